@@ -1,0 +1,68 @@
+#pragma once
+// Variables of the application core: start-up, run mode, logs, numeric-text checks, constants.
+
+#include <cstdint>
+#include <string>
+
+#include "state/arrays.h"
+
+struct AppState {
+    // Program directory (always ends with '/'); both names hold the same value.
+    std::string CurrentDir;
+    std::string dirNameFull;
+    std::string exeName;
+    std::string versionSuffix;
+    std::string processName;
+    std::string Dir_data;  // last data directory
+    std::string logFile;   // user journal datv/log.txt
+    std::string fastPath;  // datv/FastStart.txt
+    std::string histoName; // history-file name of the minute of the latest time stamp
+    std::string histoPath; // history file of this start
+    // Name of the history file of this start. timeStamp() renames histoName every minute; readers that
+    // need the name of the run's own history file (the batch run-table save) take this one.
+    std::string histoRunName;
+    int16_t nfHisto = 0;
+
+    // Error state of the context-file and table readers.
+    int16_t ierror = 0;
+    std::string errmess;
+
+    // Run mode, replay and serial run.
+    std::string MODEPROG;
+    int16_t iOldProcess = 0;
+    int16_t iDemo = 0;
+    int16_t inoirez = 0;
+    int16_t iHelpBeg = 0;
+    int16_t ifitReplayed = 0;
+    int16_t ireplaylog = 0;
+    int16_t nseqrank = 0;
+    int16_t istepSeq = 0;
+    std::string lastSeqStep;
+    int16_t nSeqSteps = 0;
+    std::string sansMode;
+
+    // Debug log and statuses.
+    int32_t idebug = 0;
+    std::string strlog;
+    int16_t istat = 0;
+    int32_t lstat = 0;
+    int32_t lsuccess = 0;
+
+    // Date parts of the latest time stamp.
+    std::string cYear, cMonth, cDay, cHour, cMinute, cSecond;
+
+    // Screen metrics and font heights.
+    float form3ratio = 0;
+    float screenratio = 0;
+    int16_t fonth_small = 0, fonth_normal = 0, fonth_large = 0;
+
+    // Numeric-text check.
+    Array1<std::string> validChars{1, 50};
+    int16_t nValidNum = 0;
+    std::string badChar;
+
+    // Constants.
+    float pi2 = 0, pi4 = 0, degrad = 0, degrad2 = 0;
+    double pi2d = 0, pi4d = 0, sqr3 = 0, sqr6 = 0;
+    Array1<double> gammaTab{1, 50}; // Gamma(k / 10)
+};

@@ -1,0 +1,58 @@
+#pragma once
+// Variables of the map and graph drawing: settings, fonts, curve colours, axis words, picture geometry.
+
+#include <cstdint>
+#include <string>
+
+#include "state/arrays.h"
+
+struct GraphicsState {
+    // Graph state.
+    int32_t icod = 0; // processing stage
+    int16_t iscalAbs = 0, iscalOrdi = 0;
+    int32_t iiq = 0; // 1 cell number, 2 Q
+    int16_t iregs = 0;
+    int32_t npcurve = 0;
+    int16_t ierrbar = 0, iticks = 0, igrid = 0, ibacksub = 0, isubBack = 0;
+    float backValue = 0;
+    float ordiPower = 0;
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    double xmaxLim = 0;
+    Array1<double> xminS{1, 3}, xmaxS{1, 3}, yminS{1, 3}, ymaxS{1, 3};
+    std::string graphParKey, GraphParamSeq, GraphParamSeq2;
+    int16_t penWidth = 0, idashed = 0;
+    float symbsize = 0;
+    int16_t fontIdx = 0, fontName = 0, fontSize = 0, fontWeight = 0, fontheight = 0;
+    std::string fontStyle;
+    Array1<int32_t> ifiledraw{1, 48};
+    int16_t iunitA1 = 0;
+    std::string ResultsUnit;
+    int16_t negMsgShown = 0, ipgrgModel = 0, ipgrgSave1 = 0, ipgrgSave2 = 0;
+    int16_t icompcurves = 0, ifunccurves = 0, icompmod = 0, ireuseModel = 0, ireuseModel2 = 0;
+    // Texts the graph-settings dialog shows in its abscissa and ordinate lists when it opens.
+    std::string menuScalAbsText, menuScalOrdiText;
+
+    // Curve colours: red of curve k at k, green at 16 + k, blue at 32 + k.
+    Array1<int16_t> curveColors{1, 48};
+    Array1<std::string> charx{0, 27}, chary{0, 3};
+
+    // Map state.
+    std::string sAutoScale;
+    float ImodMax = 0, ImodMin = 0;
+    int16_t imodel = 0; // 0 data, 1 model, 2 model in the selected area, 3 data - model, 4 weighted
+    float signMD = 0;
+    std::string MDlabel, sMDgraph;
+    float rangeMD = 0;
+    int16_t igridMap = 0, iMapUnit = 0, iscalesMap = 0, idcalxScalesMap = 0;
+    std::string LCScalesMap, LCMapUnit, LCgridMap, MenuMapMode;
+    Array1<float> MapScale{1, 20}, MapScaleDone{1, 20};
+    int16_t imapClicked = 0, ipixclick = 0;
+
+    // Picture geometry derived from the screen.
+    int32_t mapPanelW = 0, mapSize = 0, graphH = 0, graphW = 0, mapAreaW = 0, mapAreaH = 0;
+    int16_t mapW = 0, mapH = 0;
+    int32_t mapWL = 0, mapHL = 0, mapWH = 0, graphWH = 0;
+    Array1<int16_t> mapIdx, graphIdx;
+    float cellScale = 0;
+    float xfileoffset = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Variables of the batch input and its run viewer.
+
+#include <cstdint>
+#include <string>
+
+#include "state/arrays.h"
+
+struct InputBatchState {
+    int16_t irankrow = 0;
+    int32_t lranklast = 0;
+    int16_t iCalcTrans = 0;
+    int16_t iCrun1 = 0, iCrun11 = 0, iCrun16 = 0;
+    int16_t nselRank = 0;
+    Array1<int32_t> selRank{0, 1000};
+    Array1<std::string> thickText{0, 1000};
+    std::string Wnorm;
+    int16_t Step1D = 0;
+    std::string SameTrans;
+    int16_t iE3first = 0, itransShown = 0, inameTyped = 0, iname0Typed = 0;
+    int16_t greyLevel = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Variables of the filter, the holes and the regrouping.
+
+#include <cstdint>
+#include <string>
+
+#include "state/arrays.h"
+
+struct MaskingState {
+    int16_t imask = 0;
+    Array1<float> repeatTab{0, 25};
+    std::string qext, subpix; // "ON" or "OFF"
+    int32_t icomax = 0;       // number of selected pixels
+    int16_t idebugSector = 0;
+    int16_t ismoothRep = 0;
+    int16_t imultq = 0;
+    // Hole h (1..10), value v (1..20) at (h - 1) + (v - 1) * 10; value 1 is the shape code.
+    Array1<int16_t> holeTab{0, 199};
+    int16_t isha = 0, holeMouse = 0, itmhole = 0;
+    int16_t inOutHole = 0; // 1: remove the cells inside the holes
+    int16_t iholeDone = 0;
+    int16_t bHoleGo = 0;
+};

@@ -1,0 +1,56 @@
+#include "platform/forms/message_box.h"
+
+#include <deque>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+
+namespace forms {
+namespace {
+ServiceMode mode = ServiceMode::Scripted;
+std::vector<std::string> shown;
+std::deque<int> answers;
+
+int interactiveBox(const std::string& text, int buttons, const std::string& title) {
+    QString body = QString::fromStdString(text);
+    body.replace("\n\r", "\n").replace("\r\n", "\n");
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title.empty() ? "VRAQ" : title), body);
+    switch (buttons) {
+    case vbOKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case vbYesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case vbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return vbCancel;
+    case QMessageBox::Yes: return vbYes;
+    case QMessageBox::No: return vbNo;
+    default: return vbOK;
+    }
+}
+} // namespace
+
+void setServiceMode(ServiceMode m) { mode = m; }
+ServiceMode serviceMode() { return mode; }
+
+int MsgBox(const std::string& text, int buttons, const std::string& title) {
+    if (mode == ServiceMode::Interactive && QApplication::instance() != nullptr)
+        return interactiveBox(text, buttons, title);
+    shown.push_back(text);
+    if (answers.empty()) return buttons == vbYesNo || buttons == vbYesNoCancel ? vbYes : vbOK;
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+const std::vector<std::string>& shownMessages() { return shown; }
+void queueAnswer(int answer) { answers.push_back(answer); }
+void clearMessages() {
+    shown.clear();
+    answers.clear();
+}
+
+} // namespace forms

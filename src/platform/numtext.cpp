@@ -1,0 +1,120 @@
+#include "platform/numtext.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+template <class F> std::string general(F v, int digits) {
+    if (v == 0) return "0"; // also -0
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+    std::string s(buf, r.ptr);
+    for (char& c : s)
+        if (c == 'e') c = 'E';
+    return s;
+}
+
+// Removes the 0 in front of the point of a fraction: "0.5" -> ".5", "-0.5" -> "-.5".
+std::string dropLeadingZero(std::string s) {
+    if (s.rfind("0.", 0) == 0) return s.substr(1);
+    if (s.rfind("-0.", 0) == 0) return "-" + s.substr(2);
+    return s;
+}
+
+std::string signedField(const std::string& s) { return (s[0] == '-' ? s : " " + s) + " "; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Parses [sign] digits [. digits] [E|D [sign] digits] from the start of s; returns the count of
+// characters that form the number (0 when there is no digit in the mantissa).
+size_t numberPrefix(std::string_view s, std::string& normalised) {
+    size_t i = 0;
+    normalised.clear();
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-') normalised += '-';
+        ++i;
+    }
+    size_t mantissaDigits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        normalised += s[i++];
+        ++mantissaDigits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        normalised += s[i++];
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+            normalised += s[i++];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) return 0;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        size_t j = i + 1;
+        std::string exp = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
+        size_t expDigits = 0;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+            exp += s[j++];
+            ++expDigits;
+        }
+        if (expDigits > 0) {
+            normalised += exp;
+            i = j;
+        }
+    }
+    return i;
+}
+
+std::optional<double> convert(const std::string& normalised) {
+    double v = 0;
+    auto r = std::from_chars(normalised.data(), normalised.data() + normalised.size(), v);
+    if (r.ec != std::errc()) return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+std::string generalSingle(float v) { return general(v, 7); }
+std::string generalDouble(double v) { return general(v, 15); }
+
+std::string plainText(long long v) { return std::to_string(v); }
+
+std::string fixedText(double v, int places) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, places);
+    if (r.ec != std::errc()) return generalDouble(v);
+    std::string s(buf, r.ptr);
+    if (places == 0) s += '.';
+    // A negative value that rounds to zero keeps no sign ("-0.00" reads as 0.00).
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
+}
+
+std::string linePrinterText(long long v) { return signedField(std::to_string(v)); }
+std::string linePrinterText(float v) { return signedField(dropLeadingZero(generalSingle(v))); }
+std::string linePrinterText(double v) { return signedField(dropLeadingZero(generalDouble(v))); }
+
+double valText(std::string_view text) {
+    std::string compact;
+    compact.reserve(text.size());
+    for (char c : text)
+        if (!isBlank(c)) compact += c;
+    std::string normalised;
+    if (numberPrefix(compact, normalised) == 0) return 0;
+    return convert(normalised).value_or(0);
+}
+
+std::optional<double> strictNumber(std::string_view text) {
+    size_t a = 0, b = text.size();
+    while (a < b && isBlank(text[a])) ++a;
+    while (b > a && isBlank(text[b - 1])) --b;
+    std::string_view core = text.substr(a, b - a);
+    std::string normalised;
+    size_t n = numberPrefix(core, normalised);
+    if (n == 0 || n != core.size()) return std::nullopt; // "1E", "1E5x", "1.2.3" stop short
+    return convert(normalised);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Numbers as text, exactly as the program writes and reads them: "." as decimal separator whatever
+// the locale, no grouping.
+
+#include <concepts>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// General form of a single float: 7 significant digits, no trailing zeros or point, a 0 before the
+// point below 1, exponent form (1E+07, 1.5E-05) from 1E+07 up and below 1E-04.
+std::string generalSingle(float v);
+// General form of a double: the same with 15 significant digits, exponent form from 1E+15 up.
+std::string generalDouble(double v);
+
+// Plain decimal text of a value: integers as their digits, singles and doubles in their general form;
+// no blank before or after.
+std::string plainText(long long v);
+template <std::integral T> std::string plainText(T v) { return plainText(static_cast<long long>(v)); }
+inline std::string plainText(float v) { return generalSingle(v); }
+inline std::string plainText(double v) { return generalDouble(v); }
+
+// Fixed form with exactly `places` decimals, at least one digit before the point, "-" in front of
+// negatives; with places 0 the text ends with the point ("4.").
+std::string fixedText(double v, int places);
+
+// The line printer's form of a number: a blank (a "-" when negative), the number without the 0 before
+// the point of a fraction, then a blank: " 5 ", "-2.5 ", " .5 ".
+std::string linePrinterText(long long v);
+template <std::integral T> std::string linePrinterText(T v) {
+    return linePrinterText(static_cast<long long>(v));
+}
+std::string linePrinterText(float v);
+std::string linePrinterText(double v);
+
+// Tolerant reading of a number typed in a box: the longest leading numeric prefix (blanks anywhere are
+// skipped), "." as separator, an optional exponent with E or D; an empty or non-numeric text gives 0,
+// and so does a value beyond the range of a double.
+double valText(std::string_view text);
+// Strict reading: the whole text (blanks around it allowed) must be one number; nothing otherwise.
+std::optional<double> strictNumber(std::string_view text);

@@ -1,0 +1,29 @@
+#pragma once
+// The one program-wide state object. Each subsystem declares the variables it produces in its own
+// folder; a name declared by two subsystems does not compile. `g = ProgramState{}` gives a clean state
+// (every number 0, every text empty, every array at its declared bounds), which VRQinit then fills
+// with the fresh-start values.
+
+#include "app/app_state.h"
+#include "fit/fit_state.h"
+#include "fit_setup/fit_setup_state.h"
+#include "formats/formats_state.h"
+#include "graphics/graphics_state.h"
+#include "input_batch/input_batch_state.h"
+#include "input_classic/input_classic_state.h"
+#include "masking/masking_state.h"
+#include "reduction/reduction_state.h"
+#include "results/results_state.h"
+
+struct ProgramState : AppState,
+                      FormatsState,
+                      ReductionState,
+                      GraphicsState,
+                      InputClassicState,
+                      MaskingState,
+                      FitState,
+                      FitSetupState,
+                      ResultsState,
+                      InputBatchState {};
+
+extern ProgramState g;

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "state/arrays.h"
+#include "state/program_state.h"
+
+TEST(Arrays, Array1KeepsItsBoundsAndChecksThem) {
+    Array1<int> a(0, 3, 7);
+    EXPECT_EQ(a.lbound(), 0);
+    EXPECT_EQ(a.ubound(), 3);
+    EXPECT_EQ(a(0), 7);
+    a(3) = 9;
+    EXPECT_EQ(a[3], 9);
+    EXPECT_THROW(a(4), std::out_of_range);
+    EXPECT_THROW(a(-1), std::out_of_range);
+    a.redimPreserve(5);
+    EXPECT_EQ(a(3), 9);
+    EXPECT_EQ(a(5), 0);
+}
+
+TEST(Arrays, Array2IsColumnMajor) {
+    Array2<int> a(1, 3, 0, 1);
+    a(2, 0) = 1;
+    a(1, 1) = 2;
+    EXPECT_EQ(a.data()[1], 1); // first index runs fastest
+    EXPECT_EQ(a.data()[3], 2);
+    EXPECT_THROW(a(4, 0), std::out_of_range);
+    EXPECT_THROW(a(1, 2), std::out_of_range);
+}
+
+TEST(Arrays, Map2IndexIsColumnTimesHeightPlusRow) {
+    Map2<float> m(4, 3);
+    m(2, 1) = 5;
+    EXPECT_EQ(m.at((2 - 1) * 3 + 1), 5);
+    EXPECT_THROW(m(5, 1), std::out_of_range);
+    EXPECT_THROW(m(1, 0), std::out_of_range);
+    EXPECT_THROW(m.at(13), std::out_of_range);
+}
+
+TEST(ProgramStateTest, AssigningAFreshStateClearsEverything) {
+    g.nx = 128;
+    g.parr(43) = 1.5;
+    g.validChars(50) = "x";
+    g.mapIdx.redim(1, 10, 3);
+    g = ProgramState{};
+    EXPECT_EQ(g.nx, 0);
+    EXPECT_EQ(g.parr(43), 0.0);
+    EXPECT_EQ(g.validChars(50), "");
+    EXPECT_TRUE(g.mapIdx.empty());
+    EXPECT_EQ(g.Centre.ubound(), 60);
+}

@@ -1,0 +1,46 @@
+#include "support/program_dir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/clock.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+
+namespace fs = std::filesystem;
+
+std::string makeProgramDir() {
+    std::string pattern = (fs::temp_directory_path() / "vraq_XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    if (made == nullptr) throw std::runtime_error("cannot make a temporary program directory");
+    fs::copy(VRAQ_DATA_DIR, pattern, fs::copy_options::recursive);
+    return pattern + "/";
+}
+
+std::string readTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeTextFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+void ProgramDirTest::SetUp() {
+    g = ProgramState{};
+    dir = makeProgramDir();
+    g.CurrentDir = g.dirNameFull = dir;
+    forms::setServiceMode(forms::ServiceMode::Scripted);
+    forms::clearMessages();
+    setClock([] { return DateTime{2018, 3, 15, 9, 7, 5}; });
+}
+
+void ProgramDirTest::TearDown() {
+    setClock({});
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
