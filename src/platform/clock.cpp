@@ -17,4 +17,6 @@ DateTime clockNow() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-void setClock(std::function<DateTime()> clock) { testClock() = std::move(clock); }
+void setClock(std::function<DateTime()> clock) {
+    testClock() = std::move(clock);
+}

@@ -26,9 +26,13 @@ std::string dropLeadingZero(std::string s) {
     return s;
 }
 
-std::string signedField(const std::string& s) { return (s[0] == '-' ? s : " " + s) + " "; }
+std::string signedField(const std::string& s) {
+    return (s[0] == '-' ? s : " " + s) + " ";
+}
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Parses [sign] digits [. digits] [E|D [sign] digits] from the start of s; returns the count of
 // characters that form the number (0 when there is no digit in the mantissa).
@@ -78,10 +82,16 @@ std::optional<double> convert(const std::string& normalised) {
 
 } // namespace
 
-std::string generalSingle(float v) { return general(v, 7); }
-std::string generalDouble(double v) { return general(v, 15); }
+std::string generalSingle(float v) {
+    return general(v, 7);
+}
+std::string generalDouble(double v) {
+    return general(v, 15);
+}
 
-std::string plainText(long long v) { return std::to_string(v); }
+std::string plainText(long long v) {
+    return std::to_string(v);
+}
 
 std::string fixedText(double v, int places) {
     char buf[400];
@@ -94,9 +104,15 @@ std::string fixedText(double v, int places) {
     return s;
 }
 
-std::string linePrinterText(long long v) { return signedField(std::to_string(v)); }
-std::string linePrinterText(float v) { return signedField(dropLeadingZero(generalSingle(v))); }
-std::string linePrinterText(double v) { return signedField(dropLeadingZero(generalDouble(v))); }
+std::string linePrinterText(long long v) {
+    return signedField(std::to_string(v));
+}
+std::string linePrinterText(float v) {
+    return signedField(dropLeadingZero(generalSingle(v)));
+}
+std::string linePrinterText(double v) {
+    return signedField(dropLeadingZero(generalDouble(v)));
+}
 
 double valText(std::string_view text) {
     std::string compact;

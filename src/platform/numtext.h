@@ -16,9 +16,15 @@ std::string generalDouble(double v);
 // Plain decimal text of a value: integers as their digits, singles and doubles in their general form;
 // no blank before or after.
 std::string plainText(long long v);
-template <std::integral T> std::string plainText(T v) { return plainText(static_cast<long long>(v)); }
-inline std::string plainText(float v) { return generalSingle(v); }
-inline std::string plainText(double v) { return generalDouble(v); }
+template <std::integral T> std::string plainText(T v) {
+    return plainText(static_cast<long long>(v));
+}
+inline std::string plainText(float v) {
+    return generalSingle(v);
+}
+inline std::string plainText(double v) {
+    return generalDouble(v);
+}
 
 // Fixed form with exactly `places` decimals, at least one digit before the point, "-" in front of
 // negatives; with places 0 the text ends with the point ("4.").

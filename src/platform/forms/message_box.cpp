@@ -17,24 +17,38 @@ int interactiveBox(const std::string& text, int buttons, const std::string& titl
     body.replace("\n\r", "\n").replace("\r\n", "\n");
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title.empty() ? "VRAQ" : title), body);
     switch (buttons) {
-    case vbOKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case vbOKCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
     case vbYesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
-    case vbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
+    case vbYesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
     }
     switch (box.exec()) {
-    case QMessageBox::Cancel: return vbCancel;
-    case QMessageBox::Yes: return vbYes;
-    case QMessageBox::No: return vbNo;
-    default: return vbOK;
+    case QMessageBox::Cancel:
+        return vbCancel;
+    case QMessageBox::Yes:
+        return vbYes;
+    case QMessageBox::No:
+        return vbNo;
+    default:
+        return vbOK;
     }
 }
 } // namespace
 
-void setServiceMode(ServiceMode m) { mode = m; }
-ServiceMode serviceMode() { return mode; }
+void setServiceMode(ServiceMode m) {
+    mode = m;
+}
+ServiceMode serviceMode() {
+    return mode;
+}
 
 int MsgBox(const std::string& text, int buttons, const std::string& title) {
     if (mode == ServiceMode::Interactive && QApplication::instance() != nullptr)
@@ -46,8 +60,12 @@ int MsgBox(const std::string& text, int buttons, const std::string& title) {
     return a;
 }
 
-const std::vector<std::string>& shownMessages() { return shown; }
-void queueAnswer(int answer) { answers.push_back(answer); }
+const std::vector<std::string>& shownMessages() {
+    return shown;
+}
+void queueAnswer(int answer) {
+    answers.push_back(answer);
+}
 void clearMessages() {
     shown.clear();
     answers.clear();

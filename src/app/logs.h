@@ -1,0 +1,20 @@
+#pragma once
+// The debug log DebugFile.txt, the user journal datv/log.txt and the time stamp.
+
+#include <cstdint>
+#include <string>
+
+// Appends "dd/mm/yyyy hh:mm" + four blanks + text to DebugFile.txt of the program directory when the
+// debug level is 1 or more (level 2 first shows the text in a message box). Always returns 0.
+int16_t writeLog(const std::string& text);
+
+// "dd/mm/yyyy hh:mm" followed by two blanks, for the present moment; also sets histoName and the
+// date-part texts cYear ... cSecond.
+std::string timeStamp();
+
+// Names the history file of this start from the present minute: histoName, histoPath (in tmp) and the
+// run's own name histoRunName, which later time stamps leave alone; also fastPath.
+void nameRunHistory();
+
+// Appends one line to the user journal (no time stamp).
+void writeJournal(const std::string& text);

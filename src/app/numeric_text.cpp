@@ -1,0 +1,266 @@
+#include "app/numeric_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+
+namespace {
+
+// Length of the character starting at byte i: texts come from the boxes as UTF-8, and an accented
+// letter must be reported whole, not as half a character.
+size_t charLength(std::string_view s, size_t i) {
+    auto lead = static_cast<unsigned char>(s[i]);
+    size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
+    size_t k = 1;
+    while (k < n && i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80) ++k;
+    return k;
+}
+
+struct CharCheck {
+    std::string bad = "0";             // offending character, "0" when the text is valid
+    size_t firstE = std::string::npos; // byte position of the first capital E
+};
+
+// Every character must match exactly one of the first n table entries; a second capital "E" spoils the
+// text (mantissa E exponent has only one). The last bad character is the one reported.
+CharCheck checkChars(std::string_view text, int16_t n) {
+    CharCheck c;
+    const long entries = std::clamp<long>(n, 0, g.validChars.ubound());
+    for (size_t i = 0; i < text.size();) {
+        size_t len = charLength(text, i);
+        std::string_view ch = text.substr(i, len);
+        bool bad = false;
+        if (ch == "E") {
+            if (c.firstE == std::string::npos)
+                c.firstE = i;
+            else
+                bad = true;
+        }
+        int matches = 0;
+        for (long k = 1; k <= entries; ++k)
+            if (g.validChars(k) == ch) ++matches;
+        if (matches != 1) bad = true;
+        if (bad) c.bad = std::string(ch);
+        i += len;
+    }
+    return c;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// Mantissa: [sign] digits [. digits], at least one digit, no exponent of its own.
+std::optional<float> readMantissa(std::string_view s) {
+    s = trimBlanks(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    size_t digits = 0, points = 0;
+    for (char ch : s) {
+        if (ch >= '0' && ch <= '9')
+            ++digits;
+        else if (ch == '.')
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1) return std::nullopt;
+    float v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt; // beyond single range
+    return negative ? -v : v;
+}
+
+// Exponent: [sign] digits, within the 16-bit range the program counts it in.
+std::optional<int> readExponent(std::string_view s) {
+    s = trimBlanks(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty()) return std::nullopt;
+    long v = 0;
+    for (char ch : s) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        v = v * 10 + (ch - '0');
+        if (v > 32768) return std::nullopt;
+    }
+    if (negative) v = -v;
+    if (v > INT16_MAX || v < INT16_MIN) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// Mantissa times ten to the exponent, one single-precision product per step as the program has always
+// computed it. The loop stops once the value has left the single range (infinite or zero), which happens
+// within a few dozen steps; such a value is no number the user can have meant.
+std::optional<std::string> rebuildExponent(std::string_view mantissaText, std::string_view exponentText) {
+    auto mantissa = readMantissa(mantissaText);
+    auto exponent = readExponent(exponentText);
+    if (!mantissa || !exponent) return std::nullopt;
+    float v = *mantissa;
+    for (int i = 0; i < *exponent && std::isfinite(v) && v != 0; ++i) v = v * 10.0f;
+    for (int i = 0; i < -*exponent && v != 0; ++i) v = static_cast<float>(v * 0.1);
+    if (!std::isfinite(v) || (v == 0 && *mantissa != 0)) return std::nullopt;
+    return generalSingle(v);
+}
+
+// A decimal number as digits and the count of them before the point: 0.d1d2... x 10^point.
+struct Decimal {
+    bool negative = false;
+    std::string digits; // empty for zero
+    int point = 0;
+};
+
+// The seven significant digits of the general form of a single float.
+Decimal sevenDigits(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 6);
+    std::string_view s(buf, static_cast<size_t>(r.ptr - buf)); // [-]d.dddddde±XX
+    Decimal d;
+    if (s.front() == '-') {
+        d.negative = true;
+        s.remove_prefix(1);
+    }
+    size_t e = s.find('e');
+    for (char ch : s.substr(0, e))
+        if (ch != '.') d.digits += ch;
+    int exponent = 0;
+    std::string_view ex = s.substr(e + 1);
+    if (ex.front() == '+') ex.remove_prefix(1);
+    std::from_chars(ex.data(), ex.data() + ex.size(), exponent);
+    d.point = exponent + 1;
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (d.digits.empty()) d.negative = false;
+    return d;
+}
+
+// Rounds to `places` decimals, ties to even.
+void roundDecimal(Decimal& d, int places) {
+    long keep = static_cast<long>(d.point) + places;
+    if (keep >= static_cast<long>(d.digits.size())) return;
+    if (keep < 0) {
+        d = Decimal{};
+        return;
+    }
+    std::string rest = d.digits.substr(static_cast<size_t>(keep));
+    d.digits.resize(static_cast<size_t>(keep));
+    bool lastOdd = !d.digits.empty() && (d.digits.back() - '0') % 2 == 1;
+    bool above = rest.find_first_not_of('0', 1) != std::string::npos;
+    bool up = rest[0] > '5' || (rest[0] == '5' && (above || lastOdd));
+    if (up) {
+        int i = static_cast<int>(d.digits.size()) - 1;
+        while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') d.digits[static_cast<size_t>(i--)] = '0';
+        if (i >= 0)
+            ++d.digits[static_cast<size_t>(i)];
+        else {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.point;
+        }
+    }
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (d.digits.empty()) d = Decimal{};
+}
+
+std::optional<std::string> fd2Text(float value, int16_t digits, int32_t places) {
+    if (digits < 0 || places < 0 || !std::isfinite(value)) return std::nullopt;
+
+    // Rounding to `places` decimals, decided on the exact value of the single float (2.5 -> 2,
+    // -1.25 -> -1.2). No single float has more than 149 decimals, so larger counts change nothing.
+    char buf[256];
+    auto w = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed,
+                           std::min(places, 149));
+    if (w.ec != std::errc()) return std::nullopt;
+    float rounded = 0;
+    auto r = std::from_chars(buf, w.ptr, rounded, std::chars_format::fixed);
+    if (r.ec != std::errc()) return std::nullopt;
+
+    // Its seven significant digits written with exactly `places` decimals. Only the decimals that
+    // can survive the cut are written out.
+    Decimal d = sevenDigits(rounded);
+    roundDecimal(d, places);
+    const size_t cut = static_cast<size_t>(digits) + 1;
+    const size_t shown = std::min(static_cast<size_t>(places), cut);
+    std::string integer = d.negative ? "-" : "";
+    std::string fraction;
+    if (d.point > 0) {
+        integer += d.digits.substr(0, std::min(d.digits.size(), static_cast<size_t>(d.point)));
+        integer.append(static_cast<size_t>(d.point) - std::min(d.digits.size(), static_cast<size_t>(d.point)),
+                       '0');
+        if (d.digits.size() > static_cast<size_t>(d.point))
+            fraction = d.digits.substr(static_cast<size_t>(d.point));
+    } else {
+        integer += '0';
+        if (!d.digits.empty()) fraction = std::string(static_cast<size_t>(-d.point), '0') + d.digits;
+    }
+    fraction.resize(shown, '0');
+
+    // The cut keeps the first digits + 1 characters. It never reaches into the integer part: a
+    // longer integer part is returned whole, so that a narrow column widens instead of losing digits.
+    if (integer.size() > cut) return integer;
+    std::string text = integer + "." + fraction;
+    text.resize(std::min(text.size(), cut));
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+void fd2Failed(float value, int16_t digits, int32_t places) {
+    forms::MsgBox("FD2 value=" + plainText(value) + " digits=" + plainText(digits) +
+                  " places=" + plainText(places));
+}
+
+} // namespace
+
+std::string checkNumText(std::string text, int16_t n) {
+    g.badChar = "0";
+    std::string_view body = text;
+    // Boxes often keep a blank after the number; it ends the text without being checked.
+    if (!body.empty() && body.back() == ' ') body.remove_suffix(1);
+    CharCheck c = checkChars(body, n);
+    g.badChar = c.bad;
+    if (c.firstE == std::string::npos) return text;
+    // The rebuild runs on a refused text too: the caller shows what comes back beside the bad character.
+    // After a second "E" nothing more is read.
+    std::string_view exponent = body.substr(c.firstE + 1);
+    auto rebuilt = rebuildExponent(body.substr(0, c.firstE), exponent.substr(0, exponent.find('E')));
+    if (!rebuilt) {
+        if (g.badChar == "0") g.badChar = "E";
+        return text;
+    }
+    return *rebuilt;
+}
+
+std::string numTextE(std::string text, int16_t n) {
+    return checkChars(text, n).bad;
+}
+
+std::string FD2(float value, int16_t digits, int32_t places) {
+    auto text = fd2Text(value, digits, places);
+    if (!text) {
+        fd2Failed(value, digits, places);
+        return "";
+    }
+    return *text;
+}
+
+std::string FD2pad(float value, int16_t digits, int32_t places) {
+    auto text = fd2Text(value, digits, places);
+    if (!text) {
+        fd2Failed(value, digits, places);
+        return "";
+    }
+    if (text->size() < static_cast<size_t>(digits))
+        text->insert(0, static_cast<size_t>(digits) - text->size(), ' ');
+    return *text;
+}

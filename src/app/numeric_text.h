@@ -1,0 +1,27 @@
+#pragma once
+// Numbers typed by the user and numbers shown in columns: the check of a typed text against the table of
+// valid characters, and the fixed-decimals formatter with its width cut.
+
+#include <cstdint>
+#include <string>
+
+// Checks `text` against the first n entries of g.validChars. Sets g.badChar to "0" when the text is
+// valid, else to the offending character (the last one when there are several). A single blank at the end
+// is allowed whatever the table holds. A valid text holding a capital "E" (mantissa E exponent) comes back
+// as the plain decimal text of its single-float value; an "E" text that does not read as a number, or
+// whose value leaves the single-float range, is refused with g.badChar "E". Any refused text, and any
+// text without "E", is returned unchanged.
+std::string checkNumText(std::string text, int16_t n);
+
+// The same character check, without the trailing-blank allowance and without touching g: "0" when every
+// character is valid, else the offending character.
+std::string numTextE(std::string text, int16_t n);
+
+// `value` rounded to `places` decimals (ties to even), written with exactly that many decimals from its
+// seven significant digits, then cut to `digits` + 1 characters (a point left at the end is dropped). An
+// integer part longer than the cut is returned whole: a column widens rather than show a wrong number.
+// Negative digits or places, or a value that is not finite, show a message and give "".
+std::string FD2(float value, int16_t digits, int32_t places);
+
+// FD2's text, right-aligned with blanks in a field of `digits` characters.
+std::string FD2pad(float value, int16_t digits, int32_t places);

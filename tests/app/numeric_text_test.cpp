@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/numeric_text.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+
+namespace {
+
+// The usual table: the ten digits, then ".", "-", "+", "E", "e" and a blank.
+void setUsualValidChars() {
+    const char* entries[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "-", "+", "E", "e", " "};
+    for (int k = 0; k < 16; ++k) g.validChars(k + 1) = entries[k];
+    g.nValidNum = 16;
+}
+
+class NumericText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g = ProgramState{};
+        setUsualValidChars();
+        forms::setServiceMode(forms::ServiceMode::Scripted);
+        forms::clearMessages();
+    }
+};
+
+struct CheckCase {
+    std::string text;
+    int16_t n;
+    std::string result;
+    std::string badChar;
+};
+
+TEST_F(NumericText, CheckNumTextNamesTheBadCharacterAndRebuildsExponentTexts) {
+    const std::vector<CheckCase> cases = {
+        {"12.5", 16, "12.5", "0"},
+        {"12a5", 16, "12a5", "a"},
+        {"1x2y", 16, "1x2y", "y"}, // the last bad one is named
+        {"", 16, "", "0"},
+        {"1.5", 10, "1.5", "."},                    // the batch count accepts digits only
+        {"1 2", 10, "1 2", " "},                    // only a blank at the end is let through
+        {"1\xC3\xA9", 16, "1\xC3\xA9", "\xC3\xA9"}, // an accented letter is named whole
+        // A trailing blank ends the text, but what precedes it is still checked.
+        {"12 ", 16, "12 ", "0"},
+        {"0 ", 10, "0 ", "0"},
+        {"1x ", 16, "1x ", "x"},
+        // Mantissa E exponent.
+        {"2.5E3", 16, "2500", "0"},
+        {"1.5E-2", 16, "0.015", "0"},
+        {"-4E+2", 16, "-400", "0"},
+        {"2.5E3 ", 16, "2500", "0"},
+        {"0E5", 16, "0", "0"},
+        {"1.5e3", 16, "1.5e3", "0"}, // a small e is an ordinary character
+        {"1E2E3", 16, "100", "E"},   // refused, but rebuilt from the first two parts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("text \"" + c.text + "\" n " + std::to_string(c.n));
+        EXPECT_EQ(checkNumText(c.text, c.n), c.result);
+        EXPECT_EQ(g.badChar, c.badChar);
+    }
+}
+
+TEST_F(NumericText, CheckNumTextRefusesExponentTextsThatAreNoSingleFloat) {
+    // Unreadable parts, and exponents that overflow the counter or drive the value out of the single
+    // range, are refused quickly and returned unchanged.
+    for (std::string text : {"1E", "E5", "1.2.3E4", "1e2E3", "1E+", "-E2", "1E99999", "0E99999", "1E39",
+                             "5E32767", "1E-46", "1E-32768"}) {
+        SCOPED_TRACE(text);
+        g.badChar = "0";
+        EXPECT_EQ(checkNumText(text, 16), text);
+        EXPECT_EQ(g.badChar, "E");
+    }
+    EXPECT_EQ(checkNumText("1E5x", 16), "1E5x");
+    EXPECT_EQ(g.badChar, "x");
+}
+
+TEST_F(NumericText, NumTextEChecksEveryCharacterAndLeavesTheStateAlone) {
+    g.badChar = "untouched";
+    EXPECT_EQ(numTextE("12.5E3", 16), "0");
+    EXPECT_EQ(numTextE("1x2y", 16), "y");
+    EXPECT_EQ(numTextE("1E2E3", 16), "E");
+    EXPECT_EQ(numTextE("12 ", 10), " "); // no trailing-blank allowance here
+    EXPECT_EQ(numTextE("", 16), "0");
+    EXPECT_EQ(g.badChar, "untouched");
+}
+
+struct FormatCase {
+    float value;
+    int16_t digits;
+    int32_t places;
+    std::string text;
+};
+
+TEST_F(NumericText, FD2RoundsToEvenWritesSevenDigitsAndCuts) {
+    const std::vector<FormatCase> cases = {
+        {3.14159f, 5, 3, "3.142"},
+        {1234.5678f, 5, 3, "1234.5"}, // cut, not rounded again
+        {12345.678f, 5, 2, "12345"},  // the point left by the cut is dropped
+        {4, 5, 0, "4"},
+        {7, 0, 0, "7"},
+        {2.5f, 3, 0, "2"}, // ties to even, on the exact value of the single float
+        {3.5f, 3, 0, "4"},
+        {0.5f, 3, 0, "0"},
+        {-1.25f, 6, 1, "-1.2"},
+        {0.125f, 5, 2, "0.12"},
+        {0.375f, 5, 2, "0.38"},
+        {1.005f, 5, 2, "1.00"}, // the single float lies below the half
+        {0.015f, 5, 2, "0.01"}, // below the half too
+        {0.025f, 5, 2, "0.03"}, // above it
+        {-0.04f, 5, 1, "0.0"},  // no sign on a zero
+        {0.00001234f, 8, 6, "0.000012"},
+        {1E10f, 15, 2, "10000000000.00"},
+        {123456789.0f, 15, 2, "123456800.00"}, // seven significant digits
+        {3.14159f, 2, 3, "3.1"},
+        {3.14159f, 1, 3, "3"},
+        {0.1f, 3, 1000000000, "0.10"}, // many places cost nothing
+        // An integer part longer than the cut is returned whole rather than cut into a wrong number.
+        {123456789.0f, 5, 2, "123456800"},
+        {1234567.0f, 5, 2, "1234567"},
+        {-12345.0f, 3, 1, "-12345"},
+        {-1.25f, 0, 1, "-1"},
+        {123456.7f, 5, 2, "123456"}, // exactly digits + 1: the cut itself drops the decimals
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " " + std::to_string(c.digits) + " " +
+                     std::to_string(c.places));
+        EXPECT_EQ(FD2(c.value, c.digits, c.places), c.text);
+    }
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+TEST_F(NumericText, FD2PadRightAlignsInTheField) {
+    const std::vector<FormatCase> cases = {
+        {3.14159f, 8, 3, "   3.142"}, {1234.5678f, 5, 3, "1234.5"}, {12345.678f, 5, 2, "12345"},
+        {4, 5, 0, "    4"},           {-1.25f, 6, 1, "  -1.2"},     {123456789.0f, 5, 2, "123456800"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " " + std::to_string(c.digits) + " " +
+                     std::to_string(c.places));
+        EXPECT_EQ(FD2pad(c.value, c.digits, c.places), c.text);
+    }
+}
+
+TEST_F(NumericText, FD2FailureShowsItsArgumentsAndGivesAnEmptyText) {
+    EXPECT_EQ(FD2(1, -1, 2), "");
+    EXPECT_EQ(FD2(2.5f, 5, -1), "");
+    EXPECT_EQ(FD2pad(1, -1, 2), "");
+    EXPECT_EQ(FD2(std::numeric_limits<float>::infinity(), 5, 2), "");
+    const std::vector<std::string> expected = {
+        "FD2 value=1 digits=-1 places=2",
+        "FD2 value=2.5 digits=5 places=-1",
+        "FD2 value=1 digits=-1 places=2",
+        "FD2 value=Infinity digits=5 places=2",
+    };
+    EXPECT_EQ(forms::shownMessages(), expected);
+}
+
+} // namespace
