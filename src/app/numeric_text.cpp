@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -52,64 +53,23 @@ CharCheck checkChars(std::string_view text, int16_t n) {
     return c;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-// Mantissa: [sign] digits [. digits], at least one digit, no exponent of its own.
-std::optional<float> readMantissa(std::string_view s) {
-    s = trimBlanks(s);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    size_t digits = 0, points = 0;
-    for (char ch : s) {
-        if (ch >= '0' && ch <= '9')
-            ++digits;
-        else if (ch == '.')
-            ++points;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0 || points > 1) return std::nullopt;
-    float v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt; // beyond single range
-    return negative ? -v : v;
-}
-
-// Exponent: [sign] digits, within the 16-bit range the program counts it in.
+// Exponent: a whole number within the 16-bit range the program counts it in.
 std::optional<int> readExponent(std::string_view s) {
-    s = trimBlanks(s);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return std::nullopt;
-    long v = 0;
-    for (char ch : s) {
-        if (ch < '0' || ch > '9') return std::nullopt;
-        v = v * 10 + (ch - '0');
-        if (v > 32768) return std::nullopt;
-    }
-    if (negative) v = -v;
-    if (v > INT16_MAX || v < INT16_MIN) return std::nullopt;
-    return static_cast<int>(v);
+    auto v = strictNumber(s);
+    if (!v || *v != std::trunc(*v) || *v < INT16_MIN || *v > INT16_MAX) return std::nullopt;
+    if (s.find_first_of(".eEdD") != std::string_view::npos) return std::nullopt; // digits only
+    return static_cast<int>(*v);
 }
 
 // Mantissa times ten to the exponent, one single-precision product per step as the program has always
 // computed it. The loop stops once the value has left the single range (infinite or zero), which happens
 // within a few dozen steps; such a value is no number the user can have meant.
 std::optional<std::string> rebuildExponent(std::string_view mantissaText, std::string_view exponentText) {
-    auto mantissa = readMantissa(mantissaText);
+    auto mantissa = strictNumber(mantissaText);
     auto exponent = readExponent(exponentText);
-    if (!mantissa || !exponent) return std::nullopt;
-    float v = *mantissa;
+    if (!mantissa || !exponent || std::abs(*mantissa) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    float v = static_cast<float>(*mantissa);
     for (int i = 0; i < *exponent && std::isfinite(v) && v != 0; ++i) v = v * 10.0f;
     for (int i = 0; i < -*exponent && v != 0; ++i) v = static_cast<float>(v * 0.1);
     if (!std::isfinite(v) || (v == 0 && *mantissa != 0)) return std::nullopt;

@@ -53,8 +53,9 @@ TEST_F(NumericText, CheckNumTextNamesTheBadCharacterAndRebuildsExponentTexts) {
         {"-4E+2", 16, "-400", "0"},
         {"2.5E3 ", 16, "2500", "0"},
         {"0E5", 16, "0", "0"},
-        {"1.5e3", 16, "1.5e3", "0"}, // a small e is an ordinary character
-        {"1E2E3", 16, "100", "E"},   // refused, but rebuilt from the first two parts
+        {"1.5e3", 16, "1.5e3", "0"},  // a small e is an ordinary character
+        {"1e2E3", 16, "100000", "0"}, // the mantissa is read as any number text
+        {"1E2E3", 16, "100", "E"},    // refused, but rebuilt from the first two parts
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\" n " + std::to_string(c.n));
@@ -66,8 +67,8 @@ TEST_F(NumericText, CheckNumTextNamesTheBadCharacterAndRebuildsExponentTexts) {
 TEST_F(NumericText, CheckNumTextRefusesExponentTextsThatAreNoSingleFloat) {
     // Unreadable parts, and exponents that overflow the counter or drive the value out of the single
     // range, are refused quickly and returned unchanged.
-    for (std::string text : {"1E", "E5", "1.2.3E4", "1e2E3", "1E+", "-E2", "1E99999", "0E99999", "1E39",
-                             "5E32767", "1E-46", "1E-32768"}) {
+    for (std::string text : {"1E", "E5", "1.2.3E4", "1E+", "-E2", "1E99999", "0E99999", "1E39", "5E32767",
+                             "1E-46", "1E-32768"}) {
         SCOPED_TRACE(text);
         g.badChar = "0";
         EXPECT_EQ(checkNumText(text, 16), text);
