@@ -1,12 +1,17 @@
 #include <QApplication>
 
-#include <cstdio>
-
+#include "app/form1.h"
+#include "app/startup.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/program_end.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setStyle("Fusion");
     forms::setServiceMode(forms::ServiceMode::Interactive);
-    std::puts("VRAQ is built; its start panel comes with the windows layer.");
-    return 0;
+    setProgramDirectory(QCoreApplication::applicationDirPath().toStdString());
+    // The start panel's Load is the whole start-up; it shows the panel, or ends the program.
+    forms::form<Form1>();
+    if (forms::programEnding()) return 0;
+    return app.exec();
 }

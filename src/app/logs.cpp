@@ -31,13 +31,6 @@ std::string timeStamp() {
     return g.cDay + "/" + g.cMonth + "/" + g.cYear + " " + g.cHour + ":" + g.cMinute + "  ";
 }
 
-void nameRunHistory() {
-    timeStamp();
-    g.histoRunName = g.histoName;
-    g.histoPath = g.CurrentDir + "tmp/" + g.histoName;
-    g.fastPath = g.CurrentDir + "datv/FastStart.txt";
-}
-
 void writeJournal(const std::string& text) {
     textio::appendLine(g.logFile.empty() ? g.CurrentDir + "datv/log.txt" : g.logFile, text);
 }

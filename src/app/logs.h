@@ -12,9 +12,5 @@ int16_t writeLog(const std::string& text);
 // date-part texts cYear ... cSecond.
 std::string timeStamp();
 
-// Names the history file of this start from the present minute: histoName, histoPath (in tmp) and the
-// run's own name histoRunName, which later time stamps leave alone; also fastPath.
-void nameRunHistory();
-
 // Appends one line to the user journal (no time stamp).
 void writeJournal(const std::string& text);

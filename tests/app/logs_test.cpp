@@ -39,17 +39,6 @@ TEST_F(LogsTest, TimeStampNamesTheHistoryFileOfTheMinute) {
     EXPECT_EQ(g.histoName, "st20181225_2359.txt");
 }
 
-TEST_F(LogsTest, TheRunKeepsTheHistoryFileNamedAtItsStart) {
-    nameRunHistory();
-    EXPECT_EQ(g.histoPath, path("tmp/st20180315_0907.txt"));
-    EXPECT_EQ(g.fastPath, path("datv/FastStart.txt"));
-    setClock([] { return DateTime{2018, 3, 15, 9, 8, 0}; });
-    timeStamp();
-    EXPECT_EQ(g.histoName, "st20180315_0908.txt");
-    EXPECT_EQ(g.histoRunName, "st20180315_0907.txt");
-    EXPECT_EQ(g.histoPath, path("tmp/st20180315_0907.txt"));
-}
-
 TEST_F(LogsTest, JournalLinesHaveNoTimeStamp) {
     g.logFile = path("datv/log.txt");
     writeJournal("Application starts");

@@ -4,7 +4,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <QApplication>
+
+#include "app/startup.h"
 #include "platform/clock.h"
+#include "platform/forms/file_dialog.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/pause.h"
+#include "platform/forms/program_end.h"
+#include "platform/forms/screen.h"
+#include "platform/text_io.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 
@@ -43,4 +52,39 @@ void ProgramDirTest::TearDown() {
     setClock({});
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+void ensureQtApp() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "vraq_tests";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never destroyed: Qt's own objects must not be torn down among the program's static objects.
+    new QApplication(argc, argv);
+}
+
+void WindowsTest::SetUp() {
+    ProgramDirTest::SetUp();
+    ensureQtApp();
+    forms::unloadAll();
+    forms::collectUnloaded();
+    textio::closeAll();
+    forms::resetProgramEnd();
+    forms::clearOpenFileScript();
+    forms::clearPauses();
+    forms::setScreen({15, 15, 1920 * 15, 1080 * 15});
+    forms::setLocaleSample("2.5");
+    setProgramDirectory(dir);
+}
+
+void WindowsTest::TearDown() {
+    forms::unloadAll();
+    forms::collectUnloaded();
+    textio::closeAll();
+    forms::resetScreen();
+    forms::resetLocaleSample();
+    forms::resetProgramEnd();
+    setProgramDirectory("");
+    ProgramDirTest::TearDown();
 }

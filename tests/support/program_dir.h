@@ -11,6 +11,9 @@ std::string makeProgramDir();
 std::string readTextFile(const std::string& path);
 void writeTextFile(const std::string& path, const std::string& content);
 
+// The one QApplication of a test program (offscreen), made on first use.
+void ensureQtApp();
+
 class ProgramDirTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -22,4 +25,12 @@ protected:
         writeTextFile(path(relative), content);
     }
     std::string dir;
+};
+
+// A program directory plus what windows need: the Qt application, no window loaded, files closed,
+// a screen of 1920 x 1080 pixels at 15 twips per pixel and a "." locale.
+class WindowsTest : public ProgramDirTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };

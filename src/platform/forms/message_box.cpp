@@ -1,4 +1,5 @@
 #include "platform/forms/message_box.h"
+#include "platform/qt_text.h"
 
 #include <deque>
 
@@ -13,8 +14,8 @@ std::vector<std::string> shown;
 std::deque<int> answers;
 
 int interactiveBox(const std::string& text, int buttons, const std::string& title) {
-    QString body = QString::fromStdString(text);
-    body.replace("\n\r", "\n").replace("\r\n", "\n");
+    const QString body = toDisplayText(text);
+
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title.empty() ? "VRAQ" : title), body);
     switch (buttons) {
     case vbOKCancel:

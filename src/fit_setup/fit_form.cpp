@@ -1,0 +1,3 @@
+#include "fit_setup/fit_form.h"
+
+int16_t FitFormInit() { return 0; }

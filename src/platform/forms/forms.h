@@ -1,0 +1,251 @@
+#pragma once
+// Windows and controls over Qt Widgets, with the behaviour the program's windows were designed for:
+// a window is created on first touch and runs its Load handler then, Unload destroys it and the next
+// touch makes it again with its design values; controls carry their properties in the units of their
+// container (twips, or pixels in pixel-scale containers); events are plain member functions that code,
+// tests and the replay call directly, and that the real widgets call too.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QRect>
+
+class QWidget;
+
+namespace forms {
+
+class Container;
+class Form;
+
+enum class ScaleMode { Twips, Pixels };
+
+// Colours are 0x00BBGGRR values, as the program stores them.
+constexpr int32_t RGB(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr int32_t kDefaultColor = -1; // the widget's own colour
+
+// Twips per pixel of the screen in force (horizontal and vertical).
+double twipsPerPixelX();
+double twipsPerPixelY();
+
+// Mouse buttons and shift state as the handlers receive them.
+enum MouseButton { vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4 };
+
+class Control {
+public:
+    Control(Container* parent, std::string name, int index = -1);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int Index() const { return index_; } // -1 outside a control array
+    Container* Parent() const { return parent_; }
+    Form* ParentForm() const;
+    QWidget* widget() const { return widget_; }
+
+    // Geometry in the units of the container.
+    double Left() const;
+    double Top() const;
+    double Width() const;
+    double Height() const;
+    void Left(double v);
+    void Top(double v);
+    void Width(double v);
+    void Height(double v);
+    void Move(double left, double top);
+    void Move(double left, double top, double width, double height);
+    // The same in twips, whatever the container.
+    double leftTwips() const { return left_; }
+    double topTwips() const { return top_; }
+    double widthTwips() const { return width_; }
+    double heightTwips() const { return height_; }
+    void setGeometryTwips(double left, double top, double width, double height);
+
+    // The control's own Visible: true for a shown control of a hidden window.
+    bool Visible() const { return visible_; }
+    void Visible(bool v);
+    bool Enabled() const { return enabled_; }
+    void Enabled(bool v);
+    const std::string& ToolTipText() const { return toolTip_; }
+    void ToolTipText(const std::string& v);
+    const std::string& Tag() const { return tag_; }
+    void Tag(const std::string& v) { tag_ = v; }
+
+    const std::string& FontName() const { return fontName_; }
+    double FontSize() const { return fontSize_; }
+    bool FontBold() const { return fontBold_; }
+    bool FontItalic() const { return fontItalic_; }
+    void FontName(const std::string& v);
+    void FontSize(double points);
+    void FontBold(bool v);
+    void FontItalic(bool v);
+    int32_t ForeColor() const { return foreColor_; }
+    int32_t BackColor() const { return backColor_; }
+    void ForeColor(int32_t v);
+    void BackColor(int32_t v);
+
+    void SetFocus();
+    void Refresh();
+    // The widget's own rectangle, in pixels.
+    QRect rect() const;
+
+    // Events. The handlers are set by the window that owns the control; calling them from code is the
+    // same as a user action.
+    std::function<void()> onClick, onDblClick, onChange, onGotFocus, onLostFocus;
+    std::function<void(int& key)> onKeyPress;
+    // Button (vbLeftButton ...), shift state, position in the control's own scale.
+    std::function<void(int button, int shift, double x, double y)> onMouseDown, onMouseUp, onMouseMove;
+
+    void Click() { fire(onClick); }
+    void DblClick() { fire(onDblClick); }
+    // A key typed in the control: the window's key preview sees it first; returns the key the control
+    // was left with (0 when a handler swallowed it).
+    int KeyPress(int key);
+
+    // Properties copied into a new element of a control array.
+    virtual void copyPropertiesFrom(const Control& other);
+
+protected:
+    // Makes the widget of the control; called by the constructors of the concrete controls.
+    void attach(QWidget* widget);
+    virtual void applyGeometry();
+    void applyFont();
+    virtual void applyColors();
+    // Labels, pictures, images and frames report a click when the mouse is released over them; the
+    // other controls through their widget's own signal.
+    virtual bool clicksOnRelease() const { return false; }
+    static void fire(const std::function<void()>& handler) {
+        if (handler) handler();
+    }
+    // Pixels from twips for widget geometry.
+    static int pxX(double twips);
+    static int pxY(double twips);
+    double unitsX() const; // twips per unit of the container along x
+    double unitsY() const;
+
+    std::string name_;
+    int index_;
+    Container* parent_;
+    QWidget* widget_ = nullptr;
+    double left_ = 0, top_ = 0, width_ = 1200, height_ = 375; // twips
+    bool visible_ = true, enabled_ = true;
+    std::string toolTip_, tag_;
+    std::string fontName_ = "MS Sans Serif";
+    double fontSize_ = 8.25;
+    bool fontBold_ = false, fontItalic_ = false;
+    int32_t foreColor_ = kDefaultColor, backColor_ = kDefaultColor;
+
+private:
+    friend class Container;
+    friend class EventRouter;
+};
+
+// A control that holds other controls: windows, frames and picture boxes.
+class Container : public Control {
+public:
+    Container(Container* parent, std::string name, int index = -1);
+    ~Container() override;
+
+    // Units of the children's geometry: frames are always in twips.
+    virtual ScaleMode childScale() const { return ScaleMode::Twips; }
+    // The widget the children are placed in.
+    virtual QWidget* childArea() const { return widget_; }
+
+    const std::vector<Control*>& children() const { return children_; }
+
+private:
+    friend class Control;
+    std::vector<Control*> children_;
+};
+
+// A window. Subclasses declare their controls as members (containers before what they hold), set the
+// design values in their constructor and override the handlers they need.
+class Form : public Container {
+public:
+    explicit Form(std::string name);
+    ~Form() override;
+
+    const std::string& Caption() const { return caption_; }
+    void Caption(const std::string& v);
+
+    ScaleMode ScaleModeValue() const { return scaleMode_; }
+    void setScaleMode(ScaleMode m) { scaleMode_ = m; }
+    ScaleMode childScale() const override { return scaleMode_; }
+    // Client area in the window's scale.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+    bool KeyPreview() const { return keyPreview_; }
+    void KeyPreview(bool v) { keyPreview_ = v; }
+    // Fixed size, no maximise button, placed at the centre of the screen when first shown.
+    void setFixedBorder(bool v) { fixedBorder_ = v; }
+    void setCentred(bool v) { centred_ = v; }
+
+    // Shows the window. A modal show waits until the window is hidden or unloaded (not in scripted mode).
+    void Show(bool modal = false);
+    void Hide();
+    bool isLoaded() const { return !unloading_; }
+
+    // Handlers.
+    virtual void Form_Load() {}
+    virtual void Form_Unload() {}
+    virtual void Form_KeyPress(int& key) {}
+    virtual void Form_Activate() {}
+
+    // Run by the registry.
+    void runLoad();
+    void runUnload();
+
+protected:
+    void applyGeometry() override;
+
+private:
+    std::string caption_;
+    ScaleMode scaleMode_ = ScaleMode::Twips;
+    bool keyPreview_ = false, fixedBorder_ = false, centred_ = false, placed_ = false;
+    bool unloading_ = false;
+};
+
+// The registry of loaded windows.
+namespace detail {
+// `release` hands the object over when the window is unloaded.
+void registerForm(Form* form, std::function<Form*()> release);
+void forgetForm(Form* form);
+} // namespace detail
+
+// Windows in the order they were loaded.
+std::vector<Form*> loadedForms();
+// Unloads every loaded window (their Unload handlers run).
+void unloadAll();
+// Destroys the objects of windows unloaded earlier. Unloading a window from one of its own handlers
+// keeps its object alive until the handler has returned; the event loop calls this, and tests may.
+void collectUnloaded();
+
+template <class F> std::unique_ptr<F>& formSlot() {
+    static std::unique_ptr<F> slot;
+    return slot;
+}
+
+// The window of class F, loaded (and its Load handler run) when it is not: touching a window or one
+// of its controls goes through here.
+template <class F> F& form() {
+    auto& slot = formSlot<F>();
+    if (!slot) {
+        slot = std::make_unique<F>();
+        detail::registerForm(slot.get(), []() -> Form* { return formSlot<F>().release(); });
+        slot->runLoad();
+    }
+    return *slot;
+}
+
+template <class F> bool isLoaded() { return formSlot<F>() != nullptr; }
+
+// Unloads the window of class F when it is loaded: its Unload handler runs, then it is destroyed.
+template <class F> void unload() {
+    if (auto& slot = formSlot<F>()) slot->runUnload();
+}
+
+} // namespace forms

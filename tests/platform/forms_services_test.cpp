@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "platform/forms/file_dialog.h"
+#include "platform/forms/message_box.h"
+#include "platform/forms/pause.h"
+#include "platform/forms/program_end.h"
+#include "platform/forms/screen.h"
+
+namespace {
+
+// Every test starts and ends in scripted mode with nothing queued, recorded or overridden.
+class FormsServices : public ::testing::Test {
+protected:
+    void SetUp() override { clear(); }
+    void TearDown() override { clear(); }
+    static void clear() {
+        forms::setServiceMode(forms::ServiceMode::Scripted);
+        forms::clearOpenFileScript();
+        forms::clearPauses();
+        forms::resetProgramEnd();
+        forms::resetScreen();
+        forms::resetLocaleSample();
+    }
+};
+
+} // namespace
+
+TEST(QtNameFilters, ConvertsWindowsFilters) {
+    struct Case {
+        const char* windows;
+        std::vector<std::string> qt;
+    };
+    const Case cases[] = {
+        {"Text files (*.txt)|*.txt|All files (*.*)|*.*", {"Text files (*.txt)", "All files (*)"}},
+        {"Images|*.tif;*.tiff", {"Images (*.tif *.tiff)"}},
+        // brackets that disagree with the patterns give way to the patterns
+        {"Images (*.tif)|*.tif; *.TIF ;;", {"Images (*.tif *.TIF)"}},
+        // brackets without wildcards are part of the description; Qt reads the last brackets
+        {"Data (2D)|*.dat", {"Data (2D) (*.dat)"}},
+        {"|*.a;*.b", {"*.a *.b"}},
+        {"One|*.one|Orphan", {"One (*.one)"}},
+        {"Empty||Some|s*.?", {"Some (s*.?)"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(forms::qtNameFilters(c.windows), c.qt) << c.windows;
+}
+
+TEST_F(FormsServices, ScriptedOpenFileAnswersInOrderThenCancels) {
+    forms::queueOpenFile({"/data/a.tif"});
+    forms::queueOpenFileCancel();
+    forms::queueOpenFile({"/data/b.dat", "/data/c.dat"});
+    forms::queueOpenFile({});
+
+    forms::OpenFileRequest request;
+    request.title = "Open data";
+    request.initDir = "/data";
+    request.filter = "Data|*.dat|All|*.*";
+    request.filterIndex = 2;
+    request.multiSelect = true;
+    request.fileName = "b.dat";
+
+    struct Expected {
+        bool cancelled;
+        std::vector<std::string> paths;
+    };
+    const Expected expected[] = {
+        {false, {"/data/a.tif"}},
+        {true, {}},
+        {false, {"/data/b.dat", "/data/c.dat"}},
+        {true, {}}, // an empty list queued
+        {true, {}}, // nothing left in the queue
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const forms::OpenFileResult r = forms::showOpenFile(request);
+        EXPECT_EQ(r.cancelled, expected[i].cancelled) << i;
+        EXPECT_EQ(r.paths, expected[i].paths) << i;
+        EXPECT_EQ(r.filterIndex, 2) << i;
+    }
+
+    const auto& recorded = forms::openFileRequests();
+    ASSERT_EQ(recorded.size(), std::size(expected));
+    EXPECT_EQ(recorded[0].title, "Open data");
+    EXPECT_EQ(recorded[0].initDir, "/data");
+    EXPECT_EQ(recorded[0].filter, "Data|*.dat|All|*.*");
+    EXPECT_EQ(recorded[0].filterIndex, 2);
+    EXPECT_TRUE(recorded[0].multiSelect);
+    EXPECT_EQ(recorded[0].fileName, "b.dat");
+
+    forms::queueOpenFile({"/left/over"});
+    forms::clearOpenFileScript();
+    EXPECT_TRUE(forms::openFileRequests().empty());
+    EXPECT_TRUE(forms::showOpenFile({}).cancelled);
+}
+
+TEST_F(FormsServices, ScreenOverrideAndReset) {
+    const forms::ScreenMetrics real = forms::Screen();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        EXPECT_EQ(real.twipsPerPixelX, 15);
+        EXPECT_EQ(real.twipsPerPixelY, 15);
+        EXPECT_EQ(real.widthTwips, 1920 * 15);
+        EXPECT_EQ(real.heightTwips, 1080 * 15);
+    }
+
+    forms::setScreen({12, 12, 1280 * 12, 1024 * 12});
+    const forms::ScreenMetrics set = forms::Screen();
+    EXPECT_EQ(set.twipsPerPixelX, 12);
+    EXPECT_EQ(set.twipsPerPixelY, 12);
+    EXPECT_EQ(set.widthTwips, 1280 * 12);
+    EXPECT_EQ(set.heightTwips, 1024 * 12);
+
+    forms::resetScreen();
+    const forms::ScreenMetrics back = forms::Screen();
+    EXPECT_EQ(back.twipsPerPixelX, real.twipsPerPixelX);
+    EXPECT_EQ(back.twipsPerPixelY, real.twipsPerPixelY);
+    EXPECT_EQ(back.widthTwips, real.widthTwips);
+    EXPECT_EQ(back.heightTwips, real.heightTwips);
+}
+
+TEST(TwipsPerPixel, RoundsToTheNearestWhole) {
+    const std::pair<double, int> cases[] = {{96, 15}, {120, 12}, {144, 10}, {72, 20},
+                                            {97, 15}, {110, 13}, {0, 15},   {-1, 15}};
+    for (const auto& [dpi, twips] : cases) EXPECT_EQ(forms::twipsPerPixelAt(dpi), twips) << dpi;
+}
+
+TEST_F(FormsServices, LocaleSampleOverrideAndReset) {
+    const std::string real = forms::decimalSeparatorSample();
+    ASSERT_EQ(real.size(), 3u) << real; // "2" + separator + "5"
+    EXPECT_EQ(real.front(), '2');
+    EXPECT_EQ(real.back(), '5');
+
+    forms::setLocaleSample("2,5");
+    EXPECT_EQ(forms::decimalSeparatorSample(), "2,5");
+    forms::resetLocaleSample();
+    EXPECT_EQ(forms::decimalSeparatorSample(), real);
+}
+
+TEST_F(FormsServices, ScriptedPausesAreRecordedNotWaited) {
+    // An hour each: waiting for real would hang the test.
+    forms::pause(3'600'000);
+    forms::pause(250);
+    forms::doEvents();
+    EXPECT_EQ(forms::pausesRequested(), (std::vector<int>{3'600'000, 250}));
+    forms::clearPauses();
+    EXPECT_TRUE(forms::pausesRequested().empty());
+}
+
+TEST_F(FormsServices, EndProgramIsRecordedInBothModes) {
+    for (const auto mode : {forms::ServiceMode::Scripted, forms::ServiceMode::Interactive}) {
+        forms::setServiceMode(mode);
+        forms::resetProgramEnd();
+        EXPECT_FALSE(forms::programEnding());
+        forms::endProgram();
+        EXPECT_TRUE(forms::programEnding());
+    }
+}
