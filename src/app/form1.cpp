@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 const char* const kNewLine = "\n\r";
 
-void log(const std::string& text) { g.istat = writeLog(text); }
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
 
 // Writes a file anew with the given lines; a debug line says so when it cannot be written.
 void writeFile(const std::string& path, std::initializer_list<std::string> lines) {
@@ -67,7 +69,7 @@ Form1::Form1() : forms::Form("Form1") {
     const std::string classicTip = "Full process through which you determine all context items, which file "
                                    "type, which correction files... which mask (filter), which model...";
     Fullsoft_void.Caption("Full run");
-    Fullsoft_void.Width(1500);
+    Fullsoft_void.Width(1350); // leaves the "new" of FullSoft visible
     Fullsoft_void.ToolTipText(classicTip);
     FullSoft0.Caption("classic");
     FullSoft0.Width(1500);
@@ -144,7 +146,8 @@ void Form1::Form_Load() {
     g.CurrentDir = g.dirNameFull;
     log("Form1 1 CurrentDir = " + g.CurrentDir);
 
-    Label1.Caption(std::string(kNewLine) + "Small Angle Scattering" + kNewLine + "data view and data treatment");
+    Label1.Caption(std::string(kNewLine) + "Small Angle Scattering" + kNewLine +
+                   "data view and data treatment");
     Label2.Caption(std::string("Corrections, maps, masks, regrouping and model fits") + kNewLine +
                    "for small-angle neutron and X-ray scattering.");
 
@@ -247,7 +250,8 @@ void Form1::Form_Load() {
 
     for (forms::CommandButton* b : {&Cfastst, &FullSoft, &CfullRun_b, &ExecOldProcess}) b->Left(300);
     FullSoft0.Left(FullSoft.Left() + FullSoft.Width());
-    for (forms::CommandButton* b : {&Cfastst, &FullSoft, &CfullRun_b, &ExecOldProcess, &QOLMIR}) b->Height(600);
+    for (forms::CommandButton* b : {&Cfastst, &FullSoft, &CfullRun_b, &ExecOldProcess, &QOLMIR})
+        b->Height(600);
     Fullsoft_void.Height(FullSoft.Height());
     FullSoft0.Height(FullSoft.Height());
     Cfastst.Top(900);
@@ -280,10 +284,11 @@ void Form1::CfullRun_b_Click() {
         g.iHelpBeg = 1;
         CfullRun_b.Caption("   Help for     beginners on");
         const std::string nl = kNewLine;
-        forms::MsgBox("VRAQ will guide you" + nl + "The main steps are:" + nl + " - input the data files" + nl +
-                      " - display the data as a map" + nl + " - select significant pixels" + nl +
+        forms::MsgBox("VRAQ will guide you" + nl + "The main steps are:" + nl + " - input the data files" +
+                      nl + " - display the data as a map" + nl + " - select significant pixels" + nl +
                       " - choose a model and initialize its parameters" + nl + " - launch a fit" + nl +
-                      " At any time you may stop VRAQ in a clean way:" + nl + " click on the red 'Quit' button");
+                      " At any time you may stop VRAQ in a clean way:" + nl +
+                      " click on the red 'Quit' button");
     } else {
         g.iHelpBeg = 0;
         CfullRun_b.Caption("   Help for     beginners off");

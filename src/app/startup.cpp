@@ -15,7 +15,9 @@ std::string& programDirectoryOverride() {
 }
 } // namespace
 
-void setProgramDirectory(const std::string& dir) { programDirectoryOverride() = dir; }
+void setProgramDirectory(const std::string& dir) {
+    programDirectoryOverride() = dir;
+}
 
 std::string programDirectory() {
     if (!programDirectoryOverride().empty()) return programDirectoryOverride();

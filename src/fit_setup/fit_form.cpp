@@ -1,3 +1,5 @@
 #include "fit_setup/fit_form.h"
 
-int16_t FitFormInit() { return 0; }
+int16_t FitFormInit() {
+    return 0;
+}

@@ -23,7 +23,9 @@ QFont makeFont(const std::string& face, double points, bool bold, bool italic) {
     return font;
 }
 
-QColor toQColor(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+QColor toQColor(int32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
 
 QString toDisplayText(const std::string& text) {
     QString s = QString::fromStdString(text);

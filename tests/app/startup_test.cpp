@@ -19,7 +19,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string firstLine(const std::string& content) { return content.substr(0, content.find("\r\n")); }
+std::string firstLine(const std::string& content) {
+    return content.substr(0, content.find("\r\n"));
+}
 } // namespace
 
 class StartupTest : public WindowsTest {};
@@ -90,7 +92,8 @@ TEST_F(StartupTest, ACommaLocaleEndsTheProgramBeforeTheHistoryFile) {
     forms::setLocaleSample("2,5");
     forms::form<Form1>();
     ASSERT_EQ(forms::shownMessages().size(), 1u);
-    EXPECT_EQ(forms::shownMessages()[0], "The decimal separator is not a dot\n\rIt is ,\n\rPlease change it to a dot");
+    EXPECT_EQ(forms::shownMessages()[0],
+              "The decimal separator is not a dot\n\rIt is ,\n\rPlease change it to a dot");
     EXPECT_TRUE(forms::programEnding());
     EXPECT_FALSE(forms::isLoaded<Form1>());
     EXPECT_FALSE(fs::exists(path("tmp/st20180315_0907.txt")));

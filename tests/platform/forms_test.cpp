@@ -72,7 +72,7 @@ TEST_F(FormsTest, TouchingAControlLoadsTheWindowOnce) {
     EXPECT_EQ(TestForm::loads, 1);
     EXPECT_TRUE(isLoaded<TestForm>());
     EXPECT_FALSE(form<TestForm>().widget()->isVisible()); // loaded, not shown
-    form<TestForm>().Show(true);                           // a modal show does not wait when scripted
+    form<TestForm>().Show(true);                          // a modal show does not wait when scripted
     EXPECT_TRUE(form<TestForm>().widget()->isVisible());
 }
 
@@ -239,4 +239,30 @@ TEST_F(FormsTest, ScriptedServicesRecordAndAnswer) {
     queueOpenFile({"/data/run/KQ1.32", "/data/run/KQ2.32"});
     ASSERT_TRUE(d.ShowOpen());
     EXPECT_EQ(d.FileName, std::string("/data/run\0KQ1.32\0KQ2.32", 23));
+}
+
+TEST_F(FormsTest, AKeyThatUnloadsTheWindowReachesItOnce) {
+    int quits = 0;
+    struct Panel : Form {
+        int* quits;
+        explicit Panel(int* q = nullptr) : Form("Panel"), quits(q) { KeyPreview(true); }
+        Frame frame{this, "frame"};
+        CommandButton button{&frame, "button"};
+        void Form_KeyPress(int& key) override {
+            if (key == 27) {
+                ++*quits;
+                unloadAll();
+            }
+        }
+    };
+    formSlot<Panel>() = std::make_unique<Panel>(&quits);
+    Panel& p = *formSlot<Panel>();
+    detail::registerForm(&p, []() -> Form* { return formSlot<Panel>().release(); });
+    p.Show();
+    QApplication::setActiveWindow(p.widget());
+    p.button.SetFocus();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(p.button.widget(), &escape);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(isLoaded<Panel>());
 }

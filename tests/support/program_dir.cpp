@@ -10,11 +10,11 @@
 #include "platform/clock.h"
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
 #include "platform/forms/program_end.h"
 #include "platform/forms/screen.h"
 #include "platform/text_io.h"
-#include "platform/forms/message_box.h"
 #include "state/program_state.h"
 
 namespace fs = std::filesystem;

@@ -30,7 +30,9 @@
 namespace forms {
 
 namespace {
-QWidget* areaOf(Container* parent) { return parent ? parent->childArea() : nullptr; }
+QWidget* areaOf(Container* parent) {
+    return parent ? parent->childArea() : nullptr;
+}
 
 // The colour picture boxes and windows take when the program sets none (the system's button face).
 constexpr int32_t kButtonFace = RGB(240, 240, 240);
@@ -88,7 +90,8 @@ bool CommandButton::Picture(const std::string& path) {
 void CommandButton::applyColors() {
     Control::applyColors();
     if (widget_ && backColor_ != kDefaultColor)
-        widget_->setStyleSheet(QString("QPushButton { background-color: %1; }").arg(toQColor(backColor_).name()));
+        widget_->setStyleSheet(
+            QString("QPushButton { background-color: %1; }").arg(toQColor(backColor_).name()));
 }
 
 void CommandButton::copyPropertiesFrom(const Control& other) {
@@ -116,14 +119,18 @@ void Label::Alignment(int a) {
     static_cast<QLabel*>(widget_)->setAlignment(horizontal(a) | Qt::AlignTop);
 }
 
-void Label::WordWrap(bool v) { wordWrap_ = v; }
+void Label::WordWrap(bool v) {
+    wordWrap_ = v;
+}
 
 void Label::BorderStyle(int v) {
     borderStyle_ = v;
     static_cast<QLabel*>(widget_)->setFrameStyle(v ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
 }
 
-bool Label::clicksOnRelease() const { return true; }
+bool Label::clicksOnRelease() const {
+    return true;
+}
 
 void Label::copyPropertiesFrom(const Control& other) {
     Control::copyPropertiesFrom(other);
@@ -187,7 +194,9 @@ void TextBox::copyPropertiesFrom(const Control& other) {
 // ---- Frame ---------------------------------------------------------------------------------------
 
 Frame::Frame(Container* parent, std::string name, int index) : Container(parent, std::move(name), index) {
-    attach(new QGroupBox(areaOf(parent)));
+    auto* w = new QGroupBox(areaOf(parent));
+    w->setAutoFillBackground(true); // a frame hides what lies beneath it
+    attach(w);
 }
 
 void Frame::Caption(const std::string& v) {
@@ -200,7 +209,9 @@ void Frame::BorderStyle(int v) {
     static_cast<QGroupBox*>(widget_)->setFlat(v == 0);
 }
 
-bool Frame::clicksOnRelease() const { return true; }
+bool Frame::clicksOnRelease() const {
+    return true;
+}
 
 void Frame::copyPropertiesFrom(const Control& other) {
     Control::copyPropertiesFrom(other);
@@ -224,7 +235,9 @@ ComboBox::ComboBox(Container* parent, std::string name, int index, Style style)
     attach(w);
 }
 
-void ComboBox::AddItem(const std::string& item) { AddItem(item, ListCount()); }
+void ComboBox::AddItem(const std::string& item) {
+    AddItem(item, ListCount());
+}
 
 void ComboBox::AddItem(const std::string& item, int at) {
     at = std::clamp(at, 0, ListCount());
@@ -257,7 +270,9 @@ const std::string& ComboBox::List(int i) const {
     return i >= 0 && i < ListCount() ? items_[static_cast<size_t>(i)] : none;
 }
 
-int ComboBox::ListIndex() const { return static_cast<QComboBox*>(widget_)->currentIndex(); }
+int ComboBox::ListIndex() const {
+    return static_cast<QComboBox*>(widget_)->currentIndex();
+}
 
 void ComboBox::ListIndex(int i) {
     auto* w = static_cast<QComboBox*>(widget_);
@@ -265,7 +280,9 @@ void ComboBox::ListIndex(int i) {
     w->setCurrentIndex(i >= 0 && i < ListCount() ? i : -1);
 }
 
-std::string ComboBox::Text() const { return static_cast<QComboBox*>(widget_)->currentText().toStdString(); }
+std::string ComboBox::Text() const {
+    return static_cast<QComboBox*>(widget_)->currentText().toStdString();
+}
 
 void ComboBox::Text(const std::string& v) {
     auto* w = static_cast<QComboBox*>(widget_);
@@ -292,7 +309,8 @@ void ComboBox::copyPropertiesFrom(const Control& other) {
 ListBox::ListBox(Container* parent, std::string name, int index, bool multiSelect)
     : Control(parent, std::move(name), index), multiSelect_(multiSelect) {
     auto* w = new QListWidget(areaOf(parent));
-    w->setSelectionMode(multiSelect_ ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    w->setSelectionMode(multiSelect_ ? QAbstractItemView::MultiSelection
+                                     : QAbstractItemView::SingleSelection);
     QObject::connect(w, &QListWidget::itemClicked, [this](QListWidgetItem*) { Click(); });
     QObject::connect(w, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) { DblClick(); });
     attach(w);
@@ -319,7 +337,9 @@ const std::string& ListBox::List(int i) const {
     return i >= 0 && i < ListCount() ? items_[static_cast<size_t>(i)] : none;
 }
 
-int ListBox::ListIndex() const { return static_cast<QListWidget*>(widget_)->currentRow(); }
+int ListBox::ListIndex() const {
+    return static_cast<QListWidget*>(widget_)->currentRow();
+}
 
 void ListBox::ListIndex(int i) {
     auto* w = static_cast<QListWidget*>(widget_);
@@ -335,7 +355,9 @@ void ListBox::Selected(int i, bool v) {
     if (auto* item = static_cast<QListWidget*>(widget_)->item(i)) item->setSelected(v);
 }
 
-std::string ListBox::Text() const { return List(ListIndex()); }
+std::string ListBox::Text() const {
+    return List(ListIndex());
+}
 
 void ListBox::copyPropertiesFrom(const Control& other) {
     Control::copyPropertiesFrom(other);
@@ -446,7 +468,9 @@ double PictureBox::ScaleHeight() const {
     return height_ / (scaleMode_ == ScaleMode::Pixels ? twipsPerPixelY() : 1.0);
 }
 
-void PictureBox::BorderStyle(int v) { borderStyle_ = v; }
+void PictureBox::BorderStyle(int v) {
+    borderStyle_ = v;
+}
 
 void PictureBox::applyGeometry() {
     Control::applyGeometry();
@@ -506,7 +530,9 @@ void PictureBox::Print(const std::string& text) {
     Refresh();
 }
 
-bool PictureBox::clicksOnRelease() const { return true; }
+bool PictureBox::clicksOnRelease() const {
+    return true;
+}
 
 void PictureBox::copyPropertiesFrom(const Control& other) {
     Control::copyPropertiesFrom(other);
@@ -525,7 +551,8 @@ bool Image::Picture(const std::string& path) {
     picture_ = QImage(QString::fromStdString(path));
     // Without stretching the control takes the picture's size.
     if (!picture_.isNull() && !stretch_)
-        setGeometryTwips(left_, top_, picture_.width() * twipsPerPixelX(), picture_.height() * twipsPerPixelY());
+        setGeometryTwips(left_, top_, picture_.width() * twipsPerPixelX(),
+                         picture_.height() * twipsPerPixelY());
     showPicture();
     return !picture_.isNull();
 }
@@ -553,7 +580,9 @@ void Image::showPicture() {
     w->setPixmap(QPixmap::fromImage(shown));
 }
 
-bool Image::clicksOnRelease() const { return true; }
+bool Image::clicksOnRelease() const {
+    return true;
+}
 
 void Image::copyPropertiesFrom(const Control& other) {
     Control::copyPropertiesFrom(other);

@@ -224,11 +224,13 @@ private:
 
 class VScrollBar : public ScrollBar {
 public:
-    VScrollBar(Container* parent, std::string name, int index = -1) : ScrollBar(parent, std::move(name), true, index) {}
+    VScrollBar(Container* parent, std::string name, int index = -1)
+        : ScrollBar(parent, std::move(name), true, index) {}
 };
 class HScrollBar : public ScrollBar {
 public:
-    HScrollBar(Container* parent, std::string name, int index = -1) : ScrollBar(parent, std::move(name), false, index) {}
+    HScrollBar(Container* parent, std::string name, int index = -1)
+        : ScrollBar(parent, std::move(name), false, index) {}
 };
 
 // A timer: in interactive mode a real QTimer calls onTimer; in scripted mode nothing runs by itself and
@@ -310,7 +312,8 @@ public:
     T& Load(int i) {
         if (exists(i)) return (*this)[i];
         T& e = make(i);
-        if (!elements_.empty() && elements_.begin()->first != i) e.copyPropertiesFrom(*elements_.begin()->second);
+        if (!elements_.empty() && elements_.begin()->first != i)
+            e.copyPropertiesFrom(*elements_.begin()->second);
         e.Visible(false);
         return e;
     }

@@ -19,8 +19,12 @@
 
 namespace forms {
 
-double twipsPerPixelX() { return Screen().twipsPerPixelX; }
-double twipsPerPixelY() { return Screen().twipsPerPixelY; }
+double twipsPerPixelX() {
+    return Screen().twipsPerPixelX;
+}
+double twipsPerPixelY() {
+    return Screen().twipsPerPixelY;
+}
 
 // ---- event routing -------------------------------------------------------------------------------
 
@@ -41,10 +45,14 @@ Control* owningControl(QObject* o) {
 int keyCode(const QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return 8;
-    default: break;
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Backspace:
+        return 8;
+    default:
+        break;
     }
     const QString t = e->text();
     if (t.isEmpty()) return 0;
@@ -54,15 +62,20 @@ int keyCode(const QKeyEvent* e) {
 
 int buttonOf(Qt::MouseButton b) {
     switch (b) {
-    case Qt::LeftButton: return vbLeftButton;
-    case Qt::RightButton: return vbRightButton;
-    case Qt::MiddleButton: return vbMiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+        return vbLeftButton;
+    case Qt::RightButton:
+        return vbRightButton;
+    case Qt::MiddleButton:
+        return vbMiddleButton;
+    default:
+        return 0;
     }
 }
 
 int shiftOf(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
 }
 } // namespace
 
@@ -77,11 +90,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::KeyPress: return keyPress(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::KeyPress:
+            return keyPress(watched, static_cast<QKeyEvent*>(event));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
-        case QEvent::MouseButtonDblClick: return mouse(watched, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonDblClick:
+            return mouse(watched, static_cast<QMouseEvent*>(event));
         case QEvent::Close:
             // A window closed through its title bar is unloaded; its next use loads it again.
             if (auto* f = dynamic_cast<Form*>(controlOf(watched))) f->runUnload();
@@ -93,7 +108,8 @@ public:
                 if (handler) handler();
             }
             return false;
-        default: return false;
+        default:
+            return false;
         }
     }
 
@@ -108,7 +124,11 @@ private:
         if (key == 0) return false;
         Control* c = owningControl(w);
         if (c == nullptr) return false;
-        return c->KeyPress(key) == 0;
+        QPointer<QWidget> before(target);
+        if (c->KeyPress(key) == 0) return true;
+        // A handler that moved the focus, hid the control or unloaded the window has used the key up:
+        // it must not reach the window again on its way up.
+        return before.isNull() || QApplication::focusWidget() != before || !before->isVisible();
     }
 
     bool mouse(QObject* watched, QMouseEvent* e) {
@@ -128,10 +148,14 @@ private:
             if (clicksOnRelease(c) && c->rect().contains(e->position().toPoint())) c->Click();
             break;
         case QEvent::MouseMove:
-            if (c->onMouseMove) c->onMouseMove(buttonOf(static_cast<Qt::MouseButton>(int(e->buttons()))), shift, x, y);
+            if (c->onMouseMove)
+                c->onMouseMove(buttonOf(static_cast<Qt::MouseButton>(int(e->buttons()))), shift, x, y);
             break;
-        case QEvent::MouseButtonDblClick: c->DblClick(); break;
-        default: break;
+        case QEvent::MouseButtonDblClick:
+            c->DblClick();
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -184,18 +208,40 @@ double Control::unitsX() const {
 double Control::unitsY() const {
     return parent_ && parent_->childScale() == ScaleMode::Pixels ? twipsPerPixelY() : 1.0;
 }
-int Control::pxX(double twips) { return static_cast<int>(std::nearbyint(twips / twipsPerPixelX())); }
-int Control::pxY(double twips) { return static_cast<int>(std::nearbyint(twips / twipsPerPixelY())); }
+int Control::pxX(double twips) {
+    return static_cast<int>(std::nearbyint(twips / twipsPerPixelX()));
+}
+int Control::pxY(double twips) {
+    return static_cast<int>(std::nearbyint(twips / twipsPerPixelY()));
+}
 
-double Control::Left() const { return left_ / unitsX(); }
-double Control::Top() const { return top_ / unitsY(); }
-double Control::Width() const { return width_ / unitsX(); }
-double Control::Height() const { return height_ / unitsY(); }
-void Control::Left(double v) { setGeometryTwips(v * unitsX(), top_, width_, height_); }
-void Control::Top(double v) { setGeometryTwips(left_, v * unitsY(), width_, height_); }
-void Control::Width(double v) { setGeometryTwips(left_, top_, std::max(0.0, v) * unitsX(), height_); }
-void Control::Height(double v) { setGeometryTwips(left_, top_, width_, std::max(0.0, v) * unitsY()); }
-void Control::Move(double left, double top) { setGeometryTwips(left * unitsX(), top * unitsY(), width_, height_); }
+double Control::Left() const {
+    return left_ / unitsX();
+}
+double Control::Top() const {
+    return top_ / unitsY();
+}
+double Control::Width() const {
+    return width_ / unitsX();
+}
+double Control::Height() const {
+    return height_ / unitsY();
+}
+void Control::Left(double v) {
+    setGeometryTwips(v * unitsX(), top_, width_, height_);
+}
+void Control::Top(double v) {
+    setGeometryTwips(left_, v * unitsY(), width_, height_);
+}
+void Control::Width(double v) {
+    setGeometryTwips(left_, top_, std::max(0.0, v) * unitsX(), height_);
+}
+void Control::Height(double v) {
+    setGeometryTwips(left_, top_, width_, std::max(0.0, v) * unitsY());
+}
+void Control::Move(double left, double top) {
+    setGeometryTwips(left * unitsX(), top * unitsY(), width_, height_);
+}
 void Control::Move(double left, double top, double width, double height) {
     setGeometryTwips(left * unitsX(), top * unitsY(), std::max(0.0, width) * unitsX(),
                      std::max(0.0, height) * unitsY());
@@ -283,7 +329,9 @@ void Control::Refresh() {
     if (widget_) widget_->update();
 }
 
-QRect Control::rect() const { return widget_ ? widget_->rect() : QRect(); }
+QRect Control::rect() const {
+    return widget_ ? widget_->rect() : QRect();
+}
 
 int Control::KeyPress(int key) {
     Form* f = ParentForm();
@@ -316,7 +364,8 @@ void Control::copyPropertiesFrom(const Control& o) {
 
 // ---- Container -----------------------------------------------------------------------------------
 
-Container::Container(Container* parent, std::string name, int index) : Control(parent, std::move(name), index) {}
+Container::Container(Container* parent, std::string name, int index)
+    : Control(parent, std::move(name), index) {}
 
 Container::~Container() {
     for (Control* c : children_) c->parent_ = nullptr;
@@ -340,8 +389,12 @@ void Form::Caption(const std::string& v) {
     widget_->setWindowTitle(QString::fromStdString(v));
 }
 
-double Form::ScaleWidth() const { return width_ / (scaleMode_ == ScaleMode::Pixels ? twipsPerPixelX() : 1.0); }
-double Form::ScaleHeight() const { return height_ / (scaleMode_ == ScaleMode::Pixels ? twipsPerPixelY() : 1.0); }
+double Form::ScaleWidth() const {
+    return width_ / (scaleMode_ == ScaleMode::Pixels ? twipsPerPixelX() : 1.0);
+}
+double Form::ScaleHeight() const {
+    return height_ / (scaleMode_ == ScaleMode::Pixels ? twipsPerPixelY() : 1.0);
+}
 
 void Form::applyGeometry() {
     if (!widget_) return;
@@ -379,9 +432,13 @@ void Form::Show(bool modal) {
     }
 }
 
-void Form::Hide() { Visible(false); }
+void Form::Hide() {
+    Visible(false);
+}
 
-void Form::runLoad() { Form_Load(); }
+void Form::runLoad() {
+    Form_Load();
+}
 
 void Form::runUnload() {
     if (unloading_) return;
@@ -435,6 +492,8 @@ void unloadAll() {
     for (Form* f : loadedForms()) f->runUnload();
 }
 
-void collectUnloaded() { graveyard().clear(); }
+void collectUnloaded() {
+    graveyard().clear();
+}
 
 } // namespace forms

@@ -23,7 +23,9 @@ class Form;
 enum class ScaleMode { Twips, Pixels };
 
 // Colours are 0x00BBGGRR values, as the program stores them.
-constexpr int32_t RGB(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr int32_t RGB(int r, int g, int b) {
+    return r + 256 * g + 65536 * b;
+}
 constexpr int32_t kDefaultColor = -1; // the widget's own colour
 
 // Twips per pixel of the screen in force (horizontal and vertical).
@@ -241,7 +243,9 @@ template <class F> F& form() {
     return *slot;
 }
 
-template <class F> bool isLoaded() { return formSlot<F>() != nullptr; }
+template <class F> bool isLoaded() {
+    return formSlot<F>() != nullptr;
+}
 
 // Unloads the window of class F when it is loaded: its Unload handler runs, then it is destroyed.
 template <class F> void unload() {
