@@ -19,12 +19,34 @@ struct FormatsState {
     Array1<std::string> C_Centre{1, 60};
     float Ecell = 0; // detector cell size, one for all files
 
-    // Detector size of the data just read.
+    // Detector size of the data just read, and the shared buffers the readers fill: buffer(n) is the
+    // value of cell (x, y) at n = (x - 1) * ny + y.
     int32_t nx = 0, ny = 0;
+    int32_t inxny = 0;
+    int16_t idimf = 0; // 2 detector image, 1 curve
+    Array1<float> buffer, bufferu2, bufferx, bufferu;
+    Array1<float> countTime{1, 20};
+    // Header texts: field k (1..10) of slot s at (k - 1) * 25 + s.
+    Array1<std::string> C_Cartit{1, 250};
+
+    // Data source: the id chosen in the input form's list.
+    int16_t idsource = 0;
 
     std::string calibrmark; // "RRRRRRRRRR" raw counts, "CCCCCCCCCC" corrected data
     std::string calibrdat;
     std::string ConvBer;
+
+    // The last raw laboratory (ORN) file read, for the writers of corrected files.
+    struct OrnHeaderFields {
+        std::string head1, title, sampleName, countText, monitorText, date, hour, head8, head9, head10,
+            head11, x0, y0, ieee1, ieee2, ieee3, ieee4, totalSum, comment;
+    } ORNHeader;
     std::string ORNtrailer;
+    float sumCounts = 0;
+    std::string dataExt;
+    // The two header records of the raw file behind the data being stored, and the open output file.
+    std::string ORNrec1, ORNrec2;
+    int16_t nfileStore = 0;
+    std::string sSampleFiles;
     int16_t FormatMsgShown = 0;
 };

@@ -19,4 +19,5 @@ struct InputBatchState {
     std::string SameTrans;
     int16_t iE3first = 0, itransShown = 0, inameTyped = 0, iname0Typed = 0;
     int16_t greyLevel = 0;
+    std::string sNewRun; // "new" once the batch input was opened for a new run
 };

@@ -2,6 +2,7 @@
 // Variables of the classic data input: which roles are chosen, what the user typed, correction settings.
 
 #include <cstdint>
+#include <string>
 
 struct InputClassicState {
     float CadAv = 0, CadMon = 0;
@@ -13,4 +14,19 @@ struct InputClassicState {
     int16_t iContextOK = 0;
     int16_t inormMonit = 0; // 0 off, 1 norm to the first monitor, 2 divide by the monitor
     float binning = 0;
+
+    // Context of the treatment, as the context files keep it.
+    std::string LCWavDist;    // "data_file" or "stored_values"
+    std::string LCCalMeth;    // "cell_by_cell" or "line_column"
+    std::string LComboSource; // name of the data source
+    float EWav = 0, EDist = 0, ECentreX = 0, ECentreY = 0, EradBC = 0;
+    int16_t ismooth = 0;
+    float tsmooth = 0;
+    int16_t NbSamples = 0; // number of data files minus one
+    float WF_A = 0, WF_B = 0, WF_C = 0, WaterFactor = 0;
+    std::string WaterFactorOn;
+    float Fw = 0; // water factor applied to the corrected data
+    std::string sRefFile, sCalFile, sBckFile;
+    // Layout of the file rows of the input form, in twips.
+    int16_t ytopRows = 0, ytopSample = 0, dyRow = 0;
 };

@@ -227,6 +227,17 @@ bool printLine(int n, std::string_view text) {
     return true;
 }
 
+std::vector<std::string> splitFields(std::string_view line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = line.find(' ', start);
+        fields.emplace_back(line.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return fields;
+        start = end + 1;
+    }
+}
+
 bool appendLine(const std::string& path, std::string_view text) {
     TextWriter w;
     if (!w.openAppend(path)) return false;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/numtext.h"
 
@@ -87,6 +88,10 @@ private:
     std::string buffer_;
     bool failed_ = false;
 };
+
+// The fields of a record line: the pieces between single blanks, empty pieces included ("a  b " gives
+// "a", "", "b", "").
+std::vector<std::string> splitFields(std::string_view line);
 
 // Opens the file to add at its end (creating it), writes one line and closes it again, so that the
 // line is on disk at once (logs and journals). False when the file cannot be written.

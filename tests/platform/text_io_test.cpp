@@ -247,3 +247,11 @@ TEST_F(TextIoTest, MissingInputFailsCleanlyAndCloseAllFlushesEverything) {
     EXPECT_EQ(read("tmp/new.txt"), "x = .5 \r\n");
     EXPECT_EQ(read("tmp/log.txt"), "earlier\r\nlater\r\n");
 }
+
+TEST(TextFields, RecordLinesSplitAtSingleBlanks) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(textio::splitFields("a b c"), (V{"a", "b", "c"}));
+    EXPECT_EQ(textio::splitFields(" 3"), (V{"", "3"}));
+    EXPECT_EQ(textio::splitFields("3  5 "), (V{"3", "", "5", ""}));
+    EXPECT_EQ(textio::splitFields(""), (V{""}));
+}

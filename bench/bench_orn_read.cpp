@@ -1,0 +1,46 @@
+// Reading a raw 128 x 128 laboratory file through the read entry, as every treatment does for each of
+// its files.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/defaults.h"
+#include "formats/read_entry.h"
+#include "state/program_state.h"
+#include "support/orn_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ProgramDir {
+    std::string dir, file;
+    ProgramDir() {
+        dir = (fs::temp_directory_path() / "vraq_bench_orn").string() + "/";
+        fs::remove_all(dir);
+        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
+        g = ProgramState{};
+        g.CurrentDir = g.dirNameFull = dir;
+        g.logFile = dir + "datv/log.txt";
+        VRQinit();
+        g.idsource = 1;
+        g.LCWavDist = "stored_values";
+        OrnRawSpec spec;
+        for (int i = 0; i < 128 * 128; ++i) spec.counts.push_back(static_cast<uint32_t>((i * 37) % 5000));
+        file = dir + "tmp/KQ000123.dat";
+        writeBinaryFile(file, ornRawBytes(spec));
+    }
+    ~ProgramDir() { fs::remove_all(dir); }
+};
+} // namespace
+
+// The program runs with its debug log on (level 1): each read writes its log and journal lines.
+static void BM_FVreadRawOrn(benchmark::State& state) {
+    ProgramDir p;
+    g.idebug = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        g.Centre(5) = g.Centre(25) = 0;
+        benchmark::DoNotOptimize(FVread(p.file, 5));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(p.file)));
+}
+BENCHMARK(BM_FVreadRawOrn)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

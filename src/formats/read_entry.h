@@ -1,0 +1,18 @@
+#pragma once
+// The one entry through which every detector file is read.
+
+#include <cstdint>
+#include <string>
+
+// A format reader: full path and slot (1 to 20); 0 or 1 when read, 10 not a file of its kind, 11
+// missing. It fills the shared buffer (nx, ny, inxny, buffer ...) and the values of its slot only.
+using FormatReader = int32_t (*)(const std::string& path, int16_t slot);
+
+// The reader of a data-source id, or nullptr when the id has none.
+FormatReader readerOf(int16_t idsource);
+
+// Reads the file into slot jfich with the reader of the current data source, then completes the slot's
+// context (wavelength, distance, centre, beam-catcher radius, thickness) from the context files.
+// Returns 1 or 0 when read, 10 when the file is not of the chosen kind (also for an id without a reader
+// and a slot outside 1..20), 11 when it is missing; lsuccess keeps the reader's own result.
+int16_t FVread(const std::string& path, int16_t jfich);

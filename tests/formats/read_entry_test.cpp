@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/defaults.h"
+#include "formats/read_entry.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/orn_fixtures.h"
+#include "support/program_dir.h"
+
+namespace {
+class ReadEntryTest : public ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        VRQinit();
+        g.idebug = 1;
+        g.idsource = 1;
+        g.LCWavDist = "stored_values";
+        g.LCCalMeth = "cell_by_cell";
+        g.logFile = path("datv/log.txt");
+        write("datv/MKQWavDist.txt", "6.5,4000\r\n");
+        std::string centres;
+        for (int slot = 1; slot <= 20; ++slot)
+            centres += std::to_string(60 + slot) + " " + std::to_string(40 + slot) + " ";
+        write("datv/MKQcentre.txt", centres + "\r\n");
+        write("datv/MKQradBC.txt", "3.5 4.8\r\n");
+        OrnRawSpec spec;
+        spec.trailer = "\r\n"; // no thickness, transmission or wavelength
+        spec.header.date = "12/05/1990";
+        file = path("tmp/KQ000123.dat");
+        writeBinaryFile(file, ornRawBytes(spec));
+    }
+    std::string file;
+};
+} // namespace
+
+TEST_F(ReadEntryTest, AReadFileIsCompletedFromTheContextFiles) {
+    g.Centre(1) = 11;
+    g.Centre(21) = 12;
+    g.C_Centre(1) = "11";
+    g.Centre(6) = 70;
+    g.Centre(26) = 0; // one zero value: the pair is taken from the file
+    EXPECT_EQ(FVread(file, 6), 0);
+    EXPECT_EQ(g.Wav(6), 6.5f);
+    EXPECT_EQ(g.Dist(6), 4000.0f);
+    EXPECT_EQ(g.C_Dist(6), "4000");
+    EXPECT_EQ(g.Centre(6), 66.0f);
+    EXPECT_EQ(g.Centre(26), 46.0f);
+    EXPECT_EQ(g.C_Centre(26), "46");
+    EXPECT_EQ(g.Centre(1), 11.0f); // other slots keep the centres they had
+    EXPECT_EQ(g.C_Centre(1), "11");
+    EXPECT_EQ(g.Centre(5), 0.0f);
+    EXPECT_EQ(g.ECentreX, 0.0f);   // data file 1 (slot 5) has none yet
+    EXPECT_EQ(g.Centre(46), 3.5f); // radius
+    EXPECT_EQ(g.EradBC, 3.5f);
+    EXPECT_EQ(g.Ecell, 4.8f); // the context's cell size replaces the format's
+    EXPECT_EQ(g.Thick(6), 1.0f);
+    EXPECT_EQ(g.C_Thick(6), "1");
+    EXPECT_EQ(g.Trans(6), 1.0f);
+    EXPECT_EQ(g.nnormt, 0); // no calibration file named
+    EXPECT_EQ(read("datv/log.txt"), "FVread " + file + " 6\r\n");
+    const std::string log = read("DebugFile.txt");
+    EXPECT_NE(log.find("In FVread start   idsource=1 jfich=6"), std::string::npos);
+    EXPECT_NE(log.find("End of FVread"), std::string::npos);
+}
+
+TEST_F(ReadEntryTest, TypedValuesAndSetValuesAreKept) {
+    g.Wav(5) = 5;
+    g.Dist(5) = 0; // distance missing: both values are read, the typed wavelength stays
+    g.wavflag = 1;
+    g.radBCflag = 1;
+    g.Centre(45) = 0;
+    g.Thick(5) = 2;
+    ASSERT_EQ(FVread(file, 5), 0);
+    EXPECT_EQ(g.Wav(5), 5.0f);
+    EXPECT_EQ(g.Dist(5), 4000.0f);
+    EXPECT_EQ(g.EWav, 6.5f);
+    EXPECT_EQ(g.Centre(45), 0.0f);
+    EXPECT_EQ(g.Thick(5), 2.0f);
+    EXPECT_EQ(g.ECentreX, 65.0f);
+    // With "data_file" nothing comes from the stored context.
+    g.LCWavDist = "data_file";
+    g.Wav(7) = 0;
+    ASSERT_EQ(FVread(file, 7), 0);
+    EXPECT_EQ(g.Wav(7), 0.0f);
+}
+
+TEST_F(ReadEntryTest, AReplayReadsNoContextFile) {
+    g.iOldProcess = 1;
+    ASSERT_EQ(FVread(file, 5), 0);
+    EXPECT_EQ(g.Wav(5), 0.0f);
+    EXPECT_EQ(g.Centre(5), 0.0f);
+    EXPECT_EQ(g.Thick(5), 0.0f);
+}
+
+TEST_F(ReadEntryTest, APausedReplayTakesTheContextOfTheBackgroundFile) {
+    g.iOldProcess = 4;
+    g.iBckFile = 1;
+    g.Wav(3) = 7;
+    g.Dist(3) = 5000;
+    g.Centre(3) = 60;
+    g.Centre(23) = 61;
+    g.Centre(43) = 5;
+    g.Thick(3) = 0.2f;
+    g.Thick(6) = 2;
+    ASSERT_EQ(FVread(file, 5), 0);
+    ASSERT_EQ(FVread(file, 6), 0);
+    EXPECT_EQ(g.Wav(5), 7.0f);
+    EXPECT_EQ(g.Dist(5), 5000.0f);
+    EXPECT_EQ(g.Centre(25), 61.0f);
+    EXPECT_EQ(g.Centre(45), 5.0f);
+    EXPECT_EQ(g.C_Centre(45), "5");
+    EXPECT_EQ(g.Thick(5), 0.2f); // 1.0 became the background's thickness
+    EXPECT_EQ(g.Thick(6), 2.0f); // 2.0 stays
+}
+
+TEST_F(ReadEntryTest, NoSlotNoReaderNoFile) {
+    struct Case {
+        int16_t slot, id;
+        std::string path;
+        int16_t status;
+        bool message;
+    };
+    const Case cases[] = {
+        {21, 1, file, 10, false},
+        {0, 1, file, 10, false},
+        {5, 16, file, 10, true},
+        {5, 1, path("tmp/KQ999999.dat"), 11, true},
+    };
+    for (const Case& c : cases) {
+        forms::clearMessages();
+        g.idsource = c.id;
+        g.Thick(c.slot >= 1 && c.slot <= 20 ? c.slot : 5) = 0;
+        EXPECT_EQ(FVread(c.path, c.slot), c.status) << c.slot << " " << c.id;
+        EXPECT_EQ(forms::shownMessages().size(), c.message ? 1u : 0u) << c.slot << " " << c.id;
+        EXPECT_EQ(g.Thick(5), 0.0f) << "no completion"; // nothing completed
+    }
+    EXPECT_EQ(g.nx, 0);
+}
+
+TEST_F(ReadEntryTest, ACalibrationFileSetsTheCalibrationType) {
+    g.C_fn(2) = "KQ000002.dat";
+    ASSERT_EQ(FVread(file, 2), 0);
+    EXPECT_EQ(g.nnormt, 1);
+    g.LCCalMeth = "line_column";
+    ASSERT_EQ(FVread(file, 2), 0);
+    EXPECT_EQ(g.nnormt, 2);
+}
+
+TEST_F(ReadEntryTest, AnEmptyCentreFileSaysSo) {
+    write("datv/MKQcentre.txt", "\r\n");
+    ASSERT_EQ(FVread(file, 5), 0);
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_NE(forms::shownMessages()[0].find("MKQcentre.txt is empty"), std::string::npos);
+    EXPECT_EQ(g.Centre(5), 0.0f);
+    // A missing context file leaves the values as they are.
+    std::filesystem::remove(path("datv/MKQWavDist.txt"));
+    ASSERT_EQ(FVread(file, 6), 0);
+    EXPECT_EQ(g.Wav(6), 0.0f);
+}
