@@ -41,6 +41,10 @@ void writeTextFile(const std::string& path, const std::string& content) {
 
 void ProgramDirTest::SetUp() {
     g = ProgramState{};
+    if (!dir.empty()) { // a test that starts afresh within itself
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
     dir = makeProgramDir();
     g.CurrentDir = g.dirNameFull = dir;
     forms::setServiceMode(forms::ServiceMode::Scripted);
@@ -52,6 +56,7 @@ void ProgramDirTest::TearDown() {
     setClock({});
     std::error_code ec;
     fs::remove_all(dir, ec);
+    dir.clear();
 }
 
 void ensureQtApp() {
