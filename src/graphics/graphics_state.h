@@ -36,6 +36,15 @@ struct GraphicsState {
     Array1<int16_t> curveColors{1, 48};
     Array1<std::string> charx{0, 27}, chary{0, 3};
 
+    // Palette of the data map: colour of entry i as first * 65536 + second * 256 + third number of the
+    // file's line (red is the third), and the numbers themselves.
+    Array1<int32_t> colorTable{1, 256};
+    Array2<int16_t> colorRGB{1, 256, 1, 3};
+    int32_t ncol = 0;
+    float ncolmap = 0;
+    std::string PalNamefull, PalNameshort, PalNameData;
+    float dc = 0; // screen pixels per detector cell of the map panels
+
     // Map state.
     std::string sAutoScale;
     float ImodMax = 0, ImodMin = 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/arrays.h"
+
 struct InputClassicState {
     float CadAv = 0, CadMon = 0;
     int16_t iRefFile = 0, iCalFile = 0, iBckFile = 0, iCadFile = 0, iDataFile = 0;
@@ -25,7 +27,10 @@ struct InputClassicState {
     int16_t NbSamples = 0; // number of data files minus one
     float WF_A = 0, WF_B = 0, WF_C = 0, WaterFactor = 0;
     std::string WaterFactorOn;
-    float Fw = 0; // water factor applied to the corrected data
+    float Fw = 0;       // water factor applied to the corrected data
+    float calThresh = 0; // calibration threshold, a fraction of the calibration average
+    int32_t ndlu = 0;    // number of data files loaded
+    Array1<float> angsolr{1, 20}; // forced intensity ratios of the data files
     std::string sRefFile, sCalFile, sBckFile;
     // Layout of the file rows of the input form, in twips.
     int16_t ytopRows = 0, ytopSample = 0, dyRow = 0;

@@ -20,4 +20,13 @@ struct MaskingState {
     int16_t inOutHole = 0; // 1: remove the cells inside the holes
     int16_t iholeDone = 0;
     int16_t bHoleGo = 0;
+
+    // Pixels removed by the beam-catcher mask and the holes, with the intensity each had, in removal
+    // order; pixRemoved(index) is the pixel's own index once removed, 0 otherwise. Sized to the sample
+    // stack: a pixel is recorded once.
+    int32_t nremoved = 0;
+    Array1<int32_t> iremoved{1, 1600000}, pixRemoved{1, 1600000};
+    Array1<float> vremoved{1, 1600000};
+    // Selected pixels (and the points of one-dimensional data): abscissa, running number, value.
+    Array1<double> xPix{1, 1000001}, absPix{1, 1000001}, aPix{1, 1000001};
 };

@@ -12,7 +12,25 @@ struct ReductionState {
     // The data files' maps one after the other: data file k at (k - 1) * inxny + 1 ...
     Array1<float> SampleInt{1, 1600000}, SampleErr{1, 1600000};
     Array1<float> ratioEmb{1, 20};
-    float calav = 0;
+    // Role maps (column 1..nx, row 1..ny) with their errors: reference (empty cell), calibration
+    // (water), background, cadmium.
+    Map2<float> RefInt, CalInt, BckInt, CadInt, RefErr, CalErr, BckErr, CadErr;
+    float calav = 0, bckav = 0, calavnet = 0, calErrFactor = 0;
+    float radBC = 0; // beam-catcher radius in cells
+    Array1<double> centreXY{0, 50};
+    double pil = 0; // 2 pi / wavelength
+    float SumInt = 0, SumMonit = 0;
+    // Map range of the corrected data and the position of its maximum; per-slot panel scale.
+    float Imax = 0, Imin = 0;
+    int16_t ixMax = 0, iyMax = 0;
+    Array1<float> dc5{1, 20};
+    // Reading of the files: point count of the first data file and the mean of its values.
+    int32_t inxny1 = 0;
+    float dataav = 0;
+    // One-dimensional data: abscissa, file, offset abscissa, value and error of each point.
+    Array1<float> graphX;
+    Array1<int16_t> jfnt{0, 111520};
+    Array1<float> xnt{0, 11520}, amt{0, 11520}, rnt{0, 11520};
     int32_t nnormt = 0;
     double ratioCellDist = 0;
     // Several-files choice: 1 serial run, 2 side by side, 3 add, 4 embed, 5 embed with forced ratios.

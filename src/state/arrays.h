@@ -5,11 +5,48 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vraq_detail {
+// Fresh storage comes zeroed from the system (calloc), so a large array of numbers costs nothing until
+// it is written: resetting the program state allocates millions of elements that mostly stay 0.
+template <class T> struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U> ZeroedAllocator(const ZeroedAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    // Zeroed memory already holds zero numbers: default construction writes nothing for them.
+    template <class U> void construct(U* p) {
+        if constexpr (!std::is_trivially_default_constructible_v<U>) ::new (static_cast<void*>(p)) U();
+    }
+    template <class U, class... A> void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+    template <class U> bool operator==(const ZeroedAllocator<U>&) const { return true; }
+};
+template <class T> using Storage = std::vector<T, ZeroedAllocator<T>>;
+
+// n elements of `value`: zeroed numbers without a pass over them, any other value written.
+template <class T> void freshStorage(Storage<T>& v, std::size_t n, const T& value) {
+    if constexpr (std::is_arithmetic_v<T>) {
+        if (value == T{}) {
+            Storage<T>(n).swap(v);
+            return;
+        }
+    }
+    v.assign(n, value);
+}
+
 [[noreturn]] inline void indexError(long i, long lo, long hi) {
     throw std::out_of_range("index " + std::to_string(i) + " outside " + std::to_string(lo) + ".." +
                             std::to_string(hi));
@@ -26,7 +63,7 @@ public:
     // Gives the array new bounds; every element takes `value` (a fresh array, as after a new declaration).
     void redim(long lo, long hi, const T& value = T{}) {
         lo_ = lo;
-        v_.assign(hi >= lo ? static_cast<std::size_t>(hi - lo + 1) : 0, value);
+        vraq_detail::freshStorage(v_, hi >= lo ? static_cast<std::size_t>(hi - lo + 1) : 0, value);
     }
     // Keeps the elements that stay inside the new upper bound.
     void redimPreserve(long hi, const T& value = T{}) {
@@ -59,7 +96,7 @@ private:
         return static_cast<std::size_t>(i - lo_);
     }
     long lo_ = 1;
-    std::vector<T> v_;
+    vraq_detail::Storage<T> v_;
 };
 
 // Two-dimensional array with bounds (lo1..hi1, lo2..hi2), stored column-major: the first index
@@ -74,7 +111,7 @@ public:
         lo2_ = lo2;
         n1_ = hi1 >= lo1 ? hi1 - lo1 + 1 : 0;
         n2_ = hi2 >= lo2 ? hi2 - lo2 + 1 : 0;
-        v_.assign(static_cast<std::size_t>(n1_ * n2_), value);
+        vraq_detail::freshStorage(v_, static_cast<std::size_t>(n1_ * n2_), value);
     }
     void fill(const T& value) { std::fill(v_.begin(), v_.end(), value); }
 
@@ -97,7 +134,7 @@ private:
         return static_cast<std::size_t>((j - lo2_) * n1_ + (i - lo1_));
     }
     long lo1_ = 1, lo2_ = 1, n1_ = 0, n2_ = 0;
-    std::vector<T> v_;
+    vraq_detail::Storage<T> v_;
 };
 
 // A detector map: column 1..nx, row 1..ny, column-major, linear index (column - 1) * ny + row.
@@ -109,7 +146,7 @@ public:
     void resize(long nx, long ny, const T& value = T{}) {
         nx_ = std::max(nx, 0L);
         ny_ = std::max(ny, 0L);
-        v_.assign(static_cast<std::size_t>(nx_ * ny_), value);
+        vraq_detail::freshStorage(v_, static_cast<std::size_t>(nx_ * ny_), value);
     }
     void fill(const T& value) { std::fill(v_.begin(), v_.end(), value); }
 
@@ -141,5 +178,5 @@ private:
         return static_cast<std::size_t>(index - 1);
     }
     long nx_ = 0, ny_ = 0;
-    std::vector<T> v_;
+    vraq_detail::Storage<T> v_;
 };

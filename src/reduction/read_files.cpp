@@ -1,0 +1,186 @@
+#include "reduction/read_files.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/logs.h"
+#include "formats/read_entry.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr int32_t kStackCapacity = 1600000;
+constexpr int32_t kCurvePointCapacity = 11520;
+
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
+
+// Counts above 0 with their square-root error; anything else 0.
+void fillRoleMaps(Map2<float>& counts, Map2<float>& errors) {
+    counts.resize(g.nx, g.ny);
+    errors.resize(g.nx, g.ny);
+    for (int32_t i = 1; i <= g.inxny; ++i) {
+        const float v = g.buffer(i);
+        if (v > 0) {
+            counts.at(i) = v;
+            errors.at(i) = std::sqrt(v);
+        }
+    }
+}
+
+// Reads one file; false when the read stopped the step (wrong kind, missing file).
+bool readStops(const std::string& path, int16_t slot) {
+    g.lsuccess = FVread(path, slot);
+    return g.lsuccess == 10 || g.lsuccess == 11;
+}
+
+void refuse(const std::string& message) {
+    forms::MsgBox(message);
+    g.lsuccess = 10;
+}
+
+// Block of data file k (1-based) in the sample stack, from the buffer of the file just read.
+void stackDataFile(int k, int32_t stride) {
+    const int32_t count = std::min(g.inxny, stride);
+    const int32_t lk0 = (k - 1) * stride;
+    log("In CreadFiles_f  idimf=" + plainText(g.idimf) + " lk=" + plainText(lk0));
+    const bool ownErrors = g.calibrmark == "CCCCCCCCCC";
+    for (int32_t ll = 1; ll <= stride; ++ll) {
+        const int32_t lk = lk0 + ll;
+        // A shorter curve leaves the rest of its block empty.
+        const float v = ll <= count ? g.buffer(ll) : 0.0f;
+        float e = 0;
+        if (ll <= count)
+            e = g.idimf == 1 ? g.bufferu(ll) : ownErrors ? g.bufferu2(ll) : std::sqrt(std::abs(v));
+        g.SampleInt(lk) = v;
+        g.SampleErr(lk) = e;
+        if (g.idimf != 1) continue;
+        const float x = ll <= count ? g.bufferx(ll) : 0.0f;
+        g.xPix(lk) = x;
+        g.graphX(lk) = x;
+        g.absPix(lk) = lk;
+        g.aPix(lk) = v;
+        g.jfnt(lk) = static_cast<int16_t>(g.Nbc + k);
+        g.xnt(lk) = static_cast<float>(k - 1) * g.xfileoffset + static_cast<float>(lk);
+        g.amt(lk) = v;
+        g.rnt(lk) = e;
+        if (g.idebug > 0)
+            log("Creadfiles   lk=" + plainText(lk) + "  xnt=" + plainText(g.xnt(lk)) +
+                "  amt=" + plainText(g.amt(lk)) + "  rnt=" + plainText(g.rnt(lk)));
+    }
+}
+
+// Reads the data files into the stack; false when the step stopped.
+bool readDataFiles() {
+    const int16_t first = static_cast<int16_t>(g.Nbc + 1);
+    log("In Creadfiles_f input data file  " + g.C_fn(first));
+    if (g.iOldProcess == 0) g.Trans(first) = 1.0f;
+    log("In CreadFIles_f   current file=" + g.C_fn(first));
+    const bool stopped = readStops(g.C_fn(first), first);
+    log("In CreadFIles_f   after FVread of sample file");
+    if (stopped) return false;
+    g.inxny = g.inxny1 = g.nx * g.ny;
+    const int firstNx = g.nx, firstNy = g.ny;
+    log("In CreadFiles_f  inxny=" + plainText(g.inxny) + "  trans(" + plainText(first) +
+        ")=" + plainText(g.Trans(first)));
+
+    const bool curves = g.idimf == 1;
+    const int64_t values = static_cast<int64_t>(g.ndlu) * g.inxny1;
+    if (values > (curves ? kCurvePointCapacity : kStackCapacity)) {
+        refuse("The " + plainText(g.ndlu) + " data files hold " + plainText(values) + " values:" + "\n\r" +
+               "no more than " + plainText(curves ? kCurvePointCapacity : kStackCapacity) +
+               " can be treated together. Please choose fewer files.");
+        return false;
+    }
+    g.graphX.redim(0, curves ? g.ndlu * g.npcurve : g.ndlu * g.inxny, 0.0f);
+    for (int32_t i = 1; i <= std::min<int64_t>(values, g.pixRemoved.ubound()); ++i) g.pixRemoved(i) = 0;
+
+    for (int k = 1; k <= g.ndlu; ++k) {
+        const int16_t slot = static_cast<int16_t>(g.Nbc + k);
+        if (k > 1) {
+            if (readStops(g.C_fn(slot), slot)) return false;
+            // Data files side by side are corrected pixel by pixel: their maps must agree.
+            if (!curves && (g.nx != firstNx || g.ny != firstNy)) {
+                refuse("The data file " + g.C_fn(slot) + " has " + plainText(g.nx) + " x " + plainText(g.ny) +
+                       " cells, the first data file " + plainText(firstNx) + " x " + plainText(firstNy) +
+                       "." + "\n\r" + "Data files treated together must have the same size.");
+                return false;
+            }
+        }
+        g.inxny = g.nx * g.ny;
+        if (curves && g.inxny > g.inxny1) g.inxny = g.inxny1;
+        stackDataFile(k, g.inxny1);
+    }
+    g.inxny = g.inxny1;
+    double sum = 0;
+    for (int32_t i = 1; i <= g.inxny1; ++i) sum += g.SampleInt(i);
+    g.dataav = static_cast<float>(sum / g.inxny1);
+    return true;
+}
+
+} // namespace
+
+void CReadFiles_f() {
+    log("CreadFiles_f starts");
+    writeJournal("ReadFiles click");
+    g.lsuccess = 0;
+
+    struct Role {
+        int16_t slot;
+        Map2<float>& counts;
+        Map2<float>& errors;
+        const char* text;
+    };
+    const Role roles[] = {{2, g.CalInt, g.CalErr, "In Creadfiles_f input calibration file  "},
+                          {4, g.CadInt, g.CadErr, "In Creadfiles_f input cadmium file  "},
+                          {3, g.BckInt, g.BckErr, "In Creadfiles_f input background file  "},
+                          {1, g.RefInt, g.RefErr, "In Creadfiles_f input substract file  "}};
+    bool complete = true;
+    for (const Role& role : roles) {
+        if (g.C_fn(role.slot).empty()) continue;
+        if (readStops(g.C_fn(role.slot), role.slot)) {
+            complete = false;
+            break;
+        }
+        g.lsuccess = 0;
+        log(role.text + g.C_fn(role.slot));
+        if (g.iOldProcess == 0) g.Trans(role.slot) = 1.0f;
+        g.inxny = g.nx * g.ny;
+        fillRoleMaps(role.counts, role.errors);
+    }
+
+    if (complete && !g.C_fn(g.Nbc + 1).empty() && g.ndlu > 0) complete = readDataFiles();
+
+    if (complete) {
+        g.Imin = 1e10f;
+        g.Imax = -1e10f;
+        const int32_t n = g.ndlu * g.inxny;
+        for (int32_t i = 1; i <= n; ++i) {
+            g.Imin = std::min(g.Imin, g.SampleInt(i));
+            g.Imax = std::max(g.Imax, g.SampleInt(i));
+        }
+        g.ymax = static_cast<double>(g.Imax) * 1.1;
+        log("In CreadFiles_f  MODEPROG=" + g.MODEPROG);
+    }
+    log("CreadFiles_f ends");
+}
+
+int16_t CreadFiles_mult() {
+    log("CreadFiles_mult starts");
+    if (g.imult == 3 && g.ndlu > 1 && (g.calibrmark == "RRRRRRRRRR" || g.calibrmark == "CCCCCCCCCC")) {
+        const int files = std::min<int32_t>(g.ndlu, 16);
+        for (int32_t ll = 1; ll <= g.inxny; ++ll) {
+            double sum = 0;
+            for (int k = 1; k <= files; ++k) {
+                const double e = g.SampleErr((k - 1) * g.inxny + ll);
+                sum += e * e;
+            }
+            g.SampleErr(ll) = static_cast<float>(std::sqrt(sum));
+        }
+    }
+    log("CreadFiles_mult ends");
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Reading every file of a treatment into the maps the corrections work on.
+
+#include <cstdint>
+
+// Reads the role files (calibration, cadmium, background, reference) into their maps and the data files
+// into the sample stack, sets the range of the loaded data. lsuccess is 10 or 11 when a read (or a
+// refused set of data files) stopped it, 0 otherwise.
+void CReadFiles_f();
+
+// "Add the files": the errors of all data files combine, in quadrature, into the first file's errors.
+int16_t CreadFiles_mult();

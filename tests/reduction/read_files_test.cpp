@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/defaults.h"
+#include "platform/forms/message_box.h"
+#include "reduction/read_files.h"
+#include "state/program_state.h"
+#include "support/orn_fixtures.h"
+#include "support/program_dir.h"
+
+namespace {
+class ReadFilesTest : public ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        VRQinit();
+        g.idebug = 1;
+        g.idsource = 1;
+        g.LCWavDist = "stored_values";
+        g.logFile = path("datv/log.txt");
+    }
+    // A raw file whose n-th count (file order, from 0) is base + n mod 50.
+    std::string rawFile(const std::string& name, uint32_t base, int size = 128) {
+        OrnRawSpec spec;
+        spec.trailer = "\r\n";
+        spec.nx = spec.ny = size;
+        for (int i = 0; i < size * size; ++i) spec.counts.push_back(base + static_cast<uint32_t>(i % 50));
+        const std::string p = path("tmp/" + name);
+        writeBinaryFile(p, ornRawBytes(spec));
+        return p;
+    }
+    // A corrected 128 x 128 file holding `value` and `error` in every cell.
+    std::string correctedFile(const std::string& name, const std::string& value, const std::string& error) {
+        std::string values, errors;
+        for (int i = 0; i < 128 * 128; ++i) {
+            values += value + " ";
+            errors += error + " ";
+        }
+        const std::string p = path("tmp/" + name);
+        writeTextFile(p, ornHeaderRecord({}) + "\r\n" + std::string(128, 'R') + "\r\n" + values +
+                             "\r\n\r\n\r\n" + "Uncertainty table\r\n" + errors + "\r\n");
+        return p;
+    }
+};
+} // namespace
+
+TEST_F(ReadFilesTest, DataFilesFillTheStackAndTheRange) {
+    g.RefInt.resize(2, 2, 7.0f); // no role file: the role maps keep what they held
+    g.ndlu = 3;
+    g.C_fn(5) = rawFile("KQ000001.dat", 100);
+    g.C_fn(6) = rawFile("KQ000002.dat", 10);
+    g.C_fn(7) = rawFile("KQ000003.dat", 1000);
+    g.Trans(6) = 0.8f;
+    CReadFiles_f();
+    EXPECT_EQ(g.lsuccess, 0);
+    EXPECT_EQ(g.inxny1, 128 * 128);
+    EXPECT_EQ(g.RefInt(1, 1), 7.0f);
+    EXPECT_EQ(g.SampleInt(1), 100.0f);        // file 1, cell (1, 1)
+    EXPECT_EQ(g.SampleInt(16384 + 1), 10.0f); // file 2
+    EXPECT_EQ(g.SampleErr(16384 + 1), std::sqrt(10.0f));
+    EXPECT_EQ(g.SampleInt(2 * 16384 + 2), 1000.0f + 128 % 50); // file 3, cell (1, 2): the 129th count
+    EXPECT_EQ(g.Trans(5), 1.0f); // fresh run: the first data file's transmission is 1
+    EXPECT_EQ(g.Trans(6), 0.8f); // the others keep theirs
+    EXPECT_EQ(g.Trans(7), 1.0f); // set by the reader's default for a zero transmission
+    double sum = 0;
+    for (int i = 0; i < 16384; ++i) sum += 100 + i % 50;
+    EXPECT_FLOAT_EQ(g.dataav, static_cast<float>(sum / 16384)); // the first file only
+    EXPECT_EQ(g.Imin, 10.0f);
+    EXPECT_EQ(g.Imax, 1049.0f);
+    EXPECT_DOUBLE_EQ(g.ymax, 1049.0 * 1.1);
+    EXPECT_NE(read("datv/log.txt").find("ReadFiles click\r\n"), std::string::npos);
+}
+
+TEST_F(ReadFilesTest, RoleFilesFillTheirMaps) {
+    g.ndlu = 1;
+    g.C_fn(2) = rawFile("KQ000010.dat", 400);
+    g.C_fn(1) = correctedFile("KQ000011.001", "-3.5", "2");
+    g.C_fn(5) = correctedFile("KQ000012.001", "-2.5", "0.25");
+    g.Trans(2) = 0.5f;
+    CReadFiles_f();
+    ASSERT_EQ(g.lsuccess, 0);
+    EXPECT_EQ(g.CalInt(1, 2), 428.0f); // the 129th count
+    EXPECT_EQ(g.CalErr(1, 2), std::sqrt(428.0f));
+    EXPECT_EQ(g.Trans(2), 1.0f);
+    EXPECT_EQ(g.RefInt(5, 5), 0.0f); // counts not above 0 give 0 and 0
+    EXPECT_EQ(g.RefErr(5, 5), 0.0f);
+    EXPECT_EQ(g.BckInt.size(), 0);    // no background named
+    EXPECT_EQ(g.SampleInt(1), -2.5f); // data values as they are, with the file's own errors
+    EXPECT_EQ(g.SampleErr(1), 0.25f);
+}
+
+TEST_F(ReadFilesTest, AReplaySetsNoTransmission) {
+    g.iOldProcess = 1;
+    g.ndlu = 2;
+    g.C_fn(2) = rawFile("KQ000010.dat", 1);
+    g.C_fn(5) = rawFile("KQ000001.dat", 1);
+    g.C_fn(6) = rawFile("KQ000002.dat", 1);
+    g.Trans(2) = 0.5f;
+    g.Trans(5) = 0.7f;
+    g.Trans(6) = 0.6f;
+    CReadFiles_f();
+    EXPECT_EQ(g.Trans(2), 0.5f);
+    EXPECT_EQ(g.Trans(5), 0.7f);
+    EXPECT_EQ(g.Trans(6), 0.6f);
+}
+
+TEST_F(ReadFilesTest, AFailedOrRefusedSetStopsTheStep) {
+    g.Imin = -5;
+    g.Imax = 5;
+    struct Case {
+        const char* name;
+        int16_t status;
+    };
+    // The second file: missing; of another size; too many files for the stack.
+    const Case cases[] = {{"missing", 11}, {"smaller", 10}, {"too many", 10}};
+    for (const Case& c : cases) {
+        g.SampleInt.fill(0);
+        forms::clearMessages();
+        g.ndlu = 2;
+        g.C_fn(5) = rawFile("KQ000001.dat", 100);
+        if (std::string(c.name) == "missing") g.C_fn(6) = path("tmp/KQ000099.dat");
+        if (std::string(c.name) == "smaller") g.C_fn(6) = rawFile("KE000002.dat", 100, 64);
+        if (std::string(c.name) == "too many") g.ndlu = 98; // 98 x 16384 values
+        CReadFiles_f();
+        EXPECT_EQ(g.lsuccess, c.status) << c.name;
+        EXPECT_EQ(forms::shownMessages().size(), 1u) << c.name;
+        EXPECT_EQ(g.Imin, -5.0f) << c.name; // the range is not updated
+        EXPECT_EQ(g.Imax, 5.0f) << c.name;
+        EXPECT_EQ(g.SampleInt(16384 + 1), 0.0f) << c.name; // the second block is not written
+        EXPECT_NE(read("DebugFile.txt").rfind("CreadFiles_f ends"), std::string::npos);
+    }
+}
+
+TEST_F(ReadFilesTest, AddingFilesCombinesTheirErrors) {
+    g.inxny = 4;
+    g.ndlu = 2;
+    g.calibrmark = "RRRRRRRRRR";
+    g.SampleErr(1) = 3;
+    g.SampleErr(5) = 4;
+    g.imult = 2;
+    CreadFiles_mult();
+    EXPECT_EQ(g.SampleErr(1), 3.0f);
+    g.imult = 3;
+    CreadFiles_mult();
+    EXPECT_EQ(g.SampleErr(1), 5.0f);
+}
