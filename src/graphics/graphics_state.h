@@ -45,6 +45,12 @@ struct GraphicsState {
     std::string PalNamefull, PalNameshort, PalNameData;
     float dc = 0; // screen pixels per detector cell of the map panels
 
+    // Drawing state of the surfaces' line and shape operations: colour, fill flag, plot symbol.
+    int16_t drawR = 0, drawG = 0, drawB = 0;
+    int16_t ifill = 0;
+    Array2<int32_t> symPts{1, 10, 1, 2}; // x and y offsets of the symbol's outline points
+    Array1<int32_t> symPos{1, 2};        // x and y of the symbol's centre
+
     // Map state.
     std::string sAutoScale;
     float ImodMax = 0, ImodMin = 0;

@@ -8,7 +8,10 @@
 #include "fit/fit_state.h"
 #include "fit_setup/fit_setup_state.h"
 #include "formats/formats_state.h"
+#include "graphics/axes_state.h"
 #include "graphics/graphics_state.h"
+#include "graphics/map_layout_state.h"
+#include "graphics/surfaces_state.h"
 #include "input_batch/input_batch_state.h"
 #include "input_classic/input_classic_state.h"
 #include "masking/masking_state.h"
@@ -19,6 +22,9 @@ struct ProgramState : AppState,
                       FormatsState,
                       ReductionState,
                       GraphicsState,
+                      AxesState,
+                      MapLayoutState,
+                      SurfacesState,
                       InputClassicState,
                       MaskingState,
                       FitState,

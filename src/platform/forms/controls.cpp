@@ -461,6 +461,10 @@ PictureBox::PictureBox(Container* parent, std::string name, int index)
     attach(new PictureWidget(areaOf(parent), &image_));
 }
 
+PictureBox::~PictureBox() {
+    if (releaseDc_) releaseDc_();
+}
+
 double PictureBox::ScaleWidth() const {
     return width_ / (scaleMode_ == ScaleMode::Pixels ? twipsPerPixelX() : 1.0);
 }

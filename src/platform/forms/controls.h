@@ -167,6 +167,9 @@ public:
 
     // The persistent image, of the box's client size (grown when the box grows).
     QImage& image();
+    // A device context drawing into the persistent image (made on first use, released with the box).
+    uint32_t hDC();
+    ~PictureBox() override;
     // Loads a picture file into the image; false (image left empty) when it cannot be read.
     bool Picture(const std::string& path);
     void Cls(); // back colour everywhere, current position to 0, 0
@@ -183,6 +186,8 @@ private:
     ScaleMode scaleMode_ = ScaleMode::Twips;
     QImage image_;
     int borderStyle_ = 1;
+    uint32_t dc_ = 0;
+    std::function<void()> releaseDc_; // set with the context: only boxes that use one need the drawing layer
 };
 
 // An image control shows a picture, stretched to its size when Stretch is on.
