@@ -29,6 +29,7 @@ struct GraphicsState {
     std::string ResultsUnit;
     int16_t negMsgShown = 0, ipgrgModel = 0, ipgrgSave1 = 0, ipgrgSave2 = 0;
     int16_t icompcurves = 0, ifunccurves = 0, icompmod = 0, ireuseModel = 0, ireuseModel2 = 0;
+    int16_t ifunccur = 0; // the function whose component curve is being computed
     // Texts the graph-settings dialog shows in its abscissa and ordinate lists when it opens.
     std::string menuScalAbsText, menuScalOrdiText;
 

@@ -28,5 +28,8 @@ struct MaskingState {
     Array1<int32_t> iremoved{1, 1600000}, pixRemoved{1, 1600000};
     Array1<float> vremoved{1, 1600000};
     // Selected pixels (and the points of one-dimensional data): abscissa, running number, value.
-    Array1<double> xPix{1, 1000001}, absPix{1, 1000001}, aPix{1, 1000001};
+    Array1<double> xPix{1, 1000001}, absPix{1, 1000001}, aPix{1, 1000001}, varPix{1, 1000001};
+    Array1<int32_t> ixPix{1, 1000001}, iyPix{1, 1000001}; // cell column and row
+    int32_t npixfile = 0; // list keys per data file
+    int16_t nint16 = 0;   // points of the weighted integration of the drawn curves
 };

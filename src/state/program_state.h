@@ -5,7 +5,10 @@
 // with the fresh-start values.
 
 #include "app/app_state.h"
+#include "fit/engine_extra_state.h"
 #include "fit/fit_state.h"
+#include "fit/model_2d_state.h"
+#include "fit/model_state.h"
 #include "fit_setup/fit_setup_state.h"
 #include "formats/formats_state.h"
 #include "graphics/axes_state.h"
@@ -17,6 +20,7 @@
 #include "masking/masking_state.h"
 #include "reduction/reduction_state.h"
 #include "results/results_state.h"
+#include "workspace/workspace_state.h"
 
 struct ProgramState : AppState,
                       FormatsState,
@@ -28,8 +32,12 @@ struct ProgramState : AppState,
                       InputClassicState,
                       MaskingState,
                       FitState,
+                      ModelState,
+                      EngineExtraState,
+                      Model2DState,
                       FitSetupState,
                       ResultsState,
-                      InputBatchState {};
+                      InputBatchState,
+                      WorkspaceState {};
 
 extern ProgramState g;
