@@ -1,0 +1,126 @@
+#pragma once
+// Correction of the two-dimensional data maps: adding the files, cadmium levels, normalisation of each
+// file to the first, subtraction of the reference (empty cell), division by the pixel efficiency of the
+// calibration (water) map net of its background, water factor, sign of the transmission and monitor.
+//
+// The kernels work on plain spans (one data file's map after the other, nx * ny values each, in buffer
+// order) and report what they skipped as debug lines; DVRRECA feeds them from g and writes back.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace correction {
+
+// What the per-file context table holds for one slot.
+struct SlotContext {
+    float Monit = 0, Trans = 0, Thick = 0, Dist = 0;
+};
+
+// F = Trans * Monit * Thick / Dist^2; nothing for a zero distance (or a factor out of range).
+std::optional<double> fileFactor(const SlotContext& s);
+
+// Sources whose reader gave the uncertainties of corrected data: those are kept instead of counting
+// errors.
+bool keepsOwnErrors(int16_t idsource, const std::string& calibrmark);
+
+struct Settings {
+    int32_t nx = 0, ny = 0;
+    int16_t imult = 0;      // 3 adds the files, 5 applies the forced ratios
+    int16_t inormMonit = 0; // 0 off, 1 to the first monitor, 2 divided by the first monitor
+    int16_t idsource = 0;
+    bool ownErrors = false;
+    float CadAv = 0, CadMon = 0;
+    float calav = 0, bckav = 0, calErrFactor = 0, calThresh = 0;
+    float Fw = 0;
+    std::span<const float> angsolr; // forced ratio of data file k at k - 1
+};
+
+// A role (reference, calibration, background): its context and its map, empty when the role is absent.
+struct Role {
+    SlotContext context;
+    std::span<const float> map;
+    bool present() const { return !map.empty(); }
+};
+
+struct Maps {
+    std::span<float> sampleInt, sampleErr; // the data files, nx * ny values each
+    std::span<float> work;                 // nx * ny zeros; holds the sum of the files when they are added
+};
+
+struct Result {
+    int32_t nFiles = 0;          // data files after the correction (1 once they are added)
+    bool added = false;          // the files were added into the first
+    std::vector<float> ratioEmb; // of data file k at k - 1
+    std::optional<float> calavnet;
+    float SumInt = 0;
+    std::optional<float> SumMonit; // nothing: keeps its value
+    std::vector<std::string> log;  // debug lines, in order
+};
+
+// The whole correction. `files` holds the context of data file k at k - 1 (its size is the number of
+// data files); zero transmissions and thicknesses become 1 there, and the monitor of file 1 becomes the
+// monitor sum when the files are added.
+// A division that cannot be made skips its step, with a debug line: a file whose factor (or the first
+// file's) is 0 or has no distance is not normalised; a file whose reference scale cannot be made keeps
+// its reference; a background whose factor cannot be made is left out of the calibration; a net
+// calibration average of 0 skips the calibration; a first monitor of 0 leaves the maps undivided
+// (inormMonit 2) and SumMonit unchanged (inormMonit 1).
+Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& ref, const Role& cal,
+                   const Role& bck, const Maps& maps);
+
+// The passes, one over a data file's pixels each (`I` and `E` its maps, role maps of the same size). The
+// pixel arithmetic is single precision, as the maps are.
+
+// Adds the intensities of data files 2..n into file 1 (the reading step has already combined their
+// errors).
+void addFiles(std::span<float> sampleInt, int32_t n);
+
+// Cadmium, normalisation and reference: I' = (I - c - q (Ref - c_ref)) r, 0 where I or I - c is 0; the error
+// is the counting error sqrt(|I| + offset), or the file's own, times r, and with a reference sqrt(|I| + q^2
+// |Ref|) r (or sqrt(E^2 + q^2 |Ref|) r): independent counts add in quadrature.
+struct NormalisePass {
+    float cad = 0, cadRef = 0; // cadmium levels of the file and of the reference
+    float r = 1, q = 1;        // normalisation factor, reference scale
+    float offset = 0;          // under the square root of the counting error
+    bool ownErrors = false;
+    bool reference = false;
+};
+void normaliseFile(std::span<float> I, std::span<float> E, std::span<const float> ref,
+                   const NormalisePass& p);
+
+struct CalibrationPass {
+    float cadCal = 0, cadBck = 0;
+    float calavnet = 1, threshold = 0, calErrFactor = 0;
+    bool background = false;
+    float s = 0; // calibration factor over background factor
+};
+// Division by the efficiency e = (W - s B) / calavnet (W / calavnet without background), W and B the net
+// water and background counts, with its error term. A pixel whose W is not above the threshold, or
+// whose error terms vanish, ends 0 with error 0 (error 1 without background); a negative efficiency
+// gives intensity 0. Every data file of the maps (cal.size() values each) at once: the efficiency is
+// computed once per pixel.
+void calibrateFiles(std::span<float> sampleInt, std::span<float> sampleErr, std::span<const float> cal,
+                    std::span<const float> bck, const CalibrationPass& p);
+
+struct FinalPass {
+    float Fw = 1, sign = 1;
+    float monitor = 0; // divides intensities and errors when not 0
+};
+struct FileRange {
+    float max = 0, min = 1e10f;
+    double average = 0;
+};
+FileRange finishFile(std::span<float> I, std::span<float> E, const FinalPass& p);
+
+// "In DVRRECA  max=...   min=...   average=..." with each value rounded to two decimals.
+std::string rangeLogLine(const FileRange& range);
+
+double mapSum(std::span<const float> map);
+
+} // namespace correction
+
+// The correction of the loaded maps, from and into the program state. Returns 0.
+int16_t DVRRECA();
