@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "state/arrays.h"
@@ -74,8 +75,8 @@ public:
     void DrawText(const std::string& text, int32_t left, int32_t top, int32_t right, int32_t bottom,
                   const FontObject* font, int32_t style);
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool fillRect = false);
-    void DrawGradient(int32_t color1, int32_t color2, int32_t left, int32_t top, int32_t width, int32_t height,
-                      int32_t tType);
+    void DrawGradient(int32_t color1, int32_t color2, int32_t left, int32_t top, int32_t width,
+                      int32_t height, int32_t tType);
     void InvertArea(int32_t left, int32_t top, int32_t width, int32_t height);
     void CreateFromPictureBox(forms::PictureBox& pct);
     void Cls();
@@ -118,8 +119,8 @@ public:
     void DrawLineP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& styp);
     void DrawLinePC(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& styp);
     void DrawArrowP(int32_t jx1, int32_t jy1, int32_t jx2, int32_t jy2, int32_t ia, const std::string& styp);
-    void DrawArrowPcol(int32_t jx1, int32_t jy1, int32_t jx2, int32_t jy2, int32_t ia, const std::string& styp,
-                       int32_t ir, int32_t ig, int32_t ib);
+    void DrawArrowPcol(int32_t jx1, int32_t jy1, int32_t jx2, int32_t jy2, int32_t ia,
+                       const std::string& styp, int32_t ir, int32_t ig, int32_t ib);
     void DrawTextMap(const std::string& text, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      int32_t theAngle, const FontObject* font, int32_t style);
     void DrawTextGraph(const std::string& text, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -137,6 +138,25 @@ private:
     void remakePen();
     void remakeBrush();
     void selectFont(const FontObject& font);
+    gdi::LOGFONT logFont(const FontObject& font, gdi::HDC dc) const;
+    // The temporary pen and brush of a shape drawn on an index surface.
+    struct ShapeObjects {
+        gdi::HDC dc = 0;
+        gdi::HPEN pen = 0;
+        gdi::HBRUSH brush = 0;
+        gdi::HGDIOBJ displacedPen = 0, displacedBrush = 0;
+    };
+    ShapeObjects beginShape(gdi::HDC dc, bool withBrush);
+    void endShape(const ShapeObjects& shape);
+    void arrow(int32_t jx1, int32_t jy1, int32_t jx2, int32_t jy2, int32_t ia, int fanLines,
+               void (dataVirtualDC::*line)(int32_t, int32_t, int32_t, int32_t, const std::string&),
+               const std::string& styp);
+    void drawTextOn(gdi::HDC dc, const std::string& text, int32_t left, int32_t top, int32_t right,
+                    int32_t bottom, const FontObject* font, int32_t style);
+    // An object still selected in one of the index surfaces is deleted once it is taken out.
+    void deleteObject(gdi::HGDIOBJ object);
+    void deleteDeferred();
+    std::vector<gdi::HGDIOBJ> deferred_;
 
     int32_t height_ = 0, width_ = 0;
     int32_t foreColor_ = 0, backColor_ = 0;

@@ -25,6 +25,7 @@
 
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
+#include "platform/gdi/gdi.h"
 #include "platform/qt_text.h"
 
 namespace forms {
@@ -461,10 +462,6 @@ PictureBox::PictureBox(Container* parent, std::string name, int index)
     attach(new PictureWidget(areaOf(parent), &image_));
 }
 
-PictureBox::~PictureBox() {
-    if (releaseDc_) releaseDc_();
-}
-
 double PictureBox::ScaleWidth() const {
     return width_ / (scaleMode_ == ScaleMode::Pixels ? twipsPerPixelX() : 1.0);
 }
@@ -517,21 +514,55 @@ void PictureBox::Cls() {
     Refresh();
 }
 
+// Prints through the box's context, so that a font or text alignment selected into it applies.
 void PictureBox::Print(const std::string& text) {
-    ensureImage();
+    const gdi::HDC dc = hDC();
     const double ux = scaleMode_ == ScaleMode::Pixels ? 1.0 : 1.0 / twipsPerPixelX();
     const double uy = scaleMode_ == ScaleMode::Pixels ? 1.0 : 1.0 / twipsPerPixelY();
-    QPainter p(&image_);
-    const QFont font = makeFont(fontName_, fontSize_, fontBold_, fontItalic_);
-    p.setFont(font);
-    p.setPen(toQColor(foreColor_ == kDefaultColor ? 0 : foreColor_));
-    const QFontMetrics m(font);
-    const QPointF at(CurrentX * ux, CurrentY * uy);
-    p.drawText(at + QPointF(0, m.ascent()), toDisplayText(text));
-    p.end();
+    gdi::SetTextColor(dc, static_cast<gdi::COLORREF>(foreColor_ == kDefaultColor ? 0 : foreColor_));
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    gdi::TextOut(dc, static_cast<int32_t>(std::nearbyint(CurrentX * ux)),
+                 static_cast<int32_t>(std::nearbyint(CurrentY * uy)), text);
+    gdi::SIZE size;
+    gdi::GetTextExtentPoint32(dc, text, &size);
     CurrentX = 0;
-    CurrentY += m.height() / uy;
+    CurrentY += size.cy / uy;
     Refresh();
+}
+
+gdi::HDC PictureBox::hDC() {
+    if (dc_ == 0) {
+        ensureImage();
+        dc_ = gdi::CreateImageDC(&image_);
+        selectControlFont();
+    }
+    return dc_;
+}
+
+// The box's own font in its context, as its font properties give it.
+void PictureBox::selectControlFont() {
+    if (dc_ == 0) return;
+    gdi::LOGFONT lf;
+    lf.lfHeight = -gdi::MulDiv(static_cast<int32_t>(std::nearbyint(fontSize_)), 96, 72);
+    lf.lfWeight = fontBold_ ? 700 : 400;
+    lf.lfItalic = fontItalic_ ? 1 : 0;
+    const size_t n = std::min(fontName_.size(), sizeof lf.lfFaceName - 1);
+    std::copy_n(fontName_.begin(), n, lf.lfFaceName);
+    const gdi::HFONT font = gdi::CreateFontIndirect(lf);
+    const gdi::HGDIOBJ displaced = gdi::SelectObject(dc_, font);
+    if (font_ != 0) gdi::DeleteObject(font_); // refused while code keeps it selected elsewhere
+    (void)displaced;
+    font_ = font;
+}
+
+void PictureBox::applyFont() {
+    Control::applyFont();
+    selectControlFont();
+}
+
+PictureBox::~PictureBox() {
+    if (dc_ != 0) gdi::DeleteDC(dc_);
+    if (font_ != 0) gdi::DeleteObject(font_);
 }
 
 bool PictureBox::clicksOnRelease() const {

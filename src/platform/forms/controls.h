@@ -167,7 +167,8 @@ public:
 
     // The persistent image, of the box's client size (grown when the box grows).
     QImage& image();
-    // A device context drawing into the persistent image (made on first use, released with the box).
+    // A device context drawing into the persistent image (made on first use, released with the box),
+    // holding the box's font until code selects another.
     uint32_t hDC();
     ~PictureBox() override;
     // Loads a picture file into the image; false (image left empty) when it cannot be read.
@@ -186,8 +187,9 @@ private:
     ScaleMode scaleMode_ = ScaleMode::Twips;
     QImage image_;
     int borderStyle_ = 1;
-    uint32_t dc_ = 0;
-    std::function<void()> releaseDc_; // set with the context: only boxes that use one need the drawing layer
+    void applyFont() override;
+    void selectControlFont();
+    uint32_t dc_ = 0, font_ = 0;
 };
 
 // An image control shows a picture, stretched to its size when Stretch is on.

@@ -114,7 +114,7 @@ protected:
     // Makes the widget of the control; called by the constructors of the concrete controls.
     void attach(QWidget* widget);
     virtual void applyGeometry();
-    void applyFont();
+    virtual void applyFont();
     virtual void applyColors();
     // Labels, pictures, images and frames report a click when the mouse is released over them; the
     // other controls through their widget's own signal.

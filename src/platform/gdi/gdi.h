@@ -42,7 +42,14 @@ struct RECT {
 enum PenStyle { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5 };
 // Brush styles and hatches.
 enum BrushStyle { BS_SOLID = 0, BS_HOLLOW = 1, BS_HATCHED = 2 };
-enum HatchStyle { HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3, HS_CROSS = 4, HS_DIAGCROSS = 5 };
+enum HatchStyle {
+    HS_HORIZONTAL = 0,
+    HS_VERTICAL = 1,
+    HS_FDIAGONAL = 2,
+    HS_BDIAGONAL = 3,
+    HS_CROSS = 4,
+    HS_DIAGCROSS = 5
+};
 struct LOGBRUSH {
     uint32_t lbStyle = BS_SOLID;
     COLORREF lbColor = 0;
@@ -54,17 +61,38 @@ enum BkMode { TRANSPARENT = 1, OPAQUE = 2 };
 
 // Text alignment (SetTextAlign): the reference point of TextOut.
 enum TextAlign : uint32_t {
-    TA_LEFT = 0, TA_TOP = 0, TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24
+    TA_LEFT = 0,
+    TA_TOP = 0,
+    TA_UPDATECP = 1,
+    TA_RIGHT = 2,
+    TA_CENTER = 6,
+    TA_BOTTOM = 8,
+    TA_BASELINE = 24
 };
 // DrawText format flags.
 enum DrawTextFormat : uint32_t {
-    DT_LEFT = 0, DT_TOP = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_VCENTER = 4, DT_BOTTOM = 8, DT_WORDBREAK = 16,
-    DT_SINGLELINE = 32, DT_NOCLIP = 256, DT_CALCRECT = 1024
+    DT_LEFT = 0,
+    DT_TOP = 0,
+    DT_CENTER = 1,
+    DT_RIGHT = 2,
+    DT_VCENTER = 4,
+    DT_BOTTOM = 8,
+    DT_WORDBREAK = 16,
+    DT_SINGLELINE = 32,
+    DT_NOCLIP = 256,
+    DT_CALCRECT = 1024,
+    DT_NOPREFIX = 2048
 };
 // DrawEdge edge kinds and border flags.
 enum EdgeKind : uint32_t {
-    BDR_RAISEDOUTER = 1, BDR_SUNKENOUTER = 2, BDR_RAISEDINNER = 4, BDR_SUNKENINNER = 8,
-    EDGE_RAISED = 5, EDGE_SUNKEN = 10, EDGE_ETCHED = 6, EDGE_BUMP = 9
+    BDR_RAISEDOUTER = 1,
+    BDR_SUNKENOUTER = 2,
+    BDR_RAISEDINNER = 4,
+    BDR_SUNKENINNER = 8,
+    EDGE_RAISED = 5,
+    EDGE_SUNKEN = 10,
+    EDGE_ETCHED = 6,
+    EDGE_BUMP = 9
 };
 enum EdgeFlags : uint32_t { BF_LEFT = 1, BF_TOP = 2, BF_RIGHT = 4, BF_BOTTOM = 8, BF_RECT = 15 };
 
@@ -82,7 +110,7 @@ struct LOGFONT {
 };
 
 // Contexts and bitmaps.
-HDC GetDC();               // the screen's context, borrowed: give it back with ReleaseDC
+HDC GetDC(); // the screen's context, borrowed: give it back with ReleaseDC
 int ReleaseDC(HDC hdc);
 HDC CreateCompatibleDC(HDC hdc); // a memory context holding a 1 x 1 bitmap until one is selected
 HBITMAP CreateCompatibleBitmap(HDC hdc, int32_t width, int32_t height); // pixels not initialised
@@ -122,14 +150,15 @@ bool MoveToEx(HDC hdc, int32_t x, int32_t y, POINT* previous = nullptr);
 bool LineTo(HDC hdc, int32_t x, int32_t y); // the end pixel is not drawn
 bool Rectangle(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 bool Ellipse(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom);
-bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height);
+bool RoundRect(HDC hdc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width,
+               int32_t height);
 bool Polygon(HDC hdc, const POINT* points, int count); // closed, filled by the alternate (odd-even) rule
 int FillRect(HDC hdc, const RECT& rect, HBRUSH brush); // right and bottom edges left out
 bool InvertRect(HDC hdc, const RECT& rect);
 bool DrawFocusRect(HDC hdc, const RECT& rect);
 bool DrawEdge(HDC hdc, RECT& rect, uint32_t edge, uint32_t flags);
 COLORREF SetPixel(HDC hdc, int32_t x, int32_t y, COLORREF color); // the colour set, CLR_INVALID outside
-COLORREF GetPixel(HDC hdc, int32_t x, int32_t y);                  // CLR_INVALID outside the bitmap
+COLORREF GetPixel(HDC hdc, int32_t x, int32_t y);                 // CLR_INVALID outside the bitmap
 // Gradient over [x1, x2) x [y1, y2): horizontal (colours change from left to right) or vertical.
 bool GradientFillRect(HDC hdc, int32_t x1, int32_t y1, COLORREF c1, int32_t x2, int32_t y2, COLORREF c2,
                       bool horizontal);
@@ -137,8 +166,8 @@ bool GradientFillRect(HDC hdc, int32_t x1, int32_t y1, COLORREF c1, int32_t x2, 
 // Block copies, clipped to the source and the destination.
 bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sx, int32_t sy,
             uint32_t rop = SRCCOPY);
-bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sx, int32_t sy,
-                int32_t swidth, int32_t sheight, uint32_t rop = SRCCOPY);
+bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sx,
+                int32_t sy, int32_t swidth, int32_t sheight, uint32_t rop = SRCCOPY);
 
 // Text, in the selected font, text colour, background mode and colour. Texts are UTF-8; a text that is
 // not valid UTF-8 is read as the Windows code page (so 197 is the Angstrom sign and 177 plus-minus).
@@ -146,16 +175,23 @@ bool TextOut(HDC hdc, int32_t x, int32_t y, const std::string& text);
 int DrawText(HDC hdc, const std::string& text, RECT& rect, uint32_t format); // height of the text
 bool GetTextExtentPoint32(HDC hdc, const std::string& text, SIZE* size);
 // Where TextOut left the current position (with TA_UPDATECP) and what each call drew, for tests.
+// Texts are logged as UTF-8 (a Windows code page text decoded).
 struct TextRecord {
     std::string text;
-    int32_t x = 0, y = 0;          // reference point as given
-    uint32_t align = 0;            // alignment in force
-    LOGFONT font;                  // font in force
+    int32_t x = 0, y = 0; // reference point used (the current position with TA_UPDATECP)
+    uint32_t align = 0;   // alignment in force
+    LOGFONT font;         // font in force
     COLORREF color = 0;
+    // DrawText: x, y are the top left of the first line as laid out; its rectangle and flags follow.
+    bool drawText = false;
+    RECT rect = {};
+    uint32_t format = 0;
 };
-const std::vector<TextRecord>& textLog(HDC hdc);
+const std::vector<TextRecord>& textLog(HDC hdc); // the latest 10,000 records at least
 
-// Objects alive, for tests that check every object is released once.
+// Objects alive, for tests that check every object is released once: those made by the Create calls
+// (a context's own first pen, brush, font and bitmap belong to it and are not counted), and the
+// screen's context while it is borrowed.
 struct LiveObjects {
     int dcs = 0, bitmaps = 0, pens = 0, brushes = 0, fonts = 0;
     int total() const { return dcs + bitmaps + pens + brushes + fonts; }

@@ -1,0 +1,455 @@
+#include "graphics/axes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "app/logs.h"
+#include "app/numeric_text.h"
+#include "graphics/virtual_dc.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/forms.h"
+#include "platform/gdi/gdi.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+
+namespace axes {
+
+namespace {
+
+// The nice numbers in the order the two scans walk them: upwards from -5e13 for the top value,
+// downwards from 5e13 for the bottom value.
+struct NiceLists {
+    std::array<float, 180> up{}, down{};
+};
+
+const NiceLists& niceLists() {
+    static const NiceLists lists = [] {
+        NiceLists l;
+        auto nice = [](int mantissa, int exponent) {
+            return static_cast<float>(mantissa * std::pow(10.0, exponent));
+        };
+        size_t u = 0, d = 0;
+        for (int e = 13; e >= -16; --e)
+            for (int m : {5, 2, 1}) {
+                l.up[u++] = -nice(m, e);
+                l.down[d++] = nice(m, e);
+            }
+        for (int e = -15; e <= 14; ++e)
+            for (int m : {1, 2, 5}) {
+                l.up[u++] = nice(m, e);
+                l.down[d++] = -nice(m, e);
+            }
+        return l;
+    }();
+    return lists;
+}
+
+// Largest nice number not above v (`none` when there is none).
+float topNice(float v, float none) {
+    float top = none;
+    for (float x : niceLists().up) {
+        if (x > v) break;
+        top = x;
+    }
+    return top;
+}
+
+// Ten passes: halve a step that gives 3 steps or fewer over the range, double one that gives more than 5.
+float settleStep(float step, float range) {
+    for (int pass = 0; pass < 10; ++pass) {
+        if (std::fabs(range / step) <= 3) step *= 0.5f;
+        if (std::fabs(range / step) > 5) step *= 2;
+    }
+    return step;
+}
+
+bool fits16(double n) {
+    return n >= std::numeric_limits<int16_t>::min() && n <= std::numeric_limits<int16_t>::max();
+}
+
+double firstIndex(float axmin, float step) {
+    return std::nearbyint(static_cast<double>(axmin / step));
+}
+
+// The denominator of the pixel scales, taken as 1 before the start-up has set it.
+double ratioOr1(float r) {
+    return r > 0 ? r : 1.0;
+}
+
+} // namespace
+
+int32_t roundInt(double x) {
+    if (std::isnan(x)) return 0;
+    x = std::nearbyint(x);
+    if (x >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (x <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(x);
+}
+
+TickStep tickStep(float axmin, float axmax) {
+    TickStep t;
+    if (!std::isfinite(axmin) || !std::isfinite(axmax)) {
+        t.usable = false;
+        return t;
+    }
+    t.top = topNice(axmax, 10);
+    t.bottom = 0;
+    for (float x : niceLists().down) {
+        if (x < axmin) break;
+        t.bottom = x;
+    }
+    t.ech0 = t.top / 10;
+    t.echa = std::fabs(t.bottom < 0 ? t.top / 2.5f : t.ech0);
+    const float range = axmax - axmin;
+    t.step = settleStep(t.echa, range);
+    double n1 = firstIndex(axmin, t.step);
+    if (!fits16(n1)) {
+        // The top value says nothing of the range here (an axis ending at or below 0 far from its start,
+        // or beyond the nice numbers): the same choice made on the width of the range instead.
+        t.fromRange = true;
+        if (range > 0 && std::isfinite(range)) {
+            t.step = settleStep(std::fabs(topNice(range, 10) / 10), range);
+            n1 = firstIndex(axmin, t.step);
+        }
+        // An empty or reversed range draws nothing whatever n1 is; a range too narrow for its values
+        // to be told apart by 16-bit indexes draws nothing either.
+        if (!fits16(n1)) {
+            n1 = 0;
+            t.usable = range <= 0;
+        }
+    }
+    t.n1 = static_cast<int32_t>(n1);
+    return t;
+}
+
+float candidate(float step, int32_t n1, int i) {
+    return step * static_cast<float>(n1 + i - 1);
+}
+
+AxisScale axisScale(float axmin, float axmax, const Array1<float>& ech, int32_t n1) {
+    AxisScale s;
+    if (!std::isfinite(axmin) || !std::isfinite(axmax) || !std::isfinite(axmax - axmin)) return s;
+    const int count = static_cast<int>(std::min<long>(kCandidates, ech.ubound()));
+    auto value = [&](int i) { return candidate(ech(i), n1, i); };
+
+    // The magnitude: the first candidate above the range, else the last one.
+    int at = count;
+    for (int i = 1; i <= count; ++i) {
+        const float v = value(i);
+        if (v < axmin) continue;
+        if (v > axmax) {
+            at = i;
+            break;
+        }
+    }
+    s.vstar = count > 0 ? value(at) : 0;
+    // On an axis ending below 0 that candidate can be 0, which has no magnitude: the one before it
+    // stands for the labels instead.
+    if (s.vstar == 0 && at > 1) s.vstar = value(at - 1);
+
+    const double a = std::fabs(static_cast<double>(s.vstar));
+    if (a >= 1000) s.multiplier = 0.001;
+    if (a <= 0.01) s.multiplier = 1000;
+    if (a <= 0.0001) s.multiplier = 1e6;
+    const double p = std::fabs(s.multiplier * s.vstar);
+    if (p >= 100 && p < 1000)
+        s.places = 0;
+    else if (p >= 10 && p < 100)
+        s.places = 1;
+    else if (p >= 1 && p < 10)
+        s.places = 2;
+    else if (p >= 0.1 && p < 1)
+        s.places = 3;
+    else
+        s.places = 4;
+
+    // No tick is ever put at axmax.
+    for (int i = 1; i <= count; ++i) {
+        const float v = value(i);
+        if (v < axmin) continue;
+        if (v >= axmax) break;
+        s.ticks.push_back({v, FD2(static_cast<float>(s.multiplier * v), 6, s.places)});
+    }
+    return s;
+}
+
+std::string multiplierText(double multiplier) {
+    if (multiplier == 0.001) return "* 1.E+3";
+    if (multiplier == 1000) return "* 1.E-3";
+    if (multiplier == 1e6) return "* 1.E-6";
+    return "";
+}
+
+std::string abscissaTitle(int16_t imask, const std::string& sAbscissa) {
+    std::string base;
+    if (imask == 1) base = "Qx";
+    if (imask == 2) base = "Qy";
+    if (imask == 3 || imask == 5 || imask == 6 || imask == 7) base = "Q";
+    if (sAbscissa == "cell_number") return imask == 4 ? "angle" : "cell number";
+    if (sAbscissa == "Q") return base;
+    if (sAbscissa == "Q*Q") return base + "*" + base;
+    if (sAbscissa == "1/Q") return "1/" + base;
+    if (sAbscissa == "ln(Q)") return "ln(" + base + ")";
+    return "";
+}
+
+bool abscissaUnit(int16_t imask, const std::string& sAbscissa) {
+    return sAbscissa == "Q" && imask != 4;
+}
+
+std::string ordinateTitle(const std::string& sOrdinate, double multiplier) {
+    if (sOrdinate == "Intensity") {
+        if (multiplier == 0.001) return "Intensity /1000.";
+        if (multiplier == 1000) return "Intensity /0.001";
+        if (multiplier == 1e6) return "Intensity /1E-6";
+        return "Intensity";
+    }
+    if (sOrdinate == "I*I") return "I*I";
+    if (sOrdinate == "1/I" || sOrdinate == "Zimm__1/I=f(Q*Q)") return "1/I";
+    if (sOrdinate == "ln(I)") return "ln(I)";
+    if (sOrdinate == "Kratky_Q*Q*I=f(Q)" || sOrdinate == "Q*Q*I=f(Q*Q)") return "Q*Q*I";
+    return "";
+}
+
+TitleChoices& titleChoices() {
+    static TitleChoices choices;
+    return choices;
+}
+
+} // namespace axes
+
+namespace {
+
+// Texts printed on one picture during one axis: baseline-left alignment, fonts selected on demand,
+// the picture's own font put back at the end (so that fontMaker can release the slots' fonts).
+class PictureText {
+public:
+    explicit PictureText(forms::PictureBox* box) : box_(box), hdc_(box ? box->hDC() : 0) {
+        if (hdc_) gdi::SetTextAlign(hdc_, gdi::TA_BASELINE | gdi::TA_LEFT);
+    }
+    ~PictureText() {
+        if (hdc_ && ownFont_) gdi::SelectObject(hdc_, ownFont_);
+    }
+    PictureText(const PictureText&) = delete;
+    PictureText& operator=(const PictureText&) = delete;
+
+    explicit operator bool() const { return hdc_ != 0; }
+    forms::PictureBox& box() { return *box_; }
+    // Selects a slot's font; a slot without a font keeps the font in place.
+    void font(int slot) {
+        const gdi::HFONT f = g.fontTable(slot);
+        if (!hdc_ || f == 0) return;
+        const gdi::HGDIOBJ displaced = gdi::SelectObject(hdc_, f);
+        if (!ownFont_) ownFont_ = displaced;
+    }
+
+private:
+    forms::PictureBox* box_;
+    gdi::HDC hdc_;
+    gdi::HGDIOBJ ownFont_ = 0;
+};
+
+} // namespace
+
+int16_t PechlmSAS() {
+    const axes::TickStep t = axes::tickStep(g.axmin, g.axmax);
+    for (long i = 1; i <= axes::kCandidates; ++i) g.ech(i) = t.step;
+    g.ntick = axes::kCandidates;
+    g.n1 = static_cast<int16_t>(t.n1);
+    g.strlog = "PechlmSAS  xmin=" + plainText(g.axmin) + " xmax=" + plainText(g.axmax) +
+               "  ech=" + plainText(t.step) + "  ech0=" + plainText(t.ech0) + "  echa=" + plainText(t.echa) +
+               "  n1=" + plainText(g.n1);
+    writeLog(g.strlog);
+    return 0;
+}
+
+int16_t PECHSAS(int16_t pass) {
+    using axes::roundInt;
+    const float fs = g.fontSize / 8.0f;
+    const bool horizontal = g.itymkq == 1 || g.itymkq == 2;
+    const bool vertical = g.itymkq == 3 || g.itymkq == 4;
+    const double sr = axes::ratioOr1(g.screenratio);
+    const double f3 = axes::ratioOr1(g.form3ratio);
+    const int32_t ix1 = g.ixAxis1, ix2 = g.ixAxis2, iy1 = g.iyAxis1, iy2 = g.iyAxis2;
+    int32_t previous = horizontal ? ix1 : iy1;
+
+    PechlmSAS();
+    const axes::AxisScale scale = axes::axisScale(g.axmin, g.axmax, g.ech, g.n1);
+
+    std::vector<dataVirtualDC*> surfaces;
+    if (g.iaxGraph == 1 && g.vdcGraph) surfaces.push_back(g.vdcGraph.get());
+    if (g.iaxMap == 1 && g.vdcMap) surfaces.push_back(g.vdcMap.get());
+    dataVirtualDC* graph = g.iaxGraph == 1 ? g.vdcGraph.get() : nullptr;
+    const bool grid = g.igrid != 0 || g.igridMap != 0;
+    const bool minor = g.iticks == 1 && g.iaxGraph == 1;
+
+    PictureText graphText(g.iaxGraph == 1 ? g.picGraph : nullptr);
+    PictureText mapText(pass == 2 && g.iaxMap == 1 ? g.picMap : nullptr);
+    if (pass == 2) {
+        const int slot = horizontal ? 2 : 1;
+        graphText.font(slot);
+        mapText.font(slot);
+    }
+
+    // A tick is drawn only for axmin <= v < axmax, so the range is never 0 below.
+    const double range = static_cast<double>(g.axmax - g.axmin);
+    int drawn = 0;
+    for (const axes::Tick& tick : scale.ticks) {
+        const double offset = static_cast<double>(tick.value - g.axmin);
+        ++drawn;
+        if (horizontal) {
+            const int32_t px = roundInt((ix2 - ix1) / range * offset) + ix1;
+            if (pass == 1) {
+                for (dataVirtualDC* s : surfaces) {
+                    if (drawn == 1) s->DrawArrowP(ix1, iy1, ix2, iy1, 4, "Map");
+                    s->DrawLinePC(px, iy1, px, iy1 + 6, "Map");
+                    if (grid) s->DrawLinePC(px, iy1, px, iy2, "Map");
+                }
+                if (minor && graph) {
+                    const float d = static_cast<float>(px - previous) * 0.2f;
+                    for (int w = 1; w <= 4; ++w) {
+                        const int32_t q = px - roundInt(w * d);
+                        if (q <= ix1 || q >= ix2) continue;
+                        graph->DrawLinePC(q, iy1, q, iy1 + 3, "Map");
+                        if (g.igrid != 0) {
+                            g.idashed = 2;
+                            graph->DrawLinePC(q, iy1, q, iy2, "Map");
+                            g.idashed = 0;
+                        }
+                    }
+                }
+            } else if (pass == 2) {
+                if (graphText) {
+                    const double x = (roundInt(0.85 * (ix2 - ix1) / range * offset) + ix1 - 10) / sr;
+                    const double y = (iy1 - 200 + 100 / f3 + 20 * fs) / sr;
+                    printAtGraph(static_cast<float>(x), static_cast<float>(y), 0, 0, tick.label);
+                }
+                if (mapText) printAt(mapText.box(), tick.label, roundInt(px / sr), roundInt((iy1 + 10) / sr));
+            }
+            previous = px;
+        } else if (vertical) {
+            int32_t py = iy1 - roundInt((iy1 - iy2) / range * offset);
+            if (g.iaxMap == 1) py += roundInt(1.3 * g.dc);
+            if (pass == 1) {
+                for (dataVirtualDC* s : surfaces) {
+                    if (drawn == 1) s->DrawArrowP(ix1, iy1, ix1, iy2, 4, "Map");
+                    s->DrawLinePC(ix1, py, ix1 - 6, py, "Map");
+                    if (grid) s->DrawLinePC(ix1, py, ix2, py, "Map");
+                }
+                if (minor && graph) {
+                    const float d = static_cast<float>(py - previous) * 0.2f;
+                    for (int w = 1; w <= 4; ++w) {
+                        const int32_t q = py - roundInt(w * d);
+                        if (q <= iy2 || q >= iy1) continue;
+                        graph->DrawLinePC(ix1, q, ix1 - 3, q, "Map");
+                        if (g.igrid != 0) {
+                            g.idashed = 1;
+                            graph->DrawLinePC(ix1, q, ix2, q, "Map");
+                            g.idashed = 0;
+                        }
+                    }
+                }
+            } else if (pass == 2) {
+                if (graphText) {
+                    const double x = (ix1 - 60 + 20 * fs) / sr;
+                    const double y =
+                        roundInt(iy1 - 190 + 100 / f3 - roundInt(0.8 * (iy1 - iy2) / range * offset)) / sr;
+                    printAtGraph(static_cast<float>(x), static_cast<float>(y), 0, 0, tick.label);
+                }
+                if (mapText) printAt(mapText.box(), tick.label, roundInt((ix1 - 40) / sr), roundInt(py / sr));
+            }
+            previous = py;
+        }
+    }
+
+    // Titles, in both passes: the graph renderer paints its surface over the picture between them.
+    if (g.iaxGraph == 1) {
+        const axes::TitleChoices& choices = axes::titleChoices();
+        if (choices.abscissa) g.sAbscissa = choices.abscissa();
+        if (choices.ordinate) g.sOrdinate = choices.ordinate();
+        const double mid = (ix1 + ix2) / 2.0;
+        auto print = [](double x, double y, const std::string& text) {
+            if (!text.empty()) printAtGraph(static_cast<float>(x), static_cast<float>(y), 0, 0, text);
+        };
+        if (horizontal) {
+            if (g.imask == 4)
+                graphText.font(4);
+            else if (g.imask >= 1 && g.imask <= 8)
+                graphText.font(1);
+            const double y = (iy1 - 40 + 20 * fs) / sr;
+            print((mid - 70) / sr, y, axes::abscissaTitle(g.imask, g.sAbscissa));
+            if (axes::abscissaUnit(g.imask, g.sAbscissa)) {
+                print((mid - 40) / sr, y, "Å");
+                print((mid - 30) / sr, (iy1 - 30) / sr, "-1");
+            }
+            print(((ix1 + ix2 + 150) / 2.0 - 70) / sr, y, axes::multiplierText(scale.multiplier));
+        } else if (g.itymkq == 4) {
+            graphText.font(3);
+            print((ix1 - 30 - 20 * fs) / sr, ((iy1 + iy2) / 2.0 - 50) / sr,
+                  axes::ordinateTitle(g.sOrdinate, scale.multiplier));
+        }
+    }
+    return 0;
+}
+
+int16_t fontMaker(int16_t angle) {
+    gdi::LOGFONT& lf = g.fontDesc;
+    lf.lfEscapement = angle * 10;
+    const char* face = nullptr;
+    if (g.fontName == 1) face = "MS Sans Serif";
+    if (g.fontName == 2) face = "Arial";
+    if (g.fontName == 3) face = "Symbol";
+    if (face) {
+        std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+        std::strncpy(lf.lfFaceName, face, sizeof lf.lfFaceName - 1);
+    }
+    if (g.fontStyle == "normal") g.fontWeight = 400;
+    if (g.fontStyle == "bold") g.fontWeight = 900;
+    lf.lfWeight = g.fontWeight;
+    lf.lfHeight = axes::roundInt(-20.0 * g.fontSize / forms::twipsPerPixelY());
+    // Only the four slots exist.
+    if (g.fontIdx < g.fontTable.lbound() || g.fontIdx > g.fontTable.ubound()) return 0;
+    const gdi::HFONT previous = g.fontTable(g.fontIdx);
+    g.fontTable(g.fontIdx) = gdi::CreateFontIndirect(lf);
+    if (previous) gdi::DeleteObject(previous);
+    return 0;
+}
+
+int16_t printAtGraph(float x, float y, double p, double q, const std::string& text) {
+    if (g.picGraph) printAt(*g.picGraph, text, axes::roundInt(x), axes::roundInt(y));
+    return 0;
+}
+
+int16_t printAt(forms::PictureBox& box, const std::string& text, double x, double y) {
+    box.CurrentX = x;
+    box.CurrentY = y;
+    // Positions are in the box's scale; the context draws in pixels.
+    double px = x, py = y;
+    if (box.ScaleModeValue() == forms::ScaleMode::Twips) {
+        px = x / forms::twipsPerPixelX();
+        py = y / forms::twipsPerPixelY();
+    }
+    gdi::TextOut(box.hDC(), axes::roundInt(px), axes::roundInt(py), text);
+    return 0;
+}
+
+std::string hexVal(const std::string& text) {
+    // Read as "&H" + text + "&": the hexadecimal digits up to the first other character, a 32-bit value
+    // (FFFFFFFF is -1). More than eight digits do not fit and give 0.
+    uint64_t value = 0;
+    int digits = 0;
+    for (char c : text) {
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0) break;
+        if (value != 0 || d != 0) ++digits;
+        value = value * 16 + static_cast<uint64_t>(d);
+        if (digits > 8) return "0";
+    }
+    return plainText(static_cast<int32_t>(static_cast<uint32_t>(value)));
+}
