@@ -1,0 +1,159 @@
+#include "masking/distributions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr int maxPoints = 256; // rows of the tables
+constexpr double hugeZ = 1e75; // Z of a zero width
+
+// Grid of a law: centre index c0 and step d; the factor is 1 + w x (scaled laws) or 1 + x.
+struct Grid {
+    double c0, d;
+    bool scaled;
+};
+
+Grid gridOf(int16_t law, int npts) {
+    const double n = npts, h = n / 2;
+    switch (law) {
+    case lawGauss:
+        return {h + 1, 4 / n, true};
+    case lawSchultzZimm:
+        return {n / 4 - 1, 4 / (n - 4), false};
+    case lawLogNormal:
+        return {h - 2, 1.12 / n, false};
+    case lawSquare:
+        return {h + 1, 1 / n, true};
+    case lawTriangle:
+        return {h + 1, 2 / n, true};
+    case lawLifshitzSlyozov:
+        return {h + 4, 1.5 / n, false};
+    default:
+        return {h + 1, 2.24 / n, false}; // laws 7 and 8
+    }
+}
+
+// Raw weight of the law at factor c (grid offset x); Z = 1 / width.
+double rawWeight(int16_t law, double c, double x, double w, double Z) {
+    switch (law) {
+    case lawGauss: {
+        const double y = x / 0.60057;
+        return std::exp(-(y * y));
+    }
+    case lawSchultzZimm:
+        // A zero width is the point c = 1, as for the log-normal law (the formula overflows there).
+        if (Z >= hugeZ) return std::log(c) == 0 ? 1 : 0;
+        return std::exp(Z * std::log(c * (Z + 1)) - c * (Z + 1) - (Z + 0.5) * std::log(Z));
+    case lawLogNormal: {
+        if (Z >= hugeZ) return std::log(c) == 0 ? 1 : 0;
+        const double y = Z * std::log(c);
+        return Z / c * std::exp(-(y * y) / 2);
+    }
+    case lawSquare:
+        return 1;
+    case lawTriangle:
+        return x < 0 ? 1 + x : (x == 0 ? 1 : 1 - x);
+    case lawLifshitzSlyozov:
+        if (c >= 1.5) return 0;
+        return 4.0 / 9.0 * c * c * std::pow(3 / (c + 3), 7.0 / 3.0) * std::pow(1.5 / (1.5 - c), 11.0 / 3.0) *
+               std::exp(-c / (1.5 - c));
+    case lawExpPower:
+        return std::exp(-std::pow(1 + x, w));
+    case lawInversePower:
+        return 1 / std::pow(1 + x, w);
+    default:
+        return 1; // beyond the list: equal weights at factor 1
+    }
+}
+
+} // namespace
+
+DistribRow distribRow(int16_t law, int npts, double w) {
+    DistribRow row;
+    row.npts = std::clamp(npts, 0, maxPoints);
+    // No law, or a Schultz-Zimm grid of 4 points or fewer (its step divides by npts - 4): no weight.
+    if (law <= lawNone || (law == lawSchultzZimm && row.npts <= 4)) {
+        row.factorsSet = false;
+        row.empty = true;
+        return row;
+    }
+    const double Z = w < 1e-75 ? hugeZ : 1 / w;
+    const Grid grid = gridOf(law, row.npts);
+
+    double sum = 0;
+    float bmax = 0;
+    for (int i = 1; i <= row.npts; ++i) {
+        float& c = row.c[i - 1];
+        float& b = row.b[i - 1];
+        const double x = (i - grid.c0) * grid.d;
+        if (law > lawInversePower)
+            c = 1;
+        else
+            c = static_cast<float>(grid.scaled ? 1 + w * x : 1 + x);
+        if (c > 0) {
+            const double raw = rawWeight(law, c, x, w, Z);
+            if (std::isfinite(raw)) b = static_cast<float>(raw / row.npts);
+        }
+        if (b > bmax) bmax = b;
+        sum += b;
+    }
+    if (!(bmax > 0)) {
+        row.b.fill(0);
+        row.empty = true;
+        return row;
+    }
+    row.bmax = static_cast<float>(bmax / sum);
+    for (int i = 0; i < row.npts; ++i) row.b[i] = static_cast<float>(row.b[i] / sum);
+    return row;
+}
+
+int16_t distribWeights(int16_t n) {
+    if (n < 1 || n > 12) return 0;
+    g.bdistmax(n) = 0;
+    int16_t law = g.idistrib(n);
+    int npts = g.ninteg;
+    double w = 0;
+    if (n == 10 && g.ikresol == 1) {
+        law = lawGauss;
+        npts = g.npresol;
+        w = g.kresol * 0.01;
+    } else if (n == 11 && g.iaresol == 1) {
+        w = g.aresol;
+    } else if (n <= 9) {
+        w = std::abs(g.ipdistrib(n));
+    }
+
+    const DistribRow row = distribRow(law, npts, w);
+    for (int i = 1; i <= row.npts; ++i) {
+        if (row.factorsSet) g.cdist(i, n) = row.c[i - 1];
+        g.bdist(i, n) = row.b[i - 1];
+    }
+    int written = row.npts;
+    if (row.empty) {
+        // The one-point row: no dispersion at all.
+        written = std::clamp<int>(g.ninteg, 1, maxPoints);
+        g.cdist(1, n) = 1;
+        g.bdist(1, n) = 1;
+        for (int i = 2; i <= written; ++i) g.cdist(i, n) = g.bdist(i, n) = 0;
+        written = std::max(written, row.npts);
+        g.bdistmax(n) = 1;
+    } else {
+        g.bdistmax(n) = row.bmax;
+    }
+
+    textio::TextWriter out;
+    if (out.openOutput(g.CurrentDir + "testPinteg.txt")) {
+        out.printLine("    akdisp   ck");
+        for (int i = 1; i <= written; ++i) {
+            out.printLine(linePrinterText(g.bdist(i, n)) + linePrinterText(g.cdist(i, n)) +
+                          linePrinterText(i));
+        }
+    }
+    return 0;
+}
