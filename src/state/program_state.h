@@ -10,6 +10,7 @@
 #include "fit/model_2d_state.h"
 #include "fit/model_state.h"
 #include "fit_setup/fit_setup_state.h"
+#include "formats/berlin_state.h"
 #include "formats/formats_state.h"
 #include "graphics/axes_state.h"
 #include "graphics/graphics_state.h"
@@ -24,6 +25,7 @@
 
 struct ProgramState : AppState,
                       FormatsState,
+                      BerlinState,
                       ReductionState,
                       GraphicsState,
                       AxesState,

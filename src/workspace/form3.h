@@ -1,0 +1,72 @@
+#pragma once
+// The workspace window: the colour map, the graph, the banner and file table, the colour-scale boxes
+// and the action buttons.
+
+#include "platform/forms/controls.h"
+
+class Form3 : public forms::Form {
+public:
+    Form3();
+
+    // Banner and file-information table.
+    forms::Label Lbanner{this, "Lbanner"};
+    forms::ControlArray<forms::Label> Lwc1{this, "Lwc1", {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                                         13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}};
+    forms::ControlArray<forms::TextBox> TWC1_12{this, "TWC1_12", {0}};
+    forms::ControlArray<forms::TextBox> TWC1_13{this, "TWC1_13", {0}};
+    forms::ControlArray<forms::TextBox> TWC1_14{this, "TWC1_14", {0}};
+
+    // Results panel.
+    forms::Frame ModelDescriptor{this, "ModelDescriptor"};
+    forms::Frame Real_space{&ModelDescriptor, "Real_space"};
+    forms::PictureBox Pct_RS{&Real_space, "Pct_RS"};
+    forms::Label LFitTimer{this, "LFitTimer"};
+
+    // The graph.
+    forms::Frame Graph{this, "Graph"};
+    forms::PictureBox PGraph{&Graph, "PGraph"};
+    forms::Label Lbacksub{&PGraph, "Lbacksub"};
+    forms::TextBox DrawText{&PGraph, "DrawText"};
+
+    // The map, with the colour-scale column and the actions inside its picture.
+    forms::ControlArray<forms::Frame> FramePct{this, "FramePct", {3}};
+    forms::CommandButton CMenuMap{&FramePct[3], "CMenuMap"};
+    forms::PictureBox pct{&FramePct[3], "pct"};
+    forms::ComboBox CIntType{&pct, "CIntType"};
+    forms::CommandButton CD_Palette{&pct, "CD_Palette"};
+    forms::TextBox TPalName{&pct, "TPalName"};
+    forms::Frame Fmax{&pct, "Fmax"};
+    forms::TextBox Tamax2{&Fmax, "Tamax2"};
+    forms::Label LXmax{&Fmax, "LXmax"};
+    forms::Label LYMax{&Fmax, "LYMax"};
+    forms::TextBox Tamin{&pct, "Tamin"};
+    forms::Label LabelColScale{&pct, "LabelColScale"};
+    forms::Label LModelData{&pct, "LModelData"};
+    forms::Frame Frame2{&pct, "Frame2"};
+    forms::CommandButton Bfilter{&Frame2, "Bfilter"};
+    forms::CommandButton Cxystorg{&Frame2, "Cxystorg"};
+    forms::Label LStorgSuffixa{&Frame2, "LStorgSuffixa"};
+    forms::TextBox TStorgSuffixa{&Frame2, "TStorgSuffixa"};
+    forms::CommandButton Cstorefile{&Frame2, "Cstorefile"};
+    forms::CommandButton Cfit{&Frame2, "Cfit"};
+    forms::CommandButton CFit2{&Frame2, "CFit2"};
+    forms::CommandButton CHole{&Frame2, "CHole"};
+    forms::CommandButton Chole2{&Frame2, "Chole2"};
+    forms::CommandButton Cnext{&Frame2, "Cnext"};
+    forms::CommandButton Cprevious{&Frame2, "Cprevious"};
+    forms::CommandButton CotherFile{&Frame2, "CotherFile"};
+    forms::TextBox TotherFile{&Frame2, "TotherFile"};
+    forms::CommandButton CmodDat{&Frame2, "CmodDat"};
+    forms::CommandButton Bimage{&Frame2, "Bimage"};
+    forms::CommandButton Cclear{&Frame2, "Cclear"};
+    forms::CommandButton Cseq{&Frame2, "Cseq"};
+    forms::CommandButton CmdQuit{&Frame2, "CmdQuit"};
+    forms::CommandButton CmdQuit_end{&Frame2, "CmdQuit_end"};
+
+    forms::Timer TimerSeq{this, "TimerSeq"};
+    forms::CommonDialog CommonDialog1{"CommonDialog1"};
+    forms::PictureBox PictureCapture{this, "PictureCapture"};
+
+    void Form_Load() override;
+    void Form_Unload() override;
+};
