@@ -10,8 +10,9 @@ public:
 
     // Banner and file-information table.
     forms::Label Lbanner{this, "Lbanner"};
-    forms::ControlArray<forms::Label> Lwc1{this, "Lwc1", {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                                         13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}};
+    forms::ControlArray<forms::Label> Lwc1{this, "Lwc1", {0,  1,  2,  3,  4,  5,  6,  7,  8,
+                                                          9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                                          18, 19, 20, 21, 22, 23, 24, 25}};
     forms::ControlArray<forms::TextBox> TWC1_12{this, "TWC1_12", {0}};
     forms::ControlArray<forms::TextBox> TWC1_13{this, "TWC1_13", {0}};
     forms::ControlArray<forms::TextBox> TWC1_14{this, "TWC1_14", {0}};

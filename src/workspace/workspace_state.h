@@ -1,9 +1,15 @@
 #pragma once
-// Variables of the workspace window's read-outs.
+// Variables of the workspace window: its read-outs and the real-space sketch of the results panel.
 
 #include <cstdint>
 
+#include "state/arrays.h"
+
 struct WorkspaceState {
-    double distRef = 0;        // distance of the first data file in binned-cell units
-    float clickIntensity = 0;  // measured intensity of the last clicked map cell
+    double distRef = 0;       // distance of the first data file in binned-cell units
+    float clickIntensity = 0; // measured intensity of the last clicked map cell
+
+    // Palette indexes of the real-space sketch, column by column; the first 200 x 200 are drawn.
+    Array1<int16_t> RSbuf{1, 360000};
+    int32_t nRSbuf = 0;
 };

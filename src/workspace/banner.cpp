@@ -1,0 +1,211 @@
+#include "workspace/banner.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app/form1.h"
+#include "app/logs.h"
+#include "app/numeric_text.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+#include "workspace/form3.h"
+
+namespace workspace {
+
+int16_t R(float x) {
+    return static_cast<int16_t>(std::nearbyint(x));
+}
+
+} // namespace workspace
+
+namespace {
+
+using workspace::R;
+
+// The table's grid at the present window scale (pixels).
+struct Grid {
+    int16_t pitch, height, width;
+    double col1, col2, col3;
+    double rowTop(int row) const { return row * pitch + pitch; }
+};
+
+Grid grid() {
+    const float f = g.form3ratio;
+    const int16_t r5 = R(5 * f), r10 = R(10 * f), r200 = R(200 * f);
+    // Column 3 overlaps column 2 a little, to leave room for the long transmission lines.
+    return {R(16 * f),
+            R(15 * f),
+            r200,
+            double(r5 + r10),
+            double(r200 + r5 + r10),
+            2 * (r200 + r5) + r10 - 45 * f};
+}
+
+void place(forms::Label& label, double left, int row, const Grid& grid) {
+    label.Move(left, grid.rowTop(row), grid.width, grid.height);
+    label.FontName("Arial");
+}
+
+// Header field k (1..10) of element e of the per-file table.
+const std::string& header(int k, int e) {
+    return g.C_Cartit((k - 1) * 25 + e);
+}
+
+std::string shortName(const std::string& path) {
+    const size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+// One blank for each of 1, 10, ..., 100000000 above the value: the numbers line up on their last digit.
+std::string padding(long long value) {
+    std::string blanks;
+    long long power = 1;
+    for (int k = 0; k < 9; ++k, power *= 10)
+        if (power > value) blanks += ' ';
+    return blanks;
+}
+
+std::string durationText(const std::string& field) {
+    if (field.empty()) return "";
+    const std::optional<double> v = strictNumber(field);
+    if (!v) return field; // not a number: shown as it is
+    return field + padding(std::llrint(*v));
+}
+
+std::string monitorText(float monitor) {
+    if (monitor == 0) return "";
+    const long long v = std::llrint(monitor);
+    return plainText(v) + padding(v);
+}
+
+} // namespace
+
+int16_t bannerForm3() {
+    Form3& w = forms::form<Form3>();
+    const Grid grid = ::grid();
+    const float f = g.form3ratio;
+    g.dyRow = grid.pitch;
+
+    w.Lbanner.Move(R(10 * f), grid.pitch - g.dyRow, 2 * grid.width, grid.height);
+    w.Lbanner.FontName("Arial");
+    std::string banner = "VRAQ  " + forms::form<Form1>().LVersion.Caption() + "  " + timeStamp();
+    if (!g.processName.empty()) banner += "   process=" + g.processName;
+    w.Lbanner.Caption(banner);
+
+    for (int i = 0; i <= 9; ++i) place(w.Lwc1[i], R(10 * f), i + 1, grid);
+    for (int i = 10; i <= 19; ++i) place(w.Lwc1[i], grid.col2, i - 9, grid);
+    for (int i = 20; i <= 23; ++i) place(w.Lwc1[i], grid.col3, i - 19, grid);
+
+    // Centre X, centre Y and factor of data files 1 to 3, right of the "centre" label's column.
+    const int16_t boxHeight = R(0.4f * grid.height);
+    const forms::Label& centre = w.Lwc1[12];
+    forms::ControlArray<forms::TextBox>* const arrays[] = {&w.TWC1_12, &w.TWC1_13, &w.TWC1_14};
+    const double offsets[] = {50, 100, 200};
+    for (int k = 0; k <= 2; ++k)
+        for (int a = 0; a < 3; ++a) {
+            forms::TextBox& box = arrays[a]->Load(k);
+            box.Move(centre.Left() + offsets[a], centre.Top() + k * boxHeight, 50, boxHeight);
+            box.Visible(false);
+        }
+    return 0;
+}
+
+int16_t WC1() {
+    Form3& w = forms::form<Form3>();
+    const Grid grid = ::grid();
+    for (int i = 0; i <= 24; ++i) {
+        w.Lwc1[i].Caption("");
+        w.Lwc1[i].Visible(false);
+    }
+    const int n = g.ndlu <= 1 ? 1 : 2;
+    const int first = g.Nbc + 1; // element of data file 1
+    auto name = [](int d) { return d <= g.ndlu ? shortName(g.C_fn(g.Nbc + d)) : std::string(); };
+
+    // Column 1: the first data file's header, one sample line per shown file.
+    std::string filename = "Filename   " + name(1);
+    if (header(1, first).size() >= 16) filename = header(1, first);
+    std::string column1[11];
+    column1[0] = filename;
+    column1[1] = "Experiment " + header(2, first);
+    const bool namedSamples = g.idsource < 3 || g.idsource == 8;
+    for (int d = 1; d <= n + 1; ++d) {
+        // A slot holding no file gets an empty line.
+        if (d > g.ndlu) continue;
+        const std::string& sample = header(3, g.Nbc + d);
+        column1[d + 1] = namedSamples ? name(d) + " " + sample : "Sample    " + sample;
+    }
+    column1[n + 4] = "     " + header(4, first);
+    column1[n + 5] = "Date       " + header(5, first);
+    column1[n + 6] = "Time         " + header(6, first);
+    column1[n + 7] = "Duration " + durationText(header(8, first));
+    column1[n + 8] = "Monitor   " + monitorText(g.Monit(first));
+    for (int i = 0; i <= n + 8; ++i) {
+        forms::Label& label = w.Lwc1[i];
+        label.Caption(column1[i]);
+        label.Move(grid.col1, grid.rowTop(i));
+        label.Visible(true);
+    }
+
+    // Column 2: context of data file 1 and the intensity range.
+    std::string column2[10];
+    column2[0] = "Wavelength " + g.C_Wav(first);
+    column2[1] = "Distance   " + g.C_Dist(first);
+    column2[2] = "centre   ";
+    if (n == 2) column2[3] = "centre   ";
+    column2[n + 2] = "Beam size " + g.C_Centre(first + 40);
+    column2[n + 3] = "Cell size " + FD2(g.Ecell, 10, 2);
+    column2[n + 4] = "Maximum    " + FD2(g.Imax, 10, 0);
+    column2[n + 5] = "Average    " + FD2(g.dataav, 10, 2);
+    column2[n + 6] = "Minimum    " + FD2(g.Imin, 10, 0);
+    for (int row = 0; row <= 9; ++row) {
+        forms::Label& label = w.Lwc1[n + 9 + row];
+        label.Caption(column2[row]);
+        place(label, grid.col2, row, grid);
+        label.Visible(true);
+    }
+
+    // Centre boxes of data files 1 and 2 on their "centre" rows.
+    for (int k = 0; k < n; ++k) {
+        const double top = w.Lwc1[n + 11 + k].Top();
+        w.TWC1_12[k].Top(top);
+        w.TWC1_13[k].Top(top);
+        w.TWC1_14[k].Top(top);
+        w.TWC1_12[k].Text(g.C_Centre(first + k));
+        w.TWC1_13[k].Text(g.C_Centre(first + k + 20));
+        w.TWC1_12[k].Visible(true);
+        w.TWC1_13[k].Visible(true);
+        if (g.imult == 5) {
+            w.TWC1_14[k].Text(plainText(g.angsolr(k + 1)));
+            w.TWC1_14[k].Visible(true);
+        }
+    }
+
+    // Transmissions, once a correction file has one.
+    float correction = 0;
+    for (int e = 1; e <= 4; ++e) correction += std::fabs(g.Trans(e));
+    if (correction != 0) {
+        int next = 20;
+        auto line = [&](const std::string& caption) {
+            forms::Label& label = w.Lwc1[next];
+            // Label 20 ends column 2 when two files are shown; the others fill column 3 from its row 1.
+            if (next == 20 && n == 2)
+                place(label, grid.col2, 9, grid);
+            else
+                place(label, grid.col3, next - 19, grid);
+            label.Caption(caption);
+            label.Visible(true);
+            ++next;
+        };
+        for (int d = 1; d <= n; ++d) line("Sample trans " + FD2(g.Trans(g.Nbc + d), 5, 3));
+        // The file names of the input form's boxes are not available yet: the lines end with the blank
+        // that separates them, and the input form's transmission boxes are not written.
+        if (g.Trans(1) != 0) line("Refer  trans " + FD2(g.Trans(1), 5, 3) + " ");
+        if (g.Trans(2) != 0) {
+            line("Calibr trans " + FD2(g.Trans(2), 5, 3) + " ");
+            line("Calibr average " + FD2(g.calav, 7, 2));
+        }
+        if (g.Trans(3) != 0) line("Empty trans " + FD2(g.Trans(3), 5, 3) + " ");
+    }
+    return 0;
+}

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/numeric_text.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/program_dir.h"
+#include "workspace/banner.h"
+#include "workspace/form3.h"
+
+// The table on a 96 dpi screen 1080 pixels high (form3ratio 1): rows 16 pixels apart from y = 16,
+// columns at x = 15, 215 and 375.
+class BannerTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        write("datv/MapIntensityType.txt", "I\r\n");
+        write("datv/MapPalName.txt", "TK_13.pal\r\n");
+        forms::clearMessages();
+        w = &forms::form<Form3>();
+    }
+
+    // Data file d (element Nbc + d) with its header texts.
+    static void dataFile(int d, const std::string& name, const std::string& sample) {
+        const int e = g.Nbc + d;
+        g.C_fn(e) = "/data/runs/" + name;
+        header(1, e) = name;
+        header(3, e) = sample;
+        g.C_Centre(e) = std::to_string(60 + d) + ".5";
+        g.C_Centre(e + 20) = std::to_string(70 + d) + ".25";
+    }
+    static std::string& header(int k, int e) { return g.C_Cartit((k - 1) * 25 + e); }
+    static void firstFileHeader() {
+        const int e = g.Nbc + 1;
+        header(2, e) = "PAXY 2018";
+        header(4, e) = "run 12";
+        header(5, e) = "15-Mar-18";
+        header(6, e) = "09:07";
+        header(8, e) = "3600";
+        g.Monit(e) = 1000000;
+        g.C_Wav(e) = "6";
+        g.C_Dist(e) = "2.5";
+        g.C_Centre(e + 40) = "4";
+        g.Ecell = 0.5f;
+        g.Imax = 1234.4f;
+        g.Imin = 2;
+        g.dataav = 12.25f;
+    }
+
+    // Captions of labels 0 .. last. Whole-number columns take FD2's text as it stands.
+    std::vector<std::string> captions(int last) const {
+        std::vector<std::string> c;
+        for (int i = 0; i <= last; ++i) c.push_back(w->Lwc1[i].Caption());
+        return c;
+    }
+    void expectAt(int label, double left, int row) const {
+        SCOPED_TRACE(label);
+        EXPECT_NEAR(w->Lwc1[label].Left(), left, 1e-4);
+        EXPECT_EQ(w->Lwc1[label].Top(), 16 * row + 16);
+    }
+
+    Form3* w = nullptr;
+};
+
+TEST_F(BannerTest, BannerAndGrid) {
+    EXPECT_EQ(w->Lbanner.Caption(), "VRAQ  version: _July_29, 2022  15/03/2018 09:07  ");
+    EXPECT_EQ(w->Lbanner.Left(), 10);
+    EXPECT_EQ(w->Lbanner.Top(), 0);
+    EXPECT_EQ(w->Lbanner.Width(), 400);
+    EXPECT_EQ(w->Lbanner.Height(), 15);
+    EXPECT_EQ(g.dyRow, 16);
+    EXPECT_EQ(w->Lbanner.FontName(), "Arial");
+
+    // Three rows of boxes, 6 pixels apart, beside the "centre" labels' column.
+    for (int k = 0; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(w->TWC1_12.exists(k) && w->TWC1_13.exists(k) && w->TWC1_14.exists(k));
+        EXPECT_EQ(w->TWC1_12[k].Left(), 265);
+        EXPECT_EQ(w->TWC1_13[k].Left(), 315);
+        EXPECT_EQ(w->TWC1_14[k].Left(), 415);
+        EXPECT_EQ(w->TWC1_14[k].Width(), 50);
+        EXPECT_EQ(w->TWC1_14[k].Height(), 6);
+        EXPECT_FALSE(w->TWC1_14[k].Visible());
+    }
+    for (int i = 20; i <= 23; ++i) expectAt(i, 375, i - 19);
+
+    g.processName = "st20180301_1200.txt";
+    EXPECT_EQ(bannerForm3(), 0);
+    EXPECT_EQ(w->Lbanner.Caption(),
+              "VRAQ  version: _July_29, 2022  15/03/2018 09:07     process=st20180301_1200.txt");
+}
+
+TEST_F(BannerTest, OneDataFile) {
+    g.ndlu = 1;
+    g.idsource = 5; // "TIFF": sample lines with their label
+    dataFile(1, "S0123.tif", "silica 20 nm");
+    firstFileHeader();
+    g.imult = 5; // embedding with forced ratios: the factor box shows the ratio
+    g.angsolr(1) = 1.5f;
+    EXPECT_EQ(WC1(), 0);
+
+    const std::vector<std::string> expected = {
+        "Filename   S0123.tif", "Experiment PAXY 2018", "Sample    silica 20 nm", "", "", "     run 12",
+        "Date       15-Mar-18", "Time         09:07", "Duration 3600     ", "Monitor   1000000  ",
+        // column 2
+        "Wavelength 6", "Distance   2.5", "centre   ", "Beam size 4", "Cell size 0.50",
+        "Maximum    " + FD2(1234.4f, 10, 0), "Average    12.25", "Minimum    " + FD2(2, 10, 0), "", ""};
+    EXPECT_EQ(captions(19), expected);
+    for (int i = 0; i <= 19; ++i) EXPECT_TRUE(w->Lwc1[i].Visible()) << i;
+    for (int i = 20; i <= 24; ++i) EXPECT_FALSE(w->Lwc1[i].Visible()) << i;
+    expectAt(0, 15, 0);
+    expectAt(9, 15, 9);
+    expectAt(10, 215, 0);
+    expectAt(19, 215, 9);
+
+    // One row of boxes, on the "centre" row.
+    EXPECT_EQ(w->TWC1_12[0].Top(), w->Lwc1[12].Top());
+    EXPECT_EQ(w->TWC1_12[0].Text(), "61.5");
+    EXPECT_EQ(w->TWC1_13[0].Text(), "71.25");
+    EXPECT_TRUE(w->TWC1_12[0].Visible());
+    EXPECT_TRUE(w->TWC1_13[0].Visible());
+    EXPECT_TRUE(w->TWC1_14[0].Visible()); // embedding with forced ratios
+    EXPECT_EQ(w->TWC1_14[0].Text(), "1.5");
+    EXPECT_FALSE(w->TWC1_12[1].Visible());
+}
+
+TEST_F(BannerTest, ThreeDataFilesShowTwoCentresAndThreeSamples) {
+    g.ndlu = 3;
+    g.idsource = 1; // the laboratory's own files: each sample line starts with its file name
+    dataFile(1, "F0012.dat", "water");
+    dataFile(2, "F0013.dat", "silica");
+    dataFile(3, "F0014.dat", "latex");
+    firstFileHeader();
+    g.imult = 3;
+    EXPECT_EQ(WC1(), 0);
+
+    const std::vector<std::string> expected = {
+        "Filename   F0012.dat", "Experiment PAXY 2018", "F0012.dat water", "F0013.dat silica",
+        "F0014.dat latex", "", "     run 12", "Date       15-Mar-18", "Time         09:07",
+        "Duration 3600     ", "Monitor   1000000  ",
+        // column 2, from label 11
+        "Wavelength 6", "Distance   2.5", "centre   ", "centre   ", "Beam size 4", "Cell size 0.50",
+        "Maximum    " + FD2(1234.4f, 10, 0), "Average    12.25", "Minimum    " + FD2(2, 10, 0), ""};
+    EXPECT_EQ(captions(20), expected);
+    expectAt(10, 15, 10);
+    expectAt(11, 215, 0);
+    expectAt(20, 215, 9);
+    EXPECT_TRUE(w->Lwc1[20].Visible());
+
+    for (int k = 0; k <= 1; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(w->TWC1_12[k].Top(), w->Lwc1[13 + k].Top());
+        EXPECT_EQ(w->TWC1_13[k].Top(), w->Lwc1[13 + k].Top());
+        EXPECT_EQ(w->TWC1_12[k].Text(), std::to_string(61 + k) + ".5");
+        EXPECT_TRUE(w->TWC1_13[k].Visible());
+        EXPECT_FALSE(w->TWC1_14[k].Visible()); // not the embedding with forced ratios
+    }
+    EXPECT_FALSE(w->TWC1_12[2].Visible());
+    EXPECT_EQ(w->TWC1_12[2].Text(), "");
+}
+
+TEST_F(BannerTest, FileNameDurationAndMonitorTexts) {
+    g.ndlu = 1;
+    g.idsource = 5;
+    dataFile(1, "S0123.tif", "");
+    const int e = g.Nbc + 1;
+    struct Case {
+        std::string field1, duration;
+        float monitor;
+        std::string filename, durationLine, monitorLine;
+    } cases[] = {
+        {"fifteen_chars_x", "3600", 1000000, "Filename   S0123.tif", "Duration 3600     ",
+         "Monitor   1000000  "},
+        {"sixteen_chars_xx", "", 0, "sixteen_chars_xx", "Duration ", "Monitor   "},
+        {"", "0", 2.5f, "Filename   S0123.tif", "Duration 0         ", "Monitor   2        "},
+        {"", "123456789", 12345678, "Filename   S0123.tif", "Duration 123456789", "Monitor   12345678 "},
+        {"", "long", 7, "Filename   S0123.tif", "Duration long", "Monitor   7        "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field1 + "|" + c.duration);
+        header(1, e) = c.field1;
+        header(8, e) = c.duration;
+        g.Monit(e) = c.monitor;
+        WC1();
+        EXPECT_EQ(w->Lwc1[0].Caption(), c.filename);
+        EXPECT_EQ(w->Lwc1[8].Caption(), c.durationLine);
+        EXPECT_EQ(w->Lwc1[9].Caption(), c.monitorLine);
+    }
+}
+
+TEST_F(BannerTest, TransmissionLines) {
+    struct Line {
+        int label;
+        std::string caption;
+        double left;
+        int row;
+    };
+    struct Case {
+        const char* name;
+        int ndlu;
+        float reference, calibration, background, cadmium;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"background only",
+         1,
+         0,
+         0,
+         0.8f,
+         0,
+         {{20, "Sample trans 0.500", 375, 1}, {21, "Empty trans 0.800 ", 375, 2}}},
+        {"all, two files",
+         2,
+         0.9f,
+         0.7f,
+         0.8f,
+         0,
+         {{20, "Sample trans 0.500", 215, 9},
+          {21, "Sample trans 0.600", 375, 2},
+          {22, "Refer  trans 0.900 ", 375, 3},
+          {23, "Calibr trans 0.700 ", 375, 4},
+          {24, "Calibr average 1.25", 375, 5},
+          {25, "Empty trans 0.800 ", 375, 6}}},
+        {"all, one file",
+         1,
+         0.9f,
+         0.7f,
+         0.8f,
+         0,
+         {{20, "Sample trans 0.500", 375, 1},
+          {21, "Refer  trans 0.900 ", 375, 2},
+          {22, "Calibr trans 0.700 ", 375, 3},
+          {23, "Calibr average 1.25", 375, 4},
+          {24, "Empty trans 0.800 ", 375, 5}}},
+        {"cadmium only", 1, 0, 0, 0, 0.01f, {{20, "Sample trans 0.500", 375, 1}}},
+        {"none", 1, 0, 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::unload<Form3>();
+        forms::collectUnloaded();
+        w = &forms::form<Form3>();
+        g.ndlu = c.ndlu;
+        g.Trans(1) = c.reference;
+        g.Trans(2) = c.calibration;
+        g.Trans(3) = c.background;
+        g.Trans(4) = c.cadmium;
+        g.Trans(g.Nbc + 1) = 0.5f;
+        g.Trans(g.Nbc + 2) = 0.6f;
+        g.calav = 1.25f;
+        WC1();
+        std::vector<bool> shown(26, false);
+        for (const Line& l : c.lines) {
+            EXPECT_EQ(w->Lwc1[l.label].Caption(), l.caption);
+            EXPECT_TRUE(w->Lwc1[l.label].Visible()) << l.label;
+            expectAt(l.label, l.left, l.row);
+            shown[l.label] = true;
+        }
+        // Labels the lines did not take stay hidden (label 20 closes column 2 with two files).
+        for (int i = 20; i <= 24; ++i)
+            if (!shown[i] && !(i == 20 && c.ndlu == 2)) {
+                EXPECT_FALSE(w->Lwc1[i].Visible()) << i;
+            }
+    }
+}
