@@ -1,6 +1,7 @@
 #include "formats/read_entry.h"
 
 #include "app/logs.h"
+#include "formats/berlin.h"
 #include "formats/orn.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -100,6 +101,10 @@ FormatReader readerOf(int16_t idsource) {
     case 1:
     case 2:
         return FVreadORN;
+    case 8:
+        return FVreadBer;
+    case 12:
+        return FVreadBer_1D;
     default:
         return idsource < 1 ? FVreadORN : nullptr;
     }

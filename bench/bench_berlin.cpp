@@ -1,0 +1,104 @@
+// Reading and writing corrected Berlin maps, as the batch correction does for every run: 128 x 128 and
+// 256 x 256 maps with their errors. The times should grow with the number of cells.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/defaults.h"
+#include "formats/berlin.h"
+#include "formats/berlin_writer.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+#include "support/berlin_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ProgramDir {
+    std::string dir;
+    ProgramDir() {
+        dir = (fs::temp_directory_path() / "vraq_bench_berlin").string() + "/";
+        fs::remove_all(dir);
+        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
+        g = ProgramState{};
+        g.CurrentDir = g.dirNameFull = dir;
+        g.logFile = dir + "datv/log.txt";
+        VRQinit();
+        g.idebug = 1; // the program runs with its debug log on
+    }
+    ~ProgramDir() { fs::remove_all(dir); }
+};
+
+// A corrected map of side x side cells with its errors, values of every sign and size.
+BerlinMapLayout correctedMap(int side) {
+    BerlinMapLayout layout;
+    layout.side = side;
+    layout.header = berlinMapHeader(side);
+    for (int k = 0; k < side * side; ++k) {
+        layout.values.push_back(((k * 37) % 5000 - 1000) * 0.0137);
+        layout.errors.push_back(((k * 13) % 97 + 1) * 0.011);
+    }
+    return layout;
+}
+
+void setCells(benchmark::State& state, int side) {
+    state.SetComplexityN(static_cast<int64_t>(side) * side);
+    state.counters["cells"] = side * side;
+}
+} // namespace
+
+static void BM_FVreadBer(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    ProgramDir p;
+    const std::string file = p.dir + "tmp/D0012345.002";
+    textio::TextWriter w;
+    w.openOutput(file);
+    w.print(berlinMapText(correctedMap(side)));
+    w.close();
+    for (auto _ : state) benchmark::DoNotOptimize(FVreadBer(file, 5));
+    if (g.nx != side || g.calibrmark != "CCCCCCCCCC") state.SkipWithError("the map was not read");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
+    setCells(state, side);
+}
+BENCHMARK(BM_FVreadBer)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+static void BM_FVwriteBer3(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    ProgramDir p;
+    const BerlinMapLayout layout = correctedMap(side);
+    g.nx = g.ny = side;
+    g.inxny = side * side;
+    g.buffer.redim(1, g.inxny);
+    for (int i = 1; i <= g.inxny; ++i) {
+        g.buffer(i) = static_cast<float>(layout.values[static_cast<size_t>(i - 1)]);
+        g.SampleErr(i) = static_cast<float>(layout.errors[static_cast<size_t>(i - 1)]);
+    }
+    g.calibrdat = "C";
+    const std::string file = p.dir + "tmp/D0012345.003";
+    for (auto _ : state) benchmark::DoNotOptimize(FVwriteBer3(file));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
+    setCells(state, side);
+}
+BENCHMARK(BM_FVwriteBer3)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The raw form of a converted laboratory map (counts, no errors).
+static void BM_FVwriteBerRaw(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    ProgramDir p;
+    g.nx = g.ny = side;
+    g.inxny = side * side;
+    g.buffer.redim(1, g.inxny);
+    for (int i = 1; i <= g.inxny; ++i) g.buffer(i) = static_cast<float>((i * 37) % 5000);
+    g.jfcur = 1;
+    g.calibrdat = " ";
+    const std::string file = p.dir + "tmp/D000012345.txt";
+    g.nfile = static_cast<int16_t>(textio::freeFile());
+    for (auto _ : state) {
+        textio::open(g.nfile, file, textio::OpenMode::Output);
+        benchmark::DoNotOptimize(FVwriteBerRaw());
+        textio::close(g.nfile);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
+    setCells(state, side);
+}
+BENCHMARK(BM_FVwriteBerRaw)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

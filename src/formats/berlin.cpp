@@ -1,0 +1,714 @@
+#include "formats/berlin.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+#include "app/logs.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr float kNoDataError = 10000000000.0f;
+constexpr double kNoDataMark = 9.999e99; // an error field of this size marks a pixel without data
+constexpr int32_t kMaxPoints = 1600000;  // what the sample stack holds
+
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// A field as a number a single float holds; nothing for any other text.
+std::optional<double> fieldNumber(std::string_view field) {
+    const std::string_view f = trimmed(field);
+    if (f.empty()) return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+    if (r.ec != std::errc() || r.ptr != f.data() + f.size() || !std::isfinite(v)) {
+        // The program's own number forms ("+5", "1D3") that from_chars does not take.
+        const auto s = strictNumber(f);
+        if (!s || !std::isfinite(*s)) return std::nullopt;
+        v = *s;
+    }
+    return v;
+}
+
+bool fitsSingle(double v) {
+    return std::abs(v) <= std::numeric_limits<float>::max();
+}
+
+void splitInto(std::string_view line, char separator, bool splitSigns, std::vector<std::string_view>& out) {
+    out.clear();
+    size_t start = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == separator) {
+            out.push_back(line.substr(start, i - start));
+            start = i + 1;
+        } else if (splitSigns && c == '-' && i > start) {
+            const char before = line[i - 1];
+            if (before != 'e' && before != 'E' && !isBlank(before) && before != separator) {
+                out.push_back(line.substr(start, i - start));
+                start = i;
+            }
+        }
+    }
+    out.push_back(line.substr(start));
+    if (separator == ' ') std::erase_if(out, [](std::string_view f) { return trimmed(f).empty(); });
+    while (!out.empty() && trimmed(out.back()).empty()) out.pop_back();
+}
+
+std::optional<std::vector<std::string>> readLines(const std::string& path) {
+    textio::TextReader in;
+    if (!in.open(path)) return std::nullopt;
+    std::vector<std::string> lines;
+    std::string line;
+    while (in.readLine(line)) lines.push_back(line);
+    return lines;
+}
+
+// The key (before the first "=") and the value (up to a second "=") of a header line.
+std::pair<std::string_view, std::string_view> keyAndValue(std::string_view line) {
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return {line, {}};
+    std::string_view value = line.substr(eq + 1);
+    value = value.substr(0, value.find('='));
+    return {line.substr(0, eq), value};
+}
+
+bool isSectionLine(const std::string& line) {
+    return !line.empty() && line[0] == '%';
+}
+
+// The values of slot s that a read may change, copied in first and stored once the file is whole.
+struct SlotValues {
+    int16_t s = 0;
+    std::array<std::string, 11> cartit; // header texts 1..10
+    float monit = 0, countTime = 0, trans = 0, wav = 0, dist = 0, radius = 0;
+    std::string cMonit, cTrans, cWav, cDist, cRadius;
+
+    static SlotValues of(int16_t s) {
+        SlotValues v;
+        v.s = s;
+        for (int k = 1; k <= 10; ++k) v.cartit[static_cast<size_t>(k)] = g.C_Cartit((k - 1) * 25 + s);
+        v.monit = g.Monit(s);
+        v.countTime = g.countTime(s);
+        v.trans = g.Trans(s);
+        v.wav = g.Wav(s);
+        v.dist = g.Dist(s);
+        v.radius = g.Centre(s + 40);
+        v.cMonit = g.C_Monit(s);
+        v.cTrans = g.C_Trans(s);
+        v.cWav = g.C_Wav(s);
+        v.cDist = g.C_Dist(s);
+        v.cRadius = g.C_Centre(s + 40);
+        return v;
+    }
+    void commit() const {
+        for (int k = 1; k <= 10; ++k) g.C_Cartit((k - 1) * 25 + s) = cartit[static_cast<size_t>(k)];
+        g.Monit(s) = monit;
+        g.countTime(s) = countTime;
+        g.Trans(s) = trans;
+        g.Wav(s) = wav;
+        g.Dist(s) = dist;
+        g.Centre(s + 40) = radius;
+        g.C_Monit(s) = cMonit;
+        g.C_Trans(s) = cTrans;
+        g.C_Wav(s) = cWav;
+        g.C_Dist(s) = cDist;
+        g.C_Centre(s + 40) = cRadius;
+    }
+    // The last defaults of both readers: no counting time, monitor or transmission stays 0 (a monitor
+    // of 0 becomes the counting time or 1). The text twins follow their values.
+    void finalDefaults(bool monitorFromTime) {
+        if (countTime == 0) countTime = 1.0f;
+        if (monit == 0) monit = monitorFromTime ? countTime : 1.0f;
+        if (trans == 0) {
+            trans = 1.0f;
+            cTrans = "1";
+        } else if (cTrans.empty() || cTrans == "0" || cTrans == "0.") {
+            cTrans = plainText(trans);
+        }
+        cMonit = plainText(monit);
+    }
+};
+
+// Header keys that only copy their value into a header field.
+const std::unordered_map<std::string_view, std::string BerlinState::*>& fieldKeys() {
+    using B = BerlinState;
+    static const std::unordered_map<std::string_view, std::string B::*> keys = {
+        {"FileDate", &B::FileDate},
+        {"FileTime", &B::FileTime},
+        {"FromDate", &B::FromDate},
+        {"FromTime", &B::FromTime},
+        {"ToDate", &B::ToDate},
+        {"ToTime", &B::ToTime},
+        {"Instrument", &B::Ber_Instrument},
+        {"Type", &B::Ber_Type},
+        {"User", &B::Ber_User},
+        {"Position", &B::Ber_Position},
+        {"VerticalPosition", &B::Ber_VerticalPosition},
+        {"TimeRequested", &B::Ber_TimeRequested},
+        {"Temperature", &B::Ber_Temperature},
+        {"TempDev", &B::Ber_TempDev},
+        {"Temp1", &B::Ber_Temp1},
+        {"Temp2", &B::Ber_Temp2},
+        {"TempStart", &B::Ber_TempStart},
+        {"TempFinal", &B::Ber_TempFinal},
+        {"IEEE1", &B::Ber_IEEE1},
+        {"IEEE2", &B::Ber_IEEE2},
+        {"IEEE3", &B::Ber_IEEE3},
+        {"IEEE4", &B::Ber_IEEE4},
+        {"IEEE5", &B::Ber_IEEE5},
+        {"IEEE6", &B::Ber_IEEE6},
+        {"IEEE7", &B::Ber_IEEE7},
+        {"IEEE8", &B::Ber_IEEE8},
+        {"HV_beg", &B::Ber_HV_beg},
+        {"HV_end", &B::Ber_HV_end},
+        {"Attenuator", &B::Ber_Attenuator},
+        {"Sum", &B::Ber_Sum},
+        {"Moni2", &B::Ber_Moni2},
+        {"Sum/Time", &B::Ber_SumTime},
+        {"Sum/Moni2", &B::Ber_SumMoni2},
+        {"Sum/Moni3", &B::Ber_SumMoni3},
+        {"Moni2/Time", &B::Ber_Moni2Time},
+    };
+    return keys;
+}
+
+float numberOf(std::string_view text) {
+    return static_cast<float>(valText(text));
+}
+
+// What the header pass found besides the values it stored.
+struct HeaderPass {
+    long countsLine = -1; // the last line "%Counts"
+    bool errorSection = false;
+    bool endsAfterComment = false;
+    bool timeGiven = false;
+    std::optional<std::string> dataSize;
+};
+
+// The header pass of "QN-KWE_Berlin" files: every line of the file against every key.
+HeaderPass berHeaderPass(const std::vector<std::string>& lines, BerlinState& b, SlotValues& slot) {
+    HeaderPass h;
+    const auto& fields = fieldKeys();
+    auto cartit = [&](int k) -> std::string& { return slot.cartit[static_cast<size_t>(k)]; };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty()) continue; // "line=void": no key
+        if (line == "%Comment") {
+            if (i + 1 >= lines.size()) {
+                h.endsAfterComment = true;
+                break;
+            }
+            const std::string& next = lines[++i]; // the comment line is no key, even "%Counts"
+            if (!next.empty() && next != "%Counts") b.Ber_Comment = next;
+            continue;
+        }
+        if (line == "%Counts") {
+            h.countsLine = static_cast<long>(i);
+            continue;
+        }
+        if (line == "%Errors" || line == "%Error_bars") {
+            h.errorSection = true;
+            continue;
+        }
+        const auto [key, value] = keyAndValue(line);
+        if (auto f = fields.find(key); f != fields.end()) {
+            b.*(f->second) = std::string(value);
+        } else if (key == "DataSize") {
+            h.dataSize = std::string(value);
+        } else if (key == "Filename" || key == "FileName") {
+            cartit(1) = value;
+            b.Ber_Filename(0) = value;
+        } else if (key == "Title") {
+            cartit(2) = value;
+            b.Ber_Title = value;
+        } else if (key == "Samplename" || key == "SampleName") {
+            cartit(3) = value;
+            b.Ber_SampleName = value;
+        } else if (key == "Lambda") {
+            b.Ber_Lambda = value;
+            if (!value.empty()) slot.wav = numberOf(value);
+        } else if (key == "LambdaC") {
+            // The wavelength the instrument computed serves only when none was given before.
+            b.Ber_LambdaC = value;
+            if (!value.empty() && slot.wav == 0) slot.wav = numberOf(value);
+        } else if (key == "TotalTime" || key == "Time") {
+            slot.countTime = numberOf(value);
+            h.timeGiven = true;
+            if (key == "Time") b.Ber_Time = value;
+        } else if (key == "Moni1") {
+            cartit(9) = value;
+            b.Ber_Moni1 = value;
+        } else if (key == "SD") {
+            if (!value.empty()) slot.dist = static_cast<float>(valText(value) * 1000.0);
+        }
+    }
+    return h;
+}
+
+// The header pass of "Berlin_1" files, fewer keys; every line goes to the debug log.
+long ber1DHeaderPass(const std::vector<std::string>& lines, BerlinState& b, SlotValues& slot) {
+    long countsLine = -1;
+    auto cartit = [&](int k) -> std::string& { return slot.cartit[static_cast<size_t>(k)]; };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const auto [key, value] =
+            line.empty() ? std::pair<std::string_view, std::string_view>{"line", "void"} : keyAndValue(line);
+        log("lk=" + plainText(static_cast<long long>(i + 1)) + "  tmp(0)=" + std::string(key) + "  " + line);
+        if (line == "%Counts") {
+            countsLine = static_cast<long>(i);
+        } else if (key == "FileName") {
+            cartit(1) = value;
+        } else if (key == "FromDate") {
+            b.FromDate = value;
+        } else if (key == "FromTime") {
+            b.FromTime = value;
+        } else if (key == "ToDate") {
+            b.ToDate = value;
+        } else if (key == "ToTime") {
+            b.ToTime = value;
+        } else if (key == "Title") {
+            cartit(2) = value;
+        } else if (key == "SampleName") {
+            cartit(3) = value;
+        } else if (key == "Lambda" || key == "LambdaC") {
+            if (!value.empty()) slot.wav = numberOf(value); // the later of the two wins
+        } else if (key == "Moni1") {
+            cartit(9) = value;
+        } else if (key == "SD") {
+            if (!value.empty()) slot.dist = static_cast<float>(valText(value) * 1000.0);
+        }
+    }
+    return countsLine;
+}
+
+// End (exclusive) of the section that starts at `from`: the next line beginning with "%".
+size_t sectionEnd(const std::vector<std::string>& lines, size_t from) {
+    while (from < lines.size() && !isSectionLine(lines[from])) ++from;
+    return from;
+}
+
+struct Refusal {
+    std::string why;
+};
+
+// The numbers of a map section, 8 a line (the last line may hold the rest), in file order. `n` the
+// number of cells when known (0 otherwise). With `errors` an error of the no-data size is kept as
+// infinity. Throws Refusal for a line that does not fit.
+std::vector<double> mapValues(const std::vector<std::string>& lines, size_t from, size_t to, char separator,
+                              int64_t n, bool errors) {
+    std::vector<double> values;
+    values.reserve(std::min<size_t>(n > 0 ? static_cast<size_t>(n) : SIZE_MAX, (to - from) * 8));
+    std::vector<std::string_view> fields;
+    size_t last = to;
+    while (last > from && lines[last - 1].empty()) --last;
+    for (size_t i = from; i < to; ++i) {
+        if (lines[i].empty()) continue;
+        splitInto(lines[i], separator, true, fields);
+        if (fields.size() > 8) throw Refusal{"line " + std::to_string(i + 1) + " holds more than 8 numbers"};
+        if (fields.size() < 8 && i + 1 != last)
+            throw Refusal{"line " + std::to_string(i + 1) + " holds fewer than 8 numbers"};
+        for (std::string_view f : fields) {
+            auto v = fieldNumber(f);
+            if (!v) throw Refusal{"line " + std::to_string(i + 1) + " holds \"" + std::string(f) + "\""};
+            if (errors && *v >= kNoDataMark) {
+                *v = std::numeric_limits<double>::infinity();
+            } else if (!fitsSingle(*v)) {
+                throw Refusal{"line " + std::to_string(i + 1) + " holds " + std::string(trimmed(f)) +
+                              ", too large a value"};
+            }
+            values.push_back(*v);
+        }
+        if (n > 0 && static_cast<int64_t>(values.size()) > n)
+            throw Refusal{"it holds more values than its DataSize of " + std::to_string(n)};
+    }
+    return values;
+}
+
+struct MapData {
+    int32_t side = 0;
+    Array1<float> values, errors;
+    bool withErrors = false;
+    float Imin = 0, Imax = 0;
+};
+
+MapData readMap(const std::vector<std::string>& lines, const HeaderPass& h, size_t from, size_t to,
+                char separator) {
+    int64_t n = 0;
+    if (h.dataSize) {
+        const auto v = strictNumber(*h.dataSize);
+        if (!v || *v < 1 || *v > 2147483647.0 || *v != std::floor(*v))
+            throw Refusal{"its DataSize \"" + *h.dataSize + "\" is not a number of cells"};
+        n = static_cast<int64_t>(*v);
+    }
+    const std::vector<double> file = mapValues(lines, from, to, separator, n, false);
+    if (n == 0) n = static_cast<int64_t>(file.size());
+    if (static_cast<int64_t>(file.size()) < n)
+        throw Refusal{"it holds " + std::to_string(file.size()) + " values for a DataSize of " +
+                      std::to_string(n)};
+    MapData m;
+    m.side = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(n))));
+    if (static_cast<int64_t>(m.side) * m.side != n)
+        throw Refusal{"its " + std::to_string(n) + " cells do not make a square map"};
+
+    std::vector<double> errors;
+    if (h.errorSection) {
+        size_t e = to;
+        while (e < lines.size() && lines[e] != "%Errors" && lines[e] != "%Error_bars") ++e;
+        if (e == lines.size()) throw Refusal{"its error section does not follow the data"};
+        errors = mapValues(lines, e + 1, sectionEnd(lines, e + 1), separator, n, true);
+        if (static_cast<int64_t>(errors.size()) != n)
+            throw Refusal{"its error section holds " + std::to_string(errors.size()) + " values for " +
+                          std::to_string(n) + " cells"};
+    }
+
+    // File order is row by row, x fastest; the buffer goes column by column.
+    const int32_t side = m.side;
+    m.values.redim(1, static_cast<long>(n));
+    m.Imin = 1000000000.0f;
+    m.Imax = 0;
+    for (int64_t k = 0; k < n; ++k) {
+        const float v = static_cast<float>(file[static_cast<size_t>(k)]);
+        m.Imin = std::min(m.Imin, v);
+        m.Imax = std::max(m.Imax, v);
+        const long row = static_cast<long>(k / side) + 1, column = static_cast<long>(k % side) + 1;
+        m.values((column - 1) * side + row) = v;
+    }
+    if (h.errorSection) {
+        m.withErrors = true;
+        m.errors.redim(1, static_cast<long>(n));
+        for (int64_t k = 0; k < n; ++k) {
+            const long row = static_cast<long>(k / side) + 1, column = static_cast<long>(k % side) + 1;
+            const long index = (column - 1) * side + row;
+            const double e = errors[static_cast<size_t>(k)];
+            if (std::isinf(e)) { // a pixel without data
+                m.errors(index) = kNoDataError;
+                m.values(index) = 0;
+            } else {
+                m.errors(index) = static_cast<float>(e);
+            }
+        }
+    }
+    return m;
+}
+
+struct CurvePoints {
+    std::vector<float> x, y, e;
+};
+
+// The points of a curve section: x, intensity and error, the first three fields of each line.
+CurvePoints curvePoints(const std::vector<std::string>& lines, size_t from, size_t to, char separator) {
+    CurvePoints c;
+    std::vector<std::string_view> fields;
+    for (size_t i = from; i < to; ++i) {
+        if (lines[i].empty()) continue;
+        splitInto(lines[i], separator, false, fields);
+        if (fields.size() < 3) throw Refusal{"line " + std::to_string(i + 1) + " holds fewer than 3 numbers"};
+        std::array<float, 3> v{};
+        for (size_t k = 0; k < 3; ++k) {
+            const auto d = fieldNumber(fields[k]);
+            if (!d || !fitsSingle(*d))
+                throw Refusal{"line " + std::to_string(i + 1) + " holds \"" + std::string(fields[k]) + "\""};
+            v[k] = static_cast<float>(*d);
+        }
+        c.x.push_back(v[0]);
+        c.y.push_back(v[1]);
+        c.e.push_back(v[2]);
+        if (static_cast<int64_t>(c.x.size()) > kMaxPoints) throw Refusal{"its curve has too many points"};
+    }
+    return c;
+}
+
+struct PaddedCurve {
+    int32_t nx = 0, pad = 0, points = 0;
+    float dxmean = 0;
+    Array1<float> x, y, e;
+    float Imin = 0, Imax = 0;
+};
+
+// Pads the curve with zero points from Q = 0 up to its first point, at its mean step. Data file 1
+// sets the length nx1 that later data files are widened to.
+PaddedCurve padCurve(const CurvePoints& c, int16_t jfich, int32_t& nx1) {
+    const size_t j = c.x.size();
+    if (j < 2) throw Refusal{"its curve has a single point: no mean step"};
+    double sum = 0;
+    for (size_t k = 1; k < j; ++k)
+        if (c.x[k] != 0 && c.x[k - 1] != 0) sum += static_cast<double>(c.x[k]) - c.x[k - 1];
+    PaddedCurve p;
+    p.dxmean = static_cast<float>(sum / static_cast<double>(j - 1));
+    if (p.dxmean == 0) throw Refusal{"its abscissae give no mean step"};
+    const double pad = std::nearbyint(static_cast<double>(c.x[0]) * 1.02 / p.dxmean);
+    // A decreasing or negative abscissa has nothing to pad.
+    p.pad = pad > 0 ? static_cast<int32_t>(std::min<double>(pad, kMaxPoints)) : 0;
+    if (static_cast<int64_t>(j) + p.pad > kMaxPoints)
+        throw Refusal{"its curve padded down to Q = 0 would have more than " + std::to_string(kMaxPoints) +
+                      " points"};
+    p.points = static_cast<int32_t>(j);
+    p.nx = p.points + p.pad;
+    if (jfich == g.Nbc + 1)
+        nx1 = p.nx;
+    else if (jfich > g.Nbc + 1 && p.nx < nx1)
+        p.nx = nx1;
+    p.x.redim(1, p.nx);
+    p.y.redim(1, p.nx);
+    p.e.redim(1, p.nx);
+    p.Imin = 1000000000.0f;
+    p.Imax = 0;
+    for (size_t k = 0; k < j; ++k) {
+        const long i = p.pad + static_cast<long>(k) + 1;
+        p.x(i) = c.x[k];
+        p.y(i) = c.y[k];
+        p.e(i) = c.e[k];
+        p.Imin = std::min(p.Imin, c.y[k]);
+        p.Imax = std::max(p.Imax, c.y[k]);
+    }
+    return p;
+}
+
+void setFilterWindow(BerlinState& b, int32_t nx) {
+    b.IXM(1) = 1;
+    b.IXM(2) = nx;
+    b.IXM(3) = 1;
+    b.IXM(4) = 1;
+    b.JXM = b.IXM;
+}
+
+void wrongKind() {
+    if (g.FormatMsgShown != 1) {
+        forms::MsgBox("Are you sure this is a file with BERLIN format ?\n\rPlease check the data format box "
+                      "(top left)");
+        g.FormatMsgShown = 1;
+    }
+}
+
+int32_t refuse(const std::string& path, const std::string& why) {
+    log("In FVreadBer  refused " + path + ": " + why);
+    forms::MsgBox("The file " + path + " is not a complete Berlin file:\n\r" + why);
+    return 10;
+}
+
+int32_t missing(const std::string& path) {
+    forms::MsgBox("the following file was not found:\n\r" + path);
+    return 11;
+}
+
+bool validSlot(int16_t jfich) {
+    if (jfich >= 1 && jfich <= 20) return true;
+    forms::MsgBox("Error in the data file numbering");
+    return false;
+}
+
+// The separator of a data section: a comma when its last line holds one, else a blank.
+char separatorOf(const std::vector<std::string>& lines, size_t from, size_t to) {
+    for (size_t i = to; i > from; --i)
+        if (!lines[i - 1].empty()) return lines[i - 1].find(',') != std::string::npos ? ',' : ' ';
+    return ' ';
+}
+
+} // namespace
+
+std::vector<std::string_view> berlinFields(std::string_view line, char separator, bool splitSigns) {
+    std::vector<std::string_view> out;
+    splitInto(line, separator, splitSigns, out);
+    return out;
+}
+
+int32_t berCountTime(const std::string& fromDate, const std::string& fromTime, const std::string& toDate,
+                     const std::string& toTime) {
+    char separator = '/';
+    for (char c : fromDate)
+        if (c == '/' || c == '-') separator = c;
+    auto dayField = [separator](const std::string& date) -> long long {
+        if (date.empty()) return 0;
+        size_t from = 0;
+        for (int k = 1; k < 3; ++k) {
+            from = date.find(separator, from);
+            if (from == std::string::npos) return 0;
+            ++from;
+        }
+        return static_cast<long long>(valText(date.substr(from, date.find(separator, from) - from)));
+    };
+    auto hms = [](const std::string& time) {
+        std::array<long long, 3> t{};
+        size_t from = 0;
+        for (size_t k = 0; k < 3 && from <= time.size() && !time.empty(); ++k) {
+            const size_t colon = time.find(':', from);
+            t[k] = static_cast<long long>(valText(time.substr(from, colon - from)));
+            if (colon == std::string::npos) break;
+            from = colon + 1;
+        }
+        return t;
+    };
+    const long long days = dayField(fromDate) != dayField(toDate) ? 24 : 0;
+    const auto a = hms(fromTime), b = hms(toTime);
+    return static_cast<int32_t>(((b[0] + days - a[0]) * 60 + b[1] - a[1]) * 60 + b[2] - a[2]);
+}
+
+int32_t BerCountTime() {
+    return berCountTime(g.FromDate, g.FromTime, g.ToDate, g.ToTime);
+}
+
+int32_t FVreadBer(const std::string& path, int16_t jfich) {
+    log("In FVreadBer  filename=" + path);
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    if (name.empty() || name[0] != 'D') {
+        wrongKind();
+        return 10;
+    }
+    if (!validSlot(jfich)) return 10;
+    const auto lines = readLines(path);
+    if (!lines) return missing(path);
+
+    // Everything is read into copies; the shared values change only once the file is whole.
+    BerlinState ber = g;
+    SlotValues slot = SlotValues::of(jfich);
+    const HeaderPass h = berHeaderPass(*lines, ber, slot);
+    if (h.endsAfterComment) return refuse(path, "it ends right after a %Comment line");
+    if (h.countsLine < 0) return refuse(path, "it has no %Counts line");
+    const size_t from = static_cast<size_t>(h.countsLine) + 1, to = sectionEnd(*lines, from);
+    size_t first = from;
+    while (first < to && (*lines)[first].empty()) ++first;
+    if (first == to) return refuse(path, "no data follow its %Counts line");
+    const char separator = separatorOf(*lines, from, to);
+    // A curve line holds x, intensity and error; a map line 8 values.
+    const bool map = berlinFields((*lines)[first], separator, true).size() > 3;
+
+    MapData m;
+    PaddedCurve c;
+    try {
+        if (map) {
+            m = readMap(*lines, h, from, to, separator);
+        } else {
+            int32_t nx1 = ber.nx1;
+            c = padCurve(curvePoints(*lines, from, to, separator), jfich, nx1);
+            ber.nx1 = nx1;
+        }
+    } catch (const Refusal& r) {
+        return refuse(path, r.why);
+    }
+
+    // Slot values from the header.
+    std::string& monitorText = slot.cartit[9];
+    slot.monit = monitorText.empty() ? 1.0f : numberOf(monitorText);
+    slot.cartit[5] = !ber.FileDate.empty() ? ber.FileDate : ber.ToDate;
+    slot.cartit[6] = !ber.FileTime.empty() ? ber.FileTime : ber.ToTime;
+    if (slot.monit == 1 && slot.countTime != 0) { // the counting time serves as monitor
+        slot.monit = slot.countTime;
+        monitorText = plainText(slot.countTime);
+    }
+    if (h.timeGiven) slot.cartit[8] = plainText(slot.countTime);
+    if (slot.countTime == 0) slot.countTime = 1.0f;
+    slot.cWav = plainText(slot.wav);
+    slot.cDist = plainText(slot.dist);
+    slot.finalDefaults(true);
+
+    g.Ecell = 10.0f;
+    g.calibrdat = h.errorSection ? "C" : " ";
+    g.calibrmark = map && h.errorSection ? "CCCCCCCCCC" : "RRRRRRRRRR";
+    if (map) {
+        g.nx = g.ny = m.side;
+        g.inxny = m.side * m.side;
+        g.buffer = std::move(m.values);
+        if (m.withErrors) g.bufferu2 = std::move(m.errors);
+        g.Imin = m.Imin;
+        g.Imax = m.Imax;
+    } else {
+        g.nx = c.nx;
+        g.ny = 1;
+        g.inxny = c.nx;
+        ber.dxmean = c.dxmean;
+        setFilterWindow(ber, c.nx);
+        for (long i = c.pad + 1; i <= c.pad + c.points; ++i)
+            log("FVreadBer   lk=" + plainText(i) + "  bufferx=" + plainText(c.x(i)) +
+                "  buffer=" + plainText(c.y(i)) + "  bufferu=" + plainText(c.e(i)));
+        g.bufferx = std::move(c.x);
+        g.buffer = std::move(c.y);
+        g.bufferu = std::move(c.e);
+        g.Imin = c.Imin;
+        g.Imax = c.Imax;
+    }
+    g.idimf = map ? 2 : 1;
+    ber.idimformat = g.idimf;
+    static_cast<BerlinState&>(g) = std::move(ber);
+    slot.commit();
+    log("FVreadBer  jfichBer=" + plainText(jfich) + "  nx=" + plainText(g.nx));
+    return 0;
+}
+
+int32_t FVreadBer_1D(const std::string& path, int16_t jfich) {
+    log("In FVreadBer_1D  filename=" + path);
+    if (!validSlot(jfich)) return 10;
+    const auto lines = readLines(path);
+    if (!lines) return missing(path);
+
+    BerlinState ber = g;
+    SlotValues slot = SlotValues::of(jfich);
+    const long countsLine = ber1DHeaderPass(*lines, ber, slot);
+    if (countsLine < 0) return refuse(path, "it has no %Counts line");
+    const size_t from = static_cast<size_t>(countsLine) + 1;
+    CurvePoints c;
+    try {
+        c = curvePoints(*lines, from, sectionEnd(*lines, from), ',');
+    } catch (const Refusal& r) {
+        return refuse(path, r.why);
+    }
+    if (c.x.empty()) return refuse(path, "no data follow its %Counts line");
+
+    const int32_t countTime = berCountTime(ber.FromDate, ber.FromTime, ber.ToDate, ber.ToTime);
+    slot.cartit[8] = plainText(countTime);
+    slot.countTime = static_cast<float>(countTime);
+    slot.monit = slot.cartit[9].empty() ? 1.0f : numberOf(slot.cartit[9]);
+    slot.cartit[5] = ber.ToDate;
+    slot.cartit[6] = ber.ToTime;
+    slot.cWav = plainText(slot.wav);
+    slot.cDist = plainText(slot.dist);
+    slot.finalDefaults(false);
+    // A curve has no beam catcher.
+    slot.radius = 1.0f;
+    slot.cRadius = "1";
+
+    const int32_t n = static_cast<int32_t>(c.x.size());
+    g.Ecell = 4.5f;
+    g.calibrdat = " ";
+    g.calibrmark = "RRRRRRRRRR";
+    g.nx = g.inxny = n;
+    g.ny = 1;
+    g.bufferx.redim(1, n);
+    g.buffer.redim(1, n);
+    g.bufferu.redim(1, n);
+    g.Imin = 1000000000.0f;
+    g.Imax = 0;
+    for (int32_t k = 1; k <= n; ++k) {
+        const size_t i = static_cast<size_t>(k - 1);
+        g.bufferx(k) = c.x[i];
+        g.buffer(k) = c.y[i];
+        g.bufferu(k) = c.e[i];
+        g.Imin = std::min(g.Imin, c.y[i]);
+        g.Imax = std::max(g.Imax, c.y[i]);
+    }
+    g.idimf = 1;
+    ber.idimformat = 1;
+    setFilterWindow(ber, n);
+    static_cast<BerlinState&>(g) = std::move(ber);
+    slot.commit();
+    return 1;
+}
