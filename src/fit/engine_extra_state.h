@@ -6,5 +6,26 @@
 
 #include "state/arrays.h"
 
+// The model as the khi2 sees it: its value at a point (cell column and row, or the abscissa and A2 unused;
+// data file 1, 2 ...). Without a function the khi2 evaluates the program's models as pmodel does, bit for
+// bit, on every core (one- and two-dimensional families; any other through pmodel, one point at a time).
+// A function set here reads the program state but writes none of it; with `threadSafe` the khi2 calls it
+// from several threads at once.
+struct PointModel {
+    double (*value)(double A1, double A2, int16_t jfich) = nullptr;
+    bool threadSafe = false;
+};
+
 struct EngineExtraState {
+    // Robust rule of the khi2: "Huber", "bisquare"; any other text plain least squares (fit options).
+    std::string sRobustFit;
+    PointModel khi2Model;
+    int16_t khi2Threads = 0; // threads of one khi2 with a thread-safe model; 0 all cores
+    int32_t khi2km = 0;      // points used by the last khi2
+
+    // Check of the curvature AMfull after each evaluation of pfexy, read before errors are derived from it:
+    // 0 no curvature yet, 1 usable (finite, positive diagonal, positive definite), 2 an element not finite,
+    // 3 a diagonal element 0 or negative, 4 not positive definite. curvBadPar: the parameter concerned.
+    int16_t icurvCheck = 0;
+    int16_t curvBadPar = 0;
 };

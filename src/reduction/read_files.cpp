@@ -63,7 +63,7 @@ void stackDataFile(int k, int32_t stride) {
         g.graphX(lk) = x;
         g.absPix(lk) = lk;
         g.aPix(lk) = v;
-        g.jfnt(lk) = static_cast<int16_t>(g.Nbc + k);
+        g.jfnt(lk) = static_cast<int16_t>(k); // the data-file number, as the curves and the khi2 read it
         g.xnt(lk) = static_cast<float>(k - 1) * g.xfileoffset + static_cast<float>(lk);
         g.amt(lk) = v;
         g.rnt(lk) = e;

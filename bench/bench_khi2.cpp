@@ -1,0 +1,116 @@
+// One khi2 over the selected pixels of a two-dimensional fit, trace included, as every evaluation of a fit
+// cycle runs it: 128 x 128 and 512 x 512 pixels, on one thread and on every core, with a cheap model given
+// to the khi2 and with the program's sphere model. The set-up checks that both thread counts give the same
+// khi2 bit for bit.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <thread>
+
+#include "fit/khi2.h"
+#include "state/program_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double cheapPeak(double a1, double a2, int16_t) {
+    const double dx = a1 - g.parr(3), dy = a2 - g.parr(4);
+    return g.parr(1) / (1 + (dx * dx + dy * dy) / g.parr(2)) + g.parr(5);
+}
+
+// A square detector of n x n selected pixels around its centre, with counts that scatter about a peak.
+struct Pixels {
+    std::string dir;
+    Pixels(int32_t n, bool sphere) {
+        g = ProgramState{};
+        dir = (fs::temp_directory_path() / "vraq_bench_khi2").string() + "/";
+        fs::remove_all(dir);
+        fs::create_directories(dir + "datv");
+        g.CurrentDir = g.dirNameFull = dir;
+        g.Nbc = 4;
+        g.ifitclass = 2;
+        g.sRobustFit = "none";
+        const double c = n / 2.0;
+        g.icomax = n * n;
+        g.npixfile = g.icomax;
+        for (int32_t j = 1; j <= g.icomax; ++j) {
+            const int32_t ix = 1 + (j - 1) % n, iy = 1 + (j - 1) / n;
+            const double r2 = (ix - c) * (ix - c) + (iy - c) * (iy - c);
+            const double counts =
+                1 + 1000 / (1 + r2 / 400) * (0.9 + 0.2 * ((j * 2654435761u >> 16) % 1000) / 1000.0);
+            g.ixPix(j) = ix;
+            g.iyPix(j) = iy;
+            g.absPix(j) = j;
+            g.aPix(j) = counts;
+            g.varPix(j) = counts;
+        }
+        if (!sphere) {
+            g.khi2Model = {cheapPeak, true};
+            g.MP = g.m = 5;
+            const double p[] = {1000, 400, c, c, 1};
+            for (int i = 1; i <= 5; ++i) g.parr(i) = p[i - 1];
+            return;
+        }
+        // The sphere of the two-dimensional catalogue on a flat background.
+        g.ifonc = 210;
+        g.idimfunc = 2;
+        g.ninteg = 32;
+        for (int r = 1; r <= 12; ++r) g.cdist(1, r) = g.bdist(1, r) = 1;
+        g.multWeight(1) = 1;
+        g.nwidc(1) = g.nwidc(2) = 1;
+        g.widc(1, 1) = 1;
+        g.geomPar(1) = 0.5f;
+        g.distRef = 1e9;
+        g.Wav(5) = 6;
+        g.Dist(5) = 2000;
+        g.Centre(5) = static_cast<float>(c);
+        g.Centre(25) = static_cast<float>(c);
+        g.npbck = 1;
+        g.nfunc = 1;
+        g.ityp(1) = 5;
+        g.nptyp(1) = 2;
+        g.MP = g.m = 3;
+        g.parr(1) = 1;
+        g.parr(2) = 1000;
+        g.parr(3) = 8;
+    }
+    ~Pixels() { fs::remove_all(dir); }
+    void emptyTrace() const { fs::remove(dir + "datv/DebugKhi2.txt"); }
+};
+
+int allCores() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void run(benchmark::State& state, bool sphere) {
+    Pixels p(static_cast<int32_t>(state.range(0)), sphere);
+    g.khi2Threads = 1;
+    const double serial = khi2();
+    g.khi2Threads = static_cast<int16_t>(allCores());
+    if (khi2() != serial) state.SkipWithError("the threads change the khi2");
+    g.khi2Threads = static_cast<int16_t>(state.range(1) == 0 ? allCores() : state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.emptyTrace(); // the trace of one call, not of every iteration
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(khi2());
+    }
+    state.counters["threads"] = g.khi2Threads;
+    state.SetItemsProcessed(state.iterations() * g.icomax);
+}
+
+void BM_Khi2CheapModel(benchmark::State& state) {
+    run(state, false);
+}
+void BM_Khi2Sphere(benchmark::State& state) {
+    run(state, true);
+}
+
+} // namespace
+
+// Pixels per side x side, threads (0 all cores).
+BENCHMARK(BM_Khi2CheapModel)->ArgsProduct({{128, 512}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Khi2Sphere)->ArgsProduct({{128, 512}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,307 @@
+#include "fit/driver.h"
+
+#include <array>
+#include <cmath>
+
+#include "app/logs.h"
+#include "fit/gradient.h"
+#include "fit/increments.h"
+#include "fit/khi2.h"
+#include "platform/clock.h"
+#include "platform/forms/pause.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+
+namespace {
+
+const char* const kStatusTexts[] = {
+    "Singular matrix",
+    "Fit successful: all increments are small",
+    "Khi2 decreased, but some increments are still big",
+    "Khi2 decreased after the increments were diminished",
+    "Khi2 did not decreased after the increments were diminished",
+    "Fit ended because end command",
+    "Fit ended because stop command",
+};
+
+void debugLog(const std::string& text) {
+    if (g.idebug > 0) writeLog(text);
+}
+
+void setStatus(int16_t status) {
+    g.ifitstat = status;
+    if (g.lc >= 1 && g.lc <= 100) g.sStatCyc(g.lc) = g.sFitStatus(status);
+}
+
+void logParameters() {
+    if (g.idebug <= 0) return;
+    std::string line = "parameters  ";
+    for (int i = 1; i <= g.MP; ++i) line += plainText(roundedTo(g.parr(i), 4)) + "  ";
+    writeLog(line);
+}
+
+// A new value of a free parameter: refused when the parameter is kept above 0 and the value is not.
+void takeValue(int16_t p, double v) {
+    if (g.ipospar(p) == 0 || v > 0) g.parr(p) = v;
+}
+
+// The working values of one call.
+struct Fit {
+    int16_t stage = 0;               // restarts done: 1 precision / 5, 2 precision x 25
+    std::array<double, 44> relInc{}; // last increment of each free parameter relative to its value
+    std::array<double, 44> saved{};  // free parameters at the start of the cycle's step
+    double w = 5.0;                  // weight of the larger derivative steps of the first cycles
+};
+
+// Evaluates through pfexy; a failure is logged with the step that asked for it.
+int16_t evaluate(int step) {
+    const int16_t status = pfexy();
+    if (status != 0)
+        writeLog("In p2fixy, at step " + plainText(step) +
+                 "  exit because istat of Pfexy = " + plainText(status));
+    fitProgress();
+    return status;
+}
+
+void changePrecision(double to) {
+    writeLog("In p2fixy  pre changes from " + plainText(static_cast<float>(g.pre)) + " to " + plainText(to));
+    g.pre = to;
+}
+
+bool converged(const Fit& fit) {
+    for (int j = 1; j <= g.m; ++j)
+        if (std::abs(fit.relInc[j]) > 0.1 * g.pre) return false;
+    return true;
+}
+
+// Keeps the step inside the bounds by halving it, at most 20 times; when no factor fits the step is taken
+// whole.
+void boundStep() {
+    double factor = 1.0;
+    for (int t = 0; t < 20; ++t) {
+        bool inside = true;
+        for (int j = 1; j <= g.m && inside; ++j) {
+            const int16_t p = g.lpa(j);
+            const double trial = g.dpar(j) * factor + g.parr(p);
+            inside = !(trial < g.parlim(p, 1)) && !(trial > g.parlim(p, 2));
+        }
+        if (inside) {
+            for (int j = 1; j <= g.m; ++j) g.dpar(j) *= factor;
+            return;
+        }
+        factor *= 0.5;
+    }
+}
+
+// The step: an increment of 1E7 times the parameter or more is dropped for this cycle.
+void takeStep(Fit& fit) {
+    for (int j = 1; j <= g.m; ++j) {
+        const int16_t p = g.lpa(j);
+        const double v = g.parr(p);
+        const double rel = g.dpar(j) / stepScale(p, v);
+        if (std::abs(rel) >= 1e7)
+            g.dpar(j) = 0;
+        else
+            fit.relInc[j] = rel;
+        takeValue(p, v + g.dpar(j));
+    }
+}
+
+enum class Outcome { Decrease, GiveUp, Failed };
+
+// Halves the step until khi2 decreases, each halving followed by the bottom of the parabola through the
+// last three khi2 values; gives up after 9 halvings.
+Outcome halve(Fit& fit, double& f, int16_t& status) {
+    for (;;) {
+        setStatus(4);
+        g.bphi = g.cphi;
+        ++g.ld;
+        debugLog("  decrease the increment, cycle ld=" + plainText(g.ld));
+        if (g.ld >= 10) return Outcome::GiveUp;
+        f *= 0.5;
+        for (int j = 1; j <= g.m; ++j) g.parr(g.lpa(j)) -= f * g.dpar(j);
+        applyLinks();
+        logParameters();
+        if ((status = evaluate(5)) != 0) return Outcome::Failed;
+        g.cphi = g.FO;
+        const std::string khi2s = "  Khi2 :    aphi=" + plainText(roundedTo(g.aphi, 2)) +
+                                  "  bphi=" + plainText(roundedTo(g.bphi, 2)) +
+                                  "  cphi=" + plainText(roundedTo(g.cphi, 2));
+        debugLog(khi2s);
+        g.den = g.aphi + g.bphi - 2 * g.cphi;
+        const double t = (g.ecar - 1) * g.cphi;
+        if (t != 0 && g.lc <= 100) g.curvcyc(g.lc) = g.den / t;
+        if (g.den <= 0) continue;
+
+        debugLog("  Calculate at Khi2 at the bottom of the parabola");
+        const float q = static_cast<float>((g.aphi - g.bphi) * 0.5 / g.den);
+        for (int j = 1; j <= g.m; ++j) {
+            const int16_t p = g.lpa(j);
+            const double s = f * g.dpar(j);
+            takeValue(p, g.parr(p) + q * s);
+            fit.relInc[j] = static_cast<float>(q + 1) * s / stepScale(p, g.parr(p));
+        }
+        applyLinks();
+        logParameters();
+        if ((status = evaluate(6)) != 0) return Outcome::Failed;
+        g.dphi = g.FO;
+        debugLog(khi2s + "  dphi=" + plainText(roundedTo(g.dphi, 2)));
+        if (g.dphi < g.aphi) {
+            g.cphi = g.dphi;
+            return Outcome::Decrease;
+        }
+    }
+}
+
+} // namespace
+
+void applyLinks() {
+    for (int i = 1; i <= g.MP; ++i) {
+        const int16_t target = g.linkpar(i);
+        if (g.ipa(i) == 2 && target >= 1 && target < i)
+            g.parr(i) = g.alink(i, 1) * g.parr(target) + g.alink(i, 2);
+    }
+}
+
+void fitProgress() {
+    const DateTime now = clockNow();
+    g.tfit(2) = static_cast<float>(now.hour * 3600 + now.minute * 60 + now.second) - g.tfit(1);
+}
+
+std::string fitTimerCaption() {
+    return "current cycle: " + plainText(g.lc) + "\n\r" + "Elapsed time: " + plainText(g.tfit(2));
+}
+
+int16_t p2fixy() {
+    for (int s = 1; s <= 7; ++s) g.sFitStatus(s) = kStatusTexts[s - 1];
+    Fit fit;
+    const int m = g.m;
+
+    for (;;) { // a pass
+        g.sFitOn = "yes";
+        g.icurv = 0;
+        g.ecar = 1 + g.pre;
+        g.ifitstat = 0;
+        g.bphi = 0;
+        debugLog(" ");
+        debugLog("p2fixy ");
+        debugLog(" ");
+        for (int j = 1; j <= m; ++j)
+            for (int i = 1; i <= m; ++i) g.AMfull(i, j) = 0;
+        if (int16_t status = evaluate(1)) return status;
+        g.aphi = g.FO;
+        if (g.ncycl == 0) {
+            writeLog("In p2fixy,  exit because ncycl=" + plainText(g.ncycl) + "  or  iendstop=" + "0");
+            return 0;
+        }
+
+        for (;;) { // a cycle
+            ++g.lc;
+            g.diagadd = 0;
+            fitProgress();
+            debugLog(" ");
+            debugLog("beginning of cycle lc=" + plainText(g.lc));
+            // The graph is redrawn here once the workspace window can draw it (pgrg, DRAWGRAPH).
+            const double L = static_cast<float>(g.lc);
+            g.ecar = 1 + g.pre * (1 + fit.w / (L * L));
+            if (g.ecar > 1.5) g.ecar = 1.5;
+            if (g.lc <= 100) {
+                g.ecarcyc(g.lc) = g.ecar;
+                g.precyc(g.lc) = g.pre;
+                g.curvcyc(g.lc) = 0;
+            }
+            if (g.lc > g.ncycl) {
+                writeLog("In p2fixy,  exit because lc=" + plainText(g.lc) + " > ncycl=" + plainText(g.ncycl) +
+                         "  or  sFitOn=" + g.sFitOn);
+                return 0;
+            }
+            for (int j = 1; j <= m; ++j) g.B(j) = 0;
+            forms::pause(100);
+            if (g.idebug > 0) {
+                std::string line = "P2FIXY start. Parameters: ";
+                for (int i = 1; i <= g.MP; ++i) line += " " + plainText(g.parr(i));
+                writeLog(line);
+            }
+            if (int16_t status = evaluate(2)) return status;
+            g.aphi = g.FO;
+            debugLog("1st calculation of pfexy done. APHI = " + plainText(roundedTo(g.aphi, 4)));
+            // pfexy gives 0 only over enough points: the model meets every point, nothing is left to fit.
+            if (g.aphi == 0) {
+                setStatus(2);
+                g.lclast = g.lc;
+                if (g.lc <= 100) g.khi2cyc(g.lc) = 0;
+                g.sFitOn = "no";
+                writeLog("In p2fixy,  exit because khi2=0: the model fits every point");
+                return 0;
+            }
+
+            g.ld = 0;
+            double f = 1.0;
+            for (int j = 1; j <= m; ++j) fit.saved[j] = g.parr(g.lpa(j));
+            for (long i = 1; i <= static_cast<long>(m) * (m + 1) / 2; ++i) g.AM(i) = 0;
+            g.icurv = 1;
+            writeLog("calculation of pfexy done after AM(ij) init");
+            if (int16_t status = evaluate(3)) return status;
+            g.aphi = g.FO;
+            debugLog("before matrix inversion");
+            if (pinvam() == 2) return 102;
+            writeLog("after matrix inversion");
+            g.icurv = 0;
+
+            boundStep();
+            takeStep(fit);
+            applyLinks();
+            logParameters();
+            if (int16_t status = evaluate(4)) return status;
+            g.cphi = g.FO;
+            setStatus(3);
+            g.lclast = g.lc;
+            if (g.lc <= 100) g.khi2cyc(g.lc) = g.aphi;
+            debugLog("Khi2 :    aphi=" + plainText(roundedTo(g.aphi, 4)) + "  bphi=" +
+                     plainText(roundedTo(g.bphi, 4)) + "  cphi=" + plainText(roundedTo(g.cphi, 4)));
+
+            g.ld = 0;
+            Outcome outcome = Outcome::Decrease;
+            if (!(g.cphi < g.aphi)) {
+                debugLog("Khi2 did not decrease");
+                int16_t status = 0;
+                outcome = halve(fit, f, status);
+                if (outcome == Outcome::Failed) return status;
+            }
+            if (outcome == Outcome::GiveUp) {
+                setStatus(5);
+                debugLog(
+                    "  decreasing the increments did not improve the Khi2, we put back the last parameters "
+                    "and leave.");
+                for (int j = 1; j <= m; ++j) g.parr(g.lpa(j)) = fit.saved[j];
+                applyLinks();
+            } else {
+                debugLog("Khi2 decreased");
+                g.aphi = g.cphi;
+                if (converged(fit))
+                    setStatus(2);
+                else
+                    debugLog("but at least one parameter changed more than   pre");
+            }
+
+            timeStamp();
+            if (g.ifitstat == 3 || g.ifitstat == 4) continue;
+            // The pass ended (converged or given up): restart with a finer, then a coarser precision while
+            // the khi2 is high, then once with the usual precision and steps.
+            if (fit.stage == 0 && (g.aphi > 2.0 || g.lc == 1)) {
+                fit.stage = 1;
+                changePrecision(g.pre / 5);
+            } else if (fit.stage == 1 && (g.aphi > 2.0 || g.lc == 1)) {
+                fit.stage = 2;
+                changePrecision(g.pre * 25);
+            } else if (g.ecar - 1 <= 0.011) {
+                g.sFitOn = "no";
+                return 0;
+            } else {
+                changePrecision(static_cast<float>(0.01));
+                fit.w = 0;
+            }
+            break;
+        }
+    }
+}

@@ -1,0 +1,167 @@
+#include "fit/gradient.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/logs.h"
+#include "fit/khi2.h"
+#include "masking/distributions.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+
+namespace {
+
+// Below this a value takes an absolute step: a step relative to it would not change the model.
+constexpr double kAtZero = 1e-20;
+
+// Moves parameter p to v; a size-distribution width also rebuilds its slot's distribution table, so that
+// the model sees the moved width.
+void moveParameter(int16_t p, double v) {
+    g.parr(p) = v;
+    const int16_t slot = g.idispar(p, 1);
+    if (slot > 0) {
+        g.idistrib(slot) = g.idispar(p, 2);
+        g.ipdistrib(slot) = static_cast<float>(v);
+        g.istat = distribWeights(slot);
+    }
+}
+
+// The two values at which a parameter's derivatives are taken: p (1 + h) and p (1 + 2h) for a value away
+// from 0, p + h s and p + 2h s with the absolute scale s at 0.
+struct Steps {
+    double scale, first, second;
+};
+Steps stepsOf(int16_t p, double p0, double e2) {
+    const double s = stepScale(p, p0);
+    if (std::abs(p0) >= kAtZero) return {s, p0 * g.ecar, p0 * e2};
+    return {s, p0 + s * (g.ecar - 1), p0 + s * (e2 - 1)};
+}
+
+void logAtZero(const char* index, int j, double p0, double step) {
+    if (g.idebug <= 0) return;
+    const int16_t p = g.lpa(j);
+    writeLog("in pfexy, " + std::string(index) + "=" + plainText(j) + " lpa(" + plainText(j) +
+             ")=" + plainText(p) + " parameter(" + plainText(p) + ")=" + plainText(roundedTo(p0, 5)) +
+             "  is at 0: absolute step " + plainText(step));
+}
+
+long packed(long j, long k) {
+    return j * (j - 1) / 2 + k;
+}
+
+} // namespace
+
+double stepScale(int16_t p, double v) {
+    if (std::abs(v) >= kAtZero) return v;
+    if (std::abs(g.parr0(p)) >= kAtZero) return std::abs(g.parr0(p));
+    const double halfSpan = (g.parlim(p, 2) - g.parlim(p, 1)) / 2;
+    if (std::isfinite(halfSpan) && halfSpan >= kAtZero) return halfSpan;
+    return 1.0;
+}
+
+int16_t pfexy() {
+    const int m = g.m;
+    const double f0 = khi2();
+    g.khi2sum = f0;
+    // 0 is the khi2 of a perfect fit when enough points were used; with too few it is no khi2 at all.
+    if (f0 == 0 && g.khi2km - m < 1) {
+        writeLog("in pfexy  no khi2: " + plainText(g.khi2km) + " points used, m=" + plainText(m));
+        forms::MsgBox("The khi2 cannot be calculated: " + plainText(g.khi2km) + " data points are used for " +
+                      plainText(m) + " free parameters." + "\n\r" +
+                      "A fit needs more data points than free parameters.");
+        return 1;
+    }
+    g.valKhi2 = f0;
+    writeLog("in pfexy  Khi2=" + plainText(roundedTo(f0, 4)));
+
+    if (g.icurv != 0) {
+        for (int j = 1; j <= m; ++j) g.B(j) = 0;
+        for (long i = 1; i <= packed(m + 1, 0); ++i) g.AM(i) = 0;
+        writeLog("in pfexy, 2nd part and diagonal elements calculation     m=" + plainText(m));
+        const double h = g.ecar - 1;
+        const double e2 = g.ecar + h;
+        const double gg = 1 / (h * h);
+
+        for (int j = 1; j <= m; ++j) {
+            const int16_t p = g.lpa(j);
+            const double p0 = g.parr(p);
+            const Steps st = stepsOf(p, p0, e2);
+            if (std::abs(p0) < kAtZero) logAtZero("j", j, p0, st.first - p0);
+            moveParameter(p, st.first);
+            const double f1 = g.khi2j = khi2();
+            moveParameter(p, st.second);
+            const double f2 = g.khi2k = khi2();
+            g.B(j) = (3 * f0 + f2 - 4 * f1) * 0.5 / h / st.scale;
+            g.der1(j) = -g.B(j);
+            const long jj = packed(j + 1, 0);
+            g.AM(jj) = (f2 - 2 * f1 + f0) * gg / st.scale / st.scale + g.diagadd;
+            moveParameter(p, p0);
+            if (g.idebug > 0)
+                writeLog("j=" + plainText(j) + "  khi2j=" + plainText(roundedTo(f1, 4)) + "  khi2k=" +
+                         plainText(roundedTo(f2, 4)) + "  B(j)=" + plainText(roundedTo(g.B(j), 4)) +
+                         "  AM(ij)=" + plainText(roundedTo(g.AM(jj), 4)));
+        }
+
+        // f(pj + h sj, pk + h sk) - f0 = h (sj fj + sk fk) + h²/2 (sj² fjj + 2 sj sk fjk + sk² fkk), B = -f'.
+        writeLog("in pfexy, non diagonal elements calculation     m=" + plainText(m));
+        for (int j = 2; j <= m; ++j) {
+            const int16_t pj = g.lpa(j);
+            const double p0 = g.parr(pj);
+            const Steps sj = stepsOf(pj, p0, e2);
+            moveParameter(pj, sj.first);
+            const double ajj = g.AM(packed(j + 1, 0));
+            for (int k = 1; k < j; ++k) {
+                const int16_t pk = g.lpa(k);
+                const double pk0 = g.parr(pk);
+                const Steps sk = stepsOf(pk, pk0, e2);
+                moveParameter(pk, sk.first);
+                const double f12 = g.khi2k = khi2();
+                moveParameter(pk, pk0);
+                const double akk = g.AM(packed(k + 1, 0));
+                g.AM(packed(j, k)) =
+                    ((sk.scale * g.B(k) + sj.scale * g.B(j)) * h + (f12 - f0)) * gg / sj.scale / sk.scale -
+                    (sk.scale * akk / sj.scale + sj.scale * ajj / sk.scale) * 0.5;
+            }
+            moveParameter(pj, p0);
+        }
+    }
+
+    g.khi2sum = g.FO = f0;
+    writeLog("End of pfexy   ecar=" + plainText(g.ecar) + "  FO=" + plainText(g.FO) +
+             "  valKhi2=" + plainText(g.valKhi2));
+    for (int j = 1; j <= m; ++j)
+        for (int i = 1; i <= j; ++i) g.AMfull(i, j) = g.AMfull(j, i) = 0.5 * g.AM(packed(j, i));
+    checkCurvature();
+    return 0;
+}
+
+int16_t checkCurvature() {
+    const int m = g.m;
+    g.curvBadPar = 0;
+    auto bad = [](int16_t code, int j) {
+        g.icurvCheck = code;
+        g.curvBadPar = g.lpa(j);
+        return code;
+    };
+    for (int j = 1; j <= m; ++j)
+        for (int i = 1; i <= m; ++i)
+            if (!std::isfinite(g.AMfull(i, j))) return bad(2, j);
+    for (int j = 1; j <= m; ++j)
+        if (!(g.AMfull(j, j) > 0)) return bad(3, j);
+    // Cholesky factorisation on a copy: a pivot that is not positive means no minimum along some direction.
+    Array2<double> l(1, m, 1, m);
+    for (int j = 1; j <= m; ++j) {
+        double d = g.AMfull(j, j);
+        for (int k = 1; k < j; ++k) d -= l(j, k) * l(j, k);
+        if (!(d > 0)) return bad(4, j);
+        l(j, j) = std::sqrt(d);
+        for (int i = j + 1; i <= m; ++i) {
+            double s = g.AMfull(i, j);
+            for (int k = 1; k < j; ++k) s -= l(i, k) * l(j, k);
+            l(i, j) = s / l(j, j);
+        }
+    }
+    g.icurvCheck = 1;
+    return 1;
+}

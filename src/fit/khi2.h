@@ -1,0 +1,24 @@
+#pragma once
+// The reduced khi2 of the model against the selected curve points (one-dimensional fits) or pixels
+// (two-dimensional fits), with Huber or bisquare weights, and its trace datv/DebugKhi2.txt.
+
+#include <cstdint>
+#include <string>
+
+enum class RobustRule { None, Huber, Bisquare };
+
+// The rule named by sRobustFit: "Huber", "bisquare", anything else none.
+RobustRule robustRule(const std::string& sRobustFit);
+
+// Weighted khi2 term of a point from its squared scaled residual arg2: Huber caps the scaled residual at
+// 1.345; bisquare weights by (1 - arg2 / 21.95)² and drops the point from 21.95 up.
+double robustTerm(double arg2, RobustRule rule);
+
+// v rounded to `places` decimals (0 to 6), halves to even: the values of the engine's log lines.
+double roundedTo(double v, int places);
+
+// Reduced khi2 at the current parameters: khi2sum / (points used - m), 0 when that count is below 1.
+// Reads the curve points (ifitclass 1) or the pixel lists, leaves khi2sum, khi2km and the current-point
+// variables (A1, A2, acon, acop, arg, arg2, den, jfich, jfcur) at their last values, and appends to
+// datv/DebugKhi2.txt one line per pixel used and a summary line. The model comes from g.khi2Model.
+double khi2();

@@ -1,0 +1,258 @@
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fit/driver.h"
+#include "fit/gradient.h"
+#include "fit/khi2.h"
+#include "platform/clock.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+#include "support/program_dir.h"
+
+namespace {
+
+using Params = std::array<double, 4>; // background, intensity, centre, width
+
+double gaussPeak(double x, double, int16_t) {
+    const double u = (x - g.parr(3)) / g.parr(4);
+    return g.parr(1) + g.parr(2) * std::exp(-u * u);
+}
+
+// The peak in single precision, as the data are stored: exact data give a khi2 of exactly 0.
+double storedPeak(double x, double, int16_t) {
+    return static_cast<float>(gaussPeak(x, 0, 1));
+}
+
+// The peak with a fifth parameter on which nothing depends.
+double peakIgnoringFifth(double x, double, int16_t) {
+    return gaussPeak(x, 0, 1) + 0 * g.parr(5);
+}
+
+class DriverTest : public ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        g.ifitclass = 1;
+        g.idimfunc = 1;
+        g.graphX.redim(0, 11520);
+        g.khi2Model = {gaussPeak, true};
+    }
+
+    // n points from x0 by dx of the peak `truth`, with normal noise of sd sqrt(y) x noise (fixed seed) and
+    // stated errors sqrt(y) x stated.
+    void curve(int n, double x0, double dx, const Params& truth, double noise, double stated) {
+        setParameters(truth, truth);
+        uint64_t seed = 2024;
+        auto uniform = [&seed] {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            return (static_cast<double>(seed >> 11) + 0.5) / 9007199254740992.0;
+        };
+        for (int i = 1; i <= n; ++i) {
+            const float x = static_cast<float>(x0 + dx * (i - 1));
+            const double y = storedPeak(x, 0, 1);
+            const double normal =
+                std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
+            g.xnt(i) = static_cast<float>(i);
+            g.graphX(i) = x;
+            g.amt(i) = static_cast<float>(y + noise * std::sqrt(y) * normal);
+            g.rnt(i) = static_cast<float>(stated * std::sqrt(y));
+            g.jfnt(i) = 1;
+        }
+    }
+
+    // Four free parameters, bounds v/3 and 3v (or as given), the centre of free sign.
+    void setParameters(const Params& start, const Params& low, const Params& high) {
+        g.MP = g.m = 4;
+        for (int j = 1; j <= 4; ++j) {
+            g.lpa(j) = static_cast<int16_t>(j);
+            g.ipa(j) = 1;
+            g.parr(j) = g.parr0(j) = start[j - 1];
+            g.parlim(j, 1) = low[j - 1];
+            g.parlim(j, 2) = high[j - 1];
+            g.ipospar(j) = j == 3 ? 0 : 1;
+        }
+    }
+    void setParameters(const Params& start, const Params& bounds) {
+        Params low, high;
+        for (int j = 0; j < 4; ++j) {
+            low[j] = std::min(bounds[j] / 3, bounds[j] * 3);
+            high[j] = std::max(bounds[j] / 3, bounds[j] * 3);
+        }
+        setParameters(start, low, high);
+    }
+
+    int16_t fit(int32_t ncycl) {
+        g.lc = 0;
+        g.ncycl = ncycl;
+        g.pre = 0.01;
+        return p2fixy();
+    }
+
+    // Errors from the final curvature: covariance = AMfull^-1 / (n - m).
+    std::vector<double> errors() {
+        g.icurv = 1;
+        g.diagadd = 0;
+        EXPECT_EQ(pfexy(), 0);
+        EXPECT_EQ(g.icurvCheck, 1);
+        const int m = g.m;
+        std::vector<std::vector<double>> a(m, std::vector<double>(2 * m, 0));
+        for (int i = 0; i < m; ++i) {
+            for (int j = 0; j < m; ++j) a[i][j] = g.AMfull(i + 1, j + 1);
+            a[i][m + i] = 1;
+        }
+        for (int c = 0; c < m; ++c) {
+            int p = c;
+            for (int r = c + 1; r < m; ++r)
+                if (std::abs(a[r][c]) > std::abs(a[p][c])) p = r;
+            std::swap(a[c], a[p]);
+            for (int r = 0; r < m; ++r) {
+                if (r == c) continue;
+                const double f = a[r][c] / a[c][c];
+                for (int k = 0; k < 2 * m; ++k) a[r][k] -= f * a[c][k];
+            }
+        }
+        std::vector<double> e(m);
+        for (int i = 0; i < m; ++i) e[i] = std::sqrt(a[i][m + i] / a[i][i] / (g.khi2km - m));
+        return e;
+    }
+};
+
+// A peak with noise comes back within 3 errors, also when its centre starts at 0 (an absolute derivative
+// step, where a relative one cannot move it).
+TEST_F(DriverTest, FitsAPeakWithinItsErrors) {
+    struct Case {
+        const char* name;
+        double x0;
+        Params truth, start, low, high;
+    } cases[] = {
+        {"peak at 20", 0.2, {5, 100, 20, 3}, {4, 80, 19, 3.5}, {1, 20, 10, 1}, {20, 400, 40, 10}},
+        {"centre from 0", -19.8, {5, 100, 0.3, 3}, {4, 80, 0, 3.5}, {1, 20, -5, 1}, {20, 400, 5, 10}},
+    };
+    for (const Case& c : cases) {
+        curve(200, c.x0, 0.2, c.truth, 1, 1);
+        setParameters(c.start, c.low, c.high);
+        ASSERT_EQ(fit(30), 0) << c.name;
+        EXPECT_TRUE(g.ifitstat == 2 || g.ifitstat == 5) << c.name << " " << g.ifitstat;
+        EXPECT_EQ(g.sFitOn, "no");
+        const std::vector<double> e = errors();
+        EXPECT_GT(g.FO, 0.7);
+        EXPECT_LT(g.FO, 1.4);
+        for (int j = 1; j <= 4; ++j) {
+            EXPECT_GT(e[j - 1], 0);
+            EXPECT_LT(std::abs(g.parr(j) - c.truth[j - 1]), 3 * e[j - 1]) << c.name << " parameter " << j;
+        }
+        EXPECT_GT(g.lclast, 1);
+        EXPECT_GT(g.khi2cyc(1), g.khi2cyc(g.lclast));
+        EXPECT_TRUE(forms::shownMessages().empty());
+    }
+}
+
+// Exact data at the start: khi2 is 0, the fit converges at once, and the final curvature is usable.
+TEST_F(DriverTest, PerfectFitEndsConverged) {
+    const Params truth = {5, 100, 20, 3};
+    curve(200, 0.2, 0.2, truth, 0, 1);
+    g.khi2Model = {storedPeak, true};
+    ASSERT_EQ(fit(20), 0);
+    EXPECT_EQ(g.FO, 0);
+    EXPECT_EQ(g.lc, 1);
+    EXPECT_EQ(g.lclast, 1);
+    EXPECT_EQ(g.ifitstat, 2);
+    EXPECT_EQ(g.sStatCyc(1), "Fit successful: all increments are small");
+    EXPECT_EQ(g.khi2cyc(1), 0);
+    EXPECT_EQ(g.sFitOn, "no");
+    for (int j = 1; j <= 4; ++j) EXPECT_EQ(g.parr(j), truth[j - 1]);
+    g.icurv = 1;
+    EXPECT_EQ(pfexy(), 0);
+    EXPECT_EQ(g.icurvCheck, 1);
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+// A khi2 above 2 restarts with pre / 5, then pre x 25, then once more with 0.01 and plain steps.
+TEST_F(DriverTest, HighKhi2RestartsWithOtherPrecisions) {
+    curve(200, 0.2, 0.2, {5, 100, 20, 3}, 2, 1);
+    setParameters({4, 80, 19, 3.5}, {5, 100, 20, 3});
+    ASSERT_EQ(fit(100), 0);
+    EXPECT_GT(g.FO, 2);
+    std::vector<double> precisions;
+    for (int c = 1; c <= g.lclast; ++c)
+        if (precisions.empty() || g.precyc(c) != precisions.back()) precisions.push_back(g.precyc(c));
+    EXPECT_EQ(precisions, (std::vector<double>{0.01, 0.01 / 5, 0.01 / 5 * 25, static_cast<float>(0.01)}));
+    EXPECT_EQ(g.pre, static_cast<float>(0.01));
+    EXPECT_EQ(g.sFitOn, "no");
+}
+
+TEST_F(DriverTest, NoCyclesTooFewPointsAndSingularCurvature) {
+    // 0 cycles: one khi2, no cycle.
+    curve(200, 0.2, 0.2, {5, 100, 20, 3}, 1, 1);
+    setParameters({4, 80, 19, 3.5}, {5, 100, 20, 3});
+    EXPECT_EQ(fit(0), 0);
+    EXPECT_EQ(g.lc, 0);
+    EXPECT_EQ(g.aphi, g.FO);
+    EXPECT_EQ(read("datv/DebugKhi2.txt"),
+              "m=4  km=200  icomax=0  khi2=" + plainText(roundedTo(g.FO, 5)) + "\r\n");
+
+    // The one free parameter has no influence: the increments have no solution.
+    g.khi2Model = {peakIgnoringFifth, true};
+    g.MP = 5;
+    g.m = 1;
+    g.lpa(1) = 5;
+    for (int j = 1; j <= 4; ++j) g.ipa(j) = 0;
+    g.ipa(5) = 1;
+    g.parr(5) = g.parr0(5) = 1;
+    g.parlim(5, 1) = 0;
+    g.parlim(5, 2) = 2;
+    EXPECT_EQ(fit(10), 102);
+    EXPECT_EQ(g.lc, 1);
+    const Params start = {4, 80, 19, 3.5};
+    for (int j = 1; j <= 4; ++j) EXPECT_EQ(g.parr(j), start[j - 1]);
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(forms::shownMessages()[0],
+              "Crisis situation -> The curvature matrix cannot be inverted:\n\rImprove your model");
+
+    // Four points for four free parameters: no khi2, and the message says why.
+    forms::clearMessages();
+    g.khi2Model = {gaussPeak, true};
+    setParameters({4, 80, 19, 3.5}, {5, 100, 20, 3});
+    for (int i = 5; i <= 200; ++i) g.xnt(i) = 0;
+    EXPECT_EQ(fit(10), 1);
+    EXPECT_EQ(g.lc, 0);
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_NE(forms::shownMessages()[0].find("4 data points are used for 4 free parameters"),
+              std::string::npos);
+}
+
+TEST(DriverLinks, ChainsResolveInOnePass) {
+    g = ProgramState{};
+    g.MP = 4;
+    for (int i = 1; i <= 4; ++i) g.parr(i) = 10 * i;
+    g.ipa(2) = 2; // 2 follows 1: 2 p1 + 1
+    g.linkpar(2) = 1;
+    g.alink(2, 1) = 2;
+    g.alink(2, 2) = 1;
+    g.ipa(4) = 2; // 4 follows 2: 0.5 p2
+    g.linkpar(4) = 2;
+    g.alink(4, 1) = 0.5;
+    g.parr(1) = 3;
+    applyLinks();
+    EXPECT_EQ(g.parr(2), 7);
+    EXPECT_EQ(g.parr(3), 30);
+    EXPECT_EQ(g.parr(4), 3.5);
+}
+
+TEST(DriverProgress, CaptionOfTheFitLabel) {
+    g = ProgramState{};
+    setClock([] { return DateTime{2018, 3, 15, 9, 7, 5}; });
+    g.tfit(1) = 9 * 3600 + 7 * 60 + 5 - 12;
+    g.lc = 3;
+    fitProgress();
+    EXPECT_EQ(g.tfit(2), 12);
+    EXPECT_EQ(fitTimerCaption(), "current cycle: 3\n\rElapsed time: 12");
+    setClock({});
+}
+
+} // namespace
