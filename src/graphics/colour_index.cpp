@@ -40,13 +40,12 @@ template <IT T> double transformData(double u) {
     }
 }
 
-// The same for the difference map, signed for ln(I) and sqrt(I). Under ln(I) a positive difference below
-// 0.9999 has a negative logarithm and goes through the negative branch too, coming out positive.
+// The same for the difference map, signed: a negative difference stays below the middle of the scale.
+// Under ln(I) the logarithm of 1 + |u| keeps it monotonic through 0 (a difference between -1 and 1 has
+// no logarithm of its own).
 template <IT T> double transformDiff(double u) {
     if constexpr (T == IT::LnI) {
-        if (u > 0) u = std::log(u + 0.0001);
-        if (u < 0) u = -std::log(0.0001 - u);
-        return u;
+        return signedLog(u);
     } else if constexpr (T == IT::SqrtI) {
         if (u > 0) return std::sqrt(u + 0.0001);
         if (u < 0) return -std::sqrt(0.0001 - u);
@@ -140,7 +139,7 @@ ColourScale colourScale(const ScaleInput& in) {
             }
             lo = std::log(lo);
             hi = std::log(hi > 0 ? hi : 5.0); // 5 stands in for a maximum with no logarithm
-            differenceLimits([](double x) { return std::log(x); });
+            differenceLimits([](double x) { return signedLog(x); });
             break;
         case IT::SqrtI:
             lo = lo > 0 ? std::sqrt(lo) : 0.0;

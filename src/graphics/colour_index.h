@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cmath>
 // Palette indexes of the colour map and of the colour bar. Levels 1..ncolbar span the colour scale,
 // values above it get levels up to maxIndex, values below it index 2, cells without data (the mark
 // 1000001) index 0, which is painted white like palette entry 1.
@@ -8,6 +10,11 @@
 #include <string_view>
 
 namespace colour_index {
+
+// Logarithm of a difference, keeping its sign: sign(u) ln(1 + |u|). Odd and increasing through 0.
+inline double signedLog(double u) {
+    return u < 0 ? -std::log1p(-u) : std::log1p(u);
+}
 
 constexpr float kNoData = 1000001.0f;
 

@@ -42,4 +42,10 @@ struct MapLayoutState {
     // Intensity type (the caption chosen in CIntType) and the difference limits after its transform.
     std::string IntType;
     float ImodMinT = 0, ImodMaxT = 0;
+
+    // Left by the map renderer: where the current file's cells start in SampleInt and SampleErr
+    // ((jfich - 1) x inxny), the data limits of the last data map, the short names of the files drawn.
+    int32_t fileOffset = 0;
+    float IminSaved = 0, ImaxSaved = 0;
+    Array1<std::string> mapFileNames{1, 50};
 };

@@ -75,11 +75,11 @@ TEST(ColourIndexCells, ValuesToIndexesForEveryTransformAndKind) {
           {20, 240},
           {5, 169},
           {kNoData, 0}}},
-        // ln(I) signed: 2 -> +0.693, -2 -> -0.693, and 0.5 -> +0.367 (a positive difference below 1 goes
-        // through both branches); limits ln 10 on both sides.
+        // ln(I) signed, ln(1 + |u|): 2 -> +1.0986, -2 -> -1.0986, 0.5 -> +0.4055 (monotonic through 0);
+        // limits ln 11 on both sides.
         {"difference, ln(I), -10..10",
          scaleOf(3, "ln(I)", 0, 1, -10, 10),
-         {{2, 147}, {-2, 79}, {0.5f, 131}, {0, 113}, {10, 226}, {kNoData, 0}}},
+         {{2, 165}, {-2, 61}, {0.5f, 132}, {-0.5f, 94}, {0, 113}, {10, 226}, {-10, 2}, {kNoData, 0}}},
         {"difference, sqrt(I), -100..100",
          scaleOf(3, "sqrt(I)", 0, 1, -100, 100),
          {{25, 169}, {-25, 57}, {0, 113}}},

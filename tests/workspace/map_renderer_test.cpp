@@ -1,0 +1,550 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/palette.h"
+#include "app/utilities.h"
+#include "graphics/axes.h"
+#include "graphics/map_layout.h"
+#include "graphics/map_renderer.h"
+#include "platform/forms/message_box.h"
+#include "platform/gdi/gdi.h"
+#include "state/program_state.h"
+#include "support/program_dir.h"
+#include "workspace/form3.h"
+
+using namespace map_renderer;
+
+namespace {
+
+constexpr int kWhite = 1; // palette entry of the cells without data
+
+QRgb rgbOf(int32_t colour) {
+    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+// A palette whose entries all differ, with red never equal to blue: a colour painted from the wrong
+// entry, or with red and blue swapped, does not read back as the expected entry. Entry 1 is white and
+// no entry is black (the colour of the texts).
+void installTestPalette() {
+    g.ncol = 256;
+    g.colorTable(1) = 0xFFFFFF;
+    for (int k = 2; k <= 256; ++k) {
+        const int r = k - 1, gr = (k * 53) & 0xFF, b = (k - 1 + 128) & 0xFF;
+        g.colorTable(k) = r | gr << 8 | b << 16;
+    }
+}
+
+using Values = std::function<float(int f, int i, int j)>;
+
+} // namespace
+
+class DrawMap : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        write("datv/MapIntensityType.txt", "I\r\n");
+        write("datv/MapPalName.txt", "TK_13.pal\r\n");
+        w = &forms::form<Form3>();
+        installTestPalette();
+        forms::clearMessages();
+    }
+
+    // `files` data files of nx x ny cells with intensities `value` and errors `error`, laid out.
+    void load(int files, int nx, int ny, const Values& value, const Values& error = nullptr) {
+        g.nx = nx;
+        g.ny = ny;
+        g.inxny = nx * ny;
+        g.ndlu = files;
+        for (int f = 1; f <= files; ++f) {
+            g.C_fn(g.Nbc + f) = "/data/runs/sample_" + std::to_string(f) + ".dat";
+            for (int i = 1; i <= nx; ++i)
+                for (int j = 1; j <= ny; ++j) {
+                    const int32_t p = pixelIndex(i, j, f, nx, ny);
+                    g.SampleInt(p) = value(f, i, j);
+                    g.SampleErr(p) = error ? error(f, i, j) : 1.0f;
+                }
+        }
+        MAPPOSI();
+    }
+
+    // A fit model: the plane b1 + b2 x + b3 y over the cells.
+    static void planeModel(double b1, double b2, double b3) {
+        g.idimfunc = 2;
+        g.ifonc = 200;
+        g.npbck = 3;
+        g.MP = 3;
+        g.nfunc = 0;
+        g.ikresol = 0;
+        g.parr(1) = b1;
+        g.parr(2) = b2;
+        g.parr(3) = b3;
+    }
+
+    QImage& picture() const { return w->pct.image(); }
+    QPoint cellCentre(int f, int i, int j) const {
+        const double x = g.ixPanel1(f) + g.tr(1, f) + (i - 0.5) * g.tr(2, f);
+        const double y = g.iyPanel1(f) + g.tr(4, f) + (g.ny - j + 0.5) * g.tr(6, f);
+        return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+    }
+    // The palette entry whose colour is painted at (x, y) of the map picture; 0 when none matches.
+    int entryAt(QPoint p) const {
+        const QRgb c = picture().pixel(p) & 0xFFFFFF;
+        for (int k = 1; k <= 256; ++k)
+            if ((rgbOf(g.colorTable(k)) & 0xFFFFFF) == c) return k;
+        return 0;
+    }
+    int entryAt(int f, int i, int j) const { return entryAt(cellCentre(f, i, j)); }
+
+    // Every cell of the loaded files against the expected palette entry; the first mismatches listed.
+    void expectCells(const std::function<int(int f, int i, int j)>& expected) const {
+        std::string wrong;
+        int count = 0;
+        for (int f = 1; f <= g.ndlu; ++f)
+            for (int i = 1; i <= g.nx; ++i)
+                for (int j = 1; j <= g.ny; ++j) {
+                    const int want = expected(f, i, j), got = entryAt(f, i, j);
+                    if (want != got && ++count <= 8)
+                        wrong += " file " + std::to_string(f) + " cell (" + std::to_string(i) + "," +
+                                 std::to_string(j) + "): " + std::to_string(got) + " for " +
+                                 std::to_string(want);
+                }
+        EXPECT_EQ(count, 0) << wrong;
+    }
+
+    // No palette colour but white in the map area (the texts are grey: red equals blue).
+    void expectEmptyMap() const {
+        int coloured = 0;
+        for (int y = 0; y < g.mapAreaH; ++y)
+            for (int x = 0; x < g.mapAreaW; ++x) coloured += entryAt({x, y}) >= 2;
+        EXPECT_EQ(coloured, 0);
+    }
+
+    const std::vector<gdi::TextRecord>& texts() const { return gdi::textLog(w->pct.hDC()); }
+    bool printed(const std::string& text, int x, int y) const {
+        for (const auto& t : texts())
+            if (t.text == text && t.x == x && t.y == y) return true;
+        return false;
+    }
+
+    Form3* w = nullptr;
+};
+
+// Data map under "I" with the scale 0..226: a value v takes level v (2 at the bottom, 240 at most), a
+// zero intensity is white. Two files, each in its panel, with their labels; the colour bar repainted.
+TEST_F(DrawMap, DataMapPaintsEveryCellOfEveryFileAtItsLevel) {
+    auto value = [](int f, int i, int j) -> float {
+        if (f == 1 && i == 5 && j == 5) return 0;
+        if (f == 2 && i == 1 && j == 1) return -3;
+        return f == 1 ? i + 10 * (j - 1) + 2 : 2 * (i + 10 * (j - 1)) + 20;
+    };
+    load(2, 16, 16, value);
+    g.IntType = "I";
+    g.Imin = 0;
+    g.Imax = 226;
+    g.MapScaleDone(2) = 1.5f;
+    g.C_Cartit(50 + g.Nbc + 1) = "water";
+    g.C_Cartit(75 + g.Nbc + 1) = "run 7";
+
+    ASSERT_EQ(DRAWMAP(), 0);
+
+    expectCells([&](int f, int i, int j) {
+        const float v = value(f, i, j);
+        return v == 0 ? kWhite : std::clamp(static_cast<int>(v), 2, 240);
+    });
+    // Between the panels and in the colour bar (top row level 226, bottom row level 1).
+    EXPECT_EQ(entryAt({g.ixPanel2(1) + 10, g.iyPanel1(1) + 20}), kWhite);
+    EXPECT_EQ(entryAt({g.xbar + 5, g.ybar}), 226);
+    EXPECT_EQ(entryAt({g.xbar + 5, g.ybar + g.hbar - 1}), 1);
+
+    EXPECT_EQ(w->Tamax2.Text(), "226.00");
+    EXPECT_EQ(w->Tamin.Text(), "0.00");
+    EXPECT_EQ(w->CIntType.Text(), "I");
+    EXPECT_FLOAT_EQ(g.ImaxSaved, 226);
+    EXPECT_EQ(g.jfich, 2);
+    EXPECT_EQ(g.fileOffset, 256);
+    EXPECT_EQ(g.mapSurfH, static_cast<int16_t>(g.panelH));
+    EXPECT_EQ(g.mapFileNames(1), "sample_1.dat");
+
+    // Labels under each image: short name (and applied scale), then the sample and next header text.
+    for (int f = 1; f <= 2; ++f) {
+        SCOPED_TRACE(f);
+        const int x = axes::roundInt(g.ixPanel1(f) + g.tr(1, f));
+        const double bottom = g.iyPanel1(f) + g.tr(4, f) + g.ny * g.dc5(g.Nbc + f);
+        EXPECT_TRUE(
+            printed(f == 1 ? "sample_1.dat" : "sample_2.dat   scale=1.5", x, axes::roundInt(bottom + 15)));
+        EXPECT_TRUE(printed(f == 1 ? "water run 7" : " ", x, axes::roundInt(bottom + 30)));
+    }
+
+    EXPECT_TRUE(std::filesystem::exists(path("datv/fromMKQRGM.txt")));
+    EXPECT_EQ(read("datv/fromMKQRGM.txt"), "");
+    EXPECT_NE(read("DebugFile.txt").find("In DRAWMAP  ipc1x="), std::string::npos);
+}
+
+TEST(DrawMapTexts, ColourScaleBoxes) {
+    struct Case {
+        int16_t imodel;
+        float Imax, Imin, ImodMax, ImodMin;
+        const char *max, *min;
+    };
+    const Case cases[] = {
+        {0, 226, 0, 0, 0, "226.00", "0.00"},
+        {0, 2.5e6f, 3, 0, 0, "2.50E6", "3.00"},        // above a million: millions and "E6"
+        {1, 1e6f, -0.5f, 0, 0, "1000000.00", "-0.50"}, // a million exactly: plain
+        {2, 123.456f, 1, 9, 9, "123.46", "1.00"},
+        {3, 10, 0, 7.5f, -2.25f, "7.50", "-2.25"},    // the difference limits
+        {3, 2e6f, 0, 5e5f, -2.5f, "0.50E6", "-2.50"}, // the data maximum decides on millions
+        {4, 360, -120, 9, 9, "360.00", "-120.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.max));
+        const BoxTexts t = scaleBoxTexts(c.imodel, c.Imax, c.Imin, c.ImodMax, c.ImodMin);
+        EXPECT_EQ(t.max, c.max);
+        EXPECT_EQ(t.min, c.min);
+    }
+}
+
+// The model over the whole picture (a cell without data still shows it) and in the selected area only.
+TEST_F(DrawMap, ModelMapsShowTheModelWhereAsked) {
+    load(1, 16, 16, [](int, int i, int j) { return i == 3 && j == 3 ? 0.0f : 7.0f; });
+    planeModel(0, 1e4, 1e5); // level i + 10 j on the scale 0..2.26e6
+    g.IntType = "I";
+    g.Imin = 0;
+    g.Imax = 2.26e6f;
+    g.icomax = 3;
+    const int sel[3][2] = {{2, 3}, {10, 12}, {16, 16}};
+    for (int k = 1; k <= 3; ++k) {
+        g.ixPix(k) = sel[k - 1][0];
+        g.iyPix(k) = sel[k - 1][1];
+    }
+    for (int16_t kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        g.imodel = kind;
+        ASSERT_EQ(DRAWMAP(), 0);
+        expectCells([&](int, int i, int j) {
+            bool shown = kind == 1;
+            for (const auto& s : sel) shown = shown || (s[0] == i && s[1] == j);
+            return shown ? i + 10 * j : kWhite;
+        });
+        EXPECT_EQ(w->Tamax2.Text(), "2.26E6");
+        EXPECT_TRUE(w->LModelData.Visible());
+        EXPECT_EQ(w->LModelData.Caption(), "model");
+        EXPECT_EQ(g.ifitclass, 2);
+    }
+}
+
+// Data - model with the difference limits 0 in the middle (level 113); the limits from the data or from
+// the boxes; the sign of "model - data".
+TEST_F(DrawMap, DifferenceMapCentresZeroAndFollowsTheSignAndTheLimits) {
+    const float d[5] = {-10, -5, 0, 5, 10};
+    load(1, 10, 10, [&](int, int i, int j) { return j == 4 && i == 1 ? 0.0f : 50 + d[(i - 1) % 5]; });
+    planeModel(50, 0, 0);
+    g.IntType = "I";
+    g.imodel = 3;
+    struct Case {
+        const char* what;
+        float sign;
+        const char* name;
+        const char* autoScale;
+        float limit;             // the limits +-limit before the drawing
+        std::map<float, int> at; // level of each difference
+    };
+    const Case cases[] = {
+        {"limits from the data",
+         1,
+         "data - model",
+         "yes",
+         1,
+         {{-10, 2}, {-5, 57}, {0, 113}, {5, 169}, {10, 226}}},
+        {"model - data", -1, "model - data", "yes", 1, {{-10, 226}, {-5, 169}, {0, 113}, {5, 57}, {10, 2}}},
+        {"limits from the boxes",
+         1,
+         "data - model",
+         "no",
+         20,
+         {{-10, 57}, {-5, 85}, {0, 113}, {5, 141}, {10, 169}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.signMD = c.sign;
+        g.MDlabel = c.name;
+        g.sAutoScale = c.autoScale;
+        g.ImodMax = c.limit;
+        g.ImodMin = -c.limit;
+        ASSERT_EQ(DRAWMAP(), 0);
+        expectCells([&](int, int i, int j) { return j == 4 && i == 1 ? kWhite : c.at.at(d[(i - 1) % 5]); });
+        const float limit = c.autoScale == std::string("yes") ? 10 : c.limit;
+        EXPECT_FLOAT_EQ(g.ImodMax, limit);
+        EXPECT_FLOAT_EQ(g.ImodMin, -limit);
+        EXPECT_EQ(w->Tamax2.Text(), std::to_string(static_cast<int>(limit)));
+        EXPECT_EQ(w->Tamin.Text(), "-" + std::to_string(static_cast<int>(limit)));
+        EXPECT_EQ(w->LModelData.Caption(), c.name);
+    }
+}
+
+// ln(I) of a difference keeps its sign and order: sign(U) ln(1 + |U|).
+TEST(DrawMapLog, SignedLogIsOddIncreasingAndKeepsTheSign) {
+    double previous = colour_index::signedLog(-50.0);
+    for (int k = -49999; k <= 50000; ++k) {
+        const double u = k * 0.001, t = colour_index::signedLog(u);
+        ASSERT_GT(t, previous) << u;
+        ASSERT_EQ(t > 0, u > 0) << u;
+        ASSERT_EQ(t < 0, u < 0) << u;
+        ASSERT_EQ(colour_index::signedLog(-u), -t) << u;
+        previous = t;
+    }
+    EXPECT_DOUBLE_EQ(colour_index::signedLog(std::exp(2.0) - 1), 2.0);
+}
+
+TEST_F(DrawMap, LogDifferenceMapRisesThroughZero) {
+    const std::vector<float> d = {-4, -1, -0.5f, -0.1f, 0, 0.1f, 0.5f, 1, 4};
+    const int n = static_cast<int>(d.size());
+    load(1, n, n, [&](int, int i, int) { return 50 + d[i - 1]; });
+    planeModel(50, 0, 0);
+    g.IntType = "ln(I)";
+    g.imodel = 3;
+    g.signMD = 1;
+    g.sAutoScale = "yes";
+    ASSERT_EQ(DRAWMAP(), 0);
+
+    // Level 113 + 226 T / (T(4) + T(4)): below the middle exactly for the negative differences, in order.
+    const std::vector<int> expected = {2, 64, 85, 106, 113, 120, 141, 162, 226};
+    std::vector<int> level;
+    for (int i = 1; i <= n; ++i) level.push_back(entryAt(1, i, 1));
+    EXPECT_EQ(level, expected);
+    EXPECT_TRUE(std::is_sorted(level.begin(), level.end()));
+    EXPECT_FLOAT_EQ(g.ImodMaxT, static_cast<float>(std::log(5.0)));
+    EXPECT_FLOAT_EQ(g.ImodMinT, static_cast<float>(std::log(5.0)));
+    EXPECT_EQ(w->CIntType.Text(), "ln(I)");
+}
+
+// Weighted difference as an index around 120: (data - model) / (range x error). A zero error or a zero
+// intensity is white; in the selected-area kind the cells outside the selection are.
+TEST_F(DrawMap, WeightedMapsIndexTheDifferenceByItsError) {
+    // Columns: difference / error of 0.5, -0.5, 1, 2, -2, 0 and a zero error; row 3 has no data.
+    const float diff[7] = {1, -1, 2, 4, -4, 0, 3};
+    const float err[7] = {2, 2, 2, 2, 2, 2, 0};
+    const int level[7] = {180, 60, 240, 240, 2, 120, kWhite};
+    load(
+        1, 7, 7, [&](int, int i, int j) { return j == 3 ? 0.0f : 50 + diff[i - 1]; },
+        [&](int, int i, int) { return err[i - 1]; });
+    planeModel(50, 0, 0);
+    g.IntType = "I";
+    g.signMD = 1;
+    g.MDlabel = "data - model";
+    g.rangeMD = 1;
+
+    g.imodel = 4;
+    ASSERT_EQ(DRAWMAP(), 0);
+    expectCells([&](int, int i, int j) { return j == 3 ? kWhite : level[i - 1]; });
+    EXPECT_FLOAT_EQ(g.Imin, -120);
+    EXPECT_FLOAT_EQ(g.Imax, 360);
+    EXPECT_EQ(w->LModelData.Caption(), "weighted data - model\n\rrange = ±1*MSD");
+    EXPECT_EQ(w->LModelData.Width(), 180);
+    EXPECT_EQ(w->LModelData.Height(), 34);
+
+    // The selected area: cells (1, 1), (4, 2) and (6, 1) with the intensities of the filter's lists; a
+    // selected pixel of zero intensity sits in the middle.
+    g.imodel = 5;
+    g.icomax = 3;
+    const int sel[3][2] = {{1, 1}, {4, 2}, {6, 1}};
+    const double measured[3] = {51, 54, 0};
+    for (int k = 1; k <= 3; ++k) {
+        g.ixPix(k) = sel[k - 1][0];
+        g.iyPix(k) = sel[k - 1][1];
+        g.aPix(k) = measured[k - 1];
+    }
+    ASSERT_EQ(DRAWMAP(), 0);
+    expectCells([&](int, int i, int j) {
+        if (i == 1 && j == 1) return 180;
+        if (i == 4 && j == 2) return 240;
+        if (i == 6 && j == 1) return 120;
+        return kWhite;
+    });
+    EXPECT_EQ(g.PalNameshort, "TK_25.pal");
+    EXPECT_EQ(w->TPalName.Text(), "TK_25.pal");
+    EXPECT_EQ(g.PalNamefull, dir + "PALETTES/TK_25.pal");
+}
+
+// Whatever cannot be divided or placed leaves the map empty; nothing stops the drawing.
+TEST_F(DrawMap, NothingToDivideByGivesAnEmptyMap) {
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        std::vector<std::string> messages;
+    };
+    const auto data = [](int, int i, int j) { return static_cast<float>(i + j); };
+    const std::vector<std::string> noPixelSize = {"The pixel size is 0 in the transformation matrix",
+                                                  "The pixel size is unknown"};
+    const Case cases[] = {
+        {"no data file", [&] { load(0, 16, 16, data); }, {}},
+        {"no detector size", [&] { load(1, 0, 0, data); }, noPixelSize},
+        {"no pixel size",
+         [&] {
+             load(1, 16, 16, data);
+             g.tr(2, 1) = g.tr(6, 1) = 0;
+             g.dc = 0;
+         },
+         noPixelSize},
+        {"a zero intensity ratio",
+         [&] {
+             g.imult = 3;
+             g.ratioEmb(g.Nbc + 1) = 0;
+             load(1, 16, 16, data);
+         },
+         {}},
+        {"a zero weighting range",
+         [&] {
+             load(1, 16, 16, data);
+             planeModel(1, 0, 0);
+             g.imodel = 4;
+             g.rangeMD = 0;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.imult = 0;
+        g.imodel = 0;
+        g.Imin = 0;
+        g.Imax = 100;
+        g.IntType = "I";
+        g.ratioEmb.fill(1);
+        forms::clearMessages();
+        c.setUp();
+        EXPECT_EQ(DRAWMAP(), 0);
+        expectEmptyMap();
+        EXPECT_EQ(forms::shownMessages(), c.messages);
+        // The colour bar is still there.
+        EXPECT_EQ(entryAt({g.xbar + 5, g.ybar}), 226);
+    }
+}
+
+// A zero range still divides (the scale's 0.0001): the limit itself at the bottom, anything above at the
+// top.
+TEST_F(DrawMap, ZeroRangeSplitsTheCellsAtTheLimit) {
+    load(1, 3, 3, [](int, int i, int) { return std::array<float, 3>{0, 5, 6}[i - 1]; });
+    g.IntType = "I";
+    g.Imin = g.Imax = 5;
+    ASSERT_EQ(DRAWMAP(), 0);
+    expectCells([](int, int i, int) { return std::array<int, 3>{kWhite, 2, 240}[i - 1]; });
+}
+
+// Scales beside the first file's image: the axes in the drawing colour, labels under and left of them;
+// a grid over the image when asked; Q units from the beam centre.
+TEST_F(DrawMap, ScalesUnitsAndGridOnTheMap) {
+    g.iscalesMap = 1;
+    load(1, 64, 64, [](int, int i, int j) { return static_cast<float>(i + j); });
+    g.IntType = "I";
+    g.Imin = 0;
+    g.Imax = 128;
+    auto dark = [&](int x1, int x2, int y1, int y2) {
+        int n = 0;
+        for (int x = x1; x < x2; ++x)
+            for (int y = y1; y < y2; ++y) n += (picture().pixel(x, y) & 0xFFFFFF) == 0x010101;
+        return n;
+    };
+    const int left = g.ixPanel1(1) + static_cast<int>(g.tr(1, 1)), top = g.iyPanel1(1);
+    const int right = left + static_cast<int>(g.panelW), bottom = top + static_cast<int>(g.panelH);
+
+    ASSERT_EQ(DRAWMAP(), 0);
+    EXPECT_EQ(g.mapSurfH, static_cast<int16_t>(g.panelH) + 60);
+    const int axisY = g.ipc1y + g.iyAxis1; // the abscissa, below the image
+    EXPECT_GT(dark(left + 5, right - 5, axisY, axisY + 1), g.panelW / 2);
+    EXPECT_EQ(dark(left + 2, right - 2, top + 2, bottom - 2), 0);
+    // Tick labels under the abscissa and left of the ordinate (positions in surface pixels).
+    int under = 0, beside = 0;
+    for (const auto& t : texts()) {
+        under += t.y == axes::roundInt((g.iyAxis1 + 10) / g.screenratio);
+        beside += t.x == axes::roundInt((g.ixAxis1 - 40) / g.screenratio);
+    }
+    EXPECT_GE(under, 3);
+    EXPECT_GE(beside, 3);
+
+    g.igridMap = 1;
+    ASSERT_EQ(DRAWMAP(), 0);
+    EXPECT_GT(dark(left + 2, right - 2, top + 2, bottom - 2), 4 * g.panelH);
+
+    g.igridMap = 0;
+    g.LCMapUnit = "Map_Unit:_A-1";
+    g.pil = 0.5;
+    g.ratioCellDist = 0.01;
+    g.centreXY(1) = 30;
+    g.centreXY(2) = 40;
+    ASSERT_EQ(DRAWMAP(), 0);
+    // The ordinate was drawn last.
+    EXPECT_FLOAT_EQ(g.axmin, static_cast<float>(0.5 * std::sin(0.01 * (0 - 40))));
+    EXPECT_FLOAT_EQ(g.axmax, static_cast<float>(0.5 * std::sin(0.01 * (64 - 40))));
+
+    // Every drawing releases what the previous one made: surfaces, fonts.
+    const int live = gdi::liveObjects().total();
+    ASSERT_EQ(DRAWMAP(), 0);
+    EXPECT_EQ(gdi::liveObjects().total(), live);
+}
+
+// Embedding modes: a zero cell in a corner of a later file takes the earlier file's intensity there.
+TEST(DrawMapCorners, CornerCellsAndTheEarlierFilesCell) {
+    EXPECT_TRUE(inCorner(10, 10, 128, 128));
+    EXPECT_TRUE(inCorner(120, 3, 128, 128));
+    EXPECT_FALSE(inCorner(64, 10, 128, 128)); // m = 26: column 64 lies between 26 and 102
+    EXPECT_FALSE(inCorner(10, 26, 128, 128));
+    EXPECT_TRUE(inCorner(25, 103, 128, 128));
+
+    // Same place and size: the same cell; half the size, shifted: the cell under the corner point.
+    EXPECT_EQ(previousFileCell(10, 10, 128, 128, 100, 400, 2, 100, 400, 2), 9 * 128 + 10);
+    EXPECT_EQ(previousFileCell(10, 10, 128, 128, 120, 400, 1, 100, 400, 2), 14 * 128 + 5);
+    EXPECT_EQ(previousFileCell(1, 1, 128, 128, 99, 400, 2, 100, 400, 2), 0);  // left of the earlier image
+    EXPECT_EQ(previousFileCell(1, 1, 128, 128, 100, 401, 2, 100, 400, 2), 0); // below it
+    EXPECT_EQ(previousFileCell(1, 1, 128, 128, 100, 400, 2, 100, 400, 0), 0);
+}
+
+TEST_F(DrawMap, CornerFillTakesTheEarlierFilesIntensity) {
+    load(2, 128, 128, [](int f, int i, int j) { return f == 1 ? static_cast<float>(i + 1000 * j) : 0.0f; });
+    g.imult = 4;
+    g.imodel = 0;
+    g.fileOffset = g.inxny; // file 2
+    g.buffer.redim(1, g.inxny, kNoData);
+    const float x = 100, y = 400, w = g.dc5(g.Nbc + 2);
+    g.dc5(g.Nbc + 1) = w;
+    const int32_t corner = 9 * 128 + 10, middle = 63 * 128 + 10;
+    EXPECT_EQ(mapPixelValue(2, corner, 10, 10, x, y, x, y, 2.0), 1);
+    EXPECT_FLOAT_EQ(g.buffer(corner), (10 + 10000) / 2.0f);
+    EXPECT_EQ(mapPixelValue(2, middle, 64, 10, x, y, x, y, 2.0), 0);
+    EXPECT_EQ(g.buffer(middle), kNoData);
+}
+
+// A picture of the window with a drawn map and its scales, for the eye.
+TEST_F(DrawMap, GrabOfTheWindowWithAMap) {
+    g.iscalesMap = 1;
+    load(1, 128, 128, [](int, int i, int j) {
+        if (std::abs(i - 20) < 6 && std::abs(j - 100) < 6) return 0.0f; // a hole without data
+        const double r = std::hypot(i - 64.5, j - 60.5);
+        return static_cast<float>(800 * std::exp(-std::pow((r - 30) / 6, 2)) + 4000 / (1 + r) + 1);
+    });
+    g.C_Cartit(50 + g.Nbc + 1) = "silica";
+    g.C_Cartit(75 + g.Nbc + 1) = "D=2m";
+    g.IntType = "ln(I)";
+    g.Imin = 1;
+    g.Imax = 2000;
+    ASSERT_EQ(readPalette(), 0); // back to the palette the window loaded
+    ASSERT_EQ(DRAWMAP(), 0);
+
+    const QPixmap shot = w->widget()->grab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(path("tmp/vraq_drawmap.png"))));
+    EXPECT_TRUE(shot.save("/tmp/vraq_drawmap.png"));
+    EXPECT_GT(std::filesystem::file_size(path("tmp/vraq_drawmap.png")), 0u);
+}
