@@ -13,6 +13,7 @@
 #include "formats/berlin_state.h"
 #include "formats/formats_state.h"
 #include "graphics/axes_state.h"
+#include "graphics/graph_state.h"
 #include "graphics/graphics_state.h"
 #include "graphics/map_layout_state.h"
 #include "graphics/surfaces_state.h"
@@ -29,6 +30,7 @@ struct ProgramState : AppState,
                       ReductionState,
                       GraphicsState,
                       AxesState,
+                      GraphState,
                       MapLayoutState,
                       SurfacesState,
                       InputClassicState,

@@ -139,13 +139,64 @@ bool clipSegment(double& x0, double& y0, double& x1, double& y1, double xlo, dou
     return true;
 }
 
+// A wide line: the pixels whose centres lie within half the width of the segment (round caps), filled
+// row by row. Matches the painter's aliased stroke through pixel centres, edges half-open (a centre
+// exactly on the upper or left edge is in, on the lower or right edge out), and costs one interval per
+// row instead of a painter per line: graphs draw tens of thousands of these.
 void wideLine(QImage* image, const Pen& pen, double x0, double y0, double x1, double y1) {
     const double margin = pen.width + 2.0;
     if (!clipSegment(x0, y0, x1, y1, -margin, -margin, image->width() + margin, image->height() + margin))
         return;
-    QPainterPath path(QPointF(x0, y0));
-    path.lineTo(x1, y1);
-    stroke(image, pen, path);
+    Pixels px(image);
+    if (!px.bits) return;
+    const uint32_t colour = toPixel(pen.color);
+    const double r = pen.width / 2.0, r2 = r * r;
+    constexpr double eps = 1e-7; // the centre is tested a hair right of and below its place
+    const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+    const double ux = length > 0 ? dx / length : 1, uy = length > 0 ? dy / length : 0;
+    const int rowFirst = std::max(0, static_cast<int>(std::floor(std::min(y0, y1) - r)));
+    const int rowLast = std::min(px.h - 1, static_cast<int>(std::ceil(std::max(y0, y1) + r)));
+    for (int j = rowFirst; j <= rowLast; ++j) {
+        const double yy = j + eps;
+        double lo = INFINITY, hi = -INFINITY;
+        auto cover = [&](double a, double b) {
+            if (a < b) lo = std::min(lo, a), hi = std::max(hi, b);
+        };
+        for (const auto& [cx, cy] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+            const double h2 = r2 - (yy - cy) * (yy - cy);
+            if (h2 > 0) cover(cx - std::sqrt(h2), cx + std::sqrt(h2));
+        }
+        if (length > 0) {
+            // Along the segment (0 <= t <= length) and within r of its line: two linear conditions in x.
+            double a = -INFINITY, b = INFINITY;
+            auto within = [&](double coef, double offset, double from, double to) {
+                if (coef == 0) {
+                    if (offset < from || offset > to) a = INFINITY;
+                    return;
+                }
+                double u = (from - offset) / coef, v = (to - offset) / coef;
+                if (u > v) std::swap(u, v);
+                a = std::max(a, u), b = std::min(b, v);
+            };
+            within(ux, (yy - y0) * uy - x0 * ux, 0, length);
+            within(-uy, (yy - y0) * ux + x0 * uy, -r, r);
+            cover(a, b);
+        }
+        if (!(lo < hi)) continue;
+        const int first = std::max(0, static_cast<int>(std::floor(lo - eps)) + 1);
+        const int last = std::min(px.w - 1, static_cast<int>(std::ceil(hi - eps)) - 1);
+        uint32_t* row = &px.at(0, j);
+        for (int i = first; i <= last; ++i) row[i] = colour;
+    }
+}
+
+// A closed outline of wide segments; their round ends make the round joins.
+void wideOutline(QImage* image, const Pen& pen, const std::vector<QPointF>& points) {
+    for (size_t k = 0; k < points.size(); ++k) {
+        const QPointF& a = points[k];
+        const QPointF& b = points[(k + 1) % points.size()];
+        wideLine(image, pen, a.x(), a.y(), b.x(), b.y());
+    }
 }
 
 // Zingl's rasterisation of the ellipse that touches the four sides of the pixel box [x0, x1] x [y0, y1].
@@ -242,13 +293,20 @@ bool roundShape(HDC hdc, Box box, int32_t ew, int32_t eh, bool ellipse) {
             if (xs[k + 1] > xs[k] + 1) paint.span(px, y, box.l + xs[k] + 1, box.l + xs[k + 1] - 1);
         for (int32_t x : xs) px.set(box.l + x, y, ink);
     }
-    if (pen.wide()) {
+    if (pen.wide() && ellipse) {
+        // The outline as a closed run of short wide segments through pixel centres.
+        const double cx = box.l + (w - 1) / 2.0, cy = box.t + (h - 1) / 2.0, rx = (w - 1) / 2.0,
+                     ry = (h - 1) / 2.0;
+        const int n = static_cast<int>(std::clamp(std::ceil(3.2 * (rx + ry)), 12.0, 2048.0));
+        std::vector<QPointF> outline;
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * M_PI * k / n;
+            outline.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a));
+        }
+        wideOutline(image, pen, outline);
+    } else if (pen.wide()) {
         QPainterPath path;
-        const QRectF r(box.l, box.t, w - 1, h - 1);
-        if (ellipse)
-            path.addEllipse(r);
-        else
-            path.addRoundedRect(r, (ew - 1) / 2.0, (eh - 1) / 2.0);
+        path.addRoundedRect(QRectF(box.l, box.t, w - 1, h - 1), (ew - 1) / 2.0, (eh - 1) / 2.0);
         stroke(image, pen, path);
     }
     return true;
@@ -358,12 +416,9 @@ bool Polygon(HDC hdc, const POINT* points, int count) {
         for (int k = 0; k < count; ++k) outline.emplace_back(points[k].x, points[k].y);
         thinOutline(px, *c, pen, outline);
     } else if (pen.wide()) {
-        QPolygonF polygon;
-        for (int k = 0; k < count; ++k) polygon << QPointF(points[k].x, points[k].y);
-        QPainterPath path;
-        path.addPolygon(polygon);
-        path.closeSubpath();
-        stroke(image, pen, path);
+        std::vector<QPointF> outline;
+        for (int k = 0; k < count; ++k) outline.emplace_back(points[k].x, points[k].y);
+        wideOutline(image, pen, outline);
     }
     return true;
 }

@@ -1,0 +1,465 @@
+#include "graphics/graph_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/logs.h"
+#include "graphics/axes.h"
+#include "graphics/curve_colours.h"
+#include "graphics/symbols.h"
+#include "graphics/virtual_dc.h"
+#include "platform/forms/message_box.h"
+#include "platform/gdi/gdi.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+#include "workspace/form3.h"
+
+namespace {
+
+using axes::roundInt;
+
+const char* const kLfCr = "\n\r";
+
+// Pixel positions are kept within +-2^30: far outside any surface, and sums of them stay exact.
+constexpr double kFar = 1 << 30;
+// Lines reaching beyond this box are cut to it before they are drawn (see drawSegment).
+constexpr double kLineBox = 1 << 14;
+
+// A pixel of the graph surface; a value that is not a number has none.
+struct Pixel {
+    int32_t x = 0, y = 0;
+    bool valid = false;
+};
+
+// The pixel at (x, y), already whole numbers.
+Pixel pixelAt(double x, double y) {
+    if (std::isnan(x) || std::isnan(y)) return {};
+    return {static_cast<int32_t>(std::clamp(x, -kFar, kFar)),
+            static_cast<int32_t>(std::clamp(y, -kFar, kFar)), true};
+}
+
+// The abscissa and ordinate rule of the graph: the curve arrays' values to pixels of the surface.
+struct GraphScale {
+    double plotLeft = 0, plotRight = 0, plotTop = 0;
+    int32_t plotBottom = 0;
+    float pxPerX = 0, pxPerY = 0, xyscale = 1;
+    double ymin = 0;
+
+    // u: the point's abscissa offset. An empty range or a scale of 0 gives an infinite or undefined
+    // position, which lands outside the frame or has no pixel.
+    Pixel at(float u, float v) const {
+        const float t = u * pxPerX / xyscale;
+        return pixelAt(plotLeft + std::floor(t),
+                       std::nearbyint(plotBottom - (static_cast<double>(v) - ymin) * pxPerY));
+    }
+};
+
+// Cuts a segment to the square [-box, box]^2 (Liang-Barsky); false when nothing is left.
+bool clipToBox(double& x0, double& y0, double& x1, double& y1, double box) {
+    double t0 = 0, t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[] = {-dx, dx, -dy, dy}, q[] = {x0 + box, box - x0, y0 + box, box - y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+    x1 = x0 + t1 * dx;
+    y1 = y0 + t1 * dy;
+    x0 = ax;
+    y0 = ay;
+    return true;
+}
+
+// A line on the graph's drawing plane in the current colour, width and style. A model line may start
+// from a point far outside the frame: it is cut to a box around the surface first, so that the pixels
+// on the surface are the same and a dashed line does not step its dashes out to the far point.
+void drawSegment(dataVirtualDC& surface, const Pixel& a, const Pixel& b) {
+    if (!a.valid || !b.valid) return;
+    double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
+    if (std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}) > kLineBox &&
+        !clipToBox(x0, y0, x1, y1, kLineBox))
+        return;
+    surface.DrawLinePC(roundInt(x0), roundInt(y0), roundInt(x1), roundInt(y1), "Map");
+}
+
+void paintGraph(forms::PictureBox& box) {
+    if (g.vdcGraph) g.vdcGraph->PaintMapToDC(box.hDC(), 1, 1);
+    box.Refresh();
+}
+
+// Element i of an array, 0 outside its bounds (graphX holds only the points read or regrouped).
+float valueAt(const Array1<float>& a, long i) {
+    return i >= a.lbound() && i <= a.ubound() ? a(i) : 0.0f;
+}
+
+// The window scale as the text positions divide by it; 1 before the start-up has set it.
+double screenRatio() {
+    return g.screenratio > 0 ? g.screenratio : 1.0;
+}
+
+// One curve of the graph: curve k (from 0) of all drawn curves, its points at begin ... last.
+struct Curve {
+    long k = 0;
+    long begin = 1, last = 0; // within the curve arrays
+    int16_t code = 0;         // curve number: colour and symbol
+};
+
+// The point's abscissa offset u of the rule: from the curve's own start for detector data, from xmin
+// for one-dimensional data.
+float abscissaOffset(const Curve& c, long idx) {
+    if (g.idimf == 1) return static_cast<float>(valueAt(g.graphX, idx) - g.xmin);
+    return static_cast<float>(valueAt(g.graphX, idx) - static_cast<double>(c.k) * g.npcurve);
+}
+
+bool insideForSymbol(const GraphScale& s, const Pixel& p) {
+    return p.valid && s.plotLeft < p.x && p.x < s.plotRight && s.plotTop < p.y && p.y < s.plotBottom;
+}
+
+// Symbols and error bars of one curve; sets `positive` when a point has a positive intensity.
+void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, bool& positive) {
+    const int32_t frameTop = roundInt(s.plotTop);
+    for (long idx = c.begin; idx <= c.last; ++idx) {
+        const float u = abscissaOffset(c, idx);
+        if (!(u > 0)) continue;
+        const float a = g.ant(idx);
+        if (a > 0) positive = true;
+        const Pixel p = s.at(u, a);
+        if (u > 0.075f && u < 0.077f) writeLog("DRAWGRPAH abciss=" + plainText(u) + "  int=" + plainText(a));
+        if (!insideForSymbol(s, p) || !(std::fabs(a) > 0.001f) || g.imodel > 0) continue;
+
+        g.symPos(1) = p.x;
+        g.symPos(2) = p.y;
+        // Curves laid over each other can give more symbols than the list holds: those are not listed.
+        if (g.ptCount < g.ptX.ubound()) {
+            ++g.ptCount;
+            g.ptX(g.ptCount) = static_cast<float>(p.x);
+            g.ptY(g.ptCount) = static_cast<float>(p.y);
+            g.ptIdx(g.ptCount) = static_cast<int32_t>(idx);
+        }
+        drawSymbol(c.code, g.symbsize);
+
+        if (g.ierrbar == 1) {
+            // A negative error (a decreasing ordinate transform) gives the same bar.
+            const int32_t e =
+                std::min(std::abs(roundInt(static_cast<double>(s.pxPerY) * g.antErr(idx))), 32000);
+            int32_t top = p.y - e, bottom = p.y + e;
+            if (top < s.plotTop) top = frameTop;
+            if (bottom > s.plotBottom) bottom = s.plotBottom;
+            surface.DrawLinePC(p.x, top, p.x, bottom, "Map");
+        }
+    }
+}
+
+// The model line and, with ifunccurves 10, one dashed line per component.
+void modelPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c) {
+    int lines = 0;
+    if (g.ifunccurves == 0) lines = 1;
+    // The component table holds five components: further ones have nothing to draw.
+    if (g.ifunccurves == 10)
+        lines = 1 + std::clamp<int>(g.nfunc, 0, static_cast<int>(g.compCurves.ubound(2)));
+    const int zeroLimit = g.iscalAbs == 7 ? 20 : 4;
+
+    for (int m = 1; m <= lines; ++m) {
+        g.idashed = static_cast<int16_t>(m - 1);
+        Pixel previous;
+        int zeroRun = 0;
+        bool gap = false;
+        long start = -1; // none yet
+        for (long idx = c.begin; idx <= c.last; ++idx) {
+            float& v = m == 1 ? g.bnt(idx) : g.compCurves(idx, m - 1);
+            v = std::clamp(v, -1000000.0f, 1000000.0f);
+            const Pixel p = s.at(abscissaOffset(c, idx), v);
+            if (start < 0 && v > 0) {
+                start = idx;
+                previous = p;
+            }
+            const bool outside =
+                p.x < s.plotLeft || p.x > s.plotRight || p.y < s.plotTop || p.y >= s.plotBottom;
+            const float a = g.ant(idx);
+            if (a != 0) zeroRun = 0;
+            if (a == 0) {
+                // Short runs of empty data points are bridged; a longer one breaks the line.
+                if (++zeroRun > zeroLimit) {
+                    previous = p;
+                    zeroRun = 4;
+                    gap = true;
+                }
+            } else if (!p.valid || outside) {
+                previous = p;
+            } else if (previous.valid && (start < 0 || idx > start) && !gap) {
+                drawSegment(surface, previous, p);
+                previous = p;
+            } else {
+                previous = p;
+                gap = false;
+            }
+        }
+        g.idashed = 0;
+    }
+}
+
+// The sketches of the model's size distributions, in boxes down the right edge, with their legends
+// once the fonts are made (legends false: boxes and curves; true: legends).
+void distributionSketches(dataVirtualDC* surface, bool legends) {
+    const long lastSlot = std::min<long>(g.nfunc, g.ipdistrib.ubound());
+    const int points = std::clamp<int>(g.ninteg, 0, static_cast<int>(g.cdist.ubound(1)));
+    float cmax = 0;
+    int n = 0;
+    for (long f = 1; f <= lastSlot; ++f) {
+        if (g.ipdistrib(f) == 0) continue;
+        ++n;
+        const int32_t A = g.graphW - 1, B = A - 140, C = (n - 1) * 88 + 1, D = C + 80;
+
+        if (legends) {
+            std::string name;
+            const long position = g.nptyp(f);
+            if (position >= g.iparcode.lbound(2) && position <= g.iparcode.ubound(2)) {
+                const long code = g.iparcode(f, position);
+                if (code >= g.sParName.lbound() && code <= g.sParName.ubound()) name = g.sParName(code);
+            }
+            printAtGraph(static_cast<float>((B - 70) / screenRatio()), static_cast<float>(C + 12), 0, 0,
+                         "func " + plainText(f) + "  " + name + " " + plainText(g.ninteg));
+            continue;
+        }
+        if (!surface) continue;
+        surface->DrawLinePC(B, D, A, D, "Map");
+        surface->DrawLinePC(A, D, A, C, "Map");
+        surface->DrawLinePC(A, C, B, C, "Map");
+        surface->DrawLinePC(B, C, B, D, "Map");
+
+        // Without a normalisation of the weights no point is known: the box stays empty.
+        const float wmax = g.bdistmax(f);
+        const bool weighted = wmax != 0 && std::isfinite(wmax);
+        for (int j = 1; weighted && j <= points; ++j)
+            if (g.bdist(j, f) / wmax > 0.001f) cmax = g.cdist(j, f);
+        if (!(cmax >= 1.5f)) cmax = 1.5f;
+        const float scale = static_cast<float>(A - B) / cmax;
+
+        for (int k = 1; k <= 10; ++k) {
+            const int32_t x = roundInt(B + scale * 0.5f * k);
+            if (x < A) surface->DrawLinePC(x, D, x, D + 3, "Map");
+        }
+        for (int k = 1; k <= 10; ++k) {
+            const int32_t x = roundInt(B + scale * static_cast<float>(k));
+            if (x < A) surface->DrawLinePC(x, D, x, D + 6, "Map");
+        }
+
+        if (!weighted) continue;
+        const bool square = g.idistrib(f) == 4;
+        Pixel previous{B, D, true};
+        for (int j = 1; j <= points; ++j) {
+            const Pixel p = pixelAt(std::nearbyint(B + static_cast<double>(scale * g.cdist(j, f))),
+                                    std::nearbyint(D - 64.0 * (g.bdist(j, f) / wmax)));
+            if (g.bdist(j, f) == 1.0f) {
+                drawSegment(*surface, {p.x, previous.y, previous.valid}, p);
+            } else {
+                if (square && j == 1) drawSegment(*surface, {p.x, D, true}, p);
+                if (j > 1) drawSegment(*surface, previous, p);
+                if (square && j == points) drawSegment(*surface, p, {p.x, D, true});
+            }
+            previous = p;
+        }
+    }
+}
+
+void axisPass(int16_t kind, double from, double to, int16_t pass) {
+    g.itymkq = kind;
+    g.axmin = static_cast<float>(from);
+    g.axmax = static_cast<float>(to);
+    PECHSAS(pass);
+}
+
+void guidedTour(forms::PictureBox& box, Form3& form) {
+    forms::MsgBox(std::string("Draw a graph") + kLfCr +
+                  " - if you chose a multiple filter the pixel colour corresponds to the sub filter colour" +
+                  kLfCr + " - to modify this display click on the bottom left to access a menu" + kLfCr +
+                  "Now click on the 'OK' button.");
+    forms::MsgBox(std::string("The current window is the main one as it gathers everything: ") + kLfCr +
+                  " - the context on the top left" + kLfCr + " - the map on the bottom right" + kLfCr +
+                  " - the selected pixels graph on the bottom right" + kLfCr +
+                  " - later the model and fit details on the top right" + kLfCr +
+                  "Note that at any time you may capture this window, by clicking on the 'capture' button "
+                  "in the menu on the left" +
+                  kLfCr +
+                  "You will find the resulting picture in the 'tmp' directory, a sub-directory of the "
+                  "current one." +
+                  kLfCr + "Click the 'Fit' button");
+    const int32_t x1 = roundInt(form.Cfit.Width() / 2 + form.Cfit.Left());
+    const int32_t y1 = roundInt(form.Cfit.Top());
+    if (g.vdcMap) {
+        g.vdcMap->DrawArrowP(x1, y1, x1 - 200, y1 - 200, 300, "Map");
+        g.vdcMap->DrawArrowPcol(x1, y1, x1 - 200, y1 - 200, 300, "Map", 128, 128, 128);
+    }
+    box.Refresh();
+}
+
+} // namespace
+
+int32_t DRAWGRAPH() {
+    g.strlog = "DRAWGRAPH  bnt(128)=" + plainText(g.bnt(128));
+    g.istat = writeLog(g.strlog);
+
+    g.icodsave = g.icod;
+    Form3& form = forms::form<Form3>();
+    form.Show();
+    forms::PictureBox& box = form.PGraph;
+    g.picGraph = &box;
+    if (g.MP > 0 && g.iscalOrdiCur > 1 && g.ibacksub == 1) form.Lbacksub.Visible(true);
+
+    // The curve headers of this drawing only.
+    const int debugFile = textio::freeFile();
+    textio::open(debugFile, g.dirNameFull + "datv/fromDRAWGRAPH.txt", textio::OpenMode::Output);
+
+    // A white surface of the graph's size, painted at once.
+    g.vdcGraph = std::make_shared<dataVirtualDC>();
+    dataVirtualDC& surface = *g.vdcGraph;
+    const int32_t width = std::clamp<int32_t>(g.graphW, 0, 32767);
+    const int32_t height = std::clamp<int32_t>(g.graphH, 0, 32767);
+    const long cells = static_cast<long>(width) * height;
+    if (g.graphIdx.lbound() != 1 || g.graphIdx.size() < cells) g.graphIdx.redim(1, cells, 0);
+    g.graphIdx.fill(0);
+    surface.CreateMyDC(width, height);
+    surface.DrawDataToVirtualDC(g.graphIdx, static_cast<int16_t>(width), static_cast<int16_t>(height));
+    paintGraph(box);
+
+    // Frame and limits.
+    g.margLeft = 70;
+    g.margBottom = 200;
+    g.plotLeft = g.margLeft;
+    g.plotRight = g.graphW - g.margLeft / 4;
+    g.plotTop = g.margLeft / 4;
+    g.plotBottom = static_cast<int16_t>(std::clamp<int32_t>(g.graphH - g.margBottom, -32768, 32767));
+    if (g.idimf == 1) {
+        g.xmin = g.xminS(3);
+        g.xmax = g.xmaxS(3);
+        if (g.xmax == 0) {
+            g.xmin = g.xminS(2);
+            g.xmax = g.xmaxS(2);
+        }
+        g.xyscale(1) = 1.0f;
+    }
+    if (g.xmax == 0) g.xmax = 1.0;
+    if (g.ymax == 0) g.ymax = 1.0;
+    if (g.iscalOrdi == 1) {
+        g.ymin = g.yminS(1);
+        g.ymax = g.ymaxS(1);
+    }
+    GraphScale scale;
+    scale.plotLeft = g.plotLeft;
+    scale.plotRight = g.plotRight;
+    scale.plotTop = g.plotTop;
+    scale.plotBottom = g.plotBottom;
+    scale.ymin = g.ymin;
+    scale.xyscale = g.xyscale(1);
+    const float plotW = static_cast<float>(g.plotRight - g.plotLeft);
+    const float plotH = static_cast<float>(g.plotBottom - g.plotTop);
+    // Equal limits give an infinite scale: every point then falls outside the frame.
+    scale.pxPerX = static_cast<float>(plotW / (g.xmax - g.xmin));
+    scale.pxPerY = static_cast<float>(plotH / (g.ymax - g.ymin));
+
+    // Curves. Without a data file there is none.
+    const int16_t kman =
+        g.ndlu > 0 ? static_cast<int16_t>(std::clamp(std::nearbyint(static_cast<double>(g.nbCurves) / g.ndlu),
+                                                     -32768.0, 32767.0))
+                   : 0;
+    const int32_t files = g.imult >= 2 ? std::min<int32_t>(g.ndlu, 32766) : 1;
+    const long lastPoint =
+        std::min({g.ant.ubound(), g.antErr.ubound(), g.bnt.ubound(), g.compCurves.ubound(1)});
+    const long perCurve = g.idimf == 1 ? g.inxny : g.npcurve;
+    g.ptCount = 0;
+    bool positive = false;
+    long k = -1;
+    for (g.jfich = 1; g.jfich <= files; ++g.jfich) {
+        for (int16_t kk = 1; kk <= kman; ++kk) {
+            ++k;
+            Curve c;
+            c.k = k;
+            c.code = static_cast<int16_t>((g.jfich - 1) * kman + kk);
+            curveColour(c.code);
+            textio::printLine(debugFile, " ");
+            textio::printLine(debugFile, "DRAWGRAPH   file=" + plainText(g.jfich) + "  element " +
+                                             plainText(kk) + " kman=" + plainText(kman) +
+                                             " kmaskf=" + plainText(c.code));
+            g.nlim = static_cast<int16_t>(g.imask == 4 ? 360 : std::clamp<int32_t>(g.nptCurve, 0, 32767));
+            writeLog("DRAWGRAPH    nx=" + plainText(g.nx) + "   nlim=" + plainText(g.nlim));
+            // A curve starting beyond the arrays, or running past their end, is cut there.
+            const long first = k * perCurve;
+            c.begin = std::max(first + 1, 1L);
+            c.last = std::min(first + g.nlim, lastPoint);
+
+            dataPass(surface, scale, c, positive);
+            if (g.icodsave >= 4) modelPass(surface, scale, c);
+        }
+    }
+
+    // The picture shows only what was painted when the window next repaints: the surface goes to it
+    // before a message box (whose wait repaints the window) and once its lines are complete, not after
+    // every curve.
+    if (!positive && g.negMsgShown == 0) {
+        paintGraph(box);
+        forms::MsgBox("Intensity is negative for all pixels");
+        g.negMsgShown = 1;
+    }
+
+    g.drawR = g.drawG = g.drawB = 0;
+    distributionSketches(&surface, false);
+
+    // Axes: lines, ticks and grid on the surface; then, over the painted surface, labels and titles.
+    g.iaxGraph = 1;
+    g.iaxMap = 0;
+    g.ixAxis1 = roundInt(g.plotLeft);
+    g.ixAxis2 = roundInt(g.plotRight);
+    g.iyAxis2 = roundInt(g.plotTop);
+    g.iyAxis1 = g.plotBottom;
+    g.xmarg = static_cast<float>(g.plotLeft);
+    g.ymarg = g.plotBottom;
+    g.ittye = static_cast<int16_t>(g.iscalAbs + 10);
+    g.itypax = static_cast<int16_t>((g.iiq - 1) * 5 + g.imask);
+    g.drawR = g.drawG = g.drawB = 0;
+    axisPass(1, g.xmin, g.xmax, 1);
+    axisPass(3, g.ymin, g.ymax, 1);
+    paintGraph(box);
+    const int16_t angles[] = {0, -90, 90, 0};
+    for (int16_t slot = 1; slot <= 4; ++slot) {
+        g.fontIdx = slot;
+        fontMaker(angles[slot - 1]);
+    }
+    axisPass(1, g.xmin, g.xmax, 2);
+    {
+        // The legends in font slot 1; the picture gets its own font back, so that the slot's font can
+        // be released when it is made again.
+        const gdi::HDC dc = box.hDC();
+        const gdi::HGDIOBJ own = g.fontTable(1) ? gdi::SelectObject(dc, g.fontTable(1)) : 0;
+        gdi::SetTextAlign(dc, gdi::TA_BASELINE | gdi::TA_LEFT);
+        distributionSketches(nullptr, true);
+        if (own) gdi::SelectObject(dc, own);
+    }
+    axisPass(4, g.ymin, g.ymax, 2);
+    box.Refresh();
+
+    // From the filter stage on, the results panel (Fitresults) is refreshed here too, once it exists.
+    if (g.icod >= 3) {
+        form.Cfit.Visible(true);
+        form.CFit2.Visible(true);
+    } else if (g.idimf == 1 && g.icod == 1) {
+        form.Cfit.Visible(true);
+        form.CFit2.Visible(true);
+    }
+
+    textio::close(debugFile);
+
+    if (g.iHelpBeg == 1 && g.iOldProcess == 0) guidedTour(box, form);
+    return 0;
+}

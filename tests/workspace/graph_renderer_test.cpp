@@ -1,0 +1,482 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "graphics/curve_colours.h"
+#include "graphics/graph_renderer.h"
+#include "graphics/virtual_dc.h"
+#include "platform/forms/message_box.h"
+#include "platform/gdi/gdi.h"
+#include "state/program_state.h"
+#include "support/program_dir.h"
+#include "workspace/form3.h"
+
+namespace {
+
+constexpr gdi::COLORREF kWhite = 0xFFFFFF, kBlack = 0;
+
+struct Point {
+    float x, intensity, error;
+};
+
+class DrawGraph : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>(); // the start-up: defaults, curve colours, screen scale
+        g.penWidth = 1;       // 1-pixel lines, so that pixels can be checked one by one
+        g.sAbscissa = "cell_number";
+        g.sOrdinate = "Intensity";
+    }
+    void TearDown() override {
+        g.vdcGraph.reset();
+        for (long i = 1; i <= 4; ++i)
+            if (g.fontTable(i)) gdi::DeleteObject(g.fontTable(i)), g.fontTable(i) = 0;
+        WindowsTest::TearDown();
+    }
+
+    // One curve of one-dimensional data with the limits 0..1 along x and 0..10 along y: on the
+    // 660 x 660 graph the frame is 70..642.5 by 17.5..460, so 572.5 pixels per abscissa unit and 44.25
+    // per ordinate unit.
+    static void oneCurve(const std::vector<Point>& points) {
+        g.idimf = 1;
+        g.ndlu = 1;
+        g.imult = 1;
+        g.imask = 0;
+        curvesPerFile();
+        g.inxny = g.nptCurve = static_cast<int32_t>(points.size());
+        g.graphX.redim(0, 11520);
+        for (size_t i = 0; i < points.size(); ++i) {
+            g.graphX(i + 1) = points[i].x;
+            g.ant(i + 1) = points[i].intensity;
+            g.antErr(i + 1) = points[i].error;
+        }
+        g.xminS(3) = 0;
+        g.xmaxS(3) = 1;
+        g.iscalOrdi = 1;
+        g.yminS(1) = 0;
+        g.ymaxS(1) = 10;
+    }
+    static gdi::COLORREF pixel(int x, int y) { return gdi::GetPixel(g.vdcGraph->hdcmap(), x, y); }
+    static gdi::COLORREF colourRow(int row) {
+        return gdi::RGB(g.curveColors(row), g.curveColors(16 + row), g.curveColors(32 + row));
+    }
+    // Pixels of a colour in a box of the surface (both corners included).
+    static int count(gdi::COLORREF colour, int x1, int y1, int x2, int y2) {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) n += pixel(x, y) == colour;
+        return n;
+    }
+    static std::vector<std::string> graphTexts() {
+        std::vector<std::string> texts;
+        for (const auto& r : gdi::textLog(forms::form<Form3>().PGraph.hDC())) texts.push_back(r.text);
+        return texts;
+    }
+};
+
+TEST_F(DrawGraph, SymbolsErrorBarsAndThePlottedPointList) {
+    oneCurve({
+        {0.5f, 4, 1},       // (70 + 286, 460 - 177); bar of 44 pixels each way
+        {0.25f, 2, 0},      // (70 + 143, 460 - 88): 88.5 rounds to the even 88
+        {0.9f, 9.9f, 0.5},  // (585, 22); the bar's top (0) is raised to the frame top 18
+        {0, 5, 0},          // on xmin: no symbol
+        {0.6f, 0.0005f, 0}, // too small an intensity
+        {0.7f, 11, 0},      // above the frame
+        {0.8f, -1, 0},      // below the abscissa axis
+        {0.3f, 4, 20},      // (241, 283); the bar is cut at the frame top and at the axis
+    });
+    EXPECT_EQ(DRAWGRAPH(), 0);
+
+    struct Expected {
+        int x, y, idx;
+    };
+    const std::vector<Expected> expected = {{356, 283, 1}, {213, 372, 2}, {585, 22, 3}, {241, 283, 8}};
+    ASSERT_EQ(g.ptCount, static_cast<int16_t>(expected.size()));
+    const gdi::COLORREF orange = colourRow(4); // curve 1 of a single curve: colour row 4
+    for (size_t p = 0; p < expected.size(); ++p) {
+        const Expected& e = expected[p];
+        SCOPED_TRACE(e.idx);
+        EXPECT_EQ(g.ptX(p + 1), e.x);
+        EXPECT_EQ(g.ptY(p + 1), e.y);
+        EXPECT_EQ(g.ptIdx(p + 1), e.idx);
+        EXPECT_GT(count(orange, e.x - 5, e.y - 5, e.x + 5, e.y + 5), 8); // the circle of radius 4
+    }
+    // Error bars: 239..326 for the first point, 18..43 for the third, 18..459 for the last.
+    for (int y : {239, 250, 320, 326}) EXPECT_EQ(pixel(356, y), orange) << y;
+    for (int y : {236, 330}) EXPECT_EQ(pixel(356, y), kWhite) << y;
+    EXPECT_EQ(pixel(585, 18), orange);
+    EXPECT_EQ(pixel(585, 17), kWhite);
+    EXPECT_EQ(pixel(585, 40), orange);
+    EXPECT_EQ(pixel(585, 45), kWhite);
+    EXPECT_EQ(pixel(241, 18), orange);
+    EXPECT_EQ(pixel(241, 17), kWhite);
+    EXPECT_EQ(pixel(241, 459), orange);
+    EXPECT_EQ(pixel(213, 372 - 8), kWhite); // no bar without an error
+    // The points not drawn leave the frame white where they would have been.
+    EXPECT_EQ(count(orange, 70, 0, 80, 459), 0);
+    EXPECT_EQ(count(orange, 405, 440, 420, 470), 0);
+    EXPECT_EQ(count(orange, 520, 470, 536, 520), 0);
+
+    // The frame for the read-out and the picture: the surface painted at (1, 1).
+    EXPECT_EQ(g.xmarg, 70);
+    EXPECT_EQ(g.ymarg, 460);
+    EXPECT_DOUBLE_EQ(g.plotRight, 642.5);
+    EXPECT_EQ(g.xyscale(1), 1.0f);
+    const QImage& picture = forms::form<Form3>().PGraph.image();
+    EXPECT_EQ(picture.pixel(357, 251) & 0xFFFFFF, 0xFF8000u); // 0xRRGGBB of the orange row
+
+    // Without error bars only the symbols are drawn.
+    g.ierrbar = 0;
+    DRAWGRAPH();
+    EXPECT_EQ(pixel(356, 250), kWhite);
+    EXPECT_EQ(g.ptCount, 4);
+}
+
+TEST_F(DrawGraph, AxesTicksAndLabels) {
+    oneCurve({{0.5f, 4, 0}});
+    DRAWGRAPH();
+    // Abscissa 0..1 over 70..642 (step 0.2), ordinate 0..10 over 460..18 (step 2); 6-pixel ticks.
+    for (int px : {70, 184, 299, 413, 528}) {
+        EXPECT_EQ(pixel(px, 465), kBlack) << px;
+        EXPECT_EQ(pixel(px, 466), kWhite) << px;
+    }
+    EXPECT_EQ(pixel(600, 460), kBlack); // the axis line
+    for (int py : {460, 372, 283, 195, 106}) {
+        EXPECT_EQ(pixel(65, py), kBlack) << py;
+        EXPECT_EQ(pixel(63, py), kWhite) << py;
+    }
+    EXPECT_EQ(pixel(70, 50), kBlack);
+    EXPECT_EQ(g.ixAxis2, 642);
+    EXPECT_EQ(g.iyAxis2, 18);
+
+    // The abscissa title comes with the lines (first pass) and again with the labels.
+    const std::vector<std::string> texts = {"cell number", "0.00",        "0.20",     "0.40", "0.60",
+                                            "0.80",        "cell number", "0.0",      "2.0",  "4.0",
+                                            "6.0",         "8.0",         "Intensity"};
+    EXPECT_EQ(graphTexts(), texts);
+    const auto& log = gdi::textLog(forms::form<Form3>().PGraph.hDC());
+    ASSERT_EQ(log.size(), texts.size());
+    EXPECT_EQ(log[1].font.lfEscapement, -900); // the abscissa labels stand upright
+    EXPECT_EQ(log[1].y, 475);                  // (460 - 100 + 20) / 0.8
+}
+
+TEST_F(DrawGraph, ModelAndComponentLines) {
+    // 20 points at x = i / 20: pixel 70 + floor(28.625 i). The data are 0 at points 5..8 (bridged) and
+    // at 12..16 (five: the line breaks and resumes at point 17).
+    std::vector<Point> points;
+    for (int i = 1; i <= 20; ++i) {
+        const bool empty = (i >= 5 && i <= 8) || (i >= 12 && i <= 16);
+        points.push_back({i / 20.0f, empty ? 0.0f : 5.0f, 0});
+    }
+    oneCurve(points);
+    g.icod = 4;
+    g.ifunccurves = 10;
+    g.nfunc = 2;
+    for (long i = 1; i <= 20; ++i) {
+        g.bnt(i) = 2;           // y 372
+        g.compCurves(i, 1) = 6; // y 460 - 266 = 194
+        g.compCurves(i, 2) = 8; // y 106
+    }
+    g.bnt(19) = 5e6f; // far above: clamped, and the line comes back from there
+    g.compCurves(19, 2) = -7e6f;
+    DRAWGRAPH();
+
+    const gdi::COLORREF orange = colourRow(4);
+    EXPECT_EQ(g.bnt(19), 1e6f);
+    EXPECT_EQ(g.compCurves(19, 2), -1e6f);
+    EXPECT_EQ(pixel(100, 372), orange); // 1 -> 2 -> ...
+    EXPECT_EQ(pixel(250, 372), orange); // 4 -> 9 over the four empty points
+    EXPECT_EQ(pixel(380, 372), orange); // ... -> 11
+    EXPECT_EQ(pixel(450, 372), kWhite); // broken from 11 (384) to 17 (556)
+    EXPECT_EQ(pixel(570, 372), orange); // 17 -> 18 (585)
+    EXPECT_EQ(pixel(600, 372), kWhite); // 18 -> 19 leaves the frame: not drawn
+    // 19 (far above) -> 20 (642): a steep line that enters the frame near x = 642.
+    EXPECT_GT(count(orange, 630, 100, 642, 110), 0);
+    // Components are dashed: part of their run is drawn.
+    const int dashed = count(orange, 200, 194, 380, 194);
+    EXPECT_GT(dashed, 20);
+    EXPECT_LT(dashed, 170);
+    EXPECT_GT(count(orange, 200, 106, 380, 106), 20);
+    EXPECT_EQ(g.idashed, 0);
+
+    // With the model on the map the graph keeps its model lines but has no symbols.
+    g.imodel = 1;
+    DRAWGRAPH();
+    EXPECT_EQ(g.ptCount, 0);
+    EXPECT_EQ(pixel(250, 372), orange);
+    EXPECT_EQ(count(orange, 60, 230, 630, 248), 0); // the symbols' row (y 239)
+
+    // ifunccurves between 1 and 9 draws no model line; before the fit stage neither.
+    g.imodel = 0;
+    g.ifunccurves = 3;
+    DRAWGRAPH();
+    EXPECT_EQ(pixel(250, 372), kWhite);
+    g.ifunccurves = 0;
+    g.icod = 3;
+    DRAWGRAPH();
+    EXPECT_EQ(pixel(250, 372), kWhite);
+    EXPECT_EQ(g.ptCount, 11);
+}
+
+TEST_F(DrawGraph, SquareDistributionSketchAndLegend) {
+    oneCurve({{0.5f, 4, 0}});
+    g.nfunc = 2;
+    g.ipdistrib(2) = 5; // slot 1 has none: slot 2 takes the first box
+    g.idistrib(2) = 4;  // square
+    g.ninteg = 3;
+    const float c[] = {0.2f, 0.6f, 1.0f}, b[] = {0.5f, 0.8f, 0.5f};
+    for (int j = 1; j <= 3; ++j) g.cdist(j, 2) = c[j - 1], g.bdist(j, 2) = b[j - 1];
+    g.bdistmax(2) = 1;
+    g.nptyp(2) = 3;
+    g.iparcode(2, 3) = 16;
+    g.sParName(16) = "sq_width";
+    DRAWGRAPH();
+
+    // Box 519..659 x 1..81; extent 1.0 raised to 1.5: 93.33 pixels per unit; points at x 538, 575, 612
+    // and y 49, 30, 49, closed by vertical edges down to the bottom at the first and last point.
+    EXPECT_EQ(pixel(600, 81), kBlack);
+    EXPECT_EQ(pixel(519, 40), kBlack);
+    EXPECT_EQ(pixel(538, 65), kBlack);
+    EXPECT_EQ(pixel(612, 65), kBlack);
+    EXPECT_EQ(pixel(575, 65), kWhite);
+    EXPECT_EQ(pixel(575, 30), kBlack);
+    EXPECT_EQ(pixel(566, 83), kBlack); // half tick at 519 + 46.67
+    EXPECT_EQ(pixel(566, 84), kWhite);
+    EXPECT_EQ(pixel(612, 86), kBlack); // unit tick
+
+    const auto& log = gdi::textLog(forms::form<Form3>().PGraph.hDC());
+    bool found = false;
+    for (const auto& r : log)
+        if (r.text == "func 2  sq_width 3") {
+            found = true;
+            EXPECT_EQ(r.x, 561); // (519 - 70) / 0.8
+            EXPECT_EQ(r.y, 13);
+        }
+    EXPECT_TRUE(found);
+    // A normalisation of 0 leaves the box empty.
+    g.bdistmax(2) = 0;
+    DRAWGRAPH();
+    EXPECT_EQ(pixel(538, 65), kWhite);
+    EXPECT_EQ(pixel(600, 81), kBlack);
+}
+
+TEST_F(DrawGraph, FilesAndCurvesDrawnAndTheirDebugFile) {
+    struct Case {
+        int32_t ndlu;
+        int16_t imult, imask;
+        std::string lines; // of datv/fromDRAWGRAPH.txt
+    };
+    const std::string h = " \r\nDRAWGRAPH   file=";
+    const std::vector<Case> cases = {
+        {3, 1, 0, h + "1  element 1 kman=1 kmaskf=1\r\n"}, // only the first file
+        {3, 2, 0,
+         h + "1  element 1 kman=1 kmaskf=1\r\n" + h + "2  element 1 kman=1 kmaskf=2\r\n" + h +
+             "3  element 1 kman=1 kmaskf=3\r\n"},
+        {1, 1, 5, h + "1  element 1 kman=2 kmaskf=1\r\n" + h + "1  element 2 kman=2 kmaskf=2\r\n"},
+        {0, 1, 0, ""}, // no data file: no curve
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        TearDown();
+        SetUp();
+        g.idimf = 2;
+        g.ndlu = c.ndlu;
+        g.imult = c.imult;
+        g.imask = c.imask;
+        curvesPerFile();
+        g.npcurve = g.nptCurve = 10;
+        g.xyscale(1) = 10; // 10 points per unit over 0..1
+        g.xmin = 0;
+        g.xmax = 1;
+        g.yminS(1) = 0;
+        g.ymaxS(1) = 10;
+        g.graphX.redim(0, 11520);
+        for (long k = 0; k < 3; ++k)
+            for (long i = 1; i <= 10; ++i) {
+                g.graphX(k * 10 + i) = static_cast<float>(k * 10 + i);
+                g.ant(k * 10 + i) = 5;
+            }
+        EXPECT_EQ(DRAWGRAPH(), 0);
+        EXPECT_EQ(read("datv/fromDRAWGRAPH.txt"), c.lines);
+        // Every point of a drawn curve is inside the frame (the last at x 70 + 572, short of 642.5).
+        const int curves = static_cast<int>(std::count(c.lines.begin(), c.lines.end(), '\n')) / 2;
+        EXPECT_EQ(g.ptCount, curves * 10);
+        EXPECT_EQ(g.jfich, (c.imult >= 2 ? c.ndlu : 1) + 1);
+    }
+}
+
+TEST_F(DrawGraph, DegenerateInputsDrawNothingHarmful) {
+    struct Case {
+        std::string name;
+        void (*setUp)();
+        int16_t points;     // symbols expected
+        bool emptyInterior; // nothing at all drawn inside the frame
+    };
+    static const std::vector<Point> three = {{0.2f, 3, 1}, {0.5f, 4, 1}, {0.8f, 5, 1}};
+    const std::vector<Case> cases = {
+        {"no data file", [] { g.ndlu = 0; }, 0, true},
+        {"no points", [] { oneCurve({}); }, 0, true},
+        {"one point",
+         [] {
+             oneCurve({{0.5f, 4, 1}});
+         },
+         1, false},
+        {"equal abscissa limits", [] { oneCurve(three), g.xminS(3) = g.xmaxS(3) = 0.5; }, 0, true},
+        {"equal ordinate limits", [] { oneCurve(three), g.yminS(1) = g.ymaxS(1) = 0; }, 0, true},
+        {"reversed limits", [] { oneCurve(three), g.xminS(3) = 1, g.xmaxS(3) = 0.1; }, 0, true},
+        {"no abscissa scale",
+         [] {
+             oneCurve(three);
+             g.idimf = 2;
+             g.npcurve = 3;
+             g.xyscale(1) = 0;
+             g.xmin = 0, g.xmax = 1;
+         },
+         0, true},
+        {"abscissas not read",
+         [] {
+             oneCurve(three);
+             g.graphX = Array1<float>();
+         },
+         0, true},
+        {"more points than the arrays hold", [] { oneCurve(three), g.nptCurve = 100000, g.inxny = 11000; }, 3,
+         false},
+        {"no graph size", [] { oneCurve(three), g.graphW = g.graphH = 0; }, 0, false},
+        {"distribution without numbers",
+         [] {
+             oneCurve(three);
+             g.nfunc = 1;
+             g.ipdistrib(1) = 4;
+             g.ninteg = 3;
+             g.bdistmax(1) = 1;
+             g.cdist(1, 1) = g.bdist(1, 1) = std::numeric_limits<float>::quiet_NaN();
+             g.cdist(2, 1) = std::numeric_limits<float>::infinity();
+             g.bdist(2, 1) = 1e30f;
+         },
+         3, false},
+        {"log ordinate of non-positive values",
+         [] {
+             oneCurve(three);
+             g.iscalOrdi = 4; // ln(I): the limits as they are
+             g.ymin = -5, g.ymax = 5;
+             const float nan = std::numeric_limits<float>::quiet_NaN();
+             g.ant(1) = -std::numeric_limits<float>::infinity();
+             g.ant(2) = nan;
+             g.antErr(3) = nan;
+             g.icod = 4;
+             for (long i = 1; i <= 3; ++i) g.bnt(i) = nan;
+         },
+         1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.setUp();
+        EXPECT_EQ(DRAWGRAPH(), 0);
+        EXPECT_EQ(g.ptCount, c.points);
+        // Inside the axes' arrows and ticks.
+        if (c.emptyInterior) {
+            EXPECT_EQ(count(kWhite, 76, 24, 636, 454), 561 * 431);
+        }
+    }
+}
+
+TEST_F(DrawGraph, WindowStateAndMessages) {
+    oneCurve({{0.5f, -4, 1}}); // no positive intensity
+    g.icod = 1;
+    Form3& form = forms::form<Form3>();
+    forms::clearMessages();
+    form.Cfit.Visible(false);
+    form.CFit2.Visible(false);
+    g.MP = 3;
+    g.iscalOrdiCur = 2;
+    g.ibacksub = 1;
+    g.iHelpBeg = 1;
+    DRAWGRAPH();
+    EXPECT_TRUE(form.Cfit.Visible()); // one-dimensional data before any fit
+    EXPECT_TRUE(form.CFit2.Visible());
+    EXPECT_TRUE(form.Lbacksub.Visible());
+    const auto& shown = forms::shownMessages();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "Intensity is negative for all pixels");
+    EXPECT_EQ(shown[1].substr(0, 14), "Draw a graph\n\r");
+    EXPECT_NE(shown[2].find("\n\rClick the 'Fit' button"), std::string::npos);
+
+    // The negative-intensity message comes once per run; a replay has no guided tour.
+    forms::clearMessages();
+    g.iOldProcess = 1;
+    DRAWGRAPH();
+    EXPECT_TRUE(forms::shownMessages().empty());
+
+    // Detector data at stage 2: the fit buttons stay hidden.
+    form.Cfit.Visible(false);
+    g.idimf = 2;
+    g.icod = 2;
+    DRAWGRAPH();
+    EXPECT_FALSE(form.Cfit.Visible());
+}
+
+TEST_F(DrawGraph, PictureOfTheWorkspaceWindow) {
+    // Two curves of 200 points, a model with two components and a Schultz-like size distribution.
+    g.penWidth = 2;
+    g.idimf = 1;
+    g.ndlu = 1;
+    g.imult = 1;
+    g.imask = 5;
+    curvesPerFile();
+    g.inxny = g.nptCurve = 200;
+    g.graphX.redim(0, 11520);
+    for (int k = 0; k < 2; ++k)
+        for (int i = 1; i <= 200; ++i) {
+            const long idx = k * 200 + i;
+            const float q = 0.0005f * i, guinier = 80.0f * std::exp(-q * q * 9000.0f * (k + 1)), porod = 1.2f;
+            const float model = guinier + porod;
+            g.graphX(idx) = q;
+            g.ant(idx) = model * (1 + 0.05f * std::sin(i * 1.7f + k));
+            g.antErr(idx) = 0.03f * model + 0.3f;
+            g.bnt(idx) = model;
+            g.compCurves(idx, 1) = guinier;
+            g.compCurves(idx, 2) = porod;
+        }
+    g.xminS(3) = 0;
+    g.xmaxS(3) = 0.1;
+    g.iscalOrdi = 1;
+    g.yminS(1) = 0;
+    g.ymaxS(1) = 90;
+    g.icod = 4;
+    g.ifunccurves = 10;
+    g.nfunc = 2;
+    g.ipdistrib(1) = 4;
+    g.idistrib(1) = 2;
+    g.ninteg = 32;
+    g.bdistmax(1) = 1;
+    for (int j = 1; j <= 32; ++j) {
+        const float x = 0.1f * j;
+        g.cdist(j, 1) = x;
+        g.bdist(j, 1) = x * x * std::exp(-2 * x) / (std::exp(-2.0f) * 1.0f);
+    }
+    g.nptyp(1) = 3;
+    g.iparcode(1, 3) = 14;
+    g.sParName(14) = "Schultz_width";
+    g.sAbscissa = "Q";
+    EXPECT_EQ(DRAWGRAPH(), 0);
+    EXPECT_GT(g.ptCount, 300);
+
+    const QPixmap grab = forms::form<Form3>().widget()->grab();
+    ASSERT_FALSE(grab.isNull());
+    EXPECT_TRUE(grab.save(QString::fromStdString(path("tmp/drawgraph.png"))));
+    grab.save("/tmp/vraq_drawgraph.png");
+}
+
+} // namespace
