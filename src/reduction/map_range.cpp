@@ -7,6 +7,7 @@
 #include "app/logs.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
+#include "workspace/form3.h"
 
 namespace map_range {
 
@@ -114,6 +115,17 @@ int16_t PrepCorrScale(int16_t, int16_t) {
     if (range.found) {
         g.ixMax = range.ixMax;
         g.iyMax = range.iyMax;
+    }
+    // The workspace window shows the position of the maximum and the range as colour-scale limits.
+    if (forms::isLoaded<Form3>()) {
+        Form3& f = forms::form<Form3>();
+        const RangeTexts t = rangeTexts(g.ixMax, g.iyMax, g.Imax, g.Imin, g.imodel, g.ImodMax, g.ImodMin);
+        f.LXmax.Caption(t.LXmax);
+        f.LYMax.Caption(t.LYMax);
+        f.LXmax.Visible(true);
+        f.LYMax.Visible(true);
+        f.Tamax2.Text(t.Tamax2);
+        f.Tamin.Text(t.Tamin);
     }
     return 0;
 }
