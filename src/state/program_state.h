@@ -12,6 +12,9 @@
 #include "fit_setup/fit_setup_state.h"
 #include "formats/berlin_state.h"
 #include "formats/formats_state.h"
+#include "formats/image_formats_state.h"
+#include "formats/lab_formats_state.h"
+#include "formats/text_formats_state.h"
 #include "graphics/axes_state.h"
 #include "graphics/graph_state.h"
 #include "graphics/graphics_state.h"
@@ -27,6 +30,9 @@
 struct ProgramState : AppState,
                       FormatsState,
                       BerlinState,
+                      ImageFormatsState,
+                      TextFormatsState,
+                      LabFormatsState,
                       ReductionState,
                       GraphicsState,
                       AxesState,

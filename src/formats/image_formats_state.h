@@ -1,0 +1,10 @@
+#pragma once
+// Variables of the TIFF, FITS and ESRF image readers.
+
+#include <cstdint>
+#include <string>
+
+#include "state/arrays.h"
+
+struct ImageFormatsState {
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Variables of the PNPI, Julich_USANS, GKSS, CAEP, CAEP64 and Julich readers.
+
+#include <cstdint>
+#include <string>
+
+#include "state/arrays.h"
+
+struct LabFormatsState {
+};
