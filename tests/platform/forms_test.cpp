@@ -266,3 +266,15 @@ TEST_F(FormsTest, AKeyThatUnloadsTheWindowReachesItOnce) {
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(isLoaded<Panel>());
 }
+
+TEST_F(FormsTest, AWindowThatUnloadsItselfDuringItsLoadIsStillReturned) {
+    struct Quitter : Form {
+        Quitter() : Form("Quitter") {}
+        Label label{this, "label"};
+        void Form_Load() override { unload<Quitter>(); }
+    };
+    Quitter& q = form<Quitter>();
+    q.label.Caption("still alive");
+    EXPECT_FALSE(isLoaded<Quitter>());
+    collectUnloaded();
+}

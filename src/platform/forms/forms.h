@@ -237,8 +237,11 @@ template <class F> F& form() {
     auto& slot = formSlot<F>();
     if (!slot) {
         slot = std::make_unique<F>();
-        detail::registerForm(slot.get(), []() -> Form* { return formSlot<F>().release(); });
-        slot->runLoad();
+        F* loading = slot.get();
+        detail::registerForm(loading, []() -> Form* { return formSlot<F>().release(); });
+        loading->runLoad();
+        // A window whose Load unloaded it (a quit during the start-up) stays alive until collected.
+        if (!slot) return *loading;
     }
     return *slot;
 }
