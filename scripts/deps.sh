@@ -2,7 +2,7 @@
 # Installs the Debian packages VRAQ builds and runs with, when any is missing.
 set -euo pipefail
 packages=(qt6-base-dev libtiff-dev libcfitsio-dev libgtest-dev libbenchmark-dev fonts-liberation fonts-dejavu-core
-          cmake g++ make)
+          cmake g++ make pkg-config)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,4 +1,4 @@
-// Draws the pictures of the start panel and of the quit animation into a data folder.
+// Draws the pictures of the start panel, of the quit animation and of the input form into a data folder.
 // Usage: make_pictures <data folder>
 #include <QDir>
 #include <QFile>
@@ -352,6 +352,144 @@ QImage endPicture(const QString& family) {
     return img;
 }
 
+// The set-up picture of the classic input form, 917 x 300 pixels: a small-angle instrument (source,
+// selector, collimation, sample, detector tank with its beam stop) and, at the places the form's
+// clicks test, a two-by-two table of the file roles: data (blue) and calibration (orange) on the left,
+// reference (green) and background (yellow) on the right.
+QImage setupPicture(const QString& family) {
+    const int w = 917;
+    const int h = 300;
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter painter(&img);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor(250, 251, 253));
+    sky.setColorAt(1, QColor(226, 232, 240));
+    painter.fillRect(img.rect(), sky);
+
+    auto text = [&](const QRectF& box, const QString& s, double px, const QColor& c, int flags) {
+        QFont font(family);
+        font.setBold(true);
+        font.setPixelSize(int(px));
+        painter.setFont(font);
+        painter.setPen(c);
+        painter.drawText(box, flags, s);
+    };
+    const QColor ink(40, 48, 64);
+    const double axis = 150;
+
+    // Source: a shielded block with a glowing core.
+    painter.setPen(QPen(ink, 1.5));
+    painter.setBrush(QColor(120, 128, 140));
+    painter.drawRoundedRect(QRectF(18, axis - 45, 62, 90), 6, 6);
+    QRadialGradient glow(49, axis, 26);
+    glow.setColorAt(0, QColor(255, 250, 200));
+    glow.setColorAt(0.5, QColor(255, 190, 60));
+    glow.setColorAt(1, QColor(255, 120, 20, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawEllipse(QPointF(49, axis), 26, 26);
+    text(QRectF(8, axis + 52, 84, 18), "source", 13, ink, Qt::AlignCenter);
+
+    // Beam along the axis up to the beam stop.
+    QLinearGradient beamFill(80, 0, 505, 0);
+    beamFill.setColorAt(0, QColor(255, 170, 40, 210));
+    beamFill.setColorAt(1, QColor(255, 120, 30, 150));
+    painter.setBrush(beamFill);
+    painter.drawRect(QRectF(80, axis - 3, 425, 6));
+
+    // Velocity selector: a drum with helical blades.
+    painter.setPen(QPen(ink, 1.5));
+    painter.setBrush(QColor(150, 170, 190));
+    painter.drawRoundedRect(QRectF(96, axis - 26, 38, 52), 8, 8);
+    painter.setPen(QPen(QColor(70, 84, 104), 1.2));
+    for (int i = 0; i < 5; ++i) {
+        const double x = 100 + 7.5 * i;
+        painter.drawLine(QPointF(x, axis - 24), QPointF(x + 7, axis + 24));
+    }
+    text(QRectF(78, axis + 52, 74, 18), "selector", 13, ink, Qt::AlignCenter);
+
+    // Collimation: a tube with apertures.
+    painter.setPen(QPen(ink, 1.5));
+    QLinearGradient tube(0, axis - 18, 0, axis + 18);
+    tube.setColorAt(0, QColor(200, 208, 218));
+    tube.setColorAt(0.5, QColor(240, 243, 247));
+    tube.setColorAt(1, QColor(170, 180, 194));
+    painter.setBrush(tube);
+    painter.drawRect(QRectF(146, axis - 18, 150, 36));
+    painter.setPen(QPen(ink, 3));
+    for (double x : {152.0, 222.0, 290.0}) {
+        painter.drawLine(QPointF(x, axis - 18), QPointF(x, axis - 5));
+        painter.drawLine(QPointF(x, axis + 5), QPointF(x, axis + 18));
+    }
+    text(QRectF(146, axis + 52, 150, 18), "collimation", 13, ink, Qt::AlignCenter);
+
+    // Sample, in the colour of the data files.
+    painter.setPen(QPen(ink, 1.2));
+    painter.setBrush(QColor(1, 130, 255));
+    painter.drawRect(QRectF(312, axis - 16, 8, 32));
+    text(QRectF(266, axis + 52, 60, 18), "sample", 13, QColor(1, 90, 200), Qt::AlignRight);
+
+    // Detector tank, scattered rays and the scattering angle.
+    painter.setPen(QPen(ink, 1.5));
+    QLinearGradient tank(0, axis - 70, 0, axis + 70);
+    tank.setColorAt(0, QColor(214, 220, 230, 170));
+    tank.setColorAt(1, QColor(188, 198, 212, 170));
+    painter.setBrush(tank);
+    painter.drawRoundedRect(QRectF(330, axis - 72, 200, 144), 10, 10);
+    painter.setPen(QPen(QColor(230, 120, 30), 1.4, Qt::DashLine));
+    for (double dy : {-58.0, -34.0, 34.0, 58.0})
+        painter.drawLine(QPointF(320, axis), QPointF(512, axis + dy));
+    painter.setPen(QPen(ink, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(320 - 60, axis - 60, 120, 120), 0, int(std::lround(16 * 10.0)));
+    text(QRectF(384, axis - 30, 40, 16), QString::fromUtf8("2\u03b8"), 12, ink, Qt::AlignLeft);
+    // Area detector (seen edge on) with its beam stop.
+    QLinearGradient plate(512, 0, 524, 0);
+    plate.setColorAt(0, QColor(60, 70, 90));
+    plate.setColorAt(1, QColor(110, 120, 140));
+    painter.setPen(QPen(ink, 1.2));
+    painter.setBrush(plate);
+    painter.drawRect(QRectF(512, axis - 64, 10, 128));
+    painter.setBrush(QColor(20, 20, 24));
+    painter.drawRect(QRectF(503, axis - 8, 6, 16));
+    text(QRectF(330, axis + 76, 200, 18), "detector tank", 13, ink, Qt::AlignCenter);
+    text(QRectF(440, axis - 100, 120, 16), "detector", 12, ink, Qt::AlignRight);
+    painter.setPen(QPen(ink, 1));
+    painter.drawLine(QPointF(520, axis - 84), QPointF(518, axis - 66));
+    text(QRectF(452, axis + 18, 50, 16), "beam", 11, ink, Qt::AlignRight);
+    text(QRectF(452, axis + 31, 50, 16), "stop", 11, ink, Qt::AlignRight);
+
+    // The role table; its bounds are the form's click areas (7200 ... 9830 by 230 ... 1670 twips at 12
+    // twips per pixel).
+    const double x0 = 600, x1 = 8540 / 12.0, x2 = 9830 / 12.0;
+    const double y0 = 230 / 12.0, y1 = 930 / 12.0, y2 = 1670 / 12.0;
+    struct Cell {
+        QRectF box;
+        QColor colour;
+        const char* name;
+    };
+    const Cell cells[] = {{QRectF(QPointF(x0, y0), QPointF(x1, y1)), QColor(1, 130, 255), "data"},
+                          {QRectF(QPointF(x0, y1), QPointF(x1, y2)), QColor(250, 180, 26), "calibration"},
+                          {QRectF(QPointF(x1, y0), QPointF(x2, y1)), QColor(70, 220, 60), "reference"},
+                          {QRectF(QPointF(x1, y1), QPointF(x2, y2)), QColor(250, 250, 12), "background"}};
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const Cell& c : cells) {
+        painter.fillRect(c.box, c.colour);
+        text(c.box, c.name, 13, QColor(20, 24, 32), Qt::AlignCenter);
+    }
+    painter.setPen(QPen(ink, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(QPointF(x0, y0), QPointF(x2, y2)));
+    painter.drawLine(QPointF(x1, y0), QPointF(x1, y2));
+    painter.drawLine(QPointF(x0, y1), QPointF(x2, y1));
+    painter.setRenderHint(QPainter::Antialiasing);
+    text(QRectF(x0 - 10, y2 + 8, x2 - x0 + 20, 18), "click a colour to choose the files", 12, ink,
+         Qt::AlignCenter);
+
+    return img;
+}
+
 bool save(const QImage& img, const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!img.save(path, "JPG", 85)) {
@@ -380,5 +518,6 @@ int main(int argc, char** argv) {
     ok &= save(tricolour(128), data.filePath("datv/French_flag.jpg"));
     ok &= save(logoPicture(family), data.filePath("dat_func/VRAQ_Logo.jpg"));
     ok &= save(endPicture(family), data.filePath("dat_func/The_end.jpg"));
+    ok &= save(setupPicture(family), data.filePath("datv/SANS_corr3.jpg"));
     return ok ? 0 : 1;
 }

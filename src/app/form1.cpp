@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/defaults.h"
@@ -8,6 +9,7 @@
 #include "app/quit.h"
 #include "app/startup.h"
 #include "fit_setup/fit_form.h"
+#include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/screen.h"
 #include "platform/numtext.h"
@@ -75,6 +77,7 @@ Form1::Form1() : forms::Form("Form1") {
     FullSoft0.Width(1500);
     FullSoft0.Visible(false);
     FullSoft0.ToolTipText(classicTip);
+    FullSoft0.onClick = [this] { FullSoft0_Click(); };
     CfullRun_b.Caption("   Help for     beginners off");
     CfullRun_b.Width(2400);
     CfullRun_b.ToolTipText("When this switch is on users a help box will open before every major step.");
@@ -293,4 +296,13 @@ void Form1::CfullRun_b_Click() {
         g.iHelpBeg = 0;
         CfullRun_b.Caption("   Help for     beginners off");
     }
+}
+
+void Form1::FullSoft0_Click() {
+    writeJournal("DataInput click");
+    g.inoirez = 1; // "Full run new" no longer opens the batch input
+    g.MODEPROG = "0";
+    g.ytopSample = static_cast<int16_t>(std::floor(g.screenratio * 1800.0f));
+    // Touching the classic input form loads it, and its load shows it.
+    forms::form<FEnterData>().CInSample.Top(g.ytopSample);
 }

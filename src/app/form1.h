@@ -44,4 +44,5 @@ public:
     void Form_Load() override;
     void Form_KeyPress(int& key) override;
     void CfullRun_b_Click();
+    void FullSoft0_Click();
 };

@@ -14,6 +14,7 @@
 
 #include "fit/model_2d.h"
 #include "fit/model_entry.h"
+#include "masking/distributions.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -505,7 +506,20 @@ double roundedTo(double v, int places) {
     return std::nearbyint(v * f) / f + 0.0;          // + 0.0: no "-0"
 }
 
+void syncDistributionWidths() {
+    for (int16_t p = 1; p <= g.MP && p <= g.idispar.ubound(1); ++p) {
+        const int16_t slot = g.idispar(p, 1);
+        if (slot < 1 || slot > g.ipdistrib.ubound()) continue;
+        const float width = static_cast<float>(g.parr(p));
+        if (g.ipdistrib(slot) == width && g.idistrib(slot) == g.idispar(p, 2)) continue;
+        g.idistrib(slot) = g.idispar(p, 2);
+        g.ipdistrib(slot) = width;
+        g.istat = distribWeights(slot);
+    }
+}
+
 double khi2() {
+    syncDistributionWidths();
     textio::TextWriter trace;
     trace.openAppend(g.dirNameFull + "datv/DebugKhi2.txt");
     const Totals t = g.ifitclass == 1 ? curveSum(trace) : pixelSum(robustRule(g.sRobustFit), trace);

@@ -21,4 +21,8 @@ double roundedTo(double v, int places);
 // Reads the curve points (ifitclass 1) or the pixel lists, leaves khi2sum, khi2km and the current-point
 // variables (A1, A2, acon, acop, arg, arg2, den, jfich, jfcur) at their last values, and appends to
 // datv/DebugKhi2.txt one line per pixel used and a summary line. The model comes from g.khi2Model.
+// Rebuilds the distribution table of every size-distribution width whose value changed since its table
+// was built: the driver's steps, the links and the restores move widths as plain parameters.
+void syncDistributionWidths();
+
 double khi2();

@@ -7,4 +7,6 @@
 #include "state/arrays.h"
 
 struct LabFormatsState {
+    // The data file just read (jfich - Nbc), as the CAEP, CAEP64 and Julich readers leave it.
+    int16_t isamp = 0;
 };

@@ -2,7 +2,15 @@
 
 #include "app/logs.h"
 #include "formats/berlin.h"
+#include "formats/caep.h"
+#include "formats/esrf.h"
+#include "formats/gkss.h"
+#include "formats/ill.h"
+#include "formats/julich.h"
+#include "formats/julich_usans.h"
 #include "formats/orn.h"
+#include "formats/pnpi.h"
+#include "formats/simple_1d.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -101,10 +109,28 @@ FormatReader readerOf(int16_t idsource) {
     case 1:
     case 2:
         return FVreadORN;
+    case 3:
+        return FVreadILL;
+    case 4:
+        return FVreadESRF;
+    case 7:
+        return FVreadSimple1D;
     case 8:
         return FVreadBer;
+    case 9:
+        return FVreadPNPI;
+    case 10:
+        return FVreadJul_USANS;
+    case 11:
+        return FVreadGKSS;
     case 12:
         return FVreadBer_1D;
+    case 13:
+        return FVreadCAEP;
+    case 14:
+        return FVreadJulich;
+    case 15:
+        return FVreadCAEP64;
     default:
         return idsource < 1 ? FVreadORN : nullptr;
     }

@@ -20,4 +20,6 @@ struct InputBatchState {
     int16_t iE3first = 0, itransShown = 0, inameTyped = 0, iname0Typed = 0;
     int16_t greyLevel = 0;
     std::string sNewRun; // "new" once the batch input was opened for a new run
+    // The run viewer shows raw or transmission files: they are drawn as read, uncorrected.
+    int16_t iCrawFiles = 0, iCtransFiles = 0;
 };

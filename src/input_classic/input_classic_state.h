@@ -27,11 +27,27 @@ struct InputClassicState {
     int16_t NbSamples = 0; // number of data files minus one
     float WF_A = 0, WF_B = 0, WF_C = 0, WaterFactor = 0;
     std::string WaterFactorOn;
-    float Fw = 0;       // water factor applied to the corrected data
-    float calThresh = 0; // calibration threshold, a fraction of the calibration average
-    int32_t ndlu = 0;    // number of data files loaded
+    float Fw = 0;                 // water factor applied to the corrected data
+    float calThresh = 0;          // calibration threshold, a fraction of the calibration average
+    int32_t ndlu = 0;             // number of data files loaded
     Array1<float> angsolr{1, 20}; // forced intensity ratios of the data files
     std::string sRefFile, sCalFile, sBckFile;
-    // Layout of the file rows of the input form, in twips.
+    // Layout of the input form, in twips: the file rows, the column labels and the role-button grid.
     int16_t ytopRows = 0, ytopSample = 0, dyRow = 0;
+    int16_t ytopLabels = 0, xleftSample = 0, hSample = 0, wSample = 0;
+
+    // Data sources: the list names (0..14 by source number, 15 a blank), the copy of idsource taken at
+    // every choice, and the run-number digits of the batch input's file names.
+    Array1<std::string> SourceNames{0, 30};
+    int16_t idsource2 = 0;
+    int16_t nDigitsRun = 0;
+
+    // Files of the input: every data path in the order entered (reference 1, calibration 2,
+    // background 3, data file n at Nbc + n), the role being chosen, the names the last dialog
+    // returned, the dialog's failures, and the wait for a click on a file to remove.
+    Array1<std::string> nc{1, 1000};
+    std::string roleText;
+    int16_t nta = 0;
+    int16_t nerrDir = 0;
+    int16_t iDelete = 0;
 };

@@ -2,6 +2,7 @@
 // Variables of the data reduction.
 
 #include <cstdint>
+#include <string>
 
 #include "state/arrays.h"
 
@@ -35,4 +36,9 @@ struct ReductionState {
     double ratioCellDist = 0;
     // Several-files choice: 1 serial run, 2 side by side, 3 add, 4 embed, 5 embed with forced ratios.
     int16_t imult = 0;
+    // Display chain: base width of the graph surface (660, 1100 for curves); the files of the first data
+    // file's folder (full paths from 1), their count and the first data file's place among them.
+    float graphW0 = 0;
+    Array1<std::string> FilesInDir;
+    int16_t nFilesInDir = 0, inFilesDir = 0;
 };

@@ -1,0 +1,135 @@
+// One whole fit as RUN FIT runs it: the sphere of the two-dimensional catalogue (model 5, centred) on a flat
+// background over a 128 x 128 map with noise, from a start 20 % off, until the driver stops; on one thread
+// and on every core. Every khi2 writes its trace datv/DebugKhi2.txt, as in the program; the pause of 100 ms
+// per cycle is left out (scripted mode). Counters: cycles of the fit, its final reduced khi2 and the size
+// of the trace one fit writes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <thread>
+
+#include "app/defaults.h"
+#include "fit/driver.h"
+#include "fit/model_entry.h"
+#include "platform/forms/message_box.h"
+#include "platform/forms/pause.h"
+#include "state/program_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSide = 128;
+constexpr double kTruth[] = {10, 1e4, 16}; // background, intensity, width (cells)
+constexpr double kStart[] = {12, 8e3, 12.8};
+
+// Normal deviates from a fixed seed.
+class Noise {
+public:
+    double normal() { return std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform()); }
+
+private:
+    double uniform() {
+        seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (static_cast<double>(seed_ >> 11) + 0.5) / 9007199254740992.0;
+    }
+    uint64_t seed_ = 2024;
+};
+
+struct SphereMap {
+    std::string dir;
+    SphereMap() {
+        dir = (fs::temp_directory_path() / "vraq_bench_fit").string() + "/";
+        fs::remove_all(dir);
+        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
+        g = ProgramState{};
+        g.CurrentDir = g.dirNameFull = dir;
+        VRQinit();
+        forms::setServiceMode(forms::ServiceMode::Scripted);
+
+        // One data file 2000 mm away, cells of 0.5 mm, the beam centre between four cells.
+        g.ifonc = 210;
+        g.ifitclass = 2;
+        g.idimfunc = 2;
+        g.ndlu = 1;
+        g.Wav(g.Nbc + 1) = 6;
+        g.Dist(g.Nbc + 1) = 2000;
+        g.Centre(g.Nbc + 1) = g.Centre(g.Nbc + 21) = kSide / 2 + 0.5f;
+        g.geomPar(1) = 0.5f;
+        g.distRef = 4000;
+        pwidc();
+
+        g.npbck = 1;
+        g.nfunc = g.nfuncx = 1;
+        g.ityp(1) = 5;
+        g.icetyp(1) = 0;
+        g.nptyp(1) = 2;
+        g.iparcode(1, 1) = 10;
+        g.iparcode(1, 2) = 5;
+        g.MP = g.m = 3;
+        for (int16_t i = 1; i <= 3; ++i) {
+            g.parr(i) = kTruth[i - 1];
+            g.ipa(i) = 1;
+            g.lpa(i) = i;
+            g.ipospar(i) = 1;
+            g.parlim(i, 1) = kStart[i - 1] / 3;
+            g.parlim(i, 2) = kStart[i - 1] * 3;
+        }
+
+        // Counts at the true parameters with noise of variance equal to the value.
+        Noise noise;
+        g.npixfile = 1000001; // one data file
+        g.icomax = 0;
+        for (int ix = 1; ix <= kSide; ++ix) {
+            for (int iy = 1; iy <= kSide; ++iy) {
+                g.A1 = ix;
+                g.A2 = iy;
+                g.jfich = g.jfcur = 1;
+                const double y = pmodel();
+                const int32_t j = ++g.icomax;
+                g.ixPix(j) = ix;
+                g.iyPix(j) = iy;
+                g.absPix(j) = j;
+                g.aPix(j) = y + std::sqrt(y) * noise.normal();
+                g.varPix(j) = y;
+            }
+        }
+    }
+    ~SphereMap() { fs::remove_all(dir); }
+
+    // The launch: start values, cycle count from 0, the default precision; an empty trace.
+    void launch() const {
+        fs::remove(dir + "datv/DebugKhi2.txt");
+        forms::clearPauses();
+        for (int i = 1; i <= 3; ++i) g.parr(i) = g.parr0(i) = kStart[i - 1];
+        g.lc = 0;
+        g.ncycl = 100;
+        g.pre = 0.01;
+    }
+};
+
+void BM_FitSphere128(benchmark::State& state) {
+    SphereMap map;
+    g.khi2Threads = static_cast<int16_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        map.launch();
+        state.ResumeTiming();
+        if (p2fixy() != 0) state.SkipWithError("the fit failed");
+    }
+    if (g.ifitstat != 2 || std::abs(g.parr(3) - kTruth[2]) > 0.01 * kTruth[2])
+        state.SkipWithError("the fit did not converge on the true width");
+    state.counters["cycles"] = g.lclast;
+    state.counters["khi2"] = g.aphi;
+    state.counters["trace_MB"] = static_cast<double>(fs::file_size(map.dir + "datv/DebugKhi2.txt")) / 1e6;
+    state.counters["threads"] = g.khi2Threads > 0
+                                    ? g.khi2Threads
+                                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
+// khi2 threads: 1, or 0 for every core.
+BENCHMARK(BM_FitSphere128)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

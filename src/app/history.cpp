@@ -1,0 +1,731 @@
+#include "app/history.h"
+
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+
+namespace fs = std::filesystem;
+
+namespace history {
+
+namespace {
+
+struct KeywordEntry {
+    std::string_view text;
+    Keyword keyword;
+};
+// The table the replay compares against; the first spelling of a keyword is the one written.
+constexpr KeywordEntry kKeywords[] = {
+    {"EnterData", Keyword::EnterData},
+    {"Filter", Keyword::Filter},
+    {"Q_extension", Keyword::QExtension},
+    {"Hole", Keyword::Hole},
+    {"Store QOLMIR", Keyword::StoreQolmir},
+    {"FIT", Keyword::Fit},
+    {"FIT_repeated", Keyword::FitRepeated},
+    {"FitTest", Keyword::FitTest},
+    {"FitOK", Keyword::FitOK},
+    {"ProposeParam", Keyword::ProposeParam},
+    {"MAPparameters", Keyword::MapParameters},
+    {"GRAPHparameters", Keyword::GraphParameters},
+    {"Model", Keyword::Model},
+    {"FitContext", Keyword::FitContext},
+    {"Multiple_data_files", Keyword::MultipleDataFiles},
+    {"Multiple data files", Keyword::MultipleDataFiles},
+    {"Demo", Keyword::Demo},
+    {"end", Keyword::End},
+    {"END", Keyword::End},
+};
+
+std::string kw(Keyword k) {
+    return std::string(keywordText(k));
+}
+
+// A text field: a blank inside it would shift the fields after it.
+std::string field(std::string_view text) {
+    std::string f(text);
+    for (char& c : f)
+        if (c == ' ') c = '_';
+    return f;
+}
+
+std::string join(std::initializer_list<std::string> fields) {
+    std::string line;
+    for (const std::string& f : fields) {
+        if (&f != fields.begin()) line += ' ';
+        line += f;
+    }
+    return line;
+}
+
+std::string real(float v) {
+    return generalSingle(v);
+}
+std::string real(double v) {
+    return generalDouble(v);
+}
+std::string optionalReal(const std::optional<float>& v) {
+    return v ? generalSingle(*v) : std::string();
+}
+
+// Numbers read back; nothing for an empty or non-numeric text.
+std::optional<double> numberOf(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    return strictNumber(text);
+}
+std::optional<float> singleOf(std::string_view text) {
+    const auto v = numberOf(text);
+    if (!v || !(std::fabs(*v) <= FLT_MAX)) return std::nullopt;
+    return static_cast<float>(*v);
+}
+// Nearest whole number, halves to even; nothing beyond the 16-bit range.
+std::optional<int16_t> int16Of(std::string_view text) {
+    const auto v = numberOf(text);
+    if (!v) return std::nullopt;
+    const double r = std::nearbyint(*v);
+    if (r < -32768 || r > 32767) return std::nullopt;
+    return static_cast<int16_t>(r);
+}
+
+// The field at i, or "" past the end.
+std::string at(const std::vector<std::string>& f, size_t i) {
+    return i < f.size() ? f[i] : std::string();
+}
+
+std::string fontNameOf(std::string text) {
+    for (char& c : text)
+        if (c == '_') c = ' ';
+    return text;
+}
+
+// Appends the text to a file, whole or not at all.
+bool appendWhole(int16_t& number, const std::string& path, const std::string& text) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    const bool existed = fs::exists(path, ec);
+    const std::uintmax_t before = existed ? fs::file_size(path, ec) : 0;
+    if (ec) return false;
+    textio::close(number);
+    number = static_cast<int16_t>(textio::freeFile());
+    if (textio::open(number, path, textio::OpenMode::Append) != textio::OpenStatus::Ok) return false;
+    textio::print(number, text);
+    const bool written = textio::writer(number)->close();
+    textio::close(number);
+    if (written) return true;
+    // A partial write (disk full, file size limit) is taken back.
+    if (existed)
+        fs::resize_file(path, before, ec);
+    else
+        fs::remove(path, ec);
+    return false;
+}
+
+std::string textOf(const Lines& lines) {
+    std::string text;
+    for (const std::string& l : lines) {
+        text += l;
+        text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// ---- Keywords
+
+std::string_view keywordText(Keyword k) {
+    for (const KeywordEntry& e : kKeywords)
+        if (e.keyword == k) return e.text;
+    return {};
+}
+
+std::optional<Keyword> keywordOf(std::string_view item) {
+    for (const KeywordEntry& e : kKeywords)
+        if (e.text == item) return e.keyword;
+    return std::nullopt;
+}
+
+bool isEndMark(std::string_view item) {
+    return item == "end" || item == "END";
+}
+
+// ---- Reading back
+
+std::optional<std::string> ReplayReader::item() {
+    std::string s;
+    if (!in_.readItem(s)) return std::nullopt;
+    ++count_;
+    return s;
+}
+
+std::optional<std::string> ReplayReader::line() {
+    std::string s;
+    if (!in_.readLine(s)) return std::nullopt;
+    ++count_;
+    return s;
+}
+
+std::optional<Keyword> ReplayReader::nextKeyword() {
+    while (const auto s = item())
+        if (const auto k = keywordOf(*s)) return k;
+    return std::nullopt;
+}
+
+std::vector<std::string> fieldsOf(std::string_view line) {
+    return textio::splitFields(line);
+}
+
+// ---- Paths
+
+std::string shortName(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string pathLine(const std::string& fullPath, const std::string& programDir) {
+    const bool inside =
+        !programDir.empty() && fullPath.size() > programDir.size() && fullPath.starts_with(programDir);
+    const std::string recorded = inside ? fullPath.substr(programDir.size()) : fullPath;
+    return recorded + " " + shortName(fullPath);
+}
+
+PathLine parsePathLine(std::string_view line, const std::string& programDir) {
+    // The text after the last "/" is "name name": the path ends with the name, which holds no "/".
+    const size_t slash = line.rfind('/');
+    const std::string_view rest = slash == std::string_view::npos ? line : line.substr(slash + 1);
+    std::string recorded, name;
+    const size_t half = rest.size() / 2;
+    if (rest.size() % 2 == 1 && rest[half] == ' ' && rest.substr(0, half) == rest.substr(half + 1)) {
+        name = std::string(rest.substr(0, half));
+        recorded = std::string(line.substr(0, line.size() - half - 1));
+    } else {
+        const std::vector<std::string> f = fieldsOf(line);
+        recorded = at(f, 0);
+        name = at(f, 1);
+    }
+    return {recorded.starts_with('/') ? recorded : programDir + recorded, name};
+}
+
+// ---- "EnterData"
+
+std::string contextLine(const FileContextTexts& c) {
+    return join({field(c.monitor), field(c.transmission), field(c.wavelength), field(c.distance),
+                 field(c.cell), field(c.centreX), field(c.centreY), field(c.radius), field(c.thickness)});
+}
+
+std::optional<FileContextTexts> parseContextLine(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    if (f.size() < 9) return std::nullopt;
+    return FileContextTexts{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]};
+}
+
+std::string configurationLine(const EnterDataConfiguration& c) {
+    return join({field(c.LCWavDist), plainText(c.ismooth), real(c.tsmooth), field(c.LCCalMeth),
+                 optionalReal(c.EWav), optionalReal(c.EDist), optionalReal(c.ECentreX),
+                 optionalReal(c.ECentreY), optionalReal(c.EradBC), field(c.LComboSource),
+                 plainText(c.NbSamples), real(c.Fw), real(c.CadAv), real(c.CadMon)});
+}
+
+std::optional<EnterDataConfiguration> parseConfigurationLine(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    if (f.size() < 14) return std::nullopt;
+    EnterDataConfiguration c;
+    c.LCWavDist = f[0];
+    c.LCCalMeth = f[3];
+    c.LComboSource = f[9];
+    const auto ismooth = int16Of(f[1]), nb = int16Of(f[10]);
+    const auto tsmooth = singleOf(f[2]), fw = singleOf(f[11]), cadAv = singleOf(f[12]),
+               cadMon = singleOf(f[13]);
+    if (!ismooth || !nb || !tsmooth || !fw || !cadAv || !cadMon) return std::nullopt;
+    c.ismooth = *ismooth;
+    c.NbSamples = *nb;
+    c.tsmooth = *tsmooth;
+    c.Fw = *fw;
+    c.CadAv = *cadAv;
+    c.CadMon = *cadMon;
+    // Context values never set are empty fields.
+    std::optional<float>* values[] = {&c.EWav, &c.EDist, &c.ECentreX, &c.ECentreY, &c.EradBC};
+    for (size_t i = 0; i < 5; ++i) {
+        if (f[4 + i].empty()) continue;
+        *values[i] = singleOf(f[4 + i]);
+        if (!*values[i]) return std::nullopt;
+    }
+    return c;
+}
+
+EnterDataLines enterDataLines(const EnterDataRecord& r, const std::string& programDir) {
+    Lines l;
+    auto section = [&](const RecordedFile& file) {
+        l.push_back(pathLine(file.path, programDir));
+        l.push_back(contextLine(file.context));
+    };
+    l.push_back(join({field(r.source), field(r.intType), field(r.palette)}));
+    l.push_back("Files");
+    l.push_back("Configuration");
+    l.push_back(configurationLine(r.configuration));
+    l.push_back("Reference " + plainText(r.iRefFile));
+    if (!r.newRun) {
+        if (r.iRefFile == 1) section(r.reference);
+        l.push_back("Calibration " + plainText(r.iCalFile));
+        if (r.iCalFile == 1) section(r.calibration);
+        l.push_back("Background " + plainText(r.iBckFile));
+        if (r.iBckFile == 1) section(r.background);
+    }
+    l.push_back("Samples number " + plainText(r.configuration.NbSamples + 1));
+
+    EnterDataLines out;
+    out.fastStart.push_back(kw(Keyword::EnterData));
+    out.fastStart.insert(out.fastStart.end(), l.begin(), l.end());
+    if (!r.newRun)
+        for (const RecordedFile& file : r.dataFiles) section(file);
+    out.history = std::move(l);
+    return out;
+}
+
+std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::string& programDir,
+                                                  bool fastStart) {
+    EnterDataRecord r;
+    const auto first = in.item();
+    if (!first || first->empty()) return std::nullopt;
+    {
+        const std::vector<std::string> f = fieldsOf(*first);
+        r.source = at(f, 0);
+        r.intType = at(f, 1);
+        r.palette = at(f, 2);
+    }
+    if (!in.item() || !in.item()) return std::nullopt; // "Files", "Configuration"
+    const auto config = in.item();
+    if (!config) return std::nullopt;
+    const auto c = parseConfigurationLine(*config);
+    if (!c) return std::nullopt;
+    r.configuration = *c;
+
+    // A role section: path line whole, values line as an item or whole.
+    auto section = [&](RecordedFile& file, bool valuesWhole) {
+        const auto path = in.line();
+        const auto values = path ? (valuesWhole ? in.line() : in.item()) : std::nullopt;
+        if (!values) return false;
+        const auto context = parseContextLine(*values);
+        if (!context) return false;
+        file.path = parsePathLine(*path, programDir).path;
+        file.context = *context;
+        return true;
+    };
+    auto isSamplesLine = [](const std::string& line) {
+        const std::vector<std::string> f = fieldsOf(line);
+        return at(f, 0) == "Samples" && at(f, 1) == "number";
+    };
+    auto flagged = [](const std::string& line, const char* word) {
+        const std::vector<std::string> f = fieldsOf(line);
+        return at(f, 0) == word && at(f, 1) == "1";
+    };
+
+    // A block written while the batch input was open has no role sections and goes from "Reference"
+    // to "Samples number".
+    auto reference = in.line();
+    if (!reference) return std::nullopt;
+    std::optional<std::string> samples;
+    if (flagged(*reference, "Reference")) {
+        r.iRefFile = 1;
+        const auto next = in.line();
+        if (!next) return std::nullopt;
+        if (isSamplesLine(*next)) {
+            r.newRun = true;
+            samples = next;
+        } else {
+            const auto values = in.item();
+            const auto context = values ? parseContextLine(*values) : std::nullopt;
+            if (!context) return std::nullopt;
+            r.reference = {parsePathLine(*next, programDir).path, *context};
+        }
+    }
+    if (!samples) {
+        const auto calibration = in.item();
+        if (!calibration) return std::nullopt;
+        if (isSamplesLine(*calibration)) {
+            r.newRun = true;
+            samples = calibration;
+        } else {
+            if (flagged(*calibration, "Calibration")) {
+                r.iCalFile = 1;
+                if (!section(r.calibration, true)) return std::nullopt;
+            }
+            const auto background = in.line();
+            if (!background) return std::nullopt;
+            if (flagged(*background, "Background")) {
+                r.iBckFile = 1;
+                if (!section(r.background, true)) return std::nullopt;
+            }
+            samples = in.line();
+            if (!samples) return std::nullopt;
+        }
+    }
+
+    const std::vector<std::string> f = fieldsOf(*samples);
+    if (at(f, 0) != "Samples") return r; // no data files
+    const auto count = int16Of(at(f, 2));
+    if (!count) return std::nullopt;
+    r.configuration.NbSamples = static_cast<int16_t>(*count - 1);
+    if (fastStart || r.newRun) return r;
+    const int n = std::min<int>(r.configuration.NbSamples, 15);
+    for (int i = 0; i <= n; ++i) {
+        RecordedFile file;
+        if (!section(file, false)) return std::nullopt;
+        r.dataFiles.push_back(std::move(file));
+    }
+    return r;
+}
+
+// ---- "Filter" and "Q_extension"
+
+std::string filterLine(const FilterRecord& r) {
+    std::string line = r.type + " " + r.symmetry + " " + r.repeat;
+    for (const std::string& box : r.boxes) line += " " + box;
+    return line;
+}
+
+Lines filterRecord(const FilterRecord& r) {
+    return {kw(Keyword::Filter), filterLine(r)};
+}
+
+FilterRecord parseFilterLine(std::string_view line) {
+    std::string s(line);
+    if (!s.empty() && s[0] == ' ') s = s.substr(1) + " ";
+    // One pass from the left; the length stays the same.
+    for (size_t i = 0; i + 1 < s.size(); ++i)
+        if (s[i] == ' ' && s[i + 1] == ' ') s = s.substr(0, i) + s.substr(i + 1) + " ";
+    const std::vector<std::string> f = fieldsOf(s);
+    FilterRecord r;
+    r.type = at(f, 0);
+    r.symmetry = at(f, 1);
+    r.repeat = at(f, 2);
+    for (size_t i = 0; i < 24; ++i) r.boxes[i] = i + 3 < f.size() && !f[i + 3].empty() ? f[i + 3] : "0";
+    return r;
+}
+
+Lines qExtensionRecord(const QExtensionRecord& r) {
+    return {kw(Keyword::QExtension), field(r.qext) + " " + field(r.subpix) + " 0 0 "};
+}
+
+QExtensionRecord parseQExtensionLine(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    if (at(f, 0).empty()) return {"OFF", "OFF"};
+    return {f[0], at(f, 1)};
+}
+
+// ---- "Hole"
+
+Lines holeRecord(const HoleRecord& r) {
+    std::string line = field(r.shape) + " " + plainText(r.index) + " " + plainText(r.points);
+    for (int16_t v : r.values) line += " " + plainText(v);
+    return {kw(Keyword::Hole), line};
+}
+
+HoleRecord restoreRecord(int16_t pointsOfHole1) {
+    return {"restore", 1, pointsOfHole1, {}};
+}
+
+std::optional<HoleRecord> parseHoleLine(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    HoleRecord r;
+    r.shape = at(f, 0);
+    if (r.isRestore()) {
+        r.index = int16Of(at(f, 1)).value_or(1);
+        r.points = int16Of(at(f, 2)).value_or(0);
+        return r;
+    }
+    if (f.size() < 23) return std::nullopt;
+    const auto index = int16Of(f[1]), points = int16Of(f[2]);
+    if (!index || !points || *index < 1 || *index > 10) return std::nullopt;
+    r.index = *index;
+    r.points = *points;
+    for (size_t v = 0; v < 20; ++v) {
+        const auto value = int16Of(f[v + 3]);
+        if (!value) return std::nullopt;
+        r.values[v] = *value;
+    }
+    return r;
+}
+
+// ---- "Store QOLMIR"
+
+Lines storeQolmirRecord(const std::string& suffix) {
+    return {kw(Keyword::StoreQolmir), field(suffix)};
+}
+
+// ---- "MAPparameters"
+
+Lines mapParametersRecord(const MapParametersRecord& r) {
+    return {kw(Keyword::MapParameters),
+            join({field(r.source), field(r.intType), field(r.palette), field(r.maximum), field(r.minimum),
+                  field(r.scales), field(r.unit), field(r.grid)})};
+}
+
+std::optional<MapParametersRecord> parseMapParametersLine(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    if (f.size() < 8) return std::nullopt;
+    return MapParametersRecord{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
+}
+
+float mapMaximumValue(std::string_view text) {
+    // The older " * E03" and " * E06" forms; "E3" and "E6" read as exponents anyway.
+    std::string_view t = text;
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    double scale = 1;
+    for (const auto& [suffix, factor] :
+         {std::pair{"* E03", 1e3}, std::pair{"* E06", 1e6}, std::pair{"*E03", 1e3}, std::pair{"*E06", 1e6}}) {
+        if (t.ends_with(suffix)) {
+            t.remove_suffix(std::string_view(suffix).size());
+            scale = factor;
+            break;
+        }
+    }
+    return static_cast<float>(valText(t) * scale);
+}
+
+// ---- "GRAPHparameters"
+
+Lines graphParametersRecord(const GraphParametersRecord& r) {
+    return {kw(Keyword::GraphParameters),
+            join({field(r.xmin), field(r.xmax), field(r.ymin), field(r.ymax), field(r.abscissa),
+                  field(r.ordinate), field(r.symbolWidth), field(r.symbolSize), field(r.fontName),
+                  field(r.fontStyle), field(r.fontSize), plainText(r.ierrbar), plainText(r.ibacksub),
+                  field(r.qext), field(r.subpix), "0", "0"})};
+}
+
+std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    if (f.size() < 15) return std::nullopt;
+    const bool noSwitches = f[13].empty();
+    return GraphParametersRecord{f[0],
+                                 f[1],
+                                 f[2],
+                                 f[3],
+                                 f[4],
+                                 f[5],
+                                 f[6],
+                                 f[7],
+                                 fontNameOf(f[8]),
+                                 f[9],
+                                 f[10],
+                                 int16Of(f[11]).value_or(0),
+                                 int16Of(f[12]).value_or(0),
+                                 noSwitches ? "OFF" : f[13],
+                                 noSwitches ? "OFF" : f[14]};
+}
+
+// ---- "Model"
+
+Lines modelRecord(const ModelRecord& r) {
+    return {kw(Keyword::Model), plainText(r.imodel) + " " + real(r.rangeMD)};
+}
+
+std::optional<ModelRecord> parseModelLine(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    const auto kind = int16Of(at(f, 0));
+    if (!kind) return std::nullopt;
+    return ModelRecord{*kind, singleOf(at(f, 1)).value_or(1.0f)};
+}
+
+// ---- "Multiple_data_files"
+
+Lines multipleDataFilesRecord(const MultipleDataFilesRecord& r) {
+    std::string line = plainText(r.imult);
+    for (size_t i = 0; i < r.ratios.size() && i < 20; ++i) line += " " + real(r.ratios[i]);
+    return {kw(Keyword::MultipleDataFiles), line};
+}
+
+std::optional<MultipleDataFilesRecord> parseMultipleDataFilesLine(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    const auto mode = int16Of(at(f, 0));
+    if (!mode) return std::nullopt;
+    MultipleDataFilesRecord r{*mode, {}};
+    for (size_t i = 1; i < f.size() && i <= 20; ++i) {
+        if (f[i].empty()) continue; // a trailing blank
+        const auto v = singleOf(f[i]);
+        if (!v) return std::nullopt;
+        r.ratios.push_back(*v);
+    }
+    return r;
+}
+
+// ---- Small records
+
+Lines fitContextRecord(int16_t layer) {
+    return {kw(Keyword::FitContext), plainText(layer)};
+}
+
+Lines proposeParamRecord() {
+    return {kw(Keyword::ProposeParam), " "};
+}
+
+Lines demoRecord(const DemoRecord& r) {
+    return {kw(Keyword::Demo), field(r.a) + " " + field(r.b)};
+}
+
+std::optional<DemoRecord> parseDemoLine(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    if (f.size() < 2) return std::nullopt;
+    return DemoRecord{f[0], f[1]};
+}
+
+// ---- The fit block
+
+namespace {
+
+std::string parameterLine(const FitParameter& p, bool withCode) {
+    std::string line = withCode ? plainText(p.code) + " " : std::string();
+    line +=
+        join({real(p.value), real(p.low), real(p.high), field(p.status), plainText(p.ipa), plainText(p.lpa)});
+    if (withCode && p.ipa == 2) line += " " + join({plainText(p.linkpar), real(p.alink1), real(p.alink2)});
+    return line;
+}
+
+std::optional<FitParameter> parseParameterLine(std::string_view line, bool withCode) {
+    const std::vector<std::string> f = fieldsOf(line);
+    const size_t o = withCode ? 1 : 0;
+    if (f.size() < o + 6) return std::nullopt;
+    FitParameter p;
+    const auto code = withCode ? int16Of(f[0]) : std::optional<int16_t>(0);
+    const auto value = numberOf(f[o]), low = numberOf(f[o + 1]), high = numberOf(f[o + 2]);
+    const auto ipa = int16Of(f[o + 4]), lpa = int16Of(f[o + 5]);
+    if (!code || !value || !low || !high || !ipa || !lpa) return std::nullopt;
+    p.code = *code;
+    p.value = *value;
+    p.low = *low;
+    p.high = *high;
+    p.status = f[o + 3];
+    p.ipa = *ipa;
+    p.lpa = *lpa;
+    if (withCode && p.ipa == 2) {
+        const auto linkpar = int16Of(at(f, 7));
+        const auto a1 = numberOf(at(f, 8)), a2 = numberOf(at(f, 9));
+        if (!linkpar || !a1 || !a2) return std::nullopt;
+        p.linkpar = *linkpar;
+        p.alink1 = *a1;
+        p.alink2 = *a2;
+    }
+    return p;
+}
+
+// "word n": n, when the line starts with the word.
+std::optional<int16_t> countAfter(const std::optional<std::string>& line, std::string_view word) {
+    if (!line) return std::nullopt;
+    const std::vector<std::string> f = fieldsOf(*line);
+    if (at(f, 0) != word) return std::nullopt;
+    return int16Of(at(f, 1));
+}
+
+} // namespace
+
+Lines fitBlockLines(const FitBlock& b) {
+    const FitContextValues& c = b.context;
+    Lines l;
+    l.push_back(kw(b.repeated ? Keyword::FitRepeated : Keyword::Fit));
+    l.push_back(join({field(c.sFitType), field(c.sFitKernel), field(c.sRobustFit), field(c.sCentreFit),
+                      field(c.sSymmetry), field(c.sCyclesNb), field(c.sPrecision), field(c.sSampling),
+                      real(c.kresol), real(c.aresol), field(c.sBckmk), field(c.sCnotC), field(c.sSimulAnneal),
+                      field(c.sTilt), field(c.sMultipleFiles)}));
+    l.push_back("dimension " + plainText(b.idimfunc));
+    l.push_back("background " + plainText(b.background.size()));
+    for (const FitParameter& p : b.background) l.push_back(parameterLine(p, false));
+    if (b.tilt) l.push_back("tilt " + real(*b.tilt));
+    l.push_back("functions " + plainText(b.functions.size()));
+    for (const FitFunction& fn : b.functions) {
+        l.push_back(join({field(fn.name), plainText(fn.icetyp), plainText(fn.ityp),
+                          plainText(fn.parameters.size()), plainText(fn.idisp), field(fn.cofactor)}));
+        for (const FitParameter& p : fn.parameters) l.push_back(parameterLine(p, true));
+    }
+    l.push_back(kw(Keyword::FitTest));
+    return l;
+}
+
+std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated) {
+    FitBlock b;
+    b.repeated = repeated;
+    const auto context = in.item();
+    if (!context) return std::nullopt;
+    const std::vector<std::string> f = fieldsOf(*context);
+    if (f.size() < 15) return std::nullopt;
+    const auto kresol = singleOf(f[8]), aresol = singleOf(f[9]);
+    if (!kresol || !aresol) return std::nullopt;
+    b.context = {f[0],    f[1],    f[2],  f[3],  f[4],  f[5],  f[6], f[7],
+                 *kresol, *aresol, f[10], f[11], f[12], f[13], f[14]};
+
+    const auto dimension = countAfter(in.item(), "dimension");
+    const auto npbck = countAfter(in.item(), "background");
+    if (!dimension || !npbck || *npbck < 0) return std::nullopt;
+    b.idimfunc = *dimension;
+    for (int i = 0; i < *npbck; ++i) {
+        const auto line = in.item();
+        const auto p = line ? parseParameterLine(*line, false) : std::nullopt;
+        if (!p) return std::nullopt;
+        b.background.push_back(*p);
+    }
+    auto next = in.item();
+    if (next && next->starts_with("tilt ")) {
+        const auto tilt = numberOf(next->substr(5));
+        if (!tilt) return std::nullopt;
+        b.tilt = *tilt;
+        next = in.item();
+    }
+    const auto nfunc = countAfter(next, "functions");
+    if (!nfunc || *nfunc < 0) return std::nullopt;
+    for (int k = 0; k < *nfunc; ++k) {
+        const auto line = in.item();
+        if (!line) return std::nullopt;
+        const std::vector<std::string> ff = fieldsOf(*line);
+        const auto icetyp = int16Of(at(ff, 1)), ityp = int16Of(at(ff, 2)), nptyp = int16Of(at(ff, 3)),
+                   idisp = int16Of(at(ff, 4));
+        if (ff.size() < 6 || !icetyp || !ityp || !nptyp || !idisp || *nptyp < 0) return std::nullopt;
+        FitFunction fn{ff[0], *icetyp, *ityp, *idisp, ff[5], {}};
+        for (int j = 0; j < *nptyp; ++j) {
+            const auto pl = in.item();
+            const auto p = pl ? parseParameterLine(*pl, true) : std::nullopt;
+            if (!p) return std::nullopt;
+            fn.parameters.push_back(*p);
+        }
+        b.functions.push_back(std::move(fn));
+    }
+    const auto last = in.item();
+    if (!last || keywordOf(*last) != Keyword::FitTest) return std::nullopt;
+    return b;
+}
+
+// ---- Writing
+
+bool keptInFastStart(Keyword k) {
+    return k == Keyword::Filter || k == Keyword::GraphParameters || k == Keyword::MultipleDataFiles;
+}
+
+bool appendRecord(const Lines& lines, bool alsoFastStart) {
+    const std::string text = textOf(lines);
+    bool ok = appendWhole(g.nfHisto, g.histoPath, text);
+    if (alsoFastStart) {
+        int16_t number = 0;
+        ok = appendWhole(number, g.fastPath, text) && ok;
+    }
+    return ok;
+}
+
+bool rewriteFastStart(const Lines& lines) {
+    if (g.fastPath.empty()) return false;
+    const std::string scratch = g.fastPath + ".new";
+    textio::TextWriter w;
+    if (!w.openOutput(scratch)) return false;
+    w.print(textOf(lines));
+    std::error_code ec;
+    if (!w.close()) {
+        fs::remove(scratch, ec);
+        return false;
+    }
+    fs::rename(scratch, g.fastPath, ec);
+    return !ec;
+}
+
+} // namespace history

@@ -1,0 +1,315 @@
+#pragma once
+// The history file of a run (and the fast-start and demonstration files, which share its format): the
+// keyword table, the layout of every record, the one way a record is appended, and what the replay and
+// the step routines need to read records back.
+//
+// A record is a keyword line followed by its argument lines; fields are separated by single blanks and
+// read by position, numbers use "." and there is no quoting. The builders below are pure: they return
+// the lines, keyword first, and appendRecord writes them. A text field that holds a blank would shift
+// every field after it, so the builders write such a blank as "_" (the font name, the one field whose
+// real values hold blanks, gets its blanks back when read). Path lines are the exception: they are
+// read as whole lines and keep their blanks.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace textio {
+class TextReader;
+}
+
+namespace history {
+
+using Lines = std::vector<std::string>;
+
+// ---- Keywords
+
+enum class Keyword {
+    EnterData,
+    Filter,
+    QExtension,
+    Hole,
+    StoreQolmir,
+    Fit,
+    FitRepeated,
+    FitTest,
+    FitOK,
+    ProposeParam,
+    MapParameters,
+    GraphParameters,
+    Model,
+    FitContext,
+    MultipleDataFiles,
+    Demo,
+    End,
+};
+
+// The spelling every writer uses.
+std::string_view keywordText(Keyword k);
+// The keyword an item names, compared exactly (letter case included); the older "Multiple data files"
+// and both "end" and "END" are accepted. Nothing for any other text: the replay skips it.
+std::optional<Keyword> keywordOf(std::string_view item);
+bool isEndMark(std::string_view item);
+
+// ---- Reading back
+
+// The replayed file, read strictly in file order by the interpreter and by the step routines that
+// read their own argument lines. `count` (nlOld) goes up by one with every read.
+class ReplayReader {
+public:
+    ReplayReader(textio::TextReader& in, int32_t& count) : in_(in), count_(count) {}
+    // An item: leading blanks dropped, up to a comma or the line end. Nothing at the end of the file.
+    std::optional<std::string> item();
+    // The whole line, blanks and commas kept. Nothing at the end of the file.
+    std::optional<std::string> line();
+    // The next keyword, skipping every item that is none; nothing at the end of the file.
+    std::optional<Keyword> nextKeyword();
+
+private:
+    textio::TextReader& in_;
+    int32_t& count_;
+};
+
+// The fields of an argument line, cut at single blanks (two blanks give an empty field).
+std::vector<std::string> fieldsOf(std::string_view line);
+
+// ---- Paths
+
+// The part of a path after its last "/".
+std::string shortName(std::string_view path);
+// "relative-path short-name": the path relative to the program directory, or the whole path when the
+// file lies outside it, then a blank and the short name. Blanks in either are kept.
+std::string pathLine(const std::string& fullPath, const std::string& programDir);
+struct PathLine {
+    std::string path; // full path again
+    std::string name; // the short name shown in the input form
+};
+// Reads a path line back: the program directory goes in front of a relative path, an absolute one is
+// taken as it is. A line in the older form (path and name without blanks) reads the same way.
+PathLine parsePathLine(std::string_view line, const std::string& programDir);
+
+// ---- "EnterData": the data-input block
+
+// The nine texts of a context line, in line order.
+struct FileContextTexts {
+    std::string monitor, transmission, wavelength, distance, cell, centreX, centreY, radius, thickness;
+    bool operator==(const FileContextTexts&) const = default;
+};
+std::string contextLine(const FileContextTexts& c);
+// Nothing for a line of fewer than nine fields.
+std::optional<FileContextTexts> parseContextLine(std::string_view line);
+
+struct RecordedFile {
+    std::string path; // full path; the short name written beside it is taken from it
+    FileContextTexts context;
+    bool operator==(const RecordedFile&) const = default;
+};
+
+// Line 4 of the block. Unset context values are written as empty fields.
+struct EnterDataConfiguration {
+    std::string LCWavDist;
+    int16_t ismooth = 0;
+    float tsmooth = 0;
+    std::string LCCalMeth;
+    std::optional<float> EWav, EDist, ECentreX, ECentreY, EradBC;
+    std::string LComboSource;
+    int16_t NbSamples = 0;
+    float Fw = 0, CadAv = 0, CadMon = 0;
+    bool operator==(const EnterDataConfiguration&) const = default;
+};
+
+struct EnterDataRecord {
+    std::string source, intType, palette; // line 1: data source, map intensity type, palette file
+    EnterDataConfiguration configuration;
+    int16_t iRefFile = 0, iCalFile = 0, iBckFile = 0;
+    RecordedFile reference, calibration, background; // written when their flag is 1
+    // The batch input was opened (sNewRun "new"): no role section, no calibration and background
+    // lines, no data files.
+    bool newRun = false;
+    std::vector<RecordedFile> dataFiles; // data file k at k - 1 (the history file only)
+};
+
+// The block as the history file receives it (no keyword: the file starts with it) and as the
+// fast-start file is rewritten with it ("EnterData", then the lines down to "Samples number").
+struct EnterDataLines {
+    Lines history, fastStart;
+};
+EnterDataLines enterDataLines(const EnterDataRecord& r, const std::string& programDir);
+std::string configurationLine(const EnterDataConfiguration& c);
+// Nothing for fewer than 14 fields or a number that does not read (the context values may be empty).
+std::optional<EnterDataConfiguration> parseConfigurationLine(std::string_view line);
+
+// Reads the block that follows the keyword line, each line as the input form's restore reads it (item
+// or whole line). Role sections are read when their flag is "1"; at most 16 data files, none in the
+// fast start; NbSamples comes from the "Samples number" line. Nothing when the file ends early or a
+// line does not read.
+std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::string& programDir,
+                                                  bool fastStart);
+
+// ---- "Filter" and "Q_extension"
+
+struct FilterRecord {
+    std::string type, symmetry, repeat;
+    std::array<std::string, 24> boxes; // as the filter window shows them
+    bool operator==(const FilterRecord&) const = default;
+};
+// The filter line: type, symmetry, repeat and the 24 box texts exactly as shown, single blanks between.
+std::string filterLine(const FilterRecord& r);
+Lines filterRecord(const FilterRecord& r);
+// As the filter window reads a definition line: a leading blank moves to the end, each doubled blank
+// loses one (a blank goes to the end instead), then the fields; missing boxes are "0".
+FilterRecord parseFilterLine(std::string_view line);
+
+struct QExtensionRecord {
+    std::string qext, subpix; // "ON" or "OFF"
+    bool operator==(const QExtensionRecord&) const = default;
+};
+// "Q_extension", then qext, subpix, "0", "0" and a final blank.
+Lines qExtensionRecord(const QExtensionRecord& r);
+// An empty first field gives "OFF" for both.
+QExtensionRecord parseQExtensionLine(std::string_view line);
+
+// ---- "Hole"
+
+struct HoleRecord {
+    std::string shape; // "circle", "single_pixel", ..., or "restore"
+    int16_t index = 0, points = 0;
+    std::array<int16_t, 20> values{}; // the hole's row of holeTab
+    bool isRestore() const { return shape == "restore"; }
+    bool operator==(const HoleRecord&) const = default;
+};
+Lines holeRecord(const HoleRecord& r);
+// "restore", 1, the point count of hole 1, twenty zeros.
+HoleRecord restoreRecord(int16_t pointsOfHole1);
+// Nothing for fewer than 23 fields, a field that is not a 16-bit integer, or a hole index outside 1 to
+// 10 (a restore record is taken on its first field alone).
+std::optional<HoleRecord> parseHoleLine(std::string_view line);
+
+// ---- "Store QOLMIR": the line is the suffix of the stored curve files
+
+Lines storeQolmirRecord(const std::string& suffix);
+
+// ---- "MAPparameters"
+
+struct MapParametersRecord {
+    std::string source;  // Datatype text
+    std::string intType; // I, ln(I), ...
+    std::string palette; // short palette file name
+    std::string maximum; // Tamax2 text (a number, or with E3 / E6)
+    std::string minimum; // Tamin text
+    std::string scales;  // "Map_scales_on" / "Map_scales_off"
+    std::string unit;    // "Map_Unit:_A-1" / "Map_Unit:_cell"
+    std::string grid;    // "grid_on" / "Map_grid_off"
+    bool operator==(const MapParametersRecord&) const = default;
+};
+Lines mapParametersRecord(const MapParametersRecord& r);
+// Nothing for fewer than 8 fields.
+std::optional<MapParametersRecord> parseMapParametersLine(std::string_view line);
+// The colour-scale maximum a Tamax2 text stands for: "12.5E6" is 12 500 000, "4 * E03" 4000.
+float mapMaximumValue(std::string_view text);
+
+// ---- "GRAPHparameters"
+
+struct GraphParametersRecord {
+    std::string xmin, xmax, ymin, ymax;  // the limit boxes
+    std::string abscissa, ordinate;      // transform lists
+    std::string symbolWidth, symbolSize; // boxes
+    std::string fontName, fontStyle, fontSize;
+    int16_t ierrbar = 0, ibacksub = 0;
+    std::string qext, subpix;
+    bool operator==(const GraphParametersRecord&) const = default;
+};
+Lines graphParametersRecord(const GraphParametersRecord& r);
+// Nothing for fewer than 15 fields; an empty qext gives "OFF" for both switches.
+std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view line);
+
+// ---- "Model"
+
+struct ModelRecord {
+    int16_t imodel = 0;
+    float rangeMD = 0; // written as a real
+    bool operator==(const ModelRecord&) const = default;
+};
+Lines modelRecord(const ModelRecord& r);
+// rangeMD 1 when the second field is empty or missing. Nothing when the map kind does not read.
+std::optional<ModelRecord> parseModelLine(std::string_view line);
+
+// ---- "Multiple_data_files"
+
+struct MultipleDataFilesRecord {
+    int16_t imult = 0;
+    std::vector<float> ratios; // forced ratios (mode 5), one per data file, at most 20
+    bool operator==(const MultipleDataFilesRecord&) const = default;
+};
+Lines multipleDataFilesRecord(const MultipleDataFilesRecord& r);
+std::optional<MultipleDataFilesRecord> parseMultipleDataFilesLine(std::string_view line);
+
+// ---- Small records
+
+Lines fitContextRecord(int16_t layer);
+Lines proposeParamRecord(); // its line holds a single blank
+struct DemoRecord {
+    std::string a, b; // datv/demo + a + "_" + b + ".txt"
+    bool operator==(const DemoRecord&) const = default;
+};
+Lines demoRecord(const DemoRecord& r);
+std::optional<DemoRecord> parseDemoLine(std::string_view line);
+
+// ---- "FIT" / "FIT_repeated": the fit block, also the layout of datv/FITdat.txt
+
+struct FitParameter {
+    int16_t code = 0; // name code (function parameters only)
+    double value = 0, low = 0, high = 0;
+    std::string status; // "fitted", "fixed", "linked"
+    int16_t ipa = 0, lpa = 0;
+    int16_t linkpar = 0; // linked parameters (ipa 2): value = alink1 * value(linkpar) + alink2
+    double alink1 = 0, alink2 = 0;
+    bool operator==(const FitParameter&) const = default;
+};
+struct FitFunction {
+    std::string name;
+    int16_t icetyp = 0, ityp = 0, idisp = 0;
+    std::string cofactor;
+    std::vector<FitParameter> parameters; // nptyp of them
+    bool operator==(const FitFunction&) const = default;
+};
+struct FitContextValues {
+    std::string sFitType, sFitKernel, sRobustFit, sCentreFit, sSymmetry, sCyclesNb, sPrecision, sSampling;
+    float kresol = 0, aresol = 0;
+    std::string sBckmk, sCnotC, sSimulAnneal, sTilt, sMultipleFiles;
+    bool operator==(const FitContextValues&) const = default;
+};
+struct FitBlock {
+    bool repeated = false; // "FIT_repeated": the multiple-files mode is repeated_function
+    FitContextValues context;
+    int16_t idimfunc = 0;
+    std::vector<FitParameter> background;
+    std::optional<double> tilt; // written when the tilt state is 1
+    std::vector<FitFunction> functions;
+    bool operator==(const FitBlock&) const = default;
+};
+// The keyword, the context line, "dimension", "background" with its lines, "tilt", "functions" with
+// each function's line and parameter lines, and "FitTest".
+Lines fitBlockLines(const FitBlock& b);
+// Reads the block after its keyword, down to and including "FitTest". Nothing when the file ends early
+// or a line does not read.
+std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated);
+
+// ---- Writing
+
+// Records the fast-start file keeps besides the data-input block and the fit block: "Filter",
+// "GRAPHparameters" and "Multiple_data_files" (appended while no fast start runs, iOldProcess < 3).
+bool keptInFastStart(Keyword k);
+
+// Appends the record to the history file of this start: nfHisto is closed, a free number taken into it,
+// the file opened for append, the lines written and the file closed. With alsoFastStart the record is
+// appended to datv/FastStart.txt too. Each file takes the whole record or none of it: a write that
+// fails cuts the file back to its former length. False when a file did not take the record.
+bool appendRecord(const Lines& lines, bool alsoFastStart = false);
+// Rewrites datv/FastStart.txt with the lines, whole or not at all (written beside it, then renamed).
+bool rewriteFastStart(const Lines& lines);
+
+} // namespace history

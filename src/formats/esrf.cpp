@@ -1,0 +1,291 @@
+#include "formats/esrf.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/logs.h"
+#include "app/utilities.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+
+namespace {
+
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
+
+struct Refusal {
+    std::string why;
+};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::vector<std::string_view> wordsOf(std::string_view item) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < item.size()) {
+        while (i < item.size() && isBlank(item[i])) ++i;
+        const size_t start = i;
+        while (i < item.size() && !isBlank(item[i])) ++i;
+        if (i > start) words.push_back(item.substr(start, i - start));
+    }
+    return words;
+}
+
+bool isKey(std::string_view word, std::string_view key, bool oneInFront = false) {
+    return word == key || (oneInFront && word.size() == key.size() + 1 && word.substr(1) == key);
+}
+
+uint8_t swapped(uint8_t v) {
+    return v;
+}
+uint16_t swapped(uint16_t v) {
+    return __builtin_bswap16(v);
+}
+uint32_t swapped(uint32_t v) {
+    return __builtin_bswap32(v);
+}
+uint64_t swapped(uint64_t v) {
+    return __builtin_bswap64(v);
+}
+
+template <size_t N> struct UnsignedOf;
+template <> struct UnsignedOf<1> { using type = uint8_t; };
+template <> struct UnsignedOf<2> { using type = uint16_t; };
+template <> struct UnsignedOf<4> { using type = uint32_t; };
+template <> struct UnsignedOf<8> { using type = uint64_t; };
+
+// The pixel guard: beyond +-1e9 (and a value that is no number) counts as no value.
+template <class T> float guarded(T v) {
+    if constexpr (std::is_same_v<T, float>) {
+        return v >= -1e9f && v <= 1e9f ? v : 0.0f;
+    } else {
+        const double d = static_cast<double>(v);
+        return d >= -1e9 && d <= 1e9 ? static_cast<float>(d) : 0.0f;
+    }
+}
+
+template <class T> void decodeAs(const unsigned char* bytes, size_t n, bool swap, float* out) {
+    using U = typename UnsignedOf<sizeof(T)>::type;
+    for (size_t i = 0; i < n; ++i) {
+        U u;
+        std::memcpy(&u, bytes + i * sizeof(T), sizeof(T));
+        if (swap) u = swapped(u);
+        out[i] = guarded(std::bit_cast<T>(u));
+    }
+}
+
+// The whole file; nothing when it cannot be read. Left uninitialised before the read: an image is
+// megabytes that would otherwise be written twice.
+struct FileBytes {
+    std::unique_ptr<unsigned char[]> data;
+    size_t size = 0;
+};
+std::optional<FileBytes> readBytes(const std::string& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return std::nullopt;
+    const long size = std::ftell(f.get());
+    if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return std::nullopt;
+    FileBytes bytes{std::unique_ptr<unsigned char[]>(new unsigned char[static_cast<size_t>(size) + 1]),
+                    static_cast<size_t>(size)};
+    if (std::fread(bytes.data.get(), 1, bytes.size, f.get()) != bytes.size) return std::nullopt;
+    return bytes;
+}
+
+struct EsrfImage {
+    EsrfHeader header;
+    int32_t nx = 0, ny = 0;
+    Array1<float> values;
+    float Imin = 0, Imax = 0;
+};
+
+EsrfImage decodeEsrf(const FileBytes& bytes) {
+    const std::string_view file(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);
+    const size_t open = file.find_first_not_of(" \t\r\n");
+    if (open == std::string_view::npos || file[open] != '{')
+        throw Refusal{"it does not begin with a header in braces"};
+    const size_t close = file.find('}', open);
+    if (close == std::string_view::npos) throw Refusal{"its header has no closing brace"};
+
+    EsrfImage image;
+    EsrfHeader& h = image.header = parseEsrfHeader(file.substr(open + 1, close - open - 1));
+    if (h.dim1 <= 0 || h.dim2 <= 0) throw Refusal{"its header gives no Dim_1 and Dim_2"};
+    const auto element = esrfElement(h.dataType);
+    if (!element) throw Refusal{"its data type \"" + h.dataType + "\" is not one this reader knows"};
+    if (!h.byteOrder.empty() && h.byteOrder != "LowByteFirst" && h.byteOrder != "HighByteFirst")
+        throw Refusal{"its byte order \"" + h.byteOrder + "\" is not one this reader knows"};
+    const int64_t n = static_cast<int64_t>(h.dim1) * h.dim2;
+    if (n > INT32_MAX) throw Refusal{"its image has more cells than a map can hold"};
+
+    // The binary block follows the brace and the line end after it.
+    size_t start = close + 1;
+    if (start < file.size() && file[start] == '\r' && start + 1 < file.size() && file[start + 1] == '\n')
+        ++start;
+    start = std::min(start + 1, file.size());
+    const size_t size = esrfElementSize(*element);
+    const size_t needed = static_cast<size_t>(n) * size;
+    if (file.size() - start < needed)
+        throw Refusal{"its binary block holds " + std::to_string(file.size() - start) + " bytes for " +
+                      std::to_string(n) + " values of " + std::to_string(size) + " bytes"};
+
+    image.nx = h.dim2;
+    image.ny = h.dim1;
+    image.values.redim(1, static_cast<long>(n));
+    decodeEsrfValues(bytes.data.get() + start, static_cast<size_t>(n), *element,
+                     h.byteOrder == "HighByteFirst", image.values.data());
+    float lo = 1e9f, hi = -1e9f;
+    for (float v : image.values) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    image.Imin = lo;
+    image.Imax = hi;
+    return image;
+}
+
+} // namespace
+
+EsrfHeader parseEsrfHeader(std::string_view header) {
+    EsrfHeader h;
+    textio::TextReader in{std::string(header)};
+    std::string item;
+    while (in.readItem(item)) {
+        const std::vector<std::string_view> words = wordsOf(item);
+        if (words.size() < 3) continue;
+        std::string_view value = words[2];
+        if (value.size() > 1 && value.back() == ';') value.remove_suffix(1);
+        const std::string_view key = words[0];
+        const auto number = [&]() -> std::optional<double> { return strictNumber(value); };
+        if (isKey(key, "Dim_1") || isKey(key, "Dim_2")) {
+            const auto v = number();
+            const bool whole = v && *v >= 1 && *v <= INT32_MAX && *v == std::floor(*v);
+            const int32_t dim = whole ? static_cast<int32_t>(*v) : 0;
+            (key == "Dim_1" ? h.dim1 : h.dim2) = dim;
+        } else if (isKey(key, "DataType")) {
+            h.dataType = value;
+        } else if (isKey(key, "ByteOrder")) {
+            h.byteOrder = value;
+        } else if (isKey(key, "PSize_1", true)) {
+            h.pixelSize1 = number();
+        } else if (isKey(key, "SampleDistance")) {
+            h.sampleDistance = number();
+        } else if (isKey(key, "WaveLength")) {
+            h.waveLength = number();
+        }
+    }
+    return h;
+}
+
+std::optional<EsrfElement> esrfElement(std::string_view dataType) {
+    using E = EsrfElement;
+    static const std::pair<std::string_view, E> names[] = {
+        {"FloatValue", E::Float32},     {"CsngValue", E::Float32},    {"FloatIEEE32", E::Float32},
+        {"DoubleValue", E::Float64},    {"DoubleIEEE64", E::Float64}, {"UnsignedByte", E::UInt8},
+        {"SignedByte", E::Int8},        {"UnsignedShort", E::UInt16}, {"SignedShort", E::Int16},
+        {"UnsignedInteger", E::UInt32}, {"SignedInteger", E::Int32},  {"UnsignedLong", E::UInt32},
+        {"SignedLong", E::Int32},       {"Unsigned64", E::UInt64},    {"Signed64", E::Int64},
+    };
+    for (const auto& [name, e] : names)
+        if (name == dataType) return e;
+    return std::nullopt;
+}
+
+size_t esrfElementSize(EsrfElement e) {
+    switch (e) {
+    case EsrfElement::UInt8:
+    case EsrfElement::Int8:
+        return 1;
+    case EsrfElement::UInt16:
+    case EsrfElement::Int16:
+        return 2;
+    case EsrfElement::UInt64:
+    case EsrfElement::Int64:
+    case EsrfElement::Float64:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
+void decodeEsrfValues(const unsigned char* bytes, size_t n, EsrfElement e, bool bigEndian, float* out) {
+    const bool swap = bigEndian != (std::endian::native == std::endian::big);
+    switch (e) {
+    case EsrfElement::UInt8:
+        return decodeAs<uint8_t>(bytes, n, swap, out);
+    case EsrfElement::Int8:
+        return decodeAs<int8_t>(bytes, n, swap, out);
+    case EsrfElement::UInt16:
+        return decodeAs<uint16_t>(bytes, n, swap, out);
+    case EsrfElement::Int16:
+        return decodeAs<int16_t>(bytes, n, swap, out);
+    case EsrfElement::UInt32:
+        return decodeAs<uint32_t>(bytes, n, swap, out);
+    case EsrfElement::Int32:
+        return decodeAs<int32_t>(bytes, n, swap, out);
+    case EsrfElement::UInt64:
+        return decodeAs<uint64_t>(bytes, n, swap, out);
+    case EsrfElement::Int64:
+        return decodeAs<int64_t>(bytes, n, swap, out);
+    case EsrfElement::Float32:
+        return decodeAs<float>(bytes, n, swap, out);
+    case EsrfElement::Float64:
+        return decodeAs<double>(bytes, n, swap, out);
+    }
+}
+
+int32_t FVreadESRF(const std::string& path, int16_t jfich) {
+    const int16_t s = jfich;
+    log("In FVreadESRF  filename=" + path);
+    if (s < 1 || s > 20) {
+        forms::MsgBox("Error in the data file numbering");
+        return 10;
+    }
+    const auto bytes = fileExists(path) ? readBytes(path) : std::nullopt;
+    if (!bytes) {
+        forms::MsgBox("the following file was not found:\n\r" + path);
+        return 11;
+    }
+    EsrfImage image;
+    try {
+        image = decodeEsrf(*bytes);
+    } catch (const Refusal& r) {
+        log("In FVreadESRF  refused " + path + ": " + r.why);
+        forms::MsgBox("The file " + path + " is not a complete ESRF file:\n\r" + r.why);
+        return 10;
+    }
+
+    const EsrfHeader& h = image.header;
+    // Raw counts: a mark left by an earlier corrected file would make the reading take stale errors.
+    g.calibrdat = "R";
+    g.calibrmark = "RRRRRRRRRR";
+    g.nx = image.nx;
+    g.ny = image.ny;
+    g.inxny = g.nx * g.ny;
+    g.buffer = std::move(image.values);
+    g.Imin = image.Imin;
+    g.Imax = image.Imax;
+    g.Ecell = h.pixelSize1 && *h.pixelSize1 != 0 ? static_cast<float>(*h.pixelSize1 * 1000) : 1.0f;
+    // The header's metres become the millimetres and ångströms of every other format.
+    if (h.sampleDistance) g.Dist(s) = static_cast<float>(*h.sampleDistance * 1000);
+    if (h.waveLength) g.Wav(s) = static_cast<float>(*h.waveLength * 1e10);
+    if (g.Monit(s) == 0) g.Monit(s) = 1.0f;
+    if (g.countTime(s) == 0) g.countTime(s) = 1.0f;
+    if (g.Trans(s) == 0) g.Trans(s) = 1.0f;
+    if (g.C_Monit(s).empty()) g.C_Monit(s) = plainText(g.Monit(s));
+    if (g.C_Trans(s).empty()) g.C_Trans(s) = plainText(g.Trans(s));
+    g.C_Wav(s) = plainText(g.Wav(s));
+    g.C_Dist(s) = plainText(g.Dist(s));
+    g.C_Centre(s + 40) = plainText(g.Centre(s + 40));
+    log("In FVreadESRF  nx=" + plainText(g.nx) + " ny=" + plainText(g.ny) + " DataType=" + h.dataType +
+        " ByteOrder=" + h.byteOrder + " Ecell=" + plainText(g.Ecell));
+    return 1;
+}

@@ -1,0 +1,331 @@
+#include "formats/ill.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+
+#include "app/logs.h"
+#include "app/numeric_text.h"
+#include "app/utilities.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr int64_t kMaxCells = 1600000; // what the sample stack holds
+constexpr size_t kHeaderLines = 201;   // the header markers are looked for in lines 0 to 200
+const std::string kMarkerA(80, 'A');
+const std::string kMarkerF(80, 'F');
+
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
+
+struct Refusal {
+    std::string why;
+};
+
+bool isSeparator(char c) {
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+
+std::string_view trimmedRight(std::string_view s) {
+    while (!s.empty() && isSeparator(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t lf; (lf = text.find('\n', start)) != std::string_view::npos; start = lf + 1)
+        lines.push_back(text.substr(start, lf - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// The numbers of a floating-point line: item k is the k-th of them.
+std::vector<std::string_view> itemsOf(std::string_view line) {
+    std::vector<std::string_view> items;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isSeparator(line[i])) ++i;
+        const size_t start = i;
+        while (i < line.size() && !isSeparator(line[i])) ++i;
+        if (i > start) items.push_back(line.substr(start, i - start));
+    }
+    return items;
+}
+
+std::optional<double> numberOf(std::string_view text) {
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return v;
+    return strictNumber(text); // "+5" and the other forms from_chars does not take
+}
+
+bool fitsSingle(double v) {
+    return std::isfinite(v) && std::abs(v) <= std::numeric_limits<float>::max();
+}
+
+// What a file gives, decoded before anything is stored.
+struct IllRun {
+    std::string calibrdat, calibrmark;
+    std::string experiment, sample, date, time, distanceLine, cellItem;
+    size_t sampleLineLength = 0;
+    double countTime = 0, monitor = 0, distance = 0, wavelength = 0, cell = 0;
+    int32_t side = 0;
+    Array1<float> values, errors;
+    float Imin = 0, Imax = 0;
+    std::string header;
+};
+
+// Value k of floating-point line `index`.
+double floatItem(const std::vector<std::string_view>& lines, size_t index, size_t k, size_t f) {
+    const std::string where = "line " + std::to_string(index - f) + " of its floating-point block";
+    if (index >= lines.size()) throw Refusal{"it ends before " + where};
+    const auto items = itemsOf(lines[index]);
+    if (items.size() < k) throw Refusal{where + " holds no value " + std::to_string(k)};
+    const auto v = numberOf(items[k - 1]);
+    if (!v || !std::isfinite(*v))
+        throw Refusal{where + " holds \"" + std::string(items[k - 1]) + "\" as its value " +
+                      std::to_string(k)};
+    return *v;
+}
+
+// File order (row by row, x fastest) into buffer order (column by column).
+Array1<float> toBufferOrder(const std::vector<float>& file, int32_t side, long size) {
+    Array1<float> out(1, size);
+    const size_t n = static_cast<size_t>(side) * static_cast<size_t>(side);
+    for (size_t k = 0; k < n; ++k) {
+        const long x = static_cast<long>(k % static_cast<size_t>(side)) + 1;
+        const long y = static_cast<long>(k / static_cast<size_t>(side)) + 1;
+        out((x - 1) * side + y) = file[k];
+    }
+    return out;
+}
+
+// `calibrdat` and `calibrmark`: the marks of the file read before; `ndlu` data files are loaded.
+IllRun decodeIll(const std::string& text, const std::string& calibrdat, const std::string& calibrmark,
+                 int32_t ndlu) {
+    IllRun run;
+    // Line 1 says raw or corrected; any other first line keeps the marks of the file before.
+    const std::string_view kind = std::string_view(text).substr(0, 5);
+    run.calibrdat = kind == "RRRRR" ? "R" : kind == "CCCCC" ? "C" : calibrdat;
+    run.calibrmark = kind == "RRRRR" ? "RRRRRRRRRR" : kind == "CCCCC" ? "CCCCCCCCCC" : calibrmark;
+    const bool corrected = run.calibrdat == "C";
+
+    const std::string padded = text + " ";
+    const std::vector<std::string_view> lines = linesOf(padded);
+    std::optional<size_t> a, f;
+    for (size_t i = 0; i < std::min(lines.size(), kHeaderLines); ++i) {
+        const std::string_view line = trimmedRight(lines[i]);
+        if (line == kMarkerA) a = i;
+        if (line == kMarkerF) f = i;
+    }
+    if (!a) throw Refusal{"its first 201 lines hold no text block (a line of 80 \"A\")"};
+    if (!f) throw Refusal{"its first 201 lines hold no floating-point block (a line of 80 \"F\")"};
+    if (*a + 3 >= lines.size()) throw Refusal{"it ends within its text block"};
+
+    const std::string_view titleLine = trimmedRight(lines[*a + 2]);
+    run.experiment = titleLine.size() > 10 ? std::string(titleLine.substr(10, 15)) : std::string();
+    run.sample = std::string(titleLine.substr(titleLine.size() - std::min<size_t>(titleLine.size(), 20)));
+    run.sampleLineLength = titleLine.size();
+    const std::vector<std::string> dateTime = textio::splitFields(trimmedRight(lines[*a + 3]));
+    run.date = dateTime.size() > 0 ? dateTime[0] : std::string();
+    run.time = dateTime.size() > 1 ? dateTime[1] : std::string();
+
+    // Counting time in tenths of a second and monitor; their places differ in corrected files.
+    run.countTime = floatItem(lines, *f + 28, corrected ? 3 : 4, *f);
+    run.monitor = floatItem(lines, *f + 28, corrected ? 5 : 6, *f);
+    run.distance = floatItem(lines, *f + 33, 1, *f);
+    run.distanceLine = std::string(trimmedRight(lines[*f + 33]));
+    run.wavelength = floatItem(lines, *f + 38, 3, *f);
+    run.cell = floatItem(lines, *f + 38, 5, *f);
+    run.cellItem = std::string(itemsOf(lines[*f + 38])[4]);
+
+    // The count block: N, then N values, after the first run of "I" that follows the "S" block.
+    const size_t sBlock = text.find("SSSS");
+    if (sBlock == std::string::npos) throw Refusal{"it has no \"S\" block before its counts"};
+    const size_t iBlock = text.find("IIII", sBlock);
+    if (iBlock == std::string::npos) throw Refusal{"it has no integer block (a line of \"I\")"};
+    size_t p = text.find_first_not_of('I', iBlock);
+    p = p == std::string::npos ? p : text.find_first_not_of(" \n", p);
+    if (p == std::string::npos) throw Refusal{"its integer block is empty"};
+    const size_t nEnd = std::min(text.find_first_of(" \n", p), text.size());
+    const std::string nText = text.substr(p, nEnd - p);
+    const auto n = numberOf(nText);
+    if (!n || *n != std::floor(*n) || *n < 1 || *n > static_cast<double>(kMaxCells))
+        throw Refusal{"its integer block gives \"" + nText + "\" as its number of values"};
+    const int64_t count = static_cast<int64_t>(*n);
+    run.side = static_cast<int32_t>(std::sqrt(static_cast<double>(count) + 0.1));
+    if (static_cast<int64_t>(run.side) * run.side != count)
+        throw Refusal{"its " + nText + " values do not make a square map"};
+
+    std::vector<float> file;
+    std::string why;
+    const size_t valuesEnd = illValues(text, nEnd, count, file, why);
+    if (valuesEnd == std::string::npos) throw Refusal{"its integer block " + why};
+    run.Imax = -1e9f;
+    run.Imin = 1e9f;
+    for (float v : file) {
+        run.Imax = std::max(run.Imax, v);
+        run.Imin = std::min(run.Imin, v);
+    }
+    run.values = toBufferOrder(file, run.side, static_cast<long>(count));
+
+    if (corrected) {
+        // The error block: its marker, one line skipped, then the N uncertainties in map order. Room
+        // is kept for the errors of every data file loaded.
+        const size_t eBlock = text.find("EEEE", valuesEnd);
+        if (eBlock == std::string::npos) throw Refusal{"it has no error block (a line of \"E\")"};
+        size_t e = text.find('\n', eBlock);
+        e = e == std::string::npos ? e : text.find('\n', e + 1);
+        if (e == std::string::npos) throw Refusal{"its error block is empty"};
+        if (illValues(text, e + 1, count, file, why) == std::string::npos)
+            throw Refusal{"its error block " + why};
+        const long room = static_cast<long>(count) * std::clamp<long>(ndlu, 1, 16);
+        run.errors = toBufferOrder(file, run.side, room);
+    } else {
+        run.errors.redim(1, static_cast<long>(count));
+    }
+    run.header = text.substr(0, text.rfind("IIII") + 1);
+    return run;
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void setCartit(int16_t s, int k, const std::string& text) {
+    g.C_Cartit((k - 1) * 25 + s) = text;
+}
+
+} // namespace
+
+std::string illText(std::string fileContent) {
+    textio::TextReader in(std::move(fileContent));
+    std::string text, item;
+    if (in.readItem(item)) text = item.substr(0, 5);
+    while (in.readItem(item)) {
+        text += '\n';
+        text += item;
+    }
+    return text;
+}
+
+size_t illValues(std::string_view text, size_t pos, int64_t count, std::vector<float>& out,
+                 std::string& why) {
+    out.clear();
+    out.reserve(static_cast<size_t>(std::max<int64_t>(count, 0)));
+    const size_t end = text.size();
+    for (int64_t k = 0; k < count; ++k) {
+        while (pos < end && isSeparator(text[pos])) ++pos;
+        if (pos >= end) {
+            why = "holds " + std::to_string(k) + " values for " + std::to_string(count);
+            return std::string_view::npos;
+        }
+        size_t stop = pos;
+        while (stop < end && !isSeparator(text[stop])) ++stop;
+        const size_t e = text.substr(pos, stop - pos).find('E');
+        if (e != std::string_view::npos) stop = std::min(stop, pos + e + 4);
+        const std::string_view value = text.substr(pos, stop - pos);
+        const auto v = numberOf(value);
+        if (!v || !fitsSingle(*v)) {
+            why = "holds \"" + std::string(value) + "\" as its value " + std::to_string(k + 1);
+            return std::string_view::npos;
+        }
+        out.push_back(static_cast<float>(*v));
+        pos = stop;
+    }
+    return pos;
+}
+
+int32_t FVreadILL(const std::string& path, int16_t s) {
+    log("In FVreadILL  filename=" + path);
+    // A name ending in "." is the name without it, as the file system of the instruments' PCs has it.
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    std::string file = path;
+    if (!name.empty() && name.back() == '.') {
+        name.pop_back();
+        if (!fileExists(file)) file.pop_back();
+    }
+    checkNumText(name, 10);
+    if (g.badChar != "0") {
+        forms::MsgBox("Are you sure this is a file with ILL format ?\n\rPlease check the data format box "
+                      "(top left)");
+        return 10;
+    }
+    if (s < 1 || s > 20) {
+        forms::MsgBox("Error in the data file numbering");
+        return 10;
+    }
+    if (!fileExists(file)) {
+        forms::MsgBox("the following file was not found:\n\r" + path);
+        return 11;
+    }
+
+    IllRun run;
+    try {
+        run = decodeIll(illText(readWhole(file)), g.calibrdat, g.calibrmark, g.ndlu);
+    } catch (const Refusal& r) {
+        log("In FVreadILL  refused " + path + ": " + r.why);
+        forms::MsgBox("The file " + path + " is not a complete ILL file:\n\r" + r.why);
+        return 10;
+    }
+
+    // The file is whole: it replaces the shared buffer and the slot's values.
+    textio::TextWriter header;
+    if (header.openOutput(g.dirNameFull + "ILLheader.txt")) {
+        header.printLine(run.header);
+        header.close();
+    }
+    g.calibrdat = run.calibrdat;
+    g.calibrmark = run.calibrmark;
+    setCartit(s, 1, name);
+    setCartit(s, 2, run.experiment);
+    setCartit(s, 3, run.sample);
+    setCartit(s, 5, run.date);
+    setCartit(s, 6, run.time);
+    log("ILL  C_Cartit(jfich, 1)=" + name);
+    log("ILL  experiment=" + run.experiment);
+    log("ILL  sample=" + run.sample + " lencar=" + plainText(run.sampleLineLength));
+    log("ILL  date=" + run.date + "  time=" + run.time);
+
+    g.countTime(s) = static_cast<float>(run.countTime / 10);
+    setCartit(s, 8, plainText(g.countTime(s)));
+    const float monitor = static_cast<float>(run.monitor / 1000);
+    setCartit(s, 9, plainText(monitor));
+    log("ILL  C_Cartit(jfich, 8)=" + g.C_Cartit(7 * 25 + s));
+    log("ILL  C_Cartit(jfich, 9)=" + g.C_Cartit(8 * 25 + s));
+    log(run.distanceLine);
+    g.Dist(s) = static_cast<float>(run.distance * 1000);
+    g.Wav(s) = static_cast<float>(run.wavelength);
+    g.Ecell = static_cast<float>(run.cell);
+    log("ILL  Ecell=" + plainText(g.Ecell) + "  tmp(5)=" + run.cellItem);
+
+    g.nx = g.ny = run.side;
+    g.inxny = run.side * run.side;
+    g.buffer = std::move(run.values);
+    g.bufferu2 = std::move(run.errors);
+    g.Imax = run.Imax;
+    g.Imin = run.Imin;
+
+    // Defaults: nothing the corrections divide by stays 0; each text follows its value.
+    g.Monit(s) = monitor == 0 ? 1.0f : monitor;
+    if (g.countTime(s) == 0) g.countTime(s) = 1.0f;
+    if (g.Trans(s) == 0) g.Trans(s) = 1.0f;
+    g.C_Monit(s) = plainText(g.Monit(s));
+    if (g.C_Trans(s).empty()) g.C_Trans(s) = plainText(g.Trans(s));
+    g.C_Dist(s) = plainText(g.Dist(s));
+    g.C_Wav(s) = plainText(g.Wav(s));
+    g.C_Centre(s) = plainText(g.Centre(s));
+    log("In FVreadILL  end  nx=" + plainText(g.nx));
+    return 1;
+}

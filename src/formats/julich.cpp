@@ -1,0 +1,133 @@
+#include "formats/julich.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/logs.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr size_t kValuesPerLine = 8;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string lineNumber(size_t l) {
+    return "line " + std::to_string(l);
+}
+
+// Where the first number of a line starts: a digit, or a sign or point right before one.
+size_t firstNumber(std::string_view line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (isDigit(line[i])) return i;
+        const std::string_view rest = line.substr(i);
+        if ((rest[0] == '-' || rest[0] == '+') && rest.size() > 1 &&
+            (isDigit(rest[1]) || (rest[1] == '.' && rest.size() > 2 && isDigit(rest[2]))))
+            return i;
+        if (rest[0] == '.' && rest.size() > 1 && isDigit(rest[1])) return i;
+    }
+    return line.size();
+}
+
+float headerNumber(const std::string& word, size_t l, const std::string& what) {
+    const auto v = singleItem(word);
+    if (!v) throw NotOfKind{lineNumber(l) + " gives the " + what + " \"" + word + "\", not a number"};
+    return *v;
+}
+
+} // namespace
+
+JulichContent decodeJulich(const std::string& text) {
+    std::vector<std::string> lines;
+    {
+        textio::TextReader in(text);
+        std::string line;
+        while (in.readLine(line)) lines.push_back(line);
+    }
+    JulichContent c;
+    size_t fieldLine = 0, monitorLine = 0, realLine = 0; // line numbers from 1; 0 for none yet
+    for (size_t l = 1; l <= lines.size(); ++l) {
+        const std::string& line = lines[l - 1];
+        if (line.empty()) continue;
+        const std::vector<std::string> w = textio::splitFields(line);
+        auto word = [&w](size_t k) { return k < w.size() ? w[k] : std::string(); };
+        if (word(3) == "(Data_Field") {
+            fieldLine = l;
+            const auto n = strictNumber(word(5));
+            if (!n || *n < 1 || *n > kMaxJulichValues || *n != std::floor(*n))
+                throw NotOfKind{lineNumber(l) + " gives a data field of \"" + word(5) + "\" values"};
+            c.n = static_cast<int32_t>(*n);
+        }
+        if (word(3) == "Monitor_3") monitorLine = l;
+        if (monitorLine > 0 && l == monitorLine + 1 && l > 1 && !word(3).empty())
+            c.monitor = headerNumber(word(3), l, "monitor");
+        if (word(1) == "Real") realLine = l;
+        if (realLine > 0 && l == realLine + 1 && l > 1 && !word(0).empty())
+            c.countTime = headerNumber(word(0), l, "counting time");
+    }
+    if (fieldLine == 0) throw NotOfKind{"it has no (Data_Field line"};
+    const int32_t side = exactSide(c.n);
+    if (side == 0)
+        throw NotOfKind{"its data field of " + std::to_string(c.n) + " values is not a square map"};
+
+    std::vector<float> values;
+    values.reserve(static_cast<size_t>(c.n));
+    const auto n = static_cast<size_t>(c.n);
+    bool first = true;
+    for (size_t l = fieldLine + 2; l <= lines.size() && values.size() < n; ++l) {
+        std::string_view line = lines[l - 1];
+        if (first) line.remove_prefix(firstNumber(line));
+        const std::vector<std::string_view> w = blankSeparatedWords(line);
+        if (w.empty()) continue;
+        first = false;
+        const size_t wanted = std::min(kValuesPerLine, n - values.size());
+        if (w.size() != wanted)
+            throw NotOfKind{lineNumber(l) + " holds " + std::to_string(w.size()) + " values, not " +
+                            std::to_string(wanted)};
+        for (std::string_view word : w) {
+            const auto v = singleItem(word);
+            if (!v) throw NotOfKind{lineNumber(l) + " holds \"" + std::string(word) + "\", not a number"};
+            values.push_back(*v);
+        }
+    }
+    if (values.size() < n)
+        throw NotOfKind{"it ends after " + std::to_string(values.size()) + " of its " + std::to_string(n) +
+                        " values"};
+    c.image = squareMap(values, side, false);
+    c.image.Imin = std::min(1e9f, c.image.Imin);
+    c.image.Imax = std::max(-1e9f, c.image.Imax);
+    return c;
+}
+
+int32_t FVreadJulich(const std::string& path, int16_t jfich) {
+    if (!slotInRange(jfich)) return 10;
+    const auto text = fileText(path);
+    if (!text) return reportMissingFile("FVreadJulich", path);
+    JulichContent c;
+    try {
+        c = decodeJulich(*text);
+    } catch (const NotOfKind& e) {
+        return reportUnknownType("FVreadJulich", path, e.why);
+    }
+    const int s = jfich;
+    g.Ecell = 5.0f;
+    g.isamp = static_cast<int16_t>(jfich - g.Nbc);
+    g.Monit(s) = c.monitor.value_or(0.0f);
+    g.C_Monit(s) = plainText(g.Monit(s));
+    if (c.countTime) {
+        g.countTime(s) = *c.countTime;
+        g.C_Cartit(7 * 25 + s) = plainText(*c.countTime);
+    }
+    g.nx = g.ny = c.image.side;
+    g.inxny = c.n;
+    g.buffer = std::move(c.image.values);
+    g.Imin = c.image.Imin;
+    g.Imax = c.image.Imax;
+    markRawCounts();
+    g.istat = writeLog("In FVreadJulich  nx=" + plainText(g.nx) + " monitor=" + g.C_Monit(s));
+    return 0;
+}

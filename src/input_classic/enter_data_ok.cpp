@@ -1,0 +1,339 @@
+// The OK step of the classic input: the boxes become the per-file context table, the context files of
+// datv are rewritten, the input is recorded as an "EnterData" block, and the data are handed over to the
+// display.
+
+#include "input_classic/enter_data_ok.h"
+
+#include <algorithm>
+
+#include "app/logs.h"
+#include "input_classic/fenterdata.h"
+#include "input_classic/options.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "reduction/display_chain.h"
+#include "state/program_state.h"
+#include "workspace/form3.h"
+
+namespace {
+
+const char* const kNewLine = "\n\r";
+constexpr int kDataRows = 16;
+
+void log(const std::string& text) {
+    g.strlog = text;
+    g.istat = writeLog(g.strlog);
+}
+
+bool writeLines(const std::string& relativePath, std::initializer_list<std::string> lines) {
+    const std::string path = g.CurrentDir + relativePath;
+    textio::TextWriter out;
+    bool ok = out.openOutput(path);
+    if (ok) {
+        for (const std::string& line : lines) out.printLine(line);
+        ok = out.close();
+    }
+    if (!ok) log("Cannot write " + path);
+    return ok;
+}
+
+float valueOf(const forms::TextBox& box) {
+    return static_cast<float>(valText(box.Text()));
+}
+
+// The eight boxes of a row, in the order the checks take them.
+struct RowBoxes {
+    forms::TextBox *monitor, *transmission, *wavelength, *distance, *thickness, *centreX, *centreY, *radius;
+};
+
+// Values, then texts, of a row into slot s of the arrays.
+void storeRow(const RowBoxes& b, int s) {
+    g.Monit(s) = valueOf(*b.monitor);
+    g.Trans(s) = valueOf(*b.transmission);
+    g.Wav(s) = valueOf(*b.wavelength);
+    g.Dist(s) = valueOf(*b.distance);
+    g.Thick(s) = valueOf(*b.thickness);
+    g.Centre(s) = valueOf(*b.centreX);
+    g.Centre(s + 20) = valueOf(*b.centreY);
+    g.Centre(s + 40) = valueOf(*b.radius);
+    g.C_Monit(s) = b.monitor->Text();
+    g.C_Trans(s) = b.transmission->Text();
+    g.C_Wav(s) = b.wavelength->Text();
+    g.C_Dist(s) = b.distance->Text();
+    g.C_Thick(s) = b.thickness->Text();
+    g.C_Centre(s) = b.centreX->Text();
+    g.C_Centre(s + 20) = b.centreY->Text();
+    g.C_Centre(s + 40) = b.radius->Text();
+}
+
+// The context line of a row: its box texts, with the one cell size of all files in fifth place.
+history::FileContextTexts contextOf(const RowBoxes& b) {
+    return {b.monitor->Text(),  b.transmission->Text(), b.wavelength->Text(),
+            b.distance->Text(), plainText(g.Ecell),     b.centreX->Text(),
+            b.centreY->Text(),  b.radius->Text(),       b.thickness->Text()};
+}
+
+bool anyEmpty(const RowBoxes& b) {
+    for (const forms::TextBox* box :
+         {b.monitor, b.transmission, b.wavelength, b.distance, b.thickness, b.centreX, b.centreY, b.radius})
+        if (box->Text().empty()) return true;
+    return false;
+}
+
+// The calibration row refuses an empty box and a lone "0", box by box; each box that passes is stored
+// at once as a value.
+bool checkCalibration(const RowBoxes& b, int s) {
+    struct Check {
+        forms::TextBox* box;
+        float* value;
+        const char* name;
+    };
+    const Check checks[] = {
+        {b.monitor, &g.Monit(s), "monitor"},       {b.transmission, &g.Trans(s), "transmission"},
+        {b.wavelength, &g.Wav(s), "wave-length"},  {b.distance, &g.Dist(s), "distance"},
+        {b.thickness, &g.Thick(s), "thickness"},   {b.centreX, &g.Centre(s), "Centr_X"},
+        {b.centreY, &g.Centre(s + 20), "Centr_Y"}, {b.radius, &g.Centre(s + 40), "Centr_S"},
+    };
+    for (const Check& c : checks) {
+        const std::string text = c.box->Text();
+        if (text.empty() || text == "0") {
+            forms::MsgBox(std::string("The calibration ") + c.name + " box is empty");
+            return false;
+        }
+        *c.value = static_cast<float>(valText(text));
+    }
+    return true;
+}
+
+const std::string kEmptyBox = "At least one of the text box is empty,";
+
+} // namespace
+
+// ---- Context files
+
+void writeMKQWavDist() {
+    writeLines("datv/MKQWavDist.txt", {linePrinterText(g.EWav), linePrinterText(g.EDist)});
+}
+
+void writeMKQcentre() {
+    std::string line;
+    for (int s = 1; s <= 20; ++s) line += plainText(g.Centre(s)) + " " + plainText(g.Centre(s + 20)) + " ";
+    writeLines("datv/MKQcentre.txt", {line});
+}
+
+void writeMKQradBC() {
+    writeLines("datv/MKQradBC.txt", {plainText(g.EradBC) + " " + plainText(g.Ecell)});
+}
+
+void writeIDSource() {
+    writeLines("datv/IDSource.txt", {g.LComboSource, plainText(g.idsource)});
+}
+
+// ---- The block
+
+bool endsWithEnterDataKeyword(const std::string& path) {
+    textio::TextReader in;
+    if (!in.open(path)) return false;
+    std::string line, last;
+    bool any = false;
+    while (in.readLine(line)) {
+        last = line;
+        any = true;
+    }
+    return any && last == history::keywordText(history::Keyword::EnterData);
+}
+
+bool writeEnterDataBlock(const history::EnterDataRecord& record) {
+    history::EnterDataLines lines = history::enterDataLines(record, g.CurrentDir);
+    // The start-up writes the keyword for the first block; every later block brings its own.
+    if (!endsWithEnterDataKeyword(g.histoPath))
+        lines.history.insert(lines.history.begin(),
+                             std::string(history::keywordText(history::Keyword::EnterData)));
+    bool ok = history::appendRecord(lines.history);
+    if (!ok) log("EnterDataOK_f: the history file " + g.histoPath + " did not take the input");
+    if (!history::rewriteFastStart(lines.fastStart)) {
+        log("EnterDataOK_f: " + g.fastPath + " could not be rewritten");
+        ok = false;
+    }
+    return ok;
+}
+
+// ---- The OK step
+
+int16_t FEnterData::EnterDataOK_f() {
+    log("EnterDataOK_f starts");
+    g.lstat = 0;
+    writeJournal("EnterDataOK click");
+
+    const int first = g.Nbc + 1; // data file 1
+    g.C_Wav(first) = WData1[0].Text();
+    g.Wav(first) = valueOf(WData1[0]);
+    g.EWav = g.Wav(first);
+    g.C_Dist(first) = DData1[0].Text();
+    g.Dist(first) = valueOf(DData1[0]);
+    g.EDist = g.Dist(first);
+
+    const bool fresh = g.iOldProcess == 0 && g.iDemo == 0;
+    if (fresh) {
+        // The context as the key handlers and the readers left it, before the rows are read below.
+        writeSettingLine("datv/CWavDist.txt", g.LCWavDist);
+        writeCsmooth();
+        writeSettingLine("datv/CalMeth.txt", g.LCCalMeth);
+        writeMKQWavDist();
+        writeMKQcentre();
+        g.ECentreX = g.Centre(first);
+        g.ECentreY = g.Centre(first + 20);
+        writeMKQradBC();
+        writeIDSource();
+    }
+
+    // The block is built whole and written only once the input has passed every check, so that a
+    // refused input leaves nothing behind in the history file.
+    const bool recording = g.iOldProcess < 3 && g.iDemo == 0;
+    history::EnterDataRecord record;
+    record.source = g.LComboSource;
+    record.intType = g.IntType;
+    record.palette = g.PalNameshort;
+    history::EnterDataConfiguration& c = record.configuration;
+    c.LCWavDist = g.LCWavDist;
+    c.ismooth = g.ismooth;
+    c.tsmooth = g.tsmooth;
+    c.LCCalMeth = g.LCCalMeth;
+    c.EWav = g.EWav;
+    c.EDist = g.EDist;
+    c.ECentreX = g.ECentreX;
+    c.ECentreY = g.ECentreY;
+    c.EradBC = g.EradBC;
+    c.LComboSource = g.LComboSource;
+    c.NbSamples = g.NbSamples;
+    c.Fw = g.Fw;
+    c.CadAv = g.CadAv;
+    c.CadMon = g.CadMon;
+    record.iRefFile = g.iRefFile;
+    record.iCalFile = g.iCalFile;
+    record.iBckFile = g.iBckFile;
+    record.newRun = g.sNewRun == "new";
+
+    if (!record.newRun) {
+        if (g.iRefFile == 1) {
+            const RowBoxes b{&MReference,  &TReference,      &Wreference,      &DReference,
+                             &ThReference, &CentrXReference, &CentrYReference, &CentrSReference};
+            NReference.Text(history::shortName(g.C_fn(1)));
+            if (anyEmpty(b)) {
+                forms::MsgBox(kEmptyBox + kNewLine + "You must fill all boxes before  clicking OK");
+                log("EnterDataOK_f ends: a reference box is empty");
+                return 1;
+            }
+            storeRow(b, 1);
+            record.reference = {g.C_fn(1), contextOf(b)};
+        }
+        if (g.iCalFile == 1) {
+            const RowBoxes b{&MCalibration,  &TCalibration,      &WCalibration,      &DCalibration,
+                             &ThCalibration, &CentrXCalibration, &CentrYCalibration, &CentrSCalibration};
+            NCalibration.Text(history::shortName(g.C_fn(2)));
+            // Status 1 as for the reference: the callers stop on it.
+            if (!checkCalibration(b, 2)) {
+                log("EnterDataOK_f ends: a calibration box is empty");
+                return 1;
+            }
+            storeRow(b, 2);
+            record.calibration = {g.C_fn(2), contextOf(b)};
+        }
+        if (g.iBckFile == 1) {
+            const RowBoxes b{&MBackground,  &TBackground,      &WBackground,      &DBackground,
+                             &ThBackground, &CentrXBackground, &CentrYBackground, &CentrSBackground};
+            NBackground.Text(history::shortName(g.C_fn(3)));
+            if (anyEmpty(b)) {
+                forms::MsgBox(kEmptyBox + kNewLine + "You must fill all boxes before clicking OK");
+                log("EnterDataOK_f ends: a background box is empty");
+                return 1;
+            }
+            storeRow(b, 3);
+            record.background = {g.C_fn(3), contextOf(b)};
+        }
+
+        // The form has 16 data rows; a serial run treats its files one at a time (ndlu 1).
+        const int files = std::min<int32_t>(g.ndlu, kDataRows);
+        for (int k = 1; k <= files; ++k) {
+            const int r = k - 1, s = g.Nbc + k;
+            if (Mdata1[r].Text().empty()) {
+                forms::MsgBox("Some informations are missing");
+                g.lstat = 1;
+                log("EnterDataOK_f ends: the monitor of data file " + plainText(k) + " is empty");
+                return 2;
+            }
+            const RowBoxes b{&Mdata1[r],  &TData1[r],     &WData1[r],     &DData1[r],
+                             &ThData1[r], &CentrXData[r], &CentrYData[r], &CentrSData[r]};
+            storeRow(b, s);
+            g.Ecell = valueOf(CData1[0]);
+            record.dataFiles.push_back({g.C_fn(s), contextOf(b)});
+        }
+    }
+
+    if (g.EWav * g.EDist * g.Ecell == 0) {
+        g.iContextOK = 0;
+        forms::MsgBox("You must enter the wavelength, sample-detector distance, detector cell size");
+        forms::MsgBox("wav " + plainText(g.EWav) + "   dist " + plainText(g.EDist) + "   cell " +
+                      plainText(g.Ecell));
+    } else {
+        g.iContextOK = 1;
+    }
+
+    float product = 1.0f;
+    for (int k = 1; k <= std::min<int32_t>(g.ndlu, kDataRows); ++k) {
+        product *= static_cast<float>(valText(g.C_Centre(g.Nbc + k + 40)));
+        if (product == 0) {
+            forms::MsgBox("The beam-catcher radius cannot be 0");
+            log("EnterDataOK_f ends: a beam-catcher radius is 0");
+            return 3;
+        }
+    }
+
+    if (recording) writeEnterDataBlock(record);
+
+    if (g.ndlu == 1) {
+        g.lstat = EnterDatadisplay_f();
+    } else if (g.ndlu > 1 && fresh) {
+        // Several data files side by side, the choice the several-files dialog offers first.
+        g.imult = 2;
+        g.lstat = EnterDatadisplay_f();
+    }
+    // A replay with several data files displays nothing here: the replay goes on from its own file.
+
+    if (g.iHelpBeg == 1 && g.iOldProcess == 0) {
+        forms::form<Form3>().Show();
+        const std::string nl = kNewLine;
+        forms::MsgBox(
+            "Display the data as a map" + nl +
+            " - you may change how the data are displayed in several ways" + nl +
+            " - when the data exhibit a large range it is useful to use a ln(I) or sqrt(I) representation "
+            "(top right of the picture)" +
+            nl + " - you might also change the colour palette; many palettes are available" + nl +
+            " - it is also possible to modify the max and min values of the scale to emphasize an intensity "
+            "band" +
+            nl +
+            " - at this stage you may make a 'hole' in the map to destroy outlying pixels or merely make the "
+            "beam catcher bigger" +
+            nl + " - on the top left of the picture the 'menu' button gives access to more actions" + nl +
+            " - once you are satisfied with the map, click on the 'mask/filter' button" + nl +
+            " - this will allow you to select pixels and display them in a more conventional way");
+    }
+    log("EnterDataOK_f ends");
+    return 0;
+}
+
+void FEnterData::EnterDataOK_Click() {
+    log("EnterDataOK_Click starts");
+    g.lstat = EnterDataOK_f();
+    g.istat = filesinDir(g.nc(g.Nbc + 1));
+    log("EnterDataOK_Click ends");
+}
+
+void FEnterData::EnterdataOKP_Click() {
+    log("EnterDataOKP_Click starts");
+    g.lstat = EnterDataOK_f();
+    g.istat = filesinDir(g.nc(g.Nbc + 1));
+    g.imult = 2;
+    log("EnterDataOKP_Click ends");
+}

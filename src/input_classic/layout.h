@@ -1,0 +1,16 @@
+#pragma once
+// Layout of the classic input form and the filling of its boxes from the per-file context table.
+
+#include <cstdint>
+#include <string>
+
+// Sizes and places every box once when the form loads, loads the set-up picture, hides every row.
+int32_t PosiWindows0();
+// Shows the rows of the chosen roles, stacks them under the column labels and places the action
+// buttons under them; leaves ytopRows and dyRow for the read entry's binning button.
+int32_t PosiWindows1();
+// Copies the per-file context table (text twins, paths, Ecell) into the boxes of every row.
+int16_t Enterdatainit();
+
+// The part of a path after its last '/', the whole path when it has none.
+std::string shortName(const std::string& path);

@@ -1,0 +1,131 @@
+#include "input_classic/options.h"
+
+#include <QLineEdit>
+
+#include "app/logs.h"
+#include "app/numeric_text.h"
+#include "app/quit.h"
+#include "input_classic/fenterdata.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+
+namespace {
+
+void log(const std::string& text) {
+    g.strlog = text;
+    g.istat = writeLog(g.strlog);
+}
+
+bool writeLines(const std::string& relativePath, std::initializer_list<std::string> lines) {
+    const std::string path = g.CurrentDir + relativePath;
+    textio::TextWriter out;
+    bool ok = out.openOutput(path);
+    if (ok) {
+        for (const std::string& line : lines) out.printLine(line);
+        ok = out.close();
+    }
+    if (!ok) log("Cannot write " + path);
+    return ok;
+}
+
+// Enter in a cadmium box: the checked text goes back into the box and, when valid, into the value.
+bool takeCadmiumValue(forms::TextBox& box, float& value) {
+    box.Text(checkNumText(box.Text(), g.nValidNum));
+    if (g.badChar != "0") {
+        forms::MsgBox("There is an invalid character:  " + g.badChar);
+        return false;
+    }
+    value = static_cast<float>(valText(box.Text()));
+    return true;
+}
+
+} // namespace
+
+OptionStep nextBinning(float binning) {
+    if (binning == 1.0f) return {true, 2.0f, "2 x 2 binning"};
+    if (binning == 2.0f) return {true, 4.0f, "4 x 4 binning"};
+    if (binning == 4.0f) return {true, 1.0f, "no binning"};
+    return {false, binning, ""};
+}
+
+OptionStep nextNormMonit(int16_t inormMonit) {
+    switch (inormMonit) {
+    case 1:
+        return {true, 0, "norm monit off"};
+    case 0:
+        return {true, 2, "divide by monit"};
+    case 2:
+        return {true, 1, "norm to 1st monit"};
+    default:
+        return {false, static_cast<float>(inormMonit), ""};
+    }
+}
+
+void writeCsmooth() {
+    writeLines("datv/Csmooth.txt", {linePrinterText(g.ismooth), linePrinterText(g.tsmooth)});
+}
+
+void writeSettingLine(const std::string& relativePath, const std::string& line) {
+    writeLines(relativePath, {line});
+}
+
+void FEnterData::Cbinning_Click() {
+    const OptionStep step = nextBinning(g.binning);
+    if (!step.changed) return;
+    g.binning = step.value;
+    Cbinning.Caption(step.caption);
+}
+
+void FEnterData::CCalMethod_Click() {
+    g.LCCalMeth = CCalMethod.Text();
+    writeSettingLine("datv/CalMeth.txt", g.LCCalMeth);
+}
+
+void FEnterData::TCalThresh_Change() {
+    // Read at every edit: a text that is not (yet) a number counts as its numeric start, or 0.
+    g.calThresh = static_cast<float>(valText(TCalThresh.Text()));
+}
+
+void FEnterData::CnormMonit_Click() {
+    const OptionStep step = nextNormMonit(g.inormMonit);
+    if (!step.changed) return;
+    g.inormMonit = static_cast<int16_t>(step.value);
+    CnormMonit.Caption(step.caption);
+}
+
+void FEnterData::Csmooth_Click() {
+    if (g.ismooth == 1) {
+        g.ismooth = 0;
+        Csmooth.Caption("no smoothing");
+    } else if (g.ismooth == 0 || g.ismooth == 2) {
+        g.ismooth = 1;
+        Csmooth.Caption("smooth data below : ");
+    }
+    Tsmooth.Visible(g.ismooth == 1);
+    Tsmooth.Text(plainText(g.tsmooth));
+    writeCsmooth();
+}
+
+void FEnterData::CWDC_Click() {
+    g.LCWavDist = CWDC.Text();
+    writeSettingLine("datv/CWavDist.txt", g.LCWavDist);
+}
+
+void FEnterData::TCadAv_KeyPress(int& key) {
+    if (key != 13) return;
+    if (!takeCadmiumValue(TCadAv, g.CadAv)) return;
+    TCadMon.SetFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(TCadMon.widget())) edit->selectAll();
+}
+
+void FEnterData::TCadMon_KeyPress(int& key) {
+    if (key != 13) return;
+    takeCadmiumValue(TCadMon, g.CadMon);
+}
+
+void FEnterData::CmdQE_Click() {
+    g.istat = quitprog();
+    forms::unload<FEnterData>();
+}

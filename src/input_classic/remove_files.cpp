@@ -1,0 +1,119 @@
+// Removing a file from the input: "Delete a file", then a click on the file-name box of the row. A
+// correction row is cleared and hidden; a data row goes and the rows below it move up by one.
+
+#include <algorithm>
+#include <vector>
+
+#include "app/history.h"
+#include "input_classic/fenterdata.h"
+#include "input_classic/file_choice.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr int kDataRows = 16;
+
+void clearRole(forms::CommandButton& button, int slot, std::initializer_list<forms::TextBox*> row) {
+    button.Visible(false);
+    g.C_fn(slot).clear();
+    for (forms::TextBox* box : row) {
+        box->Text("");
+        box->Visible(false);
+    }
+    g.iDelete = 0;
+}
+
+// The boxes of data row r, file name first, then the columns that carry a value of the slot.
+std::vector<forms::TextBox*> dataRow(FEnterData& f, int r) {
+    return {&f.NData[r],  &f.CData1[r],     &f.Mdata1[r],     &f.TData1[r],     &f.WData1[r],
+            &f.DData1[r], &f.CentrXData[r], &f.CentrYData[r], &f.CentrSData[r], &f.ThData1[r]};
+}
+
+// A shifted text becomes the value of its slot; an empty text leaves the slot as it was.
+void takeValue(const std::string& text, std::string& twin, float& value, float* context = nullptr) {
+    if (text.empty()) return;
+    twin = text;
+    value = static_cast<float>(valText(text));
+    if (context) *context = value;
+}
+
+} // namespace
+
+void FEnterData::CDeleteFile_Click() {
+    g.iDelete = 1;
+    forms::MsgBox("Click on the file name to be deleted");
+}
+
+void FEnterData::NReference_Click() {
+    if (g.iDelete != 1) return;
+    g.iRefFile = 0;
+    clearRole(RefFNa, 1,
+              {&NReference, &MReference, &TReference, &Wreference, &DReference, &Creference, &CentrXReference,
+               &CentrYReference, &CentrSReference, &ThReference});
+}
+
+void FEnterData::NCalibration_Click() {
+    if (g.iDelete != 1) return;
+    g.iCalFile = 0;
+    clearRole(CalFNa, 2,
+              {&NCalibration, &MCalibration, &TCalibration, &WCalibration, &DCalibration, &CCalibration,
+               &CentrXCalibration, &CentrYCalibration, &CentrSCalibration, &ThCalibration});
+}
+
+void FEnterData::NBackground_Click() {
+    if (g.iDelete != 1) return;
+    g.iBckFile = 0;
+    clearRole(EmptyCNa, 3,
+              {&NBackground, &MBackground, &TBackground, &WBackground, &DBackground, &CBackground,
+               &CentrXBackground, &CentrYBackground, &CentrSBackground, &ThBackground});
+}
+
+void FEnterData::NData_Click(int i) {
+    if (g.iDelete != 1 || i < 0 || i >= kDataRows) return;
+    const int n = g.NbSamples + 1; // data files before the removal
+    g.NbSamples = static_cast<int16_t>(std::max(g.NbSamples - 1, 0));
+    g.ndlu = g.NbSamples + 1;
+    if (g.ndlu > kDataRows) g.ndlu = 1;
+    writeSampleCount(std::max(n - 1, 0));
+
+    // Beyond 16 files only the full list holds the paths: it moves up too, so that the files treated
+    // one at a time no longer include the one removed, and the last row takes the file that becomes 16th.
+    const bool beyondRows = n > kDataRows;
+    if (beyondRows) {
+        for (int k = i + 1; k < n && g.Nbc + k + 1 <= g.nc.ubound(); ++k)
+            g.nc(g.Nbc + k) = g.nc(g.Nbc + k + 1);
+        if (g.Nbc + n <= g.nc.ubound()) g.nc(g.Nbc + n).clear();
+    }
+
+    const int last = std::min<int>(g.NbSamples, kDataRows - 1);
+    for (int r = i; r <= last; ++r) {
+        const int s = g.Nbc + r + 1;
+        std::vector<forms::TextBox*> row = dataRow(*this, r);
+        if (r + 1 >= kDataRows) {
+            // No row below the last one: its file comes from the full list, with no values yet.
+            g.C_fn(s) = g.nc(g.Nbc + r + 1);
+            row[0]->Text(history::shortName(g.C_fn(s)));
+            for (size_t c = 1; c < row.size(); ++c) row[c]->Text("");
+            continue;
+        }
+        g.C_fn(s) = g.C_fn(s + 1);
+        const std::vector<forms::TextBox*> below = dataRow(*this, r + 1);
+        for (size_t c = 0; c < row.size(); ++c) row[c]->Text(below[c]->Text());
+        takeValue(Mdata1[r].Text(), g.C_Monit(s), g.Monit(s));
+        takeValue(TData1[r].Text(), g.C_Trans(s), g.Trans(s));
+        takeValue(WData1[r].Text(), g.C_Wav(s), g.Wav(s), &g.EWav);
+        takeValue(DData1[r].Text(), g.C_Dist(s), g.Dist(s), &g.EDist);
+        takeValue(CentrXData[r].Text(), g.C_Centre(s), g.Centre(s), &g.ECentreX);
+        takeValue(CentrYData[r].Text(), g.C_Centre(s + 20), g.Centre(s + 20), &g.ECentreY);
+        takeValue(CentrSData[r].Text(), g.C_Centre(s + 40), g.Centre(s + 40), &g.EradBC);
+        takeValue(ThData1[r].Text(), g.C_Thick(s), g.Thick(s));
+    }
+    if (i == kDataRows - 1 && !beyondRows)
+        for (forms::TextBox* box : dataRow(*this, i)) box->Text("");
+    // The row of the former last file; its texts stay, hidden.
+    if (n - 1 >= 0 && n - 1 < kDataRows)
+        for (forms::TextBox* box : dataRow(*this, n - 1)) box->Visible(false);
+    g.iDelete = 0;
+}

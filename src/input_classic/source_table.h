@@ -1,0 +1,35 @@
+#pragma once
+// The data sources: their names, numbers, dimension and run-number digits, the source lists of both
+// input forms, and the conversion of a chosen name into idsource (recorded in datv/IDSource.txt).
+
+#include <cstdint>
+#include <string>
+
+namespace forms {
+class ComboBox;
+class CommandButton;
+} // namespace forms
+
+struct DataSource {
+    int16_t id;
+    const char* name;
+    int16_t dimension; // 1 curves, 2 detector images
+    int16_t digitsRun; // run-number digits of the batch input, 0 when the source fixes none
+};
+
+// The row of the source named exactly `name` (letter case and blanks count), nullptr when none.
+// "MOKQ_(ORN)" is accepted as a second name of source 1.
+const DataSource* findSource(const std::string& name);
+
+// SourceNames 0..14: the list names in source-number order, 15: a blank.
+int16_t makeSourceNames();
+// The classic form's lists (sources, calibration method, context source); hides its calibration row.
+int16_t EnterDataInit0();
+// The batch form's source list: SourceNames 0..16 (the names, a blank, an empty entry).
+int16_t Enterdata3init0(forms::ComboBox& Datatype);
+// LComboSource -> idsource (and nDigitsRun), idsource2, Lunit, ybar; rewrites datv/IDSource.txt.
+int16_t sourceIdOf();
+
+// The batch form's unit button, which sourceIdOf captions while a new batch run is open. The batch
+// form registers it when it loads and clears it (nullptr) when it is unloaded.
+void registerBatchUnitButton(forms::CommandButton* BLunit);

@@ -1,0 +1,331 @@
+// Entry of the per-file context values: the Enter key of each box stores its value into the per-file
+// table, fills it down where the row asks for it, refills the boxes and moves on to the next box.
+
+#include <QLineEdit>
+
+#include "app/numeric_text.h"
+#include "input_classic/enter_data_ok.h"
+#include "input_classic/fenterdata.h"
+#include "input_classic/layout.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+const char* const kInvalid = "There is an invalid character:  ";
+const char* const kNewLine = "\n\r";
+constexpr int kDataRows = 16;
+
+enum class Field { Monitor, Transmission, Wavelength, Distance, Cell, CentreX, CentreY, Radius, Thickness };
+
+// The text twin and the value of a field of slot s (1..20 of the arrays).
+std::string& twin(Field f, int s) {
+    switch (f) {
+    case Field::Monitor:
+        return g.C_Monit(s);
+    case Field::Transmission:
+        return g.C_Trans(s);
+    case Field::Wavelength:
+        return g.C_Wav(s);
+    case Field::Distance:
+        return g.C_Dist(s);
+    case Field::CentreX:
+        return g.C_Centre(s);
+    case Field::CentreY:
+        return g.C_Centre(s + 20);
+    case Field::Radius:
+        return g.C_Centre(s + 40);
+    case Field::Thickness:
+    case Field::Cell:
+        break;
+    }
+    return g.C_Thick(s);
+}
+
+float& value(Field f, int s) {
+    switch (f) {
+    case Field::Monitor:
+        return g.Monit(s);
+    case Field::Transmission:
+        return g.Trans(s);
+    case Field::Wavelength:
+        return g.Wav(s);
+    case Field::Distance:
+        return g.Dist(s);
+    case Field::CentreX:
+        return g.Centre(s);
+    case Field::CentreY:
+        return g.Centre(s + 20);
+    case Field::Radius:
+        return g.Centre(s + 40);
+    case Field::Thickness:
+    case Field::Cell:
+        break;
+    }
+    return g.Thick(s);
+}
+
+void store(Field f, int s, const std::string& text) {
+    twin(f, s) = text;
+    value(f, s) = static_cast<float>(valText(text));
+}
+
+void focusAndSelect(forms::TextBox* next) {
+    if (next == nullptr || !next->Visible()) return;
+    next->SetFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(next->widget())) edit->selectAll();
+}
+
+constexpr int kAllSlots = 0;
+constexpr int kCellSize = -1;
+
+// A box of a role row: `slot` the row's own slot of the arrays, kAllSlots or kCellSize.
+void singleSlotEnter(FEnterData& f, forms::TextBox& box, Field field, int slot, forms::TextBox* next) {
+    const std::string text = box.Text();
+    if (f.cvf(text) == 1) return;
+    if (slot == kCellSize) {
+        g.Ecell = static_cast<float>(valText(text));
+    } else if (slot == kAllSlots) {
+        for (int s = 1; s <= 20; ++s) store(field, s, text);
+    } else {
+        store(field, slot, text);
+    }
+    g.istat = Enterdatainit();
+    focusAndSelect(next);
+}
+
+// A box of data row r: the value goes to the slots of rows r to 15 (the cell size to Ecell).
+void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field, forms::TextBox* next) {
+    if (r < 0 || r >= kDataRows) return;
+    const std::string typed = boxes[r].Text();
+    const std::string checked = checkNumText(typed, g.nValidNum);
+    const bool bad = g.badChar != "0";
+    for (int row = r; row < kDataRows; ++row) {
+        const int s = g.Nbc + row + 1;
+        if (field == Field::Cell) {
+            boxes[r].Text(checked);
+            if (bad) {
+                forms::MsgBox(kInvalid + g.badChar + kNewLine + boxes[r].Text());
+                return;
+            }
+            g.Ecell = static_cast<float>(valText(checked));
+            continue;
+        }
+        twin(field, s) = checked;
+        if (bad) {
+            if (field == Field::Monitor)
+                forms::MsgBox(kInvalid + g.badChar + kNewLine + twin(field, s));
+            else
+                forms::MsgBox(kInvalid + g.badChar);
+            // The radius box is the one whose refusal still moves on to the thickness.
+            if (field == Field::Radius) focusAndSelect(next);
+            return;
+        }
+        value(field, s) = static_cast<float>(valText(checked));
+        switch (field) {
+        case Field::Wavelength:
+            g.EWav = g.Wav(s);
+            break;
+        case Field::Distance:
+            g.EDist = g.Dist(s);
+            break;
+        case Field::CentreX:
+            g.ECentreX = g.Centre(s);
+            g.ECentreY = g.Centre(s + 20);
+            break;
+        case Field::CentreY:
+            g.ECentreY = g.Centre(s + 20);
+            break;
+        case Field::Radius:
+            g.EradBC = g.Centre(s + 40);
+            break;
+        default:
+            break;
+        }
+    }
+
+    if ((field == Field::CentreX || field == Field::CentreY) && g.centreOff == 0 &&
+        (g.ECentreX < 0 || g.ECentreX > g.nx || g.ECentreY < 0 || g.ECentreY > g.ny)) {
+        g.centreOff = 1;
+        forms::MsgBox(std::string("At least one of the centre coordinates is off limits,") + kNewLine +
+                      "You may correct it or keep it");
+    }
+    g.istat = Enterdatainit();
+
+    switch (field) {
+    case Field::Wavelength:
+        writeMKQWavDist();
+        g.wavflag = 1;
+        break;
+    case Field::Distance:
+        writeMKQWavDist();
+        g.distflag = 1;
+        break;
+    case Field::CentreX:
+    case Field::CentreY:
+        writeMKQcentre();
+        break;
+    case Field::Radius:
+        writeMKQradBC();
+        g.radBCflag = 1;
+        break;
+    default:
+        break;
+    }
+    focusAndSelect(next);
+}
+
+forms::TextBox* rowBox(forms::ControlArray<forms::TextBox>& boxes, int r) {
+    return r >= 0 && r < kDataRows ? &boxes[r] : nullptr;
+}
+
+} // namespace
+
+int16_t FEnterData::cvf(const std::string& text) {
+    const std::string checked = checkNumText(text, g.nValidNum);
+    if (g.badChar == "0") return 0;
+    forms::MsgBox(kInvalid + g.badChar + kNewLine + checked);
+    return 1;
+}
+
+// Empty-beam row: centre, radius and thickness go to every slot.
+void FEnterData::CentrXEmptyBeam_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CentrXEmptyBeam, Field::CentreX, kAllSlots, &CentrYEmptyBeam);
+}
+void FEnterData::CentrYEmptyBeam_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CentrYEmptyBeam, Field::CentreY, kAllSlots, &CentrSEmptyBeam);
+}
+void FEnterData::CentrSEmptyBeam_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CentrSEmptyBeam, Field::Radius, kAllSlots, &ThEmptybeam);
+}
+void FEnterData::ThEmptybeam_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, ThEmptybeam, Field::Thickness, kAllSlots, nullptr);
+}
+
+// Reference row (slot 1 of the arrays).
+void FEnterData::MReference_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, MReference, Field::Monitor, 1, &TReference);
+}
+void FEnterData::TReference_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, TReference, Field::Transmission, 1, &Wreference);
+}
+void FEnterData::Wreference_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, Wreference, Field::Wavelength, 1, &DReference);
+}
+void FEnterData::DReference_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, DReference, Field::Distance, 1, &Creference);
+}
+void FEnterData::Creference_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, Creference, Field::Cell, kCellSize, &CentrXReference);
+}
+void FEnterData::CentrXReference_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CentrXReference, Field::CentreX, kAllSlots, &CentrYReference);
+}
+void FEnterData::CentrYReference_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CentrYReference, Field::CentreY, kAllSlots, &CentrSReference);
+}
+void FEnterData::CentrSReference_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CentrSReference, Field::Radius, kAllSlots, &ThReference);
+}
+void FEnterData::ThReference_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, ThReference, Field::Thickness, kAllSlots, nullptr);
+}
+
+// Calibration row (slot 2).
+void FEnterData::MCalibration_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, MCalibration, Field::Monitor, 2, &TCalibration);
+}
+void FEnterData::TCalibration_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, TCalibration, Field::Transmission, 2, &WCalibration);
+}
+void FEnterData::WCalibration_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, WCalibration, Field::Wavelength, 2, &DCalibration);
+}
+void FEnterData::DCalibration_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, DCalibration, Field::Distance, 2, &CCalibration);
+}
+void FEnterData::CCalibration_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CCalibration, Field::Cell, kCellSize, &CentrXCalibration);
+}
+void FEnterData::CentrXCalibration_KeyPress(int& key) {
+    if (key == kEnter)
+        singleSlotEnter(*this, CentrXCalibration, Field::CentreX, kAllSlots, &CentrYCalibration);
+}
+void FEnterData::CentrYCalibration_KeyPress(int& key) {
+    if (key == kEnter)
+        singleSlotEnter(*this, CentrYCalibration, Field::CentreY, kAllSlots, &CentrSCalibration);
+}
+void FEnterData::CentrSCalibration_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CentrSCalibration, Field::Radius, kAllSlots, &ThCalibration);
+}
+void FEnterData::ThCalibration_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, ThCalibration, Field::Thickness, kAllSlots, nullptr);
+}
+
+// Background row (slot 3).
+void FEnterData::MBackground_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, MBackground, Field::Monitor, 3, &TBackground);
+}
+void FEnterData::TBackground_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, TBackground, Field::Transmission, 3, &WBackground);
+}
+void FEnterData::WBackground_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, WBackground, Field::Wavelength, 3, &DBackground);
+}
+void FEnterData::DBackground_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, DBackground, Field::Distance, 3, &CBackground);
+}
+void FEnterData::CBackground_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CBackground, Field::Cell, kCellSize, &CentrXBackground);
+}
+void FEnterData::CentrXBackground_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CentrXBackground, Field::CentreX, kAllSlots, &CentrYBackground);
+}
+void FEnterData::CentrYBackground_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CentrYBackground, Field::CentreY, kAllSlots, &CentrSBackground);
+}
+void FEnterData::CentrSBackground_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, CentrSBackground, Field::Radius, kAllSlots, &ThBackground);
+}
+void FEnterData::ThBackground_KeyPress(int& key) {
+    if (key == kEnter) singleSlotEnter(*this, ThBackground, Field::Thickness, kAllSlots, nullptr);
+}
+
+// Data rows: the value fills down to the last row.
+void FEnterData::Mdata1_KeyPress(int index, int& key) {
+    if (key == kEnter) dataRowEnter(Mdata1, index, Field::Monitor, rowBox(TData1, index));
+}
+void FEnterData::TData1_KeyPress(int index, int& key) {
+    if (key == kEnter) dataRowEnter(TData1, index, Field::Transmission, rowBox(WData1, index));
+}
+void FEnterData::WData1_KeyPress(int index, int& key) {
+    if (key == kEnter) dataRowEnter(WData1, index, Field::Wavelength, rowBox(DData1, index));
+}
+void FEnterData::DData1_KeyPress(int index, int& key) {
+    if (key == kEnter) dataRowEnter(DData1, index, Field::Distance, rowBox(CData1, index));
+}
+void FEnterData::CData1_KeyPress(int index, int& key) {
+    if (key == kEnter) dataRowEnter(CData1, index, Field::Cell, rowBox(CentrXData, index));
+}
+void FEnterData::CentrXData_KeyPress(int index, int& key) {
+    if (key == kEnter) dataRowEnter(CentrXData, index, Field::CentreX, rowBox(CentrYData, index));
+}
+void FEnterData::CentrYData_KeyPress(int index, int& key) {
+    if (key == kEnter) dataRowEnter(CentrYData, index, Field::CentreY, rowBox(CentrSData, index));
+}
+void FEnterData::CentrSData_KeyPress(int index, int& key) {
+    if (key == kEnter) dataRowEnter(CentrSData, index, Field::Radius, rowBox(ThData1, index));
+}
+void FEnterData::ThData1_KeyPress(int index, int& key) {
+    if (key == kEnter) dataRowEnter(ThData1, index, Field::Thickness, nullptr);
+}
+
+// The water factor: no character check; an empty box or a 0 gives 1.
+void FEnterData::FW_KeyPress(int& key) {
+    if (key != kEnter) return;
+    if (FW.Text().empty()) FW.Text("1.");
+    g.Fw = static_cast<float>(valText(FW.Text()));
+    if (g.Fw == 0) g.Fw = 1.0f;
+}

@@ -1,0 +1,149 @@
+#include "reduction/display_chain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "app/logs.h"
+#include "graphics/graph_renderer.h"
+#include "graphics/map_layout.h"
+#include "graphics/map_renderer.h"
+#include "input_classic/fenterdata.h"
+#include "platform/forms/forms.h"
+#include "platform/numtext.h"
+#include "reduction/calibration.h"
+#include "reduction/correction.h"
+#include "reduction/smoothing.h"
+#include "state/program_state.h"
+#include "workspace/banner.h"
+#include "workspace/form3.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
+
+// Detector images: layout, calibration preparation, smoothing, correction, map and file table. False
+// when a step stopped the chain.
+bool showImage() {
+    g.lsuccess = MAPPOSI();
+    if (g.iContextOK != 1) return true;
+    // The run viewer's raw and transmission files are drawn as read.
+    const bool asRead = g.iCrawFiles == 1 || g.iCtransFiles == 1;
+    if (!asRead) {
+        g.lsuccess = CALIBPREP();
+        if (g.lsuccess == 1) {
+            log("In EnterDatadisplay_f  no calibration average: nothing is corrected or drawn");
+            return false;
+        }
+    }
+    if (g.ismooth == 1) g.lsuccess = PrepCorrSmooth();
+    if (!asRead) g.lsuccess = DVRRECA();
+    // The correction may have added the files into one: the panels follow.
+    g.lsuccess = MAPPOSI();
+    log("In EnterDatadisplay_f  call DrawMap");
+    if (DRAWMAP() > 0) return false;
+    log("In EnterDatadisplay_f  call WC1 ****************************");
+    g.lsuccess = WC1();
+    forms::form<Form3>().Show();
+    return true;
+}
+
+} // namespace
+
+namespace display_chain {
+
+SurfaceSizes surfaceSizes(float form3ratio, bool oneDimensional) {
+    SurfaceSizes s;
+    s.graphW0 = oneDimensional ? 1100.0f : 660.0f;
+    s.graphH = static_cast<int32_t>(std::nearbyint(660.0f * form3ratio));
+    s.graphW = static_cast<int32_t>(std::nearbyint(s.graphW0 * form3ratio));
+    return s;
+}
+
+std::vector<std::string> normalFilesOf(const std::string& directory) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (name.empty() || name[0] == '.' || !it->is_regular_file(typeError)) continue;
+        names.push_back(name);
+    }
+    // By name, as next and previous file walk it; the folder's own order means nothing here.
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace display_chain
+
+int32_t EnterDatadisplay_f() {
+    log("EnterDatadisplay_f starts");
+    const display_chain::SurfaceSizes sizes = display_chain::surfaceSizes(g.form3ratio, g.idimf == 1);
+    g.graphW0 = sizes.graphW0;
+    g.graphH = sizes.graphH;
+    g.graphW = sizes.graphW;
+    g.graphWH = g.graphW * g.graphH;
+    g.mapW = static_cast<int16_t>(g.mapAreaW);
+    g.mapH = static_cast<int16_t>(g.mapAreaH);
+    g.mapIdx.redim(1, static_cast<long>(g.mapW) * g.mapH);
+    g.graphIdx.redim(1, static_cast<long>(g.graphW) * g.graphH);
+    log("In Enterdatadisplay_f sample number=" + plainText(g.ndlu));
+
+    if (g.idimf == 2) {
+        if (!showImage()) return 0;
+        // The regrouping modes show the store-group suffix instead of the button; their filter is
+        // applied by the masking step.
+        if (g.MODEPROG == "V_QOLMIR2" || g.MODEPROG == "V_QOLMIR1") {
+            Form3& f = forms::form<Form3>();
+            f.Cxystorg.Visible(false);
+            f.LStorgSuffixa.Visible(true);
+            f.TStorgSuffixa.Visible(true);
+        }
+    }
+    if (g.idebug > 0) log("In EnterDatadisplay_f  idimf=" + plainText(g.idimf));
+
+    if (g.idimf == 1) {
+        g.lsuccess = WC1();
+        g.imask = 3; // sector_Radius
+        g.nbCurves = static_cast<int16_t>(g.ndlu);
+        if (g.nbCurves > 3)
+            for (int32_t i = 1; i <= 16; ++i) g.ifiledraw(i) = i;
+        if (g.idebug > 0) log("In EnterDatadisplay_f  call DrawGraph");
+        g.lstat = DRAWGRAPH();
+        forms::form<Form3>().Show();
+    }
+
+    g.lstat = 0;
+    log("EnterDatadisplay_f ends");
+    return 0;
+}
+
+int16_t filesinDir(const std::string& path) {
+    log("filesinDir starts");
+    const size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    log(" ");
+    log("look after files in : " + directory);
+
+    const std::vector<std::string> names = display_chain::normalFilesOf(directory.empty() ? "." : directory);
+    // The name the first data row shows; without the input form there is none to look for.
+    const std::string first = forms::isLoaded<FEnterData>() ? forms::form<FEnterData>().NData[0].Text() : "";
+    if (!names.empty()) {
+        g.FilesInDir.redim(1, static_cast<long>(names.size()));
+        for (size_t i = 0; i < names.size(); ++i) {
+            const auto n = static_cast<int16_t>(i + 1);
+            g.FilesInDir(n) = directory + names[i];
+            if (!first.empty() && names[i] == first) g.inFilesDir = n;
+        }
+        g.nFilesInDir = static_cast<int16_t>(std::min<size_t>(names.size(), 32767));
+    }
+    log("number of files in Dir = " + plainText(g.nFilesInDir));
+    log(" ");
+    log("filesinDir ends");
+    return 0;
+}

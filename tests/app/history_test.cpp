@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "app/history.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+#include "support/program_dir.h"
+
+using namespace history;
+
+namespace {
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// The lines as a file holds them, read back through a replay reader.
+struct Replay {
+    explicit Replay(const Lines& lines) {
+        std::string text;
+        for (const std::string& l : lines) text += l + "\r\n";
+        file = textio::TextReader(text);
+    }
+    textio::TextReader file;
+    int32_t count = 0;
+    ReplayReader reader{file, count};
+};
+
+EnterDataRecord fullRecord(const std::string& dir) {
+    EnterDataRecord r;
+    r.source = "MOKQ_MO20_(ORN)";
+    r.intType = "ln(I)";
+    r.palette = "TK_13.pal";
+    r.configuration = {"stored_values",   1, 2.5f, "cell_by_cell", 6.0f, 2000.0f, 64.5f, 63.25f, 4.0f,
+                       "MOKQ_MO20_(ORN)", 1, 1.0f, 0.0f,           0.0f};
+    r.iRefFile = r.iCalFile = r.iBckFile = 1;
+    r.reference = {dir + "data/sample/KQempty_cell.dat",
+                   {"150000", "0.95", "6", "2000", "5", "64.5", "63.25", "4", "1"}};
+    r.calibration = {dir + "data/sample/KQwater.dat",
+                     {"120000", "0.5", "6", "2000", "5", "64.5", "63.25", "4", "0.1"}};
+    // Outside the program directory, with a blank in the folder and in the name.
+    r.background = {"/runs/my runs/KQ back.dat", {"60000", "1", "6", "2000", "5", "64.5", "63.25", "4", "1"}};
+    r.dataFiles = {
+        {dir + "data/sample/KQsphere.dat", {"150000", "0.85", "6", "2000", "5", "64.5", "63.25", "4", "0.1"}},
+        {dir + "KQ2.dat", {"150000", "0.8", "6", "2000", "5", "64.5", "63.25", "4", "0.2"}}};
+    return r;
+}
+
+FitBlock fitBlock() {
+    FitBlock b;
+    b.repeated = true;
+    b.context = {"1D",     "gauss", "robust_off", "centre_fixed", "none",
+                 "30",     "0.001", "1",          0.05f,          0.5f,
+                 "bck_on", "C",     "anneal_off", "tilt_on",      "repeated_function"};
+    b.idimfunc = 1;
+    b.background = {{0, 12.5, 0, 100, "fitted", 1, 1, 0, 0, 0}, {0, -0.25, -1, 1, "fixed", 0, 0, 0, 0, 0}};
+    b.tilt = 0.125;
+    FitFunction sphere{"sphere", 1, 3, 0, "1", {}};
+    sphere.parameters = {{11, 150.25, 10, 500, "fitted", 1, 2, 0, 0, 0},
+                         {12, 1.5e-05, 0, 1, "linked", 2, 0, 3, 2.5, -0.5}};
+    b.functions = {sphere, {"flat", 2, 1, 0, "0", {{21, 3, 0, 10, "fixed", 0, 0, 0, 0, 0}}}};
+    return b;
+}
+
+} // namespace
+
+TEST(HistoryKeywords, TheTableIsExactAboutSpelling) {
+    const struct {
+        const char* item;
+        std::optional<Keyword> keyword;
+    } cases[] = {
+        {"EnterData", Keyword::EnterData},
+        {"Store QOLMIR", Keyword::StoreQolmir},
+        {"FIT_repeated", Keyword::FitRepeated},
+        {"Multiple_data_files", Keyword::MultipleDataFiles},
+        {"Multiple data files", Keyword::MultipleDataFiles}, // the older spelling is still replayed
+        {"END", Keyword::End},
+        {"end", Keyword::End},
+        {"filter", std::nullopt},
+        {"Fit", std::nullopt},
+        {"End", std::nullopt},
+        {"", std::nullopt},
+        {"12", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keywordOf(c.item), c.keyword) << c.item;
+    // Every keyword is written the way the replay reads it.
+    for (int k = 0; k <= static_cast<int>(Keyword::End); ++k)
+        EXPECT_EQ(keywordOf(keywordText(static_cast<Keyword>(k))), static_cast<Keyword>(k)) << k;
+    EXPECT_TRUE(isEndMark("END"));
+    EXPECT_FALSE(isEndMark("FitTest"));
+}
+
+TEST(HistoryRecords, LayoutsAreTheOnesTheReplayReads) {
+    HoleRecord hole{"rectangle", 2, 2, {}};
+    for (int v = 0; v < 5; ++v) hole.values[v] = static_cast<int16_t>(std::array{2, 10, 20, 30, 40}[v]);
+    hole.values[19] = 3;
+    GraphParametersRecord graph{"0.01",         "0.3",  "1",  "1E+04", "Q", "log(I)", "1",  "3",
+                                "Arial Narrow", "Bold", "10", 1,       0,   "ON",     "OFF"};
+    FilterRecord filter{"sector_Radius", "none", "0", {}};
+    filter.boxes.fill("0 ");
+    filter.boxes[0] = "0.";
+    filter.boxes[1] = "360.";
+    filter.boxes[2] = "4";
+    filter.boxes[3] = "70.4";
+    const struct {
+        Lines lines, expected;
+    } cases[] = {
+        {qExtensionRecord({"ON", "OFF"}), {"Q_extension", "ON OFF 0 0 "}},
+        {modelRecord({4, 0.5f}), {"Model", "4 0.5"}},
+        {modelRecord({3, 1.0f}), {"Model", "3 1"}},
+        {holeRecord(hole), {"Hole", "rectangle 2 2 2 10 20 30 40" + repeat(" 0", 14) + " 3"}},
+        {holeRecord(restoreRecord(2)), {"Hole", "restore 1 2" + repeat(" 0", 20)}},
+        {storeQolmirRecord("007"), {"Store QOLMIR", "007"}},
+        {mapParametersRecord({"MOKQ_MO20_(ORN)", "ln(I)", "TK_13.pal", "12.5E6", "0", "Map_scales_on",
+                              "Map_Unit:_A-1", "grid_on"}),
+         {"MAPparameters", "MOKQ_MO20_(ORN) ln(I) TK_13.pal 12.5E6 0 Map_scales_on Map_Unit:_A-1 grid_on"}},
+        // A blank in the font name would shift the fields after it.
+        {graphParametersRecord(graph),
+         {"GRAPHparameters", "0.01 0.3 1 1E+04 Q log(I) 1 3 Arial_Narrow Bold 10 1 0 ON OFF 0 0"}},
+        {multipleDataFilesRecord({5, {1, 0.5f, 2.25f}}), {"Multiple_data_files", "5 1 0.5 2.25"}},
+        {multipleDataFilesRecord({2, {}}), {"Multiple_data_files", "2"}},
+        {fitContextRecord(3), {"FitContext", "3"}},
+        {proposeParamRecord(), {"ProposeParam", " "}},
+        {demoRecord({"2", "1"}), {"Demo", "2 1"}},
+        // The box texts as shown: the cleared boxes give doubled blanks.
+        {filterRecord(filter), {"Filter", "sector_Radius none 0 0. 360. 4 70.4" + repeat(" 0 ", 20)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.lines, c.expected) << c.expected[0];
+}
+
+TEST(HistoryRecords, TheFitBlockFollowsTheFitFileLayout) {
+    const Lines l = fitBlockLines(fitBlock());
+    const Lines expected = {
+        "FIT_repeated",
+        "1D gauss robust_off centre_fixed none 30 0.001 1 0.05 0.5 bck_on C anneal_off tilt_on "
+        "repeated_function",
+        "dimension 1",
+        "background 2",
+        "12.5 0 100 fitted 1 1", // background lines: 6 fields
+        "-0.25 -1 1 fixed 0 0",
+        "tilt 0.125",
+        "functions 2",
+        "sphere 1 3 2 0 1",
+        "11 150.25 10 500 fitted 1 2",          // 7 fields
+        "12 1.5E-05 0 1 linked 2 0 3 2.5 -0.5", // linked: 10 fields
+        "flat 2 1 1 0 0",
+        "21 3 0 10 fixed 0 0",
+        "FitTest",
+    };
+    EXPECT_EQ(l, expected);
+    FitBlock plain;
+    EXPECT_EQ(fitBlockLines(plain), (Lines{"FIT", repeat(" ", 8) + "0 0" + repeat(" ", 5), "dimension 0",
+                                           "background 0", "functions 0", "FitTest"}));
+}
+
+TEST(HistoryRecords, EnterDataBlockOfAFreshRunWithOneFile) {
+    EnterDataRecord r;
+    r.source = "MOKQ_MO20_(ORN)";
+    r.intType = "I";
+    r.palette = "TK_13.pal";
+    r.configuration = {
+        "stored_values",   0, 0,    "cell_by_cell", 6.0f, 2000.0f, std::nullopt, std::nullopt, 4.0f,
+        "MOKQ_MO20_(ORN)", 0, 1.0f, 0.0f,           0.0f};
+    r.dataFiles = {{"/prog/data/s1.001", {"150000", "1", "6", "2000", "5", "64.5", "64.5", "4", "1"}}};
+    const EnterDataLines l = enterDataLines(r, "/prog/");
+    const Lines head = {"MOKQ_MO20_(ORN) I TK_13.pal",
+                        "Files",
+                        "Configuration",
+                        "stored_values 0 0 cell_by_cell 6 2000   4 MOKQ_MO20_(ORN) 0 1 0 0",
+                        "Reference 0",
+                        "Calibration 0",
+                        "Background 0",
+                        "Samples number 1"};
+    Lines history = head;
+    history.push_back("data/s1.001 s1.001");
+    history.push_back("150000 1 6 2000 5 64.5 64.5 4 1");
+    Lines fastStart = {"EnterData"};
+    fastStart.insert(fastStart.end(), head.begin(), head.end());
+    EXPECT_EQ(l.history, history);
+    EXPECT_EQ(l.fastStart, fastStart);
+
+    // The batch input's block: from "Reference" straight to "Samples number".
+    r.newRun = true;
+    r.iRefFile = 1;
+    const Lines batch = enterDataLines(r, "/prog/").history;
+    EXPECT_EQ(Lines(batch.begin() + 4, batch.end()), (Lines{"Reference 1", "Samples number 1"}));
+}
+
+TEST(HistoryRecords, PathLinesKeepBlanksAndForeignFolders) {
+    const struct {
+        const char* full;
+        const char* line;
+    } cases[] = {
+        {"/prog/data/s1.001", "data/s1.001 s1.001"},
+        {"/prog/s1.001", "s1.001 s1.001"},
+        {"/prog/my data/run 1.dat", "my data/run 1.dat run 1.dat"},
+        {"/elsewhere/s1.001", "/elsewhere/s1.001 s1.001"}, // kept absolute
+        {"/prog-old/s1.001", "/prog-old/s1.001 s1.001"},   // a longer name is not the program folder
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pathLine(c.full, "/prog/"), c.line);
+        const PathLine back = parsePathLine(c.line, "/prog/");
+        EXPECT_EQ(back.path, c.full);
+        EXPECT_EQ(back.name, shortName(c.full));
+    }
+    // Lines written in the older form read as path and name.
+    const PathLine old = parsePathLine("data\\s1.001 s1.001", "/prog/");
+    EXPECT_EQ(old.path, "/prog/data\\s1.001");
+    EXPECT_EQ(old.name, "s1.001");
+}
+
+TEST(HistoryRoundTrip, EveryRecordReadsBackAsWritten) {
+    Lines file;
+    auto add = [&](const Lines& l) { file.insert(file.end(), l.begin(), l.end()); };
+    const QExtensionRecord q{"ON", "OFF"};
+    FilterRecord filter{"rectangle_H", "centre", "2", {}};
+    for (size_t i = 0; i < 24; ++i)
+        filter.boxes[i] = i % 3 == 0 ? "0 " : std::to_string(i * 5); // cleared ones
+    HoleRecord hole{"circle", 10, 2, {}};
+    for (size_t v = 0; v < 20; ++v) hole.values[v] = static_cast<int16_t>(v * 7 - 30);
+    const MapParametersRecord map{"MOKQ_MO20_(ORN)", "sqrt(I)",        "grey.pal",    "3.25", "-1",
+                                  "Map_scales_off",  "Map_Unit:_cell", "Map_grid_off"};
+    const GraphParametersRecord graph{
+        "0",       "128", "0.1", "2E+04", "cell_number", "Intensity", "1", "3", "Liberation Sans Narrow",
+        "Regular", "9",   0,     1,       "OFF",         "ON"};
+    const ModelRecord model{4, 0.5f};
+    const MultipleDataFilesRecord mult{5, {1, 0.75f, 1.5f}};
+    const DemoRecord demo{"3", "2"};
+    add(qExtensionRecord(q));
+    add(filterRecord(filter));
+    add(holeRecord(hole));
+    add(holeRecord(restoreRecord(4)));
+    add(mapParametersRecord(map));
+    add(graphParametersRecord(graph));
+    add(modelRecord(model));
+    add(multipleDataFilesRecord(mult));
+    add(demoRecord(demo));
+    add(fitBlockLines(fitBlock()));
+    add(fitContextRecord(2));
+    add(storeQolmirRecord("012"));
+    file.push_back("nothing");
+    file.push_back("end");
+
+    Replay in(file);
+    ReplayReader& r = in.reader;
+    auto line = [&] { return r.line().value_or("<end of file>"); };
+    EXPECT_EQ(r.nextKeyword(), Keyword::QExtension);
+    EXPECT_EQ(parseQExtensionLine(line()), q);
+    EXPECT_EQ(r.nextKeyword(), Keyword::Filter);
+    FilterRecord trimmed = filter;
+    for (std::string& b : trimmed.boxes)
+        if (b == "0 ") b = "0";
+    EXPECT_EQ(parseFilterLine(line()), trimmed);
+    EXPECT_EQ(r.nextKeyword(), Keyword::Hole);
+    EXPECT_EQ(parseHoleLine(line()), hole);
+    EXPECT_EQ(r.nextKeyword(), Keyword::Hole);
+    const auto restore = parseHoleLine(line());
+    ASSERT_TRUE(restore);
+    EXPECT_TRUE(restore->isRestore());
+    EXPECT_EQ(restore->points, 4);
+    EXPECT_EQ(r.nextKeyword(), Keyword::MapParameters);
+    EXPECT_EQ(parseMapParametersLine(line()), map);
+    EXPECT_EQ(r.nextKeyword(), Keyword::GraphParameters);
+    EXPECT_EQ(parseGraphParametersLine(line()), graph); // the font name gets its blanks back
+    EXPECT_EQ(r.nextKeyword(), Keyword::Model);
+    EXPECT_EQ(parseModelLine(line()), model);
+    EXPECT_EQ(r.nextKeyword(), Keyword::MultipleDataFiles);
+    EXPECT_EQ(parseMultipleDataFilesLine(line()), mult);
+    EXPECT_EQ(r.nextKeyword(), Keyword::Demo);
+    EXPECT_EQ(parseDemoLine(line()), demo);
+    EXPECT_EQ(r.nextKeyword(), Keyword::FitRepeated);
+    EXPECT_EQ(readFitBlock(r, true), fitBlock());
+    EXPECT_EQ(r.nextKeyword(), Keyword::FitContext);
+    EXPECT_EQ(line(), "2");
+    EXPECT_EQ(r.nextKeyword(), Keyword::StoreQolmir);
+    EXPECT_EQ(line(), "012");
+    EXPECT_EQ(r.nextKeyword(), Keyword::End); // "nothing" is skipped
+    EXPECT_EQ(r.nextKeyword(), std::nullopt);
+    EXPECT_EQ(in.count, static_cast<int32_t>(file.size())); // one count per line
+}
+
+TEST(HistoryRoundTrip, TheEnterDataBlockReadsBackValueForValue) {
+    const std::string dir = "/prog/";
+    EnterDataRecord r = fullRecord(dir);
+    const EnterDataLines l = enterDataLines(r, dir);
+    {
+        Replay in(l.history);
+        const auto back = readEnterDataBlock(in.reader, dir, false);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->source, r.source);
+        EXPECT_EQ(back->intType, r.intType);
+        EXPECT_EQ(back->palette, r.palette);
+        EXPECT_EQ(back->configuration, r.configuration);
+        EXPECT_EQ(back->reference, r.reference);
+        EXPECT_EQ(back->calibration, r.calibration);
+        EXPECT_EQ(back->background, r.background);
+        EXPECT_EQ(back->dataFiles, r.dataFiles);
+        EXPECT_EQ(in.count, static_cast<int32_t>(l.history.size()));
+    }
+    {
+        // The fast start ends at "Samples number"; the reader leaves what follows.
+        Lines fast(l.fastStart.begin() + 1, l.fastStart.end());
+        fast.push_back("Filter");
+        Replay in(fast);
+        const auto back = readEnterDataBlock(in.reader, dir, true);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->dataFiles.empty());
+        EXPECT_EQ(back->configuration.NbSamples, 1);
+        EXPECT_EQ(in.reader.item(), "Filter");
+    }
+    {
+        // 20 files recorded: 16 are read, the others stay for the replay.
+        r.iRefFile = r.iCalFile = r.iBckFile = 0;
+        r.configuration.NbSamples = 19;
+        r.dataFiles.assign(20, r.dataFiles[0]);
+        r.dataFiles[16].path = dir + "KQ17.dat";
+        Replay in(enterDataLines(r, dir).history);
+        const auto back = readEnterDataBlock(in.reader, dir, false);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->configuration.NbSamples, 19);
+        EXPECT_EQ(back->dataFiles.size(), 16u);
+        EXPECT_EQ(in.reader.line(), "KQ17.dat KQ17.dat");
+    }
+    {
+        // A batch-input block with the reference flag set has no sections to read.
+        r.newRun = true;
+        r.iRefFile = 1;
+        r.configuration.NbSamples = 0;
+        Replay in(enterDataLines(r, dir).history);
+        const auto back = readEnterDataBlock(in.reader, dir, false);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->newRun);
+        EXPECT_EQ(back->configuration.NbSamples, 0);
+        EXPECT_EQ(in.reader.line(), std::nullopt);
+    }
+}
+
+TEST(HistoryRoundTrip, ShortOrBadRecordsAreRefused) {
+    const Lines block = enterDataLines(fullRecord("/prog/"), "/prog/").history;
+    // The block cut after each of its lines.
+    for (size_t n = 0; n + 1 < block.size(); ++n) {
+        Replay in(Lines(block.begin(), block.begin() + static_cast<long>(n)));
+        EXPECT_EQ(readEnterDataBlock(in.reader, "/prog/", false), std::nullopt) << n;
+    }
+    Lines badNumber = block;
+    badNumber[3] = "stored_values x 0 cell_by_cell 6 2000 64.5 64.5 4 MOKQ 1 1 0 0";
+    Replay bad(badNumber);
+    EXPECT_EQ(readEnterDataBlock(bad.reader, "/prog/", false), std::nullopt);
+
+    const Lines fit = fitBlockLines(fitBlock());
+    for (size_t n = 1; n < fit.size(); ++n) {
+        Replay in(Lines(fit.begin() + 1, fit.begin() + static_cast<long>(n)));
+        EXPECT_EQ(readFitBlock(in.reader, false), std::nullopt) << n;
+    }
+    EXPECT_EQ(parseHoleLine("circle 11 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"), std::nullopt); // index
+    EXPECT_EQ(parseHoleLine("circle 1 2 0 0 0"), std::nullopt);                                    // short
+    EXPECT_EQ(parseMapParametersLine("a b c"), std::nullopt);
+    EXPECT_EQ(parseQExtensionLine(""), (QExtensionRecord{"OFF", "OFF"}));
+    EXPECT_EQ(parseModelLine("4 "), (ModelRecord{4, 1.0f}));
+    EXPECT_EQ(parseGraphParametersLine("0 1 0 1 a b 1 1 Arial c 9 0 0  ON 0 0")->subpix, "OFF");
+}
+
+TEST(HistoryRecords, TheMapMaximumTextGivesItsValue) {
+    const struct {
+        const char* text;
+        float value;
+    } cases[] = {{"12.5E6", 12500000.0f}, {"3.25", 3.25f},           {"4E3", 4000.0f},
+                 {"4 * E03", 4000.0f},    {"2.5 * E06", 2500000.0f}, {"", 0.0f}};
+    for (const auto& c : cases) EXPECT_EQ(mapMaximumValue(c.text), c.value) << c.text;
+}
+
+class HistoryFileTest : public ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        g.histoPath = path("tmp/st20180315_0907.txt");
+        g.fastPath = path("datv/FastStart.txt");
+        write("tmp/st20180315_0907.txt", "EnterData\r\n");
+        write("datv/FastStart.txt", "EnterData\r\nSamples number 1\r\n");
+    }
+    void TearDown() override {
+        textio::closeAll();
+        ProgramDirTest::TearDown();
+    }
+};
+
+TEST_F(HistoryFileTest, RecordsAreAppendedWholeToTheFilesTheyBelongTo) {
+    g.nfHisto = static_cast<int16_t>(textio::freeFile());
+    ASSERT_EQ(textio::open(g.nfHisto, path("tmp/other.txt"), textio::OpenMode::Output),
+              textio::OpenStatus::Ok);
+    EXPECT_TRUE(appendRecord(modelRecord({1, 1.0f})));
+    EXPECT_TRUE(appendRecord(filterRecord({"circle", "none", "0", {}}), true));
+    EXPECT_FALSE(textio::isOpen(g.nfHisto)); // closed after each record
+    const std::string filter = "Filter\r\ncircle none 0" + std::string(24, ' ') + "\r\n";
+    EXPECT_EQ(read("tmp/st20180315_0907.txt"), "EnterData\r\nModel\r\n1 1\r\n" + filter);
+    EXPECT_EQ(read("datv/FastStart.txt"), "EnterData\r\nSamples number 1\r\n" + filter);
+
+    EXPECT_TRUE(rewriteFastStart(enterDataLines({}, dir).fastStart));
+    EXPECT_EQ(read("datv/FastStart.txt").substr(0, 11), "EnterData\r\n");
+
+    g.histoPath = path("no such folder/st.txt");
+    EXPECT_FALSE(appendRecord(modelRecord({1, 1.0f})));
+}
+
+TEST_F(HistoryFileTest, ARecordThatCannotBeWrittenWholeLeavesNoPart) {
+    // A file-size limit just past the present history file: the record's write fails half-way.
+    const std::string before = read("tmp/st20180315_0907.txt");
+    Lines big = {"Hole"};
+    for (int i = 0; i < 3000; ++i) big.push_back("circle 1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = before.size() + 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool written = appendRecord(big);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(read("tmp/st20180315_0907.txt"), before);
+    // The next record goes in after the cut.
+    EXPECT_TRUE(appendRecord(modelRecord({0, 1.0f})));
+    EXPECT_EQ(read("tmp/st20180315_0907.txt"), before + "Model\r\n0 1\r\n");
+}

@@ -1,0 +1,279 @@
+// Fits of synthetic data through the program's models and driver: curves and maps computed at known
+// parameters, with normal noise of known variance (fixed seeds), must come back within their errors.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/defaults.h"
+#include "fit/driver.h"
+#include "fit/gradient.h"
+#include "fit/model_entry.h"
+#include "masking/distributions.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/program_dir.h"
+
+namespace {
+
+// One parameter row: true value, start value, name code; fixed rows keep their true value.
+struct Par {
+    double truth, start;
+    int16_t code = 0;
+    bool fitted = true;
+};
+
+// Normal deviates from a fixed seed, the same on every platform.
+class Noise {
+public:
+    explicit Noise(uint64_t seed) : seed_(seed) {}
+    double normal() { return std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform()); }
+
+private:
+    double uniform() {
+        seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (static_cast<double>(seed_ >> 11) + 0.5) / 9007199254740992.0;
+    }
+    uint64_t seed_;
+};
+
+class SyntheticFit : public ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        ASSERT_EQ(VRQinit(), 0);
+        g.graphX.redim(0, 11520);
+    }
+
+    static void oneDimensional() {
+        g.ifonc = 110;
+        g.ifitclass = 1;
+        g.idimfunc = 1;
+    }
+    // One data file: 2000 mm from the sample, cells of 0.5 mm, beam centre (cx, cy).
+    static void twoDimensional(float cx, float cy) {
+        g.ifonc = 210;
+        g.ifitclass = 2;
+        g.idimfunc = 2;
+        g.ndlu = 1;
+        g.Wav(g.Nbc + 1) = 6;
+        g.Dist(g.Nbc + 1) = 2000;
+        g.Centre(g.Nbc + 1) = cx;
+        g.Centre(g.Nbc + 1 + 20) = cy;
+        g.geomPar(1) = 0.5f;
+        g.distRef = 2000 / 0.5;
+    }
+    static void angularResolution(float degrees) {
+        g.aresol = degrees;
+        g.iaresol = degrees > 0 ? 1 : 0;
+    }
+
+    void background(const Par& p) {
+        g.npbck = 1;
+        g.MP = 0;
+        g.nfunc = 0;
+        pars_.clear();
+        add(p);
+    }
+    // Installs a model in the next slot: its parameters in layout order, with a size distribution of law
+    // `law` when given (its width then last).
+    void install(int16_t model, bool centred, std::initializer_list<Par> ps, int16_t law = 0) {
+        const int16_t slot = ++g.nfunc;
+        g.nfuncx = g.nfunc;
+        g.ityp(slot) = model;
+        g.icetyp(slot) = centred ? 0 : 1;
+        g.nptyp(slot) = static_cast<int16_t>(ps.size());
+        g.idisp(slot) = law > 0 ? 1 : 0;
+        g.idistrib(slot) = law;
+        int16_t k = 0;
+        for (const Par& p : ps) {
+            g.iparcode(slot, ++k) = p.code;
+            add(p);
+        }
+        if (law > 0) {
+            g.idispar(g.MP, 1) = slot;
+            g.idispar(g.MP, 2) = law;
+        }
+    }
+
+    // Every parameter at its true or start value, the distribution tables built from the widths.
+    void setValues(bool truth) {
+        for (int i = 1; i <= g.MP; ++i) {
+            g.parr(i) = truth || !pars_[i - 1].fitted ? pars_[i - 1].truth : pars_[i - 1].start;
+            if (const int16_t slot = g.idispar(i, 1); slot > 0) {
+                g.ipdistrib(slot) = static_cast<float>(g.parr(i));
+                distribWeights(slot);
+            }
+        }
+        pwidc();
+    }
+
+    // The map cells 1..n x 1..n at the true parameters, plus noise of variance equal to the value.
+    void map(int n, uint64_t seed) {
+        setValues(true);
+        Noise noise(seed);
+        g.icomax = 0;
+        g.npixfile = 1000001; // one data file
+        for (int ix = 1; ix <= n; ++ix) {
+            for (int iy = 1; iy <= n; ++iy) {
+                const double y = valueAt(ix, iy);
+                const int32_t j = ++g.icomax;
+                g.ixPix(j) = ix;
+                g.iyPix(j) = iy;
+                g.absPix(j) = j;
+                g.aPix(j) = y + std::sqrt(y) * noise.normal();
+                g.varPix(j) = y;
+            }
+        }
+    }
+    // n curve points from q0 by dq at the true parameters, plus noise of variance equal to the value.
+    void curve(int n, double q0, double dq, uint64_t seed) {
+        setValues(true);
+        Noise noise(seed);
+        for (int i = 1; i <= n; ++i) {
+            const float q = static_cast<float>(q0 + dq * (i - 1));
+            const double y = valueAt(q, 0);
+            g.xnt(i) = static_cast<float>(i);
+            g.graphX(i) = q;
+            g.jfnt(i) = 1;
+            g.amt(i) = static_cast<float>(y + std::sqrt(y) * noise.normal());
+            g.rnt(i) = static_cast<float>(std::sqrt(y));
+        }
+    }
+
+    // As the launch leaves the table: start values, bounds v / 3 and 3 v, the free-parameter list.
+    void launch() {
+        setValues(false);
+        g.m = 0;
+        for (int16_t i = 1; i <= g.MP; ++i) {
+            const double v = g.parr(i);
+            g.parr0(i) = v;
+            g.ipa(i) = pars_[i - 1].fitted ? 1 : 0;
+            if (g.ipa(i) == 1) g.lpa(++g.m) = i;
+            g.parlim(i, 1) = std::min(v / 3, v * 3);
+            g.parlim(i, 2) = std::max(v / 3, v * 3);
+            g.ipospar(i) = 1;
+        }
+        g.lc = 0;
+        g.ncycl = 100;
+        g.pre = 0.01;
+    }
+
+    // Runs the fit, then the final evaluation with the curvature; every fitted parameter must come back
+    // within 3 errors of its true value, the errors from the inverted curvature.
+    void fitAndCheck(const std::string& name) {
+        launch();
+        ASSERT_EQ(p2fixy(), 0) << name;
+        EXPECT_EQ(g.sFitOn, "no") << name;
+        g.icurv = 1;
+        g.diagadd = 0;
+        ASSERT_EQ(pfexy(), 0) << name;
+        ASSERT_EQ(g.icurvCheck, 1) << name << ": curvature of parameter " << g.curvBadPar;
+        // The reduced khi2 of the true noise: 1 within 4 of its standard deviations.
+        EXPECT_LT(std::abs(g.FO - 1), 4 * std::sqrt(2.0 / (g.khi2km - g.m))) << name;
+        const std::vector<double> e = errors();
+        for (int j = 1; j <= g.m; ++j) {
+            const int16_t p = g.lpa(j);
+            const double truth = pars_[p - 1].truth;
+            EXPECT_GT(e[j - 1], 0) << name << " parameter " << p;
+            EXPECT_LT(std::abs(g.parr(p) - truth), 3 * e[j - 1])
+                << name << " parameter " << p << ": true " << truth << ", fitted " << g.parr(p) << " +- "
+                << e[j - 1] << ", start " << pars_[p - 1].start;
+        }
+        EXPECT_TRUE(forms::shownMessages().empty()) << name;
+    }
+
+private:
+    void add(const Par& p) {
+        pars_.push_back(p);
+        g.parr(++g.MP) = p.truth;
+    }
+    static double valueAt(double a1, double a2) {
+        g.A1 = a1;
+        g.A2 = a2;
+        g.jfich = g.jfcur = 1;
+        return pmodel();
+    }
+    // Standard errors: sqrt of the diagonal of AMfull^-1 / (points - m), AMfull being half the curvature
+    // of the reduced khi2.
+    static std::vector<double> errors() {
+        const int m = g.m;
+        std::vector<std::vector<double>> a(m, std::vector<double>(2 * m, 0));
+        for (int i = 0; i < m; ++i) {
+            for (int j = 0; j < m; ++j) a[i][j] = g.AMfull(i + 1, j + 1);
+            a[i][m + i] = 1;
+        }
+        for (int c = 0; c < m; ++c) {
+            int p = c;
+            for (int r = c + 1; r < m; ++r)
+                if (std::abs(a[r][c]) > std::abs(a[p][c])) p = r;
+            std::swap(a[c], a[p]);
+            for (int r = 0; r < m; ++r) {
+                if (r == c) continue;
+                const double f = a[r][c] / a[c][c];
+                for (int k = 0; k < 2 * m; ++k) a[r][k] -= f * a[c][k];
+            }
+        }
+        std::vector<double> e(m);
+        for (int i = 0; i < m; ++i) e[i] = std::sqrt(a[i][m + i] / a[i][i] / (g.khi2km - m));
+        return e;
+    }
+
+    std::vector<Par> pars_;
+};
+
+// A 2D_gauss (model 1) placed off the beam centre: background, intensity, centre and both widths free.
+TEST_F(SyntheticFit, GaussPeakOnAMap) {
+    twoDimensional(32.5f, 32.5f);
+    background({10, 12});
+    install(1, false, {{1000, 850, 10}, {30.3, 31.5, 1}, {33.7, 32.0, 2}, {6.0, 7.0, 5}, {4.0, 3.5, 5}});
+    map(64, 101);
+    fitAndCheck("2D_gauss");
+}
+
+// The one-dimensional sphere (model 4, its size a width in q) averaged over a size distribution: the width
+// of a Schultz-Zimm law held fixed, and that of a Gauss law fitted with the rest.
+TEST_F(SyntheticFit, SphereWithSizeDistribution) {
+    struct Case {
+        const char* name;
+        int16_t law;
+        Par width;
+    } cases[] = {
+        {"Schultz-Zimm, width fixed", lawSchultzZimm, {0.05, 0.05, 0, false}},
+        {"Gauss, width fitted", lawGauss, {0.2, 0.25, 0}},
+    };
+    for (const Case& c : cases) {
+        oneDimensional();
+        background({10, 12});
+        install(4, true, {{1e5, 8e4, 10}, {0.02, 0.023, 5}, c.width}, c.law);
+        curve(200, 0.001, 0.001, 202);
+        fitAndCheck(c.name);
+    }
+}
+
+// A Guinier curve exp(-q^2 Rg^2 / 3): the one-dimensional gauss (model 1), centred, of width sqrt(3) / Rg.
+TEST_F(SyntheticFit, GuinierCurve) {
+    const double Rg = 30;
+    oneDimensional();
+    background({5, 6});
+    install(1, true, {{1e4, 8e3, 10}, {std::sqrt(3.0) / Rg, 0.07, 5}});
+    curve(150, 0.001, 0.001, 303);
+    fitAndCheck("Guinier");
+}
+
+// A gen_cylinder (model 12) tilted out of the beam, seen through the angular-resolution kernel:
+// orientation, cross width and length free with the intensity and the background.
+TEST_F(SyntheticFit, OrientedCylinderWithAngularResolution) {
+    twoDimensional(32.4f, 31.6f);
+    angularResolution(0.005f);
+    background({5, 6});
+    install(12, true, {{1e4, 8.5e3, 10}, {25, 22, 28}, {50, 56, 29}, {4, 4.5, 33}, {3, 2.7, 34}});
+    map(64, 404);
+    fitAndCheck("gen_cylinder");
+}
+
+} // namespace

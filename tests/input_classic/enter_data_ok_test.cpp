@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "input_classic/fenterdata.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/program_dir.h"
+#include "workspace/form3.h"
+
+namespace {
+
+using Texts = std::array<std::string, 9>; // monitor, trans, wav, dist, cell, centre X, Y, radius, thickness
+
+struct Row {
+    forms::TextBox *m, *t, *w, *d, *c, *cx, *cy, *cs, *th;
+    void fill(const Texts& v) const {
+        forms::TextBox* boxes[] = {m, t, w, d, c, cx, cy, cs, th};
+        for (size_t i = 0; i < 9; ++i) boxes[i]->Text(v[i]);
+    }
+};
+
+class EnterDataOkTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        f = &forms::form<FEnterData>();
+        forms::clearMessages();
+        g.iOldProcess = 0;
+        g.iDemo = 0;
+        g.LCWavDist = "stored_values";
+        g.ismooth = 1;
+        g.tsmooth = 0.2f;
+        g.LCCalMeth = "cell_by_cell";
+        g.LComboSource = "MOKQ_MO20_(ORN)";
+        g.idsource = 1;
+        g.IntType = "I";
+        g.PalNameshort = "TK_13.pal";
+        g.EradBC = 4;
+        g.Ecell = 5;
+        g.Centre(g.Nbc + 1) = 64;
+        g.Centre(g.Nbc + 21) = 63.5f;
+        g.Fw = 1;
+        g.CadAv = g.CadMon = 0;
+        historyBefore = readTextFile(g.histoPath);
+        fastBefore = readTextFile(g.fastPath);
+    }
+
+    Row dataRow(int r) const {
+        return {&f->Mdata1[r],     &f->TData1[r],     &f->WData1[r],     &f->DData1[r], &f->CData1[r],
+                &f->CentrXData[r], &f->CentrYData[r], &f->CentrSData[r], &f->ThData1[r]};
+    }
+    Row reference() const {
+        return {&f->MReference,      &f->TReference,      &f->Wreference,      &f->DReference, &f->Creference,
+                &f->CentrXReference, &f->CentrYReference, &f->CentrSReference, &f->ThReference};
+    }
+    Row calibration() const {
+        return {&f->MCalibration,      &f->TCalibration,      &f->WCalibration,
+                &f->DCalibration,      &f->CCalibration,      &f->CentrXCalibration,
+                &f->CentrYCalibration, &f->CentrSCalibration, &f->ThCalibration};
+    }
+    Row background() const {
+        return {&f->MBackground,      &f->TBackground,      &f->WBackground,
+                &f->DBackground,      &f->CBackground,      &f->CentrXBackground,
+                &f->CentrYBackground, &f->CentrSBackground, &f->ThBackground};
+    }
+
+    static Texts good() { return {"1000", "0.8", "6", "2000", "5", "64", "63.5", "4", "0.1"}; }
+
+    // n data files under data/ of the program directory, each row filled with good values.
+    void dataFiles(int n) {
+        for (int k = 1; k <= n; ++k) {
+            g.C_fn(g.Nbc + k) = g.nc(g.Nbc + k) = dir + "data/s" + std::to_string(k) + ".001";
+            dataRow(k - 1).fill(good());
+        }
+        g.ndlu = n;
+        g.NbSamples = static_cast<int16_t>(n - 1);
+        g.iDataFile = 1;
+    }
+    void role(int16_t& flag, int slot, const Row& row, const std::string& name) {
+        flag = 1;
+        g.C_fn(slot) = dir + "data/" + name;
+        row.fill(good());
+    }
+
+    std::string history() const { return readTextFile(g.histoPath); }
+    static const std::vector<std::string>& messages() { return forms::shownMessages(); }
+
+    FEnterData* f = nullptr;
+    std::string historyBefore, fastBefore;
+};
+
+TEST_F(EnterDataOkTest, FreshRunKeepsTheContextAndRecordsTheBlock) {
+    dataFiles(1);
+    f->EnterDataOK_Click();
+
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(g.lstat, 0);
+    EXPECT_EQ(g.iContextOK, 1);
+    const std::string lines = "MOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\nConfiguration\r\n"
+                              "stored_values 1 0.2 cell_by_cell 6 2000 64 63.5 4 MOKQ_MO20_(ORN) 0 1 0 0\r\n"
+                              "Reference 0\r\nCalibration 0\r\nBackground 0\r\nSamples number 1\r\n";
+    EXPECT_EQ(history(),
+              "EnterData\r\n" + lines + "data/s1.001 s1.001\r\n1000 0.8 6 2000 5 64 63.5 4 0.1\r\n");
+    EXPECT_EQ(readTextFile(g.fastPath), "EnterData\r\n" + lines);
+
+    EXPECT_EQ(read("datv/CWavDist.txt"), "stored_values\r\n");
+    EXPECT_EQ(read("datv/Csmooth.txt"), " 1 \r\n .2 \r\n");
+    EXPECT_EQ(read("datv/CalMeth.txt"), "cell_by_cell\r\n");
+    EXPECT_EQ(read("datv/MKQWavDist.txt"), " 6 \r\n 2000 \r\n");
+    EXPECT_EQ(read("datv/MKQradBC.txt"), "4 5\r\n");
+    EXPECT_EQ(read("datv/IDSource.txt"), "MOKQ_MO20_(ORN)\r\n1\r\n");
+    // Always 40 values: the pairs of the 20 slots (as the load read them), data file 1 fifth.
+    std::string centres;
+    for (int s = 1; s <= 20; ++s) centres += s == 5 ? "64 63.5 " : "64.5 64.5 ";
+    EXPECT_EQ(read("datv/MKQcentre.txt"), centres + "\r\n");
+
+    const int s = g.Nbc + 1;
+    EXPECT_EQ(g.Monit(s), 1000);
+    EXPECT_EQ(g.Trans(s), 0.8f);
+    EXPECT_EQ(g.Thick(s), 0.1f);
+    EXPECT_EQ(g.Centre(s + 40), 4);
+    EXPECT_EQ(g.C_Centre(s + 20), "63.5");
+    EXPECT_NE(read("datv/log.txt").find("EnterDataOK click\r\n"), std::string::npos);
+}
+
+TEST_F(EnterDataOkTest, RefusedInputWritesNoBlock) {
+    struct Case {
+        std::string name;
+        std::function<void()> setup;
+        std::string message;
+        int16_t status;
+    };
+    const std::string emptyBox = "At least one of the text box is empty,\n\r";
+    std::vector<Case> cases = {
+        {"reference box empty",
+         [&] {
+             role(g.iRefFile, 1, reference(), "ref.001");
+             f->CentrYReference.Text("");
+         },
+         emptyBox + "You must fill all boxes before  clicking OK", 1},
+        {"background box empty",
+         [&] {
+             role(g.iBckFile, 3, background(), "bck.001");
+             f->TBackground.Text("");
+         },
+         emptyBox + "You must fill all boxes before clicking OK", 1},
+        {"data monitor empty", [&] { f->Mdata1[1].Text(""); }, "Some informations are missing", 2},
+    };
+    // Each calibration box refuses an empty text and a lone "0", in the order the boxes are checked.
+    const std::vector<std::pair<std::string, forms::TextBox*>> calibrationBoxes = {
+        {"monitor", &f->MCalibration},      {"transmission", &f->TCalibration},
+        {"wave-length", &f->WCalibration},  {"distance", &f->DCalibration},
+        {"thickness", &f->ThCalibration},   {"Centr_X", &f->CentrXCalibration},
+        {"Centr_Y", &f->CentrYCalibration}, {"Centr_S", &f->CentrSCalibration}};
+    for (size_t i = 0; i < calibrationBoxes.size(); ++i) {
+        forms::TextBox* box = calibrationBoxes[i].second;
+        const std::string text = i % 2 == 0 ? "" : "0";
+        cases.push_back({"calibration " + calibrationBoxes[i].first + " \"" + text + "\"",
+                         [&, box, text] {
+                             role(g.iCalFile, 2, calibration(), "water.001");
+                             box->Text(text);
+                         },
+                         "The calibration " + calibrationBoxes[i].first + " box is empty", 1});
+    }
+    // Last, so that the rows it stored can be seen after the loop.
+    cases.push_back({"radius 0 in the third file", [&] { f->CentrSData[2].Text("0"); },
+                     "The beam-catcher radius cannot be 0", 3});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        g.Monit(g.Nbc + 3) = 0;
+        g.lstat = 0;
+        dataFiles(3);
+        c.setup();
+        forms::clearMessages();
+        EXPECT_EQ(f->EnterDataOK_f(), c.status);
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(g.lstat, c.status == 2 ? 1 : 0);
+        EXPECT_EQ(history(), historyBefore);
+        EXPECT_EQ(readTextFile(g.fastPath), fastBefore);
+        // The context files are written before the rows are checked.
+        EXPECT_EQ(read("datv/MKQWavDist.txt"), " 6 \r\n 2000 \r\n");
+    }
+    // A refused radius comes after every row was stored.
+    EXPECT_EQ(g.Monit(g.Nbc + 3), 1000);
+}
+
+TEST_F(EnterDataOkTest, ZeroIsRefusedOnlyInTheCalibrationRow) {
+    dataFiles(1);
+    role(g.iRefFile, 1, reference(), "ref.001");
+    role(g.iBckFile, 3, background(), "bck.001");
+    f->TReference.Text("0");
+    f->MBackground.Text("0");
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(g.C_Trans(1), "0");
+    EXPECT_EQ(g.Monit(3), 0);
+    EXPECT_EQ(f->NReference.Text(), "ref.001");
+    EXPECT_NE(history().find("Reference 1\r\ndata/ref.001 ref.001\r\n1000 0 6 2000 5 64 63.5 4 0.1\r\n"),
+              std::string::npos);
+    EXPECT_NE(history().find("Background 1\r\ndata/bck.001 bck.001\r\n0 0.8 6"), std::string::npos);
+}
+
+TEST_F(EnterDataOkTest, MissingContextWarnsAndGoesOn) {
+    dataFiles(1);
+    f->WData1[0].Text("0");
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    EXPECT_EQ(g.iContextOK, 0);
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "You must enter the wavelength, sample-detector distance, detector cell size",
+                              "wav 0   dist 2000   cell 5"}));
+    EXPECT_NE(history(), historyBefore);
+}
+
+TEST_F(EnterDataOkTest, WhatEachModeWrites) {
+    struct Case {
+        int16_t iOldProcess, iDemo;
+        bool contextFiles, recorded;
+    };
+    for (const Case& c : {Case{1, 0, false, true}, Case{3, 0, false, false}, Case{4, 0, false, false},
+                          Case{0, 1, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.iOldProcess) + " " + std::to_string(c.iDemo));
+        write("datv/MKQWavDist.txt", "1\r\n2\r\n");
+        write(g.histoPath.substr(dir.size()), "EnterData\r\n");
+        write(g.fastPath.substr(dir.size()), "earlier\r\n");
+        g.iOldProcess = c.iOldProcess;
+        g.iDemo = c.iDemo;
+        dataFiles(2); // several files in a replay: nothing is displayed
+        EXPECT_EQ(f->EnterDataOK_f(), 0);
+        EXPECT_EQ(read("datv/MKQWavDist.txt") != "1\r\n2\r\n", c.contextFiles);
+        EXPECT_EQ(history() != "EnterData\r\n", c.recorded);
+        EXPECT_EQ(readTextFile(g.fastPath) != "earlier\r\n", c.recorded);
+    }
+}
+
+TEST_F(EnterDataOkTest, EveryBlockHasItsKeyword) {
+    dataFiles(1);
+    f->Mdata1[0].Text("");
+    EXPECT_EQ(f->EnterDataOK_f(), 2);
+    f->Mdata1[0].Text("1000");
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    const std::string h = history();
+    const std::string block = h.substr(0, h.size() / 2);
+    EXPECT_EQ(h, block + block);
+    EXPECT_EQ(block.rfind("EnterData\r\nMOKQ_MO20_(ORN) I TK_13.pal\r\n", 0), 0u);
+}
+
+TEST_F(EnterDataOkTest, BatchInputLeavesOutTheRoleAndDataSections) {
+    dataFiles(1);
+    role(g.iRefFile, 1, reference(), "ref.001");
+    g.sNewRun = "new";
+    g.C_Centre(g.Nbc + 41) = "4"; // the batch input fills the per-file table itself
+    f->Mdata1[0].Text("");        // the data rows are not read
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    EXPECT_NE(history().find(" 0 1 0 0\r\nReference 1\r\nSamples number 1\r\n"), std::string::npos);
+    EXPECT_EQ(history().substr(history().size() - 18), "Samples number 1\r\n");
+}
+
+TEST_F(EnterDataOkTest, SerialRunRecordsTheFileItTreats) {
+    dataFiles(16);
+    for (int k = 17; k <= 20; ++k) g.nc(g.Nbc + k) = dir + "data/s" + std::to_string(k) + ".001";
+    g.NbSamples = 19;
+    g.ndlu = 1;
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    const std::string h = history();
+    EXPECT_NE(h.find("Samples number 20\r\ndata/s1.001 s1.001\r\n1000 0.8 6 2000 5 64 63.5 4 0.1\r\n"),
+              std::string::npos);
+    EXPECT_EQ(h.find("s2.001"), std::string::npos);
+
+    // A count beyond the form's rows never reads past them.
+    g.ndlu = 20;
+    g.iOldProcess = 1;
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    EXPECT_NE(history().find("data/s16.001 s16.001"), std::string::npos);
+}
+
+TEST_F(EnterDataOkTest, SeveralFilesAreShownSideBySide) {
+    dataFiles(2);
+    g.imult = 5;
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    EXPECT_EQ(g.imult, 2);
+    EXPECT_EQ(g.lstat, 0);
+}
+
+TEST_F(EnterDataOkTest, HelpForBeginnersShowsTheWorkspace) {
+    dataFiles(1);
+    g.iHelpBeg = 1;
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    EXPECT_TRUE(forms::form<Form3>().Visible());
+    ASSERT_EQ(messages().size(), 1u);
+    const std::string& help = messages()[0];
+    EXPECT_EQ(help.rfind("Display the data as a map\n\r - you may change", 0), 0u);
+    EXPECT_EQ(std::count(help.begin(), help.end(), '\r'), 8);
+    EXPECT_TRUE(help.ends_with(
+        " - this will allow you to select pixels and display them in a more conventional way"));
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "input_classic/fenterdata.h"
+#include "input_classic/layout.h"
+#include "platform/forms/file_dialog.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/program_dir.h"
+
+namespace {
+
+class RemoveFilesTest : public WindowsTest {
+protected:
+    // A choice makes the program directory the current one; the next test gets its own.
+    void SetUp() override {
+        cwd = std::filesystem::current_path();
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        f = &forms::form<FEnterData>();
+        g.Dir_data = dir;
+    }
+    static std::string name(int k) { return "s" + std::to_string(k) + ".001"; }
+    // n data files chosen, row r showing monitor 100 r + 100 and wavelength r + 1.
+    void choose(int n) {
+        std::vector<std::string> paths;
+        for (int k = 1; k <= n; ++k) paths.push_back(dir + name(k));
+        forms::queueOpenFile(paths);
+        f->CInSample_Click();
+        for (int r = 0; r < std::min(n, 16); ++r) {
+            f->Mdata1[r].Text(std::to_string(100 * r + 100));
+            f->WData1[r].Text(std::to_string(r + 1));
+        }
+        forms::clearMessages();
+    }
+    void remove(int row) {
+        f->CDeleteFile_Click();
+        f->NData_Click(row);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(cwd);
+        WindowsTest::TearDown();
+    }
+    std::filesystem::path cwd;
+    FEnterData* f = nullptr;
+};
+
+TEST_F(RemoveFilesTest, RowsBelowMoveUp) {
+    choose(4);
+    g.Monit(g.Nbc + 2) = 55;
+    f->Mdata1[2].Text(""); // an empty text leaves the slot's number as it was
+    f->CDeleteFile_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"Click on the file name to be deleted"});
+    EXPECT_EQ(g.iDelete, 1);
+    f->NData_Click(1);
+
+    EXPECT_EQ(g.iDelete, 0);
+    EXPECT_EQ(g.NbSamples, 2);
+    EXPECT_EQ(g.ndlu, 3);
+    EXPECT_EQ(read("datv/NbSamples.txt"), " 3 \r\n");
+    EXPECT_EQ(g.C_fn(g.Nbc + 2), dir + name(3));
+    EXPECT_EQ(g.C_fn(g.Nbc + 3), dir + name(4));
+    EXPECT_EQ(f->NData[1].Text(), name(3));
+    EXPECT_EQ(f->NData[2].Text(), name(4));
+    EXPECT_EQ(f->Mdata1[1].Text(), "");
+    EXPECT_EQ(g.Monit(g.Nbc + 2), 55);
+    EXPECT_EQ(f->Mdata1[2].Text(), "400");
+    EXPECT_EQ(g.C_Monit(g.Nbc + 3), "400");
+    EXPECT_EQ(g.Monit(g.Nbc + 3), 400);
+    EXPECT_EQ(g.C_Wav(g.Nbc + 2), "3");
+    EXPECT_EQ(g.EWav, 4); // the last row shifted
+    EXPECT_TRUE(f->NData[2].Visible());
+    EXPECT_FALSE(f->NData[3].Visible());
+    EXPECT_FALSE(f->ThData1[3].Visible());
+    EXPECT_EQ(g.nc(g.Nbc + 2), dir + name(2)); // the full list is not changed
+
+    // The next choice goes after the last file left.
+    forms::queueOpenFile({dir + name(5)});
+    f->DataFileName_Click();
+    EXPECT_EQ(g.C_fn(g.Nbc + 4), dir + name(5));
+    EXPECT_EQ(f->NData[3].Text(), name(5));
+}
+
+TEST_F(RemoveFilesTest, FirstLastAndOnlyRows) {
+    choose(3);
+    remove(0);
+    EXPECT_EQ(f->NData[0].Text(), name(2));
+    EXPECT_EQ(f->NData[1].Text(), name(3));
+    EXPECT_FALSE(f->NData[2].Visible());
+
+    // The only file: no data file is left, and the row goes.
+    forms::unloadAll();
+    forms::collectUnloaded();
+    write("datv/NbSamples.txt", " 0 \r\n");
+    f = &forms::form<FEnterData>();
+    choose(1);
+    remove(0);
+    EXPECT_EQ(g.NbSamples, 0);
+    EXPECT_EQ(g.ndlu, 1);
+    EXPECT_EQ(read("datv/NbSamples.txt"), " 0 \r\n");
+    EXPECT_FALSE(f->NData[0].Visible());
+
+    // The 16th of 16 rows: nothing moves, the row is emptied and hidden.
+    write("datv/NbSamples.txt", " 0 \r\n");
+    choose(16);
+    remove(15);
+    EXPECT_EQ(f->NData[15].Text(), "");
+    EXPECT_EQ(f->Mdata1[15].Text(), "");
+    EXPECT_FALSE(f->NData[15].Visible());
+    EXPECT_EQ(f->NData[14].Text(), name(15));
+    EXPECT_EQ(g.NbSamples, 14);
+}
+
+TEST_F(RemoveFilesTest, SerialRunStaysInsideTheTables) {
+    choose(18);
+    remove(3);
+    EXPECT_EQ(g.NbSamples, 16);
+    EXPECT_EQ(g.ndlu, 1);
+    EXPECT_EQ(read("datv/NbSamples.txt"), " 17 \r\n");
+    EXPECT_EQ(f->NData[3].Text(), name(5));
+    EXPECT_EQ(f->NData[14].Text(), name(16));
+    // The last row takes the file that became the 16th, from the full list, which moves up too.
+    EXPECT_EQ(f->NData[15].Text(), name(17));
+    EXPECT_EQ(g.C_fn(20), dir + name(17));
+    EXPECT_EQ(f->Mdata1[15].Text(), "");
+    EXPECT_EQ(g.nc(g.Nbc + 4), dir + name(5));
+    EXPECT_EQ(g.nc(g.Nbc + 17), dir + name(18));
+    EXPECT_EQ(g.nc(g.Nbc + 18), "");
+
+    remove(15);
+    EXPECT_EQ(f->NData[15].Text(), name(18));
+    EXPECT_EQ(g.NbSamples, 15);
+}
+
+TEST_F(RemoveFilesTest, CorrectionRows) {
+    struct Case {
+        void (FEnterData::*click)();
+        int16_t* flag;
+        int slot;
+        forms::TextBox FEnterData::*nameBox;
+        forms::TextBox FEnterData::*monitorBox;
+        forms::CommandButton FEnterData::*button;
+    };
+    const Case cases[] = {
+        {&FEnterData::NReference_Click, &g.iRefFile, 1, &FEnterData::NReference, &FEnterData::MReference,
+         &FEnterData::RefFNa},
+        {&FEnterData::NCalibration_Click, &g.iCalFile, 2, &FEnterData::NCalibration,
+         &FEnterData::MCalibration, &FEnterData::CalFNa},
+        {&FEnterData::NBackground_Click, &g.iBckFile, 3, &FEnterData::NBackground, &FEnterData::MBackground,
+         &FEnterData::EmptyCNa},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        *c.flag = 1;
+        g.C_fn(c.slot) = dir + "role.001";
+        g.sRefFile = "role.001";
+        PosiWindows1();
+        (f->*c.nameBox).Text("role.001");
+        (f->*c.monitorBox).Text("5");
+
+        (f->*c.click)(); // without "Delete a file" first: nothing
+        EXPECT_EQ(*c.flag, 1);
+        EXPECT_EQ((f->*c.nameBox).Text(), "role.001");
+
+        f->CDeleteFile_Click();
+        (f->*c.click)();
+        EXPECT_EQ(*c.flag, 0);
+        EXPECT_EQ(g.C_fn(c.slot), "");
+        EXPECT_EQ((f->*c.nameBox).Text(), "");
+        EXPECT_EQ((f->*c.monitorBox).Text(), "");
+        EXPECT_FALSE((f->*c.monitorBox).Visible());
+        EXPECT_FALSE((f->*c.button).Visible());
+        EXPECT_EQ(g.iDelete, 0);
+    }
+    EXPECT_EQ(g.sRefFile, "role.001");
+}
+
+} // namespace

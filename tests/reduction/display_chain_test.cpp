@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "app/form1.h"
+#include "input_classic/fenterdata.h"
+#include "platform/forms/message_box.h"
+#include "reduction/beam_catcher.h"
+#include "reduction/correction.h"
+#include "reduction/display_chain.h"
+#include "reduction/read_files.h"
+#include "reduction/smoothing.h"
+#include "state/program_state.h"
+#include "support/program_dir.h"
+#include "workspace/form3.h"
+
+namespace {
+
+// The sample set of the program directory, read as the classic input reads it after its OK.
+class DisplayChainTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>(); // the start-up: defaults, screen metrics, palette
+        g.idsource = 1;
+        g.LCWavDist = "stored_values";
+        g.LCCalMeth = "cell_by_cell";
+        g.C_fn(1) = path("sample/KQempty_cell.dat");
+        g.C_fn(2) = path("sample/KQwater.dat");
+        g.C_fn(3) = path("sample/KQbackground.dat");
+        g.C_fn(g.Nbc + 1) = path("sample/KQsphere.dat");
+        g.ndlu = 1;
+        g.Fw = 1;
+        g.calThresh = 0.1f;
+        CReadFiles_f();
+        ASSERT_EQ(g.lsuccess, 0);
+        // What the input form's boxes give the roles: their transmissions.
+        g.Trans(1) = 0.94f;
+        g.Trans(2) = 0.52f;
+        g.Trans(3) = 1;
+        g.iContextOK = 1;
+        // The cases start from this state again: no window may be left that it points to.
+        forms::unload<Form3>();
+        n = g.nx * g.ny;
+        read.assign(&g.SampleInt(1), &g.SampleInt(1) + n);
+        readErr.assign(&g.SampleErr(1), &g.SampleErr(1) + n);
+    }
+
+    // The corrected map as the kernels give it from the maps read: beam catcher, smoothing, correction.
+    std::vector<float> expected(bool smooth) {
+        std::vector<float> I = read, E = readErr;
+        const float xc = g.Centre(g.Nbc + 1), yc = g.Centre(g.Nbc + 21), radBC = g.Centre(g.Nbc + 41);
+        for (const auto& [x, y] : beamCatcherPixels(xc, yc, radBC, false, g.nx, g.ny))
+            I[static_cast<size_t>((x - 1) * g.ny + y - 1)] = 0;
+        if (smooth) smoothLowCounts(I, E, g.nx, g.ny, g.tsmooth, {xc, yc, radBC, false});
+
+        Map2<float> cal = g.CalInt, bck = g.BckInt;
+        const LineColumnResult averages = lineColumnCalibration(cal, &bck, false);
+        correction::Settings s;
+        s.nx = g.nx;
+        s.ny = g.ny;
+        s.imult = g.imult;
+        s.inormMonit = g.inormMonit;
+        s.idsource = g.idsource;
+        s.calav = averages.calav;
+        s.bckav = averages.bckav;
+        s.calErrFactor = 1; // cell by cell
+        s.calThresh = g.calThresh;
+        s.Fw = g.Fw;
+        s.angsolr = {g.angsolr.data(), static_cast<size_t>(g.angsolr.size())};
+        auto context = [](int slot) {
+            return correction::SlotContext{g.Monit(slot), g.Trans(slot), g.Thick(slot), g.Dist(slot)};
+        };
+        auto role = [&](int slot, const Map2<float>& m) {
+            return correction::Role{context(slot), {m.data(), static_cast<size_t>(m.size())}};
+        };
+        std::vector<correction::SlotContext> files = {context(g.Nbc + 1)};
+        std::vector<float> work(static_cast<size_t>(n), 0.0f);
+        correction::correctMaps(s, files, role(1, g.RefInt), role(2, cal), role(3, bck), {I, E, work});
+        return I;
+    }
+
+    // Mean corrected intensity of the cells from r1 to r2 cells from the centre.
+    static double ringMean(double r1, double r2) {
+        double sum = 0;
+        int count = 0;
+        for (int x = 1; x <= 128; ++x)
+            for (int y = 1; y <= 128; ++y) {
+                const double r = std::hypot(x - 64.5, y - 64.5);
+                if (r < r1 || r >= r2) continue;
+                sum += g.SampleInt((x - 1) * 128 + y);
+                ++count;
+            }
+        return sum / count;
+    }
+
+    std::vector<float> shown() const { return {&g.SampleInt(1), &g.SampleInt(1) + n}; }
+
+    int32_t n = 0;
+    std::vector<float> read, readErr;
+};
+
+} // namespace
+
+TEST_F(DisplayChainTest, TheSampleSetIsCorrectedAndDrawn) {
+    // The context files of the program directory match the set.
+    EXPECT_EQ(g.nx, 128);
+    EXPECT_EQ(g.Wav(g.Nbc + 1), 6.0f);
+    EXPECT_EQ(g.Dist(g.Nbc + 1), 2000.0f);
+    EXPECT_EQ(g.Centre(g.Nbc + 1), 64.5f);
+    EXPECT_EQ(g.Centre(g.Nbc + 41), 4.0f);
+    EXPECT_EQ(g.Trans(g.Nbc + 1), 0.83f);
+
+    const struct {
+        const char* name;
+        int16_t ismooth;
+    } cases[] = {{"plain", 0}, {"smoothed", 1}};
+    const ProgramState before = g;
+    for (const auto& c : cases) {
+        g = before;
+        g.ismooth = c.ismooth;
+        g.tsmooth = 30;
+        g.lstat = 7;
+        const std::vector<float> want = expected(c.ismooth == 1);
+        EXPECT_EQ(EnterDatadisplay_f(), 0);
+        EXPECT_EQ(shown(), want) << c.name;
+        EXPECT_EQ(g.lstat, 0) << c.name;
+        // The beam catcher emptied, and the first minimum of the spheres' rings (r = 11.4 cells) well
+        // below the maximum after it (r = 14.7).
+        EXPECT_EQ(g.SampleInt(64 * 128 + 65), 0.0f) << c.name;
+        EXPECT_GT(ringMean(14, 15.5), 2 * ringMean(11, 12)) << c.name;
+
+        Form3& f = forms::form<Form3>();
+        EXPECT_TRUE(f.Visible()) << c.name;
+        EXPECT_EQ(g.mapIdx.size(), static_cast<long>(g.mapW) * g.mapH) << c.name;
+        EXPECT_EQ(g.graphW, g.graphH) << c.name; // an image: square graph surface
+        EXPECT_EQ(f.Lwc1[0].Caption().find("KQsphere.dat") != std::string::npos ||
+                      f.Lwc1[2].Caption().find("KQsphere.dat") != std::string::npos,
+                  true)
+            << c.name;
+        // The map is painted: the picture holds more than its background colour.
+        const QImage& image = f.pct.image();
+        ASSERT_FALSE(image.isNull());
+        bool painted = false;
+        for (int y = 0; y < image.height() && !painted; y += 3)
+            for (int x = 0; x < image.width() && !painted; x += 3)
+                painted = image.pixel(x, y) != image.pixel(0, 0);
+        EXPECT_TRUE(painted) << c.name;
+        forms::unload<Form3>();
+    }
+}
+
+TEST_F(DisplayChainTest, WhereTheChainStops) {
+    const ProgramState before = g;
+    const struct {
+        const char* name;
+        int16_t viewer, ismooth, contextOK;
+        bool noCalibration;
+    } cases[] = {
+        // The run viewer's raw files: drawn as read, smoothed when smoothing is on.
+        {"raw viewer", 1, 1, 1, false},
+        // No calibration average: nothing after the calibration preparation.
+        {"no calibration average", 0, 0, 1, true},
+        // Without a usable context only the layout runs.
+        {"no context", 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        g = before;
+        forms::clearMessages();
+        g.iCrawFiles = c.viewer;
+        g.ismooth = c.ismooth;
+        g.tsmooth = 30;
+        g.iContextOK = c.contextOK;
+        if (c.noCalibration) g.CalInt.fill(0);
+        g.lstat = 7;
+        std::vector<float> want = read, wantErr = readErr;
+        if (c.ismooth == 1)
+            smoothLowCounts(want, wantErr, g.nx, g.ny, g.tsmooth,
+                            {g.geomPar(28), g.geomPar(29), g.radBC, false});
+        EXPECT_EQ(EnterDatadisplay_f(), 0) << c.name;
+        EXPECT_EQ(shown(), want) << c.name;
+        EXPECT_EQ(g.nremoved, 0) << c.name; // no beam-catcher mask
+        const bool drawn = c.viewer == 1;
+        EXPECT_EQ(forms::isLoaded<Form3>() && forms::form<Form3>().Visible(), drawn) << c.name;
+        EXPECT_EQ(g.lstat, c.noCalibration ? 7 : 0) << c.name;
+        if (c.noCalibration) {
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"The calculated average is 0"});
+        }
+        forms::unload<Form3>();
+    }
+}
+
+TEST(DisplayChainSizes, GraphSurfaceFollowsTheScreenAndTheData) {
+    const struct {
+        float ratio;
+        bool curves;
+        float graphW0;
+        int32_t graphW, graphH;
+    } cases[] = {{1.0f, false, 660, 660, 660},
+                 {0.9f, false, 660, 594, 594},
+                 {0.9f, true, 1100, 990, 594},
+                 {1.25f, true, 1100, 1375, 825}};
+    for (const auto& c : cases) {
+        const display_chain::SurfaceSizes s = display_chain::surfaceSizes(c.ratio, c.curves);
+        EXPECT_EQ(s.graphW0, c.graphW0);
+        EXPECT_EQ(s.graphW, c.graphW) << c.ratio;
+        EXPECT_EQ(s.graphH, c.graphH) << c.ratio;
+    }
+}
+
+class FilesInDirTest : public WindowsTest {};
+
+TEST_F(FilesInDirTest, ListsTheFilesOfTheFirstDataFilesFolder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(path("runs/sub"));
+    for (const char* name : {"b.dat", "a.dat", ".hidden", "c d.dat"}) write(std::string("runs/") + name, "x");
+    forms::form<FEnterData>().NData[0].Text("b.dat");
+    g.inFilesDir = 9;
+    EXPECT_EQ(filesinDir(path("runs/b.dat")), 0);
+    EXPECT_EQ(g.nFilesInDir, 3);
+    ASSERT_EQ(g.FilesInDir.size(), 3);
+    EXPECT_EQ(g.FilesInDir(1), path("runs/a.dat"));
+    EXPECT_EQ(g.FilesInDir(2), path("runs/b.dat"));
+    EXPECT_EQ(g.FilesInDir(3), path("runs/c d.dat"));
+    EXPECT_EQ(g.inFilesDir, 2);
+
+    // A name not in the folder keeps the position; an empty folder keeps the whole list.
+    forms::form<FEnterData>().NData[0].Text("z.dat");
+    filesinDir(path("runs/a.dat"));
+    EXPECT_EQ(g.inFilesDir, 2);
+    filesinDir(path("runs/sub/x.dat"));
+    EXPECT_EQ(g.nFilesInDir, 3);
+    EXPECT_EQ(g.FilesInDir(1), path("runs/a.dat"));
+}
+
+class DisplayChainCurvesTest : public WindowsTest {};
+
+TEST_F(DisplayChainCurvesTest, CurvesAreDrawnWithTheRadialFilter) {
+    forms::form<Form1>();
+    g.idimf = 1;
+    g.ndlu = 4;
+    g.imask = 1;
+    g.iContextOK = 0; // curves need no detector context
+    g.lstat = 7;
+    EXPECT_EQ(EnterDatadisplay_f(), 0);
+    EXPECT_EQ(g.imask, 3);
+    EXPECT_EQ(g.nbCurves, 4);
+    for (int i = 1; i <= 16; ++i) EXPECT_EQ(g.ifiledraw(i), i);
+    EXPECT_EQ(g.graphW0, 1100.0f);
+    EXPECT_EQ(g.graphW, display_chain::surfaceSizes(g.form3ratio, true).graphW);
+    EXPECT_EQ(g.graphIdx.size(), static_cast<long>(g.graphW) * g.graphH);
+    EXPECT_TRUE(forms::form<Form3>().Visible());
+    EXPECT_EQ(g.lstat, 0);
+}
