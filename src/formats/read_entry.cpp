@@ -4,6 +4,7 @@
 #include "formats/berlin.h"
 #include "formats/caep.h"
 #include "formats/esrf.h"
+#include "formats/fits.h"
 #include "formats/gkss.h"
 #include "formats/ill.h"
 #include "formats/julich.h"
@@ -11,6 +12,7 @@
 #include "formats/orn.h"
 #include "formats/pnpi.h"
 #include "formats/simple_1d.h"
+#include "formats/tiff.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -113,6 +115,10 @@ FormatReader readerOf(int16_t idsource) {
         return FVreadILL;
     case 4:
         return FVreadESRF;
+    case 5:
+        return FVreadTIFF;
+    case 6:
+        return FVreadFIT;
     case 7:
         return FVreadSimple1D;
     case 8:

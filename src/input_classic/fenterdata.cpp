@@ -199,6 +199,9 @@ FEnterData::FEnterData() : forms::Form("FEnterData") {
     CmdQE.onClick = [this] { CmdQE_Click(); };
 
     EnterDataOK.onClick = [this] { EnterDataOK_Click(); };
+    CReadFiles.onClick = [this] { CReadFiles_Click(); };
+    CreadFilesOK.onClick = [this] { CreadFilesOK_Click(); };
+    CreadFilesOKDraw.onClick = [this] { CreadFilesOKDraw_Click(); };
     EnterdataOKP.onClick = [this] { EnterdataOKP_Click(); };
 
     using Handler = void (FEnterData::*)(int&);

@@ -179,6 +179,11 @@ public:
     // Validation and the input record (enter_data_ok.cpp). 0 success, 1 a box of a role row empty,
     // 2 a data monitor empty, 3 a data file's beam-catcher radius 0.
     int16_t EnterDataOK_f();
+    // The three reading buttons: read only; read and validate; read, validate, filter and curves.
+    void CReadFiles_Click();
+    void CreadFilesOK_Click();
+    void CreadFilesOKDraw_Click() { CreadFilesOKDraw_f(); }
+    int16_t CreadFilesOKDraw_f();
     void EnterDataOK_Click();
     void EnterdataOKP_Click();
 

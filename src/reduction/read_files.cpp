@@ -5,6 +5,8 @@
 
 #include "app/logs.h"
 #include "formats/read_entry.h"
+#include "input_classic/fenterdata.h"
+#include "input_classic/layout.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -31,10 +33,13 @@ void fillRoleMaps(Map2<float>& counts, Map2<float>& errors) {
     }
 }
 
-// Reads one file; false when the read stopped the step (wrong kind, missing file).
+// Reads one file; false when the read stopped the step (wrong kind, missing file). The input form, when
+// it is open, shows what the file gave.
 bool readStops(const std::string& path, int16_t slot) {
     g.lsuccess = FVread(path, slot);
-    return g.lsuccess == 10 || g.lsuccess == 11;
+    if (g.lsuccess == 10 || g.lsuccess == 11) return true;
+    if (forms::isLoaded<FEnterData>()) Enterdatainit();
+    return false;
 }
 
 void refuse(const std::string& message) {
@@ -163,7 +168,13 @@ void CReadFiles_f() {
             g.Imax = std::max(g.Imax, g.SampleInt(i));
         }
         g.ymax = static_cast<double>(g.Imax) * 1.1;
+        if (forms::isLoaded<FEnterData>()) {
+            FEnterData& f = forms::form<FEnterData>();
+            f.EnterDataOK.Visible(true);
+            f.EnterdataOKP.Visible(true);
+        }
         log("In CreadFiles_f  MODEPROG=" + g.MODEPROG);
+        if (g.MODEPROG == "V_QOLMIR2") g.lstat = forms::form<FEnterData>().EnterDataOK_f();
     }
     log("CreadFiles_f ends");
 }

@@ -3,7 +3,19 @@
 #include <filesystem>
 
 #include "app/defaults.h"
+#include "formats/berlin.h"
+#include "formats/caep.h"
+#include "formats/esrf.h"
+#include "formats/fits.h"
+#include "formats/gkss.h"
+#include "formats/ill.h"
+#include "formats/julich.h"
+#include "formats/julich_usans.h"
+#include "formats/orn.h"
+#include "formats/pnpi.h"
 #include "formats/read_entry.h"
+#include "formats/simple_1d.h"
+#include "formats/tiff.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/orn_fixtures.h"
@@ -159,4 +171,15 @@ TEST_F(ReadEntryTest, AnEmptyCentreFileSaysSo) {
     std::filesystem::remove(path("datv/MKQWavDist.txt"));
     ASSERT_EQ(FVread(file, 6), 0);
     EXPECT_EQ(g.Wav(6), 0.0f);
+}
+
+TEST(ReadEntryDispatch, EverySourceHasItsReader) {
+    const std::pair<int16_t, FormatReader> table[] = {
+        {0, FVreadORN},         {1, FVreadORN},      {2, FVreadORN},   {3, FVreadILL},
+        {4, FVreadESRF},        {5, FVreadTIFF},     {6, FVreadFIT},   {7, FVreadSimple1D},
+        {8, FVreadBer},         {9, FVreadPNPI},     {10, FVreadJul_USANS}, {11, FVreadGKSS},
+        {12, FVreadBer_1D},     {13, FVreadCAEP},    {14, FVreadJulich}, {15, FVreadCAEP64},
+        {16, nullptr},
+    };
+    for (const auto& [id, reader] : table) EXPECT_EQ(readerOf(id), reader) << id;
 }

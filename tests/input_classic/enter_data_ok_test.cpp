@@ -305,3 +305,31 @@ TEST_F(EnterDataOkTest, HelpForBeginnersShowsTheWorkspace) {
 }
 
 } // namespace
+
+// The reading buttons on the sample set: reading shows what each file gave and offers the OK buttons;
+// "read and OK" also validates and records the input.
+TEST_F(EnterDataOkTest, ReadButtonsReadThenValidate) {
+    g.iHelpBeg = 0;
+    g.C_fn(1) = dir + "sample/KQempty_cell.dat";
+    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = dir + "sample/KQsphere.dat";
+    g.iRefFile = 1;
+    reference().fill(good());
+    dataRow(0).fill(good());
+    g.ndlu = 1;
+    g.NbSamples = 0;
+    g.iDataFile = 1;
+    f->EnterDataOK.Visible(false);
+    f->CReadFiles_Click();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(g.lsuccess, 0);
+    EXPECT_GT(g.nx, 0);
+    EXPECT_TRUE(f->EnterDataOK.Visible());
+    EXPECT_TRUE(f->CDeleteFile.Visible());
+    EXPECT_EQ(history(), historyBefore) << "reading alone records nothing";
+
+    f->CreadFilesOK_Click();
+    EXPECT_EQ(g.lstat, 0);
+    EXPECT_EQ(g.imult, 2);
+    EXPECT_NE(history().find("EnterData\r\n"), std::string::npos);
+    EXPECT_NE(history().find("sample/KQsphere.dat KQsphere.dat\r\n"), std::string::npos);
+}

@@ -1,0 +1,362 @@
+#include "formats/fits.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "app/logs.h"
+#include "app/utilities.h"
+#include "platform/bridges/fits_bridge.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr int32_t kCardLength = 80;
+constexpr size_t kBlockLength = 2880; // a header is made of blocks of 36 cards
+constexpr int32_t kCorner = 44;       // a corner triangle: a, b <= 44, a + b <= 45
+constexpr int32_t kLargestBin = 4;    // the largest binning of the input form
+constexpr float kCellSize = 0.348f;
+const std::string kLibraryError = "Attention, erreur lors de la lecture de l'image fit";
+
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
+
+int32_t refuse(const std::string& path, const std::string& why) {
+    log("In FVreadFIT  refused " + path + ": " + why);
+    forms::MsgBox(kLibraryError + "\n\r" + path + "\n\r" + why);
+    return 10;
+}
+
+// Visits the cells of the four corner triangles of an nx x ny map, as (column, row); a cell shared by
+// two triangles of a small map is visited twice.
+template <class F> void forEachCornerCell(int32_t nx, int32_t ny, F f) {
+    for (int32_t a = 1; a <= kCorner; ++a)
+        for (int32_t b = 1; a + b <= kCorner + 1; ++b)
+            for (const int32_t c : {a, nx + 1 - a})
+                for (const int32_t r : {b, ny + 1 - b})
+                    if (c >= 1 && c <= nx && r >= 1 && r <= ny) f(c, r);
+}
+
+// Closes the file however the reading ends.
+struct OpenFits {
+    int32_t handle;
+    int32_t& status;
+    ~OpenFits() {
+        if (handle == 0) return;
+        qfits_close_file(handle, status);
+        log("Status in   qfits_close_file=" + plainText(status));
+    }
+};
+
+// The slot's values as the reading changes them, committed only when the image was read.
+struct FitsSlot {
+    int16_t s = 0;
+    std::array<std::string, 11> cartit; // header texts 1..10
+    float monit = 0, countTime = 0, trans = 0, wav = 0, dist = 0, centreX = 0, centreY = 0;
+    std::string cMonit, cTrans, cWav, cDist, cCentreX, cCentreY, cRadius;
+
+    static FitsSlot of(int16_t s) {
+        FitsSlot v;
+        v.s = s;
+        for (int k = 1; k <= 10; ++k) v.cartit[static_cast<size_t>(k)] = g.C_Cartit((k - 1) * 25 + s);
+        v.monit = g.Monit(s);
+        v.countTime = g.countTime(s);
+        v.trans = g.Trans(s);
+        v.wav = g.Wav(s);
+        v.dist = g.Dist(s);
+        v.centreX = g.Centre(s);
+        v.centreY = g.Centre(s + 20);
+        v.cMonit = g.C_Monit(s);
+        v.cTrans = g.C_Trans(s);
+        v.cWav = g.C_Wav(s);
+        v.cDist = g.C_Dist(s);
+        v.cCentreX = g.C_Centre(s);
+        v.cCentreY = g.C_Centre(s + 20);
+        v.cRadius = g.C_Centre(s + 40);
+        return v;
+    }
+    void commit() const {
+        for (int k = 1; k <= 10; ++k) g.C_Cartit((k - 1) * 25 + s) = cartit[static_cast<size_t>(k)];
+        g.Monit(s) = monit;
+        g.countTime(s) = countTime;
+        g.Trans(s) = trans;
+        g.Wav(s) = wav;
+        g.Dist(s) = dist;
+        g.Centre(s) = centreX;
+        g.Centre(s + 20) = centreY;
+        g.C_Monit(s) = cMonit;
+        g.C_Trans(s) = cTrans;
+        g.C_Wav(s) = cWav;
+        g.C_Dist(s) = cDist;
+        g.C_Centre(s) = cCentreX;
+        g.C_Centre(s + 20) = cCentreY;
+        g.C_Centre(s + 40) = cRadius;
+    }
+};
+
+// The slot's values from the keywords, the date and time texts of the file.
+void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, FitsSlot& slot, std::string& fileDate,
+                  std::string& fileTime) {
+    auto cartit = [&](int i) -> std::string& { return slot.cartit[static_cast<size_t>(i)]; };
+    if (k.sampleName) cartit(3) = *k.sampleName;
+    if (k.date) fileDate = *k.date;
+    if (k.time) fileTime = *k.time;
+    if (k.countTime) cartit(8) = *k.countTime;
+    if (k.monitor) cartit(9) = *k.monitor;
+    if (k.wavelength) slot.cWav = *k.wavelength;
+    // The centre as the prepared map has it, value and text.
+    if (k.centreX) {
+        slot.centreX = fitsMapPosition(static_cast<float>(valText(*k.centreX)), 1, geometry);
+        slot.cCentreX = plainText(slot.centreX);
+    }
+    if (k.centreY) {
+        slot.centreY = fitsMapPosition(static_cast<float>(valText(*k.centreY)), 2, geometry);
+        slot.cCentreY = plainText(slot.centreY);
+    }
+    if (k.beamCatcher) slot.cRadius = *k.beamCatcher;
+
+    slot.wav = slot.cWav.empty() ? 0.0f : static_cast<float>(valText(slot.cWav));
+    cartit(5) = fileDate.empty() ? " " : fileDate;
+    cartit(6) = fileTime.empty() ? " " : fileTime;
+    slot.cMonit = cartit(9);
+    slot.cWav = plainText(slot.wav);
+    slot.cDist = plainText(slot.dist); // the format gives no distance
+    if (!cartit(9).empty()) {
+        slot.monit = static_cast<float>(valText(cartit(9)));
+        if (slot.monit == 0) {
+            cartit(9) = slot.cMonit = "1";
+            slot.monit = 1.0f;
+        }
+    } else {
+        slot.monit = 1.0f;
+    }
+    if (!cartit(8).empty()) slot.countTime = static_cast<float>(valText(cartit(8)));
+
+    if (slot.monit == 0) slot.monit = 1.0f;
+    if (slot.countTime == 0) slot.countTime = 1.0f;
+    if (slot.trans == 0) slot.trans = 1.0f;
+    for (std::string* text : {&slot.cMonit, &slot.cTrans, &slot.cWav, &slot.cDist})
+        if (text->empty()) *text = "1";
+}
+
+// The headers at the start of the file: its 2880-byte blocks up to the first that holds a byte other
+// than printable text (the image data). The keywords are there, and a file of any size is read no further.
+std::optional<std::string> headerText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text;
+    char block[kBlockLength];
+    for (;;) {
+        in.read(block, kBlockLength);
+        const auto got = static_cast<size_t>(in.gcount());
+        if (got == 0 || !std::all_of(block, block + got, [](char c) { return c >= ' ' && c <= '~'; })) break;
+        text.append(block, got);
+        if (got < kBlockLength) break;
+    }
+    return text;
+}
+
+} // namespace
+
+FitsKeywords scanFitsKeywords(std::string_view file) {
+    FitsKeywords k;
+    struct Key {
+        const char* name; // blank-padded to eight characters
+        std::optional<std::string> FitsKeywords::*value;
+    };
+    static const Key keys[] = {
+        {"NAMESAMP", &FitsKeywords::sampleName},  {"AQCDATE ", &FitsKeywords::date},
+        {"AQCTIME ", &FitsKeywords::time},        {"MECOUNT ", &FitsKeywords::countTime},
+        {"MONITOR ", &FitsKeywords::monitor},     {"WAVELENG", &FitsKeywords::wavelength},
+        {"CRPIX1  ", &FitsKeywords::centreX},     {"CRPIX2  ", &FitsKeywords::centreY},
+        {"BEAMTP  ", &FitsKeywords::beamCatcher},
+    };
+    // The next carriage return and line feed are kept apart, so that each is searched for once.
+    size_t nextCr = file.find('\r'), nextLf = file.find('\n');
+    size_t lineStart = 0, lineEnd = std::min(std::min(nextCr, nextLf), file.size());
+    for (size_t p = file.find('='); p != std::string_view::npos; p = file.find('=', p + 1)) {
+        while (lineEnd < p) {
+            lineStart = lineEnd + 1;
+            if (nextCr < lineStart) nextCr = file.find('\r', lineStart);
+            if (nextLf < lineStart) nextLf = file.find('\n', lineStart);
+            lineEnd = std::min(std::min(nextCr, nextLf), file.size());
+        }
+        const size_t at = p - lineStart; // position in the line
+        const std::string_view line = file.substr(lineStart, lineEnd - lineStart);
+        const std::string_view key = at >= 8 ? line.substr(at - 8, 8) : line.substr(0, at);
+        const Key* found = nullptr;
+        for (const Key& candidate : keys)
+            if (key == candidate.name) found = &candidate;
+        if (found == nullptr) continue;
+        // A header has no line ends: its card ends the value when no comment does.
+        const size_t cardEnd = std::min(line.size(), (at / kCardLength + 1) * kCardLength);
+        const size_t end = std::min(cardEnd, line.find('/', at));
+        const std::string value(line.substr(at + 1, end - (at + 1)));
+        if (found->value == &FitsKeywords::wavelength && valText(value) == 0) continue;
+        k.*(found->value) = value;
+    }
+    return k;
+}
+
+FitsGeometry fitsGeometry(int32_t nx, int32_t ny, float binning) {
+    FitsGeometry geo;
+    auto camera = [](int32_t n) { return n == 520 || n == 521; };
+    geo.cropped = camera(nx) && camera(ny);
+    geo.mapNx = geo.cropped ? 512 : nx;
+    geo.mapNy = geo.cropped ? 512 : ny;
+    geo.bin =
+        binning > 1 ? static_cast<int32_t>(std::clamp(std::nearbyint(binning + 0.01f), 1.0f, 65536.0f)) : 1;
+    geo.nx = static_cast<int32_t>(std::nearbyint(static_cast<double>(geo.mapNx) / geo.bin));
+    geo.ny = static_cast<int32_t>(std::nearbyint(static_cast<double>(geo.mapNy) / geo.bin));
+    return geo;
+}
+
+float fitsMapPosition(float position, int axis, const FitsGeometry& geometry) {
+    float p = position;
+    if (geometry.cropped) p -= axis == 1 ? 11.0f : 4.0f;
+    // Binned cell c covers cells (c - 1) * n + 1 .. c * n: its centre is at c * n - (n - 1) / 2.
+    const auto n = static_cast<float>(geometry.bin);
+    return (p + (n - 1) / 2) / n;
+}
+
+FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo) {
+    FitsMap out;
+    Map2<float> work(geo.mapNx, geo.mapNy);
+    auto pixel = [&](int32_t c, int32_t r) {
+        return pixels[static_cast<size_t>(r - 1) * static_cast<size_t>(nx) + static_cast<size_t>(c - 1)];
+    };
+    if (geo.cropped) {
+        // The camera's useful part: columns 12 on, rows 5 to 516; negative values are 0.
+        for (int32_t c = 12; c <= nx; ++c)
+            for (int32_t r = 5; r <= 516; ++r)
+                work(c - 11, r - 4) = std::max(static_cast<float>(pixel(c, r)), 0.0f);
+    } else {
+        for (int32_t c = 1; c <= nx; ++c)
+            for (int32_t r = 1; r <= ny; ++r) work(c, r) = static_cast<float>(pixel(c, r));
+    }
+
+    // Dark offset: the mean of the non-zero cells of the corners (none: no offset).
+    double sum = 0;
+    int32_t count = 0;
+    forEachCornerCell(geo.mapNx, geo.mapNy, [&](int32_t c, int32_t r) {
+        const float v = work(c, r);
+        if (v != 0) {
+            sum += v;
+            ++count;
+        }
+    });
+    out.offset = count > 0 ? static_cast<float>(sum / count) : 0.0f;
+    for (float& v : std::span<float>(work.data(), static_cast<size_t>(work.size()))) v -= out.offset;
+    forEachCornerCell(geo.mapNx, geo.mapNy, [&](int32_t c, int32_t r) { work(c, r) = 0; });
+
+    if (geo.bin == 1 && geo.nx == geo.mapNx && geo.ny == geo.mapNy) {
+        out.map = std::move(work);
+        return out;
+    }
+    // Sums of n x n blocks; a block that runs past the map's edge sums the cells it has.
+    const int32_t n = geo.bin;
+    out.map.resize(geo.nx, geo.ny);
+    for (int32_t c = 1; c <= geo.nx; ++c)
+        for (int32_t r = 1; r <= geo.ny; ++r) {
+            float s = 0;
+            for (int32_t i = (c - 1) * n + 1; i <= std::min(c * n, geo.mapNx); ++i)
+                for (int32_t j = (r - 1) * n + 1; j <= std::min(r * n, geo.mapNy); ++j) s += work(i, j);
+            out.map(c, r) = s;
+        }
+    return out;
+}
+
+int32_t FVreadFIT(const std::string& path, int16_t jfich) {
+    g.dataExt = path.size() >= 3 ? path.substr(path.size() - 3) : path;
+    if (g.dataExt != "fit" && g.dataExt != "FIT" && g.dataExt != "ITS" && g.dataExt != "its") {
+        forms::MsgBox(
+            "Please check the data format box (top left)\r\nAre you sure this is a file with FIT format ?");
+        return 10;
+    }
+    log("In FVreadFIT filename=" + path);
+    if (jfich < 1 || jfich > 20) {
+        forms::MsgBox("Error in the data file numbering");
+        return 10;
+    }
+    const std::optional<std::string> header = fileExists(path) ? headerText(path) : std::nullopt;
+    if (!header) {
+        forms::MsgBox("the following file was not found:\n\r" + path);
+        return 11;
+    }
+    const FitsKeywords keywords = scanFitsKeywords(*header);
+
+    log("In FVreadFIT filename=" + path);
+    int32_t status = 0, handle = 0;
+    qfits_open_image(handle, path, 0, status);
+    log("Status in   qfits_open_image=" + plainText(status));
+    OpenFits open{handle, status};
+    std::string card;
+    qfits_read_card(handle, "BITPIX", card, status);
+    log("Status in   qfits_read_carde=" + plainText(status));
+    int32_t naxis = 2;
+    qfits_get_img_dim(handle, naxis, status);
+    log("Status in   qfits_get_img_dim=" + plainText(status));
+    std::vector<int32_t> lengths(static_cast<size_t>(std::clamp(naxis, 0, 999)), 0);
+    for (int32_t k = 1; k <= static_cast<int32_t>(lengths.size()); ++k) {
+        qfits_get_img_size(handle, k, lengths[static_cast<size_t>(k - 1)], status);
+        log("numAxe=" + plainText(k) + "  Status in   qfits_get_img_size=" + plainText(status));
+    }
+    int32_t bitpix = 0;
+    qfits_get_img_type(handle, bitpix, status);
+    log("Status in   qfits_get_img_type=" + plainText(status) + "  nbAxes=" + plainText(naxis));
+    if (status != 0) return refuse(path, "status " + plainText(status) + " of the FITS library");
+    if (naxis != 2) return refuse(path, "its image has " + plainText(naxis) + " axes, not 2");
+
+    const int32_t nx = lengths[0], ny = lengths[1];
+    const FitsGeometry geo = fitsGeometry(nx, ny, g.binning);
+    const long stack = g.SampleInt.size();
+    if (nx < 1 || ny < 1 || geo.nx < 1 || geo.ny < 1)
+        return refuse(path, "its image of " + plainText(nx) + " x " + plainText(ny) + " pixels is empty" +
+                                (geo.bin > 1 ? " once binned by " + plainText(geo.bin) : ""));
+    // What is read goes to the sample stack later: it must hold the prepared map.
+    if (static_cast<int64_t>(geo.nx) * geo.ny > stack ||
+        static_cast<int64_t>(nx) * ny > stack * kLargestBin * kLargestBin)
+        return refuse(path, "its image of " + plainText(nx) + " x " + plainText(ny) + " pixels is too large");
+
+    const size_t n = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+    const auto storage = std::make_unique_for_overwrite<int32_t[]>(n); // the library writes every value
+    const std::span<int32_t> pixels(storage.get(), n);
+    const std::array<int32_t, 2> first{1, 1}, last{nx, ny}, increment{1, 1};
+    int32_t nullValue = 0, anyNull = 0;
+    qfits_read_subset(handle, kFitsInt32, first, last, increment, nullValue, pixels, anyNull, status);
+    log("Status in   qfits_read_subset=" + plainText(status) + "  bitpix=" + plainText(bitpix));
+    if (status != 0) return refuse(path, "status " + plainText(status) + " of the FITS library");
+
+    FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo);
+    log("FVreadFIT  averaged offset=" + plainText(static_cast<long long>(std::nearbyint(prepared.offset))));
+    double sum = 0;
+    for (float v : std::span<const float>(prepared.map.data(), static_cast<size_t>(prepared.map.size())))
+        sum += v;
+    const double mean = sum / prepared.map.size();
+    log("Averaged Intensity of file  " + path + "  is: " + plainText(std::nearbyint(mean * 100) / 100));
+
+    // The image is whole: it replaces the shared buffer and the slot's values.
+    FitsSlot slot = FitsSlot::of(jfich);
+    std::string fileDate = g.FileDate, fileTime = g.FileTime;
+    takeKeywords(keywords, geo, slot, fileDate, fileTime);
+    g.nx = geo.nx;
+    g.ny = geo.ny;
+    g.inxny = geo.nx * geo.ny;
+    g.buffer.redim(1, g.inxny);
+    std::memcpy(g.buffer.data(), prepared.map.data(), sizeof(float) * static_cast<size_t>(g.inxny));
+    g.Ecell = kCellSize;
+    // Raw counts: the errors come from the counts, whatever the file read before left.
+    g.calibrdat = " ";
+    g.calibrmark = "RRRRRRRRRR";
+    g.FileDate = fileDate;
+    g.FileTime = fileTime;
+    slot.commit();
+    return 0;
+}

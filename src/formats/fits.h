@@ -1,0 +1,54 @@
+#pragma once
+// FITS detector images of one camera: the pixels come through the FITS bridge, the instrument's own
+// keywords from a text scan of the file. Square 520 and 521 images are cut to 512 x 512, a dark offset
+// taken in the corners is subtracted, the corners are blanked, and blocks of n x n pixels are summed
+// when the user chose a binning.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "state/arrays.h"
+
+// The values of the instrument's keywords as the file writes them (blanks and quotes kept): the text
+// after "=" up to the comment's "/", the end of the 80-character card or the end of the line.
+struct FitsKeywords {
+    std::optional<std::string> sampleName;       // NAMESAMP
+    std::optional<std::string> date, time;       // AQCDATE, AQCTIME
+    std::optional<std::string> countTime;        // MECOUNT
+    std::optional<std::string> monitor;          // MONITOR
+    std::optional<std::string> wavelength;       // WAVELENG, only a non-zero one
+    std::optional<std::string> centreX, centreY; // CRPIX1, CRPIX2
+    std::optional<std::string> beamCatcher;      // BEAMTP
+};
+FitsKeywords scanFitsKeywords(std::string_view file);
+
+// Sizes of an image of nx x ny pixels through the preparation: whether it is cut to 512 x 512, the
+// binning n (1 for none) and the size of the map that comes out.
+struct FitsGeometry {
+    bool cropped = false;
+    int32_t mapNx = 0, mapNy = 0; // after the cut
+    int32_t bin = 1;
+    int32_t nx = 0, ny = 0; // after the binning
+};
+FitsGeometry fitsGeometry(int32_t nx, int32_t ny, float binning);
+
+// A position of the file's image (CRPIX, 1-based, pixel centres on whole numbers) on the prepared map:
+// axis 1 is shifted by the cut's 11 columns, axis 2 by its 4 rows, then the binning shrinks it.
+float fitsMapPosition(float position, int axis, const FitsGeometry& geometry);
+
+// The prepared map (column-major, the buffer's order) from the pixels in the file's order (the first
+// axis fastest), with the dark offset that was subtracted.
+struct FitsMap {
+    Map2<float> map;
+    float offset = 0;
+};
+FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny,
+                         const FitsGeometry& geometry);
+
+// Reads a FITS image (a path ending in "fit", "FIT", "its" or "ITS") into the shared buffer and slot
+// jfich. Returns 0 when read, 10 when the file is not a FITS image it can read (or not a whole one, or
+// jfich is not a slot), 11 when it is missing.
+int32_t FVreadFIT(const std::string& path, int16_t jfich);

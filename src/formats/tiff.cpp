@@ -1,0 +1,174 @@
+#include "formats/tiff.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+#include "app/logs.h"
+#include "app/utilities.h"
+#include "platform/bridges/tiff_bridge.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr int32_t kImageWidth = 256, kImageLength = 257, kBitsPerSample = 258, kSamplesPerPixel = 277,
+                  kRowsPerStrip = 278, kStripByteCounts = 279, kPlanarConfig = 284, kSampleFormat = 339;
+constexpr int32_t kBandRows = 32, kBlockColumns = 8, kMostSamples = 16;
+
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
+
+int32_t refuse(const std::string& path, const std::string& why) {
+    log("In FVreadTIFF  refused " + path + ": " + why);
+    forms::MsgBox("The file " + path + " is not a TIFF image this program reads:\n\r" + why);
+    return 10;
+}
+
+// Closes the file however the reading ends.
+struct OpenTiff {
+    int32_t handle;
+    ~OpenTiff() { qTIFFClose(handle); }
+};
+
+int32_t field(int32_t handle, int32_t tag, int32_t absent) {
+    int32_t v = absent;
+    return qTIFFGetField(handle, tag, v) == 1 ? v : absent;
+}
+
+float sampleValue(int32_t word, int16_t perWord, int16_t part, const TiffSampleLayout& layout) {
+    const int32_t v = signedSubword(word, perWord, part);
+    switch (layout.bitsPerSample) {
+    case 8:
+        return layout.sampleFormat == 2 ? static_cast<float>(static_cast<int8_t>(v)) : static_cast<float>(v);
+    case 16:
+        return layout.sampleFormat == 2 ? static_cast<float>(static_cast<int16_t>(v)) : static_cast<float>(v);
+    default: // 32 bits: the word itself
+        if (layout.sampleFormat == 3) return std::bit_cast<float>(v);
+        if (layout.sampleFormat == 2) return static_cast<float>(v);
+        return static_cast<float>(static_cast<uint32_t>(v));
+    }
+}
+
+} // namespace
+
+int32_t tiffRowWords(int32_t nx, const TiffSampleLayout& layout) {
+    const int64_t samples = static_cast<int64_t>(nx) * (layout.planes ? 1 : layout.samplesPerPixel);
+    return static_cast<int32_t>((samples * layout.bitsPerSample + 31) / 32);
+}
+
+void decodeTiffRow(std::span<const int32_t> words, const TiffSampleLayout& layout, int32_t nx, float* row) {
+    const auto perWord = static_cast<int16_t>(32 / layout.bitsPerSample); // 1, 2 or 4
+    const int32_t shift = perWord == 4 ? 2 : perWord == 2 ? 1 : 0;
+    const int32_t step = layout.planes ? 1 : layout.samplesPerPixel;
+    for (int32_t x = 0; x < nx; ++x) {
+        const int32_t i = x * step; // the pixel's first sample
+        const auto part = static_cast<int16_t>((i & (perWord - 1)) + 1);
+        row[x] = sampleValue(words[static_cast<size_t>(i >> shift)], perWord, part, layout);
+    }
+}
+
+int32_t FVreadTIFF(const std::string& path, int16_t jfich) {
+    log("In FVreadTIFF  filename=" + path);
+    if (jfich < 1 || jfich > 20) {
+        forms::MsgBox("Error in the data file numbering");
+        return 10;
+    }
+    if (!fileExists(path)) {
+        forms::MsgBox("the following file was not found:\n\r" + path);
+        return 11;
+    }
+    const int32_t handle = qTIFFOpen(path, "r");
+    if (handle == 0) {
+        log("In FVreadTIFF  the file could not be opened as a TIFF file");
+        forms::MsgBox("Le fichier n'a pas pu etre ouvert.\n\r" + path +
+                      "\n\rPlease check the data format box (top left)");
+        return 10;
+    }
+    OpenTiff open{handle};
+
+    const int32_t nx = field(handle, kImageWidth, 0), ny = field(handle, kImageLength, 0);
+    TiffSampleLayout layout;
+    layout.bitsPerSample = field(handle, kBitsPerSample, 1);
+    layout.samplesPerPixel = field(handle, kSamplesPerPixel, 1);
+    const int32_t rowsPerStrip = field(handle, kRowsPerStrip, 0),
+                  stripBytes = field(handle, kStripByteCounts, 0);
+    layout.planes = field(handle, kPlanarConfig, 1) == 2;
+    layout.sampleFormat = field(handle, kSampleFormat, 1);
+    log("In FVreadTIFF  nx=" + plainText(nx) + " ny=" + plainText(ny) +
+        " bits=" + plainText(layout.bitsPerSample) + " samples=" + plainText(layout.samplesPerPixel) +
+        " rowsPerStrip=" + plainText(rowsPerStrip) + " stripBytes=" + plainText(stripBytes));
+
+    if (nx < 1 || ny < 1) return refuse(path, "it gives no image size");
+    // What is read goes to the sample stack later: it must hold the image.
+    if (static_cast<int64_t>(nx) * ny > g.SampleInt.size())
+        return refuse(path, "its " + plainText(nx) + " x " + plainText(ny) + " pixels are more than " +
+                                plainText(g.SampleInt.size()));
+    // No image has more than a few samples a pixel: a larger count is a damaged tag.
+    if (layout.samplesPerPixel < 1 || layout.samplesPerPixel > kMostSamples)
+        return refuse(path, "it gives " + plainText(layout.samplesPerPixel) + " samples a pixel");
+    const bool rawSamples =
+        layout.bitsPerSample == 8 || layout.bitsPerSample == 16 || layout.bitsPerSample == 32;
+    if (layout.sampleFormat == 3 && layout.bitsPerSample != 32)
+        return refuse(path, "its floating samples are " + plainText(layout.bitsPerSample) + " bits wide");
+
+    Array1<float> values(1, static_cast<long>(nx) * ny);
+    if (rawSamples) {
+        // The raw samples of each row, the first sample of each pixel; a band of rows at a time goes
+        // into the column-by-column map, so that each column is written in one piece.
+        std::vector<int32_t> words(static_cast<size_t>(tiffRowWords(nx, layout)));
+        std::vector<float> band(static_cast<size_t>(kBandRows) * static_cast<size_t>(nx));
+        int16_t plane = 0;
+        for (int32_t r0 = 0; r0 < ny; r0 += kBandRows) {
+            const int32_t rows = std::min(kBandRows, ny - r0);
+            for (int32_t k = 0; k < rows; ++k) {
+                if (qTIFFReadScanline(handle, words, r0 + k, plane) == -1) {
+                    log("In FVreadTIFF  row " + plainText(r0 + k) + " not read");
+                    forms::MsgBox("La fonction readscanline ne fonctionne pas\n\r" + path + "\n\rrow " +
+                                  plainText(r0 + k + 1) + " of " + plainText(ny));
+                    return 10;
+                }
+                decodeTiffRow(words, layout, nx, band.data() + static_cast<size_t>(k) * nx);
+            }
+            // A few columns at a time: the band is read along its rows, the map along its columns.
+            for (int32_t x0 = 0; x0 < nx; x0 += kBlockColumns) {
+                const int32_t x1 = std::min(x0 + kBlockColumns, nx);
+                for (int32_t k = 0; k < rows; ++k) {
+                    const float* from = band.data() + static_cast<size_t>(k) * nx;
+                    for (int32_t x = x0; x < x1; ++x)
+                        values.data()[static_cast<size_t>(x) * ny + r0 + k] = from[x];
+                }
+            }
+        }
+    } else {
+        // Other sample widths: the grey levels of the image as rendered.
+        std::vector<int32_t> grey(static_cast<size_t>(nx) * static_cast<size_t>(ny));
+        if (qTIFFGreyImage(handle, nx, ny, grey, 0) != 1)
+            return refuse(path, "its samples of " + plainText(layout.bitsPerSample) + " bits cannot be read");
+        log("In FVreadTIFF  samples of " + plainText(layout.bitsPerSample) + " bits read as grey levels");
+        for (int32_t y = 0; y < ny; ++y)
+            for (int32_t x = 0; x < nx; ++x)
+                values(static_cast<long>(x) * ny + y + 1) =
+                    static_cast<float>(grey[static_cast<size_t>(y) * static_cast<size_t>(nx) + x]);
+    }
+
+    g.nx = nx;
+    g.ny = ny;
+    g.inxny = nx * ny;
+    g.buffer = std::move(values);
+    g.Ecell = 1.0f;
+    // Raw counts: the errors come from the counts, whatever the file read before left.
+    g.calibrdat = " ";
+    g.calibrmark = "RRRRRRRRRR";
+    g.Monit(jfich) = 1.0f;
+    g.countTime(jfich) = 1.0f;
+    g.C_Monit(jfich) = "1";
+    if (g.iOldProcess == 0) {
+        g.Trans(jfich) = 1.0f;
+        g.C_Trans(jfich) = "1";
+    }
+    log("In FVreadTIFF  end");
+    return 1;
+}

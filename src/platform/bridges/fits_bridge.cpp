@@ -1,0 +1,157 @@
+#include "platform/bridges/fits_bridge.h"
+
+#include <map>
+#include <vector>
+
+#include <fitsio.h>
+
+static_assert(sizeof(int) == sizeof(int32_t), "cfitsio's TINT values are read straight into 32-bit integers");
+
+namespace {
+
+std::map<int32_t, fitsfile*>& openFiles() {
+    static std::map<int32_t, fitsfile*> files;
+    return files;
+}
+
+fitsfile* fileOf(int32_t handle) {
+    const auto it = openFiles().find(handle);
+    return it == openFiles().end() ? nullptr : it->second;
+}
+
+// The file of a handle, or nothing with the status set when there is none or an earlier call failed.
+fitsfile* usable(int32_t handle, int32_t& status) {
+    if (status != 0) return nullptr;
+    fitsfile* f = fileOf(handle);
+    if (f == nullptr) status = NULL_INPUT_PTR;
+    return f;
+}
+
+// The first HDU from the current one on that holds an image (tile-compressed images count as images).
+void moveToImage(fitsfile* f, int& status) {
+    for (;;) {
+        int type = 0, naxis = 0;
+        if (ffghdt(f, &type, &status) > 0) return;
+        if (type == IMAGE_HDU && ffgidm(f, &naxis, &status) <= 0 && naxis > 0) return;
+        if (status > 0) return;
+        if (ffmrhd(f, 1, &type, &status) > 0) {
+            status = NOT_IMAGE;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int32_t qfits_open_image(int32_t& handle, const std::string& path, int32_t mode, int32_t& status) {
+    handle = 0;
+    if (status != 0) return status;
+    fitsfile* f = nullptr;
+    int s = 0;
+    // A disk file by its plain name: brackets or a leading "!" in a name are not cfitsio's filename syntax.
+    ffdkopn(&f, path.c_str(), mode == 0 ? READONLY : READWRITE, &s);
+    if (s <= 0) moveToImage(f, s);
+    if (s > 0) {
+        if (f != nullptr) {
+            int ignored = 0;
+            ffclos(f, &ignored);
+        }
+        return status = s;
+    }
+    auto& files = openFiles();
+    handle = files.empty() ? 1 : files.rbegin()->first + 1;
+    files[handle] = f;
+    return status;
+}
+
+int32_t qfits_read_card(int32_t handle, const std::string& keyword, std::string& card, int32_t& status) {
+    fitsfile* f = usable(handle, status);
+    if (f == nullptr) return status;
+    char text[FLEN_CARD] = {};
+    int s = 0;
+    ffgcrd(f, keyword.c_str(), text, &s);
+    card = s > 0 ? std::string() : std::string(text);
+    return status = s;
+}
+
+int32_t qfits_get_img_dim(int32_t handle, int32_t& naxis, int32_t& status) {
+    fitsfile* f = usable(handle, status);
+    if (f == nullptr) return status;
+    int n = 0, s = 0;
+    if (ffgidm(f, &n, &s) <= 0) naxis = n;
+    return status = s;
+}
+
+int32_t qfits_get_img_size(int32_t handle, int32_t axis, int32_t& length, int32_t& status) {
+    fitsfile* f = usable(handle, status);
+    if (f == nullptr) return status;
+    if (axis < 1 || axis > 999) return status = BAD_NAXIS;
+    std::vector<LONGLONG> lengths(static_cast<size_t>(axis), 0);
+    int s = 0;
+    if (ffgiszll(f, axis, lengths.data(), &s) > 0) return status = s;
+    const LONGLONG v = lengths.back();
+    if (v < 0 || v > INT32_MAX) return status = NUM_OVERFLOW;
+    length = static_cast<int32_t>(v);
+    return status;
+}
+
+int32_t qfits_get_img_type(int32_t handle, int32_t& bitpix, int32_t& status) {
+    fitsfile* f = usable(handle, status);
+    if (f == nullptr) return status;
+    int t = 0, s = 0;
+    if (ffgidt(f, &t, &s) <= 0) bitpix = t;
+    return status = s;
+}
+
+int32_t qfits_read_subset(int32_t handle, int32_t type, std::span<const int32_t> first,
+                          std::span<const int32_t> last, std::span<const int32_t> increment,
+                          int32_t& nullValue, std::span<int32_t> values, int32_t& anyNull, int32_t& status) {
+    fitsfile* f = usable(handle, status);
+    if (f == nullptr) return status;
+    if (type != kFitsInt32) return status = BAD_DATATYPE;
+    // cfitsio takes one entry per axis of the image from each list.
+    int imageAxes = 0, s = 0;
+    if (ffgidm(f, &imageAxes, &s) > 0) return status = s;
+    const size_t naxis = first.size();
+    if (naxis == 0 || naxis != static_cast<size_t>(imageAxes) || last.size() != naxis ||
+        increment.size() != naxis)
+        return status = BAD_NAXIS;
+    std::vector<long> fpixel(naxis), lpixel(naxis), inc(naxis);
+    size_t count = 1;
+    for (size_t k = 0; k < naxis; ++k) {
+        fpixel[k] = first[k];
+        lpixel[k] = last[k];
+        inc[k] = increment[k];
+        if (inc[k] < 1 || fpixel[k] < 1 || lpixel[k] < fpixel[k]) return status = BAD_PIX_NUM;
+        count *= static_cast<size_t>((lpixel[k] - fpixel[k]) / inc[k] + 1);
+    }
+    // cfitsio writes the whole box: the array must hold it.
+    if (count > values.size()) return status = BAD_PIX_NUM;
+    // Undefined pixels (BLANK values, NaN) are flagged and take the null value.
+    std::vector<long> axes(naxis);
+    if (ffgisz(f, static_cast<int>(naxis), axes.data(), &s) > 0) return status = s;
+    std::vector<char> undefined(count, 0);
+    int any = 0;
+    ffgsfk(f, 1, static_cast<int>(naxis), axes.data(), fpixel.data(), lpixel.data(), inc.data(),
+           values.data(), undefined.data(), &any, &s);
+    if (s <= 0 && any != 0)
+        for (size_t i = 0; i < count; ++i)
+            if (undefined[i] != 0) values[i] = nullValue;
+    anyNull = any;
+    return status = s;
+}
+
+int32_t qfits_close_file(int32_t handle, int32_t& status) {
+    auto& files = openFiles();
+    const auto it = files.find(handle);
+    if (it == files.end()) {
+        if (status == 0) status = NULL_INPUT_PTR;
+        return status;
+    }
+    // Closed whatever came before, as cfitsio closes a file after a failed call.
+    int s = 0;
+    ffclos(it->second, &s);
+    files.erase(it);
+    if (status == 0) status = s;
+    return status;
+}

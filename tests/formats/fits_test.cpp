@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include <fitsio.h>
+
+#include "app/defaults.h"
+#include "formats/fits.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+#include "support/program_dir.h"
+
+namespace {
+
+const std::string kLibraryError = "Attention, erreur lors de la lecture de l'image fit";
+
+// An image as cfitsio writes it, with the instrument's keywords.
+struct FitsSpec {
+    int bitpix = SHORT_IMG;
+    std::vector<long> axes{100, 90};
+    double bscale = 1, bzero = 0; // written as keywords and applied when the values are stored
+    bool inExtension = false;     // an empty primary array, the image in the first extension
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<std::pair<std::string, double>> numbers;
+    bool comments = true;
+};
+
+// Value of pixel (c, r) (from 1): file order is c fastest.
+using Pixels = std::function<double(long c, long r)>;
+
+void writeFits(const std::string& path, const FitsSpec& f, const Pixels& value) {
+    fitsfile* fp = nullptr;
+    int status = 0;
+    std::filesystem::remove(path);
+    fits_create_file(&fp, path.c_str(), &status);
+    if (f.inExtension) fits_create_img(fp, BYTE_IMG, 0, nullptr, &status);
+    fits_create_img(fp, f.bitpix, static_cast<int>(f.axes.size()), const_cast<long*>(f.axes.data()), &status);
+    if (f.bscale != 1 || f.bzero != 0) {
+        double s = f.bscale, z = f.bzero;
+        fits_write_key(fp, TDOUBLE, "BSCALE", &s, nullptr, &status);
+        fits_write_key(fp, TDOUBLE, "BZERO", &z, nullptr, &status);
+        fits_set_bscale(fp, s, z, &status);
+    }
+    for (const auto& [key, text] : f.texts)
+        fits_write_key(fp, TSTRING, key.c_str(), const_cast<char*>(text.c_str()),
+                       f.comments ? "text" : nullptr, &status);
+    for (const auto& [key, number] : f.numbers) { // whole numbers as integers
+        double v = number;
+        long whole = static_cast<long>(number);
+        const bool isWhole = static_cast<double>(whole) == number;
+        fits_write_key(fp, isWhole ? TLONG : TDOUBLE, key.c_str(), isWhole ? static_cast<void*>(&whole) : &v,
+                       f.comments ? "number" : nullptr, &status);
+    }
+    long n = 1, plane = f.axes[0] * (f.axes.size() > 1 ? f.axes[1] : 1);
+    for (long a : f.axes) n *= a;
+    std::vector<double> data(static_cast<size_t>(n));
+    for (long i = 0; i < n; ++i)
+        data[static_cast<size_t>(i)] = value(i % plane % f.axes[0] + 1, i % plane / f.axes[0] + 1);
+    fits_write_img(fp, TDOUBLE, 1, n, data.data(), &status);
+    fits_close_file(fp, &status);
+    ASSERT_EQ(status, 0) << path;
+}
+
+// Whether cell (c, r) of an nx x ny map lies in one of the four corner triangles.
+bool inCorner(long c, long r, long nx, long ny) {
+    const long a = std::min(c, nx + 1 - c), b = std::min(r, ny + 1 - r);
+    return a <= 44 && b <= 44 && a + b <= 45;
+}
+
+class FitsTest : public ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        VRQinit();
+        g.idebug = 1;
+    }
+    std::string write(const std::string& name, const FitsSpec& f, const Pixels& value) {
+        const std::string p = path("tmp/" + name);
+        writeFits(p, f, value);
+        return p;
+    }
+    static float cell(long c, long r) { return g.buffer((c - 1) * g.ny + r); }
+    static std::string cartit(int k, int s) { return g.C_Cartit((k - 1) * 25 + s); }
+};
+
+} // namespace
+
+TEST(FitsGeometry, CutAndBinning) {
+    struct Case {
+        int nx, ny;
+        float binning;
+        bool cropped;
+        int outNx, outNy;
+    };
+    const Case cases[] = {
+        {520, 520, 1, true, 512, 512},   {521, 521, 1, true, 512, 512},  {520, 521, 1, true, 512, 512},
+        {512, 512, 1, false, 512, 512},  {520, 512, 1, false, 520, 512}, {512, 512, 2, false, 256, 256},
+        {520, 520, 4, true, 128, 128},   {7, 5, 2, false, 4, 2}, // 3.5 and 2.5 rounded to even
+        {100, 90, 1.2f, false, 100, 90},
+    };
+    for (const Case& c : cases) {
+        const FitsGeometry geo = fitsGeometry(c.nx, c.ny, c.binning);
+        EXPECT_EQ(geo.cropped, c.cropped) << c.nx << "x" << c.ny;
+        EXPECT_EQ(geo.nx, c.outNx) << c.nx << "x" << c.ny << " bin " << c.binning;
+        EXPECT_EQ(geo.ny, c.outNy) << c.nx << "x" << c.ny << " bin " << c.binning;
+    }
+    // A position follows the cut (11 columns, 4 rows) and the binning (block centres).
+    const FitsGeometry cut = fitsGeometry(520, 520, 1), cutBin2 = fitsGeometry(520, 520, 2),
+                       bin4 = fitsGeometry(512, 512, 4);
+    EXPECT_EQ(fitsMapPosition(262.5f, 1, cut), 251.5f);
+    EXPECT_EQ(fitsMapPosition(255, 2, cut), 251.0f);
+    EXPECT_EQ(fitsMapPosition(262.5f, 1, cutBin2), 126.0f);
+    EXPECT_EQ(fitsMapPosition(1.5f, 1, fitsGeometry(512, 512, 2)), 1.0f); // between cells 1 and 2: cell 1
+    EXPECT_EQ(fitsMapPosition(2.5f, 2, bin4), 1.0f);                      // the centre of cells 1..4
+}
+
+TEST(FitsKeywords, ValuesEndAtTheCommentTheCardOrTheLine) {
+    // Cards of 80 characters without line ends, as in a file.
+    auto card = [](std::string text) { return text.resize(80, ' '), text; };
+    const std::string header = card("SIMPLE  =                    T") + card("NAMESAMP= 'water   '") +
+                               card("MONITOR =                12345 / monitor counts") +
+                               card("AQCDATE = '12/05/2008'") + card("WAVELENG=                  0.0") +
+                               card("CRPIX1  =                262.5") + card("END");
+    const FitsKeywords k = scanFitsKeywords(header);
+    EXPECT_EQ(k.sampleName, " 'water   '" + std::string(60, ' ')); // to the end of its card
+    EXPECT_EQ(k.monitor, "                12345 ");
+    EXPECT_EQ(k.date, " '12");  // a slash in a quoted value ends it too
+    EXPECT_FALSE(k.wavelength); // 0 is no wavelength
+    EXPECT_EQ(valText(*k.centreX), 262.5);
+    EXPECT_FALSE(k.time);
+    // Text with line ends: a line ends a value; a keyword needs its eight characters before "=".
+    const FitsKeywords t = scanFitsKeywords("MECOUNT = 600\r\nMONITOR=5\nWAVELENG= 6.5 / A\n");
+    EXPECT_EQ(t.countTime, " 600");
+    EXPECT_FALSE(t.monitor);
+    EXPECT_EQ(t.wavelength, " 6.5 ");
+}
+
+TEST_F(FitsTest, CameraImageIsCutOffsetAndBlanked) {
+    FitsSpec f;
+    f.axes = {520, 520};
+    f.texts = {{"NAMESAMP", "water"}, {"AQCDATE", "12/05/2008"}, {"AQCTIME", "10:11:12"}, {"BEAMTP", "12"}};
+    f.numbers = {{"MECOUNT", 600}, {"MONITOR", 12345}, {"WAVELENG", 5.5}, {"CRPIX1", 262.5}, {"CRPIX2", 255}};
+    // A dark level of 100 in the cut image's corners, a few negative values, one cell of interest.
+    auto value = [](long c, long r) -> double {
+        if (c == 100 && r == 200) return 5000;
+        if (c == 300 && r == 300) return -7;
+        return c < 12 || r < 5 ? -3 : 100;
+    };
+    g.Monit(6) = 77;
+    g.C_Cartit(2 * 25 + 6) = "other";
+    ASSERT_EQ(FVreadFIT(write("camera.fit", f, value), 5), 0);
+    EXPECT_EQ(g.nx, 512);
+    EXPECT_EQ(g.ny, 512);
+    EXPECT_EQ(g.inxny, 512 * 512);
+    EXPECT_EQ(g.buffer.size(), 512 * 512);
+    EXPECT_EQ(g.Ecell, 0.348f);
+    EXPECT_EQ(g.dataExt, "fit");
+    // Corners of the cut image hold 100 except columns 510..512, which the cut left 0: the offset is 100.
+    EXPECT_EQ(cell(89, 196), 4900.0f);  // file (100, 200)
+    EXPECT_EQ(cell(289, 296), -100.0f); // file (300, 300): -7 clipped to 0, then the offset
+    EXPECT_EQ(cell(200, 200), 0.0f);
+    EXPECT_EQ(cell(511, 200), -100.0f); // beyond the cut image
+    EXPECT_EQ(cell(1, 1), 0.0f);        // corners blanked
+    EXPECT_EQ(cell(44, 1), 0.0f);
+    EXPECT_EQ(cell(45, 2), 0.0f); // outside the triangle: 100 less the offset
+    EXPECT_EQ(cell(512, 1), 0.0f);
+    EXPECT_EQ(cell(511, 44), -100.0f); // column 511 is 2 from the right: (2, 44) is outside
+    EXPECT_EQ(cell(511, 43), 0.0f);    // ... and (2, 43) inside: blanked
+    EXPECT_NE(readTextFile(path("DebugFile.txt")).find("FVreadFIT  averaged offset=100"), std::string::npos);
+
+    // The slot's values from the keywords; the centre as the cut map has it.
+    // Texts as the cards write them, up to the comment's "/" in column 32.
+    EXPECT_EQ(cartit(3, 5), " 'water   '           ");
+    EXPECT_EQ(g.FileDate, " '12");
+    EXPECT_EQ(cartit(5, 5), " '12");
+    EXPECT_EQ(cartit(6, 5), " '10:11:12'           ");
+    EXPECT_EQ(g.countTime(5), 600.0f);
+    EXPECT_EQ(g.Monit(5), 12345.0f);
+    EXPECT_EQ(valText(g.C_Monit(5)), 12345.0);
+    EXPECT_EQ(g.Wav(5), 5.5f);
+    EXPECT_EQ(g.C_Wav(5), "5.5");
+    EXPECT_EQ(g.Centre(5), 251.5f);
+    EXPECT_EQ(g.Centre(25), 251.0f);
+    EXPECT_EQ(g.C_Centre(5), "251.5");
+    EXPECT_EQ(g.C_Centre(25), "251");
+    EXPECT_EQ(g.C_Centre(45), " '12      '           ");
+    EXPECT_EQ(g.Trans(5), 1.0f);
+    EXPECT_EQ(g.C_Trans(5), "1");
+    EXPECT_EQ(g.C_Dist(5), "0");
+    EXPECT_EQ(g.calibrmark, "RRRRRRRRRR");
+    // Other slots are not touched.
+    EXPECT_EQ(g.Monit(6), 77.0f);
+    EXPECT_EQ(cartit(3, 6), "other");
+}
+
+TEST_F(FitsTest, BinningSumsBlocksAndMovesTheCentre) {
+    FitsSpec f;
+    f.axes = {512, 512};
+    f.bitpix = LONG_IMG;
+    f.numbers = {{"CRPIX1", 256.5}, {"CRPIX2", 100}};
+    // Corners 0 (no offset); elsewhere a value that tells the cell, negatives kept (no cut).
+    auto value = [](long c, long r) -> double {
+        return inCorner(c, r, 512, 512) ? 0 : c * 1000 + r - 300000;
+    };
+    const std::string file = write("binned.FIT", f, value);
+    for (int n : {2, 4}) {
+        g.binning = static_cast<float>(n);
+        ASSERT_EQ(FVreadFIT(file, 5), 0) << n;
+        EXPECT_EQ(g.nx, 512 / n);
+        EXPECT_EQ(g.ny, 512 / n);
+        EXPECT_EQ(g.Ecell, 0.348f);
+        int wrong = 0;
+        for (long c = 1; c <= g.nx; ++c)
+            for (long r = 1; r <= g.ny; ++r) {
+                double sum = 0;
+                for (long i = (c - 1) * n + 1; i <= c * n; ++i)
+                    for (long j = (r - 1) * n + 1; j <= r * n; ++j) sum += value(i, j);
+                if (cell(c, r) != static_cast<float>(sum) && wrong++ < 3)
+                    ADD_FAILURE() << "bin " << n << " cell (" << c << ", " << r << ") " << cell(c, r)
+                                  << " not " << sum;
+            }
+        EXPECT_EQ(g.Centre(5), (256.5f + (n - 1) / 2.0f) / n);
+        EXPECT_EQ(g.Centre(25), (100.0f + (n - 1) / 2.0f) / n);
+        EXPECT_EQ(g.C_Centre(5), plainText(g.Centre(5)));
+    }
+}
+
+TEST_F(FitsTest, PixelTypesAndScalingReadAlike) {
+    struct Case {
+        int bitpix;
+        double bscale, bzero;
+        double low, high; // the range the values span
+    };
+    const Case cases[] = {
+        {BYTE_IMG, 1, 0, 0, 255},
+        {SHORT_IMG, 1, 0, -32768, 32767},
+        {USHORT_IMG, 1, 0, 0, 65535}, // BITPIX 16 with BZERO 32768
+        {LONG_IMG, 1, 0, -2000000000, 2000000000},
+        {FLOAT_IMG, 1, 0, -16000000, 16000000},
+        {DOUBLE_IMG, 1, 0, -2000000000, 2000000000},
+        {SHORT_IMG, 2, 100, -60000, 60000},
+    };
+    for (const Case& c : cases) {
+        FitsSpec f;
+        f.bitpix = c.bitpix;
+        f.bscale = c.bscale;
+        f.bzero = c.bzero;
+        // Whole values in the type's range (even ones for BSCALE 2); every corner cell 0, so no offset.
+        auto value = [&](long x, long y) -> double {
+            if (inCorner(x, y, 100, 90)) return 0;
+            const double t = ((x * 7919 + y * 104729) % 1000) / 999.0;
+            return c.bzero + c.bscale * std::floor((c.low + t * (c.high - c.low) - c.bzero) / c.bscale);
+        };
+        ASSERT_EQ(FVreadFIT(write("image.fits", f, value), 5), 0) << c.bitpix;
+        ASSERT_EQ(g.nx, 100);
+        ASSERT_EQ(g.ny, 90);
+        int wrong = 0;
+        for (long x = 1; x <= 100; ++x)
+            for (long y = 1; y <= 90; ++y)
+                if (cell(x, y) != static_cast<float>(value(x, y)) && wrong++ < 3)
+                    ADD_FAILURE() << "BITPIX " << c.bitpix << " (" << x << ", " << y << ") " << cell(x, y)
+                                  << " not " << value(x, y);
+    }
+    EXPECT_NE(readTextFile(path("DebugFile.txt")).find("FVreadFIT  averaged offset=0"), std::string::npos);
+}
+
+TEST_F(FitsTest, MonitorAndWavelengthDefaults) {
+    struct Case {
+        std::vector<std::pair<std::string, double>> numbers;
+        float monit;
+        const char* cMonit; // nullptr: the card's own text
+        float wav;
+        const char* cWav;
+    };
+    const Case cases[] = {
+        {{{"MONITOR", 0}}, 1, "1", 6, "6"},                        // monitor 0 becomes 1
+        {{}, 1, "1", 6, "6"},                                      // no monitor card
+        {{{"WAVELENG", 0}, {"MONITOR", 50}}, 50, nullptr, 6, "6"}, // a wavelength of 0 is none
+        {{{"WAVELENG", 4.5}}, 1, "1", 4.5f, "4.5"},
+    };
+    for (const Case& c : cases) {
+        // The slot as the input form left it: a wavelength typed, no monitor.
+        g.Monit(7) = g.countTime(7) = g.Wav(7) = 0;
+        g.C_Monit(7) = g.C_Cartit(8 * 25 + 7) = "";
+        g.C_Wav(7) = "6";
+        FitsSpec f;
+        f.numbers = c.numbers;
+        f.comments = false;
+        ASSERT_EQ(FVreadFIT(write("image.fits", f, [](long, long) { return 0.0; }), 7), 0);
+        EXPECT_EQ(g.Monit(7), c.monit);
+        EXPECT_EQ(g.C_Monit(7), c.cMonit ? std::string(c.cMonit) : cartit(9, 7));
+        EXPECT_EQ(valText(g.C_Monit(7)), c.monit);
+        EXPECT_EQ(g.Wav(7), c.wav);
+        EXPECT_EQ(g.C_Wav(7), c.cWav);
+        EXPECT_EQ(g.countTime(7), 1.0f);
+        EXPECT_EQ(cartit(5, 7), " ");
+    }
+}
+
+TEST_F(FitsTest, ImageInTheFirstExtension) {
+    FitsSpec f;
+    f.inExtension = true;
+    f.axes = {120, 110};
+    f.numbers = {{"MONITOR", 9}};
+    ASSERT_EQ(FVreadFIT(write("extension.fits", f,
+                              [](long c, long r) { return inCorner(c, r, 120, 110) ? 0 : c + r; }),
+                        5),
+              0);
+    EXPECT_EQ(g.nx, 120);
+    EXPECT_EQ(g.ny, 110);
+    EXPECT_EQ(cell(60, 50), 110.0f);
+    EXPECT_EQ(g.Monit(5), 9.0f);
+}
+
+TEST_F(FitsTest, FailuresGiveTheirStatusAndLeaveTheBufferAsItWas) {
+    FitsSpec plain;
+    const std::string good = write("good.fits", plain, [](long c, long) { return c; });
+    const std::string bytes = readTextFile(good);
+    FitsSpec cube;
+    cube.axes = {20, 20, 3};
+    write("cube.fits", cube, [](long, long) { return 1.0; });
+    FitsSpec large; // 1300 x 1300: more than the sample stack, unless binned
+    large.bitpix = BYTE_IMG;
+    large.axes = {1300, 1300};
+    write("large.fits", large, [](long c, long r) { return inCorner(c, r, 1300, 1300) ? 0.0 : 1.0; });
+    write("data.Fit", plain, [](long, long) { return 1.0; });
+    write("data.fts", plain, [](long, long) { return 1.0; });
+    writeTextFile(path("tmp/cut_data.fits"), bytes.substr(0, 2880 + 5000));
+    writeTextFile(path("tmp/cut_header.fits"), bytes.substr(0, 1000));
+    writeTextFile(path("tmp/notes.fits"), "NAXIS   =   2 / not a FITS file\r\n");
+    FitsSpec tiny;
+    tiny.axes = {1, 1};
+    write("tiny.fits", tiny, [](long, long) { return 1.0; });
+
+    struct Case {
+        const char* name;
+        float binning;
+        int32_t status;
+        std::string message; // beginning of the message shown
+    };
+    const std::string wrongKind =
+        "Please check the data format box (top left)\r\nAre you sure this is a file with FIT format ?";
+    const Case cases[] = {
+        {"data.Fit", 1, 10, wrongKind},
+        {"data.fts", 1, 10, wrongKind},
+        {"absent.fits", 1, 11, "the following file was not found:"},
+        {"notes.fits", 1, 10, kLibraryError},
+        {"cut_header.fits", 1, 10, kLibraryError},
+        {"cut_data.fits", 1, 10, kLibraryError},
+        {"cube.fits", 1, 10, kLibraryError},
+        {"large.fits", 1, 10, kLibraryError},
+        {"tiny.fits", 4, 10, kLibraryError}, // nothing left once binned
+    };
+    for (const Case& c : cases) {
+        g.nx = 7;
+        g.buffer.redim(1, 7, 2.0f);
+        g.binning = c.binning;
+        g.FileDate = "before";
+        forms::clearMessages();
+        EXPECT_EQ(FVreadFIT(path("tmp/") + c.name, 5), c.status) << c.name;
+        ASSERT_EQ(forms::shownMessages().size(), 1u) << c.name;
+        EXPECT_EQ(forms::shownMessages()[0].rfind(c.message, 0), 0u) << forms::shownMessages()[0];
+        EXPECT_EQ(g.nx, 7) << c.name;
+        EXPECT_EQ(g.buffer.size(), 7) << c.name;
+        EXPECT_EQ(g.Monit(5), 0.0f) << c.name;
+        EXPECT_EQ(g.FileDate, "before") << c.name;
+    }
+    // The large image fits once binned by 2.
+    g.binning = 2;
+    ASSERT_EQ(FVreadFIT(path("tmp/large.fits"), 5), 0);
+    EXPECT_EQ(g.nx, 650);
+    EXPECT_EQ(cell(300, 300), 4.0f);
+}
+
+TEST_F(FitsTest, UndefinedPixelsAreZero) {
+    const double nan = std::nan("");
+    FitsSpec floats;
+    floats.bitpix = FLOAT_IMG;
+    ASSERT_EQ(
+        FVreadFIT(write("nan.fits", floats, [&](long c, long r) { return c == 50 && r == 40 ? nan : 3.0; }),
+                  5),
+        0);
+    EXPECT_EQ(cell(50, 40), -3.0f); // 0, less the offset of the corners
+    EXPECT_EQ(cell(51, 40), 0.0f);
+    FitsSpec blank; // 16-bit values with a BLANK value
+    blank.numbers = {{"BLANK", -32768}};
+    ASSERT_EQ(
+        FVreadFIT(
+            write("blank.fits", blank, [](long c, long r) { return c == 50 && r == 40 ? -32768 : 3.0; }), 5),
+        0);
+    EXPECT_EQ(cell(50, 40), -3.0f);
+    EXPECT_EQ(cell(51, 40), 0.0f);
+}
