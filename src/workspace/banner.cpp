@@ -97,8 +97,9 @@ int16_t bannerForm3() {
     for (int i = 10; i <= 19; ++i) place(w.Lwc1[i], grid.col2, i - 9, grid);
     for (int i = 20; i <= 23; ++i) place(w.Lwc1[i], grid.col3, i - 19, grid);
 
-    // Centre X, centre Y and factor of data files 1 to 3, right of the "centre" label's column.
-    const int16_t boxHeight = R(0.4f * grid.height);
+    // Centre X, centre Y and factor of data files 1 to 3, right of the "centre" label's column. They are
+    // as high as a table row, so that what they hold can be read and edited.
+    const int16_t boxHeight = grid.height;
     const forms::Label& centre = w.Lwc1[12];
     forms::ControlArray<forms::TextBox>* const arrays[] = {&w.TWC1_12, &w.TWC1_13, &w.TWC1_14};
     const double offsets[] = {50, 100, 200};

@@ -83,7 +83,7 @@ TEST_F(BannerTest, BannerAndGrid) {
         EXPECT_EQ(w->TWC1_13[k].Left(), 315);
         EXPECT_EQ(w->TWC1_14[k].Left(), 415);
         EXPECT_EQ(w->TWC1_14[k].Width(), 50);
-        EXPECT_EQ(w->TWC1_14[k].Height(), 6);
+        EXPECT_EQ(w->TWC1_14[k].Height(), 15); // a table row, not 6 pixels: the values must be readable
         EXPECT_FALSE(w->TWC1_14[k].Visible());
     }
     for (int i = 20; i <= 23; ++i) expectAt(i, 375, i - 19);
