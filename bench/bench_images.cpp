@@ -1,4 +1,4 @@
-// Reading TIFF and FITS detector images into the shared buffer, at two sizes each to show the cost
+// Reading TIFF and FITS detector images through the read entry into the shared buffer, at two sizes each to show the cost
 // grows with the number of pixels.
 #include <benchmark/benchmark.h>
 
@@ -9,8 +9,7 @@
 #include <tiffio.h>
 
 #include "app/defaults.h"
-#include "formats/fits.h"
-#include "formats/tiff.h"
+#include "formats/read_entry.h"
 #include "state/program_state.h"
 
 namespace fs = std::filesystem;
@@ -86,7 +85,8 @@ static void BM_FVreadTIFF16(benchmark::State& state) {
     ProgramDir p;
     const int side = static_cast<int>(state.range(0));
     const std::string file = writeTiff(p.dir, side);
-    for (auto _ : state) benchmark::DoNotOptimize(FVreadTIFF(file, 5));
+    g.idsource = 5;
+    for (auto _ : state) benchmark::DoNotOptimize(FVread(file, 5));
     if (g.nx != side) state.SkipWithError("the image was not read");
     state.SetItemsProcessed(state.iterations() * side * side);
 }
@@ -96,7 +96,8 @@ static void BM_FVreadFIT(benchmark::State& state) {
     ProgramDir p;
     const int side = static_cast<int>(state.range(0));
     const std::string file = writeFits(p.dir, side);
-    for (auto _ : state) benchmark::DoNotOptimize(FVreadFIT(file, 5));
+    g.idsource = 6;
+    for (auto _ : state) benchmark::DoNotOptimize(FVread(file, 5));
     if (g.nx != side) state.SkipWithError("the image was not read");
     state.SetItemsProcessed(state.iterations() * side * side);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 #include <vector>
 
 #include "app/logs.h"
@@ -38,18 +39,40 @@ int32_t field(int32_t handle, int32_t tag, int32_t absent) {
     return qTIFFGetField(handle, tag, v) == 1 ? v : absent;
 }
 
-float sampleValue(int32_t word, int16_t perWord, int16_t part, const TiffSampleLayout& layout) {
-    const int32_t v = signedSubword(word, perWord, part);
-    switch (layout.bitsPerSample) {
-    case 8:
-        return layout.sampleFormat == 2 ? static_cast<float>(static_cast<int8_t>(v)) : static_cast<float>(v);
-    case 16:
-        return layout.sampleFormat == 2 ? static_cast<float>(static_cast<int16_t>(v)) : static_cast<float>(v);
-    default: // 32 bits: the word itself
-        if (layout.sampleFormat == 3) return std::bit_cast<float>(v);
-        if (layout.sampleFormat == 2) return static_cast<float>(v);
-        return static_cast<float>(static_cast<uint32_t>(v));
+// Sample i of a row, `Bits` wide, taken out of its word (the first sample in the lowest-order bits),
+// as unsigned (1), signed (2) or floating (3, 32 bits only) value.
+template <int Bits, int Format>
+float sampleAt(const int32_t* words, int32_t i) {
+    constexpr int32_t perWord = 32 / Bits;
+    const auto word = static_cast<uint32_t>(words[i / perWord]);
+    if constexpr (Bits == 32) {
+        if constexpr (Format == 3) return std::bit_cast<float>(word);
+        if constexpr (Format == 2) return static_cast<float>(static_cast<int32_t>(word));
+        return static_cast<float>(word);
+    } else {
+        const uint32_t v = (word >> (Bits * (i % perWord))) & ((1u << Bits) - 1u);
+        if constexpr (Format == 2) {
+            using Signed = std::conditional_t<Bits == 8, int8_t, int16_t>;
+            return static_cast<float>(static_cast<Signed>(v));
+        }
+        return static_cast<float>(v);
     }
+}
+
+template <int Bits, int Format>
+void decodeRow(const int32_t* words, int32_t step, int32_t nx, float* row) {
+    if (step == 1) { // one sample a pixel: the common case, kept apart so that it vectorises
+        for (int32_t x = 0; x < nx; ++x) row[x] = sampleAt<Bits, Format>(words, x);
+        return;
+    }
+    for (int32_t x = 0; x < nx; ++x) row[x] = sampleAt<Bits, Format>(words, x * step);
+}
+
+template <int Bits>
+void decodeRowOfWidth(const int32_t* words, int32_t format, int32_t step, int32_t nx, float* row) {
+    if (format == 2) return decodeRow<Bits, 2>(words, step, nx, row);
+    if (Bits == 32 && format == 3) return decodeRow<32, 3>(words, step, nx, row);
+    decodeRow<Bits, 1>(words, step, nx, row);
 }
 
 } // namespace
@@ -60,13 +83,14 @@ int32_t tiffRowWords(int32_t nx, const TiffSampleLayout& layout) {
 }
 
 void decodeTiffRow(std::span<const int32_t> words, const TiffSampleLayout& layout, int32_t nx, float* row) {
-    const auto perWord = static_cast<int16_t>(32 / layout.bitsPerSample); // 1, 2 or 4
-    const int32_t shift = perWord == 4 ? 2 : perWord == 2 ? 1 : 0;
-    const int32_t step = layout.planes ? 1 : layout.samplesPerPixel;
-    for (int32_t x = 0; x < nx; ++x) {
-        const int32_t i = x * step; // the pixel's first sample
-        const auto part = static_cast<int16_t>((i & (perWord - 1)) + 1);
-        row[x] = sampleValue(words[static_cast<size_t>(i >> shift)], perWord, part, layout);
+    const int32_t step = layout.planes ? 1 : layout.samplesPerPixel; // a pixel's first sample
+    switch (layout.bitsPerSample) {
+    case 8:
+        return decodeRowOfWidth<8>(words.data(), layout.sampleFormat, step, nx, row);
+    case 16:
+        return decodeRowOfWidth<16>(words.data(), layout.sampleFormat, step, nx, row);
+    default:
+        return decodeRowOfWidth<32>(words.data(), layout.sampleFormat, step, nx, row);
     }
 }
 
