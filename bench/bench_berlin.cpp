@@ -10,23 +10,13 @@
 #include "platform/text_io.h"
 #include "state/program_state.h"
 #include "support/berlin_fixtures.h"
+#include "program_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct ProgramDir {
-    std::string dir;
-    ProgramDir() {
-        dir = (fs::temp_directory_path() / "vraq_bench_berlin").string() + "/";
-        fs::remove_all(dir);
-        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
-        g = ProgramState{};
-        g.CurrentDir = g.dirNameFull = dir;
-        g.logFile = dir + "datv/log.txt";
-        VRQinit();
-        g.idebug = 1; // the program runs with its debug log on
-    }
-    ~ProgramDir() { fs::remove_all(dir); }
+struct ProgramDir : bench::ProgramDir {
+    ProgramDir() : bench::ProgramDir("vraq_bench_berlin") {}
 };
 
 // A corrected map of side x side cells with its errors, values of every sign and size.

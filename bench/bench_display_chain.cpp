@@ -17,34 +17,15 @@
 #include "reduction/read_files.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
+#include "program_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void ensureApp() {
-    static int argc = 1;
-    static char name[] = "bench_display_chain";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
-
 // A started program with the sample set chosen as the classic input leaves it after its OK.
-struct SampleSet {
-    std::string dir;
-    SampleSet() {
-        ensureApp();
-        dir = (fs::temp_directory_path() / "vraq_bench_display_chain").string() + "/";
-        fs::remove_all(dir);
-        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
-        g = ProgramState{};
-        g.CurrentDir = g.dirNameFull = dir;
-        forms::setServiceMode(forms::ServiceMode::Scripted);
-        forms::setScreen({15, 15, 1920 * 15, 1080 * 15});
-        setProgramDirectory(dir);
-        forms::form<Form1>();
+struct SampleSet : bench::StartedProgram {
+    SampleSet() : bench::StartedProgram("vraq_bench_display_chain") {
         g.idsource = 1;
         g.LCWavDist = "stored_values";
         g.LCCalMeth = "cell_by_cell";
@@ -57,12 +38,6 @@ struct SampleSet {
         g.calThresh = 0.1f;
         g.iContextOK = 1;
         forms::form<Form3>();
-    }
-    ~SampleSet() {
-        forms::unloadAll();
-        forms::collectUnloaded();
-        setProgramDirectory("");
-        fs::remove_all(dir);
     }
     void read() {
         g.nremoved = 0;

@@ -16,34 +16,16 @@
 #include "platform/forms/screen.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
+#include "program_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void ensureQtApp() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "bench_drawgraph";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
-
 // A started program with its workspace window loaded and 32 curves in the curve arrays.
-struct LoadedWorkspace {
-    std::string dir;
-    LoadedWorkspace() {
-        dir = (fs::temp_directory_path() / "vraq_bench_drawgraph").string() + "/";
-        fs::remove_all(dir);
-        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
-        ensureQtApp();
-        forms::setServiceMode(forms::ServiceMode::Scripted);
-        forms::setScreen({15, 15, 1920 * 15, 1080 * 15});
+struct LoadedWorkspace : bench::StartedProgram {
+    LoadedWorkspace() : bench::StartedProgram("vraq_bench_drawgraph") {
         forms::setLocaleSample("2.5");
-        g = ProgramState{};
-        setProgramDirectory(dir);
-        forms::form<Form1>();
         forms::form<Form3>();
 
         g.idimf = 2;
@@ -72,12 +54,6 @@ struct LoadedWorkspace {
                 g.compCurves(idx, 1) = guinier;
                 g.compCurves(idx, 2) = flat;
             }
-    }
-    ~LoadedWorkspace() {
-        forms::unloadAll();
-        forms::collectUnloaded();
-        setProgramDirectory("");
-        fs::remove_all(dir);
     }
 };
 

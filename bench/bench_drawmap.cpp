@@ -18,43 +18,18 @@
 #include "platform/forms/screen.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
+#include "program_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void ensureApp() {
-    static int argc = 1;
-    static char name[] = "bench_drawmap";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
-
 // A program directory, the start panel and the workspace window, as after a start on a 1080-line screen.
-struct Workspace {
-    std::string dir;
-    Workspace() {
-        ensureApp();
-        dir = (fs::temp_directory_path() / "vraq_bench_drawmap").string() + "/";
-        fs::remove_all(dir);
-        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
-        g = ProgramState{};
-        g.CurrentDir = g.dirNameFull = dir;
-        forms::setServiceMode(forms::ServiceMode::Scripted);
-        forms::setScreen({15, 15, 1920 * 15, 1080 * 15});
-        setProgramDirectory(dir);
-        forms::form<Form1>();
+struct Workspace : bench::StartedProgram {
+    Workspace() : bench::StartedProgram("vraq_bench_drawmap") {
         std::ofstream(dir + "datv/MapIntensityType.txt") << "ln(I)\r\n";
         std::ofstream(dir + "datv/MapPalName.txt") << "TK_13.pal\r\n";
         forms::form<Form3>();
-    }
-    ~Workspace() {
-        forms::unloadAll();
-        forms::collectUnloaded();
-        setProgramDirectory("");
-        fs::remove_all(dir);
     }
     // `files` data files of n x n cells: a ring about the centre over a falling background.
     void load(int files, int n, int scales) {

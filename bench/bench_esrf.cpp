@@ -9,27 +9,19 @@
 #include "formats/esrf.h"
 #include "state/program_state.h"
 #include "support/esrf_fixtures.h"
+#include "program_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct ProgramDir {
-    std::string dir, file;
-    explicit ProgramDir(int side) {
-        dir = (fs::temp_directory_path() / "vraq_bench_esrf").string() + "/";
-        fs::remove_all(dir);
-        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
-        g = ProgramState{};
-        g.CurrentDir = g.dirNameFull = dir;
-        g.logFile = dir + "datv/log.txt";
-        VRQinit();
-        g.idebug = 1; // the program runs with its debug log on
+struct ProgramDir : bench::ProgramDir {
+    std::string file;
+    explicit ProgramDir(int side) : bench::ProgramDir("vraq_bench_esrf") {
         std::vector<double> values(static_cast<size_t>(side) * side);
         for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>((i * 37) % 5000) * 0.25;
         file = dir + "tmp/frame_0001.edf";
         std::ofstream(file, std::ios::binary) << esrfBytes(esrfImage(side, side, values));
     }
-    ~ProgramDir() { fs::remove_all(dir); }
 };
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
 #include "state/program_state.h"
+#include "program_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -38,15 +39,9 @@ private:
     uint64_t seed_ = 2024;
 };
 
-struct SphereMap {
-    std::string dir;
-    SphereMap() {
-        dir = (fs::temp_directory_path() / "vraq_bench_fit").string() + "/";
-        fs::remove_all(dir);
-        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
-        g = ProgramState{};
-        g.CurrentDir = g.dirNameFull = dir;
-        VRQinit();
+struct SphereMap : bench::ProgramDir {
+    SphereMap() : bench::ProgramDir("vraq_bench_fit") {
+        g.idebug = 0; // the engine's own time, without the debug log
         forms::setServiceMode(forms::ServiceMode::Scripted);
 
         // One data file 2000 mm away, cells of 0.5 mm, the beam centre between four cells.
@@ -97,7 +92,6 @@ struct SphereMap {
             }
         }
     }
-    ~SphereMap() { fs::remove_all(dir); }
 
     // The launch: start values, cycle count from 0, the default precision; an empty trace.
     void launch() const {

@@ -11,25 +11,14 @@
 #include "app/defaults.h"
 #include "formats/read_entry.h"
 #include "state/program_state.h"
+#include "program_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh program directory with the debug log on, as the program runs.
-struct ProgramDir {
-    std::string dir;
-    ProgramDir() {
-        dir = (fs::temp_directory_path() / "vraq_bench_images").string() + "/";
-        fs::remove_all(dir);
-        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
-        g = ProgramState{};
-        g.CurrentDir = g.dirNameFull = dir;
-        g.logFile = dir + "datv/log.txt";
-        VRQinit();
-        g.idebug = 1;
-    }
-    ~ProgramDir() { fs::remove_all(dir); }
+struct ProgramDir : bench::ProgramDir {
+    ProgramDir() : bench::ProgramDir("vraq_bench_images") {}
 };
 
 uint16_t count(int x, int y) {

@@ -7,18 +7,10 @@
 #include "graphics/virtual_dc.h"
 #include "platform/forms/controls.h"
 #include "state/program_state.h"
+#include "program_dir.h"
 
 namespace {
 constexpr int kW = 630, kH = 570;
-
-void ensureApp() {
-    static int argc = 1;
-    static char name[] = "bench_index_surface";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
 
 void palette() {
     g = ProgramState{};
@@ -49,7 +41,7 @@ static void BM_BuildMapSurface(benchmark::State& state) {
 BENCHMARK(BM_BuildMapSurface)->Unit(benchmark::kMillisecond);
 
 static void BM_BuildAndPaintMapSurface(benchmark::State& state) {
-    ensureApp();
+    bench::ensureApp();
     palette();
     Array1<int16_t> idx = panelIndexes();
     forms::Form form("benchForm");

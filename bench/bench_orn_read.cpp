@@ -8,20 +8,14 @@
 #include "formats/read_entry.h"
 #include "state/program_state.h"
 #include "support/orn_fixtures.h"
+#include "program_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct ProgramDir {
-    std::string dir, file;
-    ProgramDir() {
-        dir = (fs::temp_directory_path() / "vraq_bench_orn").string() + "/";
-        fs::remove_all(dir);
-        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
-        g = ProgramState{};
-        g.CurrentDir = g.dirNameFull = dir;
-        g.logFile = dir + "datv/log.txt";
-        VRQinit();
+struct ProgramDir : bench::ProgramDir {
+    std::string file;
+    ProgramDir() : bench::ProgramDir("vraq_bench_orn") {
         g.idsource = 1;
         g.LCWavDist = "stored_values";
         OrnRawSpec spec;
@@ -29,7 +23,6 @@ struct ProgramDir {
         file = dir + "tmp/KQ000123.dat";
         writeBinaryFile(file, ornRawBytes(spec));
     }
-    ~ProgramDir() { fs::remove_all(dir); }
 };
 } // namespace
 

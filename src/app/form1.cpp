@@ -27,13 +27,7 @@ void log(const std::string& text) {
 
 // Writes a file anew with the given lines; a debug line says so when it cannot be written.
 void writeFile(const std::string& path, std::initializer_list<std::string> lines) {
-    textio::TextWriter w;
-    if (!w.openOutput(path)) {
-        log("Cannot write " + path);
-        return;
-    }
-    for (const std::string& line : lines) w.printLine(line);
-    if (!w.close()) log("Cannot write " + path);
+    if (!textio::writeLines(path, lines)) log("Cannot write " + path);
 }
 
 // A missing picture leaves its control empty.

@@ -20,12 +20,7 @@ void log(const std::string& text) {
 
 bool writeLines(const std::string& relativePath, std::initializer_list<std::string> lines) {
     const std::string path = g.CurrentDir + relativePath;
-    textio::TextWriter out;
-    bool ok = out.openOutput(path);
-    if (ok) {
-        for (const std::string& line : lines) out.printLine(line);
-        ok = out.close();
-    }
+    const bool ok = textio::writeLines(path, lines);
     if (!ok) log("Cannot write " + path);
     return ok;
 }

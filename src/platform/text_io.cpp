@@ -245,4 +245,11 @@ bool appendLine(const std::string& path, std::string_view text) {
     return w.close();
 }
 
+bool writeLines(const std::string& path, std::initializer_list<std::string> lines) {
+    TextWriter w;
+    if (!w.openOutput(path)) return false;
+    for (const std::string& line : lines) w.printLine(line);
+    return w.close();
+}
+
 } // namespace textio

@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,9 @@ std::vector<std::string> splitFields(std::string_view line);
 // Opens the file to add at its end (creating it), writes one line and closes it again, so that the
 // line is on disk at once (logs and journals). False when the file cannot be written.
 bool appendLine(const std::string& path, std::string_view text);
+
+// Writes the file anew with the given lines. False when it cannot be written.
+bool writeLines(const std::string& path, std::initializer_list<std::string> lines);
 
 // The file numbers.
 

@@ -1,0 +1,75 @@
+#pragma once
+// The program directory a benchmark runs in: a fresh copy of data/ under the temporary folder, removed
+// again at the end. `ProgramDir` is the state after the tables are read, with the debug log on as the
+// program runs; `StartedProgram` adds the windows layer and the start panel, as after a start on a
+// 1080-line screen.
+
+#include <filesystem>
+#include <string>
+
+#include <QApplication>
+
+#include "app/defaults.h"
+#include "app/form1.h"
+#include "app/startup.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "platform/forms/screen.h"
+#include "state/program_state.h"
+
+namespace bench {
+
+// An offscreen application for the benchmarks that draw or open windows.
+inline void ensureApp() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "vraq_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
+}
+
+inline std::string freshCopyOfData(const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::string dir = (fs::temp_directory_path() / name).string() + "/";
+    fs::remove_all(dir);
+    fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
+    return dir;
+}
+
+struct ProgramDir {
+    std::string dir;
+    explicit ProgramDir(const std::string& name) : dir(freshCopyOfData(name)) {
+        g = ProgramState{};
+        g.CurrentDir = g.dirNameFull = dir;
+        g.logFile = dir + "datv/log.txt";
+        VRQinit();
+        g.idebug = 1;
+    }
+    ~ProgramDir() { std::filesystem::remove_all(dir); }
+    ProgramDir(const ProgramDir&) = delete;
+    ProgramDir& operator=(const ProgramDir&) = delete;
+};
+
+struct StartedProgram {
+    std::string dir;
+    explicit StartedProgram(const std::string& name) : dir(freshCopyOfData(name)) {
+        ensureApp();
+        forms::setServiceMode(forms::ServiceMode::Scripted);
+        forms::setScreen({15, 15, 1920 * 15, 1080 * 15});
+        g = ProgramState{};
+        g.CurrentDir = g.dirNameFull = dir;
+        setProgramDirectory(dir);
+        forms::form<Form1>();
+    }
+    ~StartedProgram() {
+        forms::unloadAll();
+        forms::collectUnloaded();
+        setProgramDirectory("");
+        std::filesystem::remove_all(dir);
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+};
+
+} // namespace bench
