@@ -11,6 +11,7 @@
 #include "graphics/symbols.h"
 #include "graphics/virtual_dc.h"
 #include "platform/forms/message_box.h"
+#include "platform/gdi/clip.h"
 #include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -57,31 +58,6 @@ struct GraphScale {
     }
 };
 
-// Cuts a segment to the square [-box, box]^2 (Liang-Barsky); false when nothing is left.
-bool clipToBox(double& x0, double& y0, double& x1, double& y1, double box) {
-    double t0 = 0, t1 = 1;
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double p[] = {-dx, dx, -dy, dy}, q[] = {x0 + box, box - x0, y0 + box, box - y0};
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0) {
-            if (q[k] < 0) return false;
-            continue;
-        }
-        const double t = q[k] / p[k];
-        if (p[k] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
-    x1 = x0 + t1 * dx;
-    y1 = y0 + t1 * dy;
-    x0 = ax;
-    y0 = ay;
-    return true;
-}
-
 // A line on the graph's drawing plane in the current colour, width and style. A model line may start
 // from a point far outside the frame: it is cut to a box around the surface first, so that the pixels
 // on the surface are the same and a dashed line does not step its dashes out to the far point.
@@ -89,7 +65,7 @@ void drawSegment(dataVirtualDC& surface, const Pixel& a, const Pixel& b) {
     if (!a.valid || !b.valid) return;
     double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
     if (std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}) > kLineBox &&
-        !clipToBox(x0, y0, x1, y1, kLineBox))
+        !gdi::clipSegment(x0, y0, x1, y1, -kLineBox, -kLineBox, kLineBox, kLineBox))
         return;
     surface.DrawLinePC(roundInt(x0), roundInt(y0), roundInt(x1), roundInt(y1), "Map");
 }

@@ -454,62 +454,58 @@ void dataVirtualDC::endShape(const ShapeObjects& s) {
     deleteDeferred();
 }
 
-void dataVirtualDC::DrawRectangleMap(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ir, int32_t ig,
-                                     int32_t ib) {
+void dataVirtualDC::drawShape(gdi::HDC dc, bool ellipse, bool withBrush, int32_t x1, int32_t y1, int32_t x2,
+                              int32_t y2) {
+    const ShapeObjects s = beginShape(dc, withBrush);
+    if (ellipse)
+        gdi::Ellipse(dc, x1, y1, x2, y2);
+    else
+        gdi::Rectangle(dc, x1, y1, x2, y2);
+    endShape(s);
+}
+
+bool dataVirtualDC::fillSwitchPen(int16_t fill, int32_t colour) {
+    lineStyle_ = 0;
+    if (fill == 0 || fill == 1) {
+        lineWidth_ = g.penWidth;
+        lineColor_ = colour;
+    }
+    return fill == 1;
+}
+
+void dataVirtualDC::thinPen(int32_t r, int32_t gr, int32_t b) {
     lineStyle_ = 0;
     lineWidth_ = 1;
-    lineColor_ = static_cast<int32_t>(rgb(ir, ig, ib));
-    const ShapeObjects s = beginShape(map_.dc, true);
-    gdi::Rectangle(map_.dc, x1, y1, x2, y2);
-    endShape(s);
+    lineColor_ = static_cast<int32_t>(rgb(r, gr, b));
+}
+
+void dataVirtualDC::DrawRectangleMap(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ir, int32_t ig,
+                                     int32_t ib) {
+    thinPen(ir, ig, ib);
+    drawShape(map_.dc, false, true, x1, y1, x2, y2);
 }
 
 void dataVirtualDC::DrawEllipseMap(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ir, int32_t ig,
                                    int32_t ib) {
-    lineStyle_ = 0;
-    lineWidth_ = 1;
-    lineColor_ = static_cast<int32_t>(rgb(ir, ig, ib));
-    const ShapeObjects s = beginShape(map_.dc, true);
-    gdi::Ellipse(map_.dc, x1, y1, x2, y2);
-    endShape(s);
+    thinPen(ir, ig, ib);
+    drawShape(map_.dc, true, true, x1, y1, x2, y2);
 }
 
 void dataVirtualDC::DrawCEllipseMap(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const int16_t fill = g.ifill;
-    lineStyle_ = 0;
-    if (fill == 0 || fill == 1) {
-        lineWidth_ = g.penWidth;
-        lineColor_ = static_cast<int32_t>(rgb(g.drawR, g.drawG, g.drawB));
-    }
-    const ShapeObjects s = beginShape(map_.dc, fill == 1);
-    gdi::Ellipse(map_.dc, x1, y1, x2, y2);
-    endShape(s);
+    const bool filled = fillSwitchPen(g.ifill, static_cast<int32_t>(rgb(g.drawR, g.drawG, g.drawB)));
+    drawShape(map_.dc, true, filled, x1, y1, x2, y2);
 }
 
 void dataVirtualDC::DrawEllipseGraphRS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ircol,
                                        int32_t igcol, int32_t ibcol) {
-    const int16_t fill = g.ifill;
-    lineStyle_ = 0;
-    if (fill == 0 || fill == 1) {
-        lineWidth_ = g.penWidth;
-        lineColor_ = static_cast<int32_t>(rgb(ircol, igcol, ibcol));
-    }
-    const ShapeObjects s = beginShape(graphRS_.dc, fill == 1);
-    gdi::Ellipse(graphRS_.dc, x1, y1, x2, y2);
-    endShape(s);
+    const bool filled = fillSwitchPen(g.ifill, static_cast<int32_t>(rgb(ircol, igcol, ibcol)));
+    drawShape(graphRS_.dc, true, filled, x1, y1, x2, y2);
 }
 
 void dataVirtualDC::DrawRectangleGraphRS(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ircol,
                                          int32_t igcol, int32_t ibcol) {
-    const int16_t fill = g.ifill;
-    lineStyle_ = 0;
-    if (fill == 0 || fill == 1) {
-        lineWidth_ = g.penWidth;
-        lineColor_ = static_cast<int32_t>(rgb(ircol, igcol, ibcol));
-    }
-    const ShapeObjects s = beginShape(graphRS_.dc, fill == 1);
-    gdi::Rectangle(graphRS_.dc, x1, y1, x2, y2);
-    endShape(s);
+    const bool filled = fillSwitchPen(g.ifill, static_cast<int32_t>(rgb(ircol, igcol, ibcol)));
+    drawShape(graphRS_.dc, false, filled, x1, y1, x2, y2);
 }
 
 void dataVirtualDC::DrawRectangleGraph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color) {
@@ -528,9 +524,7 @@ void dataVirtualDC::DrawRectangleGraph(int32_t x1, int32_t y1, int32_t x2, int32
 
 void dataVirtualDC::DrawPolygoneMap(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                                     int32_t x4, int32_t y4, int32_t ir, int32_t ig, int32_t ib) {
-    lineStyle_ = 0;
-    lineWidth_ = 1;
-    lineColor_ = static_cast<int32_t>(rgb(ir, ig, ib));
+    thinPen(ir, ig, ib);
     const ShapeObjects s = beginShape(map_.dc, true);
     const gdi::POINT points[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
     gdi::Polygon(map_.dc, points, 4);
@@ -538,11 +532,7 @@ void dataVirtualDC::DrawPolygoneMap(int32_t x1, int32_t y1, int32_t x2, int32_t 
 }
 
 void dataVirtualDC::DrawCPolygoneMap(int16_t npoly, int16_t kfill) {
-    lineStyle_ = 0;
-    if (kfill == 0 || kfill == 1) {
-        lineWidth_ = g.penWidth;
-        lineColor_ = static_cast<int32_t>(rgb(g.drawR, g.drawG, g.drawB));
-    }
+    const bool filled = fillSwitchPen(kfill, static_cast<int32_t>(rgb(g.drawR, g.drawG, g.drawB)));
     // At most the outline points the symbol has (10).
     const long count = std::clamp<long>(npoly, 0, std::min(10L, g.symPts.ubound(1) - g.symPts.lbound(1) + 1));
     gdi::POINT points[10];
@@ -550,7 +540,7 @@ void dataVirtualDC::DrawCPolygoneMap(int16_t npoly, int16_t kfill) {
         const long row = g.symPts.lbound(1) + k;
         points[k] = {g.symPts(row, 1) + g.symPos(1), g.symPts(row, 2) + g.symPos(2)};
     }
-    const ShapeObjects s = beginShape(map_.dc, kfill == 1);
+    const ShapeObjects s = beginShape(map_.dc, filled);
     if (count > 0) gdi::Polygon(map_.dc, points, static_cast<int>(count));
     endShape(s);
 }
@@ -638,9 +628,7 @@ void dataVirtualDC::DrawArrowP(int32_t jx1, int32_t jy1, int32_t jx2, int32_t jy
 
 void dataVirtualDC::DrawArrowPcol(int32_t jx1, int32_t jy1, int32_t jx2, int32_t jy2, int32_t ia,
                                   const std::string& styp, int32_t ir, int32_t ig, int32_t ib) {
-    lineStyle_ = 0;
-    lineWidth_ = 1;
-    lineColor_ = static_cast<int32_t>(rgb(ir, ig, ib));
+    thinPen(ir, ig, ib);
     const ShapeObjects s = beginShape(map_.dc, true);
     arrow(jx1, jy1, jx2, jy2, ia, 101, &dataVirtualDC::DrawLineP, styp);
     endShape(s);

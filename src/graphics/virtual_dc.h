@@ -148,6 +148,14 @@ private:
     };
     ShapeObjects beginShape(gdi::HDC dc, bool withBrush);
     void endShape(const ShapeObjects& shape);
+    // A rectangle or an ellipse with a temporary pen of the current line width and colour, filled in
+    // that colour when `withBrush`.
+    void drawShape(gdi::HDC dc, bool ellipse, bool withBrush, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The shapes drawn under a fill switch (`ifill`): 0 and 1 take the pen width and `colour`, other
+    // values keep the line as it was. True when the shape is filled (1).
+    bool fillSwitchPen(int16_t fill, int32_t colour);
+    // A solid line of one pixel in the colour (r, g, b).
+    void thinPen(int32_t r, int32_t g, int32_t b);
     void arrow(int32_t jx1, int32_t jy1, int32_t jx2, int32_t jy2, int32_t ia, int fanLines,
                void (dataVirtualDC::*line)(int32_t, int32_t, int32_t, int32_t, const std::string&),
                const std::string& styp);

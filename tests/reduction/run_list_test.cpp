@@ -91,7 +91,9 @@ TEST_F(RunListTest, FiftyRunsAndFortyNineItemsAtMost) {
         VQolSyntaxAnalysis(text);
         EXPECT_EQ(g.nta, c.nta) << c.typed;
         EXPECT_EQ(g.runList(50), c.nta == 50 ? c.last : "") << c.typed;
-        if (c.nta > 0) EXPECT_EQ(g.runList(c.nta), c.last) << c.typed;
+        if (c.nta > 0) {
+            EXPECT_EQ(g.runList(c.nta), c.last) << c.typed;
+        }
         if (c.message.empty()) {
             EXPECT_TRUE(forms::shownMessages().empty()) << c.typed;
         } else {
