@@ -20,10 +20,7 @@ namespace {
 const char* const kNewLine = "\n\r";
 constexpr int16_t kUnreadable = 20;
 
-void log(const std::string& text) {
-    g.strlog = text;
-    g.istat = writeLog(g.strlog);
-}
+void log(const std::string& text) { logLine(text); }
 
 enum class Outcome { Read, Empty, Bad, NegativeWavelength };
 
@@ -291,4 +288,11 @@ int16_t infos_input() {
         return g.ierror;
     }
     return g.ierror;
+}
+
+bool writeContextFile(const std::string& relativePath, std::initializer_list<std::string> lines) {
+    const std::string path = g.CurrentDir + relativePath;
+    const bool ok = textio::writeLines(path, lines);
+    if (!ok) log("Cannot write " + path);
+    return ok;
 }

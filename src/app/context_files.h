@@ -4,6 +4,8 @@
 // the input forms saved last, read back when an input form loads.
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 // Reads, in this order, datv/CWavDist.txt, Csmooth.txt, CalMeth.txt, IDSource.txt, MKQWavDist.txt,
 // MKQcentre.txt, MKQradBC.txt, WaterFactor.txt and NbSamples.txt into the context variables, and returns
@@ -19,3 +21,7 @@
 //          Values of the files read before it stay, the faulty file changes nothing and no file is
 //          written, so calling again gives 20 again: callers must not repeat the call on it.
 int16_t infos_input();
+
+// Writes a context file of the program directory (a path relative to it) anew with the given lines; a
+// debug line says so when it cannot be written.
+bool writeContextFile(const std::string& relativePath, std::initializer_list<std::string> lines);

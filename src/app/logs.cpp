@@ -34,3 +34,8 @@ std::string timeStamp() {
 void writeJournal(const std::string& text) {
     textio::appendLine(g.logFile.empty() ? g.CurrentDir + "datv/log.txt" : g.logFile, text);
 }
+
+void logLine(const std::string& text) {
+    g.strlog = text;
+    g.istat = writeLog(g.strlog);
+}

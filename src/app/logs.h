@@ -8,6 +8,9 @@
 // debug level is 1 or more (level 2 first shows the text in a message box). Always returns 0.
 int16_t writeLog(const std::string& text);
 
+// writeLog as the program's routines call it: the text kept in strlog, the result in istat.
+void logLine(const std::string& text);
+
 // "dd/mm/yyyy hh:mm" followed by two blanks, for the present moment; also sets histoName and the
 // date-part texts cYear ... cSecond.
 std::string timeStamp();

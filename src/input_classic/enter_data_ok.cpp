@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/context_files.h"
 #include "app/logs.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/options.h"
@@ -21,17 +22,7 @@ namespace {
 const char* const kNewLine = "\n\r";
 constexpr int kDataRows = 16;
 
-void log(const std::string& text) {
-    g.strlog = text;
-    g.istat = writeLog(g.strlog);
-}
-
-bool writeLines(const std::string& relativePath, std::initializer_list<std::string> lines) {
-    const std::string path = g.CurrentDir + relativePath;
-    const bool ok = textio::writeLines(path, lines);
-    if (!ok) log("Cannot write " + path);
-    return ok;
-}
+void log(const std::string& text) { logLine(text); }
 
 float valueOf(const forms::TextBox& box) {
     return static_cast<float>(valText(box.Text()));
@@ -108,21 +99,21 @@ const std::string kEmptyBox = "At least one of the text box is empty,";
 // ---- Context files
 
 void writeMKQWavDist() {
-    writeLines("datv/MKQWavDist.txt", {linePrinterText(g.EWav), linePrinterText(g.EDist)});
+    writeContextFile("datv/MKQWavDist.txt", {linePrinterText(g.EWav), linePrinterText(g.EDist)});
 }
 
 void writeMKQcentre() {
     std::string line;
     for (int s = 1; s <= 20; ++s) line += plainText(g.Centre(s)) + " " + plainText(g.Centre(s + 20)) + " ";
-    writeLines("datv/MKQcentre.txt", {line});
+    writeContextFile("datv/MKQcentre.txt", {line});
 }
 
 void writeMKQradBC() {
-    writeLines("datv/MKQradBC.txt", {plainText(g.EradBC) + " " + plainText(g.Ecell)});
+    writeContextFile("datv/MKQradBC.txt", {plainText(g.EradBC) + " " + plainText(g.Ecell)});
 }
 
 void writeIDSource() {
-    writeLines("datv/IDSource.txt", {g.LComboSource, plainText(g.idsource)});
+    writeContextFile("datv/IDSource.txt", {g.LComboSource, plainText(g.idsource)});
 }
 
 // ---- The block

@@ -25,10 +25,7 @@ constexpr int kDataRows = 16;
 constexpr long kDialogFlags = 0x281204 & ~forms::CommonDialog::cdlOFNAllowMultiselect;
 constexpr long kDataDialogFlags = 0x281204;
 
-void log(const std::string& text) {
-    g.strlog = text;
-    g.istat = writeLog(g.strlog);
-}
+void log(const std::string& text) { logLine(text); }
 
 // Files opened by a relative path rely on the program directory being the current one.
 void backToProgramDirectory() {

@@ -12,10 +12,7 @@
 
 namespace {
 
-void log(const std::string& text) {
-    g.strlog = text;
-    g.istat = writeLog(g.strlog);
-}
+void log(const std::string& text) { logLine(text); }
 
 int16_t I(float v) {
     return static_cast<int16_t>(std::nearbyint(v));

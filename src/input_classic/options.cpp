@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "app/context_files.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/quit.h"
@@ -12,18 +13,6 @@
 #include "state/program_state.h"
 
 namespace {
-
-void log(const std::string& text) {
-    g.strlog = text;
-    g.istat = writeLog(g.strlog);
-}
-
-bool writeLines(const std::string& relativePath, std::initializer_list<std::string> lines) {
-    const std::string path = g.CurrentDir + relativePath;
-    const bool ok = textio::writeLines(path, lines);
-    if (!ok) log("Cannot write " + path);
-    return ok;
-}
 
 // Enter in a cadmium box: the checked text goes back into the box and, when valid, into the value.
 bool takeCadmiumValue(forms::TextBox& box, float& value) {
@@ -59,11 +48,11 @@ OptionStep nextNormMonit(int16_t inormMonit) {
 }
 
 void writeCsmooth() {
-    writeLines("datv/Csmooth.txt", {linePrinterText(g.ismooth), linePrinterText(g.tsmooth)});
+    writeContextFile("datv/Csmooth.txt", {linePrinterText(g.ismooth), linePrinterText(g.tsmooth)});
 }
 
 void writeSettingLine(const std::string& relativePath, const std::string& line) {
-    writeLines(relativePath, {line});
+    writeContextFile(relativePath, {line});
 }
 
 void FEnterData::Cbinning_Click() {

@@ -22,10 +22,7 @@ namespace {
 
 constexpr int kDataRows = 16;
 
-void log(const std::string& text) {
-    g.strlog = text;
-    g.istat = writeLog(g.strlog);
-}
+void log(const std::string& text) { logLine(text); }
 
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error("EnterData block: " + what);

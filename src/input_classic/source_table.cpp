@@ -14,10 +14,7 @@
 
 namespace {
 
-void log(const std::string& text) {
-    g.strlog = text;
-    g.istat = writeLog(g.strlog);
-}
+void log(const std::string& text) { logLine(text); }
 
 // The fifteen list names in source-number order, then the second name of source 1.
 constexpr std::array<DataSource, 16> kSources{{
