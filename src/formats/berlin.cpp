@@ -532,12 +532,13 @@ std::vector<std::string_view> berlinFields(std::string_view line, char separator
     return out;
 }
 
-int32_t berCountTime(const std::string& fromDate, const std::string& fromTime, const std::string& toDate,
-                     const std::string& toTime) {
+std::optional<int32_t> berCountTime(const std::string& fromDate, const std::string& fromTime,
+                                    const std::string& toDate, const std::string& toTime) {
     char separator = '/';
     for (char c : fromDate)
         if (c == '/' || c == '-') separator = c;
-    auto dayField = [separator](const std::string& date) -> long long {
+    // Whole parts of the fields, kept as doubles: a field of any size is compared and summed safely.
+    auto dayField = [separator](const std::string& date) -> double {
         if (date.empty()) return 0;
         size_t from = 0;
         for (int k = 1; k < 3; ++k) {
@@ -545,26 +546,29 @@ int32_t berCountTime(const std::string& fromDate, const std::string& fromTime, c
             if (from == std::string::npos) return 0;
             ++from;
         }
-        return static_cast<long long>(valText(date.substr(from, date.find(separator, from) - from)));
+        return std::trunc(valText(date.substr(from, date.find(separator, from) - from)));
     };
     auto hms = [](const std::string& time) {
-        std::array<long long, 3> t{};
+        std::array<double, 3> t{};
         size_t from = 0;
         for (size_t k = 0; k < 3 && from <= time.size() && !time.empty(); ++k) {
             const size_t colon = time.find(':', from);
-            t[k] = static_cast<long long>(valText(time.substr(from, colon - from)));
+            t[k] = std::trunc(valText(time.substr(from, colon - from)));
             if (colon == std::string::npos) break;
             from = colon + 1;
         }
         return t;
     };
-    const long long days = dayField(fromDate) != dayField(toDate) ? 24 : 0;
+    const double days = dayField(fromDate) != dayField(toDate) ? 24 : 0;
     const auto a = hms(fromTime), b = hms(toTime);
-    return static_cast<int32_t>(((b[0] + days - a[0]) * 60 + b[1] - a[1]) * 60 + b[2] - a[2]);
+    const double seconds = ((b[0] + days - a[0]) * 60 + b[1] - a[1]) * 60 + b[2] - a[2];
+    if (!(seconds >= std::numeric_limits<int32_t>::min() && seconds <= std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    return static_cast<int32_t>(seconds);
 }
 
 int32_t BerCountTime() {
-    return berCountTime(g.FromDate, g.FromTime, g.ToDate, g.ToTime);
+    return berCountTime(g.FromDate, g.FromTime, g.ToDate, g.ToTime).value_or(0);
 }
 
 int32_t FVreadBer(const std::string& path, int16_t jfich) {
@@ -673,9 +677,10 @@ int32_t FVreadBer_1D(const std::string& path, int16_t jfich) {
     }
     if (c.x.empty()) return refuse(path, "no data follow its %Counts line");
 
-    const int32_t countTime = berCountTime(ber.FromDate, ber.FromTime, ber.ToDate, ber.ToTime);
-    slot.cartit[8] = plainText(countTime);
-    slot.countTime = static_cast<float>(countTime);
+    const std::optional<int32_t> countTime = berCountTime(ber.FromDate, ber.FromTime, ber.ToDate, ber.ToTime);
+    if (!countTime) return refuse(path, "its start and end times give no counting time in seconds");
+    slot.cartit[8] = plainText(*countTime);
+    slot.countTime = static_cast<float>(*countTime);
     slot.monit = slot.cartit[9].empty() ? 1.0f : numberOf(slot.cartit[9]);
     slot.cartit[5] = ber.ToDate;
     slot.cartit[6] = ber.ToTime;

@@ -4,6 +4,7 @@
 // or a curve of x, intensity and error a line.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,10 @@ std::vector<std::string_view> berlinFields(std::string_view line, char separator
 
 // Counting time in seconds from the start and end dates ("yyyy-mm-dd" or "yyyy/mm/dd") and times
 // ("hh:mm:ss"): the days are compared only by their third field, a different day adding 24 hours.
-int32_t berCountTime(const std::string& fromDate, const std::string& fromTime, const std::string& toDate,
-                     const std::string& toTime);
-// The same with FromDate, FromTime, ToDate, ToTime.
+// Nothing when the count of seconds is beyond a 32-bit integer.
+std::optional<int32_t> berCountTime(const std::string& fromDate, const std::string& fromTime,
+                                    const std::string& toDate, const std::string& toTime);
+// The same with FromDate, FromTime, ToDate, ToTime; 0 when they give no count.
 int32_t BerCountTime();
 
 // Reads a "QN-KWE_Berlin" file (name beginning with "D") into the shared buffer and slot jfich: a map,

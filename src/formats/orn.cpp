@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "app/logs.h"
 #include "app/utilities.h"
@@ -42,15 +43,19 @@ std::optional<long long> wholeNumber(const std::string& text) {
 }
 
 // The first n numbers of a line of numbers separated by single blanks; empty pieces stay 0, pieces
-// beyond n are not read. False when a piece is not a number.
-bool readValues(std::string_view line, int32_t n, Array1<float>& out) {
+// beyond n are not read. False, with `why` set, when a piece is not a number a single float holds.
+bool readValues(std::string_view line, int32_t n, Array1<float>& out, const std::string& what,
+                std::string& why) {
     out.redim(1, n, 0.0f);
     const std::vector<std::string> pieces = textio::splitFields(line);
     for (int32_t i = 1; i <= n && i <= static_cast<int32_t>(pieces.size()); ++i) {
         const std::string& p = pieces[static_cast<size_t>(i - 1)];
         if (p.empty()) continue;
         auto v = strictNumber(p);
-        if (!v) return false;
+        if (!v || !(std::abs(*v) <= std::numeric_limits<float>::max())) {
+            why = "its " + what + " " + plainText(i) + " \"" + p + "\" is not a single-precision number";
+            return false;
+        }
         out(i) = static_cast<float>(*v);
     }
     return true;
@@ -103,20 +108,21 @@ bool readRaw(const std::string& bytes, const OrnFileKind& kind, OrnContent& c) {
 
 // The corrected text layout: header record, second record, values, one line, trailer lines up to an
 // empty line or the line of 44 "E", then the uncertainties after the line "Uncertainty table".
-bool readCorrected(const std::string& text, const OrnFileKind& kind, OrnContent& c) {
+bool readCorrected(const std::string& text, const OrnFileKind& kind, OrnContent& c, std::string& why) {
     const int32_t n = kind.nx * kind.ny;
     textio::TextReader in(text);
     std::string record2, values, unused, line;
+    why = "it is too short";
     // Whole lines: a header record may hold commas.
     if (!in.readLine(c.header) || !in.readLine(record2) || !in.readLine(values) || !in.readLine(unused))
         return false;
     c.fields = parseOrnHeader(c.header);
-    if (!readValues(values, n, c.values)) return false;
+    if (!readValues(values, n, c.values, "value", why)) return false;
     for (int k = 0; k < 50 && in.readLine(line) && !line.empty() && line != kLinesOfE; ++k)
         c.trailer += line + " \n";
     bool table = line == "Uncertainty table";
     for (int k = 0; k < 200 && !table && in.readLine(line); ++k) table = line == "Uncertainty table";
-    return table && in.readLine(line) && readValues(line, n, c.errors);
+    return table && in.readLine(line) && readValues(line, n, c.errors, "uncertainty", why);
 }
 
 void wrongKind() {
@@ -278,13 +284,14 @@ int32_t FVreadORN(const std::string& path, int16_t s) {
         " calibrdat=" + g.calibrdat);
 
     OrnContent c;
-    bool complete = kind.corrected ? readCorrected(bytes, kind, c) : readRaw(bytes, kind, c);
+    std::string why = "it is too short";
+    bool complete = kind.corrected ? readCorrected(bytes, kind, c, why) : readRaw(bytes, kind, c);
     std::optional<long long> countTime = wholeNumber(c.fields.countText);
     std::optional<long long> monitor = wholeNumber(c.fields.monitorText);
     log("In FVreadORN  ST_Entete=" + c.header + " lunORN=" + plainText(textio::freeFile()));
     if (!complete || !countTime || !monitor) {
         forms::MsgBox("The file " + path + " is not a complete ORN file:" + "\n\r" +
-                      (complete ? "its counting time or monitor is not a whole number" : "it is too short"));
+                      (complete ? "its counting time or monitor is not a whole number" : why));
         return 10;
     }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "app/defaults.h"
 #include "formats/berlin.h"
@@ -317,7 +318,7 @@ TEST_F(BerlinTest, CurvesArePaddedTowardsQZero) {
 TEST(BerlinCountTime, FromStartAndEnd) {
     struct Case {
         const char *fromDate, *fromTime, *toDate, *toTime;
-        int32_t seconds;
+        std::optional<int32_t> seconds;
     };
     const Case cases[] = {
         {"2008-01-01", "23:50:00", "2008-01-02", "00:10:00", 1200}, // the next day adds 24 hours
@@ -325,6 +326,8 @@ TEST(BerlinCountTime, FromStartAndEnd) {
         {"2008/01/01", "10:00:00", "2008/01/01", "11:00:00", 3600},
         {"", "", "", "", 0},
         {"2008-01-01", "", "2008-01-01", "00:01:02", 62},
+        {"2008-01-01", "00:00:00", "2008-01-1e40", "00:00:00", 86400}, // a day of any size is compared
+        {"2008-01-01", "00:00:00", "2008-01-01", "596524:00:00", std::nullopt}, // past 2^31 seconds
     };
     for (const Case& c : cases)
         EXPECT_EQ(berCountTime(c.fromDate, c.fromTime, c.toDate, c.toTime), c.seconds) << c.fromTime;
@@ -404,6 +407,11 @@ TEST_F(BerlinTest, BadFilesChangeNothing) {
         {"two fields", "Title=bad\r\nLambda=9\r\n%Counts\r\n0.01,5\r\n0.02,4\r\n"},
         {"Berlin_1 two fields", "Title=bad\r\nLambda=9\r\n%Counts\r\n0.01,5,1\r\n0.02,4\r\n", true},
         {"Berlin_1 no data", "Title=bad\r\nLambda=9\r\n%Counts\r\n", true},
+        // Start times no count of seconds holds: beyond a 64-bit integer, and within one but not in seconds.
+        {"Berlin_1 start hour 1e40", "FromTime=1e40:00:00\r\nToTime=01:00:00\r\n%Counts\r\n0.01,5,1\r\n",
+         true},
+        {"Berlin_1 start hour 1e17",
+         "FromTime=99999999999999999:00:00\r\nToTime=01:00:00\r\n%Counts\r\n0.01,5,1\r\n", true},
     };
     for (const Case& c : cases) {
         forms::clearMessages();

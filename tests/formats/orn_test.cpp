@@ -203,6 +203,12 @@ TEST_F(OrnTest, BadFilesAreRefusedWithoutTouchingTheData) {
     std::string truncated = ornRawBytes(good).substr(0, 256 + 1000);
     writeBinaryFile(path("tmp/KQ000002.dat"), truncated);
     writeBinaryFile(path("tmp/KQ000003.dat"), "");
+    // A corrected file whose second value no single float holds.
+    const auto corrected = [&](const std::string& values) {
+        return ornHeaderRecord(good.header) + "\r\nR\r\n" + values +
+               "\r\nC\r\n\r\nUncertainty table\r\n1 1 1\r\n";
+    };
+    writeBinaryFile(path("tmp/KE000007.001"), corrected("1 1e40 3"));
     struct Case {
         std::string file;
         int status;
@@ -216,6 +222,9 @@ TEST_F(OrnTest, BadFilesAreRefusedWithoutTouchingTheData) {
         {raw("KQ000004.dat", badMonitor), 10, "The file " + path("tmp/KQ000004.dat") + " is not a complete"},
         {raw("mo000005.dat", good), 10, "Are you sure this is a file with ORN format ?"},
         {raw("KQ000006.100", good), 10, ""}, // the wrong-kind message was shown once already
+        {path("tmp/KE000007.001"), 10,
+         "The file " + path("tmp/KE000007.001") +
+             " is not a complete ORN file:\n\rits value 2 \"1e40\" is not a single-precision number"},
     };
     for (const Case& c : cases) {
         forms::clearMessages();

@@ -103,7 +103,9 @@ TEST_F(Simple1DTest, CurvesThatAreNotPadded) {
         EXPECT_EQ(g.nx, c.nx) << c.what;
         EXPECT_EQ(g.bufferx(1), c.x1) << c.what;
         EXPECT_NE(g.buffer(1), 0.0f) << c.what;
-        if (c.nx == 3) EXPECT_EQ(g.dxmean, 0.125f) << c.what; // no mean step: the last one stays
+        if (c.nx == 3) {
+            EXPECT_EQ(g.dxmean, 0.125f) << c.what; // no mean step: the last one stays
+        }
     }
     EXPECT_EQ(g.buffer(1), 5.0f);
     EXPECT_EQ(g.bufferu(3), 0.3f);
