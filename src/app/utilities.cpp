@@ -76,7 +76,8 @@ int32_t signedSubword(int32_t word, int16_t count, int16_t part) {
 bool fileExists(const std::string& path) {
     std::error_code ec;
     auto st = std::filesystem::status(path, ec);
-    return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
+    // Only ordinary files: a device or a pipe under a data file's name would be read without end.
+    return !ec && std::filesystem::is_regular_file(st);
 }
 
 bool dirExists(const std::string& path) {

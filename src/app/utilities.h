@@ -26,7 +26,7 @@ int32_t pixelIndex(int16_t x, int16_t y, int16_t k);
 // Field `part` (1 = least significant) of a word packing `count` fields (1, 2 or 4), as an unsigned value.
 int32_t signedSubword(int32_t word, int16_t count, int16_t part);
 
-// True for an existing entry that is not a directory; false on any failure to read its attributes.
+// True for an existing ordinary file (or a link to one); false on any failure to read its attributes.
 bool fileExists(const std::string& path);
 // True for an existing directory; false on any failure to read its attributes.
 bool dirExists(const std::string& path);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +127,10 @@ TEST(Utilities, FileAndDirectoryTestsTellThemApart) {
         EXPECT_FALSE(fileExists(p)) << p;
         EXPECT_FALSE(dirExists(p)) << p;
     }
+    // A device or a pipe is no data file: reading it would not end.
+    EXPECT_FALSE(fileExists("/dev/zero"));
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(fileExists(dir + "/pipe"));
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
