@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "app/logs.h"
+#include "formats/slot_values.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -96,58 +97,19 @@ bool isSectionLine(const std::string& line) {
     return !line.empty() && line[0] == '%';
 }
 
-// The values of slot s that a read may change, copied in first and stored once the file is whole.
-struct SlotValues {
-    int16_t s = 0;
-    std::array<std::string, 11> cartit; // header texts 1..10
-    float monit = 0, countTime = 0, trans = 0, wav = 0, dist = 0, radius = 0;
-    std::string cMonit, cTrans, cWav, cDist, cRadius;
-
-    static SlotValues of(int16_t s) {
-        SlotValues v;
-        v.s = s;
-        for (int k = 1; k <= 10; ++k) v.cartit[static_cast<size_t>(k)] = g.C_Cartit((k - 1) * 25 + s);
-        v.monit = g.Monit(s);
-        v.countTime = g.countTime(s);
-        v.trans = g.Trans(s);
-        v.wav = g.Wav(s);
-        v.dist = g.Dist(s);
-        v.radius = g.Centre(s + 40);
-        v.cMonit = g.C_Monit(s);
-        v.cTrans = g.C_Trans(s);
-        v.cWav = g.C_Wav(s);
-        v.cDist = g.C_Dist(s);
-        v.cRadius = g.C_Centre(s + 40);
-        return v;
+// The last defaults of both readers: no counting time, monitor or transmission stays 0 (a monitor of 0
+// becomes the counting time or 1). The text twins follow their values.
+void finalDefaults(SlotValues& v, bool monitorFromTime) {
+    if (v.countTime == 0) v.countTime = 1.0f;
+    if (v.monit == 0) v.monit = monitorFromTime ? v.countTime : 1.0f;
+    if (v.trans == 0) {
+        v.trans = 1.0f;
+        v.cTrans = "1";
+    } else if (v.cTrans.empty() || v.cTrans == "0" || v.cTrans == "0.") {
+        v.cTrans = plainText(v.trans);
     }
-    void commit() const {
-        for (int k = 1; k <= 10; ++k) g.C_Cartit((k - 1) * 25 + s) = cartit[static_cast<size_t>(k)];
-        g.Monit(s) = monit;
-        g.countTime(s) = countTime;
-        g.Trans(s) = trans;
-        g.Wav(s) = wav;
-        g.Dist(s) = dist;
-        g.Centre(s + 40) = radius;
-        g.C_Monit(s) = cMonit;
-        g.C_Trans(s) = cTrans;
-        g.C_Wav(s) = cWav;
-        g.C_Dist(s) = cDist;
-        g.C_Centre(s + 40) = cRadius;
-    }
-    // The last defaults of both readers: no counting time, monitor or transmission stays 0 (a monitor
-    // of 0 becomes the counting time or 1). The text twins follow their values.
-    void finalDefaults(bool monitorFromTime) {
-        if (countTime == 0) countTime = 1.0f;
-        if (monit == 0) monit = monitorFromTime ? countTime : 1.0f;
-        if (trans == 0) {
-            trans = 1.0f;
-            cTrans = "1";
-        } else if (cTrans.empty() || cTrans == "0" || cTrans == "0.") {
-            cTrans = plainText(trans);
-        }
-        cMonit = plainText(monit);
-    }
-};
+    v.cMonit = plainText(v.monit);
+}
 
 // Header keys that only copy their value into a header field.
 const std::unordered_map<std::string_view, std::string BerlinState::*>& fieldKeys() {
@@ -623,7 +585,7 @@ int32_t FVreadBer(const std::string& path, int16_t jfich) {
     if (slot.countTime == 0) slot.countTime = 1.0f;
     slot.cWav = plainText(slot.wav);
     slot.cDist = plainText(slot.dist);
-    slot.finalDefaults(true);
+    finalDefaults(slot, true);
 
     g.Ecell = 10.0f;
     g.calibrdat = h.errorSection ? "C" : " ";
@@ -686,7 +648,7 @@ int32_t FVreadBer_1D(const std::string& path, int16_t jfich) {
     slot.cartit[6] = ber.ToTime;
     slot.cWav = plainText(slot.wav);
     slot.cDist = plainText(slot.dist);
-    slot.finalDefaults(false);
+    finalDefaults(slot, false);
     // A curve has no beam catcher.
     slot.radius = 1.0f;
     slot.cRadius = "1";

@@ -10,6 +10,7 @@
 
 #include "app/logs.h"
 #include "app/utilities.h"
+#include "formats/slot_values.h"
 #include "platform/bridges/fits_bridge.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -55,54 +56,8 @@ struct OpenFits {
     }
 };
 
-// The slot's values as the reading changes them, committed only when the image was read.
-struct FitsSlot {
-    int16_t s = 0;
-    std::array<std::string, 11> cartit; // header texts 1..10
-    float monit = 0, countTime = 0, trans = 0, wav = 0, dist = 0, centreX = 0, centreY = 0;
-    std::string cMonit, cTrans, cWav, cDist, cCentreX, cCentreY, cRadius;
-
-    static FitsSlot of(int16_t s) {
-        FitsSlot v;
-        v.s = s;
-        for (int k = 1; k <= 10; ++k) v.cartit[static_cast<size_t>(k)] = g.C_Cartit((k - 1) * 25 + s);
-        v.monit = g.Monit(s);
-        v.countTime = g.countTime(s);
-        v.trans = g.Trans(s);
-        v.wav = g.Wav(s);
-        v.dist = g.Dist(s);
-        v.centreX = g.Centre(s);
-        v.centreY = g.Centre(s + 20);
-        v.cMonit = g.C_Monit(s);
-        v.cTrans = g.C_Trans(s);
-        v.cWav = g.C_Wav(s);
-        v.cDist = g.C_Dist(s);
-        v.cCentreX = g.C_Centre(s);
-        v.cCentreY = g.C_Centre(s + 20);
-        v.cRadius = g.C_Centre(s + 40);
-        return v;
-    }
-    void commit() const {
-        for (int k = 1; k <= 10; ++k) g.C_Cartit((k - 1) * 25 + s) = cartit[static_cast<size_t>(k)];
-        g.Monit(s) = monit;
-        g.countTime(s) = countTime;
-        g.Trans(s) = trans;
-        g.Wav(s) = wav;
-        g.Dist(s) = dist;
-        g.Centre(s) = centreX;
-        g.Centre(s + 20) = centreY;
-        g.C_Monit(s) = cMonit;
-        g.C_Trans(s) = cTrans;
-        g.C_Wav(s) = cWav;
-        g.C_Dist(s) = cDist;
-        g.C_Centre(s) = cCentreX;
-        g.C_Centre(s + 20) = cCentreY;
-        g.C_Centre(s + 40) = cRadius;
-    }
-};
-
 // The slot's values from the keywords, the date and time texts of the file.
-void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, FitsSlot& slot, std::string& fileDate,
+void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, SlotValues& slot, std::string& fileDate,
                   std::string& fileTime) {
     auto cartit = [&](int i) -> std::string& { return slot.cartit[static_cast<size_t>(i)]; };
     if (k.sampleName) cartit(3) = *k.sampleName;
@@ -343,7 +298,7 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     log("Averaged Intensity of file  " + path + "  is: " + plainText(std::nearbyint(mean * 100) / 100));
 
     // The image is whole: it replaces the shared buffer and the slot's values.
-    FitsSlot slot = FitsSlot::of(jfich);
+    SlotValues slot = SlotValues::of(jfich);
     std::string fileDate = g.FileDate, fileTime = g.FileTime;
     takeKeywords(keywords, geo, slot, fileDate, fileTime);
     g.nx = geo.nx;
