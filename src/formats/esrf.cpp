@@ -25,22 +25,6 @@ struct Refusal {
     std::string why;
 };
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::vector<std::string_view> wordsOf(std::string_view item) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < item.size()) {
-        while (i < item.size() && isBlank(item[i])) ++i;
-        const size_t start = i;
-        while (i < item.size() && !isBlank(item[i])) ++i;
-        if (i > start) words.push_back(item.substr(start, i - start));
-    }
-    return words;
-}
-
 bool isKey(std::string_view word, std::string_view key, bool oneInFront = false) {
     return word == key || (oneInFront && word.size() == key.size() + 1 && word.substr(1) == key);
 }
@@ -159,7 +143,7 @@ EsrfHeader parseEsrfHeader(std::string_view header) {
     textio::TextReader in{std::string(header)};
     std::string item;
     while (in.readItem(item)) {
-        const std::vector<std::string_view> words = wordsOf(item);
+        const std::vector<std::string_view> words = textio::wordsOf(item, " \t\r");
         if (words.size() < 3) continue;
         std::string_view value = words[2];
         if (value.size() > 1 && value.back() == ';') value.remove_suffix(1);

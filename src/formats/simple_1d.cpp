@@ -20,22 +20,6 @@ void log(const std::string& text) {
     g.istat = writeLog(text);
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::vector<std::string_view> wordsOf(std::string_view item) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < item.size()) {
-        while (i < item.size() && isBlank(item[i])) ++i;
-        const size_t start = i;
-        while (i < item.size() && !isBlank(item[i])) ++i;
-        if (i > start) words.push_back(item.substr(start, i - start));
-    }
-    return words;
-}
-
 // A word as a number a single float holds.
 std::optional<float> singleOf(std::string_view word) {
     double v = 0;
@@ -62,7 +46,7 @@ std::optional<Simple1DPoints> simple1DPoints(std::string text, std::string& why)
             why = "it holds more than " + std::to_string(kSimple1DMaxPoints) + " points";
             return std::nullopt;
         }
-        const std::vector<std::string_view> words = wordsOf(item);
+        const std::vector<std::string_view> words = textio::wordsOf(item);
         if (words.size() < 3) {
             why = point + " does not hold three numbers";
             return std::nullopt;

@@ -1,5 +1,6 @@
 #include "platform/text_io.h"
 
+#include <algorithm>
 #include <map>
 #include <variant>
 
@@ -236,6 +237,19 @@ std::vector<std::string> splitFields(std::string_view line) {
         if (end == std::string_view::npos) return fields;
         start = end + 1;
     }
+}
+
+std::vector<std::string_view> wordsOf(std::string_view item, std::string_view blanks) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < item.size()) {
+        i = item.find_first_not_of(blanks, i);
+        if (i == std::string_view::npos) break;
+        const size_t end = std::min(item.find_first_of(blanks, i), item.size());
+        words.push_back(item.substr(i, end - i));
+        i = end;
+    }
+    return words;
 }
 
 bool appendLine(const std::string& path, std::string_view text) {

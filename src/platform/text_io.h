@@ -94,6 +94,9 @@ private:
 // "a", "", "b", "").
 std::vector<std::string> splitFields(std::string_view line);
 
+// The words of an item: the runs of characters between any number of the `blanks` characters.
+std::vector<std::string_view> wordsOf(std::string_view item, std::string_view blanks = " \t");
+
 // Opens the file to add at its end (creating it), writes one line and closes it again, so that the
 // line is on disk at once (logs and journals). False when the file cannot be written.
 bool appendLine(const std::string& path, std::string_view text);

@@ -255,3 +255,11 @@ TEST(TextFields, RecordLinesSplitAtSingleBlanks) {
     EXPECT_EQ(textio::splitFields("3  5 "), (V{"3", "", "5", ""}));
     EXPECT_EQ(textio::splitFields(""), (V{""}));
 }
+
+TEST(TextFields, WordsSkipEveryRunOfBlanks) {
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(textio::wordsOf("  Dim_1 =\t1024 ;"), (V{"Dim_1", "=", "1024", ";"}));
+    EXPECT_EQ(textio::wordsOf("a\rb"), (V{"a\rb"}));
+    EXPECT_EQ(textio::wordsOf("a\rb ", " \t\r"), (V{"a", "b"}));
+    EXPECT_EQ(textio::wordsOf(" \t "), V{});
+}
