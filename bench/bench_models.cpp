@@ -46,60 +46,45 @@ void sphereModel(bool distributed) {
     }
 }
 
-} // namespace
-
-static void BM_SphereForm(benchmark::State& state) {
+// Fills the values at every abscissa once an iteration; the items are model values.
+template <class Value>
+void overAbscissae(benchmark::State& state, Value value) {
     const std::vector<double> q = abscissae();
-    const Params1D p{100, 0.02};
     std::vector<double> out(nq);
     for (auto _ : state) {
-        for (int i = 0; i < nq; ++i) out[i] = function1D(model1DSphere, q[i], 1.0, p);
+        for (int i = 0; i < nq; ++i) out[i] = value(q[i]);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * nq);
+}
+
+} // namespace
+
+static void BM_SphereForm(benchmark::State& state) {
+    const Params1D p{100, 0.02};
+    overAbscissae(state, [&](double q) { return function1D(model1DSphere, q, 1.0, p); });
 }
 BENCHMARK(BM_SphereForm)->Unit(benchmark::kMicrosecond);
 
 static void BM_SphereModelWalk(benchmark::State& state) {
     sphereModel(false);
-    const std::vector<double> q = abscissae();
-    std::vector<double> out(nq);
-    for (auto _ : state) {
-        for (int i = 0; i < nq; ++i) out[i] = model1DValue(g, q[i], 1);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * nq);
+    overAbscissae(state, [](double q) { return model1DValue(g, q, 1); });
 }
 BENCHMARK(BM_SphereModelWalk)->Unit(benchmark::kMicrosecond);
 
 static void BM_SpherePmodel(benchmark::State& state) {
     sphereModel(false);
-    const std::vector<double> q = abscissae();
-    std::vector<double> out(nq);
-    for (auto _ : state) {
-        for (int i = 0; i < nq; ++i) {
-            g.A1 = q[i];
-            out[i] = pmodel();
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * nq);
+    overAbscissae(state, [](double q) {
+        g.A1 = q;
+        return pmodel();
+    });
 }
 BENCHMARK(BM_SpherePmodel)->Unit(benchmark::kMicrosecond);
 
 // Items are model values; each is 32 form evaluations.
 static void BM_SphereDistributed32(benchmark::State& state) {
     sphereModel(true);
-    const std::vector<double> q = abscissae();
-    std::vector<double> out(nq);
-    for (auto _ : state) {
-        for (int i = 0; i < nq; ++i) out[i] = model1DValue(g, q[i], 1);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * nq);
+    overAbscissae(state, [](double q) { return model1DValue(g, q, 1); });
 }
 BENCHMARK(BM_SphereDistributed32)->Unit(benchmark::kMicrosecond);

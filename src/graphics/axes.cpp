@@ -184,10 +184,8 @@ std::string multiplierText(double multiplier) {
 }
 
 std::string abscissaTitle(int16_t imask, const std::string& sAbscissa) {
-    std::string base;
-    if (imask == 1) base = "Qx";
-    if (imask == 2) base = "Qy";
-    if (imask == 3 || imask == 5 || imask == 6 || imask == 7) base = "Q";
+    const bool radial = imask == 3 || imask == 5 || imask == 6 || imask == 7;
+    const std::string base = imask == 1 ? "Qx" : imask == 2 ? "Qy" : radial ? "Q" : "";
     if (sAbscissa == "cell_number") return imask == 4 ? "angle" : "cell number";
     if (sAbscissa == "Q") return base;
     if (sAbscissa == "Q*Q") return base + "*" + base;
