@@ -18,10 +18,10 @@ struct ProgramDir : bench::ProgramDir {
     ProgramDir() : bench::ProgramDir("vraq_bench_orn") {
         g.idsource = 1;
         g.LCWavDist = "stored_values";
-        OrnRawSpec spec;
-        for (int i = 0; i < 128 * 128; ++i) spec.counts.push_back(static_cast<uint32_t>((i * 37) % 5000));
+        OrnRawFile fixture;
+        for (int i = 0; i < 128 * 128; ++i) fixture.counts.push_back(static_cast<uint32_t>((i * 37) % 5000));
         file = dir + "tmp/KQ000123.dat";
-        writeBinaryFile(file, ornRawBytes(spec));
+        writeBinaryFile(file, ornRawBytes(fixture));
     }
 };
 } // namespace

@@ -106,7 +106,7 @@ struct Measurement {
 
 void write(const std::string& folder, const Measurement& m) {
     constexpr double background = 1.2; // electronic and room counts per cell, beam stop or not
-    OrnRawSpec raw;
+    OrnRawFile raw;
     raw.nx = raw.ny = kSize;
     raw.width = 2;
     raw.header.head1 = m.run;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/utilities.h"
-#include "fit/special_functions.h"
+#include "fit/math_functions.h"
 
 namespace formulas2d {
 

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "fit/formulas_2d.h"
-#include "fit/special_functions.h"
+#include "fit/math_functions.h"
 #include "state/program_state.h"
 
 namespace model2d {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "app/utilities.h"
-#include "fit/special_functions.h"
+#include "fit/math_functions.h"
 #include "state/program_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "fit/special_functions.h"
+#include "fit/math_functions.h"
 
 namespace oriented {
 

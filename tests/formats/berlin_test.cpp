@@ -470,7 +470,7 @@ TEST_F(BerlinTest, TheReadEntryDispatchesBothSources) {
 
 TEST_F(BerlinTest, ARawMapReadsBack) {
     // The data file's own laboratory header, not the last one read, gives the header.
-    OrnHeaderSpec own;
+    OrnHeaderFields own;
     own.title = "MINE";
     own.countText = "   300";
     own.monitorText = "  200000";

@@ -19,7 +19,7 @@ namespace {
 const std::string kLibraryError = "Attention, erreur lors de la lecture de l'image fit";
 
 // An image as cfitsio writes it, with the instrument's keywords.
-struct FitsSpec {
+struct FitsFixture {
     int bitpix = SHORT_IMG;
     std::vector<long> axes{100, 90};
     double bscale = 1, bzero = 0; // written as keywords and applied when the values are stored
@@ -32,7 +32,7 @@ struct FitsSpec {
 // Value of pixel (c, r) (from 1): file order is c fastest.
 using Pixels = std::function<double(long c, long r)>;
 
-void writeFits(const std::string& path, const FitsSpec& f, const Pixels& value) {
+void writeFits(const std::string& path, const FitsFixture& f, const Pixels& value) {
     fitsfile* fp = nullptr;
     int status = 0;
     std::filesystem::remove(path);
@@ -78,7 +78,7 @@ protected:
         VRQinit();
         g.idebug = 1;
     }
-    std::string write(const std::string& name, const FitsSpec& f, const Pixels& value) {
+    std::string write(const std::string& name, const FitsFixture& f, const Pixels& value) {
         const std::string p = path("tmp/" + name);
         writeFits(p, f, value);
         return p;
@@ -140,7 +140,7 @@ TEST(FitsKeywords, ValuesEndAtTheCommentTheCardOrTheLine) {
 }
 
 TEST_F(FitsTest, CameraImageIsCutOffsetAndBlanked) {
-    FitsSpec f;
+    FitsFixture f;
     f.axes = {520, 520};
     f.texts = {{"NAMESAMP", "water"}, {"AQCDATE", "12/05/2008"}, {"AQCTIME", "10:11:12"}, {"BEAMTP", "12"}};
     f.numbers = {{"MECOUNT", 600}, {"MONITOR", 12345}, {"WAVELENG", 5.5}, {"CRPIX1", 262.5}, {"CRPIX2", 255}};
@@ -198,7 +198,7 @@ TEST_F(FitsTest, CameraImageIsCutOffsetAndBlanked) {
 }
 
 TEST_F(FitsTest, BinningSumsBlocksAndMovesTheCentre) {
-    FitsSpec f;
+    FitsFixture f;
     f.axes = {512, 512};
     f.bitpix = LONG_IMG;
     f.numbers = {{"CRPIX1", 256.5}, {"CRPIX2", 100}};
@@ -245,7 +245,7 @@ TEST_F(FitsTest, PixelTypesAndScalingReadAlike) {
         {SHORT_IMG, 2, 100, -60000, 60000},
     };
     for (const Case& c : cases) {
-        FitsSpec f;
+        FitsFixture f;
         f.bitpix = c.bitpix;
         f.bscale = c.bscale;
         f.bzero = c.bzero;
@@ -287,7 +287,7 @@ TEST_F(FitsTest, MonitorAndWavelengthDefaults) {
         g.Monit(7) = g.countTime(7) = g.Wav(7) = 0;
         g.C_Monit(7) = g.C_Cartit(8 * 25 + 7) = "";
         g.C_Wav(7) = "6";
-        FitsSpec f;
+        FitsFixture f;
         f.numbers = c.numbers;
         f.comments = false;
         ASSERT_EQ(FVreadFIT(write("image.fits", f, [](long, long) { return 0.0; }), 7), 0);
@@ -302,7 +302,7 @@ TEST_F(FitsTest, MonitorAndWavelengthDefaults) {
 }
 
 TEST_F(FitsTest, ImageInTheFirstExtension) {
-    FitsSpec f;
+    FitsFixture f;
     f.inExtension = true;
     f.axes = {120, 110};
     f.numbers = {{"MONITOR", 9}};
@@ -317,13 +317,13 @@ TEST_F(FitsTest, ImageInTheFirstExtension) {
 }
 
 TEST_F(FitsTest, FailuresGiveTheirStatusAndLeaveTheBufferAsItWas) {
-    FitsSpec plain;
+    FitsFixture plain;
     const std::string good = write("good.fits", plain, [](long c, long) { return c; });
     const std::string bytes = readTextFile(good);
-    FitsSpec cube;
+    FitsFixture cube;
     cube.axes = {20, 20, 3};
     write("cube.fits", cube, [](long, long) { return 1.0; });
-    FitsSpec large; // 1300 x 1300: more than the sample stack, unless binned
+    FitsFixture large; // 1300 x 1300: more than the sample stack, unless binned
     large.bitpix = BYTE_IMG;
     large.axes = {1300, 1300};
     write("large.fits", large, [](long c, long r) { return inCorner(c, r, 1300, 1300) ? 0.0 : 1.0; });
@@ -332,7 +332,7 @@ TEST_F(FitsTest, FailuresGiveTheirStatusAndLeaveTheBufferAsItWas) {
     writeTextFile(path("tmp/cut_data.fits"), bytes.substr(0, 2880 + 5000));
     writeTextFile(path("tmp/cut_header.fits"), bytes.substr(0, 1000));
     writeTextFile(path("tmp/notes.fits"), "NAXIS   =   2 / not a FITS file\r\n");
-    FitsSpec tiny;
+    FitsFixture tiny;
     tiny.axes = {1, 1};
     write("tiny.fits", tiny, [](long, long) { return 1.0; });
 
@@ -378,7 +378,7 @@ TEST_F(FitsTest, FailuresGiveTheirStatusAndLeaveTheBufferAsItWas) {
 
 TEST_F(FitsTest, UndefinedPixelsAreZero) {
     const double nan = std::nan("");
-    FitsSpec floats;
+    FitsFixture floats;
     floats.bitpix = FLOAT_IMG;
     ASSERT_EQ(
         FVreadFIT(write("nan.fits", floats, [&](long c, long r) { return c == 50 && r == 40 ? nan : 3.0; }),
@@ -386,7 +386,7 @@ TEST_F(FitsTest, UndefinedPixelsAreZero) {
         0);
     EXPECT_EQ(cell(50, 40), -3.0f); // 0, less the offset of the corners
     EXPECT_EQ(cell(51, 40), 0.0f);
-    FitsSpec blank; // 16-bit values with a BLANK value
+    FitsFixture blank; // 16-bit values with a BLANK value
     blank.numbers = {{"BLANK", -32768}};
     ASSERT_EQ(
         FVreadFIT(

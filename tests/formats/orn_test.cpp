@@ -21,9 +21,9 @@ protected:
         g.idebug = 1;
     }
     // Writes a raw file into the program directory and returns its path.
-    std::string raw(const std::string& name, const OrnRawSpec& spec) {
+    std::string raw(const std::string& name, const OrnRawFile& fixture) {
         const std::string p = path("tmp/" + name);
-        writeBinaryFile(p, ornRawBytes(spec));
+        writeBinaryFile(p, ornRawBytes(fixture));
         return p;
     }
     // Counts numbered in file order: count n is n.
@@ -81,10 +81,10 @@ TEST(OrnTrailer, KeysAndTheWavelengthPrecedence) {
 }
 
 TEST_F(OrnTest, RawCountsLandInTheirCells) {
-    OrnRawSpec spec;
-    spec.counts = numbered(128 * 128);
-    spec.counts[5] = 65535;
-    ASSERT_EQ(FVreadORN(raw("KQ000123.dat", spec), 5), 0);
+    OrnRawFile fixture;
+    fixture.counts = numbered(128 * 128);
+    fixture.counts[5] = 65535;
+    ASSERT_EQ(FVreadORN(raw("KQ000123.dat", fixture), 5), 0);
     EXPECT_EQ(g.nx, 128);
     EXPECT_EQ(g.ny, 128);
     EXPECT_EQ(g.inxny, 128 * 128);
@@ -109,7 +109,7 @@ TEST_F(OrnTest, RawCountsLandInTheirCells) {
     EXPECT_EQ(g.Wav(5), 6.05f);
     EXPECT_EQ(g.C_Wav(5), "6.05");
     EXPECT_EQ(g.ORNHeader.sampleName, "sample water");
-    EXPECT_EQ(g.ORNtrailer, spec.trailer);
+    EXPECT_EQ(g.ORNtrailer, fixture.trailer);
     // A single-precision sum, as the Berlin headers have always carried it.
     EXPECT_NEAR(g.sumCounts, 128.0 * 128 * (128 * 128 + 1) / 2 - 6 + 65535, 1e-4 * g.sumCounts);
     // Other slots are not touched.
@@ -132,13 +132,13 @@ TEST_F(OrnTest, FourByteCountsInBothByteOrders) {
         {"KQ000006.32", true, "134225920", "\r\n"}, // the header's total agrees
     };
     for (const Case& c : cases) {
-        OrnRawSpec spec;
-        spec.width = 4;
-        spec.bigEndian = c.bigEndian;
-        spec.counts = numbered(128 * 128, 1000);
-        spec.header.totalSum = c.total;
-        spec.trailer = c.trailer;
-        ASSERT_EQ(FVreadORN(raw(c.name, spec), 5), 0) << c.name;
+        OrnRawFile fixture;
+        fixture.width = 4;
+        fixture.bigEndian = c.bigEndian;
+        fixture.counts = numbered(128 * 128, 1000);
+        fixture.header.totalSum = c.total;
+        fixture.trailer = c.trailer;
+        ASSERT_EQ(FVreadORN(raw(c.name, fixture), 5), 0) << c.name;
         EXPECT_EQ(g.buffer(1), 1000.0f) << c.name;
         EXPECT_EQ(g.buffer(2), 129000.0f) << c.name;
         EXPECT_EQ(g.buffer(128 * 128), 16384000.0f) << c.name;
@@ -152,10 +152,10 @@ TEST_F(OrnTest, FourByteCountsInBothByteOrders) {
 }
 
 TEST_F(OrnTest, KeFilesAre64By64With10mmCells) {
-    OrnRawSpec spec;
-    spec.nx = spec.ny = 64;
-    spec.counts = numbered(64 * 64);
-    ASSERT_EQ(FVreadORN(raw("KE000001.dat", spec), 5), 0);
+    OrnRawFile fixture;
+    fixture.nx = fixture.ny = 64;
+    fixture.counts = numbered(64 * 64);
+    ASSERT_EQ(FVreadORN(raw("KE000001.dat", fixture), 5), 0);
     EXPECT_EQ(g.nx, 64);
     EXPECT_EQ(g.Ecell, 10.0f);
     EXPECT_EQ(g.buffer(2), 65.0f);
@@ -175,30 +175,30 @@ TEST_F(OrnTest, TheCentreIsResetForOldFilesAndFilesWithoutOne) {
     for (const Case& c : cases) {
         g.Centre(5) = 63.5f;
         g.Centre(25) = 62.0f;
-        OrnRawSpec spec;
-        spec.header.date = c.date;
-        spec.header.x0 = c.x0;
-        spec.header.y0 = c.y0;
-        ASSERT_EQ(FVreadORN(raw("KQ000123.dat", spec), 5), 0);
+        OrnRawFile fixture;
+        fixture.header.date = c.date;
+        fixture.header.x0 = c.x0;
+        fixture.header.y0 = c.y0;
+        ASSERT_EQ(FVreadORN(raw("KQ000123.dat", fixture), 5), 0);
         EXPECT_EQ(g.Centre(5) == 0 && g.Centre(25) == 0, c.reset) << c.date << " " << c.x0;
         EXPECT_EQ(g.C_Centre(5), c.reset ? "0" : "63.5");
     }
     // A replay keeps the replayed centre.
     g.iOldProcess = 1;
-    OrnRawSpec spec;
-    spec.header.date = "12/05/1990";
-    ASSERT_EQ(FVreadORN(raw("KQ000123.dat", spec), 5), 0);
+    OrnRawFile fixture;
+    fixture.header.date = "12/05/1990";
+    ASSERT_EQ(FVreadORN(raw("KQ000123.dat", fixture), 5), 0);
     EXPECT_EQ(g.Centre(5), 63.5f);
 }
 
 TEST_F(OrnTest, BadFilesAreRefusedWithoutTouchingTheData) {
-    OrnRawSpec good;
+    OrnRawFile good;
     good.counts = numbered(128 * 128);
     ASSERT_EQ(FVreadORN(raw("KQ000001.dat", good), 5), 0);
     const Array1<float> before = g.buffer;
     const float monitor = g.Monit(5);
 
-    OrnRawSpec badMonitor = good;
+    OrnRawFile badMonitor = good;
     badMonitor.header.monitorText = "12x";
     std::string truncated = ornRawBytes(good).substr(0, 256 + 1000);
     writeBinaryFile(path("tmp/KQ000002.dat"), truncated);
@@ -241,17 +241,17 @@ TEST_F(OrnTest, BadFilesAreRefusedWithoutTouchingTheData) {
 }
 
 TEST_F(OrnTest, ACorrectedFileReadsBackWhatWasWritten) {
-    OrnRawSpec spec;
-    spec.header.comment = "a, b";
-    spec.counts = numbered(128 * 128);
-    ASSERT_EQ(FVreadORN(raw("KQ000123.dat", spec), 6), 0);
+    OrnRawFile fixture;
+    fixture.header.comment = "a, b";
+    fixture.counts = numbered(128 * 128);
+    ASSERT_EQ(FVreadORN(raw("KQ000123.dat", fixture), 6), 0);
     // Corrected values of every size, and the errors of data file 2 (slot 6).
     for (int i = 1; i <= g.inxny; ++i) {
         g.buffer(i) = (i % 7 - 3) * 0.0013f * static_cast<float>(i);
         g.SampleErr(i) = 99.0f;
         g.SampleErr(g.inxny + i) = 0.001f * static_cast<float>(i % 13) + 0.0004f;
     }
-    g.ORNrec1 = ornHeaderRecord(spec.header);
+    g.ORNrec1 = ornHeaderRecord(fixture.header);
     g.ORNrec2 = std::string(128, 'R');
     g.sRefFile = "KQ000100.dat";
     g.C_Trans(6) = "0.85";

@@ -38,11 +38,11 @@ protected:
             centres += std::to_string(60 + slot) + " " + std::to_string(40 + slot) + " ";
         write("datv/MKQcentre.txt", centres + "\r\n");
         write("datv/MKQradBC.txt", "3.5 4.8\r\n");
-        OrnRawSpec spec;
-        spec.trailer = "\r\n"; // no thickness, transmission or wavelength
-        spec.header.date = "12/05/1990";
+        OrnRawFile fixture;
+        fixture.trailer = "\r\n"; // no thickness, transmission or wavelength
+        fixture.header.date = "12/05/1990";
         file = path("tmp/KQ000123.dat");
-        writeBinaryFile(file, ornRawBytes(spec));
+        writeBinaryFile(file, ornRawBytes(fixture));
     }
     std::string file;
 };

@@ -14,7 +14,7 @@
 namespace {
 
 // A grey image as a camera or an image program writes it.
-struct TiffSpec {
+struct TiffFixture {
     const char* name = "image.tif";
     int width = 4, height = 3, bits = 8, samples = 1;
     bool bigEndian = false;
@@ -27,7 +27,7 @@ struct TiffSpec {
 
 // Sample s (from 0) of pixel (x, y) (from 1), within the range of the sample width and kind; the high
 // bit of 8- and 16-bit samples is set in places, so a signed reading would show.
-double sampleOf(const TiffSpec& t, int x, int y, int s) {
+double sampleOf(const TiffFixture& t, int x, int y, int s) {
     switch (t.bits) {
     case 4:
         return (x * 3 + y + s) % 16;
@@ -46,7 +46,7 @@ double sampleOf(const TiffSpec& t, int x, int y, int s) {
 
 // Puts `value` of `bits` bits at sample position i of a row, in the file's packing (most significant
 // bits first within a byte for narrow samples).
-void pack(std::vector<unsigned char>& row, const TiffSpec& t, size_t i, double value) {
+void pack(std::vector<unsigned char>& row, const TiffFixture& t, size_t i, double value) {
     unsigned char* p = row.data() + i * static_cast<size_t>(t.bits) / 8;
     if (t.bits == 4) {
         const auto v = static_cast<unsigned>(value);
@@ -65,7 +65,7 @@ void pack(std::vector<unsigned char>& row, const TiffSpec& t, size_t i, double v
     }
 }
 
-void writeTiff(const std::string& path, const TiffSpec& t) {
+void writeTiff(const std::string& path, const TiffFixture& t) {
     TIFF* tif = TIFFOpen(path.c_str(), t.bigEndian ? "wb" : "wl");
     ASSERT_NE(tif, nullptr);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(t.width));
@@ -112,7 +112,7 @@ protected:
         VRQinit();
         g.idebug = 1;
     }
-    std::string write(const TiffSpec& t) {
+    std::string write(const TiffFixture& t) {
         const std::string p = path("tmp/") + t.name;
         writeTiff(p, t);
         return p;
@@ -133,61 +133,61 @@ protected:
 
 TEST_F(TiffTest, EverySampleLandsInItsCell) {
     struct Case {
-        TiffSpec t;
+        TiffFixture t;
         const char* what;
     };
-    auto spec = [](int w, int h, int bits) {
-        TiffSpec t;
+    auto fixture = [](int w, int h, int bits) {
+        TiffFixture t;
         t.width = w;
         t.height = h;
         t.bits = bits;
         return t;
     };
     std::vector<Case> cases;
-    cases.push_back({spec(4, 3, 8), "8 bits, one word a row"});
-    cases.push_back({spec(513, 5, 8), "8 bits, odd width: only the first sample of the last word"});
-    cases.push_back({spec(300, 200, 16), "16 bits, not square"});
-    cases.push_back({spec(7, 4, 16), "16 bits, odd width"});
-    cases.push_back({spec(5, 6, 32), "32 bits unsigned, above 2^31"});
+    cases.push_back({fixture(4, 3, 8), "8 bits, one word a row"});
+    cases.push_back({fixture(513, 5, 8), "8 bits, odd width: only the first sample of the last word"});
+    cases.push_back({fixture(300, 200, 16), "16 bits, not square"});
+    cases.push_back({fixture(7, 4, 16), "16 bits, odd width"});
+    cases.push_back({fixture(5, 6, 32), "32 bits unsigned, above 2^31"});
     {
-        TiffSpec t = spec(9, 4, 16);
+        TiffFixture t = fixture(9, 4, 16);
         t.bigEndian = true;
         cases.push_back({t, "16 bits, big-endian"});
     }
     {
-        TiffSpec t = spec(9, 4, 32);
+        TiffFixture t = fixture(9, 4, 32);
         t.bigEndian = true;
         cases.push_back({t, "32 bits, big-endian"});
     }
     {
-        TiffSpec t = spec(33, 17, 16);
+        TiffFixture t = fixture(33, 17, 16);
         t.compression = COMPRESSION_LZW;
         t.rowsPerStrip = 5;
         cases.push_back({t, "16 bits, compressed strips"});
     }
     {
-        TiffSpec t = spec(6, 3, 16);
+        TiffFixture t = fixture(6, 3, 16);
         t.format = SAMPLEFORMAT_INT;
         cases.push_back({t, "16 bits signed"});
     }
     {
-        TiffSpec t = spec(6, 3, 8);
+        TiffFixture t = fixture(6, 3, 8);
         t.format = SAMPLEFORMAT_INT;
         cases.push_back({t, "8 bits signed"});
     }
     {
-        TiffSpec t = spec(6, 3, 32);
+        TiffFixture t = fixture(6, 3, 32);
         t.format = SAMPLEFORMAT_IEEEFP;
         t.bigEndian = true;
         cases.push_back({t, "32-bit floating samples"});
     }
     {
-        TiffSpec t = spec(5, 4, 16);
+        TiffFixture t = fixture(5, 4, 16);
         t.samples = 3;
         cases.push_back({t, "three samples a pixel side by side: the first"});
     }
     {
-        TiffSpec t = spec(5, 4, 8);
+        TiffFixture t = fixture(5, 4, 8);
         t.samples = 3;
         t.planes = true;
         cases.push_back({t, "three planes: the first"});
@@ -209,13 +209,13 @@ TEST_F(TiffTest, EverySampleLandsInItsCell) {
     }
     // The non-square case in the terms of the file: column 300 of row 1 at 299 x 200 + 1.
     g.buffer.redim(1, 1);
-    ASSERT_EQ(FVreadTIFF(write(spec(300, 200, 16)), 5), 1);
+    ASSERT_EQ(FVreadTIFF(write(fixture(300, 200, 16)), 5), 1);
     EXPECT_EQ(g.buffer(299 * 200 + 1), static_cast<float>((300 * 2971 + 613) % 65536));
     EXPECT_TRUE(forms::shownMessages().empty());
 }
 
 TEST_F(TiffTest, OtherSampleWidthsAreReadAsGreyLevels) {
-    TiffSpec t;
+    TiffFixture t;
     t.width = 5;
     t.bits = 4;
     ASSERT_EQ(FVreadTIFF(write(t), 5), 1);
@@ -231,7 +231,7 @@ TEST_F(TiffTest, SlotDefaultsAndRawMarks) {
     g.Trans(5) = 0.4f;
     g.C_Trans(5) = "0.4";
     g.Monit(6) = 77;
-    TiffSpec t;
+    TiffFixture t;
     const std::string file = write(t);
     ASSERT_EQ(FVreadTIFF(file, 5), 1);
     EXPECT_EQ(g.Ecell, 1.0f);
@@ -275,16 +275,16 @@ TEST_F(TiffTest, FailuresGiveTheirStatusAndLeaveTheBufferAsItWas) {
     struct Case {
         const char* name;
         std::string content; // empty: written by libtiff from `t`
-        TiffSpec t;
+        TiffFixture t;
         int32_t status;
         const char* message; // beginning of the message shown
     };
-    TiffSpec tooLarge; // 2000 x 1000 pixels: more than the sample stack holds
+    TiffFixture tooLarge; // 2000 x 1000 pixels: more than the sample stack holds
     tooLarge.width = 2000;
     tooLarge.height = 1000;
     tooLarge.compression = COMPRESSION_LZW;
     tooLarge.rowsPerStrip = 100;
-    TiffSpec tiled;
+    TiffFixture tiled;
     tiled.width = 40;
     tiled.height = 20;
     tiled.tileSide = 16;

@@ -22,12 +22,12 @@ protected:
     }
     // A raw file whose n-th count (file order, from 0) is base + n mod 50.
     std::string rawFile(const std::string& name, uint32_t base, int size = 128) {
-        OrnRawSpec spec;
-        spec.trailer = "\r\n";
-        spec.nx = spec.ny = size;
-        for (int i = 0; i < size * size; ++i) spec.counts.push_back(base + static_cast<uint32_t>(i % 50));
+        OrnRawFile fixture;
+        fixture.trailer = "\r\n";
+        fixture.nx = fixture.ny = size;
+        for (int i = 0; i < size * size; ++i) fixture.counts.push_back(base + static_cast<uint32_t>(i % 50));
         const std::string p = path("tmp/" + name);
-        writeBinaryFile(p, ornRawBytes(spec));
+        writeBinaryFile(p, ornRawBytes(fixture));
         return p;
     }
     // A corrected 128 x 128 file holding `value` and `error` in every cell.

@@ -1,5 +1,5 @@
 #pragma once
-// Special functions shared by the model formulas. Pure functions of their arguments.
+// The Bessel, error and Gamma functions shared by the model formulas. Pure functions of their arguments.
 
 #include <cmath>
 #include <cstdint>

@@ -5,13 +5,13 @@
 #include <numbers>
 #include <vector>
 
-#include "fit/special_functions.h"
+#include "fit/math_functions.h"
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
 
-TEST(SpecialFunctions, BesselJ1FollowsTheLibraryBesselFunction) {
+TEST(MathFunctions, BesselJ1FollowsTheLibraryBesselFunction) {
     for (double x :
          {0.0, 1e-6, 0.3, 1.0, 2.5, 3.8317, 5.0, 7.0, 7.999, 8.0, 8.001, 10.0, 13.3, 25.0, 60.0, 400.0}) {
         SCOPED_TRACE(x);
@@ -31,7 +31,7 @@ TEST(SpecialFunctions, BesselJ1FollowsTheLibraryBesselFunction) {
     EXPECT_EQ(besselJ1Ratio(INFINITY), 0);
 }
 
-TEST(SpecialFunctions, ErrorFunctionIsAccurateAndContinuousAcrossTheOldJoins) {
+TEST(MathFunctions, ErrorFunctionIsAccurateAndContinuousAcrossTheOldJoins) {
     for (double a = -6; a <= 6; a += 0.0625) {
         SCOPED_TRACE(a);
         EXPECT_NEAR(erfApprox(a), std::erf(a), 1e-15);
@@ -46,7 +46,7 @@ TEST(SpecialFunctions, ErrorFunctionIsAccurateAndContinuousAcrossTheOldJoins) {
     }
 }
 
-TEST(SpecialFunctions, GammaIsInterpolatedInTheTableAndExactOutsideIt) {
+TEST(MathFunctions, GammaIsInterpolatedInTheTableAndExactOutsideIt) {
     Array1<double> tab{1, 50};
     for (int k = 1; k <= 50; ++k) tab(k) = std::tgamma(k / 10.0);
     const struct {
@@ -72,7 +72,7 @@ TEST(SpecialFunctions, GammaIsInterpolatedInTheTableAndExactOutsideIt) {
         EXPECT_NEAR(tabInterp(a, tab), std::tgamma(a), 1e-2 * std::tgamma(a)) << a;
 }
 
-TEST(SpecialFunctions, SafeAcosIsSingleAndClampsItsDomain) {
+TEST(MathFunctions, SafeAcosIsSingleAndClampsItsDomain) {
     EXPECT_EQ(safeAcos(1), 0);
     EXPECT_EQ(safeAcos(-1), 3.1415927f);
     EXPECT_EQ(safeAcos(0), static_cast<float>(pi / 2));
@@ -82,7 +82,7 @@ TEST(SpecialFunctions, SafeAcosIsSingleAndClampsItsDomain) {
     EXPECT_EQ(safeAcos(-3), 3.1415927f);
 }
 
-TEST(SpecialFunctions, SinCosFollowsTheLibrary) {
+TEST(MathFunctions, SinCosFollowsTheLibrary) {
     // Across the quadrants, near the multiples of pi/2, and past the reduced range.
     std::vector<double> ts;
     for (double t = -60; t <= 60; t += 0.0137) ts.push_back(t);
@@ -96,7 +96,7 @@ TEST(SpecialFunctions, SinCosFollowsTheLibrary) {
     }
 }
 
-TEST(SpecialFunctions, SphereAmplitudeKeepsItsDigitsNearZero) {
+TEST(MathFunctions, SphereAmplitudeKeepsItsDigitsNearZero) {
     for (double t : {0.01, 0.1, 0.3, 0.49, 0.5, 1.0, 4.4934, 10.0, 123.0}) {
         const long double tl = t;
         const double direct = static_cast<double>(3 * (std::sin(tl) - tl * std::cos(tl)) / (tl * tl * tl));
@@ -128,7 +128,7 @@ double steppedCylinder(double u, double v, double a, double b) {
     return 2 * std::abs(sum) / v;
 }
 
-TEST(SpecialFunctions, CylinderProfileSumsItsSegments) {
+TEST(MathFunctions, CylinderProfileSumsItsSegments) {
     const struct {
         double u, v, a, b;
     } cases[] = {{1.0, 2.0, 0.5, 0.3}, {4.2, 0.7, 1.5, 2.0}, {0.2, 15.0, 0.0, 1.0}, {9.0, 30.0, 0.8, 0.1}};
@@ -142,7 +142,7 @@ TEST(SpecialFunctions, CylinderProfileSumsItsSegments) {
     EXPECT_TRUE(std::isfinite(cylProfile(0, 0, 0, 0.3, 4)));
 }
 
-TEST(SpecialFunctions, SphereStringSumsEvenlySpreadSpheres) {
+TEST(MathFunctions, SphereStringSumsEvenlySpreadSpheres) {
     const double w = 2.3, phi = sphereAmplitude(w);
     const struct {
         int16_t n;
@@ -161,7 +161,7 @@ TEST(SpecialFunctions, SphereStringSumsEvenlySpreadSpheres) {
     for (const auto& c : cases) EXPECT_NEAR(sphereString(9, c.v, w, 7, 3, c.n), phi * c.sum, 1e-13) << c.n;
 }
 
-TEST(SpecialFunctions, ExponentTextBecomesAPlainNumber) {
+TEST(MathFunctions, ExponentTextBecomesAPlainNumber) {
     const struct {
         const char *in, *out;
     } cases[] = {

@@ -1,4 +1,4 @@
-#include "fit/special_functions.h"
+#include "fit/math_functions.h"
 
 #include <algorithm>
 #include <cmath>
