@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "app/defaults.h"
 #include "formats/berlin.h"
 #include "formats/berlin_writer.h"
 #include "formats/read_entry.h"
@@ -22,18 +21,8 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-class BerlinTest : public ProgramDirTest {
+class BerlinTest : public ReaderTest {
 protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
-    }
-    std::string file(const std::string& name, const std::string& text) {
-        const std::string p = path("tmp/" + name);
-        writeTextFile(p, text);
-        return p;
-    }
     // Values numbered in file order: value k (from 1) is k.
     static std::vector<double> numbered(int n) {
         std::vector<double> v(static_cast<size_t>(n));

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/defaults.h"
 #include "formats/caep.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -11,14 +10,7 @@
 
 namespace {
 
-class CaepTest : public ProgramDirTest {
-protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
-    }
-};
+class CaepTest : public ReaderTest {};
 
 // n values 1, 2, 3 ... each followed by a comma, `perLine` a line.
 std::string numberedCaep(int n, int perLine) {

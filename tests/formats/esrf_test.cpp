@@ -4,7 +4,6 @@
 #include <functional>
 #include <limits>
 
-#include "app/defaults.h"
 #include "formats/esrf.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -12,13 +11,8 @@
 #include "support/program_dir.h"
 
 namespace {
-class EsrfTest : public ProgramDirTest {
+class EsrfTest : public ReaderTest {
 protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
-    }
     std::string file(const std::string& name, const std::string& bytes) {
         const std::string p = path("tmp/" + name);
         writeTextFile(p, bytes);

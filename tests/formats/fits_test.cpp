@@ -7,7 +7,6 @@
 
 #include <fitsio.h>
 
-#include "app/defaults.h"
 #include "formats/fits.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -71,13 +70,8 @@ bool inCorner(long c, long r, long nx, long ny) {
     return a <= 44 && b <= 44 && a + b <= 45;
 }
 
-class FitsTest : public ProgramDirTest {
+class FitsTest : public ReaderTest {
 protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
-    }
     std::string write(const std::string& name, const FitsFixture& f, const Pixels& value) {
         const std::string p = path("tmp/" + name);
         writeFits(p, f, value);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/defaults.h"
 #include "formats/gkss.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -31,14 +30,7 @@ std::vector<std::string> numbered(int n) {
     return s;
 }
 
-class GkssTest : public ProgramDirTest {
-protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
-    }
-};
+class GkssTest : public ReaderTest {};
 
 } // namespace
 

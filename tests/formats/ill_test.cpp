@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/defaults.h"
 #include "formats/ill.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -94,18 +93,8 @@ std::vector<std::string> numbered(int n) {
     return v;
 }
 
-class IllTest : public ProgramDirTest {
+class IllTest : public ReaderTest {
 protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
-    }
-    std::string file(const std::string& name, const std::string& text) {
-        const std::string p = path("tmp/" + name);
-        writeTextFile(p, text);
-        return p;
-    }
     static std::string cartit(int k, int s) { return g.C_Cartit((k - 1) * 25 + s); }
 };
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/defaults.h"
 #include "formats/julich.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -41,14 +40,7 @@ std::vector<std::string> numbered(int n) {
     return v;
 }
 
-class JulichTest : public ProgramDirTest {
-protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
-    }
-};
+class JulichTest : public ReaderTest {};
 
 } // namespace
 

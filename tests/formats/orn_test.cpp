@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "app/defaults.h"
 #include "formats/orn.h"
 #include "formats/read_entry.h"
 #include "platform/forms/message_box.h"
@@ -13,13 +12,8 @@
 #include "support/program_dir.h"
 
 namespace {
-class OrnTest : public ProgramDirTest {
+class OrnTest : public ReaderTest {
 protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
-    }
     // Writes a raw file into the program directory and returns its path.
     std::string raw(const std::string& name, const OrnRawFile& fixture) {
         const std::string p = path("tmp/" + name);

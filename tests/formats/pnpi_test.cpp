@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/defaults.h"
 #include "formats/pnpi.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
 
 namespace {
-class PnpiTest : public ProgramDirTest {
-protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
-    }
-};
+class PnpiTest : public ReaderTest {};
 } // namespace
 
 TEST_F(PnpiTest, TheFirstListedRowIsTheBottomRowOfTheMap) {

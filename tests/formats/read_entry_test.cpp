@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "app/defaults.h"
 #include "formats/berlin.h"
 #include "formats/caep.h"
 #include "formats/esrf.h"
@@ -22,12 +21,10 @@
 #include "support/program_dir.h"
 
 namespace {
-class ReadEntryTest : public ProgramDirTest {
+class ReadEntryTest : public ReaderTest {
 protected:
     void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
+        ReaderTest::SetUp();
         g.idsource = 1;
         g.LCWavDist = "stored_values";
         g.LCCalMeth = "cell_by_cell";

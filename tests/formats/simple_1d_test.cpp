@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/defaults.h"
 #include "formats/simple_1d.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -22,19 +21,7 @@ std::string curve(int n, double x0, double dx, const std::string& lineEnd = "\r\
     return t;
 }
 
-class Simple1DTest : public ProgramDirTest {
-protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
-    }
-    std::string file(const std::string& name, const std::string& text) {
-        const std::string p = path("tmp/" + name);
-        writeTextFile(p, text);
-        return p;
-    }
-};
+class Simple1DTest : public ReaderTest {};
 
 } // namespace
 

@@ -5,7 +5,6 @@
 
 #include <tiffio.h>
 
-#include "app/defaults.h"
 #include "formats/tiff.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -105,13 +104,8 @@ void writeTiff(const std::string& path, const TiffFixture& t) {
     TIFFClose(tif);
 }
 
-class TiffTest : public ProgramDirTest {
+class TiffTest : public ReaderTest {
 protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
-    }
     std::string write(const TiffFixture& t) {
         const std::string p = path("tmp/") + t.name;
         writeTiff(p, t);

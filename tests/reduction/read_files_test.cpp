@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/defaults.h"
 #include "platform/forms/message_box.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
@@ -10,12 +9,10 @@
 #include "support/program_dir.h"
 
 namespace {
-class ReadFilesTest : public ProgramDirTest {
+class ReadFilesTest : public ReaderTest {
 protected:
     void SetUp() override {
-        ProgramDirTest::SetUp();
-        VRQinit();
-        g.idebug = 1;
+        ReaderTest::SetUp();
         g.idsource = 1;
         g.LCWavDist = "stored_values";
         g.logFile = path("datv/log.txt");

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "app/defaults.h"
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/forms/file_dialog.h"
@@ -67,6 +68,12 @@ void ensureQtApp() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Never destroyed: Qt's own objects must not be torn down among the program's static objects.
     new QApplication(argc, argv);
+}
+
+void ReaderTest::SetUp() {
+    ProgramDirTest::SetUp();
+    VRQinit();
+    g.idebug = 1;
 }
 
 void WindowsTest::SetUp() {

@@ -27,6 +27,18 @@ protected:
     std::string dir;
 };
 
+// A program directory with its tables read and the debug log on, as the readers of data files run.
+class ReaderTest : public ProgramDirTest {
+protected:
+    void SetUp() override;
+    // Writes `text` as tmp/<name> of the program directory; its path.
+    std::string file(const std::string& name, const std::string& text) const {
+        const std::string p = path("tmp/" + name);
+        writeTextFile(p, text);
+        return p;
+    }
+};
+
 // A program directory plus what windows need: the Qt application, no window loaded, files closed,
 // a screen of 1920 x 1080 pixels at 15 twips per pixel and a "." locale.
 class WindowsTest : public ProgramDirTest {
