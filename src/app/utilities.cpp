@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/text_io.h"
 #include "state/program_state.h"
 
 namespace {
@@ -74,10 +75,7 @@ int32_t signedSubword(int32_t word, int16_t count, int16_t part) {
 }
 
 bool fileExists(const std::string& path) {
-    std::error_code ec;
-    auto st = std::filesystem::status(path, ec);
-    // Only ordinary files: a device or a pipe under a data file's name would be read without end.
-    return !ec && std::filesystem::is_regular_file(st);
+    return textio::isOrdinaryFile(path);
 }
 
 bool dirExists(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "platform/text_io.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <variant>
 
@@ -20,17 +21,38 @@ constexpr std::size_t flushSize = 64 * 1024;
 
 } // namespace
 
+bool isOrdinaryFile(const std::string& path) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(path, ec);
+    return !ec && std::filesystem::is_regular_file(st);
+}
+
+bool isWritablePath(const std::string& path) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(path, ec);
+    if (st.type() == std::filesystem::file_type::not_found) return true;
+    return !ec && std::filesystem::is_regular_file(st);
+}
+
 // ---- TextReader
 
-bool TextReader::open(const std::string& path) {
+bool TextReader::open(const std::string& path, std::size_t maxBytes) {
     text_.clear();
     pos_ = 0;
+    if (!isOrdinaryFile(path)) return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return false;
     char chunk[64 * 1024];
     std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text_.append(chunk, got);
-    bool ok = !std::ferror(f); // a folder opens but does not read
+    bool ok = true;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        if (got > maxBytes - text_.size()) { // a file that grew past what the caller takes
+            ok = false;
+            break;
+        }
+        text_.append(chunk, got);
+    }
+    ok = ok && !std::ferror(f);
     std::fclose(f);
     if (!ok) text_.clear();
     return ok;
@@ -96,6 +118,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
 bool TextWriter::openWith(const std::string& path, const char* mode) {
     close();
     failed_ = false;
+    if (!isWritablePath(path)) return false;
     file_.reset(std::fopen(path.c_str(), mode));
     return file_ != nullptr;
 }

@@ -17,6 +17,13 @@
 
 namespace textio {
 
+// True for an existing ordinary file (or a link to one). Every file the program opens is tested with this
+// first: a pipe, a device or a folder under a file's name is treated as a missing file, since opening or
+// reading it could wait or run without end.
+bool isOrdinaryFile(const std::string& path);
+// True when the path names nothing yet or an ordinary file: a file that may be created or written anew.
+bool isWritablePath(const std::string& path);
+
 // A text file loaded whole at open (the program's files are small), read forward from the start.
 class TextReader {
 public:
@@ -24,8 +31,10 @@ public:
     // Reads `text` as if it were the content of a file.
     explicit TextReader(std::string text) : text_(std::move(text)) {}
 
-    // Loads the file; false when it cannot be read (missing, a folder, no permission).
-    bool open(const std::string& path);
+    // Loads the file; false when it cannot be read (missing, not an ordinary file, no permission) or
+    // when it holds more than `maxBytes` bytes (nothing is then loaded).
+    static constexpr std::size_t noLimit = static_cast<std::size_t>(-1);
+    bool open(const std::string& path, std::size_t maxBytes = noLimit);
 
     // Next item: blanks and tabs before it are skipped; an unquoted item runs to the next comma or line
     // end and loses its trailing blanks; a quoted item runs to its closing quote (or the line end when
@@ -61,7 +70,8 @@ public:
     TextWriter& operator=(const TextWriter&) = delete;
 
     // Creates the file anew (emptying an existing one), or opens it to add at its end (creating it when
-    // missing). False when the file cannot be opened; an open writer is closed first.
+    // missing). False when the file cannot be opened or the path names something other than an ordinary
+    // file; an open writer is closed first.
     bool openOutput(const std::string& path) { return openWith(path, "wb"); }
     bool openAppend(const std::string& path) { return openWith(path, "ab"); }
 

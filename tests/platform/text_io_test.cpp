@@ -5,6 +5,7 @@
 
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "support/hostile_files.h"
 #include "support/program_dir.h"
 
 using textio::OpenMode;
@@ -246,6 +247,35 @@ TEST_F(TextIoTest, MissingInputFailsCleanlyAndCloseAllFlushesEverything) {
     EXPECT_EQ(textio::freeFile(), 1);
     EXPECT_EQ(read("tmp/new.txt"), "x = .5 \r\n");
     EXPECT_EQ(read("tmp/log.txt"), "earlier\r\nlater\r\n");
+}
+
+// A pipe, a device or a folder under a file's name is a missing file, for reading and for writing; the
+// test would hang on a pipe that the layer opened.
+TEST_F(TextIoTest, WhatIsNotAnOrdinaryFileIsMissing) {
+    const std::string p = path("datv/MKQcentre.txt");
+    for (const auto& c : hostileKinds()) {
+        SCOPED_TRACE(c.name);
+        makeHostile(p, c.kind);
+        EXPECT_FALSE(textio::isOrdinaryFile(p));
+        EXPECT_FALSE(textio::isWritablePath(p));
+        TextReader r;
+        EXPECT_FALSE(r.open(p));
+        TextWriter w;
+        EXPECT_FALSE(w.openOutput(p));
+        EXPECT_FALSE(w.openAppend(p));
+        EXPECT_FALSE(textio::appendLine(p, "x"));
+        EXPECT_EQ(textio::open(1, p, OpenMode::Input), OpenStatus::CannotOpen);
+        EXPECT_EQ(textio::open(1, p, OpenMode::Output), OpenStatus::CannotOpen);
+        removeHostile(p);
+    }
+    EXPECT_TRUE(textio::isWritablePath(p)); // nothing there: may be created
+    write("datv/MKQcentre.txt", "64.5\r\n");
+    EXPECT_TRUE(textio::isOrdinaryFile(p));
+    TextReader r;
+    EXPECT_TRUE(r.open(p));
+    EXPECT_FALSE(r.open(p, 3)); // longer than the caller takes: nothing loaded
+    EXPECT_TRUE(r.eof());
+    EXPECT_TRUE(r.open(p, 6));
 }
 
 TEST(TextFields, RecordLinesSplitAtSingleBlanks) {
