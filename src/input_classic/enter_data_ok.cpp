@@ -5,6 +5,9 @@
 #include "input_classic/enter_data_ok.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
 
 #include "app/context_files.h"
 #include "app/logs.h"
@@ -22,7 +25,9 @@ namespace {
 const char* const kNewLine = "\n\r";
 constexpr int kDataRows = 16;
 
-void log(const std::string& text) { logLine(text); }
+void log(const std::string& text) {
+    logLine(text);
+}
 
 float valueOf(const forms::TextBox& box) {
     return static_cast<float>(valText(box.Text()));
@@ -94,22 +99,77 @@ bool checkCalibration(const RowBoxes& b, int s) {
 
 const std::string kEmptyBox = "At least one of the text box is empty,";
 
+// The value a box holds; nothing for a box left empty (or holding no number): a value never set.
+std::optional<float> typedValue(const forms::TextBox& box) {
+    const std::optional<double> v = strictNumber(box.Text());
+    if (!v || !(std::fabs(*v) <= FLT_MAX)) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
+std::string centreLine() {
+    std::string line;
+    for (int s = 1; s <= 20; ++s) line += plainText(g.Centre(s)) + " " + plainText(g.Centre(s + 20)) + " ";
+    return line;
+}
+
+std::string radBCLine() {
+    return plainText(g.EradBC) + " " + plainText(g.Ecell);
+}
+
+// What a fresh run's OK keeps in the context files: the context as the key handlers and the readers
+// left it, taken before the rows are read, and written only once the input has passed every check.
+struct KeptContext {
+    std::string LCWavDist, LCCalMeth, LComboSource;
+    int16_t idsource = 0;
+    std::optional<float> wav, dist;
+    std::string centres, radBC;
+};
+
+KeptContext keptContext(std::optional<float> wav, std::optional<float> dist) {
+    return {g.LCWavDist, g.LCCalMeth, g.LComboSource, g.idsource, wav, dist, centreLine(), radBCLine()};
+}
+
+// A text never set is not written: its file keeps what it holds.
+void writeKeptContext(const KeptContext& k) {
+    if (!k.LCWavDist.empty()) writeSettingLine("datv/CWavDist.txt", k.LCWavDist);
+    writeCsmooth();
+    if (!k.LCCalMeth.empty()) writeSettingLine("datv/CalMeth.txt", k.LCCalMeth);
+    writeMKQWavDist(k.wav, k.dist);
+    writeContextFile("datv/MKQcentre.txt", {k.centres});
+    writeContextFile("datv/MKQradBC.txt", {k.radBC});
+    if (!k.LComboSource.empty())
+        writeContextFile("datv/IDSource.txt", {k.LComboSource, plainText(k.idsource)});
+}
+
 } // namespace
 
 // ---- Context files
 
 void writeMKQWavDist() {
-    writeContextFile("datv/MKQWavDist.txt", {linePrinterText(g.EWav), linePrinterText(g.EDist)});
+    writeMKQWavDist(g.EWav, g.EDist);
+}
+
+void writeMKQWavDist(std::optional<float> wav, std::optional<float> dist) {
+    if (!wav && !dist) return;
+    std::string kept[2];
+    if (!wav || !dist) {
+        // The value not given stays as the file has it; without one the file is left alone.
+        textio::TextReader in;
+        if (!in.open(g.CurrentDir + "datv/MKQWavDist.txt", 4096)) return;
+        in.readItem(kept[0]);
+        in.readItem(kept[1]);
+        if (kept[wav ? 1 : 0].empty()) return;
+    }
+    writeContextFile("datv/MKQWavDist.txt",
+                     {wav ? linePrinterText(*wav) : kept[0], dist ? linePrinterText(*dist) : kept[1]});
 }
 
 void writeMKQcentre() {
-    std::string line;
-    for (int s = 1; s <= 20; ++s) line += plainText(g.Centre(s)) + " " + plainText(g.Centre(s + 20)) + " ";
-    writeContextFile("datv/MKQcentre.txt", {line});
+    writeContextFile("datv/MKQcentre.txt", {centreLine()});
 }
 
 void writeMKQradBC() {
-    writeContextFile("datv/MKQradBC.txt", {plainText(g.EradBC) + " " + plainText(g.Ecell)});
+    writeContextFile("datv/MKQradBC.txt", {radBCLine()});
 }
 
 void writeIDSource() {
@@ -159,23 +219,18 @@ int16_t FEnterData::EnterDataOK_f() {
     g.C_Dist(first) = DData1[0].Text();
     g.Dist(first) = valueOf(DData1[0]);
     g.EDist = g.Dist(first);
+    const std::optional<float> wav = typedValue(WData1[0]), dist = typedValue(DData1[0]);
 
     const bool fresh = g.iOldProcess == 0 && g.iDemo == 0;
+    std::optional<KeptContext> kept;
     if (fresh) {
-        // The context as the key handlers and the readers left it, before the rows are read below.
-        writeSettingLine("datv/CWavDist.txt", g.LCWavDist);
-        writeCsmooth();
-        writeSettingLine("datv/CalMeth.txt", g.LCCalMeth);
-        writeMKQWavDist();
-        writeMKQcentre();
         g.ECentreX = g.Centre(first);
         g.ECentreY = g.Centre(first + 20);
-        writeMKQradBC();
-        writeIDSource();
+        kept = keptContext(wav, dist);
     }
 
-    // The block is built whole and written only once the input has passed every check, so that a
-    // refused input leaves nothing behind in the history file.
+    // The context files and the block are built first and written only once the input has passed
+    // every check, so that a refused input leaves nothing behind (the next start reads those files).
     const bool recording = g.iOldProcess < 3 && g.iDemo == 0;
     history::EnterDataRecord record;
     record.source = g.LComboSource;
@@ -186,8 +241,8 @@ int16_t FEnterData::EnterDataOK_f() {
     c.ismooth = g.ismooth;
     c.tsmooth = g.tsmooth;
     c.LCCalMeth = g.LCCalMeth;
-    c.EWav = g.EWav;
-    c.EDist = g.EDist;
+    c.EWav = wav;
+    c.EDist = dist;
     c.ECentreX = g.ECentreX;
     c.ECentreY = g.ECentreY;
     c.EradBC = g.EradBC;
@@ -276,6 +331,7 @@ int16_t FEnterData::EnterDataOK_f() {
         }
     }
 
+    if (kept) writeKeptContext(*kept);
     if (recording) writeEnterDataBlock(record);
 
     if (g.ndlu == 1) {
@@ -313,6 +369,7 @@ void FEnterData::EnterDataOK_Click() {
     log("EnterDataOK_Click starts");
     g.lstat = EnterDataOK_f();
     g.istat = filesinDir(g.nc(g.Nbc + 1));
+    if (g.lstat == 1) EnterDataOKCancel = true;
     log("EnterDataOK_Click ends");
 }
 
@@ -320,6 +377,7 @@ void FEnterData::EnterdataOKP_Click() {
     log("EnterDataOKP_Click starts");
     g.lstat = EnterDataOK_f();
     g.istat = filesinDir(g.nc(g.Nbc + 1));
+    if (g.lstat == 1) EnterDataOKCancel = true;
     g.imult = 2;
     log("EnterDataOKP_Click ends");
 }

@@ -2,12 +2,15 @@
 // What the OK step of the classic input keeps: the context files of datv, which the key handlers also
 // rewrite, and the "EnterData" block of the history file and of datv/FastStart.txt.
 
+#include <optional>
 #include <string>
 
 #include "app/history.h"
 
 // datv/MKQWavDist.txt: EWav and EDist, each alone on its line in print form.
 void writeMKQWavDist();
+// The same with the values given; a value not given keeps the file's (no file, no write).
+void writeMKQWavDist(std::optional<float> wav, std::optional<float> dist);
 // datv/MKQcentre.txt: one line of the centre X and Y of the 20 slots, each value followed by a blank.
 void writeMKQcentre();
 // datv/MKQradBC.txt: EradBC, a blank, Ecell.

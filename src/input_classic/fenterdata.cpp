@@ -2,21 +2,19 @@
 
 #include <cmath>
 #include <exception>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "app/context_files.h"
 #include "app/logs.h"
 #include "app/quit.h"
+#include "input_classic/display_choice.h"
 #include "input_classic/layout.h"
 #include "input_classic/options.h"
 #include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/screen.h"
 #include "platform/numtext.h"
-#include "platform/text_io.h"
 #include "state/program_state.h"
 
 namespace {
@@ -24,27 +22,12 @@ namespace {
 const char* const kNewLine = "\n\r";
 constexpr int32_t kDarkRed = forms::RGB(192, 0, 0);
 
-void log(const std::string& text) { logLine(text); }
+void log(const std::string& text) {
+    logLine(text);
+}
 
 int16_t I(float v) {
     return static_cast<int16_t>(std::nearbyint(v));
-}
-
-// A map display file of datv: nothing when it is empty; a file that cannot be read is a failure of
-// the load.
-bool readDisplayChoice(const std::string& name, std::string& item) {
-    const std::string path = g.CurrentDir + "datv/" + name;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) throw std::runtime_error("cannot read datv/" + name);
-    if (size < 1) {
-        forms::MsgBox("The file   datv/" + name + "   is empty");
-        return false;
-    }
-    textio::TextReader in;
-    if (!in.open(path)) throw std::runtime_error("cannot read datv/" + name);
-    in.readItem(item);
-    return true;
 }
 
 // The repair after a report of the context reader: its message, then the files the load rewrites.
@@ -269,14 +252,18 @@ FEnterData::FEnterData() : forms::Form("FEnterData") {
 
 void FEnterData::Form_Load() {
     log("Enterdata starts");
+    // The count of data files the program holds: the form may be loaded again (after its close box)
+    // while the files of the input are still held.
+    const int16_t heldSamples = g.NbSamples;
     // One failure of the load is caught: the context files are read again and the load goes on.
     try {
-        loadSteps();
+        loadSteps(heldSamples);
     } catch (const std::exception& e) {
         log(std::string("Enterdata load failed: ") + e.what());
         try {
             repairContext();
             readContextFiles();
+            showHeldInput(heldSamples);
             showContext();
         } catch (const std::exception& again) {
             log(std::string("Enterdata load failed again: ") + again.what());
@@ -285,7 +272,7 @@ void FEnterData::Form_Load() {
     log("Enterdata ends");
 }
 
-void FEnterData::loadSteps() {
+void FEnterData::loadSteps(int16_t heldSamples) {
     const float sr = g.screenratio;
     g.ytopSample = I(sr * 1800);
     g.xleftSample = I(sr * 14500);
@@ -333,22 +320,35 @@ void FEnterData::loadSteps() {
     g.Fw = 1.0f;
     for (int i = 1; i <= 3; ++i) g.angsolr(i) = 1.0f;
 
-    if (g.iOldProcess == 0 && g.iDemo == 0) {
-        std::string item;
-        if (!readDisplayChoice("MapIntensityType.txt", item)) return;
-        g.IntType = item;
-        if (!readDisplayChoice("MapPalName.txt", item)) return;
-        g.PalNameshort = item;
-        g.PalNamefull = g.CurrentDir + "PALETTES/" + g.PalNameshort;
-    }
+    if (g.iOldProcess == 0 && g.iDemo == 0) readDisplayChoices();
     log("Enterdata load   ioldprocess=" + plainText(g.iOldProcess) + "   iDemo=" + plainText(g.iDemo));
 
     if (g.iOldProcess > 0 || g.iDemo > 0) {
         if (restoreEnterData_f() != 0) return;
     } else {
         readContextFiles();
+        showHeldInput(heldSamples);
     }
     showContext();
+}
+
+// The files of the input outlive the form: a form loaded again shows them in its rows, with the
+// buttons that act on them, as the file choice left them.
+void FEnterData::showHeldInput(int16_t heldSamples) {
+    const bool held = g.iDataFile == 1 && g.ndlu > 0 && !g.C_fn(g.Nbc + 1).empty();
+    // The count file holds the number of files, not the index of the last one the rows show.
+    if (held) g.NbSamples = heldSamples;
+    g.lsuccess = Enterdatainit();
+    if (held) {
+        for (forms::CommandButton* b :
+             {&CReadFiles, &CreadFilesOK, &CreadFilesOKDraw, &DataFileName, &CDeleteFile})
+            b->Visible(true);
+        if (g.ndlu > 1) CnormMonit.Visible(true);
+    }
+    if (const char* caption = normMonitCaption(g.inormMonit)) CnormMonit.Caption(caption);
+    if (g.iCalFile == 1 && !g.C_fn(2).empty()) CCalMethod.Visible(true);
+    if (g.CadAv != 0) TCadAv.Text(plainText(g.CadAv));
+    if (g.CadMon != 0) TCadMon.Text(plainText(g.CadMon));
 }
 
 void FEnterData::readContextFiles() {
@@ -432,6 +432,10 @@ void FEnterData::showContext() {
 
 void FEnterData::Form_KeyPress(int& key) {
     if (key != 27) return;
-    g.istat = quitprog();
     key = 0;
+    if (EnterDataOKCancel && EnterDataOK.Visible() && EnterDataOK.Enabled()) {
+        EnterDataOK_Click();
+        return;
+    }
+    g.istat = quitprog();
 }

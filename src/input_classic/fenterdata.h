@@ -153,6 +153,9 @@ public:
     forms::CommandButton CReadFiles{this, "CReadFiles"};
     forms::CommandButton EnterDataOK{this, "EnterDataOK"};
     forms::CommandButton EnterdataOKP{this, "EnterdataOKP"};
+    // The cancel property of the OK button, set by a refused OK: the button then answers the Escape key
+    // (which otherwise quits the program).
+    bool EnterDataOKCancel = false;
 
     // The open-file dialog of every role.
     forms::CommonDialog CommonDialog1{"CommonDialog1"};
@@ -160,7 +163,7 @@ public:
     // Load and keys (fenterdata.cpp). The load runs at creation, and again from the replay when it
     // meets an EnterData block.
     void Form_Load() override;
-    void Form_KeyPress(int& key) override; // Escape quits the program
+    void Form_KeyPress(int& key) override; // Escape quits the program, or clicks a cancel button
 
     // Data source (source_table.cpp).
     void Datatype_Click();
@@ -263,7 +266,8 @@ public:
     void NData_Click(int index);
 
 private:
-    void loadSteps(); // the load after its first step, inside the load's one catch
+    void loadSteps(int16_t heldSamples); // the load after its first step, inside the load's one catch
     void readContextFiles();
+    void showHeldInput(int16_t heldSamples);
     void showContext();
 };

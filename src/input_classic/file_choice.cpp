@@ -3,6 +3,7 @@
 
 #include "input_classic/file_choice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -25,7 +26,9 @@ constexpr int kDataRows = 16;
 constexpr long kDialogFlags = 0x281204 & ~forms::CommonDialog::cdlOFNAllowMultiselect;
 constexpr long kDataDialogFlags = 0x281204;
 
-void log(const std::string& text) { logLine(text); }
+void log(const std::string& text) {
+    logLine(text);
+}
 
 // Files opened by a relative path rely on the program directory being the current one.
 void backToProgramDirectory() {
@@ -158,22 +161,25 @@ int16_t FEnterData::DataFileName_f() {
     // Several files: the folder, then each name, separated by the character 0.
     std::vector<std::string> paths;
     const size_t nul = name.find('\0');
+    std::string folder, names = name;
     if (nul != std::string::npos) {
-        const std::string folder = name.substr(0, nul);
+        folder = name.substr(0, nul);
+        names = name.substr(nul + 1);
         size_t start = nul + 1;
         while (start <= name.size()) {
             const size_t end = std::min(name.find('\0', start), name.size());
             if (end > start) paths.push_back(folder + "/" + name.substr(start, end - start));
             start = end + 1;
         }
-        log("In DataFileName_f ib=" + plainText(static_cast<int64_t>(nul + 1)));
-        log("In DataFileName_f filepath=" + folder);
     } else {
         paths.push_back(name);
-        log("In DataFileName_f ib=0");
     }
     g.nta = static_cast<int16_t>(paths.size());
-    log("In DataFileName_f nta=" + plainText(g.nta));
+    // The log is a text file: the names are shown a blank apart rather than with the character 0.
+    std::ranges::replace(names, '\0', ' ');
+    log("In DataFileName_f ib=" + plainText(static_cast<int64_t>(nul == std::string::npos ? 0 : nul + 1)));
+    log("In DataFileName_f nextname=" + names + " nta=" + plainText(g.nta));
+    log("In DataFileName_f filepath=" + folder);
 
     for (int i = 1; i <= g.nta; ++i) {
         const std::string& path = paths[static_cast<size_t>(i - 1)];

@@ -34,17 +34,35 @@ OptionStep nextBinning(float binning) {
     return {false, binning, ""};
 }
 
+const char* normMonitCaption(int16_t inormMonit) {
+    switch (inormMonit) {
+    case 0:
+        return "norm monit off";
+    case 1:
+        return "norm to 1st monit";
+    case 2:
+        return "divide by monit";
+    default:
+        return nullptr;
+    }
+}
+
 OptionStep nextNormMonit(int16_t inormMonit) {
+    int16_t next = 0;
     switch (inormMonit) {
     case 1:
-        return {true, 0, "norm monit off"};
+        next = 0;
+        break;
     case 0:
-        return {true, 2, "divide by monit"};
+        next = 2;
+        break;
     case 2:
-        return {true, 1, "norm to 1st monit"};
+        next = 1;
+        break;
     default:
         return {false, static_cast<float>(inormMonit), ""};
     }
+    return {true, static_cast<float>(next), normMonitCaption(next)};
 }
 
 void writeCsmooth() {

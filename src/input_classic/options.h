@@ -15,6 +15,8 @@ struct OptionStep {
 OptionStep nextBinning(float binning);
 // 1 (norm to the first monitor) -> 0 (off) -> 2 (divide by the monitor) -> 1.
 OptionStep nextNormMonit(int16_t inormMonit);
+// The caption of a normalisation state; nothing for a value outside the cycle.
+const char* normMonitCaption(int16_t inormMonit);
 
 // datv/Csmooth.txt: ismooth and tsmooth, each alone on its line in print form.
 void writeCsmooth();

@@ -10,11 +10,14 @@
 
 #include "app/history.h"
 #include "app/logs.h"
+#include "app/palette.h"
+#include "input_classic/display_choice.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
 #include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
+#include "platform/text_io.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -22,7 +25,9 @@ namespace {
 
 constexpr int kDataRows = 16;
 
-void log(const std::string& text) { logLine(text); }
+void log(const std::string& text) {
+    logLine(text);
+}
 
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error("EnterData block: " + what);
@@ -52,12 +57,28 @@ int16_t int16Of(const std::string& text, const char* what) {
     return static_cast<int16_t>(r);
 }
 
+// The recorder writes a blank inside a text as "_". A name the program knows with its underscores (a
+// data source, a context source, a calibration method, a palette file) stays as it is; every other
+// text gets its blanks back.
+bool knownName(const std::string& text) {
+    return findSource(text) != nullptr || text == "data_file" || text == "stored_values" ||
+           text == "cell_by_cell" || text == "line_column" || isIntensityType(text) ||
+           (text.find('/') == std::string::npos && textio::isOrdinaryFile(paletteFullName(text)));
+}
+
+std::string recordedText(std::string text) {
+    if (text.find('_') == std::string::npos || knownName(text)) return text;
+    std::ranges::replace(text, '_', ' ');
+    return text;
+}
+
 // The nine values of a context line. A line read as an item has lost its trailing blanks, and with
 // them the empty texts at its end: those come back empty.
 std::vector<std::string> contextTexts(const std::string& line) {
     if (line.empty()) fail("an empty context line");
     std::vector<std::string> f = history::fieldsOf(line);
     f.resize(9);
+    for (std::string& text : f) text = recordedText(text);
     return f;
 }
 
@@ -105,10 +126,11 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
         forms::MsgBox("In Enterdata oldprocess the next line is empty");
         return 1;
     }
-    const std::vector<std::string> source = fieldsAtLeast(first, 3, "the source line");
+    std::vector<std::string> source = fieldsAtLeast(first, 3, "the source line");
+    for (std::string& text : source) text = recordedText(text);
     Datatype.Text(source[0]);
     EnterData.Caption("Enter data   " + Datatype.Text() + "  format");
-    forms::form<Form3>().CIntType.Text(source[1]);
+    workspaceUnshown().CIntType.Text(source[1]);
     g.IntType = source[1];
     g.PalNameshort = source[2];
 
@@ -120,17 +142,17 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
     const std::optional<history::EnterDataConfiguration> c = history::parseConfigurationLine(configLine);
     if (!c) fail("the configuration line does not read");
     const std::vector<std::string> config = history::fieldsOf(configLine);
-    g.LCWavDist = c->LCWavDist;
+    g.LCWavDist = recordedText(c->LCWavDist);
     g.ismooth = c->ismooth;
     g.tsmooth = c->tsmooth;
-    g.LCCalMeth = c->LCCalMeth;
+    g.LCCalMeth = recordedText(c->LCCalMeth);
     // A context value never set was recorded empty: it stays as it is.
     if (c->EWav) g.EWav = *c->EWav;
     if (c->EDist) g.EDist = *c->EDist;
     if (c->ECentreX) g.ECentreX = *c->ECentreX;
     if (c->ECentreY) g.ECentreY = *c->ECentreY;
     if (c->EradBC) g.EradBC = *c->EradBC;
-    g.LComboSource = c->LComboSource;
+    g.LComboSource = recordedText(c->LComboSource);
     g.NbSamples = c->NbSamples;
     FW.Text(config[11]);
     TCadAv.Text(config[12]);

@@ -14,7 +14,9 @@
 
 namespace {
 
-void log(const std::string& text) { logLine(text); }
+void log(const std::string& text) {
+    logLine(text);
+}
 
 // The fifteen list names in source-number order, then the second name of source 1.
 constexpr std::array<DataSource, 16> kSources{{
@@ -105,7 +107,7 @@ int16_t sourceIdOf() {
     if (g.sNewRun == "new" && batchUnitButton != nullptr) batchUnitButton->Caption(g.Lunit);
 
     // The colour bar of the map goes under the "maximum" frame of the workspace window.
-    Form3& w = forms::form<Form3>();
+    Form3& w = workspaceUnshown();
     const float bottom = static_cast<float>(w.Fmax.Top()) + static_cast<float>(w.Fmax.Height()) + 10.0f;
     g.ybar = static_cast<int32_t>(std::nearbyint(bottom));
 
@@ -120,6 +122,14 @@ int16_t sourceIdOf() {
     }
     if (!written) log("sourceIdOf cannot write " + path);
     return 0;
+}
+
+Form3& workspaceUnshown() {
+    const bool existed = forms::isLoaded<Form3>();
+    Form3& w = forms::form<Form3>();
+    // Its load shows it; a window that did not exist before is hidden again at once.
+    if (!existed && forms::isLoaded<Form3>()) w.Hide();
+    return w;
 }
 
 void registerBatchUnitButton(forms::CommandButton* BLunit) {

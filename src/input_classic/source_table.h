@@ -9,6 +9,7 @@ namespace forms {
 class ComboBox;
 class CommandButton;
 } // namespace forms
+class Form3;
 
 struct DataSource {
     int16_t id;
@@ -29,6 +30,10 @@ int16_t EnterDataInit0();
 int16_t Enterdata3init0(forms::ComboBox& Datatype);
 // LComboSource -> idsource (and nDigitsRun), idsource2, Lunit, ybar; rewrites datv/IDSource.txt.
 int16_t sourceIdOf();
+
+// The workspace window as the input needs it before any data are shown: created when it does not
+// exist yet, and then left hidden (the display of the data shows it).
+Form3& workspaceUnshown();
 
 // The batch form's unit button, which sourceIdOf captions while a new batch run is open. The batch
 // form registers it when it loads and clears it (nullptr) when it is unloaded.

@@ -8,6 +8,7 @@
 #include "app/palette.h"
 #include "graphics/colour_index.h"
 #include "graphics/virtual_dc.h"
+#include "input_classic/display_choice.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
@@ -32,14 +33,6 @@ int32_t L(float x) {
 // The sources whose files are numbered in sequence, so that "next" and "previous" make sense.
 bool browsesFiles(int16_t idsource) {
     return idsource <= 3 || idsource == 6 || idsource == 8 || idsource == 15;
-}
-
-// First item of a settings file; empty when the file is missing or empty.
-std::string firstItem(const std::string& path) {
-    textio::TextReader in;
-    std::string item;
-    if (in.open(path)) in.readItem(item);
-    return item;
 }
 
 constexpr int kColorHighlight = 13; // system colour of selected items
@@ -270,28 +263,13 @@ void Form3::Form_Load() {
     g.vdcMap0->BrushColor(255);
     log("Form3 point 6");
 
-    // Intensity type and palette: a fresh run takes the last choice; a replay or a demonstration keeps
-    // what it set.
-    if (g.iOldProcess == 0 && g.iDemo == 0) {
-        const std::string type = firstItem(g.CurrentDir + "datv/MapIntensityType.txt");
-        if (!type.empty()) g.IntType = type;
-        CIntType.Text(g.IntType);
-        log("Form3 point 7");
-        g.PalNameshort = firstItem(g.CurrentDir + "datv/MapPalName.txt");
-        if (g.PalNameshort.empty()) {
-            g.PalNameshort = "TK_13.pal";
-            const std::string message =
-                std::string("Beware: in datv directory MapPalname.txt file was empty.") + kNewLine +
-                " It should include a palette name as TK_13.pal or another valid name." + kNewLine +
-                " Acquit this message to go on." + kNewLine;
-            forms::MsgBox(message);
-            log(message);
-        }
-        TPalName.Text(g.PalNameshort);
-    } else {
-        CIntType.Text(g.IntType);
-        TPalName.Text(g.PalNameshort);
-    }
+    // Intensity type and palette: a fresh run takes the last choice (a faulty file is reported and
+    // mended); a replay or a demonstration keeps what it set.
+    const bool fresh = g.iOldProcess == 0 && g.iDemo == 0;
+    if (fresh) readDisplayChoices();
+    CIntType.Text(g.IntType);
+    if (fresh) log("Form3 point 7");
+    TPalName.Text(g.PalNameshort);
 
     log("Form3 PalNameshort=" + g.PalNameshort);
     log("Form3 point 8");

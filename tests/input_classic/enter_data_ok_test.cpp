@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/context_files.h"
 #include "app/form1.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/program_end.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
 #include "workspace/form3.h"
@@ -173,8 +175,16 @@ TEST_F(EnterDataOkTest, RefusedInputWritesNoBlock) {
     cases.push_back({"radius 0 in the third file", [&] { f->CentrSData[2].Text("0"); },
                      "The beam-catcher radius cannot be 0", 3});
 
+    // Context files that differ from every value of the form.
+    const std::vector<std::pair<std::string, std::string>> contextFiles = {
+        {"datv/CWavDist.txt", "data_file\r\n"},  {"datv/Csmooth.txt", " 0 \r\n 0 \r\n"},
+        {"datv/CalMeth.txt", "line_column\r\n"}, {"datv/MKQWavDist.txt", " 7 \r\n 3000 \r\n"},
+        {"datv/MKQcentre.txt", "1 2 3 4\r\n"},   {"datv/MKQradBC.txt", "9 9\r\n"},
+        {"datv/IDSource.txt", "TIFF\r\n5\r\n"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        for (const auto& [file, text] : contextFiles) write(file, text);
         g.iRefFile = g.iCalFile = g.iBckFile = 0;
         g.Monit(g.Nbc + 3) = 0;
         g.lstat = 0;
@@ -186,8 +196,8 @@ TEST_F(EnterDataOkTest, RefusedInputWritesNoBlock) {
         EXPECT_EQ(g.lstat, c.status == 2 ? 1 : 0);
         EXPECT_EQ(history(), historyBefore);
         EXPECT_EQ(readTextFile(g.fastPath), fastBefore);
-        // The context files are written before the rows are checked.
-        EXPECT_EQ(read("datv/MKQWavDist.txt"), " 6 \r\n 2000 \r\n");
+        // The context files are written only once every check has passed.
+        for (const auto& [file, text] : contextFiles) EXPECT_EQ(read(file), text) << file;
     }
     // A refused radius comes after every row was stored.
     EXPECT_EQ(g.Monit(g.Nbc + 3), 1000);
@@ -218,6 +228,50 @@ TEST_F(EnterDataOkTest, MissingContextWarnsAndGoesOn) {
                               "You must enter the wavelength, sample-detector distance, detector cell size",
                               "wav 0   dist 2000   cell 5"}));
     EXPECT_NE(history(), historyBefore);
+}
+
+TEST_F(EnterDataOkTest, ValueNeverSetIsNotWritten) {
+    dataFiles(1);
+    write("datv/MKQWavDist.txt", "7,3000\r\n");
+    g.LCCalMeth = ""; // the list showed nothing yet
+    f->WData1[0].Text("");
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    EXPECT_EQ(read("datv/MKQWavDist.txt"), "7\r\n 2000 \r\n");
+    EXPECT_EQ(read("datv/CalMeth.txt"), "cell_by_cell\r\n"); // as installed
+    // The block records the wavelength as an empty item.
+    EXPECT_NE(history().find("\r\nstored_values 1 0.2   2000 64 63.5 4 MOKQ_MO20_(ORN) 0 1 0 0\r\n"),
+              std::string::npos);
+
+    // Neither value set: the file stays whole.
+    f->DData1[0].Text("");
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    EXPECT_EQ(read("datv/MKQWavDist.txt"), "7\r\n 2000 \r\n");
+}
+
+TEST_F(EnterDataOkTest, RefusedOkMakesTheOkButtonTheCancelButton) {
+    dataFiles(1);
+    role(g.iRefFile, 1, reference(), "ref.001");
+    f->MReference.Text("");
+    f->EnterDataOK.Visible(true);
+    EXPECT_FALSE(f->EnterDataOKCancel);
+
+    f->EnterDataOK_Click();
+    EXPECT_EQ(g.lstat, 1);
+    EXPECT_TRUE(f->EnterDataOKCancel);
+    // Escape now clicks OK, which refuses the input again.
+    forms::clearMessages();
+    f->MReference.KeyPress(27);
+    EXPECT_FALSE(forms::programEnding());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("At least one of the text box is empty,", 0), 0u);
+
+    // A refused data row (status 2) leaves the button as it is.
+    f->EnterDataOKCancel = false;
+    f->MReference.Text("1000");
+    f->Mdata1[0].Text("");
+    f->EnterdataOKP_Click();
+    EXPECT_EQ(g.lstat, 2);
+    EXPECT_FALSE(f->EnterDataOKCancel);
 }
 
 TEST_F(EnterDataOkTest, WhatEachModeWrites) {
@@ -336,4 +390,27 @@ TEST_F(EnterDataOkTest, ReadButtonsReadThenValidate) {
     EXPECT_TRUE(forms::isLoaded<Form3>() && forms::form<Form3>().Visible());
     EXPECT_EQ(g.SampleInt(64 * 128 + 65), 0.0f) << "the beam catcher is masked";
     EXPECT_GT(g.SampleInt(64 * 128 + 75), 0.0f);
+}
+
+// The walk-through with a file of the wrong kind first: the refused OK leaves the context files as
+// they were, so that the next start fills the same wavelength and distance.
+TEST_F(EnterDataOkTest, RefusedFileKeepsTheContextForTheNextStart) {
+    const std::vector<std::string> files = {"datv/CWavDist.txt",   "datv/Csmooth.txt",   "datv/CalMeth.txt",
+                                            "datv/MKQWavDist.txt", "datv/MKQcentre.txt", "datv/MKQradBC.txt",
+                                            "datv/IDSource.txt"};
+    std::vector<std::string> before;
+    for (const std::string& file : files) before.push_back(read(file));
+    write("tmp/notes.txt", "not a detector file\r\n");
+    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = dir + "tmp/notes.txt";
+    g.ndlu = 1;
+    g.NbSamples = 0;
+    g.iDataFile = 1;
+    f->CreadFilesOK_Click();
+    EXPECT_NE(std::ranges::find(messages(), "Some informations are missing"), messages().end());
+    for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(read(files[i]), before[i]) << files[i];
+
+    g.EWav = g.EDist = 0;
+    EXPECT_EQ(infos_input(), 0);
+    EXPECT_EQ(g.EWav, 6);
+    EXPECT_EQ(g.EDist, 2000);
 }

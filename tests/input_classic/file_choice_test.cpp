@@ -46,8 +46,12 @@ protected:
 
 TEST_F(FileChoiceTest, DataFilesAccumulate) {
     write("datv/angsolrB.txt", "2\r\n3\r\n0.5\r\n");
+    g.idebug = 1;
     forms::queueOpenFile(runs(1, 3));
     f->CInSample_Click();
+    // The debug log shows the names the dialog returned (a blank apart) and their number.
+    EXPECT_NE(read("DebugFile.txt").find("In DataFileName_f nextname=s1.001 s2.001 s3.001 nta=3\r\n"),
+              std::string::npos);
 
     EXPECT_EQ(g.lstat, 0);
     EXPECT_EQ(lastRequest().initDir, dir + "runs");
@@ -81,6 +85,8 @@ TEST_F(FileChoiceTest, DataFilesAccumulate) {
     // The next choice appends after the files already entered.
     forms::queueOpenFile({run("s4.001")});
     f->DataFileName_Click();
+    EXPECT_NE(read("DebugFile.txt").find("In DataFileName_f nextname=" + run("s4.001") + " nta=1\r\n"),
+              std::string::npos);
     EXPECT_EQ(g.C_fn(g.Nbc + 4), run("s4.001"));
     EXPECT_EQ(f->NData[3].Text(), "s4.001");
     EXPECT_EQ(g.NbSamples, 3);

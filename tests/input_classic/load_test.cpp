@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <QWidget>
+
 #include "app/form1.h"
 #include "input_classic/fenterdata.h"
+#include "input_classic/source_table.h"
+#include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/program_end.h"
 #include "platform/forms/screen.h"
 #include "state/program_state.h"
+#include "support/hostile_files.h"
 #include "support/program_dir.h"
+#include "workspace/form3.h"
 
 namespace {
 
@@ -141,24 +149,123 @@ TEST_F(LoadTest, UnreadableContextFileEndsTheReading) {
     EXPECT_TRUE(f.Visible());
 }
 
-TEST_F(LoadTest, EmptyMapDisplayFileEndsTheLoad) {
-    write("datv/MapPalName.txt", "");
-    FEnterData& f = load();
-    EXPECT_EQ(messages(), std::vector<std::string>{"The file   datv/MapPalName.txt   is empty"});
-    EXPECT_FALSE(f.Visible());
-    // The role buttons keep the colours and the place of the load.
-    EXPECT_EQ(f.CInSample.BackColor(), forms::RGB(0, 150, 255));
-    EXPECT_EQ(f.CInSample.Top(), 0.8f * 3000);
+// A faulty map display file never keeps the form from opening: one message names it, its default is
+// taken and written back, so that the workspace window and the next load find it whole.
+TEST_F(LoadTest, FaultyMapDisplayFileIsReportedAndMended) {
+    struct File {
+        std::string name, good, fallback, shownName; // the name as the message shows it, in lower case
+        std::string* value;
+    };
+    const File files[] = {
+        {"datv/MapIntensityType.txt", "ln(I)\r\n", "I", "mapintensitytype.txt", &g.IntType},
+        {"datv/MapPalName.txt", "grey.pal,3,1\r\n", "TK_13.pal", "mappalname.txt", &g.PalNameshort},
+    };
+    struct Content {
+        const char* name;
+        std::string text; // "" with hostile set: the hostile thing instead
+        std::optional<Hostile> hostile;
+        bool mended = true; // the default could be written over it
+    };
+    std::vector<Content> contents = {
+        {"missing", "", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"blank line", "   \r\n", std::nullopt},
+        {"unknown name", "xyz,1\r\n", std::nullopt},
+        {"garbage", std::string("\x01\xff\0\x7f\r\n", 6), std::nullopt},
+        {"a path", "../datv/log.txt\r\n", std::nullopt},
+        {"huge", std::string(100000, ' ') + "I\r\n", std::nullopt},
+    };
+    for (const HostileCase& h : hostileKinds()) contents.push_back({h.name, "", h.kind, false});
+
+    for (const File& file : files) {
+        for (const Content& c : contents) {
+            SCOPED_TRACE(file.name + ": " + c.name);
+            forms::unloadAll();
+            forms::collectUnloaded();
+            for (const File& other : files) write(other.name, other.good);
+            if (c.hostile)
+                makeHostile(path(file.name), *c.hostile);
+            else if (std::string(c.name) == "missing")
+                remove(file.name);
+            else
+                write(file.name, c.text);
+            forms::form<Form1>();
+            forms::clearMessages();
+
+            FEnterData& f = load();
+            EXPECT_TRUE(f.Visible());
+            ASSERT_EQ(messages().size(), 1u);
+            std::string message = messages()[0];
+            std::ranges::transform(message, message.begin(),
+                                   [](unsigned char ch) { return std::tolower(ch); });
+            EXPECT_NE(message.find(file.shownName), std::string::npos) << messages()[0];
+            EXPECT_EQ(*file.value, file.fallback);
+            EXPECT_EQ(g.PalNamefull, g.CurrentDir + "PALETTES/" + g.PalNameshort);
+            if (c.mended) {
+                EXPECT_EQ(read(file.name), file.fallback + "\r\n");
+                // The workspace window reads the same files with the same reader: nothing more to say.
+                forms::form<Form3>();
+                EXPECT_EQ(messages().size(), 1u);
+            }
+            removeHostile(path(file.name));
+        }
+    }
+    // A palette named in another letter case is the palette on disk.
+    forms::unloadAll();
+    forms::collectUnloaded();
+    write("datv/MapPalName.txt", "GREY.PAL\r\n");
+    forms::form<Form1>();
+    forms::clearMessages();
+    load();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(g.PalNameshort, "grey.pal");
 }
 
-TEST_F(LoadTest, FailureIsCaughtAndTheContextReadAgain) {
-    remove("datv/MapIntensityType.txt");
-    FEnterData& f = load();
-    // The message of the repair step shows the blank the load had put into errmess.
-    EXPECT_EQ(messages(), std::vector<std::string>{" "});
-    EXPECT_TRUE(f.Visible());
-    EXPECT_EQ(f.Datatype.Text(), "MOKQ_MO20_(ORN)");
-    EXPECT_EQ(f.CInSample.BackColor(), forms::RGB(1, 130, 255));
+// The close box unloads the form, not the input: opened again it shows the files it holds, their
+// values and the buttons that act on them, and the input goes on from there.
+TEST_F(LoadTest, ReopenedFormShowsTheHeldFiles) {
+    const std::string cwd = std::filesystem::current_path();
+    FEnterData* f = &load();
+    g.Dir_data = dir + "sample";
+    forms::queueOpenFile({dir + "sample/KQsphere.dat"});
+    f->CInSample_Click();
+    forms::queueOpenFile({dir + "sample/KQempty_cell.dat"});
+    f->CInSubstract_Click();
+    f->CReadFiles_Click();
+    ASSERT_FALSE(f->Mdata1[0].Text().empty());
+    g.inormMonit = 2;
+    g.CadAv = 0.5f;
+    auto shown = [&f] {
+        std::vector<std::string> s;
+        for (forms::TextBox* b :
+             {&f->NData[0], &f->Mdata1[0], &f->TData1[0], &f->WData1[0], &f->DData1[0], &f->CData1[0],
+              &f->CentrXData[0], &f->CentrSData[0], &f->NReference, &f->MReference, &f->TReference})
+            s.push_back(b->Name() + "=" + b->Text() + (b->Visible() ? "" : " hidden"));
+        for (forms::CommandButton* b :
+             {&f->CReadFiles, &f->CreadFilesOK, &f->CreadFilesOKDraw, &f->DataFileName, &f->CDeleteFile})
+            s.push_back(b->Name() + (b->Visible() ? "" : " hidden"));
+        return s;
+    };
+    const std::vector<std::string> before = shown();
+
+    f->widget()->close();
+    forms::collectUnloaded();
+    ASSERT_FALSE(forms::isLoaded<FEnterData>());
+    forms::form<Form1>().FullSoft0_Click();
+    f = &forms::form<FEnterData>();
+    EXPECT_TRUE(f->Visible());
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(g.NbSamples, 0);
+    EXPECT_FALSE(f->NData[1].Visible());
+    EXPECT_EQ(f->CnormMonit.Caption(), "divide by monit");
+    EXPECT_EQ(f->TCadAv.Text(), "0.5");
+
+    forms::clearMessages();
+    f->CreadFilesOK_Click();
+    EXPECT_EQ(g.lstat, 0);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(forms::form<Form3>().Visible());
+    std::filesystem::current_path(cwd);
 }
 
 TEST_F(LoadTest, LabelsAndHelpForBeginners) {

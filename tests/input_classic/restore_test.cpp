@@ -167,6 +167,7 @@ TEST_F(RestoreTest, RecordedInputComesBackWhole) {
     EXPECT_EQ(f->FW.Text(), "0");
     EXPECT_EQ(g.Fw, 1.0f); // a zero water factor becomes 1
     EXPECT_EQ(forms::form<Form3>().CIntType.Text(), "ln(I)");
+    EXPECT_FALSE(forms::form<Form3>().Visible()) << "created for its list, not shown";
     EXPECT_TRUE(f->TData1[1].Visible());
     EXPECT_TRUE(f->NCalibration.Visible());
 
@@ -177,6 +178,43 @@ TEST_F(RestoreTest, RecordedInputComesBackWhole) {
     EXPECT_EQ(g.C_Monit(g.Nbc + 1), "999");
     EXPECT_EQ(replay.reader.item(), "Filter");
     EXPECT_EQ(replay.count, std::count(historyText.begin(), historyText.end(), '\n'));
+}
+
+TEST_F(RestoreTest, BlanksRecordedAsUnderscoresComeBack) {
+    g.iDataFile = 1;
+    g.C_fn(g.Nbc + 1) = dir + "data/s1.001";
+    g.ndlu = 1;
+    g.NbSamples = 0;
+    fill(0);
+    f->Mdata1[0].Text("1 000"); // a blank is one of the characters a box takes
+    f->ThData1[0].Text(" 0.1");
+    g.LComboSource = " "; // the blank entry of the source list
+    g.IntType = "sqrt(I)";
+    g.PalNameshort = "my pal.pal";
+    g.LCWavDist = "data_file";
+    g.LCCalMeth = "line_column";
+    g.iOldProcess = 1;
+    ASSERT_EQ(f->EnterDataOK_f(), 0);
+    const std::string recorded = readTextFile(g.histoPath);
+    ASSERT_NE(recorded.find("\r\n_ sqrt(I) my_pal.pal\r\n"), std::string::npos) << recorded;
+    ASSERT_NE(recorded.find("\r\n1_000 "), std::string::npos) << recorded;
+
+    start();
+    Replay replay(recorded);
+    ASSERT_EQ(replay.reader.item(), "EnterData");
+    g.iOldProcess = 1;
+    ASSERT_EQ(f->restoreEnterData_f(replay.reader), 0);
+    EXPECT_EQ(g.LComboSource, " ");
+    EXPECT_EQ(f->Datatype.Text(), " ");
+    EXPECT_EQ(g.IntType, "sqrt(I)");
+    EXPECT_EQ(g.PalNameshort, "my pal.pal");
+    EXPECT_EQ(f->Mdata1[0].Text(), "1 000");
+    EXPECT_EQ(g.C_Monit(g.Nbc + 1), "1 000");
+    EXPECT_EQ(f->ThData1[0].Text(), " 0.1");
+    EXPECT_EQ(g.C_Thick(g.Nbc + 1), " 0.1");
+    // Names that hold underscores of their own keep them.
+    EXPECT_EQ(g.LCWavDist, "data_file");
+    EXPECT_EQ(g.LCCalMeth, "line_column");
 }
 
 TEST_F(RestoreTest, FastStartAsksForNewDataFiles) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QWidget>
+
 #include "app/form1.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/source_table.h"
@@ -74,9 +76,18 @@ TEST_F(SourceTableTest, ConversionOfAChosenName) {
 TEST_F(SourceTableTest, ColourBarGoesUnderTheMaximumFrame) {
     g.LComboSource = "TIFF";
     sourceIdOf();
-    const Form3& w = forms::form<Form3>();
+    // The workspace window is created for it, but not shown.
+    ASSERT_TRUE(forms::isLoaded<Form3>());
+    Form3& w = forms::form<Form3>();
+    EXPECT_FALSE(w.Visible());
+    EXPECT_FALSE(w.widget()->isVisible());
     EXPECT_EQ(g.ybar, std::lround(w.Fmax.Top() + w.Fmax.Height() + 10));
     EXPECT_GT(g.ybar, 10);
+
+    // A workspace window already on the screen stays there.
+    w.Show();
+    sourceIdOf();
+    EXPECT_TRUE(w.Visible());
 }
 
 TEST_F(SourceTableTest, BatchUnitButtonOnlyForANewRun) {
