@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "app/form1.h"
+#include "app/quit.h"
 #include "app/startup.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/program_end.h"
@@ -19,6 +20,13 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(programDirectory(), ec);
     // The start panel's Load is the whole start-up; it shows the panel, or ends the program.
     forms::form<Form1>();
-    if (forms::programEnding()) return 0;
-    return app.exec();
+    if (!forms::programEnding()) {
+        QApplication::exec();
+        // The last window closed some other way than through the quit routine: end as it ends.
+        if (!forms::programEnding()) quitprog();
+    }
+    // The windows go while the application still exists: a widget destroyed after it complains on
+    // standard error.
+    forms::collectUnloaded();
+    return 0;
 }

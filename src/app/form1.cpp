@@ -42,6 +42,8 @@ Form1::Form1() : forms::Form("Form1") {
     setFixedBorder(true);
     setCentred(true);
     KeyPreview(true);
+    // Its Load is the start-up: the panel stays loaded for the whole run and never loads again.
+    setLoadsOnce(true);
     setGeometryTwips(0, 0, 20910, 11070);
 
     ReadLog.Caption("ReadLog");
@@ -271,6 +273,11 @@ void Form1::Form_Load() {
 
 void Form1::Form_KeyPress(int& key) {
     if (key == 27) quitprog();
+}
+
+// The close box quits as Escape does.
+void Form1::Form_QueryUnload(int& cancel, int unloadMode) {
+    if (unloadMode == forms::vbFormControlMenu) quitprog();
 }
 
 void Form1::CfullRun_b_Click() {

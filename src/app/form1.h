@@ -43,6 +43,7 @@ public:
 
     void Form_Load() override;
     void Form_KeyPress(int& key) override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
     void CfullRun_b_Click();
     void FullSoft0_Click();
 };

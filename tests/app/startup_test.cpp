@@ -145,7 +145,9 @@ TEST_F(StartupTest, ADataDirectoryWithACommaIsKeptWhole) {
 TEST_F(StartupTest, TwoStartsInOneMinuteKeepTwoHistoryFiles) {
     forms::form<Form1>();
     textio::appendLine(g.histoPath, "Filter");
-    forms::unload<Form1>();
+    // The next run of the program.
+    forms::unloadAll();
+    forms::collectUnloaded();
     forms::form<Form1>();
     EXPECT_EQ(read("tmp/st20180315_0907.txt"), "EnterData\r\nFilter\r\n");
     EXPECT_EQ(g.histoRunName, "st20180315_0907_2.txt");
@@ -202,4 +204,28 @@ TEST_F(StartupTest, EscapeQuitsCleanly) {
     EXPECT_FALSE(forms::isLoaded<Form1>());
     EXPECT_FALSE(textio::isOpen(n));
     EXPECT_EQ(read("datv/open.txt"), "kept");
+}
+
+TEST_F(StartupTest, TheCloseBoxQuitsAndTheStartUpRunsOnce) {
+    Form1& f = forms::form<Form1>();
+    f.CfullRun_b.Click(); // the session's state: help for beginners on
+    const std::string journal = read("datv/log.txt");
+
+    f.widget()->close(); // the window's close box
+    EXPECT_TRUE(forms::programEnding());
+    EXPECT_FALSE(forms::isLoaded<Form1>());
+    EXPECT_FALSE(f.widget()->isVisible());
+
+    // The workspace's banner reads the panel's version label: that touch starts nothing again.
+    EXPECT_EQ(forms::form<Form1>().LVersion.Caption(), "version: _July_29, 2022");
+    forms::form<Form1>().Show();
+    EXPECT_FALSE(forms::isLoaded<Form1>());
+    EXPECT_FALSE(f.widget()->isVisible());
+    EXPECT_EQ(g.iHelpBeg, 1);
+    EXPECT_EQ(read("datv/log.txt"), journal);
+    EXPECT_FALSE(fs::exists(path("tmp/st20180315_0907_2.txt")));
+    const std::string log = read("DebugFile.txt");
+    EXPECT_EQ(log.find("run VRAQ_July_29.exe"), 0u);
+    EXPECT_EQ(log.find("run VRAQ_July_29.exe", 1), std::string::npos);
+    EXPECT_EQ(log.find("Ends loading form1"), log.rfind("Ends loading form1"));
 }

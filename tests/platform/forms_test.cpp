@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/pause.h"
 #include "platform/forms/screen.h"
 #include "support/program_dir.h"
 
@@ -277,4 +282,260 @@ TEST_F(FormsTest, AWindowThatUnloadsItselfDuringItsLoadIsStillReturned) {
     q.label.Caption("still alive");
     EXPECT_FALSE(isLoaded<Quitter>());
     collectUnloaded();
+}
+
+// ---- real mouse actions on every kind of control ---------------------------------------------------
+
+namespace {
+// Mouse events as the window system delivers them: to the innermost widget under the point.
+void sendMouse(QWidget* top, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    static quint64 time = 1000;
+    QWidget* target = top->childAt(at) ? top->childAt(at) : top;
+    const QPoint local = target->mapFrom(top, at);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
+                                      ? Qt::NoButton
+                                      : Qt::MouseButtons(button);
+    QMouseEvent e(type, local, target->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  held, Qt::NoModifier);
+    e.setTimestamp(++time);
+    QApplication::sendEvent(target, &e);
+}
+void userClick(QWidget* w, QPoint at) {
+    sendMouse(w, QEvent::MouseButtonPress, at);
+    sendMouse(w, QEvent::MouseButtonRelease, at);
+}
+void userDoubleClick(QWidget* w, QPoint at) {
+    userClick(w, at);
+    sendMouse(w, QEvent::MouseButtonDblClick, at);
+    sendMouse(w, QEvent::MouseButtonRelease, at);
+}
+
+// One control of each kind the program's windows click, each recording its events.
+class KindsForm : public Form {
+public:
+    KindsForm() : Form("KindsForm") {
+        setScaleMode(ScaleMode::Pixels);
+        setGeometryTwips(0, 0, 800 * 15, 600 * 15);
+        button.Caption("button");
+        button.Move(10, 10, 100, 30);
+        label.Caption("label");
+        label.Move(120, 10, 100, 30);
+        frame.Caption("frame");
+        frame.Move(230, 10, 200, 120);
+        inFrame.Caption("in frame");
+        inFrame.Move(300, 600, 1200, 300); // twips: frames hold twips
+        picture.Move(440, 10, 100, 60);
+        image.Picture(VRAQ_DATA_DIR "/datv/UKflag_w128.jpg");
+        image.Move(550, 10);
+        text.Move(10, 150, 100, 24);
+        memo.Move(120, 150, 100, 60);
+        combo.Move(230, 150, 100, 24);
+        combo.AddItem("I");
+        combo.AddItem("ln(I)");
+        choice.Move(230, 180, 100, 24);
+        choice.AddItem("MOKQ_(ORN)");
+        list.Move(340, 150, 100, 80);
+        list.AddItem("first");
+        list.AddItem("second");
+        check.Caption("check");
+        check.Move(10, 250, 100, 24);
+        option.Caption("option");
+        option.Move(120, 250, 100, 24);
+        scroll.Move(230, 250, 200, 20);
+        scroll.Max(100);
+        scroll.LargeChange(10);
+        for (Control* c : kinds()) {
+            const std::string n = c->Name();
+            c->onClick = [this, n] { events.push_back(n + " Click"); };
+            c->onDblClick = [this, n] { events.push_back(n + " DblClick"); };
+            c->onMouseDown = [this, n](int b, int, double, double) {
+                events.push_back(n + " MouseDown " + std::to_string(b));
+            };
+            c->onMouseUp = [this, n](int, int, double, double) { events.push_back(n + " MouseUp"); };
+            c->onMouseMove = [this, n](int, int, double x, double y) {
+                events.push_back(n + " MouseMove");
+                lastMove = {x, y};
+            };
+        }
+    }
+    std::vector<Control*> kinds() {
+        return {&button, &label, &frame, &inFrame, &picture, &image, &text,
+                &memo,   &combo, &list,  &check,   &option,  &scroll};
+    }
+    CommandButton button{this, "button"};
+    Label label{this, "label"};
+    Frame frame{this, "frame"};
+    Label inFrame{&frame, "inFrame"};
+    PictureBox picture{this, "picture"};
+    Image image{this, "image"};
+    TextBox text{this, "text"};
+    TextBox memo{this, "memo", -1, true};
+    ComboBox combo{this, "combo"};
+    ComboBox choice{this, "choice", -1, ComboBox::DropdownList};
+    ListBox list{this, "list"};
+    CheckBox check{this, "check"};
+    OptionButton option{this, "option"};
+    HScrollBar scroll{this, "scroll"};
+    std::vector<std::string> events;
+    std::pair<double, double> lastMove;
+};
+
+std::vector<std::string> of(const std::vector<std::string>& events, const std::string& name) {
+    std::vector<std::string> mine;
+    for (const std::string& e : events)
+        if (e.rfind(name + " ", 0) == 0) mine.push_back(e.substr(name.size() + 1));
+    return mine;
+}
+} // namespace
+
+TEST_F(FormsTest, EveryKindOfControlAnswersTheMouse) {
+    KindsForm& f = form<KindsForm>();
+    f.Show();
+    QWidget* window = f.widget();
+    using Events = std::vector<std::string>;
+    struct Case {
+        Control* control;
+        QPoint at;       // in the control
+        Events click;    // what a click gives
+        Events dblClick; // what a double click gives after that
+    };
+    const Events releaseClick = {"MouseDown 1", "MouseUp", "Click"};
+    const Events releaseDouble = {"MouseDown 1", "MouseUp", "Click", "DblClick", "MouseUp"};
+    const Events signalClick = {"MouseDown 1", "MouseUp", "Click"};
+    const Case cases[] = {
+        {&f.button,
+         {50, 15},
+         signalClick,
+         {"MouseDown 1", "MouseUp", "Click", "DblClick", "MouseUp", "Click"}},
+        {&f.label, {20, 10}, releaseClick, releaseDouble},
+        {&f.frame, {150, 100}, releaseClick, releaseDouble},
+        {&f.inFrame, {10, 10}, releaseClick, releaseDouble},
+        {&f.picture, {50, 30}, releaseClick, releaseDouble},
+        {&f.image, {20, 20}, releaseClick, releaseDouble},
+        {&f.text, {50, 12}, releaseClick, releaseDouble},
+        {&f.memo, {50, 30}, releaseClick, releaseDouble},
+        // A combo box's Click is a choice from its list (below).
+        {&f.combo, {30, 12}, {"MouseDown 1", "MouseUp"}, {"MouseDown 1", "MouseUp", "DblClick", "MouseUp"}},
+        {&f.list, {30, 8}, signalClick, releaseDouble},
+        {&f.check, {8, 12}, signalClick, {"MouseDown 1", "MouseUp", "Click", "DblClick", "MouseUp", "Click"}},
+        // A chosen option button is not chosen again.
+        {&f.option, {8, 12}, signalClick, {"MouseDown 1", "MouseUp", "DblClick", "MouseUp"}},
+        {&f.scroll, {100, 10}, releaseClick, releaseDouble},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control->Name());
+        const QPoint at = c.control->widget()->mapTo(window, c.at);
+        f.events.clear();
+        userClick(window, at);
+        EXPECT_EQ(f.events, [&] {
+            Events named;
+            for (const std::string& e : c.click) named.push_back(c.control->Name() + " " + e);
+            return named;
+        }());
+        f.events.clear();
+        userDoubleClick(window, at);
+        EXPECT_EQ(of(f.events, c.control->Name()), c.dblClick);
+        EXPECT_EQ(f.events.size(), of(f.events, c.control->Name()).size()); // no other control heard it
+        f.events.clear();
+        sendMouse(window, QEvent::MouseMove, at + QPoint(1, 0));
+        EXPECT_EQ(f.events, Events{c.control->Name() + " MouseMove"});
+    }
+    // Positions are in the control's own scale: pixels in a pixel picture, twips elsewhere.
+    f.picture.setScaleMode(ScaleMode::Pixels);
+    sendMouse(window, QEvent::MouseMove, f.picture.widget()->mapTo(window, QPoint(7, 9)));
+    EXPECT_EQ(f.lastMove, std::make_pair(7.0, 9.0));
+    sendMouse(window, QEvent::MouseMove, f.text.widget()->mapTo(window, QPoint(7, 9)));
+    EXPECT_EQ(f.lastMove, std::make_pair(105.0, 135.0));
+    // The right button is button 2.
+    f.events.clear();
+    sendMouse(window, QEvent::MouseButtonPress, f.label.widget()->mapTo(window, QPoint(5, 5)),
+              Qt::RightButton);
+    EXPECT_EQ(f.events, Events{"label MouseDown 2"});
+
+    // The choice of an entry from a combo box's list, with the mouse, is its Click.
+    auto* combo = static_cast<QComboBox*>(f.combo.widget());
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(view->isVisible());
+    f.events.clear();
+    const QPoint entry = view->visualRect(view->model()->index(1, 0)).center();
+    sendMouse(view->viewport(), QEvent::MouseButtonPress, entry);
+    sendMouse(view->viewport(), QEvent::MouseButtonRelease, entry);
+    EXPECT_EQ(of(f.events, "combo"), Events{"Click"});
+    EXPECT_EQ(f.combo.Text(), "ln(I)");
+}
+
+// ---- colours -----------------------------------------------------------------------------------------
+
+TEST_F(FormsTest, BackColoursArePaintedFlatAndExact) {
+    KindsForm& f = form<KindsForm>();
+    f.Show();
+    const std::vector<Control*> coloured = {&f.button, &f.label,  &f.frame, &f.picture, &f.text,  &f.memo,
+                                            &f.combo,  &f.choice, &f.list,  &f.check,   &f.option};
+    for (const int32_t colour : {RGB(1, 130, 255), RGB(192, 0, 0), RGB(250, 250, 12)}) {
+        const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        for (Control* c : coloured) {
+            SCOPED_TRACE(c->Name() + " " + std::to_string(colour));
+            c->BackColor(colour);
+            if (auto* p = dynamic_cast<PictureBox*>(c)) p->Cls();
+            const QImage shot = c->widget()->grab().toImage();
+            const int w = shot.width(), h = shot.height();
+            // Inside the border, away from the caption; a combo box's drop-down button keeps the
+            // system's face.
+            std::vector<QPoint> inside = {QPoint(4, h - 5), QPoint(w / 2, h - 4), QPoint(w - 30, h - 5)};
+            if (!dynamic_cast<ComboBox*>(c)) inside.push_back(QPoint(w - 6, h / 2));
+            for (const QPoint at : inside) EXPECT_EQ(shot.pixel(at), want) << at.x() << "," << at.y();
+        }
+    }
+}
+
+// ---- pauses --------------------------------------------------------------------------------------------
+
+TEST_F(FormsTest, APauseLetsPaintingThroughAndNoUserInput) {
+    TestForm& f = form<TestForm>();
+    f.Show();
+    setServiceMode(ServiceMode::Interactive);
+    std::vector<std::string> clicks;
+    int ticks = 0, paints = 0;
+    f.button.onClick = [&clicks] { clicks.push_back("button"); };
+    f.timer.onTimer = [&] { ++ticks; };
+    struct PaintCounter : QObject {
+        int* paints;
+        explicit PaintCounter(int* p) : paints(p) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*paints;
+            return false;
+        }
+    } counter(&paints);
+    f.labels[0].widget()->installEventFilter(&counter);
+    QCoreApplication::processEvents(); // the first painting of the shown window
+
+    // While the program works, the user clicks the button and closes the window, the window asks to
+    // be painted again, and the window's timer is due.
+    QTimer::singleShot(10, [&] {
+        QWidget* b = f.button.widget();
+        const QPoint at = b->rect().center();
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                b, new QMouseEvent(type, at, b->mapToGlobal(at), Qt::LeftButton,
+                                   type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                   Qt::NoModifier));
+        f.widget()->close();
+        paints = 0;
+        f.labels[0].Caption("painted during the pause");
+    });
+    f.timer.Interval(5);
+    pause(150);
+    f.timer.Enabled(false);
+    f.labels[0].widget()->removeEventFilter(&counter);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(isLoaded<TestForm>());
+    EXPECT_EQ(ticks, 0);
+    EXPECT_GT(paints, 0);
+
+    // Once the work is over, what the user did arrives, in its order.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, std::vector<std::string>{"button"});
+    EXPECT_FALSE(isLoaded<TestForm>());
+    setServiceMode(ServiceMode::Scripted);
 }

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,11 +22,15 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QTimer>
+#include <qdrawutil.h>
 
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/pause.h"
 #include "platform/gdi/gdi.h"
 #include "platform/qt_text.h"
 
@@ -46,11 +52,27 @@ Qt::Alignment horizontal(int alignment) {
 // ---- CommandButton -------------------------------------------------------------------------------
 
 namespace {
+// The raised and sunken edges of a coloured button, in the system's 3D colours whatever its face.
+QPalette edgesAround(const QColor& face) {
+    QPalette p(face);
+    p.setColor(QPalette::Light, QColor(255, 255, 255));
+    p.setColor(QPalette::Midlight, QColor(227, 227, 227));
+    p.setColor(QPalette::Mid, QColor(160, 160, 160));
+    p.setColor(QPalette::Dark, QColor(160, 160, 160));
+    p.setColor(QPalette::Shadow, QColor(105, 105, 105));
+    return p;
+}
+
 // A button whose caption breaks into lines at blanks when it is wider than the button, as the
-// program's captions ("   Help for     beginners off") expect.
+// program's captions ("   Help for     beginners off") expect. A button given a back colour shows it
+// flat and exact, within raised edges (sunken while pressed); the others are drawn by the style.
 class WrappingButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
+    void setFace(const QColor& face) {
+        face_ = face;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -59,12 +81,35 @@ protected:
         initStyleOption(&option);
         const QString caption = option.text;
         option.text.clear();
-        p.drawControl(QStyle::CE_PushButton, option);
-        const QRect area = rect().adjusted(3, 2, -3, -2);
+        const bool sunken = isDown() || isChecked();
+        if (face_.isValid()) {
+            const QBrush fill(face_);
+            qDrawWinButton(&p, rect(), edgesAround(face_), sunken, &fill);
+            if (!option.icon.isNull()) {
+                const QPixmap picture = option.icon.pixmap(option.iconSize);
+                QRect at(QPoint(), picture.deviceIndependentSize().toSize());
+                at.moveCenter(rect().center());
+                p.drawPixmap(at.topLeft(), picture);
+            }
+            if (hasFocus()) {
+                QStyleOptionFocusRect focus;
+                focus.initFrom(this);
+                focus.rect = rect().adjusted(4, 4, -4, -4);
+                focus.backgroundColor = face_;
+                p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+            }
+        } else {
+            p.drawControl(QStyle::CE_PushButton, option);
+        }
+        QRect area = rect().adjusted(3, 2, -3, -2);
+        if (face_.isValid() && sunken) area.translate(1, 1);
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         if (!option.icon.isNull()) return; // a picture button shows its picture
         p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
     }
+
+private:
+    QColor face_; // invalid: the style's own face
 };
 } // namespace
 
@@ -90,9 +135,9 @@ bool CommandButton::Picture(const std::string& path) {
 
 void CommandButton::applyColors() {
     Control::applyColors();
-    if (widget_ && backColor_ != kDefaultColor)
-        widget_->setStyleSheet(
-            QString("QPushButton { background-color: %1; }").arg(toQColor(backColor_).name()));
+    if (widget_)
+        static_cast<WrappingButton*>(widget_)->setFace(backColor_ != kDefaultColor ? toQColor(backColor_)
+                                                                                   : QColor());
 }
 
 void CommandButton::copyPropertiesFrom(const Control& other) {
@@ -194,8 +239,40 @@ void TextBox::copyPropertiesFrom(const Control& other) {
 
 // ---- Frame ---------------------------------------------------------------------------------------
 
+namespace {
+// A frame as the program's windows were designed with: the back colour over the whole frame, an etched
+// line around it whose top runs through the middle of the caption, the caption on that line at the
+// left. Controls are placed from the frame's outer corner, so a control at the design top of its
+// frame's first row lies under the caption, not across it.
+class CaptionFrame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics metrics(font());
+        const QString caption = title();
+        const int lineY = caption.isEmpty() ? 0 : metrics.height() / 2;
+        if (!isFlat()) {
+            const QRect edge = rect().adjusted(0, lineY, -1, -1);
+            p.setPen(QColor(160, 160, 160));
+            p.drawRect(edge.adjusted(0, 0, -1, -1));
+            p.setPen(QColor(255, 255, 255));
+            p.drawRect(edge.adjusted(1, 1, 0, 0));
+        }
+        if (caption.isEmpty()) return;
+        const QRect text(7, 0, std::min(width() - 7, metrics.horizontalAdvance(caption) + 2),
+                         metrics.height());
+        p.fillRect(text, palette().brush(QPalette::Window));
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+    }
+};
+} // namespace
+
 Frame::Frame(Container* parent, std::string name, int index) : Container(parent, std::move(name), index) {
-    auto* w = new QGroupBox(areaOf(parent));
+    auto* w = new CaptionFrame(areaOf(parent));
     w->setAutoFillBackground(true); // a frame hides what lies beneath it
     attach(w);
 }
@@ -224,9 +301,44 @@ void Frame::copyPropertiesFrom(const Control& other) {
 
 // ---- ComboBox ------------------------------------------------------------------------------------
 
+namespace {
+// A combo box given a back colour shows it flat in its text field; its drop-down button keeps the
+// system's face.
+class FlatCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void setFace(const QColor& face) {
+        face_ = face;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (!face_.isValid()) {
+            QComboBox::paintEvent(e);
+            return;
+        }
+        QStylePainter p(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.palette.setColor(QPalette::Button, QApplication::palette(this).color(QPalette::Button));
+        p.drawComplexControl(QStyle::CC_ComboBox, option);
+        // An editable box's field is its line edit, which paints the colour itself.
+        if (!isEditable())
+            p.fillRect(
+                style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this),
+                face_);
+        p.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
+private:
+    QColor face_;
+};
+} // namespace
+
 ComboBox::ComboBox(Container* parent, std::string name, int index, Style style)
     : Control(parent, std::move(name), index), style_(style) {
-    auto* w = new QComboBox(areaOf(parent));
+    auto* w = new FlatCombo(areaOf(parent));
     w->setEditable(style_ == DropdownCombo);
     w->setInsertPolicy(QComboBox::NoInsert);
     // A choice made by the user: a choice made in code runs no handler.
@@ -297,6 +409,13 @@ void ComboBox::Text(const std::string& v) {
     }
 }
 
+void ComboBox::applyColors() {
+    Control::applyColors();
+    if (widget_)
+        static_cast<FlatCombo*>(widget_)->setFace(backColor_ != kDefaultColor ? toQColor(backColor_)
+                                                                              : QColor());
+}
+
 void ComboBox::copyPropertiesFrom(const Control& other) {
     Control::copyPropertiesFrom(other);
     if (auto* o = dynamic_cast<const ComboBox*>(&other)) {
@@ -312,8 +431,8 @@ ListBox::ListBox(Container* parent, std::string name, int index, bool multiSelec
     auto* w = new QListWidget(areaOf(parent));
     w->setSelectionMode(multiSelect_ ? QAbstractItemView::MultiSelection
                                      : QAbstractItemView::SingleSelection);
+    // A double click anywhere in the list is reported by the event router, like every control's.
     QObject::connect(w, &QListWidget::itemClicked, [this](QListWidgetItem*) { Click(); });
-    QObject::connect(w, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) { DblClick(); });
     attach(w);
 }
 
@@ -720,7 +839,10 @@ void Timer::sync() {
     }
     if (!timer_) {
         timer_ = std::make_unique<QTimer>();
-        QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(); });
+        // A tick that falls in a pause is left out, as the program's work holds its timers.
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+            if (!pausing()) tick();
+        });
     }
     timer_->start(interval_);
 }

@@ -60,6 +60,7 @@ public:
     void copyPropertiesFrom(const Control& other) override;
 
 private:
+    bool clicksOnRelease() const override { return true; }
     bool multiLine_;
     bool locked_ = false;
     int alignment_ = 0;
@@ -99,6 +100,7 @@ public:
     void copyPropertiesFrom(const Control& other) override;
 
 private:
+    void applyColors() override;
     Style style_;
     std::vector<std::string> items_;
     std::string text_;
@@ -209,7 +211,7 @@ private:
     bool stretch_ = false;
 };
 
-// Change fires on every change of Value, by the user or by code.
+// Change fires on every change of Value, by the user or by code; a click on the bar is a Click too.
 class ScrollBar : public Control {
 public:
     ScrollBar(Container* parent, std::string name, bool vertical, int index = -1);
@@ -225,6 +227,7 @@ public:
     void copyPropertiesFrom(const Control& other) override;
 
 private:
+    bool clicksOnRelease() const override { return true; }
     void applyRange();
     int value_ = 0, min_ = 0, max_ = 32767, small_ = 1, large_ = 1;
 };

@@ -98,9 +98,7 @@ public:
         case QEvent::MouseButtonDblClick:
             return mouse(watched, static_cast<QMouseEvent*>(event));
         case QEvent::Close:
-            // A window closed through its title bar is unloaded; its next use loads it again.
-            if (auto* f = dynamic_cast<Form*>(controlOf(watched))) f->runUnload();
-            return false;
+            return close(watched, event);
         case QEvent::FocusIn:
         case QEvent::FocusOut:
             if (Control* c = controlOf(watched)) {
@@ -131,27 +129,60 @@ private:
         return before.isNull() || QApplication::focusWidget() != before || !before->isVisible();
     }
 
+    // The close box: the window's QueryUnload may keep it; otherwise it is unloaded, and its next use
+    // loads it again (unless it loads once).
+    static bool close(QObject* watched, QEvent* event) {
+        auto* f = dynamic_cast<Form*>(controlOf(watched));
+        if (f == nullptr || !f->isLoaded()) return false;
+        int cancel = 0;
+        f->Form_QueryUnload(cancel, vbFormControlMenu);
+        if (cancel != 0) {
+            event->ignore();
+            return true;
+        }
+        f->runUnload();
+        return false;
+    }
+
+    // Mouse events of a control's widget, or of the inner widgets of a compound one (the line edit of
+    // a combo box, the viewport of a list), become the control's MouseDown, MouseUp, MouseMove, Click
+    // and DblClick, in the control's own scale.
     bool mouse(QObject* watched, QMouseEvent* e) {
-        Control* c = controlOf(watched);
-        if (c == nullptr) return false;
-        const double x = e->position().x() * twipsPerPixelX() / scaleX(c);
-        const double y = e->position().y() * twipsPerPixelY() / scaleY(c);
+        auto* w = qobject_cast<QWidget*>(watched);
+        Control* c = owningControl(watched);
+        if (w == nullptr || c == nullptr || c->widget() == nullptr) return false;
+        // The drop-down list of a combo box is a window of its own, not the box.
+        if (w->window() != c->widget()->window()) return false;
+        // An inner widget that ignores an event passes it on to the control's widget: it counts once.
+        if (isRepeat(c, e)) return false;
+        last_ = {c, e->type(), e->timestamp(), e->globalPosition()};
+        const QPointF at = w == c->widget() ? e->position() : w->mapTo(c->widget(), e->position());
+        const double x = at.x() * twipsPerPixelX() / scaleX(c);
+        const double y = at.y() * twipsPerPixelY() / scaleY(c);
         const int button = buttonOf(e->button());
         const int shift = shiftOf(e->modifiers());
         switch (e->type()) {
         case QEvent::MouseButtonPress:
+            doubleClicked_ = nullptr;
             if (c->onMouseDown) c->onMouseDown(button, shift, x, y);
             break;
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonRelease: {
+            // The release that ends a double click gives no second Click.
+            const bool afterDouble = doubleClicked_ == c;
+            doubleClicked_ = nullptr;
+            QPointer<QWidget> alive(c->widget());
             if (c->onMouseUp) c->onMouseUp(button, shift, x, y);
-            // Buttons, boxes and lists report their clicks through their own widgets.
-            if (clicksOnRelease(c) && c->rect().contains(e->position().toPoint())) c->Click();
+            // Buttons, check boxes, option buttons, combo boxes and lists report their clicks through
+            // their own widgets.
+            if (alive && !afterDouble && c->clicksOnRelease() && c->rect().contains(at.toPoint())) c->Click();
             break;
+        }
         case QEvent::MouseMove:
             if (c->onMouseMove)
                 c->onMouseMove(buttonOf(static_cast<Qt::MouseButton>(int(e->buttons()))), shift, x, y);
             break;
         case QEvent::MouseButtonDblClick:
+            doubleClicked_ = c;
             c->DblClick();
             break;
         default:
@@ -159,6 +190,20 @@ private:
         }
         return false;
     }
+
+    bool isRepeat(const Control* c, const QMouseEvent* e) const {
+        return last_.control == c && last_.type == e->type() && last_.timestamp == e->timestamp() &&
+               last_.global == e->globalPosition();
+    }
+
+    struct Handled {
+        const Control* control = nullptr;
+        QEvent::Type type = QEvent::None;
+        quint64 timestamp = 0;
+        QPointF global;
+    };
+    Handled last_;
+    const Control* doubleClicked_ = nullptr;
 
     static double scaleX(const Control* c) {
         auto* cont = dynamic_cast<const Container*>(c);
@@ -168,7 +213,6 @@ private:
         auto* cont = dynamic_cast<const Container*>(c);
         return cont && cont->childScale() == ScaleMode::Pixels ? twipsPerPixelY() : 1.0;
     }
-    static bool clicksOnRelease(const Control* c) { return c->clicksOnRelease(); }
 };
 
 // ---- Control -------------------------------------------------------------------------------------
@@ -192,8 +236,13 @@ Form* Control::ParentForm() const {
 void Control::attach(QWidget* widget) {
     widget_ = widget;
     widget_->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+    // A control's mouse events are its own: they never reach the container beneath it, and a move
+    // without a button pressed is reported too.
+    if (parent_ != nullptr) widget_->setAttribute(Qt::WA_NoMousePropagation);
+    widget_->setMouseTracking(true);
     widget_->installEventFilter(&EventRouter::instance());
     for (QWidget* inner : widget_->findChildren<QWidget*>()) {
+        inner->setMouseTracking(true);
         inner->installEventFilter(&EventRouter::instance());
     }
     applyGeometry();
@@ -456,13 +505,22 @@ struct Registered {
     Form* form;
     std::function<Form*()> release;
 };
+// Loaded windows, in the order they were loaded.
 std::vector<Registered>& registered() {
     static std::vector<Registered> r;
     return r;
 }
+// Unloaded windows that load once: their objects stay in their slots.
+std::vector<Registered>& ended() {
+    static std::vector<Registered> e;
+    return e;
+}
 std::vector<std::unique_ptr<Form>>& graveyard() {
     static std::vector<std::unique_ptr<Form>> g;
     return g;
+}
+void collectGraveyard() {
+    graveyard().clear();
 }
 } // namespace
 
@@ -475,10 +533,15 @@ void forgetForm(Form* form) {
     auto& r = registered();
     auto it = std::find_if(r.begin(), r.end(), [form](const Registered& x) { return x.form == form; });
     if (it == r.end()) return;
+    if (form->loadsOnce()) {
+        ended().push_back(std::move(*it));
+        r.erase(it);
+        return;
+    }
     graveyard().emplace_back(it->release());
     r.erase(it);
     // The object may be running one of its own handlers: it is destroyed once the event loop is back.
-    if (QCoreApplication::instance()) QTimer::singleShot(0, [] { collectUnloaded(); });
+    if (QCoreApplication::instance()) QTimer::singleShot(0, [] { collectGraveyard(); });
 }
 } // namespace detail
 
@@ -493,7 +556,9 @@ void unloadAll() {
 }
 
 void collectUnloaded() {
-    graveyard().clear();
+    for (Registered& e : ended()) graveyard().emplace_back(e.release());
+    ended().clear();
+    collectGraveyard();
 }
 
 } // namespace forms

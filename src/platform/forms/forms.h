@@ -3,7 +3,8 @@
 // a window is created on first touch and runs its Load handler then, Unload destroys it and the next
 // touch makes it again with its design values; controls carry their properties in the units of their
 // container (twips, or pixels in pixel-scale containers); events are plain member functions that code,
-// tests and the replay call directly, and that the real widgets call too.
+// tests and the replay call directly, and that the real widgets call too. A window whose Load is the
+// program's start-up loads once per run: once unloaded it is never loaded again by a touch.
 
 #include <cstdint>
 #include <functional>
@@ -116,8 +117,9 @@ protected:
     virtual void applyGeometry();
     virtual void applyFont();
     virtual void applyColors();
-    // Labels, pictures, images and frames report a click when the mouse is released over them; the
-    // other controls through their widget's own signal.
+    // Labels, pictures, images, frames, text boxes and scroll bars report a click when the mouse is
+    // released over them; buttons, check boxes, option buttons, combo boxes (a choice) and lists (an
+    // entry) through their widget's own signal.
     virtual bool clicksOnRelease() const { return false; }
     static void fire(const std::function<void()>& handler) {
         if (handler) handler();
@@ -191,8 +193,15 @@ public:
     void Hide();
     bool isLoaded() const { return !unloading_; }
 
-    // Handlers.
+    // A window whose Load must run once per run (the start-up): after its unload, touching it gives
+    // back the unloaded window, hidden, without running its Load again.
+    void setLoadsOnce(bool v) { loadsOnce_ = v; }
+    bool loadsOnce() const { return loadsOnce_; }
+
+    // Handlers. QueryUnload runs when the user closes the window with its close box (`unloadMode`
+    // vbFormControlMenu); a nonzero `cancel` keeps the window, otherwise Unload follows.
     virtual void Form_Load() {}
+    virtual void Form_QueryUnload(int& cancel, int unloadMode) {}
     virtual void Form_Unload() {}
     virtual void Form_KeyPress(int& key) {}
     virtual void Form_Activate() {}
@@ -208,8 +217,11 @@ private:
     std::string caption_;
     ScaleMode scaleMode_ = ScaleMode::Twips;
     bool keyPreview_ = false, fixedBorder_ = false, centred_ = false, placed_ = false;
-    bool unloading_ = false;
+    bool unloading_ = false, loadsOnce_ = false;
 };
+
+// The unload modes QueryUnload receives.
+enum UnloadMode { vbFormControlMenu = 0, vbFormCode = 1 };
 
 // The registry of loaded windows.
 namespace detail {
@@ -223,7 +235,10 @@ std::vector<Form*> loadedForms();
 // Unloads every loaded window (their Unload handlers run).
 void unloadAll();
 // Destroys the objects of windows unloaded earlier. Unloading a window from one of its own handlers
-// keeps its object alive until the handler has returned; the event loop calls this, and tests may.
+// keeps its object alive until the handler has returned; the event loop destroys those objects by
+// itself, but keeps the windows that load once. This call destroys them too, so that their next touch
+// loads them afresh: the end of the program calls it (before the application object goes), and tests
+// call it to start a new run.
 void collectUnloaded();
 
 template <class F> std::unique_ptr<F>& formSlot() {
@@ -232,7 +247,7 @@ template <class F> std::unique_ptr<F>& formSlot() {
 }
 
 // The window of class F, loaded (and its Load handler run) when it is not: touching a window or one
-// of its controls goes through here.
+// of its controls goes through here. A window that loads once and was unloaded is returned as it is.
 template <class F> F& form() {
     auto& slot = formSlot<F>();
     if (!slot) {
@@ -247,7 +262,8 @@ template <class F> F& form() {
 }
 
 template <class F> bool isLoaded() {
-    return formSlot<F>() != nullptr;
+    const auto& slot = formSlot<F>();
+    return slot != nullptr && slot->isLoaded();
 }
 
 // Unloads the window of class F when it is loaded: its Unload handler runs, then it is destroyed.
