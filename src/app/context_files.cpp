@@ -46,8 +46,8 @@ std::optional<int16_t> wholeOf(std::string_view text) {
     return static_cast<int16_t>(r);
 }
 
-// ---- One reader per file. A file's values are all checked before any is stored, so a faulty file
-// leaves its variables as they were.
+// ---- One reader per file. A file's values are all checked before any is stored, so that the defaults
+// of a faulty file replace its values whole.
 
 // A choice file: its first item, one of the choices the form offers.
 Outcome readChoice(textio::TextReader& in, std::string& target,
@@ -169,20 +169,21 @@ Outcome readWaterFactor(textio::TextReader& in) {
         f = *v;
     }
     const auto [b, a, c] = factor;
+    const bool on = static_cast<double>(g.EWav) * a * b * c != 0;
     float waterFactor = 1.0f;
-    std::string on = "off";
-    if (static_cast<double>(g.EWav) * a * b * c != 0) {
-        if (g.EWav < 0) return Outcome::NoWaterFactor;
+    if (on && g.EWav >= 0) {
         waterFactor = static_cast<float>(
             (a - std::exp(-static_cast<double>(b) * std::sqrt(static_cast<double>(g.EWav)))) * c);
-        on = "on";
+        if (!std::isfinite(waterFactor)) return Outcome::Bad;
     }
     g.WF_B = b;
     g.WF_A = a;
     g.WF_C = c;
+    // A negative wavelength has no square root: the factor stays off.
+    const bool computed = on && g.EWav >= 0;
     g.WaterFactor = waterFactor;
-    g.WaterFactorOn = on;
-    return Outcome::Read;
+    g.WaterFactorOn = computed ? "on" : "off";
+    return on && !computed ? Outcome::NoWaterFactor : Outcome::Read;
 }
 
 Outcome readSampleCount(textio::TextReader& in) {
@@ -333,12 +334,7 @@ int16_t infos_input() {
         if (!fault) continue;
 
         // The defaults stand in for the file, which is written again with them; then the next file.
-        if (fault->rewrite) {
-            takeDefaults(file);
-        } else {
-            g.WaterFactor = 1.0f;
-            g.WaterFactorOn = "off";
-        }
+        if (fault->rewrite) takeDefaults(file);
         const std::string message = settleContextFault(
             *fault, relative, file.defaults, file.label != nullptr ? std::string("Check ") + file.label : "");
         if (g.ierror == 0) { // the first file reported gives the result

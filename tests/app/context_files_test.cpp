@@ -334,6 +334,7 @@ TEST_F(ContextFilesTest, ADamagedFileGivesItsDefaultAndTheOthersAreRead) {
         cases.push_back({"MKQradBC.txt", v + " 5\r\n"});
         cases.push_back({"MKQradBC.txt", "4 " + v + "\r\n"});
         cases.push_back({"WaterFactor.txt", "W\r\nB=0.5\r\nA=" + v + "\r\nC=1\r\n"});
+        cases.push_back({"WaterFactor.txt", "W\r\nB=" + v + "\r\nA=1\r\nC=1\r\n"});
         cases.push_back({"NbSamples.txt", " " + v + " \r\n"});
     }
     // Too few values, or values that are no choice of the form.
@@ -342,6 +343,8 @@ TEST_F(ContextFilesTest, ADamagedFileGivesItsDefaultAndTheOthersAreRead) {
     cases.push_back({"WaterFactor.txt", "Water factor\r\nB0\r\nA=1\r\nC=1\r\n"});
     cases.push_back({"WaterFactor.txt", "Water factor\r\nB=1\r\n"});
     cases.push_back({"Csmooth.txt", "40000\r\n"});
+    cases.push_back(
+        {"WaterFactor.txt", "W\r\nB=-1e38\r\nA=1\r\nC=1\r\n"}); // a factor beyond the single range
     cases.push_back({"IDSource.txt", "no such source\r\n1\r\n"});
     cases.push_back({"CalMeth.txt", "cell by cell\r\n"});
     for (const auto& [file, text] : cases) {
@@ -371,6 +374,7 @@ TEST_F(ContextFilesTest, ANegativeWavelengthTurnsTheWaterFactorOff) {
                          "computed\n\rThe water factor is off");
     EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{g.errmess});
     EXPECT_EQ(g.EWav, -6.0f);
+    EXPECT_EQ(g.WF_A, 1.2f); // the factors of the file
     EXPECT_EQ(g.WaterFactor, 1.0f);
     EXPECT_EQ(g.WaterFactorOn, "off");
     EXPECT_EQ(read("datv/WaterFactor.txt"), factors); // the file is sound
