@@ -24,9 +24,7 @@ namespace {
 const char* const kNewLine = "\n\r";
 constexpr int32_t kDarkRed = forms::RGB(192, 0, 0);
 
-void log(const std::string& text) {
-    logLine(text);
-}
+void log(const std::string& text) { logLine(text); }
 
 int16_t I(float v) {
     return static_cast<int16_t>(std::nearbyint(v));
