@@ -11,6 +11,7 @@
 
 #include "app/defaults.h"
 #include "app/form1.h"
+#include "app/logs.h"
 #include "app/startup.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
@@ -32,6 +33,7 @@ inline void ensureApp() {
 inline std::string freshCopyOfData(const std::string& name) {
     namespace fs = std::filesystem;
     const std::string dir = (fs::temp_directory_path() / name).string() + "/";
+    closeDebugLog(); // the debug log of a former copy under the same name would go nowhere
     fs::remove_all(dir);
     fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
     return dir;

@@ -1,15 +1,18 @@
 #include "app/context_files.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/logs.h"
-#include "app/utilities.h"
+#include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -18,11 +21,14 @@
 namespace {
 
 const char* const kNewLine = "\n\r";
-constexpr int16_t kUnreadable = 20;
 
-void log(const std::string& text) { logLine(text); }
+void log(const std::string& text) {
+    logLine(text);
+}
 
-enum class Outcome { Read, Empty, Bad, NegativeWavelength };
+// Bad: a value that cannot be taken (not a number, beyond the single range, not one of the choices, too
+// few values). NoWaterFactor: the file is sound but the water factor cannot be computed from it.
+enum class Outcome { Read, Empty, Bad, NoWaterFactor };
 
 // A value of a context file; nothing when the text is not a number or does not fit a single.
 std::optional<float> singleOf(std::string_view text) {
@@ -40,25 +46,28 @@ std::optional<int16_t> wholeOf(std::string_view text) {
     return static_cast<int16_t>(r);
 }
 
-// ---- One reader per file. A file's values are all checked before any is stored, so a faulty file
-// leaves its variables as they were.
+// ---- One reader per file. A file's values are all checked before any is stored, so that the defaults
+// of a faulty file replace its values whole.
 
-Outcome readChoice(textio::TextReader& in, std::string& target) {
+// A choice file: its first item, one of the choices the form offers.
+Outcome readChoice(textio::TextReader& in, std::string& target,
+                   std::initializer_list<std::string_view> choices) {
     std::string item;
     in.readItem(item);
     log("infos_input check 1 strtmp_in=" + item);
     if (item.empty()) return Outcome::Empty;
+    if (std::find(choices.begin(), choices.end(), item) == choices.end()) return Outcome::Bad;
     target = item;
     log("infos_input point 2");
     return Outcome::Read;
 }
 
 Outcome readWavDist(textio::TextReader& in) {
-    return readChoice(in, g.LCWavDist);
+    return readChoice(in, g.LCWavDist, {"data_file", "stored_values"});
 }
 
 Outcome readCalMeth(textio::TextReader& in) {
-    return readChoice(in, g.LCCalMeth);
+    return readChoice(in, g.LCCalMeth, {"cell_by_cell", "line_column"});
 }
 
 Outcome readSmooth(textio::TextReader& in) {
@@ -78,6 +87,7 @@ Outcome readSource(textio::TextReader& in) {
     in.readItem(name);
     log("infos_input check 1 strtmp_in=" + name);
     if (name.empty()) return Outcome::Empty;
+    if (findSource(name) == nullptr) return Outcome::Bad; // the input form could not show it
     in.readItem(id);
     std::optional<int16_t> v;
     if (!id.empty() && !(v = wholeOf(id))) return Outcome::Bad;
@@ -159,20 +169,21 @@ Outcome readWaterFactor(textio::TextReader& in) {
         f = *v;
     }
     const auto [b, a, c] = factor;
+    const bool on = static_cast<double>(g.EWav) * a * b * c != 0;
     float waterFactor = 1.0f;
-    std::string on = "off";
-    if (static_cast<double>(g.EWav) * a * b * c != 0) {
-        if (g.EWav < 0) return Outcome::NegativeWavelength;
+    if (on && g.EWav >= 0) {
         waterFactor = static_cast<float>(
             (a - std::exp(-static_cast<double>(b) * std::sqrt(static_cast<double>(g.EWav)))) * c);
-        on = "on";
+        if (!std::isfinite(waterFactor)) return Outcome::Bad;
     }
     g.WF_B = b;
     g.WF_A = a;
     g.WF_C = c;
+    // A negative wavelength has no square root: the factor stays off.
+    const bool computed = on && g.EWav >= 0;
     g.WaterFactor = waterFactor;
-    g.WaterFactorOn = on;
-    return Outcome::Read;
+    g.WaterFactorOn = computed ? "on" : "off";
+    return on && !computed ? Outcome::NoWaterFactor : Outcome::Read;
 }
 
 Outcome readSampleCount(textio::TextReader& in) {
@@ -200,7 +211,7 @@ struct ContextFile {
     int16_t missingCode;
     int16_t emptyCode;
     Outcome (*read)(textio::TextReader&);
-    std::vector<std::string> defaults; // written, line by line, when the file is missing or empty
+    std::vector<std::string> defaults; // taken, and written line by line, when the file cannot be read
 };
 
 // Beam centre (64.5, 64.5) for all 20 slots, each value followed by a blank as the writers leave it.
@@ -229,63 +240,107 @@ const std::array<ContextFile, 9>& contextFiles() {
     return files;
 }
 
-bool writeDefaults(const std::string& path, const std::vector<std::string>& lines) {
-    textio::TextWriter out;
-    if (!out.openOutput(path)) return false;
-    for (const std::string& line : lines) out.printLine(line);
-    return out.close();
+// The default content of a file, taken into its variables as if read from the file.
+void takeDefaults(const ContextFile& file) {
+    std::string text;
+    for (const std::string& line : file.defaults) text += line + "\r\n";
+    textio::TextReader in(std::move(text));
+    file.read(in);
 }
 
-int16_t fail(const std::string& message) {
-    g.ierror = kUnreadable;
-    g.errmess = message;
-    return g.ierror;
+// Reads one file into its variables; the fault that kept it from being read, if any.
+std::optional<ContextFault> readContextFile(const ContextFile& file, const std::string& relative) {
+    const bool choice = file.label != nullptr;
+    textio::TextReader in;
+    if (std::optional<ContextFault> fault = loadContextFile(relative, in, file.missingCode, choice))
+        return fault;
+    switch (file.read(in)) {
+    case Outcome::Read:
+        return std::nullopt;
+    case Outcome::Empty:
+        if (choice) return ContextFault{file.emptyCode, "no parameters in  " + relative, " Some will be set"};
+        return ContextFault{file.emptyCode, "no parameters in    " + relative,
+                            "It will be written with the default values"};
+    case Outcome::Bad:
+        return ContextFault{kContextDamaged,
+                            "The file   " + relative +
+                                "   holds a value that cannot be taken (not a number, out of "
+                                "range, not one of the choices, or too few values)"};
+    case Outcome::NoWaterFactor:
+        return ContextFault{kContextDamaged,
+                            "The wavelength in   datv/MKQWavDist.txt   is negative: the water factor cannot "
+                            "be computed",
+                            "The water factor is off", false};
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
+std::optional<ContextFault> loadContextFile(const std::string& relative, textio::TextReader& in,
+                                            int16_t missingCode, bool choice) {
+    const std::string path = g.CurrentDir + relative;
+    // A pipe, a device or a folder under the name is no file: reading it could wait or never end.
+    if (!textio::isOrdinaryFile(path)) {
+        if (!textio::isWritablePath(path))
+            return ContextFault{missingCode, "The file   " + relative +
+                                                 "   is not an ordinary file (a folder, a pipe or a device "
+                                                 "stands under its name)"};
+        if (choice) return ContextFault{missingCode, "There is no file   " + relative, "It will be created "};
+        return ContextFault{missingCode, "There is no file    " + relative,
+                            "It will be created with the default values"};
+    }
+    if (!in.open(path, kMaxContextBytes)) {
+        std::error_code ec;
+        const bool tooLarge = std::filesystem::file_size(path, ec) > kMaxContextBytes && !ec;
+        return ContextFault{kContextDamaged, "The file   " + relative +
+                                                 (tooLarge ? "   is too large" : "   could not be read")};
+    }
+    return std::nullopt;
+}
+
+std::string settleContextFault(ContextFault fault, const std::string& relative,
+                               const std::vector<std::string>& defaults, const std::string& lastLine) {
+    if (fault.rewrite) {
+        textio::TextWriter out;
+        bool written = out.openOutput(g.CurrentDir + relative);
+        for (const std::string& line : defaults) out.printLine(line);
+        written = out.close() && written;
+        if (!written) {
+            log("Cannot write " + g.CurrentDir + relative);
+            fault.remedy = "It cannot be written: the default values serve for this run only";
+        }
+    }
+    std::string message = fault.what + kNewLine + fault.remedy;
+    if (!lastLine.empty()) message += kNewLine + lastLine;
+    log("Context file " + relative + ": " + message);
+    forms::MsgBox(message);
+    return message;
+}
+
 int16_t infos_input() {
     log("start of infos_input ");
-    // A code left by an earlier call must not pass for this call's result.
     g.ierror = 0;
+    g.errmess = " ";
     int ifpar = 0;
     for (const ContextFile& file : contextFiles()) {
         ++ifpar;
-        const bool choice = file.label != nullptr;
         const std::string relative = std::string("datv/") + file.name;
-        const std::string path = g.CurrentDir + relative;
-        if (choice) {
+        if (file.label != nullptr) {
             log("infos_input ifpar=" + std::to_string(ifpar));
-            log("infos_input point 1 file=" + path);
+            log("infos_input point 1 file=" + g.CurrentDir + relative);
         }
+        const std::optional<ContextFault> fault = readContextFile(file, relative);
+        if (!fault) continue;
 
-        if (fileExists(path)) {
-            textio::TextReader in;
-            if (!in.open(path)) return fail("The file   " + relative + "   could not be read");
-            const Outcome outcome = file.read(in);
-            if (outcome == Outcome::Read) continue;
-            if (outcome == Outcome::Bad) return fail("The file   " + relative + "   could not be read");
-            if (outcome == Outcome::NegativeWavelength)
-                return fail("The wavelength in   datv/MKQWavDist.txt   is negative: the water factor cannot "
-                            "be computed");
-            g.ierror = file.emptyCode;
-            g.errmess = choice ? "no parameters in  " + relative + kNewLine + " Some will be set" + kNewLine +
-                                     "Check " + file.label
-                               : "no parameters in    " + relative;
-        } else {
-            g.ierror = file.missingCode;
-            if (choice) {
-                g.errmess = "There is no file   " + relative + kNewLine + "It will be created " + kNewLine +
-                            "Check " + file.label;
-                forms::MsgBox(g.errmess);
-            } else {
-                g.errmess = "There is no file    " + relative;
-            }
+        // The defaults stand in for the file, which is written again with them; then the next file.
+        if (fault->rewrite) takeDefaults(file);
+        const std::string message = settleContextFault(
+            *fault, relative, file.defaults, file.label != nullptr ? std::string("Check ") + file.label : "");
+        if (g.ierror == 0) { // the first file reported gives the result
+            g.ierror = fault->code;
+            g.errmess = message;
         }
-        // The caller calls again until the code is 0: the default content lets the next call go on.
-        if (!writeDefaults(path, file.defaults))
-            return fail("The file   " + relative + "   could not be written");
-        return g.ierror;
     }
     return g.ierror;
 }

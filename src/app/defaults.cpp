@@ -1,7 +1,12 @@
 #include "app/defaults.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/context_files.h"
 #include "app/logs.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -238,39 +243,79 @@ void fillGammaTable() {
     for (int k = 1; k <= 50; ++k) g.gammaTab(k) = std::nearbyint(std::tgamma(k / 10.0) * 1e9) / 1e9;
 }
 
-// One entry per whole line, blanks kept; false when the file is missing or short.
-bool readValidChars(const std::string& path) {
-    textio::TextReader in;
-    if (!in.open(path)) return false;
-    for (int k = 1; k <= 50; ++k)
-        if (!in.readLine(g.validChars(k))) return false;
+// The installed tables, which stand in for a file that cannot be read.
+const std::vector<std::string>& defaultValidChars() {
+    static const std::vector<std::string> chars{
+        "0", "1", "2", "3", "4", "5", "6", "7", "8",  "9", ".", "-", "+", "E", "e", " ", "D",
+        "d", ",", ";", ":", "/", "*", "(", ")", "[",  "]", "<", ">", "=", "%", "#", "&", "$",
+        "!", "?", "'", "_", "@", "^", "~", "|", "\\", "{", "}", "`", "x", "X", "h", "H"};
+    return chars;
+}
+
+const std::vector<std::string>& defaultCurveColours() {
+    static const std::vector<std::string> lines{"220 0 0",     "0 0 220",   "0 150 0",     "255 128 0",
+                                                "150 0 150",   "0 150 150", "128 64 0",    "255 0 255",
+                                                "0 0 0",       "128 128 0", "0 110 255",   "200 0 90",
+                                                "100 100 100", "0 200 100", "150 120 255", "230 180 0"};
+    return lines;
+}
+
+// One entry per whole line, blanks kept; false when the file holds fewer than 50 lines.
+bool parseValidChars(textio::TextReader& in, std::array<std::string, 50>& chars) {
+    for (std::string& c : chars)
+        if (!in.readLine(c)) return false;
     return true;
 }
 
-// Line k: red, green and blue of curve k, integers 0 to 255 separated by single blanks.
-bool readCurveColours(const std::string& path) {
-    textio::TextReader in;
-    if (!in.open(path)) return false;
-    bool ok = true;
+// Line k: red, green and blue of curve k, integers 0 to 255 separated by single blanks; false when a
+// line is missing or is not of that form.
+bool parseCurveColours(textio::TextReader& in, std::array<int16_t, 48>& colours) {
     for (int k = 1; k <= 16; ++k) {
         std::string line;
         if (!in.readItem(line)) return false;
-        int rgb[3] = {0, 0, 0};
-        size_t start = 0;
+        const std::vector<std::string> fields = textio::splitFields(line);
+        if (fields.size() != 3) return false;
         for (int c = 0; c < 3; ++c) {
-            size_t end = c < 2 ? line.find(' ', start) : line.size();
-            auto v = end == std::string::npos ? std::nullopt : strictNumber(line.substr(start, end - start));
-            if (!v || *v != std::floor(*v) || *v < 0 || *v > 255 || (c == 2 && end != line.size())) {
-                ok = false;
-                break;
-            }
-            rgb[c] = static_cast<int>(*v);
-            start = end + 1;
+            const std::optional<double> v = strictNumber(fields[static_cast<size_t>(c)]);
+            if (!v || *v != std::floor(*v) || *v < 0 || *v > 255) return false;
+            colours[static_cast<size_t>(16 * c + k - 1)] = static_cast<int16_t>(*v);
         }
-        g.curveColors(k) = static_cast<int16_t>(rgb[0]);
-        g.curveColors(16 + k) = static_cast<int16_t>(rgb[1]);
-        g.curveColors(32 + k) = static_cast<int16_t>(rgb[2]);
     }
+    return true;
+}
+
+// Reads one table of datv. When it cannot be read its installed content stands in for it (and is
+// written back), with one message naming the file; false then.
+template <class Table, class Parse>
+bool readTable(const std::string& relative, const std::vector<std::string>& defaults, const char* fault,
+               Table& table, Parse parse) {
+    textio::TextReader in;
+    std::optional<ContextFault> problem = loadContextFile(relative, in, 0);
+    if (!problem && parse(in, table)) return true;
+    if (!problem) problem = ContextFault{kContextDamaged, "The file   " + relative + "   " + fault};
+    std::string text;
+    for (const std::string& line : defaults) text += line + "\r\n";
+    textio::TextReader installed(std::move(text));
+    parse(installed, table);
+    settleContextFault(*problem, relative, defaults);
+    return false;
+}
+
+bool readValidChars() {
+    std::array<std::string, 50> chars;
+    const bool ok = readTable("datv/validChar.txt", defaultValidChars(), "holds fewer than 50 lines", chars,
+                              parseValidChars);
+    for (int k = 1; k <= 50; ++k) g.validChars(k) = chars[static_cast<size_t>(k - 1)];
+    return ok;
+}
+
+bool readCurveColours() {
+    std::array<int16_t, 48> colours{};
+    const bool ok = readTable("datv/colourTable.txt", defaultCurveColours(),
+                              "holds a line that is not three whole numbers from 0 to 255 separated by "
+                              "single blanks",
+                              colours, parseCurveColours);
+    for (int i = 1; i <= 48; ++i) g.curveColors(i) = colours[static_cast<size_t>(i - 1)];
     return ok;
 }
 
@@ -305,9 +350,8 @@ int32_t VRQinit() {
 
     g.ierror = 1;
     g.errmess = "The validchar.text file was not found in the datv directory";
-    const std::string validPath = g.dirNameFull + "datv/validChar.txt";
-    g.istat = writeLog("In VRinit to read   validchar.txt   file=" + validPath);
-    if (readValidChars(validPath)) {
+    g.istat = writeLog("In VRinit to read   validchar.txt   file=" + g.dirNameFull + "datv/validChar.txt");
+    if (readValidChars()) {
         g.ierror = 0;
         g.errmess = " ";
     } else {
@@ -333,9 +377,9 @@ int32_t VRQinit() {
 
     g.ierror = 2;
     g.errmess = "The colourTable.text file was not found in the datv directory";
-    const std::string colourPath = g.dirNameFull + "datv/colourTable.txt";
-    g.istat = writeLog("In VRinit to read   colourTable.txt   file=" + colourPath);
-    if (readCurveColours(colourPath)) {
+    g.istat =
+        writeLog("In VRinit to read   colourTable.txt   file=" + g.dirNameFull + "datv/colourTable.txt");
+    if (readCurveColours()) {
         g.ierror = 0;
         g.errmess = " ";
     } else if (result == 0) {

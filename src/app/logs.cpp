@@ -1,5 +1,8 @@
 #include "app/logs.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include "platform/clock.h"
 #include "platform/forms/message_box.h"
 #include "platform/text_io.h"
@@ -9,13 +12,56 @@ namespace {
 std::string twoDigits(int v) {
     return (v < 10 ? "0" : "") + std::to_string(v);
 }
+
+// The debug log stays open from one line to the next, and each line goes to the system at once, so a
+// crash loses nothing and a line costs one write. It is opened to add at its end: when the start-up
+// empties the file through another handle, the next line still lands at the new end. Another path (a
+// new program directory) opens it anew.
+class DebugLogFile {
+public:
+    ~DebugLogFile() { close(); }
+
+    bool writeLine(const std::string& path, std::string_view line) {
+        if (file_ != nullptr && path != path_) close();
+        if (file_ == nullptr && !open(path)) return false;
+        const bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
+        return std::fflush(file_) == 0 && ok;
+    }
+
+    void close() {
+        if (file_ != nullptr) std::fclose(file_);
+        file_ = nullptr;
+        path_.clear();
+    }
+
+private:
+    bool open(const std::string& path) {
+        // A pipe or a device under the name would block or swallow the log: it counts as unwritable.
+        if (!textio::isWritablePath(path)) return false;
+        file_ = std::fopen(path.c_str(), "ab");
+        if (file_ != nullptr) path_ = path;
+        return file_ != nullptr;
+    }
+
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};
+
+DebugLogFile& debugLog() {
+    static DebugLogFile log;
+    return log;
+}
 } // namespace
 
 int16_t writeLog(const std::string& text) {
     if (g.idebug <= 0) return 0;
     if (g.idebug == 2) forms::MsgBox(text);
-    // Opened and closed on every line, so that the log is complete whenever the program stops.
-    textio::appendLine(g.dirNameFull + "DebugFile.txt", timeStamp() + "  " + text);
+    std::string line = timeStamp();
+    line.reserve(line.size() + text.size() + 4);
+    line += "  ";
+    line += text;
+    line += "\r\n";
+    debugLog().writeLine(g.dirNameFull + "DebugFile.txt", line);
     return 0;
 }
 
@@ -33,6 +79,10 @@ std::string timeStamp() {
 
 void writeJournal(const std::string& text) {
     textio::appendLine(g.logFile.empty() ? g.CurrentDir + "datv/log.txt" : g.logFile, text);
+}
+
+void closeDebugLog() {
+    debugLog().close();
 }
 
 void logLine(const std::string& text) {

@@ -352,18 +352,9 @@ void FEnterData::showHeldInput(int16_t heldSamples) {
 }
 
 void FEnterData::readContextFiles() {
+    // The reader shows the message of each faulty file and leaves its default in place: one call does.
     g.istat = infos_input();
-    // Codes 1..19 come after the reader (or the repair) has rewritten the file concerned, so the next
-    // call gets past it; a report that comes back unchanged has nothing left to repair.
-    std::pair<int16_t, std::string> previous{0, ""};
-    while (g.istat > 0 && g.istat < 20) {
-        const std::pair<int16_t, std::string> report{g.istat, g.errmess};
-        if (report == previous) break;
-        previous = report;
-        repairContext();
-        g.istat = infos_input();
-    }
-    if (g.istat >= 20) log("Enterdata load   " + g.errmess);
+    if (g.istat > 0) log("Enterdata load   " + g.errmess);
     CCalMethod.Text(g.LCCalMeth);
     Datatype.Text(g.LComboSource);
 }

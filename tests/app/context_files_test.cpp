@@ -8,6 +8,7 @@
 #include "app/context_files.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
+#include "support/hostile_files.h"
 #include "support/program_dir.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,53 @@ protected:
     }
     void restoreInstalled() const {
         for (const auto& [f, text] : installed) write("datv/" + f, text);
+    }
+    // Every file with a sound value other than its default, so that a test sees which were read.
+    void writeMarkers() const {
+        write("datv/CWavDist.txt", "data_file\r\n");
+        write("datv/Csmooth.txt", " 1 \r\n 5 \r\n");
+        write("datv/CalMeth.txt", "line_column\r\n");
+        write("datv/IDSource.txt", "D11_D22_(ILL)\r\n3\r\n");
+        write("datv/MKQWavDist.txt", "4.5,8000\r\n");
+        write("datv/MKQcentre.txt", centreLine(std::vector<std::string>(40, "60")) + "\r\n");
+        write("datv/MKQradBC.txt", "3.5 7.5\r\n");
+        write("datv/WaterFactor.txt", "W\r\nB=0.5\r\nA=1.2\r\nC=0.9\r\n");
+        write("datv/NbSamples.txt", " 12 \r\n");
+    }
+    // The variables of `file` hold its defaults (those of every file for "every file"), the others the
+    // markers.
+    static void expectDefaultsOnlyFor(const std::string& file) {
+        auto isDefault = [&](const char* name) { return file == name || file == "every file"; };
+        EXPECT_EQ(g.LCWavDist, isDefault("CWavDist.txt") ? "stored_values" : "data_file");
+        EXPECT_EQ(g.ismooth, isDefault("Csmooth.txt") ? 0 : 1);
+        EXPECT_EQ(g.LCCalMeth, isDefault("CalMeth.txt") ? "cell_by_cell" : "line_column");
+        EXPECT_EQ(g.LComboSource, isDefault("IDSource.txt") ? "MOKQ_MO20_(ORN)" : "D11_D22_(ILL)");
+        EXPECT_EQ(g.idsource, isDefault("IDSource.txt") ? 1 : 3);
+        EXPECT_EQ(g.EWav, isDefault("MKQWavDist.txt") ? 6.0f : 4.5f);
+        EXPECT_EQ(g.EDist, isDefault("MKQWavDist.txt") ? 2000.0f : 8000.0f);
+        for (int k = 1; k <= 40; ++k) EXPECT_EQ(g.Centre(k), isDefault("MKQcentre.txt") ? 64.5f : 60.0f) << k;
+        EXPECT_EQ(g.ECentreY, isDefault("MKQcentre.txt") ? 64.5f : 60.0f);
+        EXPECT_EQ(g.EradBC, isDefault("MKQradBC.txt") ? 4.0f : 3.5f);
+        EXPECT_EQ(g.Ecell, isDefault("MKQradBC.txt") ? 5.0f : 7.5f);
+        EXPECT_EQ(g.WF_A, isDefault("WaterFactor.txt") ? 0.0f : 1.2f);
+        EXPECT_EQ(g.WF_C, isDefault("WaterFactor.txt") ? 1.0f : 0.9f);
+        EXPECT_EQ(g.WaterFactorOn, isDefault("WaterFactor.txt") ? "off" : "on");
+        EXPECT_EQ(g.NbSamples, isDefault("NbSamples.txt") ? 0 : 12);
+    }
+    static int16_t missingCode(const std::string& file) {
+        const std::map<std::string, int16_t> codes = {
+            {"CWavDist.txt", 1}, {"Csmooth.txt", 2},     {"CalMeth.txt", 3},
+            {"IDSource.txt", 7}, {"MKQWavDist.txt", 4},  {"MKQcentre.txt", 5},
+            {"MKQradBC.txt", 6}, {"WaterFactor.txt", 7}, {"NbSamples.txt", 8}};
+        return codes.at(file);
+    }
+    // The setting a choice file holds, named at the end of its messages.
+    static std::string checkLabel(const std::string& file) {
+        const std::map<std::string, std::string> labels = {{"CWavDist.txt", "Data format"},
+                                                           {"Csmooth.txt", "Smoothing"},
+                                                           {"CalMeth.txt", "Calibration_method"},
+                                                           {"IDSource.txt", "Data_format"}};
+        return labels.contains(file) ? labels.at(file) : std::string();
     }
     std::map<std::string, std::string> installed;
 };
@@ -123,82 +171,90 @@ TEST_F(ContextFilesTest, ValuesWrittenByTheInputFormsAreRead) {
     EXPECT_EQ(g.Ecell, 7.5f);
 }
 
-// Each file missing or empty: its code and message, the message box of the four choice files only, and
+// Each file missing or empty: its code, one message box naming it, its default in the variables and
 // the file written with the installed content, so that the next call reads everything.
-TEST_F(ContextFilesTest, AMissingOrEmptyFileGivesItsCodeAndIsRepaired) {
+TEST_F(ContextFilesTest, AMissingOrEmptyFileGivesItsCodeAndItsDefault) {
     const std::string nl = "\n\r";
     struct Case {
         std::string file;
         const char* content; // nullptr: the file is missing
-        bool box;
         int code;
         std::string message;
     };
     const Case cases[] = {
-        {"CWavDist.txt", nullptr, true, 1,
+        {"CWavDist.txt", nullptr, 1,
          "There is no file   datv/CWavDist.txt" + nl + "It will be created " + nl + "Check Data format"},
-        {"CWavDist.txt", "", false, 11,
+        {"CWavDist.txt", "", 11,
          "no parameters in  datv/CWavDist.txt" + nl + " Some will be set" + nl + "Check Data format"},
-        {"Csmooth.txt", nullptr, true, 2,
+        {"Csmooth.txt", nullptr, 2,
          "There is no file   datv/Csmooth.txt" + nl + "It will be created " + nl + "Check Smoothing"},
-        {"Csmooth.txt", "\r\n", false, 12,
+        {"Csmooth.txt", "\r\n", 12,
          "no parameters in  datv/Csmooth.txt" + nl + " Some will be set" + nl + "Check Smoothing"},
-        {"CalMeth.txt", nullptr, true, 3,
+        {"CalMeth.txt", nullptr, 3,
          "There is no file   datv/CalMeth.txt" + nl + "It will be created " + nl +
              "Check Calibration_method"},
-        {"CalMeth.txt", "", false, 13,
+        {"CalMeth.txt", "", 13,
          "no parameters in  datv/CalMeth.txt" + nl + " Some will be set" + nl + "Check Calibration_method"},
-        {"IDSource.txt", nullptr, true, 7,
+        {"IDSource.txt", nullptr, 7,
          "There is no file   datv/IDSource.txt" + nl + "It will be created " + nl + "Check Data_format"},
-        {"IDSource.txt", ",1\r\n", false, 17,
+        {"IDSource.txt", ",1\r\n", 17,
          "no parameters in  datv/IDSource.txt" + nl + " Some will be set" + nl + "Check Data_format"},
-        {"MKQWavDist.txt", nullptr, false, 4, "There is no file    datv/MKQWavDist.txt"},
-        {"MKQWavDist.txt", "", false, 14, "no parameters in    datv/MKQWavDist.txt"},
-        {"MKQcentre.txt", nullptr, false, 5, "There is no file    datv/MKQcentre.txt"},
-        {"MKQcentre.txt", "  \r\n", false, 15, "no parameters in    datv/MKQcentre.txt"},
-        {"MKQradBC.txt", nullptr, false, 6, "There is no file    datv/MKQradBC.txt"},
-        {"MKQradBC.txt", "", false, 16, "no parameters in    datv/MKQradBC.txt"},
-        {"WaterFactor.txt", nullptr, false, 7, "There is no file    datv/WaterFactor.txt"},
-        {"WaterFactor.txt", "\r\nB=1\r\nA=1\r\nC=1\r\n", false, 16,
-         "no parameters in    datv/WaterFactor.txt"},
-        {"NbSamples.txt", nullptr, false, 8, "There is no file    datv/NbSamples.txt"},
-        {"NbSamples.txt", "\r\n 4 \r\n", false, 18, "no parameters in    datv/NbSamples.txt"},
+        {"MKQWavDist.txt", nullptr, 4,
+         "There is no file    datv/MKQWavDist.txt" + nl + "It will be created with the default values"},
+        {"MKQWavDist.txt", "", 14,
+         "no parameters in    datv/MKQWavDist.txt" + nl + "It will be written with the default values"},
+        {"MKQcentre.txt", nullptr, 5,
+         "There is no file    datv/MKQcentre.txt" + nl + "It will be created with the default values"},
+        {"MKQcentre.txt", "  \r\n", 15,
+         "no parameters in    datv/MKQcentre.txt" + nl + "It will be written with the default values"},
+        {"MKQradBC.txt", nullptr, 6,
+         "There is no file    datv/MKQradBC.txt" + nl + "It will be created with the default values"},
+        {"MKQradBC.txt", "", 16,
+         "no parameters in    datv/MKQradBC.txt" + nl + "It will be written with the default values"},
+        {"WaterFactor.txt", nullptr, 7,
+         "There is no file    datv/WaterFactor.txt" + nl + "It will be created with the default values"},
+        {"WaterFactor.txt", "\r\nB=1\r\nA=1\r\nC=1\r\n", 16,
+         "no parameters in    datv/WaterFactor.txt" + nl + "It will be written with the default values"},
+        {"NbSamples.txt", nullptr, 8,
+         "There is no file    datv/NbSamples.txt" + nl + "It will be created with the default values"},
+        {"NbSamples.txt", "\r\n 4 \r\n", 18,
+         "no parameters in    datv/NbSamples.txt" + nl + "It will be written with the default values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + (c.content ? " empty" : " missing"));
-        restoreInstalled();
+        writeMarkers();
         if (c.content)
             write("datv/" + c.file, c.content);
         else
             fs::remove(path("datv/" + c.file));
         forms::clearMessages();
-        g.ismooth = 9;
 
         EXPECT_EQ(infos_input(), c.code);
         EXPECT_EQ(g.ierror, c.code);
         EXPECT_EQ(g.errmess, c.message);
-        EXPECT_EQ(forms::shownMessages(),
-                  c.box ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-        // The repaired file holds the installed content, the others are untouched.
-        EXPECT_EQ(contents(), installed);
-        if (c.file == "CWavDist.txt" || c.file == "Csmooth.txt") {
-            EXPECT_EQ(g.ismooth, 9);
-        }
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.message});
+        expectDefaultsOnlyFor(c.file);
+        EXPECT_EQ(read("datv/" + c.file), installed.at(c.file));
 
+        forms::clearMessages();
         EXPECT_EQ(infos_input(), 0);
+        EXPECT_TRUE(forms::shownMessages().empty());
     }
 }
 
-TEST_F(ContextFilesTest, EveryFileMissingIsRepairedOneCallAtATime) {
+TEST_F(ContextFilesTest, EveryFileMissingIsReportedAndRepairedInOneCall) {
     for (const std::string& f : kFiles) fs::remove(path("datv/" + f));
-    std::vector<int> codes;
-    for (int call = 0; call < 20; ++call) {
-        codes.push_back(infos_input());
-        if (codes.back() == 0) break;
-    }
-    EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 7, 4, 5, 6, 7, 8, 0}));
-    EXPECT_EQ(forms::shownMessages().size(), 4u);
+    EXPECT_EQ(infos_input(), 1);
+    const std::vector<std::string> messages = forms::shownMessages();
+    ASSERT_EQ(messages.size(), kFiles.size());
+    for (size_t i = 0; i < kFiles.size(); ++i)
+        EXPECT_NE(messages[i].find("datv/" + kFiles[i]), std::string::npos);
+    EXPECT_EQ(g.errmess, messages[0]);
     EXPECT_EQ(contents(), installed);
+    expectDefaultsOnlyFor("every file");
+    forms::clearMessages();
+    EXPECT_EQ(infos_input(), 0);
+    EXPECT_TRUE(forms::shownMessages().empty());
 }
 
 TEST_F(ContextFilesTest, NumberOfSamplesIsTheFirstOrSecondFieldOfTheLine) {
@@ -262,66 +318,110 @@ TEST_F(ContextFilesTest, WaterFactorIsOnOnlyWhenWavelengthAndFactorsAreNotZero) 
     }
 }
 
-// A value that cannot be taken ends the reading with code 20: no file is written, the faulty file's
-// variables keep their values and those of the files before it are read.
-TEST_F(ContextFilesTest, AnUnreadableValueGivesCode20AndChangesNoFile) {
-    const std::string thirtyNineValues = centreLine(std::vector<std::string>(39, "64.5"));
-    struct Case {
-        std::string file, text, message;
-    };
-    const Case cases[] = {
-        {"Csmooth.txt", "x\r\n0\r\n", "The file   datv/Csmooth.txt   could not be read"},
-        {"Csmooth.txt", "40000\r\n", "The file   datv/Csmooth.txt   could not be read"},
-        {"IDSource.txt", "CAEP\r\none\r\n", "The file   datv/IDSource.txt   could not be read"},
-        {"MKQWavDist.txt", "6 A,2000\r\n", "The file   datv/MKQWavDist.txt   could not be read"},
-        {"MKQcentre.txt", thirtyNineValues + "\r\n", "The file   datv/MKQcentre.txt   could not be read"},
-        {"MKQradBC.txt", "4\r\n", "The file   datv/MKQradBC.txt   could not be read"},
-        {"WaterFactor.txt", "Water factor\r\nB0\r\nA=1\r\nC=1\r\n",
-         "The file   datv/WaterFactor.txt   could not be read"},
-        {"WaterFactor.txt", "Water factor\r\nB=1\r\n", "The file   datv/WaterFactor.txt   could not be read"},
-        {"NbSamples.txt", "three\r\n", "The file   datv/NbSamples.txt   could not be read"},
-        {"MKQWavDist.txt", "-6,2000\r\n", // read, but the water factor needs its square root
-         "The wavelength in   datv/MKQWavDist.txt   is negative: the water factor cannot be computed"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file + ": " + c.text);
-        restoreInstalled();
-        write("datv/" + c.file, c.text);
-        if (c.text.starts_with("-6")) write("datv/WaterFactor.txt", "W\r\nB=1\r\nA=1\r\nC=1\r\n");
-        const auto before = contents();
+// A value that cannot be taken: code 20, one message naming the file, its default in the variables and
+// on disk, and every other file read all the same.
+TEST_F(ContextFilesTest, ADamagedFileGivesItsDefaultAndTheOthersAreRead) {
+    std::vector<std::pair<std::string, std::string>> cases;
+    // Every file with each kind of bad number in each of its values.
+    for (const std::string v : {"NaN", "3.5e38", "-3.5e38", "inf", "1e400", "garbage", "\x01\x7f"}) {
+        cases.push_back({"CWavDist.txt", v + "\r\n"});
+        cases.push_back({"Csmooth.txt", v + "\r\n0\r\n"});
+        cases.push_back({"CalMeth.txt", v + "\r\n"});
+        cases.push_back({"IDSource.txt", "MOKQ_MO20_(ORN)\r\n" + v + "\r\n"});
+        cases.push_back({"MKQWavDist.txt", v + "," + v + "\r\n"});
+        cases.push_back({"MKQWavDist.txt", "6," + v + "\r\n"});
+        cases.push_back({"MKQcentre.txt", centreLine(std::vector<std::string>(40, v)) + "\r\n"});
+        cases.push_back({"MKQradBC.txt", v + " 5\r\n"});
+        cases.push_back({"MKQradBC.txt", "4 " + v + "\r\n"});
+        cases.push_back({"WaterFactor.txt", "W\r\nB=0.5\r\nA=" + v + "\r\nC=1\r\n"});
+        cases.push_back({"WaterFactor.txt", "W\r\nB=" + v + "\r\nA=1\r\nC=1\r\n"});
+        cases.push_back({"NbSamples.txt", " " + v + " \r\n"});
+    }
+    // Too few values, or values that are no choice of the form.
+    cases.push_back({"MKQcentre.txt", centreLine(std::vector<std::string>(39, "64.5")) + "\r\n"});
+    cases.push_back({"MKQradBC.txt", "4\r\n"});
+    cases.push_back({"WaterFactor.txt", "Water factor\r\nB0\r\nA=1\r\nC=1\r\n"});
+    cases.push_back({"WaterFactor.txt", "Water factor\r\nB=1\r\n"});
+    cases.push_back({"Csmooth.txt", "40000\r\n"});
+    cases.push_back(
+        {"WaterFactor.txt", "W\r\nB=-1e38\r\nA=1\r\nC=1\r\n"}); // a factor beyond the single range
+    cases.push_back({"IDSource.txt", "no such source\r\n1\r\n"});
+    cases.push_back({"CalMeth.txt", "cell by cell\r\n"});
+    for (const auto& [file, text] : cases) {
+        SCOPED_TRACE(file + ": " + text);
+        writeMarkers();
+        write("datv/" + file, text);
         forms::clearMessages();
-        g.LCWavDist = "";
-        g.ismooth = 9;
-        g.LComboSource = "before";
-        g.EradBC = 99;
-        g.WaterFactorOn = "before";
-        g.NbSamples = 99;
 
         EXPECT_EQ(infos_input(), 20);
         EXPECT_EQ(g.ierror, 20);
-        EXPECT_EQ(g.errmess, c.message);
-        EXPECT_TRUE(forms::shownMessages().empty());
-        EXPECT_EQ(contents(), before);
-        EXPECT_EQ(g.LCWavDist, "stored_values"); // read before the fault
-        if (c.file == "Csmooth.txt") {
-            EXPECT_EQ(g.ismooth, 9);
-        }
-        if (c.file == "IDSource.txt") {
-            EXPECT_EQ(g.LComboSource, "before");
-        }
-        if (c.file == "MKQradBC.txt") {
-            EXPECT_EQ(g.EradBC, 99.0f);
-        }
-        EXPECT_EQ(g.WaterFactorOn, c.file == "NbSamples.txt" ? "off" : "before");
-        EXPECT_EQ(g.NbSamples, 99);
-
-        EXPECT_EQ(infos_input(), 20); // nothing was repaired: the caller must stop here
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        EXPECT_EQ(g.errmess, forms::shownMessages()[0]);
+        EXPECT_EQ(g.errmess.rfind("The file   datv/" + file + "   holds a value that cannot be taken", 0),
+                  0u);
+        EXPECT_NE(g.errmess.find("It will be written again with the default values"), std::string::npos);
+        expectDefaultsOnlyFor(file);
+        EXPECT_EQ(read("datv/" + file), installed.at(file));
     }
 }
 
-TEST_F(ContextFilesTest, ADefaultThatCannotBeWrittenGivesCode20) {
-    fs::remove(path("datv/MKQradBC.txt"));
-    fs::create_directory(path("datv/MKQradBC.txt")); // not a file: missing, and cannot be created
+TEST_F(ContextFilesTest, ANegativeWavelengthTurnsTheWaterFactorOff) {
+    writeMarkers();
+    write("datv/MKQWavDist.txt", "-6,2000\r\n");
+    const std::string factors = read("datv/WaterFactor.txt");
     EXPECT_EQ(infos_input(), 20);
-    EXPECT_EQ(g.errmess, "The file   datv/MKQradBC.txt   could not be written");
+    EXPECT_EQ(g.errmess, "The wavelength in   datv/MKQWavDist.txt   is negative: the water factor cannot be "
+                         "computed\n\rThe water factor is off");
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{g.errmess});
+    EXPECT_EQ(g.EWav, -6.0f);
+    EXPECT_EQ(g.WF_A, 1.2f); // the factors of the file
+    EXPECT_EQ(g.WaterFactor, 1.0f);
+    EXPECT_EQ(g.WaterFactorOn, "off");
+    EXPECT_EQ(read("datv/WaterFactor.txt"), factors); // the file is sound
+    EXPECT_EQ(g.NbSamples, 12);                       // read after it
+}
+
+// Whatever stands under a file's name, the reading ends at once with the defaults of that file and reads
+// the others: a pipe, a link to /dev/zero or a folder is a missing file (left where it is, as it cannot
+// be written), a huge file is a damaged one.
+TEST_F(ContextFilesTest, HostileFilesAreMissingOrDamagedFiles) {
+    std::string hugeBlanks(1 << 20, ' ');
+    std::string hugeNumbers;
+    while (hugeNumbers.size() < (1u << 20)) hugeNumbers += "NaN 3.5e38 garbage -1e39 ";
+    const std::string nl = "\n\r";
+    for (const std::string& file : kFiles) {
+        const std::string relative = "datv/" + file;
+        for (const HostileCase& h : hostileKinds()) {
+            SCOPED_TRACE(file + " as a " + h.name);
+            writeMarkers();
+            makeHostile(path(relative), h.kind);
+            forms::clearMessages();
+            const int16_t code = infos_input();
+            EXPECT_EQ(code, missingCode(file));
+            ASSERT_EQ(forms::shownMessages().size(), 1u);
+            EXPECT_EQ(
+                forms::shownMessages()[0].rfind("The file   " + relative + "   is not an ordinary file", 0),
+                0u);
+            EXPECT_NE(forms::shownMessages()[0].find(
+                          nl + "It cannot be written: the default values serve for this run only"),
+                      std::string::npos);
+            expectDefaultsOnlyFor(file);
+            EXPECT_FALSE(fs::is_regular_file(path(relative))); // nothing of the user's is removed
+            removeHostile(path(relative));
+        }
+        for (const std::string* huge : {&hugeBlanks, &hugeNumbers}) {
+            SCOPED_TRACE(file + (huge == &hugeBlanks ? " of 1 MB of blanks" : " of 1 MB of bad numbers"));
+            writeMarkers();
+            write(relative, *huge);
+            forms::clearMessages();
+            EXPECT_EQ(infos_input(), 20);
+            ASSERT_EQ(forms::shownMessages().size(), 1u);
+            EXPECT_EQ(forms::shownMessages()[0],
+                      "The file   " + relative + "   is too large" + nl +
+                          "It will be written again with the default values" +
+                          (checkLabel(file).empty() ? "" : nl + "Check " + checkLabel(file)));
+            expectDefaultsOnlyFor(file);
+            EXPECT_EQ(read(relative), installed.at(file));
+        }
+    }
 }

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/defaults.h"
+#include "platform/forms/message_box.h"
 #include "state/program_state.h"
+#include "support/hostile_files.h"
 #include "support/program_dir.h"
 
 class DefaultsTest : public ProgramDirTest {
@@ -16,6 +18,16 @@ protected:
         ProgramDirTest::SetUp();
         g.form3ratio = 1.0f;
         g.idebug = 1;
+    }
+    // The tables as installed in datv.
+    static void expectInstalledTables() {
+        const char* const chars[] = {"0", ".", "-", "+", "E", "e", " ", "\\", "H"};
+        const int at[] = {1, 11, 12, 13, 14, 15, 16, 43, 50};
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(g.validChars(at[i]), chars[i]) << at[i];
+        const int rgb[][3] = {{220, 0, 0}, {0, 0, 220}, {100, 100, 100}, {230, 180, 0}};
+        const int curve[] = {1, 2, 13, 16};
+        for (int i = 0; i < 4; ++i)
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(g.curveColors(16 * c + curve[i]), rgb[i][c]) << curve[i];
     }
 };
 
@@ -80,40 +92,105 @@ TEST_F(DefaultsTest, TableLinesAreTakenAsWritten) {
     EXPECT_EQ(g.curveColors(4), 1);
 }
 
-TEST_F(DefaultsTest, AMissingOrBadTableLeavesItsCodeAndMessage) {
+// A table that cannot be read: its code and the Part's text in ierror and errmess, one message box
+// naming the file, the installed table in its place (and on disk), and the rest of the defaults.
+TEST_F(DefaultsTest, ATableThatCannotBeReadIsReplacedByTheInstalledOne) {
     const std::string validMsg = "The validchar.text file was not found in the datv directory";
     const std::string colourMsg = "The colourTable.text file was not found in the datv directory";
+    const std::string installedValid = read("datv/validChar.txt");
+    const std::string installedColours = read("datv/colourTable.txt");
     std::string fifteenGoodLines;
     for (int k = 2; k <= 16; ++k) fifteenGoodLines += "1 2 3\n";
+    std::string hugeNumbers;
+    while (hugeNumbers.size() < (1u << 20)) hugeNumbers += "NaN 3.5e38 garbage\r\n";
     struct Case {
-        const char* name;
-        bool removeValid, removeColour;
-        std::string colourText; // whole file, when not the installed one
+        std::string name;
+        std::string validText, colourText; // whole files; "-" removes the file, "" keeps the installed one
         int code;
         std::string message;
+        std::vector<std::string> shown; // how each message box begins
     };
+    const std::string badColours = "The file   datv/colourTable.txt   holds a line that is not three whole "
+                                   "numbers from 0 to 255 separated by single blanks";
     const Case cases[] = {
-        {"no validChar", true, false, "", 1, validMsg},
-        {"no colourTable", false, true, "", 2, colourMsg},
-        {"neither", true, true, "", 1, validMsg},
-        {"short colourTable", false, false, "1 2 3\n4 5 6\n", 2, colourMsg},
-        {"two blanks in a colour line", false, false, "1  2 3\n" + fifteenGoodLines, 2, colourMsg},
-        {"colour out of range", false, false, "1 2 300\n" + fifteenGoodLines, 2, colourMsg},
-        {"not a number", false, false, "1 2 x\n" + fifteenGoodLines, 2, colourMsg},
+        {"no validChar", "-", "", 1, validMsg, {"There is no file    datv/validChar.txt"}},
+        {"no colourTable", "", "-", 2, colourMsg, {"There is no file    datv/colourTable.txt"}},
+        {"neither",
+         "-",
+         "-",
+         1,
+         validMsg,
+         {"There is no file    datv/validChar.txt", "There is no file    datv/colourTable.txt"}},
+        {"short validChar",
+         "0\r\n1\r\n",
+         "",
+         1,
+         validMsg,
+         {"The file   datv/validChar.txt   holds fewer than 50 lines"}},
+        {"short colourTable", "", "1 2 3\n4 5 6\n", 2, colourMsg, {badColours}},
+        {"two blanks in a colour line", "", "1  2 3\n" + fifteenGoodLines, 2, colourMsg, {badColours}},
+        {"colour out of range", "", "1 2 300\n" + fifteenGoodLines, 2, colourMsg, {badColours}},
+        {"not a number", "", "1 2 x\n" + fifteenGoodLines, 2, colourMsg, {badColours}},
+        {"NaN", "", "1 2 NaN\n" + fifteenGoodLines, 2, colourMsg, {badColours}},
+        {"beyond the single range", "", "1 2 3.5e38\n" + fifteenGoodLines, 2, colourMsg, {badColours}},
+        {"1 MB of blanks",
+         std::string(1 << 20, ' '),
+         "",
+         1,
+         validMsg,
+         {"The file   datv/validChar.txt   is too large"}},
+        {"1 MB of bad numbers",
+         "",
+         hugeNumbers,
+         2,
+         colourMsg,
+         {"The file   datv/colourTable.txt   is too large"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SetUp();
-        if (c.removeValid) std::filesystem::remove(path("datv/validChar.txt"));
-        if (c.removeColour) std::filesystem::remove(path("datv/colourTable.txt"));
-        if (!c.colourText.empty()) write("datv/colourTable.txt", c.colourText);
-        EXPECT_EQ(VRQinit(), c.code) << c.name;
-        EXPECT_EQ(g.ierror, c.code) << c.name;
-        EXPECT_EQ(g.errmess, c.message) << c.name;
+        for (const auto& [file, text] : {std::pair{"datv/validChar.txt", c.validText},
+                                         std::pair{"datv/colourTable.txt", c.colourText}}) {
+            if (text == "-")
+                std::filesystem::remove(path(file));
+            else if (!text.empty())
+                write(file, text);
+        }
+        EXPECT_EQ(VRQinit(), c.code);
+        EXPECT_EQ(g.ierror, c.code);
+        EXPECT_EQ(g.errmess, c.message);
+        const std::vector<std::string> shown = forms::shownMessages();
+        ASSERT_EQ(shown.size(), c.shown.size());
+        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].rfind(c.shown[i], 0), 0u) << shown[i];
+        expectInstalledTables();
+        EXPECT_EQ(read("datv/validChar.txt"), installedValid);
+        EXPECT_EQ(read("datv/colourTable.txt"), installedColours);
         // The rest of the fresh-start state is there all the same.
-        EXPECT_EQ(g.Nbc, 4) << c.name;
-        EXPECT_EQ(g.greyLevel, 220) << c.name;
-        EXPECT_DOUBLE_EQ(g.gammaTab(50), 24.0) << c.name;
+        EXPECT_EQ(g.Nbc, 4);
+        EXPECT_EQ(g.greyLevel, 220);
+        EXPECT_DOUBLE_EQ(g.gammaTab(50), 24.0);
         TearDown();
+    }
+}
+
+// A pipe, a link to /dev/zero or a folder under a table's name is a missing file that cannot be written:
+// the installed table serves, and what stands there is left alone.
+TEST_F(DefaultsTest, AHostileTableIsAMissingOne) {
+    for (const char* file : {"datv/validChar.txt", "datv/colourTable.txt"}) {
+        for (const HostileCase& h : hostileKinds()) {
+            SCOPED_TRACE(std::string(file) + " as a " + h.name);
+            SetUp();
+            makeHostile(path(file), h.kind);
+            EXPECT_EQ(VRQinit(), std::string(file) == "datv/validChar.txt" ? 1 : 2);
+            ASSERT_EQ(forms::shownMessages().size(), 1u);
+            EXPECT_EQ(forms::shownMessages()[0],
+                      "The file   " + std::string(file) +
+                          "   is not an ordinary file (a folder, a pipe or a device stands under its "
+                          "name)\n\rIt cannot be written: the default values serve for this run only");
+            expectInstalledTables();
+            EXPECT_FALSE(std::filesystem::is_regular_file(path(file)));
+            TearDown();
+        }
     }
 }
 

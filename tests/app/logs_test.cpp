@@ -5,7 +5,9 @@
 #include "app/logs.h"
 #include "platform/clock.h"
 #include "platform/forms/message_box.h"
+#include "platform/text_io.h"
 #include "state/program_state.h"
+#include "support/hostile_files.h"
 #include "support/program_dir.h"
 
 class LogsTest : public ProgramDirTest {};
@@ -44,4 +46,71 @@ TEST_F(LogsTest, JournalLinesHaveNoTimeStamp) {
     writeJournal("Application starts");
     writeJournal("DataInput click");
     EXPECT_EQ(read("datv/log.txt"), "Application starts\r\nDataInput click\r\n");
+}
+
+namespace {
+// How many of this process's open files are `path`.
+int openHandlesOn(const std::string& path) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(fd.path(), ignored) == path) ++n;
+    }
+    return n;
+}
+} // namespace
+
+// One open file for the whole run; each line is on disk as soon as writeLog returns.
+TEST_F(LogsTest, DebugLogStaysOpenAndEachLineIsOnDiskAtOnce) {
+    g.idebug = 1;
+    writeLog("one");
+    EXPECT_EQ(read("DebugFile.txt"), "15/03/2018 09:07    one\r\n");
+    writeLog("two");
+    writeLog("three");
+    EXPECT_EQ(read("DebugFile.txt"),
+              "15/03/2018 09:07    one\r\n15/03/2018 09:07    two\r\n15/03/2018 09:07    three\r\n");
+    EXPECT_EQ(openHandlesOn(path("DebugFile.txt")), 1);
+
+    // The start-up empties it through its own handle: the next line follows the new first line.
+    textio::writeLines(path("DebugFile.txt"), {"run VRAQ_July_29.exe"});
+    writeLog("after the start");
+    EXPECT_EQ(read("DebugFile.txt"), "run VRAQ_July_29.exe\r\n15/03/2018 09:07    after the start\r\n");
+    EXPECT_EQ(openHandlesOn(path("DebugFile.txt")), 1);
+}
+
+TEST_F(LogsTest, AnotherProgramDirectoryGetsItsOwnLog) {
+    g.idebug = 1;
+    writeLog("first directory");
+    const std::string first = dir;
+    const std::string second = makeProgramDir();
+    g.dirNameFull = second;
+    writeLog("second directory");
+    EXPECT_EQ(readTextFile(second + "DebugFile.txt"), "15/03/2018 09:07    second directory\r\n");
+    EXPECT_EQ(read("DebugFile.txt"), "15/03/2018 09:07    first directory\r\n");
+    EXPECT_EQ(openHandlesOn(first + "DebugFile.txt"), 0);
+
+    // A directory removed and made again under the same name: closeDebugLog lets the next line reach it.
+    closeDebugLog();
+    std::filesystem::remove_all(second);
+    std::filesystem::create_directories(second);
+    writeLog("made again");
+    EXPECT_EQ(readTextFile(second + "DebugFile.txt"), "15/03/2018 09:07    made again\r\n");
+    closeDebugLog();
+    std::filesystem::remove_all(second);
+}
+
+// Something other than a file under the log's name: the lines are dropped, nothing waits or fails.
+TEST_F(LogsTest, DebugLogUnderAHostileNameIsSkipped) {
+    g.idebug = 1;
+    for (const HostileCase& h : hostileKinds()) {
+        SCOPED_TRACE(h.name);
+        closeDebugLog();
+        makeHostile(path("DebugFile.txt"), h.kind);
+        EXPECT_EQ(writeLog("lost"), 0);
+        removeHostile(path("DebugFile.txt"));
+        writeLog("kept");
+        EXPECT_EQ(read("DebugFile.txt"), "15/03/2018 09:07    kept\r\n");
+        std::filesystem::remove(path("DebugFile.txt"));
+    }
 }

@@ -89,7 +89,7 @@ TEST_F(LoadTest, SourceDecidesTheDimension) {
         int16_t id, dimension;
     };
     for (const Case& c : {Case{"simple_1D", 7, 1}, Case{"Berlin_1", 12, 1}, Case{"TIFF", 5, 2},
-                          Case{"MOKQ_(ORN)", 1, 2}, Case{"unknown", 9, 2}}) {
+                          Case{"MOKQ_(ORN)", 1, 2}, Case{"unknown", 1, 2}}) {
         SCOPED_TRACE(c.name);
         forms::unloadAll();
         forms::collectUnloaded();
@@ -99,7 +99,8 @@ TEST_F(LoadTest, SourceDecidesTheDimension) {
         load();
         EXPECT_EQ(g.idsource, c.id);
         EXPECT_EQ(g.idimformat, c.dimension);
-        EXPECT_TRUE(messages().empty()); // an unknown name shows nothing at the load
+        // An unknown name is a damaged file: its message, and the default source.
+        EXPECT_EQ(messages().size(), c.name == "unknown" ? 1u : 0u);
     }
 }
 
@@ -110,15 +111,13 @@ TEST_F(LoadTest, RepairsOfTheContextFiles) {
     g.NbSamples = 5;
     FEnterData& f = load();
 
-    // The missing smoothing file is reported twice (by the reader, then by the load); every report
-    // ends, and the load goes on to show the form.
-    const std::string smoothMissing =
-        "There is no file   datv/Csmooth.txt\n\rIt will be created \n\rCheck Smoothing";
-    const std::vector<std::string> expected = {smoothMissing, smoothMissing,
-                                               "There is no file    datv/MKQcentre.txt",
-                                               "There is no file    datv/NbSamples.txt"};
+    // Each missing file is reported once, and the load goes on to show the form.
+    const std::vector<std::string> expected = {
+        "There is no file   datv/Csmooth.txt\n\rIt will be created \n\rCheck Smoothing",
+        "There is no file    datv/MKQcentre.txt\n\rIt will be created with the default values",
+        "There is no file    datv/NbSamples.txt\n\rIt will be created with the default values"};
     EXPECT_EQ(messages(), expected);
-    EXPECT_EQ(read("datv/Csmooth.txt"), " 0 \r\n 0 \r\n");
+    EXPECT_EQ(read("datv/Csmooth.txt"), "0\r\n0\r\n");
     EXPECT_EQ(f.Csmooth.Caption(), "no smoothing");
     EXPECT_FALSE(f.Tsmooth.Visible());
     EXPECT_EQ(g.NbSamples, 0);
@@ -132,20 +131,24 @@ TEST_F(LoadTest, EveryContextFileMissingStillEnds) {
         remove(std::string("datv/") + name + ".txt");
     FEnterData& f = load();
     EXPECT_TRUE(f.Visible());
-    EXPECT_EQ(g.ierror, 0);
+    EXPECT_EQ(g.ierror, 1); // the first file reported
+    EXPECT_EQ(messages().size(), 9u);
     EXPECT_EQ(g.LComboSource, "MOKQ_MO20_(ORN)");
     EXPECT_EQ(read("datv/CWavDist.txt"), "stored_values\r\n");
 }
 
-TEST_F(LoadTest, UnreadableContextFileEndsTheReading) {
-    // The reader stops at the smoothing file before the source is read: the name stays empty.
+TEST_F(LoadTest, ADamagedContextFileGivesItsDefaultAndTheRestIsRead) {
     write("datv/Csmooth.txt", "on\r\n0\r\n");
+    write("datv/IDSource.txt", "simple_1D\r\n7\r\n");
     g.idsource = 4;
     FEnterData& f = load();
     EXPECT_EQ(g.ierror, 20);
-    EXPECT_EQ(messages(), std::vector<std::string>{"no source selected: id=4  LComboSource = "});
-    EXPECT_EQ(g.idsource, 4);
-    EXPECT_EQ(g.idimformat, 2);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("The file   datv/Csmooth.txt   holds a value that cannot be taken", 0), 0u);
+    EXPECT_EQ(f.Csmooth.Caption(), "no smoothing");
+    EXPECT_EQ(g.LComboSource, "simple_1D"); // read after the damaged file
+    EXPECT_EQ(g.idsource, 7);
+    EXPECT_EQ(g.idimformat, 1);
     EXPECT_TRUE(f.Visible());
 }
 

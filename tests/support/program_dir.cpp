@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "app/defaults.h"
+#include "app/logs.h"
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/forms/file_dialog.h"
@@ -54,6 +55,7 @@ void ProgramDirTest::SetUp() {
 }
 
 void ProgramDirTest::TearDown() {
+    closeDebugLog();
     setClock({});
     std::error_code ec;
     fs::remove_all(dir, ec);
