@@ -14,6 +14,8 @@
 #include "platform/numtext.h"
 #include "reduction/calibration.h"
 #include "reduction/correction.h"
+#include "reduction/maps_as_read.h"
+#include "reduction/read_files.h"
 #include "reduction/smoothing.h"
 #include "state/program_state.h"
 #include "workspace/banner.h"
@@ -32,6 +34,10 @@ void log(const std::string& text) {
 bool showImage() {
     g.lsuccess = MAPPOSI();
     if (g.iContextOK != 1) return true;
+    // Each run starts from the maps as read: the steps below transform them in place, and an earlier
+    // run (OK pressed again, a replay) must not be corrected a second time. Added files have their
+    // errors combined again, as the several-files step did.
+    if (maps_as_read::restore() && g.imult == 3) g.lsuccess = CreadFiles_mult();
     // The run viewer's raw and transmission files are drawn as read.
     const bool asRead = g.iCrawFiles == 1 || g.iCtransFiles == 1;
     if (!asRead) {
