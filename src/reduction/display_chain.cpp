@@ -48,7 +48,12 @@ bool showImage() {
         }
     }
     if (g.ismooth == 1) g.lsuccess = PrepCorrSmooth();
-    if (!asRead) g.lsuccess = DVRRECA();
+    if (!asRead) {
+        // The correction ends by showing the range and the position of the maximum in the workspace
+        // window: it must exist by then, also on the first reading and after it was closed.
+        forms::form<Form3>();
+        g.lsuccess = DVRRECA();
+    }
     // The correction may have added the files into one: the panels follow.
     g.lsuccess = MAPPOSI();
     log("In EnterDatadisplay_f  call DrawMap");

@@ -9,6 +9,7 @@
 #include "input_classic/fenterdata.h"
 #include "masking/removed_pixels.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "reduction/beam_catcher.h"
 #include "reduction/correction.h"
 #include "reduction/display_chain.h"
@@ -339,6 +340,7 @@ TEST_F(RepeatedOkTest, EveryOkPathGivesTheSameMap) {
         ASSERT_EQ(g.lstat, 0);
         const Shown first = shown();
         EXPECT_GT(first.Imax, 0);
+        EXPECT_EQ(forms::form<Form3>().LXmax.Caption(), "x=" + plainText(g.ixMax));
         EXPECT_GT(first.nremoved, 0); // the beam catcher
 
         const struct {
@@ -367,7 +369,10 @@ TEST_F(RepeatedOkTest, EveryOkPathGivesTheSameMap) {
         for (const auto& p : paths) {
             p.press();
             EXPECT_EQ(shown(), first) << p.name;
-            EXPECT_TRUE(forms::isLoaded<Form3>() && forms::form<Form3>().Visible()) << p.name;
+            ASSERT_TRUE(forms::isLoaded<Form3>() && forms::form<Form3>().Visible()) << p.name;
+            // Where the maximum lies, also when the window was made by this run.
+            EXPECT_EQ(forms::form<Form3>().LXmax.Caption(), "x=" + plainText(g.ixMax)) << p.name;
+            EXPECT_EQ(forms::form<Form3>().LYMax.Caption(), "y=" + plainText(g.iyMax)) << p.name;
         }
 
         // A reading in between takes the new files.
