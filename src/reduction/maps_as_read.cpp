@@ -31,11 +31,11 @@ void beginData(int32_t nx, int32_t ny, int64_t values) {
 
 void keepData(int64_t first, int64_t count) {
     MapsAsRead& kept = g.mapsAsRead;
-    const int64_t end = std::min<int64_t>(first - 1 + count, static_cast<int64_t>(kept.sampleInt.size()));
-    for (int64_t i = first; i <= end; ++i) {
-        kept.sampleInt[static_cast<size_t>(i - 1)] = g.SampleInt(i);
-        kept.sampleErr[static_cast<size_t>(i - 1)] = g.SampleErr(i);
-    }
+    const int64_t end = std::min<int64_t>({first - 1 + count, static_cast<int64_t>(kept.sampleInt.size()),
+                                           static_cast<int64_t>(g.SampleInt.size())});
+    if (first < 1 || end < first) return;
+    std::copy(&g.SampleInt(first), &g.SampleInt(end) + 1, kept.sampleInt.begin() + (first - 1));
+    std::copy(&g.SampleErr(first), &g.SampleErr(end) + 1, kept.sampleErr.begin() + (first - 1));
 }
 
 void keepCalibration() {
