@@ -8,6 +8,7 @@
 #include "app/logs.h"
 #include "platform/numtext.h"
 #include "reduction/map_range.h"
+#include "reduction/maps_as_read.h"
 #include "state/program_state.h"
 
 namespace correction {
@@ -427,6 +428,7 @@ int16_t DVRRECA() {
     const long nFiles = std::clamp<long>(g.ndlu, 0, g.Trans.ubound() - g.Nbc);
     std::vector<SlotContext> files;
     for (long k = 1; k <= nFiles; ++k) files.push_back(context(g.Nbc + k));
+    const float monitorBefore = g.Monit(g.Nbc + 1);
 
     Maps maps;
     maps.sampleInt = {g.SampleInt.data(), static_cast<size_t>(g.SampleInt.size())};
@@ -444,6 +446,8 @@ int16_t DVRRECA() {
     for (size_t k = 0; k < res.ratioEmb.size(); ++k)
         g.ratioEmb(g.Nbc + static_cast<long>(k) + 1) = res.ratioEmb[k];
     if (res.added) {
+        // The next correction starts from the files as read: it puts these back.
+        maps_as_read::noteAdded({g.ndlu, g.NbSamples, monitorBefore, g.Monit(g.Nbc + 1)});
         g.NbSamples = 0;
         g.ndlu = 1;
     }

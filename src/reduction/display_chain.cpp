@@ -14,6 +14,8 @@
 #include "platform/numtext.h"
 #include "reduction/calibration.h"
 #include "reduction/correction.h"
+#include "reduction/maps_as_read.h"
+#include "reduction/read_files.h"
 #include "reduction/smoothing.h"
 #include "state/program_state.h"
 #include "workspace/banner.h"
@@ -32,6 +34,10 @@ void log(const std::string& text) {
 bool showImage() {
     g.lsuccess = MAPPOSI();
     if (g.iContextOK != 1) return true;
+    // Each run starts from the maps as read: the steps below transform them in place, and an earlier
+    // run (OK pressed again, a replay) must not be corrected a second time. Added files have their
+    // errors combined again, as the several-files step did.
+    if (maps_as_read::restore() && g.imult == 3) g.lsuccess = CreadFiles_mult();
     // The run viewer's raw and transmission files are drawn as read.
     const bool asRead = g.iCrawFiles == 1 || g.iCtransFiles == 1;
     if (!asRead) {
@@ -42,7 +48,12 @@ bool showImage() {
         }
     }
     if (g.ismooth == 1) g.lsuccess = PrepCorrSmooth();
-    if (!asRead) g.lsuccess = DVRRECA();
+    if (!asRead) {
+        // The correction ends by showing the range and the position of the maximum in the workspace
+        // window: it must exist by then, also on the first reading and after it was closed.
+        forms::form<Form3>();
+        g.lsuccess = DVRRECA();
+    }
     // The correction may have added the files into one: the panels follow.
     g.lsuccess = MAPPOSI();
     log("In EnterDatadisplay_f  call DrawMap");

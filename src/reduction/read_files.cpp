@@ -9,6 +9,7 @@
 #include "input_classic/layout.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
+#include "reduction/maps_as_read.h"
 #include "state/program_state.h"
 
 namespace {
@@ -101,7 +102,9 @@ bool readDataFiles() {
         return false;
     }
     g.graphX.redim(0, curves ? g.ndlu * g.npcurve : g.ndlu * g.inxny, 0.0f);
+    maps_as_read::forgetRemovedPixels();
     for (int32_t i = 1; i <= std::min<int64_t>(values, g.pixRemoved.ubound()); ++i) g.pixRemoved(i) = 0;
+    maps_as_read::beginData(firstNx, firstNy, values);
 
     for (int k = 1; k <= g.ndlu; ++k) {
         const int16_t slot = static_cast<int16_t>(g.Nbc + k);
@@ -118,6 +121,7 @@ bool readDataFiles() {
         g.inxny = g.nx * g.ny;
         if (curves && g.inxny > g.inxny1) g.inxny = g.inxny1;
         stackDataFile(k, g.inxny1);
+        maps_as_read::keepData(static_cast<int64_t>(k - 1) * g.inxny1 + 1, g.inxny1);
     }
     g.inxny = g.inxny1;
     double sum = 0;
@@ -155,6 +159,7 @@ void CReadFiles_f() {
         if (g.iOldProcess == 0) g.Trans(role.slot) = 1.0f;
         g.inxny = g.nx * g.ny;
         fillRoleMaps(role.counts, role.errors);
+        if (role.slot == 2) maps_as_read::keepCalibration();
     }
 
     if (complete && !g.C_fn(g.Nbc + 1).empty() && g.ndlu > 0) complete = readDataFiles();

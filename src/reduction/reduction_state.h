@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "reduction/maps_as_read.h"
 #include "state/arrays.h"
 
 struct ReductionState {
@@ -41,4 +42,6 @@ struct ReductionState {
     float graphW0 = 0;
     Array1<std::string> FilesInDir;
     int16_t nFilesInDir = 0, inFilesDir = 0;
+    // The maps as the last reading left them, from which every correction starts.
+    MapsAsRead mapsAsRead;
 };

@@ -7,6 +7,7 @@
 #include "app/form1.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "input_classic/fenterdata.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -199,14 +200,22 @@ int16_t WC1() {
             ++next;
         };
         for (int d = 1; d <= n; ++d) line("Sample trans " + FD2(g.Trans(g.Nbc + d), 5, 3));
-        // The file names of the input form's boxes are not available yet: the lines end with the blank
-        // that separates them, and the input form's transmission boxes are not written.
-        if (g.Trans(1) != 0) line("Refer  trans " + FD2(g.Trans(1), 5, 3) + " ");
+        // Each role's line ends with its file name as the input form shows it, and the form's
+        // transmission box takes the value the correction used. The table never loads the form: without
+        // it, the name is the end of the path, as the form would show it.
+        FEnterData* input = forms::isLoaded<FEnterData>() ? &forms::form<FEnterData>() : nullptr;
+        auto role = [&](const std::string& caption, int e, forms::TextBox FEnterData::*name,
+                        forms::TextBox FEnterData::*trans) {
+            line(caption + FD2(g.Trans(e), 5, 3) + " " +
+                 (input ? (input->*name).Text() : shortName(g.C_fn(e))));
+            if (input) (input->*trans).Text(plainText(g.Trans(e)));
+        };
+        if (g.Trans(1) != 0) role("Refer  trans ", 1, &FEnterData::NReference, &FEnterData::TReference);
         if (g.Trans(2) != 0) {
-            line("Calibr trans " + FD2(g.Trans(2), 5, 3) + " ");
+            role("Calibr trans ", 2, &FEnterData::NCalibration, &FEnterData::TCalibration);
             line("Calibr average " + FD2(g.calav, 7, 2));
         }
-        if (g.Trans(3) != 0) line("Empty trans " + FD2(g.Trans(3), 5, 3) + " ");
+        if (g.Trans(3) != 0) role("Empty trans ", 3, &FEnterData::NBackground, &FEnterData::TEmptyBeam);
     }
     return 0;
 }

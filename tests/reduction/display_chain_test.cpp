@@ -2,14 +2,18 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "app/form1.h"
 #include "input_classic/fenterdata.h"
+#include "masking/removed_pixels.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "reduction/beam_catcher.h"
 #include "reduction/correction.h"
 #include "reduction/display_chain.h"
+#include "reduction/maps_as_read.h"
 #include "reduction/read_files.h"
 #include "reduction/smoothing.h"
 #include "state/program_state.h"
@@ -173,7 +177,10 @@ TEST_F(DisplayChainTest, WhereTheChainStops) {
         g.ismooth = c.ismooth;
         g.tsmooth = 30;
         g.iContextOK = c.contextOK;
-        if (c.noCalibration) g.CalInt.fill(0);
+        if (c.noCalibration) {
+            g.CalInt.fill(0); // a water map without counts, as read
+            maps_as_read::keepCalibration();
+        }
         g.lstat = 7;
         std::vector<float> want = read, wantErr = readErr;
         if (c.ismooth == 1)
@@ -253,4 +260,178 @@ TEST_F(DisplayChainCurvesTest, CurvesAreDrawnWithTheRadialFilter) {
     EXPECT_EQ(g.graphIdx.size(), static_cast<long>(g.graphW) * g.graphH);
     EXPECT_TRUE(forms::form<Form3>().Visible());
     EXPECT_EQ(g.lstat, 0);
+}
+
+namespace {
+
+// The classic input on the sample set, as the README's walk-through uses it: the corrected map after
+// its OK paths.
+class RepeatedOkTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        f = &forms::form<FEnterData>();
+        forms::clearMessages();
+        g.iOldProcess = 0;
+        g.iDemo = 0;
+        g.iHelpBeg = 0;
+        g.LCWavDist = "stored_values";
+        g.LComboSource = "MOKQ_MO20_(ORN)";
+        g.idsource = 1;
+        g.Fw = 1;
+        g.calThresh = 0.1f;
+        g.tsmooth = 30;
+        g.iRefFile = g.iCalFile = g.iBckFile = g.iDataFile = 1;
+        g.C_fn(1) = path("sample/KQempty_cell.dat");
+        g.C_fn(2) = path("sample/KQwater.dat");
+        g.C_fn(3) = path("sample/KQbackground.dat");
+        sample("sample/KQsphere.dat");
+    }
+    void sample(const std::string& relative) {
+        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = path(relative);
+        g.ndlu = 1;
+        g.NbSamples = 0;
+    }
+
+    // What the workspace shows of the corrected data, and what the holes would put back.
+    struct Shown {
+        std::vector<float> I, E, calibration;
+        float Imax = 0, Imin = 0;
+        int32_t ndlu = 0, nremoved = 0;
+        float monitor = 0;
+        bool operator==(const Shown&) const = default;
+        friend void PrintTo(const Shown& s, std::ostream* os) {
+            *os << "Imax " << s.Imax << " Imin " << s.Imin << " ndlu " << s.ndlu << " nremoved " << s.nremoved
+                << " monitor " << s.monitor << " I(64,75) " << s.I.at(63 * 128 + 74);
+        }
+    };
+    static Shown shown() {
+        const long n = static_cast<long>(g.ndlu) * g.nx * g.ny;
+        return {{&g.SampleInt(1), &g.SampleInt(1) + n},
+                {&g.SampleErr(1), &g.SampleErr(1) + n},
+                {g.CalInt.data(), g.CalInt.data() + g.CalInt.size()},
+                g.Imax,
+                g.Imin,
+                g.ndlu,
+                g.nremoved,
+                g.Monit(g.Nbc + 1)};
+    }
+
+    FEnterData* f = nullptr;
+};
+
+} // namespace
+
+TEST_F(RepeatedOkTest, EveryOkPathGivesTheSameMap) {
+    const struct {
+        const char* method;
+        int16_t ismooth;
+    } configurations[] = {{"cell_by_cell", 0}, {"line_column", 1}};
+    for (const auto& c : configurations) {
+        SCOPED_TRACE(c.method);
+        g.LCCalMeth = c.method;
+        g.ismooth = c.ismooth;
+        sample("sample/KQsphere.dat");
+        f->CReadFiles_Click();
+        ASSERT_EQ(g.lsuccess, 0);
+        f->EnterDataOK_Click();
+        ASSERT_TRUE(forms::shownMessages().empty());
+        ASSERT_EQ(g.lstat, 0);
+        const Shown first = shown();
+        EXPECT_GT(first.Imax, 0);
+        EXPECT_EQ(forms::form<Form3>().LXmax.Caption(), "x=" + plainText(g.ixMax));
+        EXPECT_GT(first.nremoved, 0); // the beam catcher
+
+        const struct {
+            const char* name;
+            std::function<void()> press;
+        } paths[] = {
+            {"OK again", [&] { f->EnterDataOK_Click(); }},
+            {"OK a third time", [&] { f->EnterDataOK_Click(); }},
+            {"OK after closing the workspace",
+             [&] {
+                 forms::unload<Form3>();
+                 forms::collectUnloaded();
+                 f->EnterDataOK_Click();
+             }},
+            // A hole made on the map belongs to that map: the next OK starts again from the files.
+            {"OK after a hole",
+             [&] {
+                 removePixel(40 * 128 + 40);
+                 f->EnterDataOK_Click();
+             }},
+            {"Read files + OK", [&] { f->CreadFilesOK_Click(); }},
+            {"Read files OK draw", [&] { f->CreadFilesOKDraw_f(); }},
+            {"OK after reading", [&] { f->EnterDataOK_Click(); }},
+            {"the display chain alone", [] { EnterDatadisplay_f(); }},
+        };
+        for (const auto& p : paths) {
+            p.press();
+            EXPECT_EQ(shown(), first) << p.name;
+            ASSERT_TRUE(forms::isLoaded<Form3>() && forms::form<Form3>().Visible()) << p.name;
+            // Where the maximum lies, also when the window was made by this run.
+            EXPECT_EQ(forms::form<Form3>().LXmax.Caption(), "x=" + plainText(g.ixMax)) << p.name;
+            EXPECT_EQ(forms::form<Form3>().LYMax.Caption(), "y=" + plainText(g.iyMax)) << p.name;
+        }
+
+        // A reading in between takes the new files.
+        sample("sample/KQwater.dat");
+        f->CreadFilesOK_Click();
+        const Shown water = shown();
+        EXPECT_NE(water.I, first.I);
+        f->EnterDataOK_Click();
+        EXPECT_EQ(shown(), water);
+    }
+}
+
+// "Add the files": each run adds the files as read once, with their errors combined once, and the first
+// file's monitor is the sum of the monitors as typed.
+TEST_F(RepeatedOkTest, AddedFilesAreAddedOnceByEveryRun) {
+    g.LCCalMeth = "cell_by_cell";
+    g.ndlu = 2;
+    g.NbSamples = 1;
+    g.C_fn(g.Nbc + 2) = path("sample/KQempty_cell.dat");
+    CReadFiles_f();
+    ASSERT_EQ(g.lsuccess, 0);
+    g.Trans(1) = 0.94f;
+    g.Trans(2) = 0.52f;
+    g.Trans(3) = 1;
+    g.Monit(g.Nbc + 1) = 1000;
+    g.Monit(g.Nbc + 2) = 500;
+    g.iContextOK = 1;
+    g.imult = 3;
+    const ProgramState read = g;
+
+    // The several-files step combines the errors, then runs the chain; a single run as the maps stand
+    // gives the reference.
+    g.mapsAsRead = {};
+    CreadFiles_mult();
+    EnterDatadisplay_f();
+    const Shown once = shown();
+    ASSERT_EQ(once.ndlu, 1);
+    EXPECT_EQ(once.monitor, 1500.0f);
+
+    g = read;
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } runs[] = {
+        {"several-files step",
+         [] {
+             CreadFiles_mult();
+             EnterDatadisplay_f();
+         }},
+        {"again",
+         [] {
+             CreadFiles_mult();
+             EnterDatadisplay_f();
+         }},
+        {"the display chain alone", [] { EnterDatadisplay_f(); }},
+    };
+    for (const auto& r : runs) {
+        r.run();
+        EXPECT_EQ(shown(), once) << r.name;
+        EXPECT_EQ(g.Monit(g.Nbc + 2), 500.0f) << r.name;
+    }
 }

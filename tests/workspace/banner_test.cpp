@@ -5,7 +5,9 @@
 
 #include "app/form1.h"
 #include "app/numeric_text.h"
+#include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
 #include "workspace/banner.h"
@@ -211,58 +213,84 @@ TEST_F(BannerTest, TransmissionLines) {
          0,
          0.8f,
          0,
-         {{20, "Sample trans 0.500", 375, 1}, {21, "Empty trans 0.800 ", 375, 2}}},
+         {{20, "Sample trans 0.500", 375, 1}, {21, "Empty trans 0.800 KQbackground.dat", 375, 2}}},
         {"all, two files",
          2,
-         0.9f,
-         0.7f,
+         0.94f,
+         0.52f,
          0.8f,
          0,
          {{20, "Sample trans 0.500", 215, 9},
           {21, "Sample trans 0.600", 375, 2},
-          {22, "Refer  trans 0.900 ", 375, 3},
-          {23, "Calibr trans 0.700 ", 375, 4},
+          {22, "Refer  trans 0.940 KQempty_cell.dat", 375, 3},
+          {23, "Calibr trans 0.520 KQwater.dat", 375, 4},
           {24, "Calibr average 1.25", 375, 5},
-          {25, "Empty trans 0.800 ", 375, 6}}},
+          {25, "Empty trans 0.800 KQbackground.dat", 375, 6}}},
         {"all, one file",
          1,
-         0.9f,
-         0.7f,
+         0.94f,
+         0.52f,
          0.8f,
          0,
          {{20, "Sample trans 0.500", 375, 1},
-          {21, "Refer  trans 0.900 ", 375, 2},
-          {22, "Calibr trans 0.700 ", 375, 3},
+          {21, "Refer  trans 0.940 KQempty_cell.dat", 375, 2},
+          {22, "Calibr trans 0.520 KQwater.dat", 375, 3},
           {23, "Calibr average 1.25", 375, 4},
-          {24, "Empty trans 0.800 ", 375, 5}}},
+          {24, "Empty trans 0.800 KQbackground.dat", 375, 5}}},
         {"cadmium only", 1, 0, 0, 0, 0.01f, {{20, "Sample trans 0.500", 375, 1}}},
         {"none", 1, 0, 0, 0, 0, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        forms::unload<Form3>();
-        forms::collectUnloaded();
-        w = &forms::form<Form3>();
-        g.ndlu = c.ndlu;
-        g.Trans(1) = c.reference;
-        g.Trans(2) = c.calibration;
-        g.Trans(3) = c.background;
-        g.Trans(4) = c.cadmium;
-        g.Trans(g.Nbc + 1) = 0.5f;
-        g.Trans(g.Nbc + 2) = 0.6f;
-        g.calav = 1.25f;
-        WC1();
-        std::vector<bool> shown(26, false);
-        for (const Line& l : c.lines) {
-            EXPECT_EQ(w->Lwc1[l.label].Caption(), l.caption);
-            EXPECT_TRUE(w->Lwc1[l.label].Visible()) << l.label;
-            expectAt(l.label, l.left, l.row);
-            shown[l.label] = true;
+    g.C_fn(1) = "/data/runs/KQempty_cell.dat";
+    g.C_fn(2) = "/data/runs/KQwater.dat";
+    g.C_fn(3) = "/data/runs/KQbackground.dat";
+    // The names come from the input form's boxes, which show the end of each path; without the form,
+    // from the paths, and the table does not load the form.
+    for (const bool inputForm : {false, true}) {
+        FEnterData* input = nullptr;
+        if (inputForm) {
+            input = &forms::form<FEnterData>();
+            input->NReference.Text("KQempty_cell.dat");
+            input->NCalibration.Text("KQwater.dat");
+            input->NBackground.Text("KQbackground.dat");
         }
-        // Labels the lines did not take stay hidden (label 20 closes column 2 with two files).
-        for (int i = 20; i <= 24; ++i)
-            if (!shown[i] && !(i == 20 && c.ndlu == 2)) {
-                EXPECT_FALSE(w->Lwc1[i].Visible()) << i;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inputForm ? ", input form" : ""));
+            forms::unload<Form3>();
+            forms::collectUnloaded();
+            w = &forms::form<Form3>();
+            g.ndlu = c.ndlu;
+            g.Trans(1) = c.reference;
+            g.Trans(2) = c.calibration;
+            g.Trans(3) = c.background;
+            g.Trans(4) = c.cadmium;
+            g.Trans(g.Nbc + 1) = 0.5f;
+            g.Trans(g.Nbc + 2) = 0.6f;
+            g.calav = 1.25f;
+            if (input)
+                for (forms::TextBox* box : {&input->TReference, &input->TCalibration, &input->TEmptyBeam})
+                    box->Text("untouched");
+            WC1();
+            std::vector<bool> shown(26, false);
+            for (const Line& l : c.lines) {
+                EXPECT_EQ(w->Lwc1[l.label].Caption(), l.caption);
+                EXPECT_TRUE(w->Lwc1[l.label].Visible()) << l.label;
+                expectAt(l.label, l.left, l.row);
+                shown[l.label] = true;
             }
+            // Labels the lines did not take stay hidden (label 20 closes column 2 with two files).
+            for (int i = 20; i <= 24; ++i)
+                if (!shown[i] && !(i == 20 && c.ndlu == 2)) {
+                    EXPECT_FALSE(w->Lwc1[i].Visible()) << i;
+                }
+            // The input form's transmission boxes take the values of the lines shown.
+            if (input) {
+                auto expected = [](float t) { return t != 0 ? plainText(t) : std::string("untouched"); };
+                EXPECT_EQ(input->TReference.Text(), expected(c.reference));
+                EXPECT_EQ(input->TCalibration.Text(), expected(c.calibration));
+                EXPECT_EQ(input->TEmptyBeam.Text(), expected(c.background));
+            } else {
+                EXPECT_FALSE(forms::isLoaded<FEnterData>());
+            }
+        }
     }
 }
