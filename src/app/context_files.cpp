@@ -190,17 +190,9 @@ Outcome readSampleCount(textio::TextReader& in) {
     std::string line;
     in.readLine(line);
     if (line.empty()) return Outcome::Empty;
-    // The line printer writes " 3 ": a leading blank puts the number in the second field.
-    const std::vector<std::string> fields = textio::splitFields(line);
-    std::string number = fields[0];
-    if (number.empty() && fields.size() > 1) number = fields[1];
-    int16_t n = 0;
-    if (!number.empty()) {
-        std::optional<int16_t> v = wholeOf(number);
-        if (!v) return Outcome::Bad;
-        n = *v;
-    }
-    g.NbSamples = n;
+    const std::optional<int16_t> n = sampleCountOf(line);
+    if (!n) return Outcome::Bad;
+    g.NbSamples = *n;
     log("infos_input point 6");
     return Outcome::Read;
 }
@@ -350,4 +342,13 @@ bool writeContextFile(const std::string& relativePath, std::initializer_list<std
     const bool ok = textio::writeLines(path, lines);
     if (!ok) log("Cannot write " + path);
     return ok;
+}
+
+std::optional<int16_t> sampleCountOf(const std::string& line) {
+    // The line printer writes " 3 ": a leading blank puts the number in the second field.
+    const std::vector<std::string> fields = textio::splitFields(line);
+    std::string number = fields[0];
+    if (number.empty() && fields.size() > 1) number = fields[1];
+    if (number.empty()) return int16_t{0};
+    return wholeOf(number);
 }

@@ -28,6 +28,10 @@
 // On return every context variable holds a value: callers need not call again.
 int16_t infos_input();
 
+// The count of datv/NbSamples.txt from its first line (" 3 " as the line printer writes it; an empty
+// field is 0); nothing when it is not a whole number that fits 16 bits.
+std::optional<int16_t> sampleCountOf(const std::string& line);
+
 // Writes a context file of the program directory (a path relative to it) anew with the given lines; a
 // debug line says so when it cannot be written.
 bool writeContextFile(const std::string& relativePath, std::initializer_list<std::string> lines);

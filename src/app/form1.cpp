@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/context_files.h"
 #include "app/defaults.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
@@ -191,8 +192,9 @@ void Form1::Form_Load() {
     const std::string dirFile = g.dirNameFull + "datv/DIR_Filename.txt";
     textio::TextReader dirs;
     std::string previousProgramDir;
-    if (!dirs.open(dirFile) || !dirs.readLine(previousProgramDir) || !dirs.readLine(g.Dir_data)) {
-        log("datv/DIR_Filename.txt missing or short: the last data directory is not known");
+    if (!dirs.open(dirFile, kMaxContextBytes) || !dirs.readLine(previousProgramDir) ||
+        !dirs.readLine(g.Dir_data)) {
+        log("datv/DIR_Filename.txt missing or short (or too large): the last data directory is not known");
         g.Dir_data = "";
     }
     log("Form1 3 CurrentDir = " + g.CurrentDir);

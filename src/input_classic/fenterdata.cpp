@@ -31,26 +31,6 @@ int16_t I(float v) {
 }
 
 // The repair after a report of the context reader: its message, then the files the load rewrites.
-void repairContext() {
-    if (g.ierror < 20) forms::MsgBox(g.errmess);
-    switch (g.ierror) {
-    case 1:
-        writeSettingLine("datv/CWavDist.txt", "stored_values");
-        break;
-    case 2:
-        g.ismooth = 0;
-        g.tsmooth = 0;
-        writeCsmooth();
-        break;
-    case 8:
-        g.NbSamples = 0;
-        writeSettingLine("datv/NbSamples.txt", linePrinterText(0));
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace
 
 FEnterData::FEnterData() : forms::Form("FEnterData") {
@@ -261,7 +241,6 @@ void FEnterData::Form_Load() {
     } catch (const std::exception& e) {
         log(std::string("Enterdata load failed: ") + e.what());
         try {
-            repairContext();
             readContextFiles();
             showHeldInput(heldSamples);
             showContext();

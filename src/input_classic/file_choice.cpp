@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/context_files.h"
 #include "app/history.h"
 #include "app/logs.h"
 #include "input_classic/fenterdata.h"
@@ -95,12 +96,9 @@ void showColumnLabels(FEnterData& f) {
 int16_t readSampleCount() {
     textio::TextReader in;
     std::string line;
-    if (!in.open(g.CurrentDir + "datv/NbSamples.txt") || !in.readLine(line)) return 0;
-    // The line printer writes " 3 ": a leading blank puts the number in the second field.
-    const std::vector<std::string> fields = textio::splitFields(line);
-    std::string number = fields.empty() ? std::string() : fields[0];
-    if (number.empty() && fields.size() > 1) number = fields[1];
-    return static_cast<int16_t>(std::nearbyint(valText(number)));
+    if (!in.open(g.CurrentDir + "datv/NbSamples.txt", kMaxContextBytes) || !in.readLine(line)) return 0;
+    // A damaged count is taken as none entered yet: the count is rewritten with the next file.
+    return sampleCountOf(line).value_or(0);
 }
 
 void writeSampleCount(int n) {

@@ -142,6 +142,14 @@ TEST_F(StartupTest, ADataDirectoryWithACommaIsKeptWhole) {
     EXPECT_EQ(read("datv/DIR_Filename.txt"), dir + "\r\n/data/run 3,4\r\n");
 }
 
+// A file far larger than two paths is no directory file: it is not loaded, and it is written anew.
+TEST_F(StartupTest, AnOversizedDirectoryFileIsNotTaken) {
+    write("datv/DIR_Filename.txt", "/old/\r\n/data/runs\r\n" + std::string(1 << 20, 'x'));
+    forms::form<Form1>();
+    EXPECT_EQ(g.Dir_data, "");
+    EXPECT_EQ(read("datv/DIR_Filename.txt"), dir + "\r\n\r\n");
+}
+
 TEST_F(StartupTest, TwoStartsInOneMinuteKeepTwoHistoryFiles) {
     forms::form<Form1>();
     textio::appendLine(g.histoPath, "Filter");
