@@ -1,5 +1,7 @@
 #include "graphics/axes.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -87,6 +89,35 @@ int32_t roundInt(double x) {
     if (x >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (x <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(x);
+}
+
+int32_t keepInside(int32_t start, int32_t extent, int32_t limit) {
+    if (extent + 2 * kEdgeMargin > limit) return 0;
+    return std::clamp(start, kEdgeMargin, limit - extent - kEdgeMargin);
+}
+
+LabelPlace tickLabelPlace(bool horizontal, int32_t tickX, int32_t tickY, int32_t textW, int32_t textH,
+                          int32_t escapement, int32_t pictureW, int32_t pictureH) {
+    LabelPlace p;
+    if (tickX < 0 || tickX >= pictureW || tickY < 0 || tickY >= pictureH) return p;
+    const bool upright = escapement == 900 || escapement == -900;
+    p.shown = true;
+    p.width = upright ? textH : textW;
+    p.height = upright ? textW : textH;
+    if (horizontal) {
+        p.left = tickX - p.width / 2;
+        p.top = tickY + kLabelDistance;
+    } else {
+        p.left = tickX - kLabelDistance - p.width;
+        p.top = tickY - p.height / 2;
+    }
+    p.left = keepInside(p.left, p.width, pictureW);
+    p.top = keepInside(p.top, p.height, pictureH);
+    // The top left of the text as written: turned clockwise (-900) it hangs down from the box's top
+    // right corner, turned anticlockwise it rises from the bottom left one.
+    p.x = escapement == -900 ? p.left + p.width - 1 : p.left;
+    p.y = escapement == 900 ? p.top + p.height - 1 : p.top;
+    return p;
 }
 
 TickStep tickStep(float axmin, float axmax) {
@@ -222,10 +253,12 @@ TitleChoices& titleChoices() {
 namespace {
 
 // Texts printed on one picture during one axis: baseline-left alignment, fonts selected on demand,
-// the picture's own font put back at the end (so that fontMaker can release the slots' fonts).
+// the picture's own font put back at the end (so that fontMaker can release the slots' fonts). The
+// surface whose axis it is was painted at (originX, originY) of the picture.
 class PictureText {
 public:
-    explicit PictureText(forms::PictureBox* box) : box_(box), hdc_(box ? box->hDC() : 0) {
+    PictureText(forms::PictureBox* box, int32_t originX, int32_t originY)
+        : box_(box), hdc_(box ? box->hDC() : 0), originX_(originX), originY_(originY) {
         if (hdc_) gdi::SetTextAlign(hdc_, gdi::TA_BASELINE | gdi::TA_LEFT);
     }
     ~PictureText() {
@@ -235,19 +268,45 @@ public:
     PictureText& operator=(const PictureText&) = delete;
 
     explicit operator bool() const { return hdc_ != 0; }
-    forms::PictureBox& box() { return *box_; }
     // Selects a slot's font; a slot without a font keeps the font in place.
     void font(int slot) {
         const gdi::HFONT f = g.fontTable(slot);
         if (!hdc_ || f == 0) return;
         const gdi::HGDIOBJ displaced = gdi::SelectObject(hdc_, f);
+        if (displaced == 0) return;
         if (!ownFont_) ownFont_ = displaced;
+        escapement_ = 10 * g.fontAngle(slot);
+    }
+    // The label of the tick at (x, y) of the surface, beside its tick and inside the picture; where it
+    // went (not shown when there is no picture or the tick is off it).
+    axes::LabelPlace tickLabel(const std::string& text, int32_t x, int32_t y, bool horizontal) {
+        if (!hdc_) return {};
+        gdi::SIZE size;
+        gdi::GetTextExtentPoint32(hdc_, text, &size);
+        const QImage& picture = box_->image();
+        const axes::LabelPlace at =
+            axes::tickLabelPlace(horizontal, originX_ + x, originY_ + y, size.cx, size.cy, escapement_,
+                                 picture.width(), picture.height());
+        if (!at.shown) return at;
+        gdi::SetTextAlign(hdc_, gdi::TA_TOP | gdi::TA_LEFT);
+        printAtPixel(text, at.x, at.y);
+        gdi::SetTextAlign(hdc_, gdi::TA_BASELINE | gdi::TA_LEFT);
+        return at;
     }
 
 private:
+    // printAt in the box's own scale, from a position in pixels.
+    void printAtPixel(const std::string& text, int32_t x, int32_t y) {
+        const bool twips = box_->ScaleModeValue() == forms::ScaleMode::Twips;
+        printAt(*box_, text, twips ? x * forms::twipsPerPixelX() : x,
+                twips ? y * forms::twipsPerPixelY() : y);
+    }
+
     forms::PictureBox* box_;
     gdi::HDC hdc_;
+    int32_t originX_, originY_;
     gdi::HGDIOBJ ownFont_ = 0;
+    int32_t escapement_ = 0; // of the font in place: the picture's own fonts are not turned
 };
 
 } // namespace
@@ -270,7 +329,6 @@ int16_t PECHSAS(int16_t pass) {
     const bool horizontal = g.itymkq == 1 || g.itymkq == 2;
     const bool vertical = g.itymkq == 3 || g.itymkq == 4;
     const double sr = axes::ratioOr1(g.screenratio);
-    const double f3 = axes::ratioOr1(g.form3ratio);
     const int32_t ix1 = g.ixAxis1, ix2 = g.ixAxis2, iy1 = g.iyAxis1, iy2 = g.iyAxis2;
     int32_t previous = horizontal ? ix1 : iy1;
 
@@ -284,8 +342,9 @@ int16_t PECHSAS(int16_t pass) {
     const bool grid = g.igrid != 0 || g.igridMap != 0;
     const bool minor = g.iticks == 1 && g.iaxGraph == 1;
 
-    PictureText graphText(g.iaxGraph == 1 ? g.picGraph : nullptr);
-    PictureText mapText(pass == 2 && g.iaxMap == 1 ? g.picMap : nullptr);
+    PictureText graphText(g.iaxGraph == 1 ? g.picGraph : nullptr, axes::kGraphOrigin, axes::kGraphOrigin);
+    PictureText mapText(pass == 2 && g.iaxMap == 1 ? g.picMap : nullptr, g.ipc1x, g.ipc1y);
+    if (pass == 2 && horizontal && mapText) g.mapLabelsBottom = 0;
     if (pass == 2) {
         const int slot = horizontal ? 2 : 1;
         graphText.font(slot);
@@ -320,12 +379,9 @@ int16_t PECHSAS(int16_t pass) {
                     }
                 }
             } else if (pass == 2) {
-                if (graphText) {
-                    const double x = (roundInt(0.85 * (ix2 - ix1) / range * offset) + ix1 - 10) / sr;
-                    const double y = (iy1 - 200 + 100 / f3 + 20 * fs) / sr;
-                    printAtGraph(static_cast<float>(x), static_cast<float>(y), 0, 0, tick.label);
-                }
-                if (mapText) printAt(mapText.box(), tick.label, roundInt(px / sr), roundInt((iy1 + 10) / sr));
+                graphText.tickLabel(tick.label, px, iy1, true);
+                const axes::LabelPlace at = mapText.tickLabel(tick.label, px, iy1, true);
+                if (at.shown) g.mapLabelsBottom = std::max(g.mapLabelsBottom, at.top + at.height);
             }
             previous = px;
         } else if (vertical) {
@@ -351,13 +407,8 @@ int16_t PECHSAS(int16_t pass) {
                     }
                 }
             } else if (pass == 2) {
-                if (graphText) {
-                    const double x = (ix1 - 60 + 20 * fs) / sr;
-                    const double y =
-                        roundInt(iy1 - 190 + 100 / f3 - roundInt(0.8 * (iy1 - iy2) / range * offset)) / sr;
-                    printAtGraph(static_cast<float>(x), static_cast<float>(y), 0, 0, tick.label);
-                }
-                if (mapText) printAt(mapText.box(), tick.label, roundInt((ix1 - 40) / sr), roundInt(py / sr));
+                graphText.tickLabel(tick.label, ix1, py, false);
+                mapText.tickLabel(tick.label, ix1, py, false);
             }
             previous = py;
         }
@@ -412,6 +463,7 @@ int16_t fontMaker(int16_t angle) {
     if (g.fontIdx < g.fontTable.lbound() || g.fontIdx > g.fontTable.ubound()) return 0;
     const gdi::HFONT previous = g.fontTable(g.fontIdx);
     g.fontTable(g.fontIdx) = gdi::CreateFontIndirect(lf);
+    g.fontAngle(g.fontIdx) = angle;
     if (previous) gdi::DeleteObject(previous);
     return 0;
 }

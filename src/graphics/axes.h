@@ -68,6 +68,29 @@ TitleChoices& titleChoices();
 // The same rounding everywhere: nearest integer, halves to even; saturates, and 0 for a non-number.
 int32_t roundInt(double x);
 
+// The graph's surface is painted one pixel in from its picture's top left corner.
+constexpr int32_t kGraphOrigin = 1;
+
+// Where a tick's label goes on its picture: beside its tick and whole inside the picture. A horizontal
+// axis's labels stand under their ticks, centred on them; a vertical axis's labels end left of their
+// ticks, centred on them; each begins kLabelDistance pixels from the axis line (ticks are 6 pixels
+// long). A label that would cross an edge of the picture is moved inside it.
+constexpr int32_t kLabelDistance = 10;
+struct LabelPlace {
+    bool shown = false;                               // false when the tick lies off the picture
+    int32_t x = 0, y = 0;                             // reference point, top-left text alignment
+    int32_t left = 0, top = 0, width = 0, height = 0; // the text's box on the picture
+};
+// tickX, tickY: where the tick meets its axis line, in pixels of the picture; textW x textH: the text
+// as laid out along its baseline, drawn at `escapement` tenths of a degree (900 and -900 turn it
+// upright; any other value is taken as 0); pictureW x pictureH: the picture.
+LabelPlace tickLabelPlace(bool horizontal, int32_t tickX, int32_t tickY, int32_t textW, int32_t textH,
+                          int32_t escapement, int32_t pictureW, int32_t pictureH);
+// The start of a text `extent` pixels long moved so that the text lies within 0 .. limit, at least
+// kEdgeMargin pixels from either end (at 0 when it is too long for that).
+constexpr int32_t kEdgeMargin = 2;
+int32_t keepInside(int32_t start, int32_t extent, int32_t limit);
+
 } // namespace axes
 
 // Chooses the tick step of axmin..axmax: ntick, ech, n1; one debug-log line. Returns 0.

@@ -28,6 +28,11 @@ struct AxesState {
 
     // Fonts of the axis texts (slots 1..4, made by fontMaker) and the description they are made from.
     Array1<gdi::HFONT> fontTable{1, 4};
+    // The angle in degrees each slot's font was made at, so that its texts can be laid out.
+    Array1<int16_t> fontAngle{1, 4};
+    // The row of the map picture just below the labels of the last map abscissa (0 when it printed none):
+    // the file labels go under them.
+    int32_t mapLabelsBottom = 0;
     gdi::LOGFONT fontDesc;
     // The graph settings' abscissa and ordinate choices, as the titles last read them.
     std::string sAbscissa, sOrdinate;

@@ -1,5 +1,7 @@
 #include "graphics/graph_renderer.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -71,7 +73,7 @@ void drawSegment(dataVirtualDC& surface, const Pixel& a, const Pixel& b) {
 }
 
 void paintGraph(forms::PictureBox& box) {
-    if (g.vdcGraph) g.vdcGraph->PaintMapToDC(box.hDC(), 1, 1);
+    if (g.vdcGraph) g.vdcGraph->PaintMapToDC(box.hDC(), axes::kGraphOrigin, axes::kGraphOrigin);
     box.Refresh();
 }
 
@@ -205,8 +207,13 @@ void distributionSketches(dataVirtualDC* surface, bool legends) {
                 const long code = g.iparcode(f, position);
                 if (code >= g.sParName.lbound() && code <= g.sParName.ubound()) name = g.sParName(code);
             }
-            printAtGraph(static_cast<float>((B - 70) / screenRatio()), static_cast<float>(C + 12), 0, 0,
-                         "func " + plainText(f) + "  " + name + " " + plainText(g.ninteg));
+            // The legend stays whole inside the picture.
+            const std::string legend = "func " + plainText(f) + "  " + name + " " + plainText(g.ninteg);
+            float x = static_cast<float>((B - 70) / screenRatio());
+            gdi::SIZE size;
+            if (g.picGraph && gdi::GetTextExtentPoint32(g.picGraph->hDC(), legend, &size))
+                x = static_cast<float>(axes::keepInside(roundInt(x), size.cx, g.picGraph->image().width()));
+            printAtGraph(x, static_cast<float>(C + 12), 0, 0, legend);
             continue;
         }
         if (!surface) continue;

@@ -57,23 +57,25 @@ Layout panelLayout(const LayoutInput& in) {
     const Grid grid = out.grid = panelGrid(std::clamp(in.ndlu, 1, kMaxFiles), in.imult);
     const int32_t cols = grid.columns, rows = grid.rows;
 
-    // Slot sizes are rounded down: a slot rounded up would push the grid one pixel past the area's edges.
+    // Slot sizes to the nearest pixel, halves to even.
     auto slotSize = [&](int32_t margin) {
-        const int32_t pw = static_cast<int32_t>(
-            std::floor(static_cast<double>(in.mapAreaW - margin - (cols - 1) * grid.colGap) / cols));
-        const int32_t ph = static_cast<int32_t>(
-            std::floor(static_cast<double>(in.mapAreaH - margin - grid.rowGaps() * grid.rowGap) / rows));
+        const int32_t pw =
+            roundEven(static_cast<double>(in.mapAreaW - margin - (cols - 1) * grid.colGap) / cols);
+        const int32_t ph =
+            roundEven(static_cast<double>(in.mapAreaH - margin - grid.rowGaps() * grid.rowGap) / rows);
         out.dc = cellSize(pw, ph, in.nx, in.ny);
         out.panelW = static_cast<float>(in.nx) * out.dc;
         out.panelH = static_cast<float>(in.ny) * out.dc;
     };
     slotSize(0);
 
-    // Slots of whole images, the grid centred in the area.
+    // Slots of whole images, the grid centred in the area. Slots rounded up can make the grid up to half
+    // a pixel per column or row wider than the area: it then starts at the area's edge, not before it.
     const int32_t piw = static_cast<int32_t>(std::floor(out.panelW));
     const int32_t pih = static_cast<int32_t>(std::floor(out.panelH));
-    const int32_t x0 = roundEven((in.mapAreaW - piw * cols - (cols - 1) * grid.colGap) / 2.0);
-    const int32_t y0 = roundEven((in.mapAreaH - pih * rows - grid.rowGaps() * grid.rowGap) / 2.0);
+    const int32_t x0 = std::max(0, roundEven((in.mapAreaW - piw * cols - (cols - 1) * grid.colGap) / 2.0));
+    const int32_t y0 =
+        std::max(0, roundEven((in.mapAreaH - pih * rows - grid.rowGaps() * grid.rowGap) / 2.0));
     for (int32_t i = 1; i <= rows; ++i)
         for (int32_t j = 1; j <= cols; ++j)
             out.panels.push_back({x0 + (j - 1) * (piw + grid.colGap), y0 + (i - 1) * (pih + grid.rowGap),

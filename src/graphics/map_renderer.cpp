@@ -281,7 +281,8 @@ void fillMapValues(const FileContext& fc, map_renderer::RunningLimits& weighted,
     }
 }
 
-// The labels under file f's image: its short name (and scale), then its sample and next header text.
+// The labels under file f's image (from `bottom`, the image's bottom or that of the scale's labels):
+// its short name (and scale), then its sample and next header text.
 void printLabels(forms::PictureBox& pct, int32_t f, float x, float bottom) {
     g.fontIdx = 1;
     g.lstat = fontMaker(0);
@@ -478,7 +479,14 @@ int16_t DRAWMAP() {
             embedShift = static_cast<float>(g.nx) * g.dc5(g.Nbc + 1) / (2.0f * static_cast<float>(g.ndlu));
             imgBottom[f] = imgBottom[1];
         }
-        printLabels(pct, f, embedShift + imgLeft[f], imgBottom[f]);
+        // Under the scale's labels when there are some, so that neither covers the other, but no lower
+        // than under a slot without scales: the row of slots below stays clear.
+        float labelsTop = imgBottom[f];
+        if (g.idcalxScalesMap >= 1) {
+            const float slotBottom = static_cast<float>(g.iyPanel1(f) + g.iyPanel2(1) - g.iyPanel1(1));
+            labelsTop = std::max(labelsTop, std::min(static_cast<float>(g.mapLabelsBottom), slotBottom));
+        }
+        printLabels(pct, f, embedShift + imgLeft[f], labelsTop);
         pct.Refresh();
     }
 

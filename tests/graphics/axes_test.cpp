@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/axes.h"
+#include "graphics/label_ink.h"
 #include "graphics/virtual_dc.h"
 #include "platform/forms/controls.h"
 #include "platform/gdi/gdi.h"
@@ -367,34 +368,36 @@ TEST_F(AxesDrawing, LabelsAndTitlesArePrintedWithTheirFontsAndPlaces) {
 
     struct Expected {
         std::string text;
-        int x, y, escapement;
+        int x, y, escapement; // x, y of the titles (the labels' places are checked on the picture below)
+        bool label;
     };
-    // Labels at (round(0.85 * 572 / 950 * v) + 60) / 0.8 on the line (460 - 100 + 20) / 0.8, titles on
-    // (460 - 40 + 20) / 0.8, halves to even; ordinate labels at x (70 - 40) / 0.8 and
-    // y round(460 - 90 - round(0.8 * 442 / 0.007 * (v - 0.002))) / 0.8.
+    // Titles on (460 - 40 + 20) / 0.8, the ordinate's at x (70 - 30 - 20) / 0.8, halves to even.
     const std::vector<Expected> expected = {
-        {"0.00", 75, 475, -900},
-        {"0.20", 202, 475, -900},
-        {"0.40", 331, 475, -900},
-        {"0.60", 459, 475, -900},
-        {"0.80", 586, 475, -900},
-        {"Q", 358, 550, 0},
-        {"Å", 395, 550, 0},
-        {"-1", 408, 538, 0},
-        {"* 1.E+3", 451, 550, 0},
-        {"4.00", 38, 336, 0},
-        {"6.00", 38, 210, 0},
-        {"8.00", 38, 84, 0},
-        {"Intensity /0.001", 25, 236, 900},
+        {"0.00", 0, 0, -900, true},
+        {"0.20", 0, 0, -900, true},
+        {"0.40", 0, 0, -900, true},
+        {"0.60", 0, 0, -900, true},
+        {"0.80", 0, 0, -900, true},
+        {"Q", 358, 550, 0, false},
+        {"Å", 395, 550, 0, false},
+        {"-1", 408, 538, 0, false},
+        {"* 1.E+3", 451, 550, 0, false},
+        {"4.00", 0, 0, 0, true},
+        {"6.00", 0, 0, 0, true},
+        {"8.00", 0, 0, 0, true},
+        {"Intensity /0.001", 25, 236, 900, false},
     };
     const auto& log = graphTexts();
     ASSERT_EQ(log.size(), expected.size());
     for (size_t i = 0; i < log.size(); ++i) {
         SCOPED_TRACE(expected[i].text);
         EXPECT_EQ(log[i].text, expected[i].text);
-        EXPECT_EQ(log[i].x, expected[i].x);
-        EXPECT_EQ(log[i].y, expected[i].y);
-        EXPECT_EQ(log[i].align, gdi::TA_BASELINE);
+        if (!expected[i].label) {
+            EXPECT_EQ(log[i].x, expected[i].x);
+            EXPECT_EQ(log[i].y, expected[i].y);
+        }
+        // Labels are placed by their top left corner, titles by their baseline.
+        EXPECT_EQ(log[i].align, expected[i].label ? gdi::TA_TOP : gdi::TA_BASELINE);
         EXPECT_EQ(log[i].font.lfEscapement, expected[i].escapement);
         EXPECT_EQ(log[i].font.lfHeight, -11);
     }
@@ -450,9 +453,99 @@ TEST_F(AxesDrawing, MapScalesGoToTheMapSurfaceAndPicture) {
     const auto& log = gdi::textLog(form->pct.hDC());
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(std::stof(log[0].text), 0);
-    EXPECT_EQ(log[0].x, 0);   // (40 - 40) / 0.8
-    EXPECT_EQ(log[0].y, 379); // 303 / 0.8
     EXPECT_TRUE(graphTexts().empty());
+}
+
+// The tick labels on the rendered pictures: each beside its tick (centred on it, a few pixels off the
+// axis), whole inside its picture, at the same places whatever the screen's scale. The graph's abscissa
+// with upright labels (also reaching the picture's right edge) and its ordinate; the map's with the
+// picture's own font and with upright labels, its surface painted away from the picture's corner, its
+// abscissa reaching the picture's right edge.
+TEST_F(AxesDrawing, TickLabelsStandAtTheirTicksInsideThePicture) {
+    struct Case {
+        const char* what;
+        bool map, vertical, fonts;
+        int32_t x1, x2, y1, y2; // axis frame on the surface
+        float from, to;
+        int ox, oy; // where the map surface is painted (the graph's always at 1, 1)
+    };
+    const Case cases[] = {
+        {"graph abscissa", false, false, true, 70, 642, 460, 18, 0, 950, 0, 0},
+        {"graph abscissa to the edge", false, false, true, 70, 660, 460, 18, 0, 1.01f, 0, 0},
+        {"graph ordinate", false, true, true, 70, 642, 460, 18, 0.002f, 0.009f, 0, 0},
+        {"map abscissa, picture font", true, false, false, 40, 340, 300, 20, 0, 128, 30, 20},
+        {"map abscissa to the edge", true, false, true, 40, 368, 300, 20, 0, 128, 50, 20},
+        {"map ordinate", true, true, false, 40, 340, 300, 20, 0, 128, 30, 20},
+    };
+    g.sAbscissa = g.sOrdinate = "none"; // no titles among the labels
+    g.dc = 2;
+    for (const Case& c : cases) {
+        for (float ratio : {0.8f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", screen ratio " << ratio);
+            g.screenratio = ratio;
+            for (long i = 1; i <= 4; ++i)
+                if (g.fontTable(i)) gdi::DeleteObject(g.fontTable(i)), g.fontTable(i) = 0;
+            if (c.fonts) makeFonts();
+            forms::PictureBox& box = c.map ? form->pct : form->PGraph;
+            box.Cls();
+            g.iaxGraph = c.map ? 0 : 1;
+            g.iaxMap = c.map ? 1 : 0;
+            std::shared_ptr<dataVirtualDC>& surface = c.map ? g.vdcMap : g.vdcGraph;
+            surface = newSurface(c.map ? 400 : 660, c.map ? 400 : 660);
+            g.ipc1x = c.ox;
+            g.ipc1y = c.oy;
+            const int ox = c.map ? c.ox : axes::kGraphOrigin, oy = c.map ? c.oy : axes::kGraphOrigin;
+            g.ixAxis1 = c.x1;
+            g.ixAxis2 = c.x2;
+            g.iyAxis1 = c.y1;
+            g.iyAxis2 = c.y2;
+            g.itymkq = c.vertical ? 3 : 1;
+            g.axmin = c.from;
+            g.axmax = c.to;
+            PECHSAS(1);
+            surface->PaintMapToDC(box.hDC(), ox, oy);
+            PECHSAS(2);
+
+            const QImage& image = box.image();
+            EXPECT_GE(label_ink::expectLabelsAtTicks(image, c.vertical, ox + c.x1, oy + c.y1, ox + c.x2), 3u);
+        }
+    }
+}
+
+// Where a label goes for a tick: centred beside it, a turned text's reference point at the corner it
+// hangs from, moved inside the picture at its edges, and none for a tick off the picture.
+TEST(AxesLabelPlace, BesideTheTickAndInsideThePicture) {
+    struct Case {
+        bool horizontal;
+        int32_t x, y, w, h, escapement;
+        axes::LabelPlace place;
+    };
+    const Case cases[] = {
+        {true, 100, 50, 20, 12, 0, {true, 90, 60, 90, 60, 20, 12}},
+        {true, 100, 50, 20, 12, -900, {true, 105, 60, 94, 60, 12, 20}},
+        {true, 100, 50, 20, 12, 900, {true, 94, 79, 94, 60, 12, 20}},
+        {false, 100, 50, 20, 12, 0, {true, 70, 44, 70, 44, 20, 12}},
+        {true, 195, 50, 20, 12, 0, {true, 178, 60, 178, 60, 20, 12}},  // right edge, 2 pixels kept
+        {true, 3, 50, 20, 12, 0, {true, 2, 60, 2, 60, 20, 12}},        // left edge
+        {true, 100, 190, 20, 12, 0, {true, 90, 186, 90, 186, 20, 12}}, // bottom edge
+        {false, 25, 1, 20, 12, 0, {true, 2, 2, 2, 2, 20, 12}},         // left and top edges
+        {true, 200, 50, 20, 12, 0, {}},                                // tick off the picture
+        {true, 100, -1, 20, 12, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " escapement " << c.escapement);
+        const axes::LabelPlace p =
+            axes::tickLabelPlace(c.horizontal, c.x, c.y, c.w, c.h, c.escapement, 200, 200);
+        EXPECT_EQ(p.shown, c.place.shown);
+        if (!p.shown) continue;
+        EXPECT_EQ(p.x, c.place.x);
+        EXPECT_EQ(p.y, c.place.y);
+        EXPECT_EQ(p.left, c.place.left);
+        EXPECT_EQ(p.top, c.place.top);
+        EXPECT_EQ(p.width, c.place.width);
+        EXPECT_EQ(p.height, c.place.height);
+    }
+    EXPECT_EQ(axes::keepInside(10, 300, 200), 0); // longer than the picture
 }
 
 TEST_F(AxesDrawing, RenderedAxisSet) {

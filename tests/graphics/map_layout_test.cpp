@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 
 #include "graphics/map_layout.h"
 #include "platform/forms/controls.h"
@@ -10,6 +11,12 @@
 #include "support/program_dir.h"
 
 using namespace map_layout;
+
+namespace map_layout {
+void PrintTo(const Slot& s, std::ostream* os) {
+    *os << "(" << s.x1 << ", " << s.y1 << ", " << s.x2 << ", " << s.y2 << ")";
+}
+} // namespace map_layout
 
 namespace {
 
@@ -89,8 +96,41 @@ TEST(MapLayoutPanels, CellSizeAndSlotCornersOfKnownLayouts) {
     }
 }
 
+// Slot sizes round to the nearest pixel, halves to the even one; the cell size follows from them.
+TEST(MapLayoutPanels, SlotSizesRoundToTheNearestPixel) {
+    struct Case {
+        int32_t files, w, h, scales;
+        float dc;   // 64 x 64 cells
+        Slot first; // slot 1
+    };
+    const Case cases[] = {
+        // 2 x 2: (303 - 16) / 2 = 143.5 -> 144 wide (200 high): 2.25 pixels per cell.
+        {3, 303, 500, 0, 144 / 64.0f, {0, 56, 144, 200}},
+        // (301 - 16) / 2 = 142.5 -> 142, the even neighbour.
+        {3, 301, 500, 0, 142 / 64.0f, {0, 58, 142, 200}},
+        // 3 x 2: (601 - 32) / 3 = 189.67 -> 190.
+        {5, 601, 500, 0, 190 / 64.0f, {0, 10, 190, 200}},
+        // 4 x 3, three row gaps of 45: (500 - 135) / 3 = 121.67 -> 122 high.
+        {10, 1000, 500, 0, 122 / 64.0f, {238, 0, 360, 122}},
+        // Scales: (603 - 60 - 20) / 2 = 261.5 -> 262, in slots laid out from (603 - 20) / 2 = 291.5 -> 292.
+        {2, 603, 500, 1, 262 / 64.0f, {0, 79, 292, 371}},
+        // 4 x 4: (654 - 48) / 4 = 151.5 -> 152 makes the grid 2 pixels wider than the area: it starts at
+        // its left edge.
+        {13, 654, 1000, 0, 152 / 64.0f, {0, 151, 152, 303}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.files << " files in " << c.w << " x " << c.h);
+        const Layout lay = panelLayout({c.files, 0, c.w, c.h, 64, 64, c.scales, {}});
+        EXPECT_EQ(lay.dc, c.dc);
+        EXPECT_EQ(lay.panelW, 64 * c.dc);
+        ASSERT_FALSE(lay.panels.empty());
+        EXPECT_EQ(lay.panels[0], c.first);
+    }
+}
+
 // Every file count on map areas of several sizes (the workspace's own is 630 x 570): the slots hold a
-// whole image, lie inside the area, keep their gaps and do not overlap.
+// whole image, lie inside the area (slots rounded up may reach half a pixel per column or row past its
+// right and bottom edges), keep their gaps and do not overlap.
 TEST(MapLayoutPanels, EveryFileCountFitsTheMapArea) {
     for (auto [w, h] : {std::pair{630, 570}, {600, 500}, {631, 571}, {788, 713}, {1575, 1425}})
         for (int32_t n = 1; n <= 16; ++n) {
@@ -105,8 +145,8 @@ TEST(MapLayoutPanels, EveryFileCountFitsTheMapArea) {
                 EXPECT_EQ(s.y2 - s.y1, static_cast<int32_t>(std::floor(lay.panelH)));
                 EXPECT_GE(s.x1, 0);
                 EXPECT_GE(s.y1, 0);
-                EXPECT_LE(s.x2, w);
-                EXPECT_LE(s.y2, h);
+                EXPECT_LE(s.x2, w + grid.columns / 2);
+                EXPECT_LE(s.y2, h + grid.rows / 2);
                 if (k % grid.columns > 0) {
                     EXPECT_EQ(s.x1 - lay.panels[static_cast<size_t>(k - 1)].x2, grid.colGap);
                 }

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "graphics/axes.h"
 #include "graphics/curve_colours.h"
 #include "graphics/graph_renderer.h"
+#include "graphics/label_ink.h"
 #include "graphics/virtual_dc.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
@@ -167,7 +169,20 @@ TEST_F(DrawGraph, AxesTicksAndLabels) {
     const auto& log = gdi::textLog(forms::form<Form3>().PGraph.hDC());
     ASSERT_EQ(log.size(), texts.size());
     EXPECT_EQ(log[1].font.lfEscapement, -900); // the abscissa labels stand upright
-    EXPECT_EQ(log[1].y, 475);                  // (460 - 100 + 20) / 0.8
+}
+
+// On the picture every tick label stands at its tick, whole inside PGraph: the abscissa's last one too,
+// at 0.8 on an axis ending at 0.81, a few pixels from the axis's end.
+TEST_F(DrawGraph, EveryTickLabelStandsAtItsTickInsideThePicture) {
+    oneCurve({{0.5f, 4, 0}});
+    g.xmaxS(3) = 0.81f;
+    g.sAbscissa = g.sOrdinate = "none"; // no titles among the labels
+    DRAWGRAPH();
+    const QImage& image = forms::form<Form3>().PGraph.image();
+    const int x = axes::kGraphOrigin + g.ixAxis1, y = axes::kGraphOrigin + g.iyAxis1;
+    const int end = axes::kGraphOrigin + g.ixAxis2;
+    EXPECT_EQ(label_ink::expectLabelsAtTicks(image, false, x, y, end), 5u); // 0 to 0.8
+    EXPECT_EQ(label_ink::expectLabelsAtTicks(image, true, x, y, end), 5u);  // 0 to 8
 }
 
 TEST_F(DrawGraph, ModelAndComponentLines) {
@@ -472,6 +487,14 @@ TEST_F(DrawGraph, PictureOfTheWorkspaceWindow) {
     g.sAbscissa = "Q";
     EXPECT_EQ(DRAWGRAPH(), 0);
     EXPECT_GT(g.ptCount, 300);
+
+    // The sketch's legend stays whole inside the picture: no ink on its last columns.
+    const QImage& picture = forms::form<Form3>().PGraph.image();
+    int edge = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = picture.width() - 2; x < picture.width(); ++x)
+            edge += label_ink::isInk(picture.pixel(x, y));
+    EXPECT_EQ(edge, 0);
 
     const QPixmap grab = forms::form<Form3>().widget()->grab();
     ASSERT_FALSE(grab.isNull());

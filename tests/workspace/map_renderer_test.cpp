@@ -17,6 +17,7 @@
 #include "app/palette.h"
 #include "app/utilities.h"
 #include "graphics/axes.h"
+#include "graphics/label_ink.h"
 #include "graphics/map_layout.h"
 #include "graphics/map_renderer.h"
 #include "platform/forms/message_box.h"
@@ -465,14 +466,6 @@ TEST_F(DrawMap, ScalesUnitsAndGridOnTheMap) {
     const int axisY = g.ipc1y + g.iyAxis1; // the abscissa, below the image
     EXPECT_GT(dark(left + 5, right - 5, axisY, axisY + 1), g.panelW / 2);
     EXPECT_EQ(dark(left + 2, right - 2, top + 2, bottom - 2), 0);
-    // Tick labels under the abscissa and left of the ordinate (positions in surface pixels).
-    int under = 0, beside = 0;
-    for (const auto& t : texts()) {
-        under += t.y == axes::roundInt((g.iyAxis1 + 10) / g.screenratio);
-        beside += t.x == axes::roundInt((g.ixAxis1 - 40) / g.screenratio);
-    }
-    EXPECT_GE(under, 3);
-    EXPECT_GE(beside, 3);
 
     g.igridMap = 1;
     ASSERT_EQ(DRAWMAP(), 0);
@@ -493,6 +486,59 @@ TEST_F(DrawMap, ScalesUnitsAndGridOnTheMap) {
     const int live = gdi::liveObjects().total();
     ASSERT_EQ(DRAWMAP(), 0);
     EXPECT_EQ(gdi::liveObjects().total(), live);
+}
+
+// The scales' tick labels on the picture: each at its tick, whole inside the picture; the file labels
+// below them, covering none.
+TEST_F(DrawMap, ScaleLabelsStandAtTheirTicksAboveTheFileLabels) {
+    g.iscalesMap = 1;
+    g.penWidth = 1;
+    load(1, 128, 128, [](int, int i, int j) { return static_cast<float>(i + j); });
+    g.IntType = "I";
+    g.Imin = 0;
+    g.Imax = 256;
+    const int left = g.ixPanel1(1) + static_cast<int>(g.tr(1, 1));
+    const int right = left + static_cast<int>(g.panelW);
+    // The ordinate's ticks stand round(1.3 dc) lower than its scale: here still by the abscissa.
+    ASSERT_LE(axes::roundInt(1.3 * g.dc), 6);
+
+    // Seen without the file labels first.
+    const std::string fileName = g.C_fn(g.Nbc + 1);
+    g.C_fn(g.Nbc + 1) = "";
+    ASSERT_EQ(DRAWMAP(), 0);
+    const QImage bare = picture().copy();
+    const int ax = g.ipc1x + g.ixAxis1, ay = g.ipc1y + g.iyAxis1, end = g.ipc1x + g.ixAxis2;
+    EXPECT_GE(label_ink::expectLabelsAtTicks(bare, false, ax, ay, end), 3u);
+    EXPECT_GE(label_ink::expectLabelsAtTicks(bare, true, ax, ay, end), 3u);
+
+    // The file labels add no ink to the rows of the scale's labels, and stand below them.
+    int scaleBottom = ay;
+    for (const QRect& r : label_ink::groups(bare, QRect(ax - 9, ay + 7, bare.width(), 60), true))
+        scaleBottom = std::max(scaleBottom, r.bottom());
+    g.C_fn(g.Nbc + 1) = fileName;
+    g.C_Cartit(50 + g.Nbc + 1) = "silica";
+    g.C_Cartit(75 + g.Nbc + 1) = "D=2m";
+    ASSERT_EQ(DRAWMAP(), 0);
+    const QRect scaleRows(0, ay + 1, bare.width(), scaleBottom - ay);
+    EXPECT_TRUE(picture().copy(scaleRows) == bare.copy(scaleRows));
+    int fileLabels = 0;
+    for (int y = scaleBottom + 1; y < bare.height(); ++y)
+        for (int x = left; x < right; ++x) fileLabels += label_ink::isInk(picture().pixel(x, y));
+    EXPECT_GT(fileLabels, 50);
+
+    // Sixteen files in four rows: the file labels go no lower than under slots without scales (the
+    // second line's baseline 30 pixels under the slot), clear of the row below.
+    load(16, 64, 64, [](int, int i, int j) { return static_cast<float>(i + j); });
+    const size_t before = texts().size();
+    ASSERT_EQ(DRAWMAP(), 0);
+    int seen = 0;
+    for (size_t k = before; k < texts().size(); ++k)
+        for (int f = 1; f <= 16; ++f)
+            if (texts()[k].text == "sample_" + std::to_string(f) + ".dat") {
+                ++seen;
+                EXPECT_LE(texts()[k].y + 15, g.iyPanel2(f) + 30) << texts()[k].text;
+            }
+    EXPECT_GE(seen, 16);
 }
 
 // Embedding modes: a zero cell in a corner of a later file takes the earlier file's intensity there.
