@@ -1,5 +1,6 @@
 #include "graphics/map_renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -294,8 +295,14 @@ void printLabels(forms::PictureBox& pct, int32_t f, float x, float bottom) {
 
     const long slot = g.Nbc + f;
     const int32_t px = axes::roundInt(x);
-    printAt(pct, fileLabel(g.mapFileNames(f), g.MapScaleDone(f)), px, axes::roundInt(bottom + 15));
-    printAt(pct, g.C_Cartit(50 + slot) + " " + g.C_Cartit(75 + slot), px, axes::roundInt(bottom + 30));
+    // The second line's descenders stay inside the picture: both lines move up together when the slot
+    // leaves too little room under the image.
+    int32_t second = axes::roundInt(bottom + 30);
+    gdi::TEXTMETRIC tm;
+    if (gdi::GetTextMetrics(hdc, &tm))
+        second = std::min(second, static_cast<int32_t>(pct.image().height()) - tm.tmDescent - 1);
+    printAt(pct, fileLabel(g.mapFileNames(f), g.MapScaleDone(f)), px, second - 15);
+    printAt(pct, g.C_Cartit(50 + slot) + " " + g.C_Cartit(75 + slot), px, second);
     // The font goes back out, so that the next fontMaker can release it.
     if (displaced) gdi::SelectObject(hdc, displaced);
 }

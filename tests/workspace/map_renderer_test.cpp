@@ -195,6 +195,33 @@ TEST_F(DrawMap, DataMapPaintsEveryCellOfEveryFileAtItsLevel) {
     EXPECT_NE(read("DebugFile.txt").find("In DRAWMAP  ipc1x="), std::string::npos);
 }
 
+// One detector map fills the panel: the file labels move up as far as their second line needs to keep
+// its descenders inside the picture, 15 pixels apart as always.
+TEST_F(DrawMap, FileLabelsUnderAFullPanelKeepTheirDescenders) {
+    load(1, 128, 128, [](int, int i, int j) { return static_cast<float>(i + j); });
+    g.C_Cartit(50 + g.Nbc + 1) = "spheres R150";
+    g.C_Cartit(75 + g.Nbc + 1) = "generated";
+    ASSERT_EQ(DRAWMAP(), 0);
+
+    const gdi::TextRecord* first = nullptr;
+    const gdi::TextRecord* second = nullptr;
+    for (const auto& t : texts()) {
+        if (t.text == "sample_1.dat") first = &t;
+        if (t.text == "spheres R150 generated") second = &t;
+    }
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->y - first->y, 15);
+    gdi::TEXTMETRIC tm;
+    ASSERT_TRUE(gdi::GetTextMetrics(w->pct.hDC(), &tm));
+    EXPECT_LE(second->y + tm.tmDescent, picture().height() - 1);
+    // The descender of the p is on the picture: dark pixels below the baseline, under the text.
+    int ink = 0;
+    for (int y = second->y + 1; y < picture().height(); ++y)
+        for (int x = second->x; x < second->x + 120 && x < picture().width(); ++x)
+            ink += qGray(picture().pixel(x, y)) < 128;
+    EXPECT_GT(ink, 0);
+}
+
 TEST(DrawMapTexts, ColourScaleBoxes) {
     struct Case {
         int16_t imodel;

@@ -37,6 +37,10 @@ struct SIZE {
 struct RECT {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
+// The vertical metrics of the selected font, in pixels.
+struct TEXTMETRIC {
+    int32_t tmHeight = 0, tmAscent = 0, tmDescent = 0;
+};
 
 // Pen styles (a dash style is drawn dashed only by a 1-pixel pen; wider ones draw solid).
 enum PenStyle { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5 };
@@ -174,6 +178,7 @@ bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
 bool TextOut(HDC hdc, int32_t x, int32_t y, const std::string& text);
 int DrawText(HDC hdc, const std::string& text, RECT& rect, uint32_t format); // height of the text
 bool GetTextExtentPoint32(HDC hdc, const std::string& text, SIZE* size);
+bool GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
 // Where TextOut left the current position (with TA_UPDATECP) and what each call drew, for tests.
 // Texts are logged as UTF-8 (a Windows code page text decoded).
 struct TextRecord {

@@ -340,6 +340,18 @@ bool GetTextExtentPoint32(HDC hdc, const std::string& text, SIZE* size) {
     return true;
 }
 
+bool GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
+    Context* c = context(hdc);
+    if (!c || !metrics) return false;
+    QImage* image = surface(hdc);
+    const QFont f = qtFont(fontOf(*c));
+    const QFontMetrics m = image ? QFontMetrics(f, image) : QFontMetrics(f);
+    metrics->tmAscent = m.ascent();
+    metrics->tmDescent = m.descent();
+    metrics->tmHeight = m.ascent() + m.descent();
+    return true;
+}
+
 const std::vector<TextRecord>& textLog(HDC hdc) {
     static const std::vector<TextRecord> none;
     const Context* c = context(hdc);
