@@ -369,7 +369,7 @@ void FEnterData::EnterDataOK_Click() {
     log("EnterDataOK_Click starts");
     g.lstat = EnterDataOK_f();
     g.istat = filesinDir(g.nc(g.Nbc + 1));
-    if (g.lstat == 1) EnterDataOKCancel = true;
+    if (g.lstat == 1) EnterDataOK.Cancel(true);
     log("EnterDataOK_Click ends");
 }
 
@@ -377,7 +377,7 @@ void FEnterData::EnterdataOKP_Click() {
     log("EnterDataOKP_Click starts");
     g.lstat = EnterDataOK_f();
     g.istat = filesinDir(g.nc(g.Nbc + 1));
-    if (g.lstat == 1) EnterDataOKCancel = true;
+    if (g.lstat == 1) EnterDataOK.Cancel(true);
     g.imult = 2;
     log("EnterDataOKP_Click ends");
 }

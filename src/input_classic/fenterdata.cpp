@@ -403,9 +403,5 @@ void FEnterData::showContext() {
 void FEnterData::Form_KeyPress(int& key) {
     if (key != 27) return;
     key = 0;
-    if (EnterDataOKCancel && EnterDataOK.Visible() && EnterDataOK.Enabled()) {
-        EnterDataOK_Click();
-        return;
-    }
     g.istat = quitprog();
 }

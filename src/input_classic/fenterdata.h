@@ -153,9 +153,6 @@ public:
     forms::CommandButton CReadFiles{this, "CReadFiles"};
     forms::CommandButton EnterDataOK{this, "EnterDataOK"};
     forms::CommandButton EnterdataOKP{this, "EnterdataOKP"};
-    // The cancel property of the OK button, set by a refused OK: the button then answers the Escape key
-    // (which otherwise quits the program).
-    bool EnterDataOKCancel = false;
 
     // The open-file dialog of every role.
     forms::CommonDialog CommonDialog1{"CommonDialog1"};

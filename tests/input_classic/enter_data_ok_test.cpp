@@ -253,11 +253,11 @@ TEST_F(EnterDataOkTest, RefusedOkMakesTheOkButtonTheCancelButton) {
     role(g.iRefFile, 1, reference(), "ref.001");
     f->MReference.Text("");
     f->EnterDataOK.Visible(true);
-    EXPECT_FALSE(f->EnterDataOKCancel);
+    EXPECT_FALSE(f->EnterDataOK.Cancel());
 
     f->EnterDataOK_Click();
     EXPECT_EQ(g.lstat, 1);
-    EXPECT_TRUE(f->EnterDataOKCancel);
+    EXPECT_TRUE(f->EnterDataOK.Cancel());
     // Escape now clicks OK, which refuses the input again.
     forms::clearMessages();
     f->MReference.KeyPress(27);
@@ -266,12 +266,12 @@ TEST_F(EnterDataOkTest, RefusedOkMakesTheOkButtonTheCancelButton) {
     EXPECT_EQ(messages()[0].rfind("At least one of the text box is empty,", 0), 0u);
 
     // A refused data row (status 2) leaves the button as it is.
-    f->EnterDataOKCancel = false;
+    f->EnterDataOK.Cancel(false);
     f->MReference.Text("1000");
     f->Mdata1[0].Text("");
     f->EnterdataOKP_Click();
     EXPECT_EQ(g.lstat, 2);
-    EXPECT_FALSE(f->EnterDataOKCancel);
+    EXPECT_FALSE(f->EnterDataOK.Cancel());
 }
 
 TEST_F(EnterDataOkTest, WhatEachModeWrites) {

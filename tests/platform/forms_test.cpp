@@ -141,6 +141,25 @@ TEST_F(FormsTest, TheWindowSeesKeysFirst) {
     EXPECT_EQ(f.events, (std::vector<std::string>{"form 13", "box 13"}));
 }
 
+// Escape anywhere in the window clicks its cancel button, before the key preview sees it; a hidden or
+// disabled cancel button lets the key go its usual way.
+TEST_F(FormsTest, EscapeClicksTheCancelButton) {
+    TestForm& f = form<TestForm>();
+    EXPECT_EQ(f.box.KeyPress(27), 27);
+    f.button.Cancel(true);
+    EXPECT_TRUE(f.button.Cancel());
+    EXPECT_EQ(f.box.KeyPress(27), 0);
+    EXPECT_EQ(f.KeyPress(27), 0);
+    EXPECT_EQ(f.box.KeyPress('a'), 'a');
+    f.button.Enabled(false);
+    EXPECT_EQ(f.box.KeyPress(27), 27);
+    f.button.Enabled(true);
+    f.button.Cancel(false);
+    EXPECT_EQ(f.box.KeyPress(27), 27);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"form 27", "box 27", "button", "button", "form 97",
+                                                   "box 97", "form 27", "box 27", "form 27", "box 27"}));
+}
+
 TEST_F(FormsTest, ChoicesAndValuesFireTheirEvents) {
     TestForm& f = form<TestForm>();
     int comboClicks = 0, checkClicks = 0, changes = 0, opt2Clicks = 0;

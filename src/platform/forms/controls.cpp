@@ -120,6 +120,24 @@ CommandButton::CommandButton(Container* parent, std::string name, int index)
     attach(w);
 }
 
+CommandButton::~CommandButton() {
+    Cancel(false);
+}
+
+bool CommandButton::Cancel() const {
+    const Form* f = ParentForm();
+    return f && f->cancelControl() == this;
+}
+
+void CommandButton::Cancel(bool v) {
+    Form* f = ParentForm();
+    if (!f) return;
+    if (v)
+        f->cancelControl(this);
+    else if (f->cancelControl() == this)
+        f->cancelControl(nullptr);
+}
+
 void CommandButton::Caption(const std::string& v) {
     caption_ = v;
     static_cast<QPushButton*>(widget_)->setText(toDisplayText(v));

@@ -19,8 +19,12 @@ namespace forms {
 class CommandButton : public Control {
 public:
     CommandButton(Container* parent, std::string name, int index = -1);
+    ~CommandButton() override;
     const std::string& Caption() const { return caption_; }
     void Caption(const std::string& v);
+    // The cancel button of its window answers the Escape key; one button per window holds it.
+    bool Cancel() const;
+    void Cancel(bool v);
     // A picture shown on the button; false (no picture) when the file cannot be read.
     bool Picture(const std::string& path);
     void copyPropertiesFrom(const Control& other) override;

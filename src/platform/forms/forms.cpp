@@ -384,6 +384,13 @@ QRect Control::rect() const {
 
 int Control::KeyPress(int key) {
     Form* f = ParentForm();
+    if (key == 27 && f) {
+        Control* cancel = f->cancelControl();
+        if (cancel && cancel->Visible() && cancel->Enabled()) {
+            cancel->Click();
+            return 0;
+        }
+    }
     if (f && f != this && f->KeyPreview()) {
         f->Form_KeyPress(key);
         if (key == 0) return 0;

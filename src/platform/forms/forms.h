@@ -198,6 +198,11 @@ public:
     void setLoadsOnce(bool v) { loadsOnce_ = v; }
     bool loadsOnce() const { return loadsOnce_; }
 
+    // The window's cancel button: the Escape key typed anywhere in the window clicks it (when it is
+    // visible and enabled) before the window's key preview sees the key. Set by CommandButton::Cancel.
+    Control* cancelControl() const { return cancelControl_; }
+    void cancelControl(Control* c) { cancelControl_ = c; }
+
     // Handlers. QueryUnload runs when the user closes the window with its close box (`unloadMode`
     // vbFormControlMenu); a nonzero `cancel` keeps the window, otherwise Unload follows.
     virtual void Form_Load() {}
@@ -218,6 +223,7 @@ private:
     ScaleMode scaleMode_ = ScaleMode::Twips;
     bool keyPreview_ = false, fixedBorder_ = false, centred_ = false, placed_ = false;
     bool unloading_ = false, loadsOnce_ = false;
+    Control* cancelControl_ = nullptr;
 };
 
 // The unload modes QueryUnload receives.
