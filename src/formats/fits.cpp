@@ -57,8 +57,8 @@ struct OpenFits {
 };
 
 // The slot's values from the keywords, the date and time texts of the file.
-void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, SlotValues& slot, std::string& fileDate,
-                  std::string& fileTime) {
+void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, SlotValues& slot,
+                  std::string& fileDate, std::string& fileTime) {
     auto cartit = [&](int i) -> std::string& { return slot.cartit[static_cast<size_t>(i)]; };
     if (k.sampleName) cartit(3) = *k.sampleName;
     if (k.date) fileDate = *k.date;

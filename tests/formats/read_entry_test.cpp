@@ -172,11 +172,10 @@ TEST_F(ReadEntryTest, AnEmptyCentreFileSaysSo) {
 
 TEST(ReadEntryDispatch, EverySourceHasItsReader) {
     const std::pair<int16_t, FormatReader> table[] = {
-        {0, FVreadORN},         {1, FVreadORN},      {2, FVreadORN},   {3, FVreadILL},
-        {4, FVreadESRF},        {5, FVreadTIFF},     {6, FVreadFIT},   {7, FVreadSimple1D},
-        {8, FVreadBer},         {9, FVreadPNPI},     {10, FVreadJul_USANS}, {11, FVreadGKSS},
-        {12, FVreadBer_1D},     {13, FVreadCAEP},    {14, FVreadJulich}, {15, FVreadCAEP64},
-        {16, nullptr},
+        {0, FVreadORN},        {1, FVreadORN},   {2, FVreadORN},      {3, FVreadILL},   {4, FVreadESRF},
+        {5, FVreadTIFF},       {6, FVreadFIT},   {7, FVreadSimple1D}, {8, FVreadBer},   {9, FVreadPNPI},
+        {10, FVreadJul_USANS}, {11, FVreadGKSS}, {12, FVreadBer_1D},  {13, FVreadCAEP}, {14, FVreadJulich},
+        {15, FVreadCAEP64},    {16, nullptr},
     };
     for (const auto& [id, reader] : table) EXPECT_EQ(readerOf(id), reader) << id;
 }
