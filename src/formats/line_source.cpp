@@ -7,10 +7,22 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 const std::string kByteOrderMark = "\xEF\xBB\xBF"; // some editors write it at the start of a text
 
+// Where the next line end (CR or LF) stands from `from` on; npos when there is none.
+std::size_t lineEnd(const std::string& s, std::size_t from) {
+    const char* p = s.data();
+    for (std::size_t i = from, n = s.size(); i < n; ++i)
+        if (p[i] == '\n' || p[i] == '\r') return i;
+    return std::string::npos;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 } // namespace
 
 LineSource::LineSource(std::string text, std::size_t maxLine)
-    : buffer_(std::move(text)), maxBytes_(UINT64_MAX), maxLine_(maxLine) {}
+    : buffer_(std::move(text)), maxBytes_(UINT64_MAX), size_(buffer_.size()), maxLine_(maxLine) {}
 
 LineSource::Open LineSource::open(const std::string& path, std::uint64_t maxBytes, std::size_t maxLine) {
     *this = LineSource();
@@ -20,6 +32,7 @@ LineSource::Open LineSource::open(const std::string& path, std::uint64_t maxByte
     const std::uint64_t size = std::filesystem::file_size(path, ec);
     if (ec) return Open::Missing;
     if (size > maxBytes) return Open::TooLarge;
+    size_ = size;
     file_.reset(std::fopen(path.c_str(), "rb"));
     if (!file_) return Open::Missing;
     maxBytes_ = maxBytes;
@@ -67,7 +80,7 @@ bool LineSource::readLine(std::string& out) {
         pos_ = kByteOrderMark.size();
     if (peek() < 0) return false;
     for (;;) {
-        const std::size_t end = buffer_.find_first_of("\r\n", pos_);
+        const std::size_t end = lineEnd(buffer_, pos_);
         const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
         if (out.size() + (stop - pos_) > maxLine_)
             throw NotOfKind{"its line " + std::to_string(line_ + 1) + " is longer than " +
@@ -95,6 +108,14 @@ bool LineSource::readItem(std::string& out) {
             out.clear();
             return false;
         }
+        // A line without commas or quotes is one item, its blanks around it dropped (most lines).
+        if (line.find_first_of(",\"") == std::string::npos) {
+            std::size_t a = 0, b = line.size();
+            while (a < b && isBlank(line[a])) ++a;
+            while (b > a && isBlank(line[b - 1])) --b;
+            out.assign(line, a, b - a);
+            return true;
+        }
         // With its line end a line gives the items the whole text would ("a," ends with an empty item).
         if (ended_) line += '\n';
         items_.emplace(std::move(line));
@@ -112,4 +133,19 @@ bool openFormatFile(LineSource& in, const std::string& path, std::uint64_t maxBy
     }
     throw NotOfKind{"it is larger than " + std::to_string(maxBytes) +
                     " bytes, more than a file of its kind holds"};
+}
+
+LineSource::Open readWholeFile(const std::string& path, std::uint64_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    if (!textio::isOrdinaryFile(path)) return LineSource::Open::Missing;
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) return LineSource::Open::Missing;
+    if (size > maxBytes) return LineSource::Open::TooLarge;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!f) return LineSource::Open::Missing;
+    bytes.resize(static_cast<std::size_t>(size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f.get()));
+    // A file that grew since its size was taken: what it held then.
+    return LineSource::Open::Ok;
 }

@@ -45,6 +45,8 @@ public:
 
     // Number of the last line read, from 1.
     std::size_t lineNumber() const { return line_; }
+    // Bytes of the file (of the text) as it was opened.
+    std::uint64_t size() const { return size_; }
 
 private:
     bool fill();
@@ -56,7 +58,7 @@ private:
     std::string buffer_;
     std::size_t pos_ = 0;
     bool atEnd_ = true; // nothing more to load into the buffer
-    std::uint64_t maxBytes_ = 0, loaded_ = 0;
+    std::uint64_t maxBytes_ = 0, loaded_ = 0, size_ = 0;
     std::size_t maxLine_ = kMaxLine;
     std::size_t line_ = 0;
     bool ended_ = false;                      // the last line read had its line end
@@ -66,6 +68,10 @@ private:
 // Opens a detector file for its reader: false when it is missing (nothing there, or a pipe, a device or a
 // folder under its name). Throws NotOfKind for a file larger than `maxBytes`, the most its format holds.
 bool openFormatFile(LineSource& in, const std::string& path, std::uint64_t maxBytes);
+
+// The bytes of a file of at most `maxBytes` bytes (a binary format's whole file): Missing for nothing
+// there or not an ordinary file, TooLarge (nothing read) beyond the limit.
+LineSource::Open readWholeFile(const std::string& path, std::uint64_t maxBytes, std::string& bytes);
 
 // The largest text file of a format: room for `values` numbers of up to 32 characters each (with their
 // separators) beside a header of at most a megabyte.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/form1.h"
 #include "formats/berlin.h"
 #include "formats/caep.h"
 #include "formats/esrf.h"
@@ -15,6 +16,8 @@
 #include "formats/read_entry.h"
 #include "formats/simple_1d.h"
 #include "formats/tiff.h"
+#include "input_classic/fenterdata.h"
+#include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/orn_fixtures.h"
@@ -170,6 +173,36 @@ TEST_F(ReadEntryTest, AnEmptyCentreFileSaysSo) {
     EXPECT_EQ(g.Wav(6), 0.0f);
 }
 
+TEST_F(ReadEntryTest, OneReaderOfTheInstrumentDefaultsFile) {
+    // The first line up to its first comma, split at single blanks: a leading blank leaves the radius
+    // field empty. A damaged field is told and changes nothing; the other field is still taken.
+    struct Case {
+        const char* line;
+        float radius, cell;
+        bool message;
+    };
+    const Case cases[] = {
+        {"6 9", 6, 9, false},  {" 9", 2, 9, false}, {"6", 2, 5, true}, // one field: the cell size of the
+                                                                       // format, 5 mm, stays
+        {"7,8 9", 2, 5, true}, {"x 9", 2, 9, true}, {"3.5e38 9", 2, 9, true}, {"6 nan", 6, 5, true},
+    };
+    for (const Case& c : cases) {
+        write("datv/MKQradBC.txt", std::string(c.line) + "\r\n");
+        g.EradBC = 2;
+        g.Centre(45) = 0;
+        forms::clearMessages();
+        ASSERT_EQ(FVread(file, 5), 0) << c.line;
+        EXPECT_EQ(g.EradBC, c.radius) << c.line;
+        EXPECT_EQ(g.Centre(45), c.radius) << c.line;
+        EXPECT_EQ(g.Ecell, c.cell) << c.line;
+        ASSERT_EQ(forms::shownMessages().size(), c.message ? 1u : 0u) << c.line;
+        if (c.message) {
+            EXPECT_EQ(forms::shownMessages()[0].rfind("The file datv/MKQradBC.txt cannot be used", 0), 0u)
+                << forms::shownMessages()[0];
+        }
+    }
+}
+
 TEST(ReadEntryDispatch, EverySourceHasItsReader) {
     const std::pair<int16_t, FormatReader> table[] = {
         {0, FVreadORN},        {1, FVreadORN},   {2, FVreadORN},      {3, FVreadILL},   {4, FVreadESRF},
@@ -178,4 +211,46 @@ TEST(ReadEntryDispatch, EverySourceHasItsReader) {
         {15, FVreadCAEP64},    {16, nullptr},
     };
     for (const auto& [id, reader] : table) EXPECT_EQ(readerOf(id), reader) << id;
+}
+
+namespace {
+class ReadEntryWindowTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        forms::clearMessages();
+    }
+    void readSide(int side) {
+        g.idsource = 9; // PNPI: a square list of any side
+        std::string items;
+        for (int k = 0; k < side * side; ++k) items += "1\n";
+        write("tmp/map.txt", items);
+        ASSERT_EQ(FVread(path("tmp/map.txt"), 5), 0);
+        ASSERT_EQ(g.nx, side);
+    }
+};
+} // namespace
+
+TEST_F(ReadEntryWindowTest, AMapWiderThan128CellsOffersBinning) {
+    FEnterData& f = forms::form<FEnterData>();
+    f.EnterDataOK.Move(1000, 2000);
+    f.EnterdataOKP.Move(2600, 2000);
+    g.ytopRows = 3000;
+    g.dyRow = 420;
+    readSide(128);
+    EXPECT_FALSE(f.Cbinning.Visible());
+    EXPECT_EQ(f.EnterDataOK.Top(), 2000);
+    readSide(129);
+    EXPECT_TRUE(f.Cbinning.Visible());
+    EXPECT_EQ(f.Cbinning.Top(), 3000 + 4 * 420);
+    EXPECT_EQ(f.Cbinning.Left(), 1000);
+    EXPECT_EQ(f.EnterDataOK.Top(), 3000 + 5 * 420);
+    EXPECT_EQ(f.EnterdataOKP.Top(), 3000 + 5 * 420);
+    EXPECT_EQ(f.EnterdataOKP.Left(), 2600);
+}
+
+TEST_F(ReadEntryWindowTest, AReadWithoutTheInputFormLoadsNoForm) {
+    readSide(129);
+    EXPECT_FALSE(forms::isLoaded<FEnterData>());
 }
