@@ -21,8 +21,9 @@ namespace {
 constexpr float kNoDataError = 10000000000.0f;
 constexpr double kNoDataMark = 9.999e99; // an error field of this size marks a pixel without data
 constexpr int32_t kMaxPoints = 1600000;  // what the sample stack holds
-// The largest Berlin file: a map of kMaxPoints cells with its errors, or a curve of as many points.
-constexpr std::uint64_t kMaxBerlinBytes = textFileLimit(3 * static_cast<std::uint64_t>(kMaxPoints));
+// The largest Berlin file: a map of kMaxPoints cells with its errors (a curve of as many points, three
+// shorter numbers a point, fits as well).
+constexpr std::uint64_t kMaxBerlinBytes = textFileLimit(2 * static_cast<std::uint64_t>(kMaxPoints));
 
 void log(const std::string& text) {
     g.istat = writeLog(text);
