@@ -181,15 +181,10 @@ TEST_F(ReadEntryTest, OneReaderOfTheInstrumentDefaultsFile) {
         float radius, cell;
         bool message;
     };
+    // With one field or a damaged cell size, the format's cell size, 5 mm, stays.
     const Case cases[] = {
-        {"6 9", 6, 9, false},
-        {" 9", 2, 9, false},
-        {"6", 2, 5, true}, // one field: the cell size of the
-                           // format, 5 mm, stays
-        {"7,8 9", 2, 5, true},
-        {"x 9", 2, 9, true},
-        {"3.5e38 9", 2, 9, true},
-        {"6 nan", 6, 5, true},
+        {"6 9", 6, 9, false}, {" 9", 2, 9, false},      {"6", 2, 5, true},     {"7,8 9", 2, 5, true},
+        {"x 9", 2, 9, true},  {"3.5e38 9", 2, 9, true}, {"6 nan", 6, 5, true},
     };
     for (const Case& c : cases) {
         write("datv/MKQradBC.txt", std::string(c.line) + "\r\n");
