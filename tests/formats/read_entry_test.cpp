@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "app/form1.h"
 #include "formats/berlin.h"
@@ -20,6 +21,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
+#include "support/hostile_files.h"
 #include "support/orn_fixtures.h"
 #include "support/program_dir.h"
 
@@ -200,6 +202,108 @@ TEST_F(ReadEntryTest, OneReaderOfTheInstrumentDefaultsFile) {
             EXPECT_EQ(forms::shownMessages()[0].rfind("The file datv/MKQradBC.txt cannot be used", 0), 0u)
                 << forms::shownMessages()[0];
         }
+    }
+}
+
+namespace {
+
+// The context files of the read entry damaged, or not files at all.
+class ContextFilesTest : public ReadEntryTest {
+protected:
+    void SetUp() override {
+        ReadEntryTest::SetUp();
+        g.nx = 77;
+    }
+    // A file of `bytes` blanks, on one line.
+    std::string blanks(std::size_t bytes) const {
+        const std::string p = path("tmp/blanks");
+        writeTextFile(p, std::string(bytes, ' '));
+        return p;
+    }
+    // Reads the data file into slot 5 with the context values before set apart from those of the files.
+    void readWithOldContext() {
+        g.EWav = 5;
+        g.EDist = 3000;
+        g.EradBC = 2;
+        g.ECentreX = 7;
+        for (int i : {5, 25, 45}) g.Centre(i) = 0;
+        g.Wav(5) = g.Dist(5) = 0;
+        forms::clearMessages();
+        ASSERT_EQ(FVread(file, 5), 0);
+    }
+    // What each context file gives when it is read, and that it was not when it could not be.
+    void expectContext(const std::string& name, bool read, const std::string& what) const {
+        if (name == "MKQWavDist.txt") {
+            EXPECT_EQ(g.EWav, read ? 6.5f : 5.0f) << what;
+            EXPECT_EQ(g.EDist, read ? 4000.0f : 3000.0f) << what;
+            EXPECT_EQ(g.Wav(5), read ? 6.5f : 0.0f) << what;
+        } else if (name == "MKQcentre.txt") {
+            EXPECT_EQ(g.Centre(5), read ? 65.0f : 0.0f) << what;
+            EXPECT_EQ(g.Centre(25), read ? 45.0f : 0.0f) << what;
+            EXPECT_EQ(g.ECentreX, read ? 65.0f : 7.0f) << what;
+        } else {
+            EXPECT_EQ(g.EradBC, read ? 3.5f : 2.0f) << what;
+            EXPECT_EQ(g.Centre(45), read ? 3.5f : 2.0f) << what; // the radius the context holds
+        }
+        EXPECT_EQ(g.nx, 128) << what; // the data file is read all the same
+    }
+};
+
+const char* const kContextFiles[] = {"MKQWavDist.txt", "MKQcentre.txt", "MKQradBC.txt"};
+
+} // namespace
+
+TEST_F(ContextFilesTest, WhatIsNotAnOrdinaryFileIsAMissingContextFile) {
+    for (const char* file : kContextFiles) {
+        const std::string p = path("datv/") + file, kept = read(std::string("datv/") + file);
+        for (const HostileCase& h : hostileKinds()) {
+            makeHostile(p, h.kind);
+            readWithOldContext();
+            EXPECT_TRUE(forms::shownMessages().empty()) << file << " " << h.name;
+            for (const char* other : kContextFiles)
+                expectContext(other, other != std::string(file), std::string(file) + " " + h.name);
+            removeHostile(p);
+        }
+        write(std::string("datv/") + file, kept);
+    }
+}
+
+TEST_F(ContextFilesTest, ADamagedContextFileIsToldAndChangesNothing) {
+    const std::string source = blanks(3 << 20);
+    struct Case {
+        const char* file;
+        std::string content; // empty: the file of blanks
+        const char* what;
+    };
+    std::string centres = "3.5e38";
+    for (int k = 2; k <= 40; ++k) centres += " " + std::to_string(k);
+    const Case cases[] = {
+        {"MKQWavDist.txt", "", "blanks"},
+        {"MKQWavDist.txt", "3.5e38,4000\r\n", "a wavelength beyond the single floats"},
+        {"MKQWavDist.txt", "6.5,nan\r\n", "a distance that is no number"},
+        {"MKQcentre.txt", "", "blanks"},
+        {"MKQcentre.txt", centres + "\r\n", "a centre beyond the single floats"},
+        {"MKQcentre.txt", "inf 2\r\n", "a centre that is no number"},
+        {"MKQradBC.txt", "", "blanks"},
+        {"MKQradBC.txt", "3.5e38 4.8\r\n", "a radius beyond the single floats"},
+        {"MKQradBC.txt", "nan 4.8\r\n", "a radius that is no number"},
+    };
+    for (const Case& c : cases) {
+        const std::string p = path("datv/") + c.file, kept = read(std::string("datv/") + c.file);
+        if (c.content.empty()) {
+            std::filesystem::remove(p);
+            std::filesystem::create_hard_link(source, p);
+        } else {
+            write(std::string("datv/") + c.file, c.content);
+        }
+        readWithOldContext();
+        ASSERT_EQ(forms::shownMessages().size(), 1u) << c.file << ": " << c.what;
+        EXPECT_EQ(forms::shownMessages()[0].rfind("The file datv/" + std::string(c.file), 0), 0u)
+            << forms::shownMessages()[0];
+        for (const char* other : kContextFiles)
+            expectContext(other, other != std::string(c.file), std::string(c.file) + ": " + c.what);
+        std::filesystem::remove(p);
+        write(std::string("datv/") + c.file, kept);
     }
 }
 
