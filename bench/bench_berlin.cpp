@@ -8,9 +8,9 @@
 #include "formats/berlin.h"
 #include "formats/berlin_writer.h"
 #include "platform/text_io.h"
+#include "program_dir.h"
 #include "state/program_state.h"
 #include "support/berlin_fixtures.h"
-#include "program_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -92,3 +92,26 @@ static void BM_FVwriteBerRaw(benchmark::State& state) {
     setCells(state, side);
 }
 BENCHMARK(BM_FVwriteBerRaw)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A file that is no Berlin map though it is named like one: one data line, then empty lines up to the
+// given number of MiB. It is read a line at a time and refused at the end of its data section; what
+// the read holds stays one line, and the time grows with the file up to the largest a Berlin file may be.
+static void BM_FVreadBerEmptyLines(benchmark::State& state) {
+    ProgramDir p;
+    g.idebug = 0; // the refusal, not the log
+    const std::string file = p.dir + "tmp/D0012345.001";
+    {
+        textio::TextWriter w;
+        w.openOutput(file);
+        w.print("DataSize=16384\n%Counts\n1 2 3 4 5 6 7 8\n");
+        w.print(std::string(static_cast<size_t>(state.range(0)) << 20, '\n'));
+        w.close();
+    }
+    forms::setServiceMode(forms::ServiceMode::Scripted);
+    for (auto _ : state) {
+        if (FVreadBer(file, 5) != 10) state.SkipWithError("the file was not refused");
+        forms::clearMessages();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
+}
+BENCHMARK(BM_FVreadBerEmptyLines)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);

@@ -9,10 +9,11 @@
 #include <unordered_map>
 
 #include "app/logs.h"
+#include "formats/line_source.h"
+#include "formats/single_values.h"
 #include "formats/slot_values.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
-#include "platform/text_io.h"
 #include "state/program_state.h"
 
 namespace {
@@ -20,6 +21,9 @@ namespace {
 constexpr float kNoDataError = 10000000000.0f;
 constexpr double kNoDataMark = 9.999e99; // an error field of this size marks a pixel without data
 constexpr int32_t kMaxPoints = 1600000;  // what the sample stack holds
+// The largest Berlin file: a map of kMaxPoints cells with its errors (a curve of as many points, three
+// shorter numbers a point, fits as well).
+constexpr std::uint64_t kMaxBerlinBytes = textFileLimit(2 * static_cast<std::uint64_t>(kMaxPoints));
 
 void log(const std::string& text) {
     g.istat = writeLog(text);
@@ -50,10 +54,6 @@ std::optional<double> fieldNumber(std::string_view field) {
     return v;
 }
 
-bool fitsSingle(double v) {
-    return std::abs(v) <= std::numeric_limits<float>::max();
-}
-
 void splitInto(std::string_view line, char separator, bool splitSigns, std::vector<std::string_view>& out) {
     out.clear();
     size_t start = 0;
@@ -73,15 +73,6 @@ void splitInto(std::string_view line, char separator, bool splitSigns, std::vect
     out.push_back(line.substr(start));
     if (separator == ' ') std::erase_if(out, [](std::string_view f) { return trimmed(f).empty(); });
     while (!out.empty() && trimmed(out.back()).empty()) out.pop_back();
-}
-
-std::optional<std::vector<std::string>> readLines(const std::string& path) {
-    textio::TextReader in;
-    if (!in.open(path)) return std::nullopt;
-    std::vector<std::string> lines;
-    std::string line;
-    while (in.readLine(line)) lines.push_back(line);
-    return lines;
 }
 
 // The key (before the first "=") and the value (up to a second "=") of a header line.
@@ -154,38 +145,64 @@ const std::unordered_map<std::string_view, std::string BerlinState::*>& fieldKey
     return keys;
 }
 
-float numberOf(std::string_view text) {
-    return static_cast<float>(valText(text));
+// A number of the header read the tolerant way; a value beyond the single floats refuses the file.
+float headerNumber(std::string_view key, std::string_view value, double scale = 1) {
+    const std::optional<float> v = singleOf(valText(value) * scale);
+    if (!v) throw NotOfKind{"its " + std::string(key) + " \"" + std::string(value) + "\" is not a number"};
+    return *v;
 }
 
-// What the header pass found besides the values it stored.
+// What the header pass found besides the values it stored; line numbers from 0.
 struct HeaderPass {
     long countsLine = -1; // the last line "%Counts"
     bool errorSection = false;
     bool endsAfterComment = false;
     bool timeGiven = false;
     std::optional<std::string> dataSize;
+    // The data section, the lines after the last "%Counts" up to the next section line: where it ends,
+    // its first non-empty line (and its text) and whether its last one holds a comma.
+    long sectionEnd = -1, firstData = -1;
+    std::string firstDataLine;
+    bool lastHasComma = false;
 };
 
-// The header pass of "QN-KWE_Berlin" files: every line of the file against every key.
-HeaderPass berHeaderPass(const std::vector<std::string>& lines, BerlinState& b, SlotValues& slot) {
+// The header pass of "QN-KWE_Berlin" files: every line of the file against every key, keeping the
+// bounds of the data section that follows the last "%Counts" line.
+HeaderPass berHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
     HeaderPass h;
     const auto& fields = fieldKeys();
     auto cartit = [&](int k) -> std::string& { return slot.cartit[static_cast<size_t>(k)]; };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+    bool inSection = false;
+    std::string line;
+    while (in.readLine(line)) {
+        const long i = static_cast<long>(in.lineNumber()) - 1;
+        if (inSection && isSectionLine(line)) {
+            h.sectionEnd = i;
+            inSection = false;
+        }
+        if (inSection && !line.empty()) {
+            if (h.firstData < 0) {
+                h.firstData = i;
+                h.firstDataLine = line;
+            }
+            h.lastHasComma = line.find(',') != std::string::npos;
+        }
         if (line.empty()) continue; // "line=void": no key
         if (line == "%Comment") {
-            if (i + 1 >= lines.size()) {
+            std::string next; // the comment line is no key, even "%Counts"
+            if (!in.readLine(next)) {
                 h.endsAfterComment = true;
                 break;
             }
-            const std::string& next = lines[++i]; // the comment line is no key, even "%Counts"
             if (!next.empty() && next != "%Counts") b.Ber_Comment = next;
             continue;
         }
         if (line == "%Counts") {
-            h.countsLine = static_cast<long>(i);
+            h.countsLine = i;
+            h.sectionEnd = h.firstData = -1;
+            h.firstDataLine.clear();
+            h.lastHasComma = false;
+            inSection = true;
             continue;
         }
         if (line == "%Errors" || line == "%Error_bars") {
@@ -208,36 +225,39 @@ HeaderPass berHeaderPass(const std::vector<std::string>& lines, BerlinState& b, 
             b.Ber_SampleName = value;
         } else if (key == "Lambda") {
             b.Ber_Lambda = value;
-            if (!value.empty()) slot.wav = numberOf(value);
+            if (!value.empty()) slot.wav = headerNumber(key, value);
         } else if (key == "LambdaC") {
             // The wavelength the instrument computed serves only when none was given before.
             b.Ber_LambdaC = value;
-            if (!value.empty() && slot.wav == 0) slot.wav = numberOf(value);
+            if (!value.empty() && slot.wav == 0) slot.wav = headerNumber(key, value);
         } else if (key == "TotalTime" || key == "Time") {
-            slot.countTime = numberOf(value);
+            slot.countTime = headerNumber(key, value);
             h.timeGiven = true;
             if (key == "Time") b.Ber_Time = value;
         } else if (key == "Moni1") {
+            headerNumber(key, value);
             cartit(9) = value;
             b.Ber_Moni1 = value;
         } else if (key == "SD") {
-            if (!value.empty()) slot.dist = static_cast<float>(valText(value) * 1000.0);
+            if (!value.empty()) slot.dist = headerNumber(key, value, 1000.0);
         }
     }
+    if (inSection) h.sectionEnd = static_cast<long>(in.lineNumber());
     return h;
 }
 
 // The header pass of "Berlin_1" files, fewer keys; every line goes to the debug log.
-long ber1DHeaderPass(const std::vector<std::string>& lines, BerlinState& b, SlotValues& slot) {
+long ber1DHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
     long countsLine = -1;
     auto cartit = [&](int k) -> std::string& { return slot.cartit[static_cast<size_t>(k)]; };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+    std::string line;
+    while (in.readLine(line)) {
         const auto [key, value] =
             line.empty() ? std::pair<std::string_view, std::string_view>{"line", "void"} : keyAndValue(line);
-        log("lk=" + plainText(static_cast<long long>(i + 1)) + "  tmp(0)=" + std::string(key) + "  " + line);
+        log("lk=" + plainText(static_cast<long long>(in.lineNumber())) + "  tmp(0)=" + std::string(key) +
+            "  " + line);
         if (line == "%Counts") {
-            countsLine = static_cast<long>(i);
+            countsLine = static_cast<long>(in.lineNumber()) - 1;
         } else if (key == "FileName") {
             cartit(1) = value;
         } else if (key == "FromDate") {
@@ -253,58 +273,66 @@ long ber1DHeaderPass(const std::vector<std::string>& lines, BerlinState& b, Slot
         } else if (key == "SampleName") {
             cartit(3) = value;
         } else if (key == "Lambda" || key == "LambdaC") {
-            if (!value.empty()) slot.wav = numberOf(value); // the later of the two wins
+            if (!value.empty()) slot.wav = headerNumber(key, value); // the later of the two wins
         } else if (key == "Moni1") {
+            headerNumber(key, value);
             cartit(9) = value;
         } else if (key == "SD") {
-            if (!value.empty()) slot.dist = static_cast<float>(valText(value) * 1000.0);
+            if (!value.empty()) slot.dist = headerNumber(key, value, 1000.0);
         }
     }
     return countsLine;
 }
 
-// End (exclusive) of the section that starts at `from`: the next line beginning with "%".
-size_t sectionEnd(const std::vector<std::string>& lines, size_t from) {
-    while (from < lines.size() && !isSectionLine(lines[from])) ++from;
-    return from;
+// Reads on to the line after `line` (from 0); false when the file ends first.
+bool skipThrough(LineSource& in, long line) {
+    std::string skipped;
+    while (static_cast<long>(in.lineNumber()) <= line)
+        if (!in.readLine(skipped)) return false;
+    return true;
 }
 
-struct Refusal {
-    std::string why;
-};
-
-// The numbers of a map section, 8 a line (the last line may hold the rest), in file order. `n` the
-// number of cells when known (0 otherwise). With `errors` an error of the no-data size is kept as
-// infinity. Throws Refusal for a line that does not fit.
-std::vector<double> mapValues(const std::vector<std::string>& lines, size_t from, size_t to, char separator,
-                              int64_t n, bool errors) {
-    std::vector<double> values;
-    values.reserve(std::min<size_t>(n > 0 ? static_cast<size_t>(n) : SIZE_MAX, (to - from) * 8));
-    std::vector<std::string_view> fields;
-    size_t last = to;
-    while (last > from && lines[last - 1].empty()) --last;
-    for (size_t i = from; i < to; ++i) {
-        if (lines[i].empty()) continue;
-        splitInto(lines[i], separator, true, fields);
-        if (fields.size() > 8) throw Refusal{"line " + std::to_string(i + 1) + " holds more than 8 numbers"};
-        if (fields.size() < 8 && i + 1 != last)
-            throw Refusal{"line " + std::to_string(i + 1) + " holds fewer than 8 numbers"};
-        for (std::string_view f : fields) {
-            auto v = fieldNumber(f);
-            if (!v) throw Refusal{"line " + std::to_string(i + 1) + " holds \"" + std::string(f) + "\""};
-            if (errors && *v >= kNoDataMark) {
-                *v = std::numeric_limits<double>::infinity();
-            } else if (!fitsSingle(*v)) {
-                throw Refusal{"line " + std::to_string(i + 1) + " holds " + std::string(trimmed(f)) +
-                              ", too large a value"};
-            }
-            values.push_back(*v);
-        }
-        if (n > 0 && static_cast<int64_t>(values.size()) > n)
-            throw Refusal{"it holds more values than its DataSize of " + std::to_string(n)};
+// The numbers of a map section, 8 a line, in file order; the last non-empty line may hold fewer. With
+// `errors` an error of the no-data size is kept as an infinity. Throws NotOfKind for a line that does
+// not fit, and for more values than `n` (when known) or than the sample stack holds, as they come.
+class MapSection {
+public:
+    MapSection(char separator, int64_t n, bool errors) : separator_(separator), n_(n), errors_(errors) {
+        values.reserve(static_cast<size_t>(std::max<int64_t>(n, 0)));
     }
-    return values;
-}
+    void add(const std::string& line, size_t lineNumber) {
+        if (line.empty()) return;
+        if (shortLine_ > 0)
+            throw NotOfKind{"line " + std::to_string(shortLine_) + " holds fewer than 8 numbers"};
+        const std::string where = "line " + std::to_string(lineNumber);
+        splitInto(line, separator_, true, fields_);
+        if (fields_.size() > 8) throw NotOfKind{where + " holds more than 8 numbers"};
+        if (fields_.size() < 8) shortLine_ = lineNumber;
+        for (std::string_view f : fields_) {
+            const auto v = fieldNumber(f);
+            if (!v) throw NotOfKind{where + " holds \"" + std::string(f) + "\""};
+            if (errors_ && *v >= kNoDataMark) {
+                values.push_back(std::numeric_limits<float>::infinity());
+                continue;
+            }
+            const auto single = singleOf(*v);
+            if (!single) throw NotOfKind{where + " holds " + std::string(trimmed(f)) + ", too large a value"};
+            values.push_back(*single);
+        }
+        if (n_ > 0 && static_cast<int64_t>(values.size()) > n_)
+            throw NotOfKind{"it holds more values than its DataSize of " + std::to_string(n_)};
+        if (static_cast<int64_t>(values.size()) > kMaxPoints)
+            throw NotOfKind{"it holds more than " + std::to_string(kMaxPoints) + " values"};
+    }
+    std::vector<float> values;
+
+private:
+    char separator_;
+    int64_t n_;
+    bool errors_;
+    size_t shortLine_ = 0;
+    std::vector<std::string_view> fields_;
+};
 
 struct MapData {
     int32_t side = 0;
@@ -313,34 +341,42 @@ struct MapData {
     float Imin = 0, Imax = 0;
 };
 
-MapData readMap(const std::vector<std::string>& lines, const HeaderPass& h, size_t from, size_t to,
-                char separator) {
+// Reads the map section (the reader stands at the start of the file) and, after it, the error section.
+MapData readMap(LineSource& in, const HeaderPass& h, char separator) {
     int64_t n = 0;
     if (h.dataSize) {
         const auto v = strictNumber(*h.dataSize);
-        if (!v || *v < 1 || *v > 2147483647.0 || *v != std::floor(*v))
-            throw Refusal{"its DataSize \"" + *h.dataSize + "\" is not a number of cells"};
+        if (!v || *v < 1 || *v > kMaxPoints || *v != std::floor(*v))
+            throw NotOfKind{"its DataSize \"" + *h.dataSize + "\" is not a number of cells up to " +
+                            std::to_string(kMaxPoints)};
         n = static_cast<int64_t>(*v);
     }
-    const std::vector<double> file = mapValues(lines, from, to, separator, n, false);
+    std::string line;
+    if (!skipThrough(in, h.countsLine)) throw NotOfKind{"it ends before its data"};
+    MapSection data(separator, n, false);
+    while (static_cast<long>(in.lineNumber()) < h.sectionEnd && in.readLine(line))
+        data.add(line, in.lineNumber());
+    const std::vector<float>& file = data.values;
     if (n == 0) n = static_cast<int64_t>(file.size());
     if (static_cast<int64_t>(file.size()) < n)
-        throw Refusal{"it holds " + std::to_string(file.size()) + " values for a DataSize of " +
-                      std::to_string(n)};
+        throw NotOfKind{"it holds " + std::to_string(file.size()) + " values for a DataSize of " +
+                        std::to_string(n)};
     MapData m;
     m.side = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(n))));
     if (static_cast<int64_t>(m.side) * m.side != n)
-        throw Refusal{"its " + std::to_string(n) + " cells do not make a square map"};
+        throw NotOfKind{"its " + std::to_string(n) + " cells do not make a square map"};
 
-    std::vector<double> errors;
+    std::vector<float> errors;
     if (h.errorSection) {
-        size_t e = to;
-        while (e < lines.size() && lines[e] != "%Errors" && lines[e] != "%Error_bars") ++e;
-        if (e == lines.size()) throw Refusal{"its error section does not follow the data"};
-        errors = mapValues(lines, e + 1, sectionEnd(lines, e + 1), separator, n, true);
+        bool found = false;
+        while (!found && in.readLine(line)) found = line == "%Errors" || line == "%Error_bars";
+        if (!found) throw NotOfKind{"its error section does not follow the data"};
+        MapSection section(separator, n, true);
+        while (in.readLine(line) && !isSectionLine(line)) section.add(line, in.lineNumber());
+        errors = std::move(section.values);
         if (static_cast<int64_t>(errors.size()) != n)
-            throw Refusal{"its error section holds " + std::to_string(errors.size()) + " values for " +
-                          std::to_string(n) + " cells"};
+            throw NotOfKind{"its error section holds " + std::to_string(errors.size()) + " values for " +
+                            std::to_string(n) + " cells"};
     }
 
     // File order is row by row, x fastest; the buffer goes column by column.
@@ -349,7 +385,7 @@ MapData readMap(const std::vector<std::string>& lines, const HeaderPass& h, size
     m.Imin = 1000000000.0f;
     m.Imax = 0;
     for (int64_t k = 0; k < n; ++k) {
-        const float v = static_cast<float>(file[static_cast<size_t>(k)]);
+        const float v = file[static_cast<size_t>(k)];
         m.Imin = std::min(m.Imin, v);
         m.Imax = std::max(m.Imax, v);
         const long row = static_cast<long>(k / side) + 1, column = static_cast<long>(k % side) + 1;
@@ -361,12 +397,12 @@ MapData readMap(const std::vector<std::string>& lines, const HeaderPass& h, size
         for (int64_t k = 0; k < n; ++k) {
             const long row = static_cast<long>(k / side) + 1, column = static_cast<long>(k % side) + 1;
             const long index = (column - 1) * side + row;
-            const double e = errors[static_cast<size_t>(k)];
+            const float e = errors[static_cast<size_t>(k)];
             if (std::isinf(e)) { // a pixel without data
                 m.errors(index) = kNoDataError;
                 m.values(index) = 0;
             } else {
-                m.errors(index) = static_cast<float>(e);
+                m.errors(index) = e;
             }
         }
     }
@@ -377,25 +413,29 @@ struct CurvePoints {
     std::vector<float> x, y, e;
 };
 
-// The points of a curve section: x, intensity and error, the first three fields of each line.
-CurvePoints curvePoints(const std::vector<std::string>& lines, size_t from, size_t to, char separator) {
+// The points of the curve section after line `countsLine` (the reader stands at the start of the file),
+// up to the next section line: x, intensity and error, the first three fields of each line.
+CurvePoints curvePoints(LineSource& in, long countsLine, char separator) {
     CurvePoints c;
     std::vector<std::string_view> fields;
-    for (size_t i = from; i < to; ++i) {
-        if (lines[i].empty()) continue;
-        splitInto(lines[i], separator, false, fields);
-        if (fields.size() < 3) throw Refusal{"line " + std::to_string(i + 1) + " holds fewer than 3 numbers"};
+    std::string line;
+    if (!skipThrough(in, countsLine)) return c;
+    while (in.readLine(line) && !isSectionLine(line)) {
+        if (line.empty()) continue;
+        const std::string where = "line " + std::to_string(in.lineNumber());
+        splitInto(line, separator, false, fields);
+        if (fields.size() < 3) throw NotOfKind{where + " holds fewer than 3 numbers"};
         std::array<float, 3> v{};
         for (size_t k = 0; k < 3; ++k) {
             const auto d = fieldNumber(fields[k]);
-            if (!d || !fitsSingle(*d))
-                throw Refusal{"line " + std::to_string(i + 1) + " holds \"" + std::string(fields[k]) + "\""};
-            v[k] = static_cast<float>(*d);
+            const auto single = d ? singleOf(*d) : std::nullopt;
+            if (!single) throw NotOfKind{where + " holds \"" + std::string(fields[k]) + "\""};
+            v[k] = *single;
         }
+        if (static_cast<int64_t>(c.x.size()) == kMaxPoints) throw NotOfKind{"its curve has too many points"};
         c.x.push_back(v[0]);
         c.y.push_back(v[1]);
         c.e.push_back(v[2]);
-        if (static_cast<int64_t>(c.x.size()) > kMaxPoints) throw Refusal{"its curve has too many points"};
     }
     return c;
 }
@@ -411,19 +451,19 @@ struct PaddedCurve {
 // sets the length nx1 that later data files are widened to.
 PaddedCurve padCurve(const CurvePoints& c, int16_t jfich, int32_t& nx1) {
     const size_t j = c.x.size();
-    if (j < 2) throw Refusal{"its curve has a single point: no mean step"};
+    if (j < 2) throw NotOfKind{"its curve has a single point: no mean step"};
     double sum = 0;
     for (size_t k = 1; k < j; ++k)
         if (c.x[k] != 0 && c.x[k - 1] != 0) sum += static_cast<double>(c.x[k]) - c.x[k - 1];
     PaddedCurve p;
     p.dxmean = static_cast<float>(sum / static_cast<double>(j - 1));
-    if (p.dxmean == 0) throw Refusal{"its abscissae give no mean step"};
+    if (p.dxmean == 0) throw NotOfKind{"its abscissae give no mean step"};
     const double pad = std::nearbyint(static_cast<double>(c.x[0]) * 1.02 / p.dxmean);
     // A decreasing or negative abscissa has nothing to pad.
     p.pad = pad > 0 ? static_cast<int32_t>(std::min<double>(pad, kMaxPoints)) : 0;
     if (static_cast<int64_t>(j) + p.pad > kMaxPoints)
-        throw Refusal{"its curve padded down to Q = 0 would have more than " + std::to_string(kMaxPoints) +
-                      " points"};
+        throw NotOfKind{"its curve padded down to Q = 0 would have more than " + std::to_string(kMaxPoints) +
+                        " points"};
     p.points = static_cast<int32_t>(j);
     p.nx = p.points + p.pad;
     if (jfich == g.Nbc + 1)
@@ -477,13 +517,6 @@ bool validSlot(int16_t jfich) {
     if (jfich >= 1 && jfich <= 20) return true;
     forms::MsgBox("Error in the data file numbering");
     return false;
-}
-
-// The separator of a data section: a comma when its last line holds one, else a blank.
-char separatorOf(const std::vector<std::string>& lines, size_t from, size_t to) {
-    for (size_t i = to; i > from; --i)
-        if (!lines[i - 1].empty()) return lines[i - 1].find(',') != std::string::npos ? ',' : ' ';
-    return ' ';
 }
 
 } // namespace
@@ -541,40 +574,41 @@ int32_t FVreadBer(const std::string& path, int16_t jfich) {
         return 10;
     }
     if (!validSlot(jfich)) return 10;
-    const auto lines = readLines(path);
-    if (!lines) return missing(path);
 
-    // Everything is read into copies; the shared values change only once the file is whole.
+    // Everything is read into copies; the shared values change only once the file is whole. The file is
+    // read twice, a line at a time: the header pass, then the data.
     BerlinState ber = g;
     SlotValues slot = SlotValues::of(jfich);
-    const HeaderPass h = berHeaderPass(*lines, ber, slot);
-    if (h.endsAfterComment) return refuse(path, "it ends right after a %Comment line");
-    if (h.countsLine < 0) return refuse(path, "it has no %Counts line");
-    const size_t from = static_cast<size_t>(h.countsLine) + 1, to = sectionEnd(*lines, from);
-    size_t first = from;
-    while (first < to && (*lines)[first].empty()) ++first;
-    if (first == to) return refuse(path, "no data follow its %Counts line");
-    const char separator = separatorOf(*lines, from, to);
-    // A curve line holds x, intensity and error; a map line 8 values.
-    const bool map = berlinFields((*lines)[first], separator, true).size() > 3;
-
+    LineSource in;
+    HeaderPass h;
     MapData m;
     PaddedCurve c;
+    bool map = false;
     try {
+        if (!openFormatFile(in, path, kMaxBerlinBytes)) return missing(path);
+        h = berHeaderPass(in, ber, slot);
+        if (h.endsAfterComment) throw NotOfKind{"it ends right after a %Comment line"};
+        if (h.countsLine < 0) throw NotOfKind{"it has no %Counts line"};
+        if (h.firstData < 0) throw NotOfKind{"no data follow its %Counts line"};
+        // The separator is that of the section's last line; a curve line holds x, intensity and error, a
+        // map line 8 values.
+        const char separator = h.lastHasComma ? ',' : ' ';
+        map = berlinFields(h.firstDataLine, separator, true).size() > 3;
+        in.rewind();
         if (map) {
-            m = readMap(*lines, h, from, to, separator);
+            m = readMap(in, h, separator);
         } else {
             int32_t nx1 = ber.nx1;
-            c = padCurve(curvePoints(*lines, from, to, separator), jfich, nx1);
+            c = padCurve(curvePoints(in, h.countsLine, separator), jfich, nx1);
             ber.nx1 = nx1;
         }
-    } catch (const Refusal& r) {
+    } catch (const NotOfKind& r) {
         return refuse(path, r.why);
     }
 
-    // Slot values from the header.
+    // Slot values from the header (the monitor text was checked in the header pass).
     std::string& monitorText = slot.cartit[9];
-    slot.monit = monitorText.empty() ? 1.0f : numberOf(monitorText);
+    slot.monit = monitorText.empty() ? 1.0f : *tolerantSingle(monitorText);
     slot.cartit[5] = !ber.FileDate.empty() ? ber.FileDate : ber.ToDate;
     slot.cartit[6] = !ber.FileTime.empty() ? ber.FileTime : ber.ToTime;
     if (slot.monit == 1 && slot.countTime != 0) { // the counting time serves as monitor
@@ -623,18 +657,18 @@ int32_t FVreadBer(const std::string& path, int16_t jfich) {
 int32_t FVreadBer_1D(const std::string& path, int16_t jfich) {
     log("In FVreadBer_1D  filename=" + path);
     if (!validSlot(jfich)) return 10;
-    const auto lines = readLines(path);
-    if (!lines) return missing(path);
 
     BerlinState ber = g;
     SlotValues slot = SlotValues::of(jfich);
-    const long countsLine = ber1DHeaderPass(*lines, ber, slot);
-    if (countsLine < 0) return refuse(path, "it has no %Counts line");
-    const size_t from = static_cast<size_t>(countsLine) + 1;
+    LineSource in;
     CurvePoints c;
     try {
-        c = curvePoints(*lines, from, sectionEnd(*lines, from), ',');
-    } catch (const Refusal& r) {
+        if (!openFormatFile(in, path, kMaxBerlinBytes)) return missing(path);
+        const long countsLine = ber1DHeaderPass(in, ber, slot);
+        if (countsLine < 0) throw NotOfKind{"it has no %Counts line"};
+        in.rewind();
+        c = curvePoints(in, countsLine, ',');
+    } catch (const NotOfKind& r) {
         return refuse(path, r.why);
     }
     if (c.x.empty()) return refuse(path, "no data follow its %Counts line");
@@ -643,7 +677,7 @@ int32_t FVreadBer_1D(const std::string& path, int16_t jfich) {
     if (!countTime) return refuse(path, "its start and end times give no counting time in seconds");
     slot.cartit[8] = plainText(*countTime);
     slot.countTime = static_cast<float>(*countTime);
-    slot.monit = slot.cartit[9].empty() ? 1.0f : numberOf(slot.cartit[9]);
+    slot.monit = slot.cartit[9].empty() ? 1.0f : *tolerantSingle(slot.cartit[9]);
     slot.cartit[5] = ber.ToDate;
     slot.cartit[6] = ber.ToTime;
     slot.cWav = plainText(slot.wav);

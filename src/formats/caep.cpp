@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "app/logs.h"
+#include "formats/single_values.h"
 #include "platform/numtext.h"
-#include "platform/text_io.h"
 #include "state/program_state.h"
 
 namespace {
@@ -30,9 +30,9 @@ std::string lineNumber(size_t i) {
     return "line " + std::to_string(i);
 }
 
-void takeSlot(int16_t jfich, int32_t side, Array1<float>&& values) {
+void takeSlot(int16_t jfich, int32_t side, int32_t count, Array1<float>&& values) {
     g.nx = g.ny = side;
-    g.inxny = side * side;
+    g.inxny = count;
     g.buffer = std::move(values);
     g.Ecell = 10.0f;
     g.isamp = static_cast<int16_t>(jfich - g.Nbc);
@@ -43,12 +43,11 @@ void takeSlot(int16_t jfich, int32_t side, Array1<float>&& values) {
 
 } // namespace
 
-CaepContent decodeCaep(const std::string& text) {
+CaepContent decodeCaep(LineSource& in) {
     CaepContent c;
     std::vector<float>& values = c.values;
     c.image.Imin = 1e9f;
     c.image.Imax = 0;
-    textio::TextReader in(text);
     std::string line;
     for (size_t l = 1; in.readLine(line); ++l) {
         size_t start = 0; // of the digits of the value under way
@@ -87,11 +86,10 @@ CaepContent decodeCaep(const std::string& text) {
     return c;
 }
 
-SquareImage decodeCaep64(const std::string& text) {
+SquareImage decodeCaep64(LineSource& in) {
     SquareImage m;
     m.side = kCaep64Side;
     m.values.redim(1, kCaep64Side * kCaep64Side, 0.0f);
-    textio::TextReader in(text);
     std::string line;
     for (int r = 1; r <= kCaep64Side; ++r) {
         if (!in.readLine(line))
@@ -103,7 +101,7 @@ SquareImage decodeCaep64(const std::string& text) {
                             " values, not " + std::to_string(kCaep64Side)};
         for (int c = 1; c <= kCaep64Side; ++c) {
             const std::string_view word = w[static_cast<size_t>(c - 1)];
-            const auto v = singleItem(word);
+            const auto v = strictSingle(word);
             if (!v)
                 throw NotOfKind{lineNumber(static_cast<size_t>(r)) + " holds \"" + std::string(word) +
                                 "\", not a number"};
@@ -115,33 +113,40 @@ SquareImage decodeCaep64(const std::string& text) {
 
 int32_t FVreadCAEP(const std::string& path, int16_t jfich) {
     if (!slotInRange(jfich)) return 10;
-    const auto text = fileText(path);
-    if (!text) return reportMissingFile("FVreadCAEP", path);
+    LineSource in;
     CaepContent c;
     try {
-        c = decodeCaep(*text);
+        if (!openFormatFile(in, path, textFileLimit(kMaxCaepValues)))
+            return reportMissingFile("FVreadCAEP", path);
+        c = decodeCaep(in);
+        // The side is the rounded root of the count: values beyond its square would lie outside the map.
+        const auto count = static_cast<long>(c.values.size()), side = static_cast<long>(c.image.side);
+        if (count > side * side)
+            throw NotOfKind{"its " + std::to_string(count) + " values are more than the " +
+                            std::to_string(side) + " x " + std::to_string(side) + " cells of its map"};
     } catch (const NotOfKind& e) {
         return reportUnknownType("FVreadCAEP", path, e.why);
     }
     g.Imin = c.image.Imin;
     g.Imax = c.image.Imax;
-    takeSlot(jfich, c.image.side, std::move(c.image.values));
+    takeSlot(jfich, c.image.side, static_cast<int32_t>(c.values.size()), std::move(c.image.values));
     return 1;
 }
 
 int32_t FVreadCAEP64(const std::string& path, int16_t jfich) {
     if (!slotInRange(jfich)) return 10;
-    const auto text = fileText(path);
-    if (!text) return reportMissingFile("FVreadCAEP64", path);
+    LineSource in;
     SquareImage m;
     try {
-        m = decodeCaep64(*text);
+        // Only the first 64 lines are read: a longer file costs nothing more.
+        if (!openFormatFile(in, path, UINT64_MAX)) return reportMissingFile("FVreadCAEP64", path);
+        m = decodeCaep64(in);
     } catch (const NotOfKind& e) {
         return reportUnknownType("FVreadCAEP64", path, e.why);
     }
     // The range is not taken from the data.
     g.Imin = 1e9f;
     g.Imax = 0;
-    takeSlot(jfich, m.side, std::move(m.values));
+    takeSlot(jfich, m.side, m.side * m.side, std::move(m.values));
     return 1;
 }

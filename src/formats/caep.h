@@ -18,18 +18,20 @@ struct CaepContent {
     SquareImage image;
 };
 
-// The values of a CAEP file's text. Each character that is not a digit ends one value, the digits since
-// the previous one (0 when there are none); a line end ends a value only when digits precede it. Throws
+// The values of a CAEP file. Each character that is not a digit ends one value, the digits since the
+// previous one (0 when there are none); a line end ends a value only when digits precede it. Throws
 // NotOfKind for a letter, a sign, a control character or a byte outside ASCII, for no values, more than
-// kMaxCaepValues and a value beyond the single-float range.
-CaepContent decodeCaep(const std::string& text);
+// kMaxCaepValues (checked as they come) and a value beyond the single-float range.
+CaepContent decodeCaep(LineSource& in);
 
-// The 64 x 64 image of a CAEP64 file's text: word c of line r is column c, row r; lines after the 64th
-// and words after the 64th are not read. Throws NotOfKind for fewer than 64 lines or 64 words and for a
-// word that is not a number.
-SquareImage decodeCaep64(const std::string& text);
+// The 64 x 64 image of a CAEP64 file: word c of line r is column c, row r; lines after the 64th and words
+// after the 64th are not read. Throws NotOfKind for fewer than 64 lines or 64 words and for a word that
+// is not a number a single float holds.
+SquareImage decodeCaep64(LineSource& in);
 
-// Read a CAEP or CAEP64 file into the shared buffer and slot jfich (cells of 10 mm; isamp = jfich - Nbc).
+// Read a CAEP or CAEP64 file into the shared buffer and slot jfich (cells of 10 mm; isamp = jfich - Nbc);
+// a CAEP file's inxny is the number of values it holds, which may fall short of the cells of its map
+// (the side is the rounded square root of the count); a file with more values than cells is refused.
 // Return 1 when read, 10 when the file is not of that kind, 11 when it is missing.
 int32_t FVreadCAEP(const std::string& path, int16_t jfich);
 int32_t FVreadCAEP64(const std::string& path, int16_t jfich);

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "app/logs.h"
 #include "app/utilities.h"
+#include "formats/single_values.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -68,36 +70,43 @@ template <class T> void decodeAs(const unsigned char* bytes, size_t n, bool swap
     }
 }
 
-// The whole file; nothing when it cannot be read. Left uninitialised before the read: an image is
-// megabytes that would otherwise be written twice.
-struct FileBytes {
-    std::unique_ptr<unsigned char[]> data;
-    size_t size = 0;
-};
-std::optional<FileBytes> readBytes(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return std::nullopt;
-    const long size = std::ftell(f.get());
-    if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return std::nullopt;
-    FileBytes bytes{std::unique_ptr<unsigned char[]>(new unsigned char[static_cast<size_t>(size) + 1]),
-                    static_cast<size_t>(size)};
-    if (std::fread(bytes.data.get(), 1, bytes.size, f.get()) != bytes.size) return std::nullopt;
-    return bytes;
-}
+// An open file closed at the end of its scope.
+using OpenFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// An EDF header is a few blocks of 512 bytes: a file without a closing brace this far has none.
+constexpr size_t kMaxHeaderBytes = 1 << 20;
 
 struct EsrfImage {
     EsrfHeader header;
+    std::optional<float> pixelSize, distance, wavelength; // mm, mm, Å
     int32_t nx = 0, ny = 0;
     Array1<float> values;
     float Imin = 0, Imax = 0;
 };
 
-EsrfImage decodeEsrf(const FileBytes& bytes) {
-    const std::string_view file(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);
+// Reads the header, then only the bytes of the values it announces: whatever the file holds beyond
+// them is not read, so a file of any size costs what its image does.
+EsrfImage decodeEsrf(std::FILE* f, uint64_t fileSize) {
+    // The header up to its closing brace and the two bytes after it (the end of its line).
+    std::string head;
+    size_t close = std::string::npos;
+    char chunk[4096];
+    while (close == std::string::npos || head.size() < close + 3) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, f);
+        if (got == 0) break;
+        if (close == std::string::npos) {
+            const size_t brace = std::string_view(chunk, got).find('}');
+            if (brace != std::string_view::npos) close = head.size() + brace;
+        }
+        head.append(chunk, got);
+        if (close == std::string::npos && head.size() > kMaxHeaderBytes)
+            throw Refusal{"its header has no closing brace in its first " + std::to_string(kMaxHeaderBytes) +
+                          " bytes"};
+    }
+    const std::string_view file(head);
     const size_t open = file.find_first_not_of(" \t\r\n");
     if (open == std::string_view::npos || file[open] != '{')
         throw Refusal{"it does not begin with a header in braces"};
-    const size_t close = file.find('}', open);
     if (close == std::string_view::npos) throw Refusal{"its header has no closing brace"};
 
     EsrfImage image;
@@ -109,23 +118,38 @@ EsrfImage decodeEsrf(const FileBytes& bytes) {
         throw Refusal{"its byte order \"" + h.byteOrder + "\" is not one this reader knows"};
     const int64_t n = static_cast<int64_t>(h.dim1) * h.dim2;
     if (n > INT32_MAX) throw Refusal{"its image has more cells than a map can hold"};
+    // The header's metres become the millimetres and ångströms of every other format.
+    const auto scaled = [](const std::optional<double>& v, double scale, const char* key) {
+        if (!v) return std::optional<float>();
+        const std::optional<float> s = singleOf(*v * scale);
+        if (!s) throw Refusal{std::string("its ") + key + " is beyond the single-precision range"};
+        return s;
+    };
+    image.pixelSize = scaled(h.pixelSize1, 1000, "PSize_1");
+    image.distance = scaled(h.sampleDistance, 1000, "SampleDistance");
+    image.wavelength = scaled(h.waveLength, 1e10, "WaveLength");
 
     // The binary block follows the brace and the line end after it.
     size_t start = close + 1;
     if (start < file.size() && file[start] == '\r' && start + 1 < file.size() && file[start + 1] == '\n')
         ++start;
-    start = std::min(start + 1, file.size());
+    start = std::min<uint64_t>(start + 1, fileSize);
     const size_t size = esrfElementSize(*element);
-    const size_t needed = static_cast<size_t>(n) * size;
-    if (file.size() - start < needed)
-        throw Refusal{"its binary block holds " + std::to_string(file.size() - start) + " bytes for " +
+    const uint64_t needed = static_cast<uint64_t>(n) * size;
+    if (fileSize - start < needed)
+        throw Refusal{"its binary block holds " + std::to_string(fileSize - start) + " bytes for " +
                       std::to_string(n) + " values of " + std::to_string(size) + " bytes"};
+    // Left uninitialised before the read: an image is megabytes that would otherwise be written twice.
+    const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(needed));
+    if (std::fseek(f, static_cast<long>(start), SEEK_SET) != 0 ||
+        std::fread(bytes.get(), 1, static_cast<size_t>(needed), f) != needed)
+        throw Refusal{"its binary block cannot be read"};
 
     image.nx = h.dim2;
     image.ny = h.dim1;
     image.values.redim(1, static_cast<long>(n));
-    decodeEsrfValues(bytes.data.get() + start, static_cast<size_t>(n), *element,
-                     h.byteOrder == "HighByteFirst", image.values.data());
+    decodeEsrfValues(bytes.get(), static_cast<size_t>(n), *element, h.byteOrder == "HighByteFirst",
+                     image.values.data());
     float lo = 1e9f, hi = -1e9f;
     for (float v : image.values) {
         lo = std::min(lo, v);
@@ -233,14 +257,16 @@ int32_t FVreadESRF(const std::string& path, int16_t jfich) {
         forms::MsgBox("Error in the data file numbering");
         return 10;
     }
-    const auto bytes = fileExists(path) ? readBytes(path) : std::nullopt;
-    if (!bytes) {
+    std::error_code ec;
+    const uint64_t size = fileExists(path) ? std::filesystem::file_size(path, ec) : 0;
+    OpenFile file(fileExists(path) && !ec ? std::fopen(path.c_str(), "rb") : nullptr, std::fclose);
+    if (!file) {
         forms::MsgBox("the following file was not found:\n\r" + path);
         return 11;
     }
     EsrfImage image;
     try {
-        image = decodeEsrf(*bytes);
+        image = decodeEsrf(file.get(), size);
     } catch (const Refusal& r) {
         log("In FVreadESRF  refused " + path + ": " + r.why);
         forms::MsgBox("The file " + path + " is not a complete ESRF file:\n\r" + r.why);
@@ -257,10 +283,9 @@ int32_t FVreadESRF(const std::string& path, int16_t jfich) {
     g.buffer = std::move(image.values);
     g.Imin = image.Imin;
     g.Imax = image.Imax;
-    g.Ecell = h.pixelSize1 && *h.pixelSize1 != 0 ? static_cast<float>(*h.pixelSize1 * 1000) : 1.0f;
-    // The header's metres become the millimetres and ångströms of every other format.
-    if (h.sampleDistance) g.Dist(s) = static_cast<float>(*h.sampleDistance * 1000);
-    if (h.waveLength) g.Wav(s) = static_cast<float>(*h.waveLength * 1e10);
+    g.Ecell = image.pixelSize && *image.pixelSize != 0 ? *image.pixelSize : 1.0f;
+    if (image.distance) g.Dist(s) = *image.distance;
+    if (image.wavelength) g.Wav(s) = *image.wavelength;
     if (g.Monit(s) == 0) g.Monit(s) = 1.0f;
     if (g.countTime(s) == 0) g.countTime(s) = 1.0f;
     if (g.Trans(s) == 0) g.Trans(s) = 1.0f;

@@ -10,6 +10,7 @@
 
 #include "app/logs.h"
 #include "app/utilities.h"
+#include "formats/single_values.h"
 #include "formats/slot_values.h"
 #include "platform/bridges/fits_bridge.h"
 #include "platform/forms/message_box.h"
@@ -57,8 +58,8 @@ struct OpenFits {
 };
 
 // The slot's values from the keywords, the date and time texts of the file.
-void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, SlotValues& slot, std::string& fileDate,
-                  std::string& fileTime) {
+void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, SlotValues& slot,
+                  std::string& fileDate, std::string& fileTime) {
     auto cartit = [&](int i) -> std::string& { return slot.cartit[static_cast<size_t>(i)]; };
     if (k.sampleName) cartit(3) = *k.sampleName;
     if (k.date) fileDate = *k.date;
@@ -102,13 +103,15 @@ void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, SlotValue
 }
 
 // The headers at the start of the file: its 2880-byte blocks up to the first that holds a byte other
-// than printable text (the image data). The keywords are there, and a file of any size is read no further.
+// than printable text (the image data), and no more than a megabyte of them (a file of blanks is all
+// printable). The keywords are there, and a file of any size is read no further.
 std::optional<std::string> headerText(const std::string& path) {
+    constexpr size_t kMaxHeaderBytes = 364 * kBlockLength;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text;
     char block[kBlockLength];
-    for (;;) {
+    while (text.size() < kMaxHeaderBytes) {
         in.read(block, kBlockLength);
         const auto got = static_cast<size_t>(in.gcount());
         if (got == 0 || !std::all_of(block, block + got, [](char c) { return c >= ' ' && c <= '~'; })) break;
@@ -246,6 +249,14 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
         return 11;
     }
     const FitsKeywords keywords = scanFitsKeywords(*header);
+    // A number beyond the single floats would become an infinite slot value.
+    for (const auto& [name, value] : {std::pair{"MECOUNT", &keywords.countTime},
+                                      {"MONITOR", &keywords.monitor},
+                                      {"WAVELENG", &keywords.wavelength},
+                                      {"CRPIX1", &keywords.centreX},
+                                      {"CRPIX2", &keywords.centreY}})
+        if (*value && !tolerantSingle(**value))
+            return refuse(path, std::string("its ") + name + " \"" + **value + "\" is not a number");
 
     log("In FVreadFIT filename=" + path);
     int32_t status = 0, handle = 0;

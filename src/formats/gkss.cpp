@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/numeric_text.h"
+#include "formats/single_values.h"
 #include "state/program_state.h"
 
 namespace {
@@ -13,68 +14,66 @@ const std::string kSpectrumName = "<name>spectrum</name>";
 const std::string kValueEnd = "</value>";
 
 // The number of an element "<value>...</value>": the item without its first 7 and last 8 characters.
-std::pair<std::string, float> elementNumber(const std::vector<std::string>& items, size_t i,
-                                            const std::string& what) {
-    if (i >= items.size()) throw NotOfKind{"it ends before the " + what + " value"};
-    const std::string& e = items[i];
+std::pair<std::string, float> elementNumber(LineSource& in, const std::string& what) {
+    std::string e;
+    if (!nextListItem(in, e)) throw NotOfKind{"it ends before the " + what + " value"};
     const std::string text = e.size() >= 15 ? e.substr(7, e.size() - 15) : std::string();
-    const auto v = singleItem(text);
+    const auto v = strictSingle(text);
     if (!v) throw NotOfKind{"its " + what + " element \"" + e + "\" holds no number"};
     return {text, *v};
 }
 
 } // namespace
 
-GkssContent decodeGkss(const std::string& text) {
-    const std::vector<std::string> items = listItems(text);
+GkssContent decodeGkss(LineSource& in) {
     GkssContent c;
-    size_t spectrum = items.size();
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == kMonitorName) {
-            auto [t, v] = elementNumber(items, ++i, "monitor");
+    std::string item;
+    bool spectrum = false;
+    while (!spectrum && nextListItem(in, item)) {
+        if (item == kMonitorName) {
+            auto [t, v] = elementNumber(in, "monitor");
             c.monitorText = t;
             c.monitor = v;
-        } else if (items[i] == kRealtimeName) {
-            c.countTime = elementNumber(items, ++i, "real time").second;
-        } else if (items[i] == kSpectrumName) {
-            spectrum = i;
-            break;
+        } else if (item == kRealtimeName) {
+            c.countTime = elementNumber(in, "real time").second;
+        } else {
+            spectrum = item == kSpectrumName;
         }
     }
-    if (spectrum == items.size()) throw NotOfKind{"it has no spectrum element"};
-    const size_t from = spectrum + 2;
-    size_t end = from;
-    while (end < items.size() && items[end] != kValueEnd) ++end;
-    if (end >= items.size()) throw NotOfKind{"its spectrum has no end (" + kValueEnd + ")"};
+    if (!spectrum) throw NotOfKind{"it has no spectrum element"};
 
-    std::vector<std::string> taken(items.begin() + static_cast<long>(from),
-                                   items.begin() + static_cast<long>(end) + 1);
-    taken.back() = "0";
-    if (taken.size() > 1) taken.front() = taken[1];
-    const size_t n = taken.size() - 1;
-    if (n == 0) throw NotOfKind{"its spectrum holds no values"};
-    if (n > kMaxListValues)
-        throw NotOfKind{"its spectrum holds more than " + std::to_string(kMaxListValues) + " values"};
+    // The item after the element's name is skipped; the values follow up to the item "</value>", the
+    // first taking the place of the second (it holds the opening tag). The count is checked as they come.
     std::vector<float> values;
-    values.reserve(n);
-    for (size_t k = 0; k < n; ++k) {
-        const auto v = wholeItem(taken[k]);
-        if (!v) throw NotOfKind{"its spectrum value \"" + taken[k] + "\" is not a whole number"};
-        values.push_back(static_cast<float>(*v));
+    const auto noEnd = [] { return NotOfKind{"its spectrum has no end (" + kValueEnd + ")"}; };
+    if (!nextListItem(in, item) || !nextListItem(in, item)) throw noEnd();
+    const auto take = [&values](int32_t v) {
+        if (values.size() == kMaxListValues)
+            throw NotOfKind{"its spectrum holds more than " + std::to_string(kMaxListValues) + " values"};
+        values.push_back(static_cast<float>(v));
+    };
+    for (bool first = true; item != kValueEnd; first = false) {
+        if (!nextListItem(in, item)) throw noEnd();
+        // The closing item stands for a 0.
+        const auto v = item == kValueEnd ? std::optional<int32_t>(0) : wholeItem(item);
+        if (!v) throw NotOfKind{"its spectrum value \"" + item + "\" is not a whole number"};
+        if (first) take(*v);
+        if (item != kValueEnd) take(*v);
     }
-    c.n = static_cast<int32_t>(n);
-    const auto side = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(n) + 0.01)));
+    if (values.empty()) throw NotOfKind{"its spectrum holds no values"};
+    c.n = static_cast<int32_t>(values.size());
+    const auto side = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(c.n) + 0.01)));
     c.image = squareMap(values, side, false);
     return c;
 }
 
 int32_t FVreadGKSS(const std::string& path, int16_t jfich) {
     if (!slotInRange(jfich)) return 10;
-    const auto text = fileText(path);
-    if (!text) return reportMissingFile("FVreadGKSS", path);
+    LineSource in;
     GkssContent c;
     try {
-        c = decodeGkss(*text);
+        if (!openFormatFile(in, path, kMaxListFileBytes)) return reportMissingFile("FVreadGKSS", path);
+        c = decodeGkss(in);
     } catch (const NotOfKind& e) {
         clearSlotValues(jfich);
         return reportUnknownType("FVreadGKSS", path, e.why);

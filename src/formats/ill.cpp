@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/utilities.h"
+#include "formats/line_source.h"
+#include "formats/single_values.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -20,16 +20,16 @@ namespace {
 
 constexpr int64_t kMaxCells = 1600000; // what the sample stack holds
 constexpr size_t kHeaderLines = 201;   // the header markers are looked for in lines 0 to 200
+// The header values lie at most 38 lines below the last marker.
+constexpr size_t kLinesUsed = kHeaderLines + 39;
+// The largest ILL run: the counts and the errors of a map of kMaxCells cells beside its header.
+constexpr std::uint64_t kMaxIllBytes = textFileLimit(2 * kMaxCells);
 const std::string kMarkerA(80, 'A');
 const std::string kMarkerF(80, 'F');
 
 void log(const std::string& text) {
     g.istat = writeLog(text);
 }
-
-struct Refusal {
-    std::string why;
-};
 
 bool isSeparator(char c) {
     return c == ' ' || c == '\n' || c == '\t' || c == '\r';
@@ -40,12 +40,14 @@ std::string_view trimmedRight(std::string_view s) {
     return s;
 }
 
-std::vector<std::string_view> linesOf(std::string_view text) {
+// The first `most` lines of a text.
+std::vector<std::string_view> linesOf(std::string_view text, size_t most) {
     std::vector<std::string_view> lines;
     size_t start = 0;
-    for (size_t lf; (lf = text.find('\n', start)) != std::string_view::npos; start = lf + 1)
+    for (size_t lf; lines.size() + 1 < most && (lf = text.find('\n', start)) != std::string_view::npos;
+         start = lf + 1)
         lines.push_back(text.substr(start, lf - start));
-    lines.push_back(text.substr(start));
+    lines.push_back(text.substr(start, text.find('\n', start) - start));
     return lines;
 }
 
@@ -69,33 +71,47 @@ std::optional<double> numberOf(std::string_view text) {
     return strictNumber(text); // "+5" and the other forms from_chars does not take
 }
 
-bool fitsSingle(double v) {
-    return std::isfinite(v) && std::abs(v) <= std::numeric_limits<float>::max();
-}
-
 // What a file gives, decoded before anything is stored.
 struct IllRun {
     std::string calibrdat, calibrmark;
     std::string experiment, sample, date, time, distanceLine, cellItem;
     size_t sampleLineLength = 0;
-    double countTime = 0, monitor = 0, distance = 0, wavelength = 0, cell = 0;
+    // Counting time in seconds, monitor in thousands, distance in mm, wavelength in Å, cell in mm.
+    float countTime = 0, monitor = 0, distance = 0, wavelength = 0, cell = 0;
     int32_t side = 0;
     Array1<float> values, errors;
     float Imin = 0, Imax = 0;
     std::string header;
 };
 
-// Value k of floating-point line `index`.
-double floatItem(const std::vector<std::string_view>& lines, size_t index, size_t k, size_t f) {
+// The last text-block and floating-point-block marker lines among lines 0 to 200. Throws NotOfKind when
+// either is missing.
+std::pair<std::optional<size_t>, std::optional<size_t>>
+headerMarkers(const std::vector<std::string_view>& lines) {
+    std::optional<size_t> a, f;
+    for (size_t i = 0; i < std::min(lines.size(), kHeaderLines); ++i) {
+        const std::string_view line = trimmedRight(lines[i]);
+        if (line == kMarkerA) a = i;
+        if (line == kMarkerF) f = i;
+    }
+    if (!a) throw NotOfKind{"its first 201 lines hold no text block (a line of 80 \"A\")"};
+    if (!f) throw NotOfKind{"its first 201 lines hold no floating-point block (a line of 80 \"F\")"};
+    return {a, f};
+}
+
+// Value k of floating-point line `index`, times `times` and divided by `over`.
+float floatItem(const std::vector<std::string_view>& lines, size_t index, size_t k, size_t f, double times,
+                double over = 1) {
     const std::string where = "line " + std::to_string(index - f) + " of its floating-point block";
-    if (index >= lines.size()) throw Refusal{"it ends before " + where};
+    if (index >= lines.size()) throw NotOfKind{"it ends before " + where};
     const auto items = itemsOf(lines[index]);
-    if (items.size() < k) throw Refusal{where + " holds no value " + std::to_string(k)};
+    if (items.size() < k) throw NotOfKind{where + " holds no value " + std::to_string(k)};
     const auto v = numberOf(items[k - 1]);
-    if (!v || !std::isfinite(*v))
-        throw Refusal{where + " holds \"" + std::string(items[k - 1]) + "\" as its value " +
-                      std::to_string(k)};
-    return *v;
+    const auto scaled = v ? singleOf(*v * times / over) : std::nullopt;
+    if (!scaled)
+        throw NotOfKind{where + " holds \"" + std::string(items[k - 1]) + "\" as its value " +
+                        std::to_string(k)};
+    return *scaled;
 }
 
 // File order (row by row, x fastest) into buffer order (column by column).
@@ -120,17 +136,9 @@ IllRun decodeIll(const std::string& text, const std::string& calibrdat, const st
     run.calibrmark = kind == "RRRRR" ? "RRRRRRRRRR" : kind == "CCCCC" ? "CCCCCCCCCC" : calibrmark;
     const bool corrected = run.calibrdat == "C";
 
-    const std::string padded = text + " ";
-    const std::vector<std::string_view> lines = linesOf(padded);
-    std::optional<size_t> a, f;
-    for (size_t i = 0; i < std::min(lines.size(), kHeaderLines); ++i) {
-        const std::string_view line = trimmedRight(lines[i]);
-        if (line == kMarkerA) a = i;
-        if (line == kMarkerF) f = i;
-    }
-    if (!a) throw Refusal{"its first 201 lines hold no text block (a line of 80 \"A\")"};
-    if (!f) throw Refusal{"its first 201 lines hold no floating-point block (a line of 80 \"F\")"};
-    if (*a + 3 >= lines.size()) throw Refusal{"it ends within its text block"};
+    const std::vector<std::string_view> lines = linesOf(text, kLinesUsed);
+    const auto [a, f] = headerMarkers(lines);
+    if (*a + 3 >= lines.size()) throw NotOfKind{"it ends within its text block"};
 
     const std::string_view titleLine = trimmedRight(lines[*a + 2]);
     run.experiment = titleLine.size() > 10 ? std::string(titleLine.substr(10, 15)) : std::string();
@@ -140,37 +148,38 @@ IllRun decodeIll(const std::string& text, const std::string& calibrdat, const st
     run.date = dateTime.size() > 0 ? dateTime[0] : std::string();
     run.time = dateTime.size() > 1 ? dateTime[1] : std::string();
 
-    // Counting time in tenths of a second and monitor; their places differ in corrected files.
-    run.countTime = floatItem(lines, *f + 28, corrected ? 3 : 4, *f);
-    run.monitor = floatItem(lines, *f + 28, corrected ? 5 : 6, *f);
-    run.distance = floatItem(lines, *f + 33, 1, *f);
+    // Counting time in tenths of a second and monitor; their places differ in corrected files. Each
+    // value is kept in the unit the program stores it in, where a single float must hold it.
+    run.countTime = floatItem(lines, *f + 28, corrected ? 3 : 4, *f, 1, 10);
+    run.monitor = floatItem(lines, *f + 28, corrected ? 5 : 6, *f, 1, 1000);
+    run.distance = floatItem(lines, *f + 33, 1, *f, 1000);
     run.distanceLine = std::string(trimmedRight(lines[*f + 33]));
-    run.wavelength = floatItem(lines, *f + 38, 3, *f);
-    run.cell = floatItem(lines, *f + 38, 5, *f);
+    run.wavelength = floatItem(lines, *f + 38, 3, *f, 1);
+    run.cell = floatItem(lines, *f + 38, 5, *f, 1);
     run.cellItem = std::string(itemsOf(lines[*f + 38])[4]);
 
     // The count block: N, then N values, after the first run of "I" that follows the "S" block.
     const size_t sBlock = text.find("SSSS");
-    if (sBlock == std::string::npos) throw Refusal{"it has no \"S\" block before its counts"};
+    if (sBlock == std::string::npos) throw NotOfKind{"it has no \"S\" block before its counts"};
     const size_t iBlock = text.find("IIII", sBlock);
-    if (iBlock == std::string::npos) throw Refusal{"it has no integer block (a line of \"I\")"};
+    if (iBlock == std::string::npos) throw NotOfKind{"it has no integer block (a line of \"I\")"};
     size_t p = text.find_first_not_of('I', iBlock);
     p = p == std::string::npos ? p : text.find_first_not_of(" \n", p);
-    if (p == std::string::npos) throw Refusal{"its integer block is empty"};
+    if (p == std::string::npos) throw NotOfKind{"its integer block is empty"};
     const size_t nEnd = std::min(text.find_first_of(" \n", p), text.size());
     const std::string nText = text.substr(p, nEnd - p);
     const auto n = numberOf(nText);
     if (!n || *n != std::floor(*n) || *n < 1 || *n > static_cast<double>(kMaxCells))
-        throw Refusal{"its integer block gives \"" + nText + "\" as its number of values"};
+        throw NotOfKind{"its integer block gives \"" + nText + "\" as its number of values"};
     const int64_t count = static_cast<int64_t>(*n);
     run.side = static_cast<int32_t>(std::sqrt(static_cast<double>(count) + 0.1));
     if (static_cast<int64_t>(run.side) * run.side != count)
-        throw Refusal{"its " + nText + " values do not make a square map"};
+        throw NotOfKind{"its " + nText + " values do not make a square map"};
 
     std::vector<float> file;
     std::string why;
     const size_t valuesEnd = illValues(text, nEnd, count, file, why);
-    if (valuesEnd == std::string::npos) throw Refusal{"its integer block " + why};
+    if (valuesEnd == std::string::npos) throw NotOfKind{"its integer block " + why};
     run.Imax = -1e9f;
     run.Imin = 1e9f;
     for (float v : file) {
@@ -183,12 +192,12 @@ IllRun decodeIll(const std::string& text, const std::string& calibrdat, const st
         // The error block: its marker, one line skipped, then the N uncertainties in map order. Room
         // is kept for the errors of every data file loaded.
         const size_t eBlock = text.find("EEEE", valuesEnd);
-        if (eBlock == std::string::npos) throw Refusal{"it has no error block (a line of \"E\")"};
+        if (eBlock == std::string::npos) throw NotOfKind{"it has no error block (a line of \"E\")"};
         size_t e = text.find('\n', eBlock);
         e = e == std::string::npos ? e : text.find('\n', e + 1);
-        if (e == std::string::npos) throw Refusal{"its error block is empty"};
+        if (e == std::string::npos) throw NotOfKind{"its error block is empty"};
         if (illValues(text, e + 1, count, file, why) == std::string::npos)
-            throw Refusal{"its error block " + why};
+            throw NotOfKind{"its error block " + why};
         const long room = static_cast<long>(count) * std::clamp<long>(ndlu, 1, 16);
         run.errors = toBufferOrder(file, run.side, room);
     } else {
@@ -198,22 +207,20 @@ IllRun decodeIll(const std::string& text, const std::string& calibrdat, const st
     return run;
 }
 
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void setCartit(int16_t s, int k, const std::string& text) {
     g.C_Cartit((k - 1) * 25 + s) = text;
 }
 
 } // namespace
 
-std::string illText(std::string fileContent) {
-    textio::TextReader in(std::move(fileContent));
+std::string illText(LineSource& in) {
     std::string text, item;
+    text.reserve(static_cast<size_t>(in.size())); // never longer than the file
+
     if (in.readItem(item)) text = item.substr(0, 5);
-    while (in.readItem(item)) {
+    for (size_t lines = 1; in.readItem(item); ++lines) {
+        // A file whose header shows no blocks is refused before the rest of it is read.
+        if (lines == kHeaderLines) headerMarkers(linesOf(text, kHeaderLines));
         text += '\n';
         text += item;
     }
@@ -237,7 +244,7 @@ size_t illValues(std::string_view text, size_t pos, int64_t count, std::vector<f
         if (e != std::string_view::npos) stop = std::min(stop, pos + e + 4);
         const std::string_view value = text.substr(pos, stop - pos);
         const auto v = numberOf(value);
-        if (!v || !fitsSingle(*v)) {
+        if (!v || !singleOf(*v)) {
             why = "holds \"" + std::string(value) + "\" as its value " + std::to_string(k + 1);
             return std::string_view::npos;
         }
@@ -266,15 +273,16 @@ int32_t FVreadILL(const std::string& path, int16_t s) {
         forms::MsgBox("Error in the data file numbering");
         return 10;
     }
-    if (!fileExists(file)) {
-        forms::MsgBox("the following file was not found:\n\r" + path);
-        return 11;
-    }
 
     IllRun run;
     try {
-        run = decodeIll(illText(readWhole(file)), g.calibrdat, g.calibrmark, g.ndlu);
-    } catch (const Refusal& r) {
+        LineSource in;
+        if (!openFormatFile(in, file, kMaxIllBytes)) {
+            forms::MsgBox("the following file was not found:\n\r" + path);
+            return 11;
+        }
+        run = decodeIll(illText(in), g.calibrdat, g.calibrmark, g.ndlu);
+    } catch (const NotOfKind& r) {
         log("In FVreadILL  refused " + path + ": " + r.why);
         forms::MsgBox("The file " + path + " is not a complete ILL file:\n\r" + r.why);
         return 10;
@@ -298,16 +306,16 @@ int32_t FVreadILL(const std::string& path, int16_t s) {
     log("ILL  sample=" + run.sample + " lencar=" + plainText(run.sampleLineLength));
     log("ILL  date=" + run.date + "  time=" + run.time);
 
-    g.countTime(s) = static_cast<float>(run.countTime / 10);
+    g.countTime(s) = run.countTime;
     setCartit(s, 8, plainText(g.countTime(s)));
-    const float monitor = static_cast<float>(run.monitor / 1000);
+    const float monitor = run.monitor;
     setCartit(s, 9, plainText(monitor));
     log("ILL  C_Cartit(jfich, 8)=" + g.C_Cartit(7 * 25 + s));
     log("ILL  C_Cartit(jfich, 9)=" + g.C_Cartit(8 * 25 + s));
     log(run.distanceLine);
-    g.Dist(s) = static_cast<float>(run.distance * 1000);
-    g.Wav(s) = static_cast<float>(run.wavelength);
-    g.Ecell = static_cast<float>(run.cell);
+    g.Dist(s) = run.distance;
+    g.Wav(s) = run.wavelength;
+    g.Ecell = run.cell;
     log("ILL  Ecell=" + plainText(g.Ecell) + "  tmp(5)=" + run.cellItem);
 
     g.nx = g.ny = run.side;

@@ -9,9 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/line_source.h"
+
 // The text the reader works on: the file's items (a line, or the part of one between commas, without
-// its leading blanks) joined by line feeds, the first one cut to its first five characters.
-std::string illText(std::string fileContent);
+// its leading blanks) joined by line feeds, the first one cut to its first five characters. Throws
+// NotOfKind, before reading further, when its first 201 lines hold no text-block or floating-point-block
+// marker line.
+std::string illText(LineSource& in);
 
 // Reads `count` values of a block from `pos` on. Runs of blanks and line feeds separate them; a value
 // in exponent form ends with the two digits after its "E" and its sign, so that such values may touch

@@ -6,5 +6,4 @@
 
 #include "state/arrays.h"
 
-struct ImageFormatsState {
-};
+struct ImageFormatsState {};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/logs.h"
+#include "formats/single_values.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -34,24 +35,20 @@ size_t firstNumber(std::string_view line) {
 }
 
 float headerNumber(const std::string& word, size_t l, const std::string& what) {
-    const auto v = singleItem(word);
+    const auto v = strictSingle(word);
     if (!v) throw NotOfKind{lineNumber(l) + " gives the " + what + " \"" + word + "\", not a number"};
     return *v;
 }
 
 } // namespace
 
-JulichContent decodeJulich(const std::string& text) {
-    std::vector<std::string> lines;
-    {
-        textio::TextReader in(text);
-        std::string line;
-        while (in.readLine(line)) lines.push_back(line);
-    }
+JulichContent decodeJulich(LineSource& in) {
     JulichContent c;
     size_t fieldLine = 0, monitorLine = 0, realLine = 0; // line numbers from 1; 0 for none yet
-    for (size_t l = 1; l <= lines.size(); ++l) {
-        const std::string& line = lines[l - 1];
+    std::string line;
+    // The header pass runs over the whole file: the monitor and the counting time may follow the data.
+    while (in.readLine(line)) {
+        const size_t l = in.lineNumber();
         if (line.empty()) continue;
         const std::vector<std::string> w = textio::splitFields(line);
         auto word = [&w](size_t k) { return k < w.size() ? w[k] : std::string(); };
@@ -74,14 +71,19 @@ JulichContent decodeJulich(const std::string& text) {
     if (side == 0)
         throw NotOfKind{"its data field of " + std::to_string(c.n) + " values is not a square map"};
 
+    // The data start two lines below the data field's line.
+    in.rewind();
+    while (in.lineNumber() < fieldLine + 1 && in.readLine(line)) {
+    }
     std::vector<float> values;
     values.reserve(static_cast<size_t>(c.n));
     const auto n = static_cast<size_t>(c.n);
     bool first = true;
-    for (size_t l = fieldLine + 2; l <= lines.size() && values.size() < n; ++l) {
-        std::string_view line = lines[l - 1];
-        if (first) line.remove_prefix(firstNumber(line));
-        const std::vector<std::string_view> w = blankSeparatedWords(line);
+    while (values.size() < n && in.readLine(line)) {
+        const size_t l = in.lineNumber();
+        std::string_view rest = line;
+        if (first) rest.remove_prefix(firstNumber(rest));
+        const std::vector<std::string_view> w = blankSeparatedWords(rest);
         if (w.empty()) continue;
         first = false;
         const size_t wanted = std::min(kValuesPerLine, n - values.size());
@@ -89,7 +91,7 @@ JulichContent decodeJulich(const std::string& text) {
             throw NotOfKind{lineNumber(l) + " holds " + std::to_string(w.size()) + " values, not " +
                             std::to_string(wanted)};
         for (std::string_view word : w) {
-            const auto v = singleItem(word);
+            const auto v = strictSingle(word);
             if (!v) throw NotOfKind{lineNumber(l) + " holds \"" + std::string(word) + "\", not a number"};
             values.push_back(*v);
         }
@@ -105,19 +107,20 @@ JulichContent decodeJulich(const std::string& text) {
 
 int32_t FVreadJulich(const std::string& path, int16_t jfich) {
     if (!slotInRange(jfich)) return 10;
-    const auto text = fileText(path);
-    if (!text) return reportMissingFile("FVreadJulich", path);
+    LineSource in;
     JulichContent c;
     try {
-        c = decodeJulich(*text);
+        if (!openFormatFile(in, path, textFileLimit(kMaxJulichValues)))
+            return reportMissingFile("FVreadJulich", path);
+        c = decodeJulich(in);
     } catch (const NotOfKind& e) {
         return reportUnknownType("FVreadJulich", path, e.why);
     }
     const int s = jfich;
     g.Ecell = 5.0f;
     g.isamp = static_cast<int16_t>(jfich - g.Nbc);
+    // The monitor text is left to the callers' defaults.
     g.Monit(s) = c.monitor.value_or(0.0f);
-    g.C_Monit(s) = plainText(g.Monit(s));
     if (c.countTime) {
         g.countTime(s) = *c.countTime;
         g.C_Cartit(7 * 25 + s) = plainText(*c.countTime);
@@ -128,6 +131,6 @@ int32_t FVreadJulich(const std::string& path, int16_t jfich) {
     g.Imin = c.image.Imin;
     g.Imax = c.image.Imax;
     markRawCounts();
-    g.istat = writeLog("In FVreadJulich  nx=" + plainText(g.nx) + " monitor=" + g.C_Monit(s));
+    g.istat = writeLog("In FVreadJulich  nx=" + plainText(g.nx) + " monitor=" + plainText(g.Monit(s)));
     return 0;
 }

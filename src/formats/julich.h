@@ -17,7 +17,7 @@ struct JulichContent {
     std::optional<float> monitor, countTime;
 };
 
-// What a Julich file's text gives. Words are the pieces between single blanks (w0, w1, ...): a line
+// What a Julich file gives. Words are the pieces between single blanks (w0, w1, ...): a line
 // whose w3 is "(Data_Field" gives N in its w5, the data starting two lines below it; the line after one
 // whose w3 is "Monitor_3" gives the monitor in its w3; the line after one whose w1 is "Real" gives the
 // counting time in its w0. The data lines hold 8 numbers each (signs and exponents allowed), the last
@@ -25,9 +25,9 @@ struct JulichContent {
 // as written. Throws NotOfKind for no data field, an N that is not a square of at most
 // kMaxJulichValues, a data line of another length or with a word that is not a number, a file that
 // ends before N values, and a monitor or counting time that is not a number.
-JulichContent decodeJulich(const std::string& text);
+JulichContent decodeJulich(LineSource& in);
 
 // Reads a Julich file into the shared buffer and slot jfich (cells of 5 mm; isamp = jfich - Nbc): the
-// monitor (0 when the file gives none), the counting time and header text 8. Returns 0 when read, 10
-// when the file is not of that kind, 11 when it is missing.
+// monitor (0 when the file gives none; its text is not set), the counting time and header text 8. Returns 0
+// when read, 10 when the file is not of that kind, 11 when it is missing.
 int32_t FVreadJulich(const std::string& path, int16_t jfich);

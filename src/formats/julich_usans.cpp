@@ -4,27 +4,28 @@
 #include <cmath>
 
 #include "app/logs.h"
+#include "formats/single_values.h"
 #include "state/program_state.h"
 
-SquareImage decodeJulUsans(const std::string& text) {
-    std::vector<float> list;
-    for (const std::string& item : squareListItems(text)) {
-        const auto v = singleItem(item);
-        const float scaled = v ? *v * 100.0f : 0.0f;
-        if (!v || !std::isfinite(scaled)) throw NotOfKind{"\"" + item + "\" is not a number"};
-        list.push_back(scaled);
-    }
+SquareImage decodeJulUsans(LineSource& in) {
+    const std::vector<float> list = squareListValues(
+        in,
+        [](const std::string& item) -> std::optional<float> {
+            const auto v = strictSingle(item);
+            return v ? singleOf(static_cast<double>(*v) * 100) : std::nullopt;
+        },
+        "a number");
     return squareMap(list, squareListSide(list.size()), false);
 }
 
 int32_t FVreadJul_USANS(const std::string& path, int16_t jfich) {
     g.istat = writeLog("In FVreadJul_USANS filename = " + path);
     if (!slotInRange(jfich)) return 10;
-    const auto text = fileText(path);
-    if (!text) return reportMissingFile("FVreadJul_USANS", path);
+    LineSource in;
     SquareImage m;
     try {
-        m = decodeJulUsans(*text);
+        if (!openFormatFile(in, path, kMaxListFileBytes)) return reportMissingFile("FVreadJul_USANS", path);
+        m = decodeJulUsans(in);
     } catch (const NotOfKind& e) {
         return reportUnknownType("FVreadJul_USANS", path, e.why);
     }

@@ -7,10 +7,10 @@
 
 #include "formats/lab_formats.h"
 
-// The image of a Julich_USANS file's text, each value x 100 as a single float. Throws NotOfKind for an
-// item that is not a number (or gives no finite single float x 100), for no items or more than
-// 1,000,000, and for a count that is not a square.
-SquareImage decodeJulUsans(const std::string& text);
+// The image of a Julich_USANS file, each value x 100 as a single float. Throws NotOfKind for an item
+// that is not a number (or gives no single float x 100), for no items or more than 1,000,000, and for a
+// count that is not a square.
+SquareImage decodeJulUsans(LineSource& in);
 
 // Reads a Julich_USANS file into the shared buffer and slot jfich; Imin and Imax take the smallest and
 // the largest value (from 1E+06 and -1E+06). Returns 1 when read, 10 when the file is not of that kind,

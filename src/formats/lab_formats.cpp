@@ -2,34 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "app/logs.h"
-#include "app/utilities.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
 
-std::optional<std::string> fileText(const std::string& path) {
-    if (!fileExists(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3); // a byte-order mark some editors write
-    return text;
-}
-
-std::vector<std::string> listItems(const std::string& text) {
-    textio::TextReader in(text);
-    std::vector<std::string> items;
-    std::string item;
+bool nextListItem(LineSource& in, std::string& item) {
     while (in.readItem(item))
-        if (!item.empty()) items.push_back(item);
-    return items;
+        if (!item.empty()) return true;
+    return false;
 }
 
 std::vector<std::string_view> blankSeparatedWords(std::string_view line) {
@@ -45,14 +29,6 @@ std::vector<std::string_view> blankSeparatedWords(std::string_view line) {
     return out;
 }
 
-std::vector<std::string> squareListItems(const std::string& text) {
-    std::vector<std::string> items = listItems(text);
-    if (items.empty()) throw NotOfKind{"it holds no values"};
-    if (items.size() > kMaxListValues)
-        throw NotOfKind{"it holds more than " + std::to_string(kMaxListValues) + " values"};
-    return items;
-}
-
 int32_t squareListSide(size_t n) {
     const int32_t side = exactSide(static_cast<int64_t>(n));
     if (side == 0) throw NotOfKind{"its " + std::to_string(n) + " values do not make a square map"};
@@ -65,12 +41,6 @@ std::optional<int32_t> wholeItem(std::string_view item) {
     const double r = std::nearbyint(*v);
     if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
     return static_cast<int32_t>(r);
-}
-
-std::optional<float> singleItem(std::string_view item) {
-    const auto v = strictNumber(item);
-    if (!v || !std::isfinite(*v) || std::abs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(*v);
 }
 
 int32_t exactSide(int64_t n) {

@@ -1,7 +1,7 @@
 #pragma once
-// What the PNPI, Julich_USANS, GKSS, CAEP, CAEP64 and Julich readers share: reading a file whole, the
-// reports of a missing file and of a file of another kind, the slot defaults, and square maps made
-// from value lists.
+// What the PNPI, Julich_USANS, GKSS, CAEP, CAEP64 and Julich readers share: opening a file within the
+// size its format allows, the reports of a missing file and of a file of another kind, the slot
+// defaults, and square maps made from value lists.
 
 #include <cstdint>
 #include <optional>
@@ -9,12 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/line_source.h"
 #include "state/arrays.h"
-
-// Thrown by a decoder for a file that is not of its reader's kind; `why` says what gave it away.
-struct NotOfKind {
-    std::string why;
-};
 
 // A square detector image in buffer order (column by column), with its smallest and largest value.
 struct SquareImage {
@@ -23,29 +19,38 @@ struct SquareImage {
     float Imin = 0, Imax = 0;
 };
 
-// The content of a file, without a UTF-8 byte-order mark; nothing when it is missing or cannot be read.
-std::optional<std::string> fileText(const std::string& path);
-
-// The items of a text (an item ends at a comma or a line end, blanks before it skipped), empty ones
-// left out: blank lines and a comma at a line end give no value.
-std::vector<std::string> listItems(const std::string& text);
+// Next non-empty item of a list (an item ends at a comma or a line end, blanks before it skipped): blank
+// lines and a comma at a line end give no value. False at the end.
+bool nextListItem(LineSource& in, std::string& item);
 
 // The words of a line, split at runs of blanks and tabs.
 std::vector<std::string_view> blankSeparatedWords(std::string_view line);
 
-// The most values a list file may hold.
+// The most values a list file may hold, and the largest such file.
 constexpr size_t kMaxListValues = 1000000;
+constexpr std::uint64_t kMaxListFileBytes = textFileLimit(kMaxListValues);
 
-// The items of a square list file (PNPI, Julich_USANS); throws NotOfKind when there is none or more than
-// kMaxListValues.
-std::vector<std::string> squareListItems(const std::string& text);
+// The values of a square list file (PNPI, Julich_USANS), each item through `value` (nothing: not a value
+// of the file, named `what` in the refusal). Throws NotOfKind when there is none or more than
+// kMaxListValues: the count is checked as the items come.
+template <class Value> std::vector<float> squareListValues(LineSource& in, Value value, const char* what) {
+    std::vector<float> list;
+    std::string item;
+    while (nextListItem(in, item)) {
+        if (list.size() == kMaxListValues)
+            throw NotOfKind{"it holds more than " + std::to_string(kMaxListValues) + " values"};
+        const std::optional<float> v = value(item);
+        if (!v) throw NotOfKind{"\"" + item + "\" is not " + what};
+        list.push_back(*v);
+    }
+    if (list.empty()) throw NotOfKind{"it holds no values"};
+    return list;
+}
 // The side of the map of n listed values; throws NotOfKind when n is not a square.
 int32_t squareListSide(size_t n);
 
 // An item as a 32-bit integer, halves to even; nothing when it is not a number in that range.
 std::optional<int32_t> wholeItem(std::string_view item);
-// An item as a single float; nothing when it is not a number a single float holds.
-std::optional<float> singleItem(std::string_view item);
 
 // The side of a square of n cells; 0 when n is not a square.
 int32_t exactSide(int64_t n);

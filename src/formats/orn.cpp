@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "app/logs.h"
 #include "app/utilities.h"
+#include "formats/line_source.h"
+#include "formats/single_values.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -18,6 +18,9 @@ namespace {
 
 constexpr size_t kHeaderLength = 127;
 constexpr size_t kCountsStart = 256; // two records of 127 and 128 characters and one byte
+// The largest ORN file: a corrected text of 128 x 128 values and as many errors beside its records and
+// trailer (a raw file of 4-byte counts is far smaller).
+constexpr std::uint64_t kMaxOrnBytes = textFileLimit(2 * 128 * 128);
 const std::string kLinesOfC(44, 'C');
 const std::string kLinesOfE(44, 'E');
 
@@ -51,8 +54,8 @@ bool readValues(std::string_view line, int32_t n, Array1<float>& out, const std:
     for (int32_t i = 1; i <= n && i <= static_cast<int32_t>(pieces.size()); ++i) {
         const std::string& p = pieces[static_cast<size_t>(i - 1)];
         if (p.empty()) continue;
-        auto v = strictNumber(p);
-        if (!v || !(std::abs(*v) <= std::numeric_limits<float>::max())) {
+        const std::optional<float> v = strictSingle(p);
+        if (!v) {
             why = "its " + what + " " + plainText(i) + " \"" + p + "\" is not a single-precision number";
             return false;
         }
@@ -229,6 +232,14 @@ ByteOrder ornByteOrder(std::string_view counts, int n, const std::string& prefix
     return sumBig < sumLittle ? ByteOrder::Big : ByteOrder::Little;
 }
 
+namespace {
+// A trailer line without its line end.
+std::string_view trimmedLine(std::string_view piece) {
+    while (!piece.empty() && (piece.back() == '\n' || piece.back() == '\r')) piece.remove_suffix(1);
+    return piece;
+}
+} // namespace
+
 OrnTrailerValues parseOrnTrailer(std::string_view trailer) {
     OrnTrailerValues v;
     if (trailer.size() <= 10) return v;
@@ -243,7 +254,16 @@ OrnTrailerValues parseOrnTrailer(std::string_view trailer) {
         const size_t eq = piece.find('=');
         if (eq == std::string_view::npos) continue;
         const std::string_view key = piece.substr(0, eq);
-        const float value = static_cast<float>(valText(piece.substr(eq + 1)));
+        if (key != "Thickness Sample " && key != "Lambda (lecture) " && key != "Lambda (Param) " &&
+            key != "Transmission ")
+            continue;
+        const std::optional<float> single = tolerantSingle(piece.substr(eq + 1));
+        if (!single) {
+            if (v.fault.empty())
+                v.fault = "its trailer line \"" + std::string(trimmedLine(piece)) + "\" holds no number";
+            continue;
+        }
+        const float value = *single;
         if (key == "Thickness Sample ")
             v.thickness = value;
         else if (key == "Lambda (lecture) ")
@@ -264,12 +284,17 @@ int32_t FVreadORN(const std::string& path, int16_t s) {
     g.calibrmark = kind.corrected ? "CCCCCCCCCC" : " ";
     log("In FVreadORN   filename=" + path);
 
-    if (!fileExists(path)) {
+    std::string bytes;
+    const LineSource::Open opened = readWholeFile(path, kMaxOrnBytes, bytes);
+    if (opened == LineSource::Open::Missing) {
         forms::MsgBox("the following file was not found:\n\r" + path);
         return 11;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (opened == LineSource::Open::TooLarge) {
+        forms::MsgBox("The file " + path + " is not a complete ORN file:" + "\n\r" + "it is larger than " +
+                      std::to_string(kMaxOrnBytes) + " bytes, more than a file of its kind holds");
+        return 10;
+    }
     if (bytes.empty()) {
         const std::string msg = "The filename : " + path + " cannot be found";
         log("In FVreadORN   " + msg);
@@ -289,9 +314,11 @@ int32_t FVreadORN(const std::string& path, int16_t s) {
     std::optional<long long> countTime = wholeNumber(c.fields.countText);
     std::optional<long long> monitor = wholeNumber(c.fields.monitorText);
     log("In FVreadORN  ST_Entete=" + c.header + " lunORN=" + plainText(textio::freeFile()));
-    if (!complete || !countTime || !monitor) {
-        forms::MsgBox("The file " + path + " is not a complete ORN file:" + "\n\r" +
-                      (complete ? "its counting time or monitor is not a whole number" : why));
+    const OrnTrailerValues t = parseOrnTrailer(c.trailer);
+    if (complete && (!countTime || !monitor)) why = "its counting time or monitor is not a whole number";
+    if (complete && countTime && monitor && !t.fault.empty()) why = t.fault;
+    if (!complete || !countTime || !monitor || !t.fault.empty()) {
+        forms::MsgBox("The file " + path + " is not a complete ORN file:" + "\n\r" + why);
         return 10;
     }
 
@@ -321,7 +348,6 @@ int32_t FVreadORN(const std::string& path, int16_t s) {
     setCartit(s, 9, h.monitorText);
     setCartit(s, 10, c.header);
 
-    const OrnTrailerValues t = parseOrnTrailer(g.ORNtrailer);
     if (t.thickness) g.Thick(s) = *t.thickness;
     if (t.transmission) g.Trans(s) = *t.transmission;
 

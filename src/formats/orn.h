@@ -35,10 +35,12 @@ std::vector<uint32_t> decodeOrnCounts(std::string_view bytes, int nx, int ny, in
 ByteOrder ornByteOrder(std::string_view counts, int n, const std::string& prefix,
                        const std::string& totalSum);
 
-// Values the trailer gives (key=value lines); nothing for a trailer of 10 characters or fewer.
+// Values the trailer gives (key=value lines); nothing for a trailer of 10 characters or fewer. A value of
+// a key the reader takes that is beyond the single floats is not taken: `fault` names its line.
 struct OrnTrailerValues {
     std::optional<float> thickness, transmission;
     float lambda = 0;
+    std::string fault;
 };
 OrnTrailerValues parseOrnTrailer(std::string_view trailer);
 

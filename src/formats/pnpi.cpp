@@ -2,23 +2,24 @@
 
 #include "state/program_state.h"
 
-SquareImage decodePnpi(const std::string& text) {
-    std::vector<float> list;
-    for (const std::string& item : squareListItems(text)) {
-        const auto v = wholeItem(item);
-        if (!v) throw NotOfKind{"\"" + item + "\" is not a whole number"};
-        list.push_back(static_cast<float>(*v));
-    }
+SquareImage decodePnpi(LineSource& in) {
+    const std::vector<float> list = squareListValues(
+        in,
+        [](const std::string& item) -> std::optional<float> {
+            const auto v = wholeItem(item);
+            return v ? std::optional<float>(static_cast<float>(*v)) : std::nullopt;
+        },
+        "a whole number");
     return squareMap(list, squareListSide(list.size()), true);
 }
 
 int32_t FVreadPNPI(const std::string& path, int16_t jfich) {
     if (!slotInRange(jfich)) return 10;
-    const auto text = fileText(path);
-    if (!text) return reportMissingFile("FVreadPNPI", path);
+    LineSource in;
     SquareImage m;
     try {
-        m = decodePnpi(*text);
+        if (!openFormatFile(in, path, kMaxListFileBytes)) return reportMissingFile("FVreadPNPI", path);
+        m = decodePnpi(in);
     } catch (const NotOfKind& e) {
         clearSlotValues(jfich);
         return reportUnknownType("FVreadPNPI", path, e.why);
@@ -28,6 +29,9 @@ int32_t FVreadPNPI(const std::string& path, int16_t jfich) {
     g.buffer = std::move(m.values);
     g.Ecell = 4.5f;
     markRawCounts();
-    defaultSlotValues(jfich);
+    // The format gives no monitor, transmission or beam catcher: their texts say 1, their values stay.
+    g.C_Monit(jfich) = "1";
+    g.C_Trans(jfich) = "1";
+    g.C_Centre(jfich + 40) = "1";
     return 0;
 }

@@ -7,11 +7,12 @@
 
 #include "formats/lab_formats.h"
 
-// The image of a PNPI file's text; the first row of the list is the last row of the map. Throws
-// NotOfKind for an item that is not a 32-bit whole number, for no items or more than 1,000,000, and for
-// a count that is not a square.
-SquareImage decodePnpi(const std::string& text);
+// The image of a PNPI file; the first row of the list is the last row of the map. Throws NotOfKind for an
+// item that is not a 32-bit whole number, for no items or more than 1,000,000, and for a count that is
+// not a square.
+SquareImage decodePnpi(LineSource& in);
 
-// Reads a PNPI file into the shared buffer and slot jfich (cells of 4.5 mm). Returns 0 when read, 10
-// when the file is not a PNPI file (its slot's values then become 0), 11 when it is missing.
+// Reads a PNPI file into the shared buffer and slot jfich (cells of 4.5 mm); the slot's monitor,
+// transmission and beam-catcher texts become "1", their values stay. Returns 0 when read, 10 when the
+// file is not a PNPI file (its slot's values then become 0), 11 when it is missing.
 int32_t FVreadPNPI(const std::string& path, int16_t jfich);

@@ -1,5 +1,8 @@
 #include "formats/read_entry.h"
 
+#include <optional>
+#include <vector>
+
 #include "app/logs.h"
 #include "formats/berlin.h"
 #include "formats/caep.h"
@@ -7,12 +10,16 @@
 #include "formats/fits.h"
 #include "formats/gkss.h"
 #include "formats/ill.h"
+#include "formats/instrument_defaults.h"
 #include "formats/julich.h"
 #include "formats/julich_usans.h"
+#include "formats/line_source.h"
 #include "formats/orn.h"
 #include "formats/pnpi.h"
 #include "formats/simple_1d.h"
+#include "formats/single_values.h"
 #include "formats/tiff.h"
+#include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -20,24 +27,57 @@
 
 namespace {
 
+// A context file holds a line or two: anything much larger is not one.
+constexpr std::uint64_t kContextFileBytes = 64 * 1024;
+
 void log(const std::string& text) {
     g.istat = writeLog(text);
 }
 
-// First item of the first line of a context file; nothing when the file cannot be read.
-std::optional<std::string> firstItem(const std::string& relativePath) {
-    textio::TextReader in;
-    std::string item;
-    if (!in.open(g.CurrentDir + relativePath) || !in.readItem(item)) return std::nullopt;
-    return item;
+// Opens a context file of the program directory. A missing one (or a pipe, a device, a folder under its
+// name) leaves its values as they are, as the input form reports such files; a damaged one is told.
+bool openContextFile(LineSource& in, const std::string& relativePath, const std::string& unchanged) {
+    switch (in.open(g.CurrentDir + relativePath, kContextFileBytes, kContextFileBytes)) {
+    case LineSource::Open::Ok:
+        return true;
+    case LineSource::Open::Missing:
+        log("In FVread  " + relativePath + " cannot be read: " + unchanged + " unchanged");
+        return false;
+    case LineSource::Open::TooLarge:
+        break;
+    }
+    log("In FVread  " + relativePath + " is larger than a context file: " + unchanged + " unchanged");
+    forms::MsgBox("The file " + relativePath + " is larger than a context file:\n\r" + unchanged +
+                  " not changed");
+    return false;
 }
 
-// A value of a context file: a number when the text is one and not empty.
-std::optional<float> contextValue(const std::vector<std::string>& items, size_t index) {
-    if (index >= items.size() || items[index].empty()) return std::nullopt;
-    auto v = strictNumber(items[index]);
-    if (!v) return std::nullopt;
-    return static_cast<float>(*v);
+// A context file whose values cannot be used: they all stay as they are.
+void damagedContextFile(const std::string& relativePath, const std::string& why,
+                        const std::string& unchanged) {
+    log("In FVread  " + relativePath + " " + why + ": " + unchanged + " unchanged");
+    forms::MsgBox("The file " + relativePath + " cannot be used: " + why + "\n\r" + unchanged +
+                  " not changed");
+}
+
+// The values of items `first`.. of a context file; nothing, with `why` set, when a non-empty one is not a
+// number a single float holds. An empty or missing item gives an empty value.
+std::optional<std::vector<std::optional<float>>> contextValues(const std::vector<std::string>& items,
+                                                               std::string& why) {
+    std::vector<std::optional<float>> values;
+    for (const std::string& item : items) {
+        if (item.empty()) {
+            values.emplace_back();
+            continue;
+        }
+        values.push_back(strictSingle(item));
+        if (!values.back()) {
+            why = "its value " + plainText(static_cast<long long>(values.size())) + " \"" + item +
+                  "\" is not a number";
+            return std::nullopt;
+        }
+    }
+    return values;
 }
 
 void setValue(Array1<float>& values, Array1<std::string>& twins, int i, float v) {
@@ -47,15 +87,24 @@ void setValue(Array1<float>& values, Array1<std::string>& twins, int i, float v)
 
 void completeWavelengthAndDistance(int16_t s) {
     if (g.LCWavDist != "stored_values" || g.Wav(s) * g.Dist(s) != 0) return;
-    textio::TextReader in;
-    std::string wav, dist;
-    if (!in.open(g.CurrentDir + "datv/MKQWavDist.txt") || !in.readItem(wav)) {
-        log("In FVread  datv/MKQWavDist.txt cannot be read: wavelength and distance unchanged");
-        return;
+    const std::string file = "datv/MKQWavDist.txt", unchanged = "wavelength and distance";
+    LineSource in;
+    std::vector<std::string> items(2);
+    try {
+        if (!openContextFile(in, file, unchanged)) return;
+        if (!in.readItem(items[0])) {
+            log("In FVread  " + file + " is empty: " + unchanged + " unchanged");
+            return;
+        }
+        in.readItem(items[1]);
+    } catch (const NotOfKind& e) {
+        return damagedContextFile(file, e.why, unchanged);
     }
-    in.readItem(dist);
-    if (auto v = contextValue({wav}, 0)) g.EWav = *v;
-    if (auto v = contextValue({dist}, 0)) g.EDist = *v;
+    std::string why;
+    const auto v = contextValues(items, why);
+    if (!v) return damagedContextFile(file, why, unchanged);
+    if ((*v)[0]) g.EWav = *(*v)[0];
+    if ((*v)[1]) g.EDist = *(*v)[1];
     if (g.wavflag != 1) setValue(g.Wav, g.C_Wav, s, g.EWav);
     if (g.distflag != 1) setValue(g.Dist, g.C_Dist, s, g.EDist);
     log("In FVread  EWav=" + plainText(g.EWav) + " EDist=" + plainText(g.EDist));
@@ -64,18 +113,27 @@ void completeWavelengthAndDistance(int16_t s) {
 // The slot read takes its centre from the centre file; the other slots keep theirs.
 void completeCentre(int16_t s) {
     if (g.Centre(s) * g.Centre(s + 20) != 0) return;
-    const auto line = firstItem("datv/MKQcentre.txt");
-    if (!line) {
-        log("In FVread  datv/MKQcentre.txt cannot be read: centre unchanged");
-        return;
+    const std::string file = "datv/MKQcentre.txt", unchanged = "the beam centre is";
+    LineSource in;
+    std::string line;
+    try {
+        if (!openContextFile(in, file, unchanged)) return;
+        in.readItem(line);
+    } catch (const NotOfKind& e) {
+        return damagedContextFile(file, e.why, unchanged);
     }
-    if (line->empty()) {
+    if (line.empty()) {
         forms::MsgBox("The centre file datv/MKQcentre.txt is empty:\n\rthe beam centre is not changed");
         return;
     }
-    const std::vector<std::string> items = textio::splitFields(*line);
-    if (auto x = contextValue(items, 2 * (s - 1))) setValue(g.Centre, g.C_Centre, s, *x);
-    if (auto y = contextValue(items, 2 * (s - 1) + 1)) setValue(g.Centre, g.C_Centre, s + 20, *y);
+    // Pairs of centre X and Y, slot 1 first.
+    std::vector<std::string> items = textio::splitFields(line);
+    items.resize(40);
+    std::string why;
+    const auto v = contextValues(items, why);
+    if (!v) return damagedContextFile(file, why, unchanged);
+    if (const auto x = (*v)[2 * (s - 1)]) setValue(g.Centre, g.C_Centre, s, *x);
+    if (const auto y = (*v)[2 * (s - 1) + 1]) setValue(g.Centre, g.C_Centre, s + 20, *y);
     g.ECentreX = g.Centre(g.Nbc + 1);
     g.ECentreY = g.Centre(g.Nbc + 1 + 20);
     log("In FVread  ECentreX=" + plainText(g.ECentreX) + " ECentreY=" + plainText(g.ECentreY));
@@ -83,13 +141,10 @@ void completeCentre(int16_t s) {
 
 void completeRadius(int16_t s) {
     if (g.Centre(s + 40) != 0) return;
-    if (const auto line = firstItem("datv/MKQradBC.txt")) {
-        const std::vector<std::string> items = textio::splitFields(*line);
-        if (auto r = contextValue(items, 0)) g.EradBC = *r;
-        if (auto cell = contextValue(items, 1)) g.Ecell = *cell;
-    } else {
-        log("In FVread  datv/MKQradBC.txt cannot be read: radius unchanged");
-    }
+    const InstrumentDefaults d = readInstrumentDefaults(g.CurrentDir + "datv/MKQradBC.txt");
+    if (!d.fault.empty()) damagedContextFile("datv/MKQradBC.txt", d.fault, "what it does not give is");
+    if (d.radBC) g.EradBC = *d.radBC;
+    if (d.cellSize) g.Ecell = *d.cellSize;
     if (g.radBCflag != 1) setValue(g.Centre, g.C_Centre, s + 40, g.EradBC);
 }
 
@@ -102,6 +157,18 @@ void takeCorrectionContext(int16_t s) {
     for (int k : {0, 20, 40}) setValue(g.Centre, g.C_Centre, s + k, g.Centre(from + k));
     if (g.Thick(s) == 1.0f) g.Thick(s) = g.Thick(from);
     g.C_Thick(s) = plainText(g.Thick(s));
+}
+
+// A map wider than 128 cells may be binned: the input form, when it is open, offers its binning button
+// above the OK buttons.
+void showBinningButton() {
+    if (g.nx <= 128 || !forms::isLoaded<FEnterData>()) return;
+    FEnterData& f = forms::form<FEnterData>();
+    f.Cbinning.Visible(true);
+    f.Cbinning.Top(g.ytopRows + 4 * g.dyRow);
+    f.Cbinning.Left(f.EnterDataOK.Left());
+    f.EnterDataOK.Top(g.ytopRows + 5 * g.dyRow);
+    f.EnterdataOKP.Top(g.ytopRows + 5 * g.dyRow);
 }
 
 } // namespace
@@ -177,6 +244,7 @@ int16_t FVread(const std::string& path, int16_t jfich) {
         if (g.LCCalMeth == "line_column") g.nnormt = 2;
     }
     log("In FVread  LCCalMeth=" + g.LCCalMeth + " nnormt=" + plainText(g.nnormt));
+    showBinningButton();
     if (g.sNewRun == "new") {
         g.EWav = g.Wav(s);
         g.EDist = g.Dist(s);

@@ -1,14 +1,11 @@
 #include "formats/simple_1d.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <limits>
 
 #include "app/logs.h"
-#include "app/utilities.h"
+#include "formats/lab_formats.h"
+#include "formats/single_values.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -20,23 +17,9 @@ void log(const std::string& text) {
     g.istat = writeLog(text);
 }
 
-// A word as a number a single float holds.
-std::optional<float> singleOf(std::string_view word) {
-    double v = 0;
-    const auto r = std::from_chars(word.data(), word.data() + word.size(), v);
-    std::optional<double> d;
-    if (r.ec == std::errc() && r.ptr == word.data() + word.size())
-        d = v;
-    else
-        d = strictNumber(word);
-    if (!d || !std::isfinite(*d) || std::abs(*d) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(*d);
-}
-
 } // namespace
 
-std::optional<Simple1DPoints> simple1DPoints(std::string text, std::string& why) {
-    textio::TextReader in(std::move(text));
+std::optional<Simple1DPoints> simple1DPoints(LineSource& in, std::string& why) {
     Simple1DPoints p;
     std::string item;
     while (in.readItem(item)) {
@@ -53,7 +36,7 @@ std::optional<Simple1DPoints> simple1DPoints(std::string text, std::string& why)
         }
         std::optional<float> v[3];
         for (size_t k = 0; k < 3; ++k)
-            if (!(v[k] = singleOf(words[k]))) {
+            if (!(v[k] = strictSingle(words[k]))) {
                 why = point + " holds \"" + std::string(words[k]) + "\", not a number";
                 return std::nullopt;
             }
@@ -115,14 +98,18 @@ int32_t FVreadSimple1D(const std::string& path, int16_t jfich) {
         forms::MsgBox("Error in the data file numbering");
         return 10;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!fileExists(path) || !in) {
-        forms::MsgBox("the following file was not found:\n\r" + path);
-        return 11;
-    }
+    LineSource in;
     std::string why;
-    const std::optional<Simple1DPoints> points = simple1DPoints(
-        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), why);
+    std::optional<Simple1DPoints> points;
+    try {
+        if (!openFormatFile(in, path, kSimple1DMaxBytes)) {
+            forms::MsgBox("the following file was not found:\n\r" + path);
+            return 11;
+        }
+        points = simple1DPoints(in, why);
+    } catch (const NotOfKind& e) {
+        why = e.why;
+    }
     if (!points) {
         log("In FVreadSimple1D  refused " + path + ": " + why);
         forms::MsgBox("The file " + path + " is not a simple 1D file:\n\r" + why);

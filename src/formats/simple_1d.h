@@ -8,19 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "formats/line_source.h"
 #include "state/arrays.h"
 
 constexpr int32_t kSimple1DMaxPoints = 1000; // points a file may hold
+constexpr std::uint64_t kSimple1DMaxBytes = textFileLimit(3 * kSimple1DMaxPoints);
 constexpr int32_t kSimple1DMaxCurve = 11520; // a padded curve: what the curve arrays hold
 
 struct Simple1DPoints {
     std::vector<float> x, y, e;
 };
 
-// The points of a file's text: every non-empty item (a line, or the part of one between commas) holds
-// at least three numbers separated by blanks, the point's abscissa, intensity and error. Nothing, with
-// `why` set, for an item that does not or for more than kSimple1DMaxPoints points.
-std::optional<Simple1DPoints> simple1DPoints(std::string text, std::string& why);
+// The points of a file: every non-empty item (a line, or the part of one between commas) holds at least
+// three numbers separated by blanks, the point's abscissa, intensity and error. Nothing, with `why` set,
+// for an item that does not or for more than kSimple1DMaxPoints points (checked as they come).
+std::optional<Simple1DPoints> simple1DPoints(LineSource& in, std::string& why);
 
 struct Simple1DCurve {
     int32_t nx = 0;        // points of the curve, padding and widening included

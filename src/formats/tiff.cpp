@@ -41,8 +41,7 @@ int32_t field(int32_t handle, int32_t tag, int32_t absent) {
 
 // Sample i of a row, `Bits` wide, taken out of its word (the first sample in the lowest-order bits),
 // as unsigned (1), signed (2) or floating (3, 32 bits only) value.
-template <int Bits, int Format>
-float sampleAt(const int32_t* words, int32_t i) {
+template <int Bits, int Format> float sampleAt(const int32_t* words, int32_t i) {
     constexpr int32_t perWord = 32 / Bits;
     const auto word = static_cast<uint32_t>(words[i / perWord]);
     if constexpr (Bits == 32) {
@@ -59,8 +58,7 @@ float sampleAt(const int32_t* words, int32_t i) {
     }
 }
 
-template <int Bits, int Format>
-void decodeRow(const int32_t* words, int32_t step, int32_t nx, float* row) {
+template <int Bits, int Format> void decodeRow(const int32_t* words, int32_t step, int32_t nx, float* row) {
     if (step == 1) { // one sample a pixel: the common case, kept apart so that it vectorises
         for (int32_t x = 0; x < nx; ++x) row[x] = sampleAt<Bits, Format>(words, x);
         return;

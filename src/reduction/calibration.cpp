@@ -1,45 +1,14 @@
 #include "reduction/calibration.h"
 
-#include <cfloat>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "app/logs.h"
+#include "formats/instrument_defaults.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
-#include "platform/text_io.h"
 #include "reduction/beam_catcher.h"
 #include "state/program_state.h"
-
-namespace {
-
-std::optional<float> singleOf(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    const std::optional<double> v = strictNumber(text);
-    if (!v || !(std::fabs(*v) <= FLT_MAX)) return std::nullopt;
-    return static_cast<float>(*v);
-}
-
-// The defaults file of the program directory; nothing when it is missing or empty.
-InstrumentDefaults readInstrumentDefaults(const std::string& path) {
-    textio::TextReader in;
-    std::string line;
-    if (!in.open(path) || !in.readLine(line)) {
-        writeLog("CALIBPREP: " + path + " not read, default beam-catcher radius");
-        return {};
-    }
-    return parseInstrumentDefaults(line);
-}
-
-} // namespace
-
-InstrumentDefaults parseInstrumentDefaults(std::string_view line) {
-    const std::string_view item = line.substr(0, line.find(','));
-    const std::vector<std::string> fields = textio::splitFields(item);
-    if (fields.size() < 2) return {};
-    return {singleOf(fields[0]), singleOf(fields[1])};
-}
 
 float defaultBeamCatcherRadius(int32_t nx) {
     return static_cast<float>(static_cast<double>(nx) * 9 / 128);

@@ -3,16 +3,6 @@
 // file 1, the beam-catcher radius with its instrument default, then the beam-catcher mask.
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
-
-// What the first line of datv/MKQradBC.txt gives: the text up to its first comma, split on single
-// blanks, field 1 the beam-catcher radius in cells and field 2 the cell size. An empty or non-numeric
-// field gives nothing; so does a line of fewer than two fields.
-struct InstrumentDefaults {
-    std::optional<float> radBC, cellSize;
-};
-InstrumentDefaults parseInstrumentDefaults(std::string_view line);
 
 // Beam-catcher radius when neither the data nor the defaults file gives one: 9 cells per 128 columns.
 float defaultBeamCatcherRadius(int32_t nx);

@@ -29,6 +29,11 @@ std::string caep64Text(int lines, int words, const std::string& gap = " ") {
     return t;
 }
 
+CaepContent decode(const std::string& text) {
+    LineSource in(text);
+    return decodeCaep(in);
+}
+
 } // namespace
 
 TEST(CaepDecode, EveryNonDigitEndsAValueAndSoDoesALineEndAfterDigits) {
@@ -45,10 +50,10 @@ TEST(CaepDecode, EveryNonDigitEndsAValueAndSoDoesALineEndAfterDigits) {
         {"3, 4", {3, 0, 4}},                  // a blank after a comma is one more separator
     };
     for (const Case& c : cases) {
-        const CaepContent d = decodeCaep(c.text);
+        const CaepContent d = decode(c.text);
         EXPECT_EQ(d.values, c.values) << c.text;
     }
-    const CaepContent d = decodeCaep("5,,9");
+    const CaepContent d = decode("5,,9");
     EXPECT_EQ(d.image.Imin, 0.0f);
     EXPECT_EQ(d.image.Imax, 9.0f);
 }
@@ -57,7 +62,8 @@ TEST_F(CaepTest, ValuesStayInFileOrderInASquareMap) {
     struct Case {
         int n, side;
     };
-    for (const Case c : {Case{16384, 128}, Case{16383, 128}, Case{16385, 128}, Case{3, 2}}) {
+    // inxny is the number of values: a count short of the square leaves the last cells 0.
+    for (const Case c : {Case{16384, 128}, Case{16383, 128}, Case{3, 2}}) {
         write("tmp/c.txt", numberedCaep(c.n, 100) + "\r\n");
         g.Monit(6) = 0;
         g.C_Trans(6) = "0.";
@@ -67,7 +73,7 @@ TEST_F(CaepTest, ValuesStayInFileOrderInASquareMap) {
         ASSERT_EQ(FVreadCAEP(path("tmp/c.txt"), 6), 1) << c.n;
         EXPECT_EQ(g.nx, c.side) << c.n;
         EXPECT_EQ(g.ny, c.side) << c.n;
-        EXPECT_EQ(g.inxny, c.side * c.side) << c.n;
+        EXPECT_EQ(g.inxny, c.n) << c.n;
         ASSERT_EQ(g.buffer.size(), c.side * c.side) << c.n;
         for (int j = 1; j <= c.side * c.side; ++j)
             ASSERT_EQ(g.buffer(j), j <= c.n ? static_cast<float>(j) : 0.0f) << c.n << " value " << j;
@@ -118,6 +124,9 @@ TEST_F(CaepTest, RefusedAndMissingFilesChangeNothing) {
          "line 1 holds \"" + std::string(1, '\0') + "\", not a CAEP value"},
         {FVreadCAEP, "empty.txt", "\r\n\r\n", "it holds no values"},
         {FVreadCAEP, "many.txt", tooMany, "it holds more than 65536 values"},
+        // The side of 16385 values rounds to 128: one value would lie outside the map.
+        {FVreadCAEP, "beyond.txt", numberedCaep(16385, 100),
+         "its 16385 values are more than the 128 x 128 cells of its map"},
         {FVreadCAEP, "long.txt", "1," + std::string(40, '9') + ",",
          "line 1 holds " + std::string(40, '9') + ", too large a value"},
         {FVreadCAEP64, "short.txt", caep64Text(63, 64), "it ends after 63 of its 64 lines"},

@@ -192,6 +192,11 @@ TEST_F(EsrfTest, MalformedFilesAreRefusedWithAMessage) {
              s.set("Dim_1", "100000");
              s.set("Dim_2", "100000");
          })},
+        // Metres that no single float holds in mm and Å.
+        {"a wavelength beyond the single floats in Å",
+         image([](EsrfLayout& s) { s.set("WaveLength", "1e30"); })},
+        {"a distance beyond the single floats in mm",
+         image([](EsrfLayout& s) { s.set("SampleDistance", "1e36"); })},
         {"a huge image in a small file", image([](EsrfLayout& s) {
              s.set("Dim_1", "40000");
              s.set("Dim_2", "40000");

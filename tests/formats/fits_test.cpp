@@ -329,6 +329,9 @@ TEST_F(FitsTest, FailuresGiveTheirStatusAndLeaveTheBufferAsItWas) {
     FitsFixture tiny;
     tiny.axes = {1, 1};
     write("tiny.fits", tiny, [](long, long) { return 1.0; });
+    FitsFixture hugeMonitor; // a card value no single float holds
+    hugeMonitor.numbers = {{"MONITOR", 3.5e38}};
+    write("monitor.fits", hugeMonitor, [](long, long) { return 1.0; });
 
     struct Case {
         const char* name;
@@ -348,6 +351,7 @@ TEST_F(FitsTest, FailuresGiveTheirStatusAndLeaveTheBufferAsItWas) {
         {"cube.fits", 1, 10, kLibraryError},
         {"large.fits", 1, 10, kLibraryError},
         {"tiny.fits", 4, 10, kLibraryError}, // nothing left once binned
+        {"monitor.fits", 1, 10, kLibraryError},
     };
     for (const Case& c : cases) {
         g.nx = 7;

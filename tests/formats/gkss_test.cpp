@@ -95,6 +95,8 @@ TEST_F(GkssTest, RefusedFilesLeaveTheBufferAndEmptyTheSlot) {
          "its monitor element \"<value>12a</value>\" holds no number"},
         {gkssText(numbered(4), "<value>1</value>", "600"), "its real time element \"600\" holds no number"},
         {"<name>spectrum</name>", "its spectrum has no end (</value>)"},
+        {gkssText(numbered(4), "<value>3.5e38</value>"),
+         "its monitor element \"<value>3.5e38</value>\" holds no number"},
     };
     for (const Case& c : cases) {
         write("tmp/bad.xml", c.content);

@@ -252,6 +252,9 @@ TEST_F(IllTest, MalformedRunsAreRefusedWithAMessage) {
         {"no text block", replacedAll(whole, marker('A'), "text\n")},
         {"cut within the floating-point block", whole.substr(0, whole.find(marker('S')) - 600)},
         {"a corrected run without errors", run([](IllLayout& s) { s.kind = 'C'; })},
+        // Values no single float holds once in the program's units (mm, thousands of counts).
+        {"a wavelength beyond the single floats", run([](IllLayout& s) { s.wavelength = 3.5e38; })},
+        {"a distance beyond the single floats in mm", run([](IllLayout& s) { s.distance = 1e36; })},
         {"a corrected run short of one error", run([](IllLayout& s) {
              s.kind = 'C';
              s.errors.assign(15, "1.0000E-01");

@@ -48,6 +48,7 @@ TEST_F(JulichTest, AFieldOf16384ValuesIsA128By128MapListedRowByRow) {
     JulichLayout f{"16384", numbered(16384)};
     f.values[124] = "1.25E+02";
     write("tmp/j.dat", julichText(f));
+    g.C_Monit(6) = "typed";
     ASSERT_EQ(FVreadJulich(path("tmp/j.dat"), 6), 0);
     EXPECT_EQ(g.nx, 128);
     EXPECT_EQ(g.ny, 128);
@@ -59,7 +60,7 @@ TEST_F(JulichTest, AFieldOf16384ValuesIsA128By128MapListedRowByRow) {
     EXPECT_EQ(g.Imin, 1.0f);
     EXPECT_EQ(g.Imax, 16384.0f);
     EXPECT_EQ(g.Monit(6), 250000.0f);
-    EXPECT_EQ(g.C_Monit(6), "250000");
+    EXPECT_EQ(g.C_Monit(6), "typed"); // the monitor text is not the reader's
     EXPECT_EQ(g.countTime(6), 600.0f);
     EXPECT_EQ(g.C_Cartit(7 * 25 + 6), "600");
     EXPECT_EQ(g.Ecell, 5.0f);
@@ -86,6 +87,7 @@ TEST_F(JulichTest, LargeFieldsSignedAndFractionalValues) {
     EXPECT_EQ(g.buffer(40000), 40000.0f);
 
     g.countTime(5) = 42;
+    g.C_Monit(5) = "";
     ASSERT_EQ(FVreadJulich(path("tmp/signed.dat"), 5), 0);
     EXPECT_EQ(g.nx, 3);
     const std::vector<float> expected{-3, 2.5f, 8, -15, -0.5f, 9, 0.25f, 7, 0.001f};
@@ -95,7 +97,7 @@ TEST_F(JulichTest, LargeFieldsSignedAndFractionalValues) {
     EXPECT_EQ(g.Imax, 9.0f);
     // No monitor line: the monitor is 0 for the defaults of the read entry; the time is not given.
     EXPECT_EQ(g.Monit(5), 0.0f);
-    EXPECT_EQ(g.C_Monit(5), "0");
+    EXPECT_EQ(g.C_Monit(5), "");
     EXPECT_EQ(g.countTime(5), 42.0f);
 }
 

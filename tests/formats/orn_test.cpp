@@ -203,6 +203,8 @@ TEST_F(OrnTest, BadFilesAreRefusedWithoutTouchingTheData) {
                "\r\nC\r\n\r\nUncertainty table\r\n1 1 1\r\n";
     };
     writeBinaryFile(path("tmp/KE000007.001"), corrected("1 1e40 3"));
+    OrnRawFile hugeLambda = good;
+    hugeLambda.trailer = "\r\nThickness Sample =0.1\r\nLambda (lecture) =3.5e38\r\n";
     struct Case {
         std::string file;
         int status;
@@ -219,6 +221,9 @@ TEST_F(OrnTest, BadFilesAreRefusedWithoutTouchingTheData) {
         {path("tmp/KE000007.001"), 10,
          "The file " + path("tmp/KE000007.001") +
              " is not a complete ORN file:\n\rits value 2 \"1e40\" is not a single-precision number"},
+        {raw("KQ000008.dat", hugeLambda), 10,
+         "The file " + path("tmp/KQ000008.dat") +
+             " is not a complete ORN file:\n\rits trailer line \"Lambda (lecture) =3.5e38\" holds no number"},
     };
     for (const Case& c : cases) {
         forms::clearMessages();

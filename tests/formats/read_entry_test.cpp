@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "app/form1.h"
 #include "formats/berlin.h"
 #include "formats/caep.h"
 #include "formats/esrf.h"
@@ -15,8 +17,11 @@
 #include "formats/read_entry.h"
 #include "formats/simple_1d.h"
 #include "formats/tiff.h"
+#include "input_classic/fenterdata.h"
+#include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
+#include "support/hostile_files.h"
 #include "support/orn_fixtures.h"
 #include "support/program_dir.h"
 
@@ -170,13 +175,186 @@ TEST_F(ReadEntryTest, AnEmptyCentreFileSaysSo) {
     EXPECT_EQ(g.Wav(6), 0.0f);
 }
 
+TEST_F(ReadEntryTest, OneReaderOfTheInstrumentDefaultsFile) {
+    // The first line up to its first comma, split at single blanks: a leading blank leaves the radius
+    // field empty. A damaged field is told and changes nothing; the other field is still taken.
+    struct Case {
+        const char* line;
+        float radius, cell;
+        bool message;
+    };
+    // With one field or a damaged cell size, the format's cell size, 5 mm, stays.
+    const Case cases[] = {
+        {"6 9", 6, 9, false}, {" 9", 2, 9, false},      {"6", 2, 5, true},     {"7,8 9", 2, 5, true},
+        {"x 9", 2, 9, true},  {"3.5e38 9", 2, 9, true}, {"6 nan", 6, 5, true},
+    };
+    for (const Case& c : cases) {
+        write("datv/MKQradBC.txt", std::string(c.line) + "\r\n");
+        g.EradBC = 2;
+        g.Centre(45) = 0;
+        forms::clearMessages();
+        ASSERT_EQ(FVread(file, 5), 0) << c.line;
+        EXPECT_EQ(g.EradBC, c.radius) << c.line;
+        EXPECT_EQ(g.Centre(45), c.radius) << c.line;
+        EXPECT_EQ(g.Ecell, c.cell) << c.line;
+        ASSERT_EQ(forms::shownMessages().size(), c.message ? 1u : 0u) << c.line;
+        if (c.message) {
+            EXPECT_EQ(forms::shownMessages()[0].rfind("The file datv/MKQradBC.txt cannot be used", 0), 0u)
+                << forms::shownMessages()[0];
+        }
+    }
+}
+
+namespace {
+
+// The context files of the read entry damaged, or not files at all.
+class ContextFilesTest : public ReadEntryTest {
+protected:
+    void SetUp() override {
+        ReadEntryTest::SetUp();
+        g.nx = 77;
+    }
+    // A file of `bytes` blanks, on one line.
+    std::string blanks(std::size_t bytes) const {
+        const std::string p = path("tmp/blanks");
+        writeTextFile(p, std::string(bytes, ' '));
+        return p;
+    }
+    // Reads the data file into slot 5 with the context values before set apart from those of the files.
+    void readWithOldContext() {
+        g.EWav = 5;
+        g.EDist = 3000;
+        g.EradBC = 2;
+        g.ECentreX = 7;
+        for (int i : {5, 25, 45}) g.Centre(i) = 0;
+        g.Wav(5) = g.Dist(5) = 0;
+        forms::clearMessages();
+        ASSERT_EQ(FVread(file, 5), 0);
+    }
+    // What each context file gives when it is read, and that it was not when it could not be.
+    void expectContext(const std::string& name, bool read, const std::string& what) const {
+        if (name == "MKQWavDist.txt") {
+            EXPECT_EQ(g.EWav, read ? 6.5f : 5.0f) << what;
+            EXPECT_EQ(g.EDist, read ? 4000.0f : 3000.0f) << what;
+            EXPECT_EQ(g.Wav(5), read ? 6.5f : 0.0f) << what;
+        } else if (name == "MKQcentre.txt") {
+            EXPECT_EQ(g.Centre(5), read ? 65.0f : 0.0f) << what;
+            EXPECT_EQ(g.Centre(25), read ? 45.0f : 0.0f) << what;
+            EXPECT_EQ(g.ECentreX, read ? 65.0f : 7.0f) << what;
+        } else {
+            EXPECT_EQ(g.EradBC, read ? 3.5f : 2.0f) << what;
+            EXPECT_EQ(g.Centre(45), read ? 3.5f : 2.0f) << what; // the radius the context holds
+        }
+        EXPECT_EQ(g.nx, 128) << what; // the data file is read all the same
+    }
+};
+
+const char* const kContextFiles[] = {"MKQWavDist.txt", "MKQcentre.txt", "MKQradBC.txt"};
+
+} // namespace
+
+TEST_F(ContextFilesTest, WhatIsNotAnOrdinaryFileIsAMissingContextFile) {
+    for (const char* file : kContextFiles) {
+        const std::string p = path("datv/") + file, kept = read(std::string("datv/") + file);
+        for (const HostileCase& h : hostileKinds()) {
+            makeHostile(p, h.kind);
+            readWithOldContext();
+            EXPECT_TRUE(forms::shownMessages().empty()) << file << " " << h.name;
+            for (const char* other : kContextFiles)
+                expectContext(other, other != std::string(file), std::string(file) + " " + h.name);
+            removeHostile(p);
+        }
+        write(std::string("datv/") + file, kept);
+    }
+}
+
+TEST_F(ContextFilesTest, ADamagedContextFileIsToldAndChangesNothing) {
+    const std::string source = blanks(3 << 20);
+    struct Case {
+        const char* file;
+        std::string content; // empty: the file of blanks
+        const char* what;
+    };
+    std::string centres = "3.5e38";
+    for (int k = 2; k <= 40; ++k) centres += " " + std::to_string(k);
+    const Case cases[] = {
+        {"MKQWavDist.txt", "", "blanks"},
+        {"MKQWavDist.txt", "3.5e38,4000\r\n", "a wavelength beyond the single floats"},
+        {"MKQWavDist.txt", "6.5,nan\r\n", "a distance that is no number"},
+        {"MKQcentre.txt", "", "blanks"},
+        {"MKQcentre.txt", centres + "\r\n", "a centre beyond the single floats"},
+        {"MKQcentre.txt", "inf 2\r\n", "a centre that is no number"},
+        {"MKQradBC.txt", "", "blanks"},
+        {"MKQradBC.txt", "3.5e38 4.8\r\n", "a radius beyond the single floats"},
+        {"MKQradBC.txt", "nan 4.8\r\n", "a radius that is no number"},
+    };
+    for (const Case& c : cases) {
+        const std::string p = path("datv/") + c.file, kept = read(std::string("datv/") + c.file);
+        if (c.content.empty()) {
+            std::filesystem::remove(p);
+            std::filesystem::create_hard_link(source, p);
+        } else {
+            write(std::string("datv/") + c.file, c.content);
+        }
+        readWithOldContext();
+        ASSERT_EQ(forms::shownMessages().size(), 1u) << c.file << ": " << c.what;
+        EXPECT_EQ(forms::shownMessages()[0].rfind("The file datv/" + std::string(c.file), 0), 0u)
+            << forms::shownMessages()[0];
+        for (const char* other : kContextFiles)
+            expectContext(other, other != std::string(c.file), std::string(c.file) + ": " + c.what);
+        std::filesystem::remove(p);
+        write(std::string("datv/") + c.file, kept);
+    }
+}
+
 TEST(ReadEntryDispatch, EverySourceHasItsReader) {
     const std::pair<int16_t, FormatReader> table[] = {
-        {0, FVreadORN},         {1, FVreadORN},      {2, FVreadORN},   {3, FVreadILL},
-        {4, FVreadESRF},        {5, FVreadTIFF},     {6, FVreadFIT},   {7, FVreadSimple1D},
-        {8, FVreadBer},         {9, FVreadPNPI},     {10, FVreadJul_USANS}, {11, FVreadGKSS},
-        {12, FVreadBer_1D},     {13, FVreadCAEP},    {14, FVreadJulich}, {15, FVreadCAEP64},
-        {16, nullptr},
+        {0, FVreadORN},        {1, FVreadORN},   {2, FVreadORN},      {3, FVreadILL},   {4, FVreadESRF},
+        {5, FVreadTIFF},       {6, FVreadFIT},   {7, FVreadSimple1D}, {8, FVreadBer},   {9, FVreadPNPI},
+        {10, FVreadJul_USANS}, {11, FVreadGKSS}, {12, FVreadBer_1D},  {13, FVreadCAEP}, {14, FVreadJulich},
+        {15, FVreadCAEP64},    {16, nullptr},
     };
     for (const auto& [id, reader] : table) EXPECT_EQ(readerOf(id), reader) << id;
+}
+
+namespace {
+class ReadEntryWindowTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        forms::clearMessages();
+    }
+    void readSide(int side) {
+        g.idsource = 9; // PNPI: a square list of any side
+        std::string items;
+        for (int k = 0; k < side * side; ++k) items += "1\n";
+        write("tmp/map.txt", items);
+        ASSERT_EQ(FVread(path("tmp/map.txt"), 5), 0);
+        ASSERT_EQ(g.nx, side);
+    }
+};
+} // namespace
+
+TEST_F(ReadEntryWindowTest, AMapWiderThan128CellsOffersBinning) {
+    FEnterData& f = forms::form<FEnterData>();
+    f.EnterDataOK.Move(1000, 2000);
+    f.EnterdataOKP.Move(2600, 2000);
+    g.ytopRows = 3000;
+    g.dyRow = 420;
+    readSide(128);
+    EXPECT_FALSE(f.Cbinning.Visible());
+    EXPECT_EQ(f.EnterDataOK.Top(), 2000);
+    readSide(129);
+    EXPECT_TRUE(f.Cbinning.Visible());
+    EXPECT_EQ(f.Cbinning.Top(), 3000 + 4 * 420);
+    EXPECT_EQ(f.Cbinning.Left(), 1000);
+    EXPECT_EQ(f.EnterDataOK.Top(), 3000 + 5 * 420);
+    EXPECT_EQ(f.EnterdataOKP.Top(), 3000 + 5 * 420);
+    EXPECT_EQ(f.EnterdataOKP.Left(), 2600);
+}
+
+TEST_F(ReadEntryWindowTest, AReadWithoutTheInputFormLoadsNoForm) {
+    readSide(129);
+    EXPECT_FALSE(forms::isLoaded<FEnterData>());
 }

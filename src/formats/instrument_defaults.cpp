@@ -1,0 +1,59 @@
+#include "formats/instrument_defaults.h"
+
+#include <vector>
+
+#include "app/logs.h"
+#include "formats/line_source.h"
+#include "formats/single_values.h"
+#include "platform/text_io.h"
+
+namespace {
+
+// The file holds one short line; anything much larger is not this file.
+constexpr std::uint64_t kMaxBytes = 64 * 1024;
+
+std::optional<float> field(const std::string& text, const char* what, std::string& fault) {
+    if (text.empty()) return std::nullopt;
+    std::optional<float> v = strictSingle(text);
+    if (!v && fault.empty()) fault = "its " + std::string(what) + " \"" + text + "\" is not a number";
+    return v;
+}
+
+} // namespace
+
+InstrumentDefaults parseInstrumentDefaults(std::string_view line) {
+    const std::vector<std::string> fields = textio::splitFields(line.substr(0, line.find(',')));
+    InstrumentDefaults d;
+    if (fields.size() < 2) {
+        if (!line.empty()) d.fault = "its line \"" + std::string(line) + "\" does not hold two values";
+        return d;
+    }
+    d.radBC = field(fields[0], "beam-catcher radius", d.fault);
+    d.cellSize = field(fields[1], "cell size", d.fault);
+    return d;
+}
+
+InstrumentDefaults readInstrumentDefaults(const std::string& path) {
+    LineSource in;
+    std::string line;
+    InstrumentDefaults d;
+    try {
+        switch (in.open(path, kMaxBytes, kMaxBytes)) {
+        case LineSource::Open::Missing:
+            writeLog(path + " cannot be read: no instrument defaults");
+            return d;
+        case LineSource::Open::TooLarge:
+            d.fault = "it is larger than " + std::to_string(kMaxBytes) + " bytes";
+            break;
+        case LineSource::Open::Ok:
+            in.readLine(line);
+            d = parseInstrumentDefaults(line);
+            break;
+        }
+    } catch (const NotOfKind& e) {
+        d = InstrumentDefaults{};
+        d.fault = e.why;
+    }
+    if (!d.fault.empty()) writeLog(path + ": " + d.fault);
+    return d;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// datv/MKQradBC.txt, the instrument defaults the input forms write: one line holding the beam-catcher
+// radius in cells, a blank and the detector cell size. The read entry and the calibration preparation
+// both take their defaults from it through this one reader.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct InstrumentDefaults {
+    std::optional<float> radBC, cellSize;
+    // What made the file or one of its values unusable ("holds \"x\", not a number"); empty when the
+    // file gave what it holds. A missing file is no fault: it gives nothing.
+    std::string fault;
+};
+
+// What the first line gives: the text up to its first comma, split at single blanks, field 1 the radius
+// and field 2 the cell size (a leading blank makes the radius field empty). An empty field gives
+// nothing; so does a line of fewer than two fields, and a field that is not a number a single float
+// holds (with the fault set).
+InstrumentDefaults parseInstrumentDefaults(std::string_view line);
+
+// Reads the file at `path` (a pipe, a device or a folder under its name counts as missing). Nothing is
+// given, and the debug log says why, when it is missing, empty or damaged.
+InstrumentDefaults readInstrumentDefaults(const std::string& path);

@@ -1,0 +1,135 @@
+// Files that are not what their names claim, under the name of a data file: every read ends at once
+// with a message, never waits on a pipe, never reads a device or a huge file whole, never keeps half a
+// result. (The read entry's context files: read_entry_test.cpp.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/read_entry.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/hostile_files.h"
+#include "support/program_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file name each reader takes for one of its own (the ORN, ILL, Berlin and FITS readers look at names).
+struct Source {
+    int16_t id;
+    const char* name;
+};
+const Source kSources[] = {
+    {1, "KQ000001.dat"}, {2, "KE000001.dat"},  {3, "012345"},       {4, "image.edf"},   {5, "image.tif"},
+    {6, "image.fit"},    {7, "curve.txt"},     {8, "D0000001.001"}, {9, "pnpi.txt"},    {10, "usans.txt"},
+    {11, "gkss.xml"},    {12, "D0000001.txt"}, {13, "caep.txt"},    {14, "julich.dat"}, {15, "caep64.txt"},
+};
+
+class HostileFilesTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        g.LCWavDist = "stored_values";
+        g.logFile = path("datv/log.txt");
+        g.nx = 77;
+        g.buffer.redim(1, 3, 5.0f);
+    }
+    // A read through the read entry into slot 5 that must end with `status` and one message, and leave
+    // the buffer of the last file read as it was.
+    void expectRefused(const Source& s, const std::string& file, int16_t status, const std::string& what) {
+        forms::clearMessages();
+        g.idsource = s.id;
+        EXPECT_EQ(FVread(file, 5), status) << s.name << ": " << what;
+        EXPECT_EQ(forms::shownMessages().size(), 1u) << s.name << ": " << what;
+        EXPECT_EQ(g.nx, 77) << s.name << ": " << what;
+        EXPECT_EQ(g.buffer.size(), 3) << s.name << ": " << what;
+    }
+    // A file of `bytes` blanks, on one line.
+    std::string blanks(std::size_t bytes) const {
+        const std::string p = path("tmp/blanks");
+        writeTextFile(p, std::string(bytes, ' '));
+        return p;
+    }
+};
+
+} // namespace
+
+TEST_F(HostileFilesTest, WhatIsNotAnOrdinaryFileIsAMissingDataFile) {
+    for (const Source& s : kSources) {
+        const std::string p = path("tmp/") + s.name;
+        for (const HostileCase& h : hostileKinds()) {
+            makeHostile(p, h.kind);
+            expectRefused(s, p, 11, h.name);
+            ASSERT_FALSE(forms::shownMessages().empty());
+            EXPECT_EQ(forms::shownMessages()[0], "the following file was not found:\n\r" + p) << s.name;
+            removeHostile(p);
+        }
+    }
+}
+
+TEST_F(HostileFilesTest, AFileOfBlanksIsRefusedAtOnce) {
+    // Longer than any line of a text format and than any header, larger than any ORN file.
+    const std::string source = blanks(3 << 20);
+    for (const Source& s : kSources) {
+        const std::string p = path("tmp/") + s.name;
+        fs::create_hard_link(source, p);
+        expectRefused(s, p, 10, "blanks");
+        fs::remove(p);
+    }
+}
+
+TEST_F(HostileFilesTest, AFileLargerThanItsFormatHoldsIsNotReadWhole) {
+    // 4 GiB without a line end, held sparse on disk: a reader that loaded it, or scanned it to its end,
+    // would not come back soon.
+    const std::string source = path("tmp/huge");
+    writeTextFile(source, "");
+    fs::resize_file(source, (std::uintmax_t{4} << 30) + 1);
+    for (const Source& s : kSources) {
+        const std::string p = path("tmp/") + s.name;
+        fs::create_hard_link(source, p);
+        expectRefused(s, p, 10, "4 GiB");
+        fs::remove(p);
+    }
+}
+
+TEST_F(HostileFilesTest, TheLimitsOfAFormatAreCheckedAsTheValuesCome) {
+    auto lines = [](std::size_t n, const std::string& line) {
+        std::string t;
+        t.reserve(n * (line.size() + 1));
+        for (std::size_t k = 0; k < n; ++k) t += line + "\n";
+        return t;
+    };
+    const std::string million = lines(1000000, "1");
+    struct Case {
+        Source source;
+        std::string text;
+        const char* why; // the end of the message
+    };
+    const Case cases[] = {
+        {{9, "pnpi.txt"}, million + "1\n", "it holds more than 1000000 values"},
+        {{10, "usans.txt"}, million + "1\n", "it holds more than 1000000 values"},
+        {{11, "gkss.xml"},
+         "<name>spectrum</name>\n<value>1\n" + million + "1\n</value>\n",
+         "its spectrum holds more than 1000000 values"},
+        {{8, "D0000001.001"},
+         "%Counts\n" + lines(200001, "1 2 3 4 5 6 7 8"),
+         "it holds more than 1600000 values"},
+    };
+    for (const Case& c : cases) {
+        const std::string p = path("tmp/") + c.source.name;
+        writeTextFile(p, c.text);
+        expectRefused(c.source, p, 10, c.why);
+        ASSERT_FALSE(forms::shownMessages().empty());
+        const std::string& m = forms::shownMessages()[0];
+        EXPECT_EQ(m.substr(m.size() - std::min(m.size(), std::string(c.why).size())), c.why) << m;
+        fs::remove(p);
+    }
+    // At the limit the file is read.
+    writeTextFile(path("tmp/pnpi.txt"), million);
+    g.idsource = 9;
+    EXPECT_EQ(FVread(path("tmp/pnpi.txt"), 5), 0);
+    EXPECT_EQ(g.nx, 1000);
+}
