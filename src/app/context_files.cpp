@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/logs.h"
+#include "formats/single_values.h"
 #include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -30,12 +31,6 @@ void log(const std::string& text) {
 // few values). NoWaterFactor: the file is sound but the water factor cannot be computed from it.
 enum class Outcome { Read, Empty, Bad, NoWaterFactor };
 
-// A value of a context file; nothing when the text is not a number or does not fit a single.
-std::optional<float> singleOf(std::string_view text) {
-    std::optional<double> v = strictNumber(text);
-    if (!v || !(std::fabs(*v) <= FLT_MAX)) return std::nullopt;
-    return static_cast<float>(*v);
-}
 
 // A whole number: rounded halves to even, nothing when it does not fit 16 bits.
 std::optional<int16_t> wholeOf(std::string_view text) {
@@ -102,8 +97,8 @@ Outcome readWavelengthDistance(textio::TextReader& in) {
     in.readItem(wav);
     if (wav.empty()) return Outcome::Empty;
     in.readItem(dist);
-    std::optional<float> w = singleOf(wav), d;
-    if (!w || (!dist.empty() && !(d = singleOf(dist)))) return Outcome::Bad;
+    std::optional<float> w = strictSingle(wav), d;
+    if (!w || (!dist.empty() && !(d = strictSingle(dist)))) return Outcome::Bad;
     g.EWav = *w;
     if (d) g.EDist = *d;
     log("infos_input point 3");
@@ -119,7 +114,7 @@ Outcome readCentres(textio::TextReader& in) {
     std::array<float, 40> values{};
     for (std::size_t i = 0; i < 40; ++i) {
         if (fields[i].empty()) continue; // an empty text stands for 0
-        std::optional<float> v = singleOf(fields[i]);
+        std::optional<float> v = strictSingle(fields[i]);
         if (!v) return Outcome::Bad;
         values[i] = *v;
     }
@@ -143,8 +138,8 @@ Outcome readBeamCatcher(textio::TextReader& in) {
     const std::vector<std::string> fields = textio::splitFields(line);
     if (fields.size() < 2) return Outcome::Bad;
     std::optional<float> radius, cell;
-    if (!fields[0].empty() && !(radius = singleOf(fields[0]))) return Outcome::Bad;
-    if (!fields[1].empty() && !(cell = singleOf(fields[1]))) return Outcome::Bad;
+    if (!fields[0].empty() && !(radius = strictSingle(fields[0]))) return Outcome::Bad;
+    if (!fields[1].empty() && !(cell = strictSingle(fields[1]))) return Outcome::Bad;
     if (radius) g.EradBC = *radius;
     if (cell) g.Ecell = *cell;
     log("infos_input point 5");
@@ -164,7 +159,7 @@ Outcome readWaterFactor(textio::TextReader& in) {
         if (eq == std::string::npos) return Outcome::Bad;
         const std::string value = item.substr(eq + 1);
         if (value.empty()) continue;
-        std::optional<float> v = singleOf(value);
+        std::optional<float> v = strictSingle(value);
         if (!v) return Outcome::Bad;
         f = *v;
     }
