@@ -2,7 +2,7 @@
 // background over a 128 x 128 map with noise, from a start 20 % off, until the driver stops; on one thread
 // and on every core. Every khi2 writes its trace datv/DebugKhi2.txt, as in the program; the pause of 100 ms
 // per cycle is left out (scripted mode). Counters: cycles of the fit, its final reduced khi2 and the size
-// of the trace one fit writes.
+// of the trace one fit writes. Then the one-dimensional sphere over a curve of 200 points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,8 +15,8 @@
 #include "fit/model_entry.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
-#include "state/program_state.h"
 #include "program_dir.h"
+#include "state/program_state.h"
 
 namespace fs = std::filesystem;
 
@@ -123,7 +123,77 @@ void BM_FitSphere128(benchmark::State& state) {
                                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// The one-dimensional sphere (model 4, centred) on a flat background over a curve of 200 points with noise,
+// fitted from a start 10 % off (5 % in width: further off, the sphere's zeros trap it): the fit a
+// regrouped curve gets.
+constexpr double kCurveTruth[] = {10, 1e5, 0.02}; // background, intensity, width (in the abscissa's unit)
+constexpr double kCurveStart[] = {12, 9e4, 0.021};
+
+struct SphereCurve : bench::ProgramDir {
+    SphereCurve() : bench::ProgramDir("vraq_bench_fit_1d") {
+        g.idebug = 0;
+        forms::setServiceMode(forms::ServiceMode::Scripted);
+        g.ifonc = 110;
+        g.ifitclass = 1;
+        g.idimfunc = 1;
+        g.graphX.redim(0, 11520);
+        g.npbck = 1;
+        g.nfunc = g.nfuncx = 1;
+        g.ityp(1) = 4;
+        g.icetyp(1) = 0;
+        g.nptyp(1) = 2;
+        g.MP = g.m = 3;
+        for (int16_t i = 1; i <= 3; ++i) {
+            g.parr(i) = kCurveTruth[i - 1];
+            g.ipa(i) = 1;
+            g.lpa(i) = i;
+            g.ipospar(i) = 1;
+            g.parlim(i, 1) = kCurveStart[i - 1] / 3;
+            g.parlim(i, 2) = kCurveStart[i - 1] * 3;
+        }
+        Noise noise;
+        for (int i = 1; i <= 200; ++i) {
+            const float q = static_cast<float>(0.001 * i);
+            g.A1 = q;
+            g.jfich = g.jfcur = 1;
+            const double y = pmodel();
+            g.xnt(i) = static_cast<float>(i);
+            g.graphX(i) = q;
+            g.jfnt(i) = 1;
+            g.amt(i) = static_cast<float>(y + std::sqrt(y) * noise.normal());
+            g.rnt(i) = static_cast<float>(std::sqrt(y));
+        }
+    }
+    void launch() const {
+        fs::remove(dir + "datv/DebugKhi2.txt");
+        forms::clearPauses();
+        for (int i = 1; i <= 3; ++i) g.parr(i) = g.parr0(i) = kCurveStart[i - 1];
+        g.lc = 0;
+        g.ncycl = 100;
+        g.pre = 0.01;
+    }
+};
+
+void BM_FitSphereCurve200(benchmark::State& state) {
+    SphereCurve curve;
+    g.khi2Threads = static_cast<int16_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        curve.launch();
+        state.ResumeTiming();
+        if (p2fixy() != 0) state.SkipWithError("the fit failed");
+    }
+    if (std::abs(g.parr(3) - kCurveTruth[2]) > 0.01 * kCurveTruth[2])
+        state.SkipWithError("the fit did not converge on the true width");
+    state.counters["cycles"] = g.lclast;
+    state.counters["khi2"] = g.aphi;
+    state.counters["threads"] = g.khi2Threads > 0
+                                    ? g.khi2Threads
+                                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 } // namespace
 
 // khi2 threads: 1, or 0 for every core.
 BENCHMARK(BM_FitSphere128)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FitSphereCurve200)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
