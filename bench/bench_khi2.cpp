@@ -122,8 +122,34 @@ void BM_Khi2Sphere(benchmark::State& state) {
     run(state, true);
 }
 
+// One khi2 over a curve of 200 points with the program's one-dimensional sphere, as each evaluation of a
+// regrouped curve's fit runs it; threads 1, or 0 for every core allowed.
+void BM_Khi2SphereCurve200(benchmark::State& state) {
+    Pixels p(2, true); // the program directory and the trace
+    g.ifonc = 110;
+    g.ifitclass = 1;
+    g.idimfunc = 1;
+    g.ityp(1) = 4;
+    g.MP = g.m = 3;
+    g.parr(1) = 10;
+    g.parr(2) = 1e5;
+    g.parr(3) = 0.02;
+    g.graphX.redim(0, 11520);
+    for (int i = 1; i <= 200; ++i) {
+        g.xnt(i) = static_cast<float>(i);
+        g.graphX(i) = static_cast<float>(0.001 * i);
+        g.jfnt(i) = 1;
+        g.amt(i) = 100;
+        g.rnt(i) = 10;
+    }
+    g.khi2Threads = static_cast<int16_t>(state.range(0) == 0 ? allCores() : state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(khi2());
+    state.counters["threads"] = g.khi2Threads;
+}
+
 } // namespace
 
+BENCHMARK(BM_Khi2SphereCurve200)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Khi2CheapModel)
     ->ArgsProduct({{128, 512}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -183,7 +184,9 @@ private:
 int threadsFor(bool threadSafe) {
     if (!threadSafe) return 1;
     if (g.khi2Threads > 0) return g.khi2Threads;
-    return std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the system reads its processor files for it, which costs more than a small khi2.
+    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return cores;
 }
 
 // Data file of a pixel-list entry: its key over the keys per file, to the nearest integer, plus 1.
@@ -311,13 +314,25 @@ struct CurvePoints {
     int16_t lastFile = 0;
 };
 
+// Slots 1 .. kSlots1D of a curve array as a plain pointer (element 0 for slot 1).
+template <class T> const T* fromSlot1(const Array1<T>& a) {
+    if (a.lbound() > 1 || a.ubound() < kSlots1D) throw std::out_of_range("curve slots");
+    return a.data() + (1 - a.lbound());
+}
+
 CurvePoints curvePoints() {
     const ProgramState& s = g;
     CurvePoints p;
-    for (int32_t i = 1; i <= kSlots1D; ++i) {
-        if (!(s.xnt(i) > 0)) continue;
-        p.lastFile = s.jfnt(i);
-        if (s.amt(i) != 0 && s.rnt(i) != 0) p.slots.push_back(i);
+    // Every khi2 scans every slot: through plain pointers, which the stores below cannot move.
+    const float* xnt = fromSlot1(s.xnt);
+    const float* amt = fromSlot1(s.amt);
+    const float* rnt = fromSlot1(s.rnt);
+    const int16_t* jfnt = fromSlot1(s.jfnt);
+    p.slots.reserve(512);
+    for (int32_t k = 0; k < kSlots1D; ++k) {
+        if (!(xnt[k] > 0)) continue;
+        p.lastFile = jfnt[k];
+        if (amt[k] != 0 && rnt[k] != 0) p.slots.push_back(k + 1);
     }
     return p;
 }
