@@ -411,7 +411,11 @@ Totals walk(int32_t total, int threads, const Chunk& chunk, Khi2Trace& trace, Ch
     const double perPoint = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / probe;
     take(slots[0], t, trace, lastUsed);
     const int32_t rest = total - probe;
-    const int workers = std::min<int32_t>(threads, (rest + kMinChunk - 1) / kMinChunk);
+    // Several tasks per thread for an even share, each long enough (20 µs) to outweigh its hand-over.
+    const double wanted = std::max(static_cast<double>(rest) / (threads * kTasksPerThread), 20 / perPoint);
+    const int32_t size = static_cast<int32_t>(std::clamp(wanted, double{kMinChunk}, double{kChunk}));
+    const int32_t chunks = rest > 0 ? (rest + size - 1) / size : 0;
+    const int workers = std::min<int32_t>(threads, chunks);
     if (workers <= 1 || perPoint * rest < g.khi2ThreadsFrom) {
         for (int32_t first = probe + 1; first <= total; first += kChunk) {
             runChunk(chunk, first, std::min(total, first + kChunk - 1), slots[0]);
@@ -419,10 +423,6 @@ Totals walk(int32_t total, int threads, const Chunk& chunk, Khi2Trace& trace, Ch
         }
         return t;
     }
-    // Several tasks per thread for an even share, each long enough (20 µs) to outweigh its hand-over.
-    const double wanted = std::max(static_cast<double>(rest) / (workers * kTasksPerThread), 20 / perPoint);
-    const int32_t size = static_cast<int32_t>(std::clamp(wanted, double{kMinChunk}, double{kChunk}));
-    const int32_t chunks = (rest + size - 1) / size;
     auto runTask = [&](int32_t c, ChunkResult& r) {
         const int32_t first = probe + 1 + c * size;
         runChunk(chunk, first, std::min(total, first + size - 1), r);
