@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "app/defaults.h"
@@ -92,35 +93,42 @@ struct SphereMap : bench::ProgramDir {
             }
         }
     }
-
-    // The launch: start values, cycle count from 0, the default precision; an empty trace.
-    void launch() const {
-        fs::remove(dir + "datv/DebugKhi2.txt");
-        forms::clearPauses();
-        for (int i = 1; i <= 3; ++i) g.parr(i) = g.parr0(i) = kStart[i - 1];
-        g.lc = 0;
-        g.ncycl = 100;
-        g.pre = 0.01;
-    }
 };
 
-void BM_FitSphere128(benchmark::State& state) {
-    SphereMap map;
+// The launch: start values, cycle count from 0, the default precision; an empty trace.
+void launch(const std::string& dir, const double (&start)[3]) {
+    fs::remove(dir + "datv/DebugKhi2.txt");
+    forms::clearPauses();
+    for (int i = 1; i <= 3; ++i) g.parr(i) = g.parr0(i) = start[i - 1];
+    g.lc = 0;
+    g.ncycl = 100;
+    g.pre = 0.01;
+}
+
+// One fit per iteration from `start`, on range(0) khi2 threads (0 every core); it must converge on the true
+// width (parameter 3) within 1 %.
+void runFit(benchmark::State& state, const std::string& dir, const double (&start)[3],
+            const double (&truth)[3]) {
     g.khi2Threads = static_cast<int16_t>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        map.launch();
+        launch(dir, start);
         state.ResumeTiming();
         if (p2fixy() != 0) state.SkipWithError("the fit failed");
     }
-    if (g.ifitstat != 2 || std::abs(g.parr(3) - kTruth[2]) > 0.01 * kTruth[2])
+    if (g.ifitstat != 2 || std::abs(g.parr(3) - truth[2]) > 0.01 * truth[2])
         state.SkipWithError("the fit did not converge on the true width");
     state.counters["cycles"] = g.lclast;
     state.counters["khi2"] = g.aphi;
-    state.counters["trace_MB"] = static_cast<double>(fs::file_size(map.dir + "datv/DebugKhi2.txt")) / 1e6;
+    state.counters["trace_MB"] = static_cast<double>(fs::file_size(dir + "datv/DebugKhi2.txt")) / 1e6;
     state.counters["threads"] = g.khi2Threads > 0
                                     ? g.khi2Threads
                                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void BM_FitSphere128(benchmark::State& state) {
+    SphereMap map;
+    runFit(state, map.dir, kStart, kTruth);
 }
 
 // The one-dimensional sphere (model 4, centred) on a flat background over a curve of 200 points with noise,
@@ -164,32 +172,11 @@ struct SphereCurve : bench::ProgramDir {
             g.rnt(i) = static_cast<float>(std::sqrt(y));
         }
     }
-    void launch() const {
-        fs::remove(dir + "datv/DebugKhi2.txt");
-        forms::clearPauses();
-        for (int i = 1; i <= 3; ++i) g.parr(i) = g.parr0(i) = kCurveStart[i - 1];
-        g.lc = 0;
-        g.ncycl = 100;
-        g.pre = 0.01;
-    }
 };
 
 void BM_FitSphereCurve200(benchmark::State& state) {
     SphereCurve curve;
-    g.khi2Threads = static_cast<int16_t>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        curve.launch();
-        state.ResumeTiming();
-        if (p2fixy() != 0) state.SkipWithError("the fit failed");
-    }
-    if (std::abs(g.parr(3) - kCurveTruth[2]) > 0.01 * kCurveTruth[2])
-        state.SkipWithError("the fit did not converge on the true width");
-    state.counters["cycles"] = g.lclast;
-    state.counters["khi2"] = g.aphi;
-    state.counters["threads"] = g.khi2Threads > 0
-                                    ? g.khi2Threads
-                                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    runFit(state, curve.dir, kCurveStart, kCurveTruth);
 }
 
 } // namespace
