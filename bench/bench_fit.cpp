@@ -40,6 +40,25 @@ private:
     uint64_t seed_ = 2024;
 };
 
+// A flat background and one centred function of model `model` (intensity, width): the three parameters free
+// at their true values, kept above 0, bounded by a third and three times their start values.
+void backgroundAndOne(int16_t model, const double (&truth)[3], const double (&start)[3]) {
+    g.npbck = 1;
+    g.nfunc = g.nfuncx = 1;
+    g.ityp(1) = model;
+    g.icetyp(1) = 0;
+    g.nptyp(1) = 2;
+    g.MP = g.m = 3;
+    for (int16_t i = 1; i <= 3; ++i) {
+        g.parr(i) = truth[i - 1];
+        g.ipa(i) = 1;
+        g.lpa(i) = i;
+        g.ipospar(i) = 1;
+        g.parlim(i, 1) = start[i - 1] / 3;
+        g.parlim(i, 2) = start[i - 1] * 3;
+    }
+}
+
 struct SphereMap : bench::ProgramDir {
     SphereMap() : bench::ProgramDir("vraq_bench_fit") {
         g.idebug = 0; // the engine's own time, without the debug log
@@ -57,22 +76,9 @@ struct SphereMap : bench::ProgramDir {
         g.distRef = 4000;
         pwidc();
 
-        g.npbck = 1;
-        g.nfunc = g.nfuncx = 1;
-        g.ityp(1) = 5;
-        g.icetyp(1) = 0;
-        g.nptyp(1) = 2;
+        backgroundAndOne(5, kTruth, kStart);
         g.iparcode(1, 1) = 10;
         g.iparcode(1, 2) = 5;
-        g.MP = g.m = 3;
-        for (int16_t i = 1; i <= 3; ++i) {
-            g.parr(i) = kTruth[i - 1];
-            g.ipa(i) = 1;
-            g.lpa(i) = i;
-            g.ipospar(i) = 1;
-            g.parlim(i, 1) = kStart[i - 1] / 3;
-            g.parlim(i, 2) = kStart[i - 1] * 3;
-        }
 
         // Counts at the true parameters with noise of variance equal to the value.
         Noise noise;
@@ -145,20 +151,7 @@ struct SphereCurve : bench::ProgramDir {
         g.ifitclass = 1;
         g.idimfunc = 1;
         g.graphX.redim(0, 11520);
-        g.npbck = 1;
-        g.nfunc = g.nfuncx = 1;
-        g.ityp(1) = 4;
-        g.icetyp(1) = 0;
-        g.nptyp(1) = 2;
-        g.MP = g.m = 3;
-        for (int16_t i = 1; i <= 3; ++i) {
-            g.parr(i) = kCurveTruth[i - 1];
-            g.ipa(i) = 1;
-            g.lpa(i) = i;
-            g.ipospar(i) = 1;
-            g.parlim(i, 1) = kCurveStart[i - 1] / 3;
-            g.parlim(i, 2) = kCurveStart[i - 1] * 3;
-        }
+        backgroundAndOne(4, kCurveTruth, kCurveStart);
         Noise noise;
         for (int i = 1; i <= 200; ++i) {
             const float q = static_cast<float>(0.001 * i);
