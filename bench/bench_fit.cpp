@@ -2,12 +2,13 @@
 // background over a 128 x 128 map with noise, from a start 20 % off, until the driver stops; on one thread
 // and on every core. Every khi2 writes its trace datv/DebugKhi2.txt, as in the program; the pause of 100 ms
 // per cycle is left out (scripted mode). Counters: cycles of the fit, its final reduced khi2 and the size
-// of the trace one fit writes.
+// of the trace one fit writes. Then the one-dimensional sphere over a curve of 200 points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "app/defaults.h"
@@ -15,8 +16,8 @@
 #include "fit/model_entry.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
-#include "state/program_state.h"
 #include "program_dir.h"
+#include "state/program_state.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +40,25 @@ private:
     uint64_t seed_ = 2024;
 };
 
+// A flat background and one centred function of model `model` (intensity, width): the three parameters free
+// at their true values, kept above 0, bounded by a third and three times their start values.
+void backgroundAndOne(int16_t model, const double (&truth)[3], const double (&start)[3]) {
+    g.npbck = 1;
+    g.nfunc = g.nfuncx = 1;
+    g.ityp(1) = model;
+    g.icetyp(1) = 0;
+    g.nptyp(1) = 2;
+    g.MP = g.m = 3;
+    for (int16_t i = 1; i <= 3; ++i) {
+        g.parr(i) = truth[i - 1];
+        g.ipa(i) = 1;
+        g.lpa(i) = i;
+        g.ipospar(i) = 1;
+        g.parlim(i, 1) = start[i - 1] / 3;
+        g.parlim(i, 2) = start[i - 1] * 3;
+    }
+}
+
 struct SphereMap : bench::ProgramDir {
     SphereMap() : bench::ProgramDir("vraq_bench_fit") {
         g.idebug = 0; // the engine's own time, without the debug log
@@ -56,22 +76,9 @@ struct SphereMap : bench::ProgramDir {
         g.distRef = 4000;
         pwidc();
 
-        g.npbck = 1;
-        g.nfunc = g.nfuncx = 1;
-        g.ityp(1) = 5;
-        g.icetyp(1) = 0;
-        g.nptyp(1) = 2;
+        backgroundAndOne(5, kTruth, kStart);
         g.iparcode(1, 1) = 10;
         g.iparcode(1, 2) = 5;
-        g.MP = g.m = 3;
-        for (int16_t i = 1; i <= 3; ++i) {
-            g.parr(i) = kTruth[i - 1];
-            g.ipa(i) = 1;
-            g.lpa(i) = i;
-            g.ipospar(i) = 1;
-            g.parlim(i, 1) = kStart[i - 1] / 3;
-            g.parlim(i, 2) = kStart[i - 1] * 3;
-        }
 
         // Counts at the true parameters with noise of variance equal to the value.
         Noise noise;
@@ -92,38 +99,81 @@ struct SphereMap : bench::ProgramDir {
             }
         }
     }
-
-    // The launch: start values, cycle count from 0, the default precision; an empty trace.
-    void launch() const {
-        fs::remove(dir + "datv/DebugKhi2.txt");
-        forms::clearPauses();
-        for (int i = 1; i <= 3; ++i) g.parr(i) = g.parr0(i) = kStart[i - 1];
-        g.lc = 0;
-        g.ncycl = 100;
-        g.pre = 0.01;
-    }
 };
 
-void BM_FitSphere128(benchmark::State& state) {
-    SphereMap map;
+// The launch: start values, cycle count from 0, the default precision; an empty trace.
+void launch(const std::string& dir, const double (&start)[3]) {
+    fs::remove(dir + "datv/DebugKhi2.txt");
+    forms::clearPauses();
+    for (int i = 1; i <= 3; ++i) g.parr(i) = g.parr0(i) = start[i - 1];
+    g.lc = 0;
+    g.ncycl = 100;
+    g.pre = 0.01;
+}
+
+// One fit per iteration from `start`, on range(0) khi2 threads (0 every core); it must converge on the true
+// width (parameter 3) within 1 %.
+void runFit(benchmark::State& state, const std::string& dir, const double (&start)[3],
+            const double (&truth)[3]) {
     g.khi2Threads = static_cast<int16_t>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        map.launch();
+        launch(dir, start);
         state.ResumeTiming();
         if (p2fixy() != 0) state.SkipWithError("the fit failed");
     }
-    if (g.ifitstat != 2 || std::abs(g.parr(3) - kTruth[2]) > 0.01 * kTruth[2])
+    if (g.ifitstat != 2 || std::abs(g.parr(3) - truth[2]) > 0.01 * truth[2])
         state.SkipWithError("the fit did not converge on the true width");
     state.counters["cycles"] = g.lclast;
     state.counters["khi2"] = g.aphi;
-    state.counters["trace_MB"] = static_cast<double>(fs::file_size(map.dir + "datv/DebugKhi2.txt")) / 1e6;
+    state.counters["trace_MB"] = static_cast<double>(fs::file_size(dir + "datv/DebugKhi2.txt")) / 1e6;
     state.counters["threads"] = g.khi2Threads > 0
                                     ? g.khi2Threads
                                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void BM_FitSphere128(benchmark::State& state) {
+    SphereMap map;
+    runFit(state, map.dir, kStart, kTruth);
+}
+
+// The one-dimensional sphere (model 4, centred) on a flat background over a curve of 200 points with noise,
+// fitted from a start 10 % off (5 % in width: further off, the sphere's zeros trap it): the fit a
+// regrouped curve gets.
+constexpr double kCurveTruth[] = {10, 1e5, 0.02}; // background, intensity, width (in the abscissa's unit)
+constexpr double kCurveStart[] = {12, 9e4, 0.021};
+
+struct SphereCurve : bench::ProgramDir {
+    SphereCurve() : bench::ProgramDir("vraq_bench_fit_1d") {
+        g.idebug = 0;
+        forms::setServiceMode(forms::ServiceMode::Scripted);
+        g.ifonc = 110;
+        g.ifitclass = 1;
+        g.idimfunc = 1;
+        g.graphX.redim(0, 11520);
+        backgroundAndOne(4, kCurveTruth, kCurveStart);
+        Noise noise;
+        for (int i = 1; i <= 200; ++i) {
+            const float q = static_cast<float>(0.001 * i);
+            g.A1 = q;
+            g.jfich = g.jfcur = 1;
+            const double y = pmodel();
+            g.xnt(i) = static_cast<float>(i);
+            g.graphX(i) = q;
+            g.jfnt(i) = 1;
+            g.amt(i) = static_cast<float>(y + std::sqrt(y) * noise.normal());
+            g.rnt(i) = static_cast<float>(std::sqrt(y));
+        }
+    }
+};
+
+void BM_FitSphereCurve200(benchmark::State& state) {
+    SphereCurve curve;
+    runFit(state, curve.dir, kCurveStart, kCurveTruth);
 }
 
 } // namespace
 
 // khi2 threads: 1, or 0 for every core.
 BENCHMARK(BM_FitSphere128)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FitSphereCurve200)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,12 +1,13 @@
 // One khi2 over the selected pixels of a two-dimensional fit, trace included, as every evaluation of a fit
 // cycle runs it: 128 x 128 and 512 x 512 pixels, on one thread and on every core, with a cheap model given
-// to the khi2 and with the program's sphere model. The set-up checks that both thread counts give the same
-// khi2 bit for bit.
+// to the khi2 and with the program's sphere model, with the trace's lines per pixel and past the trace's
+// cap. The set-up checks that both thread counts give the same khi2 bit for bit.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "fit/khi2.h"
@@ -85,17 +86,29 @@ int allCores() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// Arguments: pixels per side, threads (0 every core), trace (0 the lines per pixel written, as while the
+// file is below its cap; 1 the file past its cap, summary lines only).
 void run(benchmark::State& state, bool sphere) {
     Pixels p(static_cast<int32_t>(state.range(0)), sphere);
+    const bool pastCap = state.range(2) == 1;
     g.khi2Threads = 1;
     const double serial = khi2();
     g.khi2Threads = static_cast<int16_t>(allCores());
+    g.khi2ThreadsFrom = 0;
     if (khi2() != serial) state.SkipWithError("the threads change the khi2");
+    g.khi2ThreadsFrom = ProgramState{}.khi2ThreadsFrom; // the default hand-over rule again
     g.khi2Threads = static_cast<int16_t>(state.range(1) == 0 ? allCores() : state.range(1));
+    if (pastCap) {
+        p.emptyTrace();
+        std::ofstream{p.dir + "datv/DebugKhi2.txt"};
+        fs::resize_file(p.dir + "datv/DebugKhi2.txt", uintmax_t{65} * 1024 * 1024);
+    }
     for (auto _ : state) {
-        state.PauseTiming();
-        p.emptyTrace(); // the trace of one call, not of every iteration
-        state.ResumeTiming();
+        if (!pastCap) {
+            state.PauseTiming();
+            p.emptyTrace(); // the trace of one call, not of every iteration
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(khi2());
     }
     state.counters["threads"] = g.khi2Threads;
@@ -109,8 +122,39 @@ void BM_Khi2Sphere(benchmark::State& state) {
     run(state, true);
 }
 
+// One khi2 over a curve of 200 points with the program's one-dimensional sphere, as each evaluation of a
+// regrouped curve's fit runs it; threads 1, or 0 for every core allowed.
+void BM_Khi2SphereCurve200(benchmark::State& state) {
+    Pixels p(2, true); // the program directory and the trace
+    g.ifonc = 110;
+    g.ifitclass = 1;
+    g.idimfunc = 1;
+    g.ityp(1) = 4;
+    g.MP = g.m = 3;
+    g.parr(1) = 10;
+    g.parr(2) = 1e5;
+    g.parr(3) = 0.02;
+    g.graphX.redim(0, 11520);
+    for (int i = 1; i <= 200; ++i) {
+        g.xnt(i) = static_cast<float>(i);
+        g.graphX(i) = static_cast<float>(0.001 * i);
+        g.jfnt(i) = 1;
+        g.amt(i) = 100;
+        g.rnt(i) = 10;
+    }
+    g.khi2Threads = static_cast<int16_t>(state.range(0) == 0 ? allCores() : state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(khi2());
+    state.counters["threads"] = g.khi2Threads;
+}
+
 } // namespace
 
-// Pixels per side x side, threads (0 all cores).
-BENCHMARK(BM_Khi2CheapModel)->ArgsProduct({{128, 512}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Khi2Sphere)->ArgsProduct({{128, 512}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Khi2SphereCurve200)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Khi2CheapModel)
+    ->ArgsProduct({{128, 512}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Khi2Sphere)
+    ->ArgsProduct({{128, 512}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

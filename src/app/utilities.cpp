@@ -38,7 +38,7 @@ double angleOf(double y, double x) {
 double safeExp(double x) {
     if (x <= -200) return 0;
     if (x >= 200) return 1E75;
-    if (std::abs(x) < 0.005) return 1;
+    // No flat step near 0: a Gaussian or Guinier factor must stay smooth where small-angle fits matter most.
     return std::exp(x);
 }
 

@@ -13,7 +13,7 @@ float safeAsin(float x);
 // upper-left sector takes pi as a single float. (0, 0) gives NaN.
 double angleOf(double y, double x);
 
-// exp(x), 0 from -200 down, 1E75 from 200 up, 1 for |x| < 0.005.
+// exp(x), 0 from -200 down, 1E75 from 200 up.
 double safeExp(double x);
 
 // 1-based index of pixel (x, y) of data file k in the concatenated per-file maps of nx columns and ny

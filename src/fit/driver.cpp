@@ -53,13 +53,16 @@ struct Fit {
     double w = 5.0;                  // weight of the larger derivative steps of the first cycles
 };
 
-// Evaluates through pfexy; a failure is logged with the step that asked for it.
+// Evaluates through pfexy; a failure is logged with the step that asked for it. The evaluations of a cycle
+// (steps 2 to 6) show the progress.
 int16_t evaluate(int step) {
     const int16_t status = pfexy();
-    if (status != 0)
+    if (status != 0) {
         writeLog("In p2fixy, at step " + plainText(step) +
                  "  exit because istat of Pfexy = " + plainText(status));
-    fitProgress();
+        return status;
+    }
+    if (step >= 2) showFitTimer();
     return status;
 }
 
@@ -198,7 +201,7 @@ int16_t p2fixy() {
         for (;;) { // a cycle
             ++g.lc;
             g.diagadd = 0;
-            fitProgress();
+            showFitTimer();
             debugLog(" ");
             debugLog("beginning of cycle lc=" + plainText(g.lc));
             // The graph is redrawn here once the workspace window can draw it (pgrg, DRAWGRAPH).

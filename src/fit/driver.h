@@ -18,3 +18,6 @@ void applyLinks();
 void fitProgress();
 // Caption of the workspace window's fit label: "current cycle: " lc, a line break, "Elapsed time: " tfit(2).
 std::string fitTimerCaption();
+// The progress of the fit: sets tfit(2) and writes the workspace window's label LFitTimer (hidden, 7000
+// twips wide, the caption above, shown again) when that window is loaded. Returns 0.
+int16_t showFitTimer();

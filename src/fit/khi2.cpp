@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,9 +28,17 @@ namespace {
 constexpr double kHuber = 1.345;
 constexpr double kBisquareCut = 21.95;
 constexpr int32_t kSlots1D = 11520;
-// Points per task, and tasks in flight per thread: the trace of the tasks in flight is held in memory.
+// The first points of a call run on the calling thread and are timed: the rest goes to the threads only
+// when it would take long enough for them to pay.
+constexpr int32_t kProbe = 256;
+// Points per task (at most; fewer when the points are costly, so that every thread gets several tasks),
+// and tasks in flight per thread: the trace of the tasks in flight is held in memory.
 constexpr int32_t kChunk = 2048;
+constexpr int32_t kMinChunk = 32;
+constexpr int32_t kTasksPerThread = 8;
 constexpr int32_t kSlotsPerThread = 4;
+// The trace stops its lines per pixel once it passes this size; its summary lines go on.
+constexpr uintmax_t kTraceCap = uintmax_t{64} * 1024 * 1024;
 
 // The terms of the points a task used, in index order, its trace lines and its last point used.
 struct ChunkResult {
@@ -34,8 +46,7 @@ struct ChunkResult {
     std::string trace;
     bool used = false;
     double A1 = 0, A2 = 0, acop = 0, arg = 0, arg2 = 0, den = 0;
-    int16_t file = 0;     // of the last point used
-    int16_t lastFile = 0; // one-dimensional: file of the last slot holding a point
+    int16_t file = 0; // of the last point used
 };
 
 // pmodel's two-dimensional value from the program state alone: the k-resolution sum of the model over
@@ -122,10 +133,60 @@ Workers& workerPool() {
     return pool;
 }
 
+// datv/DebugKhi2.txt for one call: opened once, written through a buffer, the lines per pixel while the file
+// stays within kTraceCap. The call during which the file passes the cap writes one line saying that the
+// lines per pixel stop; the summary line of every call goes on. The start-up empties the file.
+class Khi2Trace {
+public:
+    explicit Khi2Trace(const std::string& path) {
+        std::error_code ec;
+        const uintmax_t size = std::filesystem::file_size(path, ec);
+        size_ = ec ? 0 : size;
+        belowCap_ = size_ <= kTraceCap;
+        out_.openAppend(path);
+        pixelLines_ = out_.isOpen() && belowCap_;
+    }
+    // Whether the lines per pixel are still wanted; read by the threads before they format any.
+    bool pixelLines() const { return pixelLines_.load(std::memory_order_relaxed); }
+    // Lines per pixel, in index order: up to the line that takes the file past the cap.
+    void pixels(std::string_view lines) {
+        if (lines.empty() || !pixelLines()) return;
+        if (size_ + lines.size() > kTraceCap) {
+            const size_t end = lines.find('\n', static_cast<size_t>(kTraceCap - size_));
+            lines = lines.substr(0, end == std::string_view::npos ? lines.size() : end + 1);
+        }
+        write(lines);
+    }
+    void summary(std::string line) {
+        line += "\r\n";
+        write(line);
+    }
+
+private:
+    void write(std::string_view text) {
+        out_.print(text);
+        size_ += text.size();
+        if (belowCap_ && size_ > kTraceCap) {
+            belowCap_ = false;
+            pixelLines_ = false;
+            constexpr std::string_view notice = "DebugKhi2.txt passed 64 MB: no more lines per pixel, the "
+                                                "summary line of each khi2 goes on\r\n";
+            out_.print(notice);
+            size_ += notice.size();
+        }
+    }
+    textio::TextWriter out_;
+    uintmax_t size_ = 0;
+    bool belowCap_ = true;
+    std::atomic<bool> pixelLines_{false};
+};
+
 int threadsFor(bool threadSafe) {
     if (!threadSafe) return 1;
     if (g.khi2Threads > 0) return g.khi2Threads;
-    return std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the system reads its processor files for it, which costs more than a small khi2.
+    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return cores;
 }
 
 // Data file of a pixel-list entry: its key over the keys per file, to the nearest integer, plus 1.
@@ -209,7 +270,7 @@ void appendPixelLine(std::string& out, int32_t j, int16_t file, double a1, doubl
 
 // Pixel-list entries first .. last. `model`(A1, A2, file, acon) gives the model value.
 template <class Model>
-void pixelChunk(int32_t first, int32_t last, RobustRule rule, Model& model, ChunkResult& out) {
+void pixelChunk(int32_t first, int32_t last, RobustRule rule, bool lines, Model& model, ChunkResult& out) {
     const ProgramState& s = g;
     const float perFile = static_cast<float>(s.npixfile);
     for (int32_t j = first; j <= last; ++j) {
@@ -229,7 +290,7 @@ void pixelChunk(int32_t first, int32_t last, RobustRule rule, Model& model, Chun
         if (rule == RobustRule::Huber) arg = std::sqrt(arg2);
         arg2 = robustTerm(arg2, rule);
         out.terms.push_back(arg2);
-        appendPixelLine(out.trace, j, file, a1, a2, acon, acop, arg2, arg, den);
+        if (lines) appendPixelLine(out.trace, j, file, a1, a2, acon, acop, arg2, arg, den);
         out.used = true;
         out.A1 = a1;
         out.A2 = a2;
@@ -246,17 +307,47 @@ float drawnAbscissa(int32_t i) {
     return i >= g.graphX.lbound() && i <= g.graphX.ubound() ? g.graphX(i) : 0.0f;
 }
 
-// Curve slots first .. last; jfnt holds the data file of a point (1 for the first data file), which the
-// model reads as jfich and which places the file's abscissa offset.
-template <class Model> void curveChunk(int32_t first, int32_t last, const Model& model, ChunkResult& out) {
+// The curve slots that hold a point to count (abscissa above 0, intensity and error not 0), in order, and
+// the file of the last slot that holds a point at all.
+struct CurvePoints {
+    std::vector<int32_t> slots;
+    int16_t lastFile = 0;
+};
+
+// Slots 1 .. kSlots1D of a curve array as a plain pointer (element 0 for slot 1).
+template <class T> const T* fromSlot1(const Array1<T>& a) {
+    if (a.lbound() > 1 || a.ubound() < kSlots1D) throw std::out_of_range("curve slots");
+    return a.data() + (1 - a.lbound());
+}
+
+CurvePoints curvePoints() {
+    const ProgramState& s = g;
+    CurvePoints p;
+    // Every khi2 scans every slot: through plain pointers, which the stores below cannot move.
+    const float* xnt = fromSlot1(s.xnt);
+    const float* amt = fromSlot1(s.amt);
+    const float* rnt = fromSlot1(s.rnt);
+    const int16_t* jfnt = fromSlot1(s.jfnt);
+    p.slots.reserve(512);
+    for (int32_t k = 0; k < kSlots1D; ++k) {
+        if (!(xnt[k] > 0)) continue;
+        p.lastFile = jfnt[k];
+        if (amt[k] != 0 && rnt[k] != 0) p.slots.push_back(k + 1);
+    }
+    return p;
+}
+
+// Curve points first .. last of `slots` (1-based); jfnt holds the data file of a point (1 for the first
+// data file), which the model reads as jfich and which places the file's abscissa offset.
+template <class Model>
+void curveChunk(const std::vector<int32_t>& slots, int32_t first, int32_t last, const Model& model,
+                ChunkResult& out) {
     const ProgramState& s = g;
     const bool sectorAbscissa = s.imask == 4 && s.idimfunc == 1;
-    for (int32_t i = first; i <= last; ++i) {
-        if (!(s.xnt(i) > 0)) continue;
+    for (int32_t k = first; k <= last; ++k) {
+        const int32_t i = slots[static_cast<size_t>(k - 1)];
         const int16_t file = s.jfnt(i);
-        out.lastFile = file;
         const float offset = static_cast<float>(static_cast<int32_t>(file - 1) * s.inxny);
-        if (s.amt(i) == 0 || s.rnt(i) == 0) continue;
         const double a1 = sectorAbscissa ? s.xnt(i) - offset : drawnAbscissa(i) - offset;
         const double acop = model(a1, file);
         const double arg = acop - s.amt(i);
@@ -279,10 +370,10 @@ struct Totals {
 };
 
 // Takes one task's points in index order: its terms into the sum, its lines into the trace.
-void take(const ChunkResult& r, Totals& t, textio::TextWriter& trace, ChunkResult& lastUsed) {
+void take(const ChunkResult& r, Totals& t, Khi2Trace& trace, ChunkResult& lastUsed) {
     for (double term : r.terms) t.sum += term;
     t.n += static_cast<int32_t>(r.terms.size());
-    trace.print(r.trace);
+    trace.pixels(r.trace);
     if (r.used) {
         lastUsed.used = true;
         lastUsed.A1 = r.A1;
@@ -293,37 +384,49 @@ void take(const ChunkResult& r, Totals& t, textio::TextWriter& trace, ChunkResul
         lastUsed.arg2 = r.arg2;
         lastUsed.den = r.den;
     }
-    if (r.lastFile != 0) lastUsed.lastFile = r.lastFile;
 }
 
-void runChunk(const auto& chunk, int32_t c, int32_t total, ChunkResult& r) {
+void runChunk(const auto& chunk, int32_t first, int32_t last, ChunkResult& r) {
     r.terms.clear();
     r.trace.clear();
     r.used = false;
-    r.lastFile = 0;
-    const int32_t first = c * kChunk + 1;
-    chunk(first, std::min(total, first + kChunk - 1), r);
+    chunk(first, last, r);
 }
 
-// Runs `chunk`(first, last, result) over the points 1 .. total in tasks of kChunk points. The workers fill
-// a ring of task slots; the calling thread takes the tasks in index order as they are done, so that the sum
-// is the serial one bit for bit and the trace comes out in order while the next tasks run. `lastUsed` gets
-// the last point used and the last file seen.
+// Runs `chunk`(first, last, result) over the points 1 .. total and adds them up in index order, so that the
+// sum is the serial one bit for bit whatever the threads. The first kProbe points run on this thread and are
+// timed; the rest runs here too unless it would take g.khi2ThreadsFrom microseconds or more. On the threads,
+// the workers fill a ring of task slots and this thread takes the tasks in index order as they are done, so
+// that the trace comes out in order while the next tasks run. `lastUsed` gets the last point used.
 template <class Chunk>
-Totals walk(int32_t total, int threads, const Chunk& chunk, textio::TextWriter& trace,
-            ChunkResult& lastUsed) {
+Totals walk(int32_t total, int threads, const Chunk& chunk, Khi2Trace& trace, ChunkResult& lastUsed) {
+    using Clock = std::chrono::steady_clock;
     Totals t;
-    const int32_t chunks = (total + kChunk - 1) / kChunk;
     // Kept from call to call: a fit calls khi2 many times over the same points, from one thread.
     static std::vector<ChunkResult> slots(1);
-    if (threads <= 1 || chunks <= 1) {
-        for (int32_t c = 0; c < chunks; ++c) {
-            runChunk(chunk, c, total, slots[0]);
+    const int32_t probe = std::min(total, kProbe);
+    if (probe < 1) return t;
+    const Clock::time_point start = Clock::now();
+    runChunk(chunk, 1, probe, slots[0]);
+    const double perPoint = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / probe;
+    take(slots[0], t, trace, lastUsed);
+    const int32_t rest = total - probe;
+    // Several tasks per thread for an even share, each long enough (20 µs) to outweigh its hand-over.
+    const double wanted = std::max(static_cast<double>(rest) / (threads * kTasksPerThread), 20 / perPoint);
+    const int32_t size = static_cast<int32_t>(std::clamp(wanted, double{kMinChunk}, double{kChunk}));
+    const int32_t chunks = rest > 0 ? (rest + size - 1) / size : 0;
+    const int workers = std::min<int32_t>(threads, chunks);
+    if (workers <= 1 || perPoint * rest < g.khi2ThreadsFrom) {
+        for (int32_t first = probe + 1; first <= total; first += kChunk) {
+            runChunk(chunk, first, std::min(total, first + kChunk - 1), slots[0]);
             take(slots[0], t, trace, lastUsed);
         }
         return t;
     }
-    const int workers = std::min<int32_t>(threads, chunks);
+    auto runTask = [&](int32_t c, ChunkResult& r) {
+        const int32_t first = probe + 1 + c * size;
+        runChunk(chunk, first, std::min(total, first + size - 1), r);
+    };
     const int32_t ring = workers * kSlotsPerThread;
     if (static_cast<int32_t>(slots.size()) < ring) slots.resize(static_cast<size_t>(ring));
     constexpr int32_t kFailed = -1;
@@ -338,7 +441,7 @@ Totals walk(int32_t total, int threads, const Chunk& chunk, textio::TextWriter& 
                 for (int32_t k = taken.load(); k <= c - ring; k = taken.load()) taken.wait(k);
                 if (taken.load() == chunks) return; // given up
                 const size_t slot = static_cast<size_t>(c % ring);
-                runChunk(chunk, c, total, slots[slot]);
+                runTask(c, slots[slot]);
                 done[slot].store(c + 1);
                 done[slot].notify_one();
             }
@@ -399,13 +502,15 @@ void keepLastPoint(const ChunkResult& last) {
     g.den = last.den;
 }
 
-Totals pixelSum(RobustRule rule, textio::TextWriter& trace) {
+Totals pixelSum(RobustRule rule, Khi2Trace& trace) {
     const PointModel seam = g.khi2Model;
     ChunkResult last;
     auto walkWith = [&](int threads, auto model) {
         return walk(
             g.icomax, threads,
-            [&](int32_t first, int32_t end, ChunkResult& r) { pixelChunk(first, end, rule, model, r); },
+            [&](int32_t first, int32_t end, ChunkResult& r) {
+                pixelChunk(first, end, rule, trace.pixelLines(), model, r);
+            },
             trace, last);
     };
     Totals t;
@@ -417,7 +522,7 @@ Totals pixelSum(RobustRule rule, textio::TextWriter& trace) {
             g.icomax, threadsFor(true),
             [&](int32_t first, int32_t end, ChunkResult& r) {
                 Model2DPoints model;
-                pixelChunk(first, end, rule, model, r);
+                pixelChunk(first, end, rule, trace.pixelLines(), model, r);
             },
             trace, last);
         replayLastPoint(last);
@@ -443,16 +548,20 @@ Totals pixelSum(RobustRule rule, textio::TextWriter& trace) {
     return t;
 }
 
-Totals curveSum(textio::TextWriter& trace) {
+Totals curveSum(Khi2Trace& trace) {
     const PointModel seam = g.khi2Model;
     const double a2 = g.A2; // not read by one-dimensional models
+    // The work is split over the points used, not over the slots.
+    const CurvePoints points = curvePoints();
     ChunkResult last;
     Totals t;
     auto walkWith = [&](int threads, const auto& model) {
         return walk(
-            kSlots1D, threads,
-            [&](int32_t first, int32_t end, ChunkResult& r) { curveChunk(first, end, model, r); }, trace,
-            last);
+            static_cast<int32_t>(points.slots.size()), threads,
+            [&](int32_t first, int32_t end, ChunkResult& r) {
+                curveChunk(points.slots, first, end, model, r);
+            },
+            trace, last);
     };
     if (seam.value != nullptr) {
         t = walkWith(threadsFor(seam.threadSafe),
@@ -468,7 +577,7 @@ Totals curveSum(textio::TextWriter& trace) {
             return pmodel();
         });
     }
-    if (last.lastFile != 0) g.jfich = g.jfcur = last.lastFile;
+    if (points.lastFile != 0) g.jfich = g.jfcur = points.lastFile;
     if (last.used) g.A1 = last.A1;
     keepLastPoint(last);
     return t;
@@ -520,14 +629,12 @@ void syncDistributionWidths() {
 
 double khi2() {
     syncDistributionWidths();
-    textio::TextWriter trace;
-    trace.openAppend(g.dirNameFull + "datv/DebugKhi2.txt");
+    Khi2Trace trace(g.dirNameFull + "datv/DebugKhi2.txt");
     const Totals t = g.ifitclass == 1 ? curveSum(trace) : pixelSum(robustRule(g.sRobustFit), trace);
     g.khi2sum = t.sum;
     g.khi2km = t.n;
     const double result = t.n - g.m >= 1 ? t.sum / (t.n - g.m) : 0.0;
-    trace.printLine("m=" + plainText(g.m) + "  km=" + plainText(t.n) + "  icomax=" + plainText(g.icomax) +
-                    "  khi2=" + plainText(roundedTo(result, 5)));
-    trace.close();
+    trace.summary("m=" + plainText(g.m) + "  km=" + plainText(t.n) + "  icomax=" + plainText(g.icomax) +
+                  "  khi2=" + plainText(roundedTo(result, 5)));
     return result;
 }

@@ -17,12 +17,14 @@ double robustTerm(double arg2, RobustRule rule);
 // v rounded to `places` decimals (0 to 6), halves to even: the values of the engine's log lines.
 double roundedTo(double v, int places);
 
-// Reduced khi2 at the current parameters: khi2sum / (points used - m), 0 when that count is below 1.
-// Reads the curve points (ifitclass 1) or the pixel lists, leaves khi2sum, khi2km and the current-point
-// variables (A1, A2, acon, acop, arg, arg2, den, jfich, jfcur) at their last values, and appends to
-// datv/DebugKhi2.txt one line per pixel used and a summary line. The model comes from g.khi2Model.
 // Rebuilds the distribution table of every size-distribution width whose value changed since its table
 // was built: the driver's steps, the links and the restores move widths as plain parameters.
 void syncDistributionWidths();
 
+// Reduced khi2 at the current parameters: khi2sum / (points used - m), 0 when that count is below 1.
+// Reads the curve points (ifitclass 1) or the pixel lists, leaves khi2sum, khi2km and the current-point
+// variables (A1, A2, acon, acop, arg, arg2, den, jfich, jfcur) at their last values, and appends to
+// datv/DebugKhi2.txt one line per pixel used (until the file passes 64 MB, then one line saying they stop)
+// and a summary line. The model comes from g.khi2Model. The points go to the threads when one thread would
+// take g.khi2ThreadsFrom microseconds or more over them; the result is the serial one bit for bit.
 double khi2();

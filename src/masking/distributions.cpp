@@ -39,7 +39,8 @@ Grid gridOf(int16_t law, int npts) {
     }
 }
 
-// Raw weight of the law at factor c (grid offset x); Z = 1 / width.
+// Raw weight of the law at factor c (grid offset x); Z = 1 / width. Only the ratios of the weights of a
+// row matter: they are normalised to a sum of 1.
 double rawWeight(int16_t law, double c, double x, double w, double Z) {
     switch (law) {
     case lawGauss: {
@@ -47,9 +48,10 @@ double rawWeight(int16_t law, double c, double x, double w, double Z) {
         return std::exp(-(y * y));
     }
     case lawSchultzZimm:
-        // A zero width is the point c = 1, as for the log-normal law (the formula overflows there).
-        if (Z >= hugeZ) return std::log(c) == 0 ? 1 : 0;
-        return std::exp(Z * std::log(c * (Z + 1)) - c * (Z + 1) - (Z + 0.5) * std::log(Z));
+        // exp(Z ln(c (Z + 1)) - c (Z + 1) - (Z + 0.5) ln Z) divided by its value at c = 1: the law's own
+        // factor, about exp(-Z) / sqrt(Z), underflows for narrow laws (a width of 0.01 gives Z = 100) and
+        // would leave the whole row at 0. A zero width (Z = 1e75) is the point c = 1.
+        return std::exp(Z * std::log(c) - (Z + 1) * (c - 1));
     case lawLogNormal: {
         if (Z >= hugeZ) return std::log(c) == 0 ? 1 : 0;
         const double y = Z * std::log(c);
@@ -86,30 +88,31 @@ DistribRow distribRow(int16_t law, int npts, double w) {
     const double Z = w < 1e-75 ? hugeZ : 1 / w;
     const Grid grid = gridOf(law, row.npts);
 
-    double sum = 0;
-    float bmax = 0;
+    // The weights are normalised in double and stored as single floats afterwards: a narrow law's raw
+    // weights can lie below the single range while their ratios are ordinary numbers.
+    std::array<double, maxPoints> weight{};
+    double sum = 0, bmax = 0;
     for (int i = 1; i <= row.npts; ++i) {
         float& c = row.c[i - 1];
-        float& b = row.b[i - 1];
         const double x = (i - grid.c0) * grid.d;
         if (law > lawInversePower)
             c = 1;
         else
             c = static_cast<float>(grid.scaled ? 1 + w * x : 1 + x);
+        double& b = weight[i - 1];
         if (c > 0) {
             const double raw = rawWeight(law, c, x, w, Z);
-            if (std::isfinite(raw)) b = static_cast<float>(raw / row.npts);
+            if (std::isfinite(raw)) b = raw / row.npts;
         }
         if (b > bmax) bmax = b;
         sum += b;
     }
-    if (!(bmax > 0)) {
-        row.b.fill(0);
+    if (!(bmax > 0) || !std::isfinite(sum)) {
         row.empty = true;
         return row;
     }
     row.bmax = static_cast<float>(bmax / sum);
-    for (int i = 0; i < row.npts; ++i) row.b[i] = static_cast<float>(row.b[i] / sum);
+    for (int i = 0; i < row.npts; ++i) row.b[i] = static_cast<float>(weight[i] / sum);
     return row;
 }
 

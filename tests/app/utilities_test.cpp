@@ -54,8 +54,8 @@ TEST(Utilities, SafeExpCapsItsArguments) {
     } cases[] = {
         {0.005, std::exp(0.005)},
         {-0.005, std::exp(-0.005)},
-        {0.0049, 1},
-        {-0.0049, 1},
+        {0.0049, std::exp(0.0049)},
+        {-0.0049, std::exp(-0.0049)},
         {0, 1},
         {200, 1E75},
         {1000, 1E75},
@@ -66,6 +66,8 @@ TEST(Utilities, SafeExpCapsItsArguments) {
     };
     for (const auto& c : cases) EXPECT_EQ(safeExp(c.x), c.result) << c.x;
     EXPECT_GT(safeExp(199), 1E75);
+    // Smooth through 0: no flat step of 1 about it (a Gaussian factor exp(-y^2) of a small y is below 1).
+    for (double x = -0.02; x <= 0.02; x += 0.0005) EXPECT_EQ(safeExp(x), std::exp(x)) << x;
 }
 
 TEST(Utilities, PixelIndexIsColumnMajorPerFile) {

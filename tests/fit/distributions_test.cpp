@@ -168,6 +168,39 @@ TEST_F(DistribWeights, NoLawOrNoWeightGivesTheSinglePoint) {
     expectSinglePoint(6, 4);
 }
 
+// Narrow Schultz-Zimm laws keep their spread: the row is the law's density on its grid, normalised, and its
+// mean and variance are the law's (1 and 1 / (Z + 1), Z = 1 / width) wherever the grid resolves it.
+TEST_F(DistribWeights, NarrowSchultzZimmRowsKeepTheLawsSpread) {
+    for (float w : {0.2f, 0.03f, 0.015f, 0.0102f, 0.008f, 0.005f}) {
+        SCOPED_TRACE("width " + std::to_string(w));
+        buildSlot(1, 2, w);
+        // The gamma density of mean 1 and shape Z + 1, through lgamma, on the row's own factors.
+        const double Z = 1 / static_cast<double>(w);
+        std::vector<double> density(33);
+        double norm = 0;
+        for (int i = 1; i <= 32; ++i) {
+            const double c = g.cdist(i, 1);
+            density[i] =
+                std::exp((Z + 1) * std::log(Z + 1) + Z * std::log(c) - (Z + 1) * c - std::lgamma(Z + 1));
+            norm += density[i];
+        }
+        double mean = 0, spread = 0;
+        int points = 0;
+        for (int i = 1; i <= 32; ++i) {
+            EXPECT_NEAR(g.bdist(i, 1), density[i] / norm, 1e-6) << i;
+            mean += g.bdist(i, 1) * g.cdist(i, 1);
+            spread += g.bdist(i, 1) * (g.cdist(i, 1) - 1) * (g.cdist(i, 1) - 1);
+            if (g.bdist(i, 1) >= 0.001f) ++points;
+        }
+        EXPECT_NEAR(weightSum(1, 32), 1, 1e-6);
+        EXPECT_GE(points, 3); // never the single point of no dispersion
+        if (w >= 0.01f) {     // the grid's step of 1/7 resolves a spread of 0.1 and more
+            EXPECT_NEAR(mean, 1, 2e-4);
+            EXPECT_NEAR(spread, 1 / (Z + 1), 5e-3 / (Z + 1));
+        }
+    }
+}
+
 TEST_F(DistribWeights, ResolutionRowsTakeTheirOwnLawsAndWidths) {
     // k resolution on: 15 Gauss points of width kresol / 100, whatever idistrib(10) says.
     g.idistrib(10) = 4;

@@ -5,15 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/form1.h"
 #include "fit/driver.h"
 #include "fit/gradient.h"
 #include "fit/khi2.h"
 #include "platform/clock.h"
+#include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/fit_errors.h"
 #include "support/program_dir.h"
+#include "workspace/form3.h"
 
 namespace {
 
@@ -235,6 +238,49 @@ TEST(DriverProgress, CaptionOfTheFitLabel) {
     EXPECT_EQ(g.tfit(2), 12);
     EXPECT_EQ(fitTimerCaption(), "current cycle: 3\n\rElapsed time: 12");
     setClock({});
+}
+
+double straightLine(double x, double, int16_t) {
+    return g.parr(1) + g.parr(2) * x;
+}
+
+// With the workspace window loaded, every cycle writes the progress label: 7000 twips wide, the cycle and
+// the time since the start, shown.
+class DriverOnWorkspace : public WindowsTest {};
+
+TEST_F(DriverOnWorkspace, EachCycleWritesTheProgressLabel) {
+    forms::form<Form1>();
+    forms::Label& label = forms::form<Form3>().LFitTimer;
+    ASSERT_FALSE(label.Visible());
+    g.ifitclass = 1;
+    g.idimfunc = 1;
+    g.graphX.redim(0, 11520);
+    g.khi2Model = {straightLine, true};
+    for (int i = 1; i <= 40; ++i) {
+        const float x = static_cast<float>(i) / 4;
+        g.xnt(i) = static_cast<float>(i);
+        g.graphX(i) = x;
+        g.amt(i) = 3 + 2 * x + 0.5f * static_cast<float>(i % 3 - 1);
+        g.rnt(i) = 0.5f;
+        g.jfnt(i) = 1;
+    }
+    g.MP = g.m = 2;
+    for (int16_t j = 1; j <= 2; ++j) {
+        g.lpa(j) = j;
+        g.ipa(j) = 1;
+        g.parr(j) = 1.5;
+        g.parlim(j, 1) = 0.1;
+        g.parlim(j, 2) = 10;
+    }
+    g.tfit(1) = 9 * 3600 + 7 * 60 + 5 - 12; // the test clock stands 12 s after the start
+    g.lc = 0;
+    g.ncycl = 2;
+    g.pre = 0.01;
+    ASSERT_EQ(p2fixy(), 0);
+    EXPECT_EQ(g.lc, 3); // the third cycle starts, shows itself and finds the limit passed
+    EXPECT_EQ(label.Caption(), "current cycle: 3\n\rElapsed time: 12");
+    EXPECT_TRUE(label.Visible());
+    EXPECT_EQ(label.widthTwips(), 7000);
 }
 
 } // namespace

@@ -178,7 +178,7 @@ TEST(Formula2D, NamedValuesAndEquivalences) {
     const P g10{0, 10, 10};
     EXPECT_EQ(formula(1, 0, 0, 1, g10), 1.0);
     EXPECT_DOUBLE_EQ(formula(1, 10, 0, 1, g10), std::exp(-1.0));
-    EXPECT_EQ(formula(1, 0.5, 0, 1, g10), 1.0); // argument 0.0025, inside the guard of the exponential
+    EXPECT_EQ(formula(1, 0.5, 0, 1, g10), std::exp(-0.0025)); // no flat step near the centre
     EXPECT_DOUBLE_EQ(formula(2, 10, 0, 1, g10), 0.5);
 
     const P iso4{0, 4};
@@ -200,6 +200,22 @@ TEST(Formula2D, NamedValuesAndEquivalences) {
     // A distribution factor stretches the widths, except for squared_gauss.
     EXPECT_DOUBLE_EQ(formula(1, 6, 4, 2, P{0, 5, 3}), formula(1, 6, 4, 1, P{0, 10, 6}));
     EXPECT_EQ(formula(7, 6, 4, 2, P{0, 5, 0.3}), formula(7, 6, 4, 1, P{0, 5, 0.3}));
+}
+
+// The Gaussian and Guinier factors near the centre: exp of their argument however small it is, so the map
+// is smooth where Guinier fits matter most (no flat top that steps down when the argument reaches 0.005).
+TEST(Formula2D, GaussAndGuinierFactorsAreSmoothNearTheCentre) {
+    for (const Case& k : kCases) {
+        if (k.model != 1 && k.model != 8 && k.model != 9 && k.model != 31 && (k.model < 34 || k.model > 36))
+            continue;
+        double before = 1;
+        for (double t = 0.005; t <= 1.5; t += 0.005) {
+            const double v = formula(k.model, t, 0.3 * t, 1, k.p);
+            EXPECT_NEAR(v, k.ref(t, 0.3 * t, 1, k.p), 1e-15) << "model " << k.model << " at " << t;
+            EXPECT_LT(v, before) << "model " << k.model << " at " << t;
+            before = v;
+        }
+    }
 }
 
 TEST(Formula2D, CentreTakesTheLimit) {

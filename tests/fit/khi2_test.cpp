@@ -1,9 +1,12 @@
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -253,6 +256,7 @@ TEST_F(Khi2Test, ThreadsGiveTheSerialResult) {
             for (int16_t threads : {1, 3, 8}) {
                 std::filesystem::remove(path("datv/DebugKhi2.txt"));
                 g.khi2Threads = threads;
+                g.khi2ThreadsFrom = 0; // on the threads however cheap the points
                 const double k = khi2();
                 EXPECT_EQ(k, plain / (used - 5)) << rule << " " << threads;
                 EXPECT_EQ(g.khi2sum, plain);
@@ -264,12 +268,114 @@ TEST_F(Khi2Test, ThreadsGiveTheSerialResult) {
     }
 }
 
+std::thread::id callingThread;
+std::atomic<int> callsElsewhere{0};
+double countsOtherThreads(double a1, double, int16_t file) {
+    if (std::this_thread::get_id() != callingThread) ++callsElsewhere;
+    return a1 + file;
+}
+
+// A curve of a few hundred points costs less than handing it to the threads: it stays on the calling
+// thread, however many threads are allowed; costly enough, it goes to them.
+TEST_F(Khi2Test, FewCurvePointsStayOnTheCallingThread) {
+    g.ifitclass = 1;
+    g.idimfunc = 1;
+    g.khi2Model = {countsOtherThreads, true};
+    g.graphX.redim(0, 11520);
+    for (int i = 1; i <= 200; ++i) {
+        g.xnt(i) = static_cast<float>(i);
+        g.graphX(i) = 0.001f * static_cast<float>(i);
+        g.amt(i) = 1;
+        g.rnt(i) = 1;
+        g.jfnt(i) = 1;
+    }
+    callingThread = std::this_thread::get_id();
+    g.khi2Threads = 8;
+    callsElsewhere = 0;
+    double plain = 0;
+    for (int i = 1; i <= 200; ++i) {
+        const double r = (static_cast<double>(g.graphX(i)) + 1) - 1;
+        plain += r * r;
+    }
+    EXPECT_EQ(khi2(), plain / 200);
+    EXPECT_EQ(callsElsewhere, 0);
+
+    for (int i = 201; i <= 3000; ++i) {
+        g.xnt(i) = static_cast<float>(i);
+        g.graphX(i) = 0;
+        g.amt(i) = 1;
+        g.rnt(i) = 1;
+        g.jfnt(i) = 1;
+    }
+    g.khi2Threads = 1;
+    const double serial = khi2();
+    g.khi2Threads = 8;
+    g.khi2ThreadsFrom = 0;
+    EXPECT_EQ(khi2(), serial);
+    EXPECT_GT(callsElsewhere, 0);
+}
+
+// datv/DebugKhi2.txt: the lines per pixel stop once the file passes 64 MB, with one line saying so; the
+// summary line of every call goes on.
+TEST_F(Khi2Test, TraceStopsItsLinesPerPixelPastItsCap) {
+    const uintmax_t cap = uintmax_t{64} * 1024 * 1024;
+    const std::string file = path("datv/DebugKhi2.txt");
+    const std::string notice =
+        "DebugKhi2.txt passed 64 MB: no more lines per pixel, the summary line of each khi2 goes on";
+    auto tail = [&](uintmax_t from) {
+        std::ifstream in(file, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(from));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    g.ifitclass = 2;
+    g.khi2Model = {pointSum, true};
+    g.icomax = 5000;
+    g.npixfile = 100000;
+    for (int32_t j = 1; j <= g.icomax; ++j) pixel(j, 1 + j % 64, 1 + j / 64, j, 10, 4);
+
+    write("datv/DebugKhi2.txt", "");
+    for (int16_t threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        g.khi2Threads = threads;
+        g.khi2ThreadsFrom = 0;
+        // 300 bytes below the cap: the line that passes it is the last line per pixel.
+        std::filesystem::resize_file(file, 0);
+        std::filesystem::resize_file(file, cap - 300);
+        const double k = khi2();
+        std::vector<std::string> added = lines(tail(cap - 300));
+        ASSERT_GE(added.size(), 4u);
+        EXPECT_EQ(added[added.size() - 2], notice);
+        EXPECT_EQ(added.back(), "m=0  km=5000  icomax=5000  khi2=" + plainText(roundedTo(k, 5)));
+        const size_t pixelLines = added.size() - 2;
+        uintmax_t end = cap - 300;
+        for (size_t l = 0; l < pixelLines; ++l) {
+            EXPECT_EQ(added[l].rfind("kl=" + plainText(l + 1) + "  ", 0), 0u) << added[l];
+            end += added[l].size() + 2;
+            EXPECT_EQ(end > cap, l + 1 == pixelLines) << l; // only the last one ends past the cap
+        }
+        // Later calls add their summary line alone.
+        const uintmax_t before = std::filesystem::file_size(file);
+        EXPECT_EQ(khi2(), k);
+        EXPECT_EQ(lines(tail(before)), std::vector<std::string>{added.back()});
+    }
+
+    // A file past the cap through summary lines alone: the call that passes it says so, once.
+    g.ifitclass = 1;
+    std::filesystem::resize_file(file, 0);
+    std::filesystem::resize_file(file, cap - 10);
+    khi2();
+    khi2();
+    EXPECT_EQ(lines(tail(cap - 10)), (std::vector<std::string>{"m=0  km=0  icomax=5000  khi2=0", notice,
+                                                               "m=0  km=0  icomax=5000  khi2=0"}));
+}
+
 // A failure on a worker thread reaches the caller, and the next call runs as usual.
 TEST_F(Khi2Test, ModelFailureOnAThreadReachesTheCaller) {
     g.ifitclass = 2;
     g.khi2Model = {failsAtOnePixel, true};
     g.icomax = 100000;
     for (int32_t j = 1; j <= g.icomax; ++j) pixel(j, 1 + (j - 1) % 64, 1 + (j - 1) / 64, 1, 2, 1);
+    g.khi2ThreadsFrom = 0;
     for (int16_t threads : {1, 8}) {
         g.khi2Threads = threads;
         EXPECT_THROW(khi2(), std::runtime_error) << threads;
@@ -332,12 +438,14 @@ TEST_F(Khi2Test, OwnModelsOnAllCoresEqualPmodel) {
             g.nfunc = 1;
             g.MP = 4;
             g.graphX.redim(0, 11520);
-            for (int i = 1; i <= 720; ++i) {
+            // Points spread over the slots, some of intensity 0: the threads share the points used.
+            for (int k = 1; k <= 720; ++k) {
+                const int i = 16 * k - 3;
                 g.xnt(i) = static_cast<float>(i);
-                g.graphX(i) = 0.01f * static_cast<float>(i % 360 + 1);
-                g.amt(i) = 1 + static_cast<float>(i % 17);
+                g.graphX(i) = 0.01f * static_cast<float>(k % 360 + 1);
+                g.amt(i) = k % 50 == 0 ? 0.0f : 1 + static_cast<float>(k % 17);
                 g.rnt(i) = 1;
-                g.jfnt(i) = static_cast<int16_t>(1 + (i - 1) / 360);
+                g.jfnt(i) = static_cast<int16_t>(1 + (k - 1) / 360);
             }
         }
         std::filesystem::remove(path("datv/DebugKhi2.txt"));
@@ -350,6 +458,7 @@ TEST_F(Khi2Test, OwnModelsOnAllCoresEqualPmodel) {
         g.nupic = g.IFF3 = g.mpic = 0;
         g.khi2Model = {};
         g.khi2Threads = 8;
+        g.khi2ThreadsFrom = 0;
         EXPECT_EQ(khi2(), serial) << c.name;
         EXPECT_EQ(trace(), serialTrace) << c.name;
         EXPECT_GT(serial, 0);

@@ -68,6 +68,9 @@ TEST(Models1D, EachFormFollowsItsDefinition) {
     // Numbers outside the catalogue add nothing.
     EXPECT_EQ(function1D(0, 0.3, 1, p), 0);
     EXPECT_EQ(function1D(12, 0.3, 1, p), 0);
+    // The gauss near its centre: exp(-(x / P1)^2) however small the argument, no flat top.
+    for (double x = 0.001; x <= 0.2; x += 0.001)
+        EXPECT_NEAR(function1D(1, x, 1, Params1D{1, 1}), std::exp(-x * x), 1e-16) << x;
     // The power law at 0: 1 / (1e-20)^(P1 / 2).
     EXPECT_NEAR(function1D(3, 0, 1, Params1D{1, 4}), 1e40, 1e26);
 }

@@ -201,9 +201,7 @@ private:
     }
     // Standard errors: sqrt of the diagonal of AMfull^-1 / (points - m), AMfull being half the curvature
     // of the reduced khi2.
-    static std::vector<double> errors() {
-        return parameterErrors();
-    }
+    static std::vector<double> errors() { return parameterErrors(); }
 
     std::vector<Par> pars_;
 };
@@ -218,7 +216,8 @@ TEST_F(SyntheticFit, GaussPeakOnAMap) {
 }
 
 // The one-dimensional sphere (model 4, its size a width in q) averaged over a size distribution: the width
-// of a Schultz-Zimm law held fixed, and that of a Gauss law fitted with the rest.
+// of a Schultz-Zimm law held fixed, that of a Gauss law fitted with the rest, and a narrow Schultz-Zimm
+// width (a spread of about 0.1) fitted.
 TEST_F(SyntheticFit, SphereWithSizeDistribution) {
     struct Case {
         const char* name;
@@ -227,6 +226,7 @@ TEST_F(SyntheticFit, SphereWithSizeDistribution) {
     } cases[] = {
         {"Schultz-Zimm, width fixed", lawSchultzZimm, {0.05, 0.05, 0, false}},
         {"Gauss, width fitted", lawGauss, {0.2, 0.25, 0}},
+        {"Schultz-Zimm, narrow width fitted", lawSchultzZimm, {0.009, 0.0105, 0}},
     };
     for (const Case& c : cases) {
         oneDimensional();

@@ -3,15 +3,13 @@
 #include "state/arrays.h"
 #include "state/program_state.h"
 
-TEST(Arrays, Array1KeepsItsBoundsAndChecksThem) {
+TEST(Arrays, Array1KeepsItsBounds) {
     Array1<int> a(0, 3, 7);
     EXPECT_EQ(a.lbound(), 0);
     EXPECT_EQ(a.ubound(), 3);
     EXPECT_EQ(a(0), 7);
     a(3) = 9;
     EXPECT_EQ(a[3], 9);
-    EXPECT_THROW(a(4), std::out_of_range);
-    EXPECT_THROW(a(-1), std::out_of_range);
     a.redimPreserve(5);
     EXPECT_EQ(a(3), 9);
     EXPECT_EQ(a(5), 0);
@@ -23,17 +21,31 @@ TEST(Arrays, Array2IsColumnMajor) {
     a(1, 1) = 2;
     EXPECT_EQ(a.data()[1], 1); // first index runs fastest
     EXPECT_EQ(a.data()[3], 2);
-    EXPECT_THROW(a(4, 0), std::out_of_range);
-    EXPECT_THROW(a(1, 2), std::out_of_range);
 }
 
 TEST(Arrays, Map2IndexIsColumnTimesHeightPlusRow) {
     Map2<float> m(4, 3);
     m(2, 1) = 5;
     EXPECT_EQ(m.at((2 - 1) * 3 + 1), 5);
+}
+
+// Only builds with VRAQ_CHECK_BOUNDS (tests, debug builds) check the indexes; the others read past the
+// array, which no test may do.
+TEST(Arrays, IndexesOutsideTheBoundsThrowWhenChecked) {
+#ifndef VRAQ_CHECK_BOUNDS
+    GTEST_SKIP() << "this build does not check array indexes (configure with -DVRAQ_CHECK_BOUNDS=ON)";
+#else
+    Array1<int> a(0, 3);
+    EXPECT_THROW(a(4), std::out_of_range);
+    EXPECT_THROW(a(-1), std::out_of_range);
+    Array2<int> b(1, 3, 0, 1);
+    EXPECT_THROW(b(4, 0), std::out_of_range);
+    EXPECT_THROW(b(1, 2), std::out_of_range);
+    Map2<float> m(4, 3);
     EXPECT_THROW(m(5, 1), std::out_of_range);
     EXPECT_THROW(m(1, 0), std::out_of_range);
     EXPECT_THROW(m.at(13), std::out_of_range);
+#endif
 }
 
 TEST(ProgramStateTest, AssigningAFreshStateClearsEverything) {
