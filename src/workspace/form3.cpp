@@ -60,6 +60,10 @@ Form3::Form3() : forms::Form("Form3") {
     Real_space.Move(11000, 120, 3000, 3000);
     Real_space.Visible(false);
     Pct_RS.Move(50, 200, 2800, 2700);
+    // The fit progress: yellow and framed, two lines high (the fit driver sets its width and text).
+    LFitTimer.BackColor(forms::RGB(255, 255, 0));
+    LFitTimer.BorderStyle(1);
+    LFitTimer.Height(450);
     LFitTimer.Visible(false);
 
     Graph.Caption("Graph");
