@@ -243,6 +243,7 @@ public:
     void CInBackground_Click();
     void CalFNa_Click();
     void DataFileName_Click();
+    void chooseDataFiles();
     void PctSANS1_MouseDown(int button, int shift, double x, double y); // x, y in twips
 
     // Restoring the input from the EnterData block that follows in the replayed file (restore.cpp).

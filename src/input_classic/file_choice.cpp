@@ -236,11 +236,18 @@ int16_t FEnterData::DataFileName_f() {
 
 // ---- Role buttons and the set-up picture
 
+// The data-file chooser hides the data rows while its dialog is open: they come back in their places
+// whatever the choice gave (a new file, nothing, a cancel), so that no row is left hidden or unplaced.
+void FEnterData::chooseDataFiles() {
+    g.lstat = DataFileName_f();
+    const int32_t placed = PosiWindows1();
+    if (g.lstat == 0) g.lstat = placed;
+}
+
 void FEnterData::CInSample_Click() {
     g.roleText = "sample";
     g.iDataFile = 1;
-    g.lstat = DataFileName_f();
-    if (g.lstat == 0) g.lstat = PosiWindows1();
+    chooseDataFiles();
 }
 
 void FEnterData::CInSubstract_Click() {
@@ -269,7 +276,7 @@ void FEnterData::CalFNa_Click() {
 }
 
 void FEnterData::DataFileName_Click() {
-    g.lstat = DataFileName_f();
+    chooseDataFiles();
 }
 
 // The picture's four areas stand at fixed pixel places: each bound in twips is divided by screenratio.

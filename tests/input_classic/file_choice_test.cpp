@@ -91,6 +91,11 @@ TEST_F(FileChoiceTest, DataFilesAccumulate) {
     EXPECT_EQ(f->NData[3].Text(), "s4.001");
     EXPECT_EQ(g.NbSamples, 3);
     EXPECT_EQ(read("datv/NbSamples.txt"), " 4 \r\n");
+    // Its row stands under the others, and they stay shown.
+    for (int k = 0; k <= 3; ++k) {
+        EXPECT_TRUE(f->NData[k].Visible()) << k;
+        EXPECT_EQ(f->NData[k].Top(), f->NData[0].Top() + k * g.dyRow) << k;
+    }
 
     // From the 17th file on: a serial run; the rows keep the first 16, the list keeps all.
     forms::queueOpenFile(runs(5, 18));
@@ -115,7 +120,15 @@ TEST_F(FileChoiceTest, CancelTakesNothing) {
     EXPECT_EQ(g.NbSamples, 1);
     EXPECT_EQ(read("datv/NbSamples.txt"), " 2 \r\n");
     EXPECT_EQ(journal(), before);
-    EXPECT_FALSE(f->Mdata1[0].Visible()); // hidden before the dialog, until the next layout
+    // The rows hidden while the dialog was open are back in their places.
+    EXPECT_TRUE(f->Mdata1[0].Visible());
+    EXPECT_TRUE(f->NData[1].Visible());
+    EXPECT_EQ(f->NData[1].Top(), f->NData[0].Top() + g.dyRow);
+
+    forms::queueOpenFileCancel();
+    f->DataFileName_Click();
+    EXPECT_EQ(g.lstat, 1);
+    EXPECT_TRUE(f->NData[1].Visible());
 
     forms::queueOpenFileCancel();
     f->CInSubstract_Click();
