@@ -12,7 +12,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/forms/program_end.h"
 #include "state/program_state.h"
-#include "support/program_dir.h"
+#include "support/classic_input.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -27,13 +27,10 @@ struct Row {
     }
 };
 
-class EnterDataOkTest : public WindowsTest {
+class EnterDataOkTest : public ClassicInputTest {
 protected:
     void SetUp() override {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        f = &forms::form<FEnterData>();
-        forms::clearMessages();
+        ClassicInputTest::SetUp();
         g.iOldProcess = 0;
         g.iDemo = 0;
         g.LCWavDist = "stored_values";
@@ -94,7 +91,6 @@ protected:
     std::string history() const { return readTextFile(g.histoPath); }
     static const std::vector<std::string>& messages() { return forms::shownMessages(); }
 
-    FEnterData* f = nullptr;
     std::string historyBefore, fastBefore;
 };
 

@@ -12,19 +12,16 @@
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
-#include "support/program_dir.h"
+#include "support/classic_input.h"
 
 namespace {
 
-class FileChoiceTest : public WindowsTest {
+class FileChoiceTest : public ClassicInputTest {
 protected:
     // A choice makes the program directory the current one; the next test gets its own.
     void SetUp() override {
         cwd = std::filesystem::current_path();
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        f = &forms::form<FEnterData>();
-        forms::clearMessages();
+        ClassicInputTest::SetUp();
         std::filesystem::create_directories(dir + "runs");
         g.Dir_data = dir + "runs";
     }
@@ -41,7 +38,6 @@ protected:
         WindowsTest::TearDown();
     }
     std::filesystem::path cwd;
-    FEnterData* f = nullptr;
 };
 
 TEST_F(FileChoiceTest, DataFilesAccumulate) {

@@ -9,20 +9,11 @@
 #include "platform/forms/message_box.h"
 #include "platform/forms/program_end.h"
 #include "state/program_state.h"
-#include "support/program_dir.h"
+#include "support/classic_input.h"
 
 namespace {
 
-class OptionsTest : public WindowsTest {
-protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        f = &forms::form<FEnterData>();
-        forms::clearMessages();
-    }
-    FEnterData* f = nullptr;
-};
+class OptionsTest : public ClassicInputTest {};
 
 TEST_F(OptionsTest, BinningAndNormalisationCycles) {
     struct Step {

@@ -11,22 +11,15 @@
 #include "input_classic/layout.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
-#include "support/program_dir.h"
+#include "support/classic_input.h"
 
 namespace {
 
 constexpr int kEnter = 13;
 
-class ValueEntryTest : public WindowsTest {
+class ValueEntryTest : public ClassicInputTest {
 protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        f = &forms::form<FEnterData>();
-        forms::clearMessages();
-    }
     static const std::vector<std::string>& messages() { return forms::shownMessages(); }
-    FEnterData* f = nullptr;
 };
 
 // What a data-row column stores in slot s of the arrays.

@@ -17,7 +17,7 @@
 #include "reduction/read_files.h"
 #include "reduction/smoothing.h"
 #include "state/program_state.h"
-#include "support/program_dir.h"
+#include "support/classic_input.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -266,13 +266,10 @@ namespace {
 
 // The classic input on the sample set, as the README's walk-through uses it: the corrected map after
 // its OK paths.
-class RepeatedOkTest : public WindowsTest {
+class RepeatedOkTest : public ClassicInputTest {
 protected:
     void SetUp() override {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        f = &forms::form<FEnterData>();
-        forms::clearMessages();
+        ClassicInputTest::SetUp();
         g.iOldProcess = 0;
         g.iDemo = 0;
         g.iHelpBeg = 0;
@@ -318,7 +315,6 @@ protected:
                 g.Monit(g.Nbc + 1)};
     }
 
-    FEnterData* f = nullptr;
 };
 
 } // namespace
