@@ -8,9 +8,7 @@
 #include <string_view>
 
 #include "app/context_files.h"
-#include "app/logs.h"
 #include "app/palette.h"
-#include "platform/forms/message_box.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
 
@@ -21,18 +19,17 @@ constexpr std::array<std::string_view, 5> kIntensityTypes{"I", "ln(I)", "sqrt(I)
                                                           "sqrt(sqrt((I))"};
 const std::string kDefaultIntType = "I";
 const std::string kDefaultPalette = "TK_13.pal";
-// Each file holds one short line: anything much larger is not one of them.
-constexpr std::size_t kMaxBytes = 4096;
 
-enum class Found { Item, Missing, Empty, Unreadable };
+// The code of a file that gives no item: missing, no ordinary file, or empty.
+constexpr int16_t kNoItem = 1;
 
-Found firstItem(const std::string& relative, std::string& item) {
-    const std::string path = g.CurrentDir + relative;
-    if (!textio::isOrdinaryFile(path)) return Found::Missing;
+// The first item of a display-choice file, or what kept the file from giving one.
+std::optional<ContextFault> firstItem(const std::string& relative, std::string& item) {
     textio::TextReader in;
-    if (!in.open(path, kMaxBytes)) return Found::Unreadable;
+    if (std::optional<ContextFault> fault = loadContextFile(relative, in, kNoItem)) return fault;
     in.readItem(item);
-    return item.empty() ? Found::Empty : Found::Item;
+    if (item.empty()) return ContextFault{kNoItem, "The file   " + relative + "   is empty"};
+    return std::nullopt;
 }
 
 // A recorded text shown in a message: printable, and short.
@@ -62,26 +59,6 @@ std::optional<std::string> paletteNamed(const std::string& name) {
     return std::nullopt;
 }
 
-void tell(const std::string& message) {
-    forms::MsgBox(message);
-    logLine(message);
-}
-
-// The message for a file that gave no usable choice; the default is then written in it.
-std::string problem(const std::string& relative, Found found, const std::string& item, const char* names) {
-    switch (found) {
-    case Found::Missing:
-        return "There is no file   " + relative;
-    case Found::Empty:
-        return "The file   " + relative + "   is empty";
-    case Found::Unreadable:
-        return "The file   " + relative + "   cannot be read";
-    case Found::Item:
-        break;
-    }
-    return "The file   " + relative + "   names no " + names + ": " + shown(item);
-}
-
 } // namespace
 
 bool isIntensityType(const std::string& text) {
@@ -91,32 +68,37 @@ bool isIntensityType(const std::string& text) {
 void readDisplayChoices() {
     std::string item;
     const std::string typeFile = "datv/MapIntensityType.txt";
-    Found found = firstItem(typeFile, item);
-    if (found == Found::Item && isIntensityType(item)) {
-        g.IntType = item;
-    } else {
-        tell(problem(typeFile, found, item, "intensity type") + kNewLine + "The intensity type " +
-             kDefaultIntType + " is taken and written in it");
+    std::optional<ContextFault> fault = firstItem(typeFile, item);
+    if (!fault && !isIntensityType(item))
+        fault = ContextFault{kContextDamaged,
+                             "The file   " + typeFile + "   names no intensity type: " + shown(item)};
+    if (fault) {
         g.IntType = kDefaultIntType;
-        writeContextFile(typeFile, {g.IntType});
+        settleContextFault(*fault, typeFile, {g.IntType},
+                           "The intensity type " + kDefaultIntType + " is taken");
+    } else {
+        g.IntType = item;
     }
 
     item.clear();
     const std::string paletteFile = "datv/MapPalName.txt";
-    found = firstItem(paletteFile, item);
-    const std::optional<std::string> palette = found == Found::Item ? paletteNamed(item) : std::nullopt;
-    if (palette) {
-        g.PalNameshort = *palette;
-    } else {
-        if (found == Found::Missing || found == Found::Empty)
-            tell(std::string("Beware: in datv directory MapPalname.txt file was empty.") + kNewLine +
-                 " It should include a palette name as TK_13.pal or another valid name." + kNewLine +
-                 " Acquit this message to go on." + kNewLine);
-        else
-            tell(problem(paletteFile, found, item, "palette of the PALETTES folder") + kNewLine +
-                 "The palette " + kDefaultPalette + " is taken and written in it");
+    fault = firstItem(paletteFile, item);
+    std::optional<std::string> palette;
+    if (!fault && !(palette = paletteNamed(item)))
+        fault =
+            ContextFault{kContextDamaged, "The file   " + paletteFile +
+                                              "   names no palette of the PALETTES folder: " + shown(item)};
+    if (fault) {
+        std::string lastLine = "The palette " + kDefaultPalette + " is taken";
+        if (fault->code == kNoItem) { // the window's own words for a palette file without a name
+            fault->what = "Beware: in datv directory MapPalname.txt file was empty.";
+            fault->remedy = " It should include a palette name as TK_13.pal or another valid name.";
+            lastLine = std::string(" Acquit this message to go on.") + kNewLine;
+        }
         g.PalNameshort = kDefaultPalette;
-        writeContextFile(paletteFile, {g.PalNameshort});
+        settleContextFault(*fault, paletteFile, {g.PalNameshort}, lastLine);
+    } else {
+        g.PalNameshort = *palette;
     }
     g.PalNamefull = paletteFullName(g.PalNameshort);
 }
