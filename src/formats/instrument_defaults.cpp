@@ -3,14 +3,13 @@
 #include <vector>
 
 #include "app/logs.h"
-#include "formats/line_source.h"
 #include "formats/single_values.h"
 #include "platform/text_io.h"
 
 namespace {
 
 // The file holds one short line; anything much larger is not this file.
-constexpr std::uint64_t kMaxBytes = 64 * 1024;
+constexpr std::size_t kMaxBytes = 64 * 1024;
 
 std::optional<float> field(const std::string& text, const char* what, std::string& fault) {
     if (text.empty()) return std::nullopt;
@@ -34,25 +33,18 @@ InstrumentDefaults parseInstrumentDefaults(std::string_view line) {
 }
 
 InstrumentDefaults readInstrumentDefaults(const std::string& path) {
-    LineSource in;
-    std::string line;
     InstrumentDefaults d;
-    try {
-        switch (in.open(path, kMaxBytes, kMaxBytes)) {
-        case LineSource::Open::Missing:
-            writeLog(path + " cannot be read: no instrument defaults");
-            return d;
-        case LineSource::Open::TooLarge:
-            d.fault = "it is larger than " + std::to_string(kMaxBytes) + " bytes";
-            break;
-        case LineSource::Open::Ok:
-            in.readLine(line);
-            d = parseInstrumentDefaults(line);
-            break;
-        }
-    } catch (const NotOfKind& e) {
-        d = InstrumentDefaults{};
-        d.fault = e.why;
+    if (!textio::isOrdinaryFile(path)) {
+        writeLog(path + " cannot be read: no instrument defaults");
+        return d;
+    }
+    textio::TextReader in;
+    std::string line;
+    if (in.open(path, kMaxBytes)) {
+        in.readLine(line);
+        d = parseInstrumentDefaults(line);
+    } else {
+        d.fault = "it is larger than " + std::to_string(kMaxBytes) + " bytes or cannot be read";
     }
     if (!d.fault.empty()) writeLog(path + ": " + d.fault);
     return d;

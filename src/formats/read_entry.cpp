@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/context_files.h"
 #include "app/logs.h"
 #include "formats/berlin.h"
 #include "formats/caep.h"
@@ -13,7 +14,6 @@
 #include "formats/instrument_defaults.h"
 #include "formats/julich.h"
 #include "formats/julich_usans.h"
-#include "formats/line_source.h"
 #include "formats/orn.h"
 #include "formats/pnpi.h"
 #include "formats/simple_1d.h"
@@ -27,29 +27,11 @@
 
 namespace {
 
-// A context file holds a line or two: anything much larger is not one.
-constexpr std::uint64_t kContextFileBytes = 64 * 1024;
+// The code the context files' loader gives a file that is not there.
+constexpr int16_t kMissing = 1;
 
 void log(const std::string& text) {
     g.istat = writeLog(text);
-}
-
-// Opens a context file of the program directory. A missing one (or a pipe, a device, a folder under its
-// name) leaves its values as they are, as the input form reports such files; a damaged one is told.
-bool openContextFile(LineSource& in, const std::string& relativePath, const std::string& unchanged) {
-    switch (in.open(g.CurrentDir + relativePath, kContextFileBytes, kContextFileBytes)) {
-    case LineSource::Open::Ok:
-        return true;
-    case LineSource::Open::Missing:
-        log("In FVread  " + relativePath + " cannot be read: " + unchanged + " unchanged");
-        return false;
-    case LineSource::Open::TooLarge:
-        break;
-    }
-    log("In FVread  " + relativePath + " is larger than a context file: " + unchanged + " unchanged");
-    forms::MsgBox("The file " + relativePath + " is larger than a context file:\n\r" + unchanged +
-                  " not changed");
-    return false;
 }
 
 // A context file whose values cannot be used: they all stay as they are.
@@ -58,6 +40,18 @@ void damagedContextFile(const std::string& relativePath, const std::string& why,
     log("In FVread  " + relativePath + " " + why + ": " + unchanged + " unchanged");
     forms::MsgBox("The file " + relativePath + " cannot be used: " + why + "\n\r" + unchanged +
                   " not changed");
+}
+
+// Loads a context file of the program directory. A missing one (or a pipe, a device, a folder under its
+// name) leaves its values as they are, as the input form reports such files; a damaged one is told.
+bool openContextFile(textio::TextReader& in, const std::string& relativePath, const std::string& unchanged) {
+    const std::optional<ContextFault> fault = loadContextFile(relativePath, in, kMissing);
+    if (!fault) return true;
+    if (fault->code == kMissing)
+        log("In FVread  " + relativePath + " cannot be read: " + unchanged + " unchanged");
+    else
+        damagedContextFile(relativePath, "it is larger than a context file or cannot be read", unchanged);
+    return false;
 }
 
 // The values of items `first`.. of a context file; nothing, with `why` set, when a non-empty one is not a
@@ -88,18 +82,14 @@ void setValue(Array1<float>& values, Array1<std::string>& twins, int i, float v)
 void completeWavelengthAndDistance(int16_t s) {
     if (g.LCWavDist != "stored_values" || g.Wav(s) * g.Dist(s) != 0) return;
     const std::string file = "datv/MKQWavDist.txt", unchanged = "wavelength and distance";
-    LineSource in;
+    textio::TextReader in;
     std::vector<std::string> items(2);
-    try {
-        if (!openContextFile(in, file, unchanged)) return;
-        if (!in.readItem(items[0])) {
-            log("In FVread  " + file + " is empty: " + unchanged + " unchanged");
-            return;
-        }
-        in.readItem(items[1]);
-    } catch (const NotOfKind& e) {
-        return damagedContextFile(file, e.why, unchanged);
+    if (!openContextFile(in, file, unchanged)) return;
+    if (!in.readItem(items[0])) {
+        log("In FVread  " + file + " is empty: " + unchanged + " unchanged");
+        return;
     }
+    in.readItem(items[1]);
     std::string why;
     const auto v = contextValues(items, why);
     if (!v) return damagedContextFile(file, why, unchanged);
@@ -114,14 +104,10 @@ void completeWavelengthAndDistance(int16_t s) {
 void completeCentre(int16_t s) {
     if (g.Centre(s) * g.Centre(s + 20) != 0) return;
     const std::string file = "datv/MKQcentre.txt", unchanged = "the beam centre is";
-    LineSource in;
+    textio::TextReader in;
     std::string line;
-    try {
-        if (!openContextFile(in, file, unchanged)) return;
-        in.readItem(line);
-    } catch (const NotOfKind& e) {
-        return damagedContextFile(file, e.why, unchanged);
-    }
+    if (!openContextFile(in, file, unchanged)) return;
+    in.readItem(line);
     if (line.empty()) {
         forms::MsgBox("The centre file datv/MKQcentre.txt is empty:\n\rthe beam centre is not changed");
         return;
