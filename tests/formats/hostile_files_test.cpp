@@ -47,6 +47,15 @@ protected:
         EXPECT_EQ(g.nx, 77) << s.name << ": " << what;
         EXPECT_EQ(g.buffer.size(), 3) << s.name << ": " << what;
     }
+    // Every source refuses (status 10) the file `source`, put under the source's own name.
+    void everySourceRefuses(const std::string& source, const std::string& what) {
+        for (const Source& s : kSources) {
+            const std::string p = path("tmp/") + s.name;
+            fs::create_hard_link(source, p);
+            expectRefused(s, p, 10, what);
+            fs::remove(p);
+        }
+    }
     // A file of `bytes` blanks, on one line.
     std::string blanks(std::size_t bytes) const {
         const std::string p = path("tmp/blanks");
@@ -72,13 +81,7 @@ TEST_F(HostileFilesTest, WhatIsNotAnOrdinaryFileIsAMissingDataFile) {
 
 TEST_F(HostileFilesTest, AFileOfBlanksIsRefusedAtOnce) {
     // Longer than any line of a text format and than any header, larger than any ORN file.
-    const std::string source = blanks(3 << 20);
-    for (const Source& s : kSources) {
-        const std::string p = path("tmp/") + s.name;
-        fs::create_hard_link(source, p);
-        expectRefused(s, p, 10, "blanks");
-        fs::remove(p);
-    }
+    everySourceRefuses(blanks(3 << 20), "blanks");
 }
 
 TEST_F(HostileFilesTest, AFileLargerThanItsFormatHoldsIsNotReadWhole) {
@@ -87,12 +90,7 @@ TEST_F(HostileFilesTest, AFileLargerThanItsFormatHoldsIsNotReadWhole) {
     const std::string source = path("tmp/huge");
     writeTextFile(source, "");
     fs::resize_file(source, (std::uintmax_t{4} << 30) + 1);
-    for (const Source& s : kSources) {
-        const std::string p = path("tmp/") + s.name;
-        fs::create_hard_link(source, p);
-        expectRefused(s, p, 10, "4 GiB");
-        fs::remove(p);
-    }
+    everySourceRefuses(source, "4 GiB");
 }
 
 TEST_F(HostileFilesTest, TheLimitsOfAFormatAreCheckedAsTheValuesCome) {
