@@ -49,10 +49,10 @@ struct LoadedWorkspace : bench::StartedProgram {
                 const float q = i / 360.0f, guinier = 90.0f * std::exp(-q * q * (5.0f + k)), flat = 2.0f;
                 g.graphX(idx) = static_cast<float>(idx);
                 g.ant(idx) = (guinier + flat) * (1 + 0.04f * std::sin(0.7f * i + k));
-                g.antErr(idx) = 0.03f * guinier + 0.5f;
+                g.errnt(idx) = 0.03f * guinier + 0.5f;
                 g.bnt(idx) = guinier + flat;
-                g.compCurves(idx, 1) = guinier;
-                g.compCurves(idx, 2) = flat;
+                g.compnt(idx, 1) = guinier;
+                g.compnt(idx, 2) = flat;
             }
     }
 };

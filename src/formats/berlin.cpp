@@ -486,11 +486,11 @@ PaddedCurve padCurve(const CurvePoints& c, int16_t jfich, int32_t& nx1) {
     return p;
 }
 
-void setFilterWindow(BerlinState& b, int32_t nx) {
-    b.IXM(1) = 1;
-    b.IXM(2) = nx;
+void setFilterWindow(MaskingState& b, int32_t nx) {
+    b.IXM(0) = 1;
+    b.IXM(1) = nx;
+    b.IXM(2) = 1;
     b.IXM(3) = 1;
-    b.IXM(4) = 1;
     b.JXM = b.IXM;
 }
 
@@ -636,7 +636,7 @@ int32_t FVreadBer(const std::string& path, int16_t jfich) {
         g.ny = 1;
         g.inxny = c.nx;
         ber.dxmean = c.dxmean;
-        setFilterWindow(ber, c.nx);
+        setFilterWindow(g, c.nx);
         for (long i = c.pad + 1; i <= c.pad + c.points; ++i)
             log("FVreadBer   lk=" + plainText(i) + "  bufferx=" + plainText(c.x(i)) +
                 "  buffer=" + plainText(c.y(i)) + "  bufferu=" + plainText(c.e(i)));
@@ -708,7 +708,7 @@ int32_t FVreadBer_1D(const std::string& path, int16_t jfich) {
     }
     g.idimf = 1;
     ber.idimformat = 1;
-    setFilterWindow(ber, n);
+    setFilterWindow(g, n);
     static_cast<BerlinState&>(g) = std::move(ber);
     slot.commit();
     return 1;

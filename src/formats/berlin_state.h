@@ -29,11 +29,8 @@ struct BerlinState {
     float BerSD = 0;
     std::string nameFileBer_s;
 
-    // Values the Berlin files read or write that belong to windows not built yet (the filter dialog,
-    // the batch form); they go to their owners' state with those windows.
-    Array1<int32_t> IXM{1, 24}, JXM{1, 24}; // filter coordinates and the filter's cell window
-    Array1<std::string> coordText{0, 23};   // filter coordinates as typed
-    Array1<std::string> symText{0, 3};      // filter symmetry, entry 0
+    // Values the Berlin files read or write that belong to a window not built yet (the batch form); they
+    // go to their owner's state with it.
     std::string Lunit;                      // distance unit of the batch form, "mm" or "m"
     std::string sCadFile;                   // cadmium file names of the correction record
     int16_t nfile = 0;                      // shared output file number of the raw writer

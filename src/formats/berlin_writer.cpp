@@ -307,7 +307,7 @@ int16_t FVwriteBerHead(const std::string& path, int16_t s) {
     line("SectorRadiusEnd=" + g.coordText(1));
     line("SectorAngleStart=" + g.coordText(2));
     line("SectorAngleEnd=" + g.coordText(3));
-    line("SectorSymmetry=" + g.symText(0));
+    line("SectorSymmetry=" + g.symText);
     line("Sample=");
     line("%Files");
     line("%Sample_backgrd_transmission=" + g.C_Trans(1));

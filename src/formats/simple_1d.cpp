@@ -143,10 +143,10 @@ int32_t FVreadSimple1D(const std::string& path, int16_t jfich) {
     g.ymax = hi;
     g.xyscale(1) = static_cast<float>((g.xmax - g.xmin) / g.nx);
     g.xminR4 = static_cast<float>(g.xmin) * g.xyscale(1);
-    g.IXM(1) = 1;
-    g.IXM(2) = g.nx;
+    g.IXM(0) = 1;
+    g.IXM(1) = g.nx;
+    g.IXM(2) = 1;
     g.IXM(3) = 1;
-    g.IXM(4) = 1;
     g.JXM = g.IXM;
 
     g.Monit(s) = 1.0f;

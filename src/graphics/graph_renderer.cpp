@@ -131,7 +131,7 @@ void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, bool&
         if (g.ierrbar == 1) {
             // A negative error (a decreasing ordinate transform) gives the same bar.
             const int32_t e =
-                std::min(std::abs(roundInt(static_cast<double>(s.pxPerY) * g.antErr(idx))), 32000);
+                std::min(std::abs(roundInt(static_cast<double>(s.pxPerY) * g.errnt(idx))), 32000);
             int32_t top = p.y - e, bottom = p.y + e;
             if (top < s.plotTop) top = frameTop;
             if (bottom > s.plotBottom) bottom = s.plotBottom;
@@ -146,7 +146,7 @@ void modelPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c) {
     if (g.ifunccurves == 0) lines = 1;
     // The component table holds five components: further ones have nothing to draw.
     if (g.ifunccurves == 10)
-        lines = 1 + std::clamp<int>(g.nfunc, 0, static_cast<int>(g.compCurves.ubound(2)));
+        lines = 1 + std::clamp<int>(g.nfunc, 0, static_cast<int>(g.compnt.ubound(2)));
     const int zeroLimit = g.iscalAbs == 7 ? 20 : 4;
 
     for (int m = 1; m <= lines; ++m) {
@@ -156,7 +156,7 @@ void modelPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c) {
         bool gap = false;
         long start = -1; // none yet
         for (long idx = c.begin; idx <= c.last; ++idx) {
-            float& v = m == 1 ? g.bnt(idx) : g.compCurves(idx, m - 1);
+            float& v = m == 1 ? g.bnt(idx) : g.compnt(idx, m - 1);
             v = std::clamp(v, -1000000.0f, 1000000.0f);
             const Pixel p = s.at(abscissaOffset(c, idx), v);
             if (start < 0 && v > 0) {
@@ -359,7 +359,7 @@ int32_t DRAWGRAPH() {
                    : 0;
     const int32_t files = g.imult >= 2 ? std::min<int32_t>(g.ndlu, 32766) : 1;
     const long lastPoint =
-        std::min({g.ant.ubound(), g.antErr.ubound(), g.bnt.ubound(), g.compCurves.ubound(1)});
+        std::min({g.ant.ubound(), g.errnt.ubound(), g.bnt.ubound(), g.compnt.ubound(1)});
     const long perCurve = g.idimf == 1 ? g.inxny : g.npcurve;
     g.ptCount = 0;
     bool positive = false;

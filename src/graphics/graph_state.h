@@ -10,8 +10,8 @@
 struct GraphState {
     // Curve points 1..11520 (index 0 unused), in transformed ordinate units: data, model, error-bar
     // half-length, and the model's components (columns 1..5).
-    Array1<float> ant{0, 11520}, bnt{0, 11520}, antErr{0, 11520};
-    Array2<float> compCurves{0, 11520, 1, 5};
+    Array1<float> ant{0, 11520}, bnt{0, 11520}, errnt{0, 11520};
+    Array2<float> compnt{0, 11520, 1, 5};
     int32_t nptCurve = 0;                // points of each curve
     Array1<float> xyscale{1, 2};         // 1: points per abscissa unit of the regrouping
     int16_t iscalOrdiCur = 0;            // ordinate code the curves were computed with

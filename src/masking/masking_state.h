@@ -7,10 +7,31 @@
 #include "state/arrays.h"
 
 struct MaskingState {
-    int16_t imask = 0;
+    // The filter definition: type, symmetry and repeat as shown, the 24 coordinate texts, the applied
+    // coordinates IXM, the cell window JXM and the sector record sectorTab (0: start angle, 1: end angle,
+    // 2/3: outer/inner semi-axis along the rows, 4/5: outer/inner semi-axis along the columns).
+    int16_t imask = 0;   // 1 rectangle_H ... 8 spikes, 0 none
+    int16_t isymfil = 0; // 0 none, 1 X axis, 2 Y axis, 3 centre
+    std::string filterText, symText, repeatText;
+    int32_t nrepeat = 0;
+    Array1<std::string> coordText{0, 23};
+    Array1<int32_t> IXM{0, 23}, JXM{0, 23}, sectorTab{0, 23};
+    // Pairs of the repeated sector elements (2k - 2, 2k - 1); element 24 is twice their count.
     Array1<float> repeatTab{0, 25};
     std::string qext, subpix; // "ON" or "OFF"
-    int32_t icomax = 0;       // number of selected pixels
+    int16_t ixyrgt = 0;       // selected pixels: 0 stale, 1 collected, 2 curves computed
+
+    // Selected pixels: count, and the collector's statistics.
+    int32_t icomax = 0;
+    float meanMask = 0, variance = 0, MSD = 0, msdRatio = 0, SumMaskMonit = 0;
+    float absMin = 0, absMax = 0;
+    Array1<float> totMask{1, 20}; // by slot: data file k at Nbc + k
+    int16_t ncurvMask = 0;        // curves per file counted for the band width npcurve
+    // The cell test of the collector: mean radius and angle of a cell, its covered fraction, its Q-extension
+    // flag, and the cell converted between map panels.
+    float radav = 0, angav = 0;
+    double cellFrac = 0;
+    int16_t pixExt = 0, ixconv = 0, iyconv = 0;
     int16_t idebugSector = 0;
     int16_t ismoothRep = 0;
     int16_t imultq = 0;
@@ -22,14 +43,36 @@ struct MaskingState {
     int16_t bHoleGo = 0;
 
     // Pixels removed by the beam-catcher mask and the holes, with the intensity each had, in removal
-    // order; pixRemoved(index) is the pixel's own index once removed, 0 otherwise. Sized to the sample
+    // order; removedMark(index) is the pixel's own index once removed, 0 otherwise. Sized to the sample
     // stack: a pixel is recorded once.
     int32_t nremoved = 0;
-    Array1<int32_t> iremoved{1, 1600000}, pixRemoved{1, 1600000};
+    Array1<int32_t> iremoved{1, 1600000}, removedMark{1, 1600000};
     Array1<float> vremoved{1, 1600000};
     // Selected pixels (and the points of one-dimensional data): abscissa, running number, value.
     Array1<double> xPix{1, 1000001}, absPix{1, 1000001}, aPix{1, 1000001}, varPix{1, 1000001};
     Array1<int32_t> ixPix{1, 1000001}, iyPix{1, 1000001}; // cell column and row
+    Array1<double> wPix{1, 1000001};                      // covered fraction of the cell
+    // Geometry of each hole slot (1..10): values 1..12 (the corners x1, y1 ... x4, y4 of a rectangle), and
+    // its scan box (first column, last column, first row, last row).
+    Array2<float> holeParam{1, 10, 1, 12};
+    Array2<int16_t> holeScanBox{1, 10, 1, 4};
+    Array2<float> obliqueTab{1, 10, 1, 8}; // outline corners of each hole slot, as drawn
+
+    // Curve computation: the bins' sums (weights, untransformed intensities), model means and Q means;
+    // the khi2 parts and the running extremes of the ordinate-range pass.
+    Array1<float> wnt{0, 11520}, sumnt{0, 11520}, modnt{0, 11520}, qxnt{0, 11520}, qynt{0, 11520},
+        qnt{0, 11520};
+    int16_t iscalAbsCur = 0, kms = 0, graph1Dset = 0;
+    int32_t ifoncsave = 0, ncurvfile = 0, npt1D = 0, nxLim = 0;
+    float bckGraph = 0;
+    double distCur = 0; // distance of the current file in binned-cell units
+    int32_t k = 0;      // point index shared with cellToUnit for one-dimensional data
+    double agop = 0, dagop = 0, agopm = 0, agopp = 0, Ragopm = 0, Ragopp = 0, denom = 0;
+    double invIRun = 0, q2IRun = 0, invIMax = 0, q2IMax = 0;
+    float qpIRun = 0, qpIMax = 0, IAtQMax = 0;
+    double yminCur = 0;
+    float ymaxCur = 0;
+    int16_t iylim = 0;    // ordinate limits: 0 reset, 1 stored, 2 automatic, 3 fixed
     int32_t npixfile = 0; // list keys per data file
     int16_t nint16 = 0;   // points of the weighted integration of the drawn curves
 };

@@ -3,11 +3,11 @@
 #include "state/program_state.h"
 
 void removePixel(int32_t index) {
-    if (g.pixRemoved(index) == 0 && g.nremoved < g.iremoved.ubound()) {
+    if (g.removedMark(index) == 0 && g.nremoved < g.iremoved.ubound()) {
         ++g.nremoved;
         g.iremoved(g.nremoved) = index;
         g.vremoved(g.nremoved) = g.SampleInt(index);
-        g.pixRemoved(index) = index;
+        g.removedMark(index) = index;
     }
     g.SampleInt(index) = 0;
 }
@@ -16,7 +16,7 @@ int16_t resetRemovedPixels() {
     for (int h = 1; h <= 10; ++h) g.holeTab(h - 1) = 0; // the shape codes
     for (int32_t n = g.nremoved; n >= 1; --n) {
         g.SampleInt(g.iremoved(n)) = g.vremoved(n);
-        g.pixRemoved(g.iremoved(n)) = 0;
+        g.removedMark(g.iremoved(n)) = 0;
     }
     for (int h = 1; h <= 10; ++h)
         for (int v = 1; v <= 10; ++v) g.holeTab((h - 1) + (v - 1) * 10) = 0;

@@ -67,6 +67,7 @@ void stackDataFile(int k, int32_t stride) {
         const float x = ll <= count ? g.bufferx(ll) : 0.0f;
         g.xPix(lk) = x;
         g.graphX(lk) = x;
+        if (lk <= g.absPoint.ubound()) g.absPoint(lk) = x;
         g.absPix(lk) = lk;
         g.aPix(lk) = v;
         g.jfnt(lk) = static_cast<int16_t>(k); // the data-file number, as the curves and the khi2 read it
@@ -103,7 +104,7 @@ bool readDataFiles() {
     }
     g.graphX.redim(0, curves ? g.ndlu * g.npcurve : g.ndlu * g.inxny, 0.0f);
     maps_as_read::forgetRemovedPixels();
-    for (int32_t i = 1; i <= std::min<int64_t>(values, g.pixRemoved.ubound()); ++i) g.pixRemoved(i) = 0;
+    for (int32_t i = 1; i <= std::min<int64_t>(values, g.removedMark.ubound()); ++i) g.removedMark(i) = 0;
     maps_as_read::beginData(firstNx, firstNy, values);
 
     for (int k = 1; k <= g.ndlu; ++k) {

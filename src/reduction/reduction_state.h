@@ -33,6 +33,7 @@ struct ReductionState {
     Array1<float> graphX;
     Array1<int16_t> jfnt{0, 111520};
     Array1<float> xnt{0, 11520}, amt{0, 11520}, rnt{0, 11520};
+    Array1<double> absPoint{1, 1000001}; // abscissa of each one-dimensional point as read
     int32_t nnormt = 0;
     double ratioCellDist = 0;
     // Several-files choice: 1 serial run, 2 side by side, 3 add, 4 embed, 5 embed with forced ratios.

@@ -288,7 +288,7 @@ TEST_F(BerlinTest, CurvesArePaddedTowardsQZero) {
     EXPECT_EQ(g.buffer(2), 5.0f);
     EXPECT_EQ(g.bufferu(6), 0.1f);
     EXPECT_EQ(g.Imax, 5.0f);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(g.IXM(k), (std::array<int, 4>{1, 6, 1, 1}[k - 1])) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(g.IXM(k), (std::array<int, 4>{1, 6, 1, 1}[k])) << k;
     EXPECT_EQ(g.JXM, g.IXM);
     EXPECT_EQ(g.Ecell, 10.0f);
     // Data file 2, blank-separated with a negative intensity: three points padded, then widened to nx1.

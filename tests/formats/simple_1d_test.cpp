@@ -55,10 +55,10 @@ TEST_F(Simple1DTest, TheCurveIsPaddedTowardsZeroAtItsMeanStep) {
     EXPECT_EQ(g.ymax, 100.0);
     EXPECT_FLOAT_EQ(g.xyscale(1), static_cast<float>((g.xmax - g.xmin) / 14));
     EXPECT_FLOAT_EQ(g.xminR4, static_cast<float>(g.xmin) * g.xyscale(1));
-    EXPECT_EQ(g.IXM(1), 1);
-    EXPECT_EQ(g.IXM(2), 14);
+    EXPECT_EQ(g.IXM(0), 1);
+    EXPECT_EQ(g.IXM(1), 14);
+    EXPECT_EQ(g.IXM(2), 1);
     EXPECT_EQ(g.IXM(3), 1);
-    EXPECT_EQ(g.IXM(4), 1);
     EXPECT_EQ(g.JXM, g.IXM);
     EXPECT_EQ(g.Ecell, 1.0f);
     EXPECT_EQ(g.Monit(5), 1.0f);

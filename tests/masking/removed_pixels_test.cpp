@@ -39,7 +39,7 @@ TEST_F(RemovedPixelsTest, APixelIsRecordedOnceAndGetsItsFirstValueBack) {
     EXPECT_EQ(g.nremoved, 0);
     for (int32_t n = 0; n < 4; ++n) {
         EXPECT_EQ(g.SampleInt(indexes[n]), values[n]);
-        EXPECT_EQ(g.pixRemoved(indexes[n]), 0);
+        EXPECT_EQ(g.removedMark(indexes[n]), 0);
     }
 }
 

@@ -91,7 +91,7 @@ TEST_F(BeamCatcherMaskTest, RemovesEachFilesDiscOnceAndRestores) {
         for (const auto& [x, y] : beamCatcherPixels(xc, yc, 3, false, 128, 128)) {
             const int32_t i = pixelIndex(x, y, k);
             EXPECT_EQ(g.SampleInt(i), 0.0f) << i;
-            EXPECT_EQ(g.pixRemoved(i), i);
+            EXPECT_EQ(g.removedMark(i), i);
             EXPECT_EQ(g.SampleErr(i), 0.5f) << "errors are kept";
         }
     }

@@ -60,7 +60,7 @@ protected:
         for (size_t i = 0; i < points.size(); ++i) {
             g.graphX(i + 1) = points[i].x;
             g.ant(i + 1) = points[i].intensity;
-            g.antErr(i + 1) = points[i].error;
+            g.errnt(i + 1) = points[i].error;
         }
         g.xminS(3) = 0;
         g.xmaxS(3) = 1;
@@ -199,16 +199,16 @@ TEST_F(DrawGraph, ModelAndComponentLines) {
     g.nfunc = 2;
     for (long i = 1; i <= 20; ++i) {
         g.bnt(i) = 2;           // y 372
-        g.compCurves(i, 1) = 6; // y 460 - 266 = 194
-        g.compCurves(i, 2) = 8; // y 106
+        g.compnt(i, 1) = 6; // y 460 - 266 = 194
+        g.compnt(i, 2) = 8; // y 106
     }
     g.bnt(19) = 5e6f; // far above: clamped, and the line comes back from there
-    g.compCurves(19, 2) = -7e6f;
+    g.compnt(19, 2) = -7e6f;
     DRAWGRAPH();
 
     const gdi::COLORREF orange = colourRow(4);
     EXPECT_EQ(g.bnt(19), 1e6f);
-    EXPECT_EQ(g.compCurves(19, 2), -1e6f);
+    EXPECT_EQ(g.compnt(19, 2), -1e6f);
     EXPECT_EQ(pixel(100, 372), orange); // 1 -> 2 -> ...
     EXPECT_EQ(pixel(250, 372), orange); // 4 -> 9 over the four empty points
     EXPECT_EQ(pixel(380, 372), orange); // ... -> 11
@@ -387,7 +387,7 @@ TEST_F(DrawGraph, DegenerateInputsDrawNothingHarmful) {
              const float nan = std::numeric_limits<float>::quiet_NaN();
              g.ant(1) = -std::numeric_limits<float>::infinity();
              g.ant(2) = nan;
-             g.antErr(3) = nan;
+             g.errnt(3) = nan;
              g.icod = 4;
              for (long i = 1; i <= 3; ++i) g.bnt(i) = nan;
          },
@@ -459,10 +459,10 @@ TEST_F(DrawGraph, PictureOfTheWorkspaceWindow) {
             const float model = guinier + porod;
             g.graphX(idx) = q;
             g.ant(idx) = model * (1 + 0.05f * std::sin(i * 1.7f + k));
-            g.antErr(idx) = 0.03f * model + 0.3f;
+            g.errnt(idx) = 0.03f * model + 0.3f;
             g.bnt(idx) = model;
-            g.compCurves(idx, 1) = guinier;
-            g.compCurves(idx, 2) = porod;
+            g.compnt(idx, 1) = guinier;
+            g.compnt(idx, 2) = porod;
         }
     g.xminS(3) = 0;
     g.xmaxS(3) = 0.1;

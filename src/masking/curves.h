@@ -1,0 +1,12 @@
+#pragma once
+// The curve computation: the selected pixels (or one-dimensional points) into the curve-point arrays.
+
+#include <cstdint>
+
+// Recomputes the curves (collecting the pixels again when ixyrgt is 0). Returns the status of the
+// collector or of the calculator: 0 done.
+int16_t pgrg();
+// The point calculator (one-dimensional points) and the pixel regrouping; 0, or 1 after "The number of
+// data points is too small".
+int16_t PGRGCALC1();
+int16_t PGRGCALC2();

@@ -1,0 +1,6 @@
+#include "masking/pixel_collector.h"
+
+// Lands with the collector.
+int16_t MKQRGT() {
+    return 0;
+}
