@@ -75,4 +75,10 @@ struct MaskingState {
     int16_t iylim = 0;    // ordinate limits: 0 reset, 1 stored, 2 automatic, 3 fixed
     int32_t npixfile = 0; // list keys per data file
     int16_t nint16 = 0;   // points of the weighted integration of the drawn curves
+
+    // The regrouping's table of the selected pixels (bin and Q of each): kept while this stays the same
+    // and is not 0; the curve computation sets 0 whenever it collects the pixels again. Threads of the
+    // regrouping: 0 every core.
+    uint64_t pixelListGen = 0;
+    int16_t regroupThreads = 0;
 };
