@@ -267,10 +267,11 @@ void arrangeWorkspace(bool oneDimensional) {
     Form3& f = forms::form<Form3>();
     const float r = g.form3ratio;
     f.Graph.Width(whole((g.graphW0 + 20) * r));
-    f.PGraph.Width(g.screenratio != 0 ? whole(g.graphW0 / 690.0 * 8070 * r / g.screenratio) : f.PGraph.Width());
+    f.PGraph.Width(g.screenratio != 0 ? whole(g.graphW0 / 690.0 * 8070 * r / g.screenratio)
+                                      : f.PGraph.Width());
     forms::Frame& pct = f.FramePct[3];
-    forms::Control* mapControls[] = {&f.Fmax,     &f.LXmax,      &f.LYMax,     &f.Tamin,
-                                     &f.CIntType, &f.CMenuMap,   &f.CD_Palette, &f.TPalName};
+    forms::Control* mapControls[] = {&f.Fmax,     &f.LXmax,    &f.LYMax,      &f.Tamin,
+                                     &f.CIntType, &f.CMenuMap, &f.CD_Palette, &f.TPalName};
     if (oneDimensional) {
         // Curves alone: the map's colour-scale controls have nothing to show.
         pct.Left(f.Graph.Width() + f.Graph.Left() + 10);
@@ -522,8 +523,8 @@ int16_t PGRGCALC1() {
                         plainText(g.mpic >= 1 && g.mpic <= g.parr.ubound() ? g.parr(g.mpic) : 0.0) +
                         "  agop=" + plainText(g.agop) + "  bnt(i)=" + plainText(g.bnt(i)));
             for (int c = 0; c < m.ncomp; ++c)
-                g.compnt(i, c + 1) = static_cast<float>(g.compnt(i, c + 1) +
-                                                        ordTransform(static_cast<float>(m.comp[c]), kind, xg));
+                g.compnt(i, c + 1) = static_cast<float>(
+                    g.compnt(i, c + 1) + ordTransform(static_cast<float>(m.comp[c]), kind, xg));
             addResidual(g.dagop, static_cast<double>(e) * e);
         }
     }
@@ -699,7 +700,8 @@ int16_t PGRGCALC2() {
     }
     if (!normalise) return 1;
     if (g.idebug > 0)
-        logLine("In PGRGCALC2  after norm ant(362)=" + plainText(g.ant(362)) + " bnt(362)=" + plainText(g.bnt(362)));
+        logLine("In PGRGCALC2  after norm ant(362)=" + plainText(g.ant(362)) +
+                " bnt(362)=" + plainText(g.bnt(362)));
     g.ixyrgt = 2;
     ordinateRangePass();
     return 0;

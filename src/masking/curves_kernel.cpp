@@ -33,7 +33,8 @@ public:
         }
         std::unique_lock lock(m_);
         while (static_cast<int>(threads_.size()) < helpers)
-            threads_.emplace_back([this, i = static_cast<int>(threads_.size()), seen = generation_] { loop(i, seen); });
+            threads_.emplace_back(
+                [this, i = static_cast<int>(threads_.size()), seen = generation_] { loop(i, seen); });
         job_ = &job;
         tasks_ = n;
         next_ = 0;
@@ -180,7 +181,8 @@ inline int32_t keyFile(float a, int32_t npixfile) {
 }
 
 struct Placer {
-    Placer(const Geometry& geo, const PixelLists& lists, Table& table, std::vector<float>& x, std::vector<float>& y)
+    Placer(const Geometry& geo, const PixelLists& lists, Table& table, std::vector<float>& x,
+           std::vector<float>& y)
         : G(geo), L(lists), t(table), qx(x), qy(y) {}
     const Geometry& G;
     const PixelLists& L;
@@ -337,7 +339,8 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
     // centre keeps the one before. Only then must the entries be placed in order on one thread.
     bool chained = false;
     if (geo.idimformat == 2 && !geo.slotCentres)
-        for (int32_t f = 0; f < geo.files; ++f) chained = chained || !geo.file[static_cast<size_t>(f)].ownCentre;
+        for (int32_t f = 0; f < geo.files; ++f)
+            chained = chained || !geo.file[static_cast<size_t>(f)].ownCentre;
     if (chained) {
         Placer p(geo, lists, t, qx, qy);
         double ux = geo.entryX, uy = geo.entryY;
@@ -396,7 +399,8 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
     t.sv.assign(placed, 0.0);
     t.I.assign(placed, 0.0f);
     t.bq.assign(placed, 0.0f);
-    for (std::vector<double>* v : {&t.W, &t.WQx, &t.WQy, &t.WQ, &t.WKey, &t.WV, &t.WI}) v->assign(kBins + 1, 0.0);
+    for (std::vector<double>* v : {&t.W, &t.WQx, &t.WQy, &t.WQ, &t.WKey, &t.WV, &t.WI})
+        v->assign(kBins + 1, 0.0);
     t.binFile.assign(kBins + 1, 0);
     std::vector<int32_t> next(t.start.begin(), t.start.end());
     for (int32_t i = 0; i < n; ++i) {

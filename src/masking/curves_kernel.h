@@ -14,8 +14,8 @@
 
 namespace regroup {
 
-constexpr int32_t kBins = 11520;   // curve points the arrays hold
-constexpr int32_t kMaxFiles = 32;  // data files whose curves fit in them (360 points each)
+constexpr int32_t kBins = 11520;  // curve points the arrays hold
+constexpr int32_t kMaxFiles = 32; // data files whose curves fit in them (360 points each)
 
 // The selected-pixel lists, entry p (1-based) at [p - 1].
 struct PixelLists {
@@ -30,32 +30,32 @@ struct PixelLists {
 
 // What one data file contributes to the geometry.
 struct FileGeometry {
-    float xc = 0, yc = 0;    // beam centre of the file's slot: the scattering vector of its cells
-    bool ownCentre = false;  // both coordinates non-zero: the centre in use becomes this one
-    float ratioWD = 1;       // wavelength-distance factor of the file
+    float xc = 0, yc = 0;   // beam centre of the file's slot: the scattering vector of its cells
+    bool ownCentre = false; // both coordinates non-zero: the centre in use becomes this one
+    float ratioWD = 1;      // wavelength-distance factor of the file
     bool operator==(const FileGeometry&) const = default;
 };
 
 struct Geometry {
-    int32_t files = 1;       // data files regrouped (at most kMaxFiles)
+    int32_t files = 1; // data files regrouped (at most kMaxFiles)
     std::array<FileGeometry, kMaxFiles> file{};
     double entryX = 0, entryY = 0; // centre in use before the first file is made current
     bool slotCentres = false;      // each file keeps its own centre for the Q components (imultq >= 3)
     double pil = 0, ratioCellDist = 0;
-    int16_t idimformat = 2;  // 1 curves, 2 detector images, other: no abscissa
-    int16_t mode = 2;        // graph unit: 1 cells, 2 Q
-    int16_t absKind = 1;     // abscissa transform
-    int16_t imask = 0;       // filter type
+    int16_t idimformat = 2;           // 1 curves, 2 detector images, other: no abscissa
+    int16_t mode = 2;                 // graph unit: 1 cells, 2 Q
+    int16_t absKind = 1;              // abscissa transform
+    int16_t imask = 0;                // filter type
     std::array<int16_t, 6> rectKms{}; // m_rectangles: 2 for a rectangle taller than wide, else 1
-    bool angleWrap = false;  // sector_Angle starting below 0: abscissae beyond nx come round
-    float xyscale = 0;       // bins per abscissa unit
+    bool angleWrap = false;           // sector_Angle starting below 0: abscissae beyond nx come round
+    float xyscale = 0;                // bins per abscissa unit
     double xmin = 0;
     int32_t nx = 0;
-    int32_t npcurve = 360;   // bins of one curve
+    int32_t npcurve = 360; // bins of one curve
     float xfileoffset = 360;
-    int32_t npixfile = 0;    // keys per data file, 0: one list
+    int32_t npixfile = 0; // keys per data file, 0: one list
     int32_t curvesPerFile = 1;
-    float unitValue = 0;     // Q components of one-dimensional data formats (the point's abscissa)
+    float unitValue = 0; // Q components of one-dimensional data formats (the point's abscissa)
     bool operator==(const Geometry&) const = default;
 };
 
