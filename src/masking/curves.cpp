@@ -4,6 +4,8 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -220,9 +222,20 @@ const regroup::Table& pixelTable(const regroup::Geometry& geo, int threads) {
 
 class PixelFile {
 public:
+    // Rewritten in place rather than emptied first: emptying a file gives its blocks back, which costs
+    // more than the one line a regrouping without a model writes. Without a program directory (no
+    // start-up) there is nowhere to put it; a pipe or a folder under its name is left alone.
     explicit PixelFile(int32_t count) {
-        // Without a program directory (no start-up) there is nowhere to put it.
-        open_ = !g.dirNameFull.empty() && out_.openOutput(g.dirNameFull + "selected_pixels.txt");
+        if (!g.dirNameFull.empty()) {
+            path_ = g.dirNameFull + "selected_pixels.txt";
+            std::error_code ec;
+            if (textio::isOrdinaryFile(path_)) {
+                oldSize_ = std::filesystem::file_size(path_, ec);
+                file_ = std::fopen(path_.c_str(), "r+b");
+            } else if (textio::isWritablePath(path_)) {
+                file_ = std::fopen(path_.c_str(), "wb");
+            }
+        }
         buf_ = std::to_string(count) + "\r\n";
     }
     ~PixelFile() { close(); }
@@ -241,8 +254,11 @@ public:
     }
     void close() {
         flush();
-        if (open_) out_.close();
-        open_ = false;
+        if (file_ == nullptr) return;
+        std::fclose(file_);
+        file_ = nullptr;
+        std::error_code ec;
+        if (oldSize_ > written_) std::filesystem::resize_file(path_, written_, ec);
     }
 
 private:
@@ -253,43 +269,57 @@ private:
         buf_.append(s, r.ec == std::errc{} ? r.ptr : s);
     }
     void flush() {
-        if (open_ && !buf_.empty()) out_.print(buf_);
+        if (file_ != nullptr && !buf_.empty()) written_ += std::fwrite(buf_.data(), 1, buf_.size(), file_);
         buf_.clear();
     }
-    textio::TextWriter out_;
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    uintmax_t oldSize_ = 0, written_ = 0;
     std::string buf_;
-    bool open_ = false;
 };
 
 // ---- The workspace window's arrangement for the curves.
 
+// Each property is set only when it changes: a picture box given a new size makes its picture anew.
+void left(forms::Control& c, double v) {
+    if (c.Left() != v) c.Left(v);
+}
+void top(forms::Control& c, double v) {
+    if (c.Top() != v) c.Top(v);
+}
+void width(forms::Control& c, double v) {
+    if (c.Width() != v) c.Width(v);
+}
+void visible(forms::Control& c, bool v) {
+    if (c.Visible() != v) c.Visible(v);
+}
+
 void arrangeWorkspace(bool oneDimensional) {
     Form3& f = forms::form<Form3>();
     const float r = g.form3ratio;
-    f.Graph.Width(whole((g.graphW0 + 20) * r));
-    f.PGraph.Width(g.screenratio != 0 ? whole(g.graphW0 / 690.0 * 8070 * r / g.screenratio)
-                                      : f.PGraph.Width());
+    width(f.Graph, whole((g.graphW0 + 20) * r));
+    if (g.screenratio != 0) width(f.PGraph, whole(g.graphW0 / 690.0 * 8070 * r / g.screenratio));
     forms::Frame& pct = f.FramePct[3];
     forms::Control* mapControls[] = {&f.Fmax,     &f.LXmax,    &f.LYMax,      &f.Tamin,
                                      &f.CIntType, &f.CMenuMap, &f.CD_Palette, &f.TPalName};
     if (oneDimensional) {
         // Curves alone: the map's colour-scale controls have nothing to show.
-        pct.Left(f.Graph.Width() + f.Graph.Left() + 10);
-        pct.Width(whole(170 * r));
-        pct.Caption("");
-        for (forms::Control* c : mapControls) c->Visible(false);
-        f.Frame2.Left(whole(10 * r));
+        left(pct, f.Graph.Width() + f.Graph.Left() + 10);
+        width(pct, whole(170 * r));
+        if (!pct.Caption().empty()) pct.Caption("");
+        for (forms::Control* c : mapControls) visible(*c, false);
+        left(f.Frame2, whole(10 * r));
         return;
     }
-    for (forms::Control* c : mapControls) c->Visible(true);
+    for (forms::Control* c : mapControls) visible(*c, true);
     const int32_t o = whole(30 * r);
     int32_t v = whole(f.Fmax.Top() - 2 * o);
     if (v < 0) v = 1;
-    f.CIntType.Top(v);
-    f.CD_Palette.Top(o + v);
-    f.TPalName.Top(o + v);
-    f.Tamin.Left(f.Fmax.Left());
-    pct.Width(whole(810 * r));
+    top(f.CIntType, v);
+    top(f.CD_Palette, o + v);
+    top(f.TPalName, o + v);
+    left(f.Tamin, f.Fmax.Left());
+    width(pct, whole(810 * r));
 }
 
 } // namespace
@@ -587,11 +617,14 @@ int16_t PGRGCALC2() {
     const int threads = regroupThreads();
     const regroup::Table& t = pixelTable(currentGeometry(C), threads);
     const int16_t kind = g.iscalOrdiCur;
-    regroup::OrdinateSums sums;
+    static regroup::OrdinateSums sums; // kept: a fit regroups at every cycle
     regroup::ordinateSums(t, {kind, g.ibacksub, g.bckGraph}, threads, sums);
 
     // The model, pixel by pixel in list order.
-    std::vector<double> bntS, modS, compS[5];
+    static std::vector<double> bntS, modS, compS[5];
+    bntS.clear();
+    modS.clear();
+    for (std::vector<double>& c : compS) c.clear();
     int32_t n = 0;
     int ncomp = 0;
     if (g.MP != 0) {
