@@ -11,6 +11,7 @@
 
 #include "app/logs.h"
 #include "fit/khi2.h"
+#include "fit/model_2d.h"
 #include "fit/model_entry.h"
 #include "graphics/curve_colours.h"
 #include "graphics/graph_renderer.h"
@@ -85,10 +86,11 @@ struct ModelValues {
     bool single = false; // one chosen function, in column 1
 };
 
-ModelValues modelAtPoint(bool capLarge) {
+// `known`: the whole model's value already worked out for this point.
+ModelValues modelAtPoint(bool capLarge, const double* known = nullptr) {
     ModelValues m;
     g.icompmod = 0;
-    m.value = pmodel();
+    m.value = known != nullptr ? *known : pmodel();
     if (capLarge && m.value > 1e15) m.value = 0;
     if (g.ifunccurves > 0 && g.ifunccurves < 10) {
         g.icompmod = 2;
@@ -121,6 +123,55 @@ void addResidual(double dagop, double variance) {
         g.agopp += term;
         g.Ragopp += std::abs(dagop);
     }
+}
+
+// The whole model at the pixels put in bins, in list order, as pmodel gives it: the two-dimensional
+// family is a pure function of its set-up per file, so the pixels go to the threads. False (nothing done)
+// for the other families and on one thread.
+bool modelAtPixels(const regroup::Table& t, int threads, std::vector<double>& values) {
+    if (g.idimfunc != 2 || threads <= 1) return false;
+    g.icompmod = 0;
+    if (g.ikresol == 0) g.npresol = 1;
+    values.assign(static_cast<size_t>(t.count), 0.0);
+    // Each file's set-up as pmodel builds it once the file is current.
+    const int32_t files = t.geometry.files;
+    std::vector<model2d::Setup> setups(static_cast<size_t>(files) + 1);
+    for (int16_t f = 1; f <= files; ++f) {
+        setCurveFile(f);
+        g.jfcur = f;
+        model2d::buildSetup(setups[static_cast<size_t>(f)], g, f);
+    }
+    constexpr int32_t kChunk = 2048;
+    const int32_t tasks = (t.count + kChunk - 1) / kChunk;
+    const ProgramState& s = g;
+    const int n = kResolutionPoints(s.ikresol, s.npresol, s.icompmod);
+    regroup::parallelFor(tasks, threads, [&](int32_t task) {
+        const int32_t first = task * kChunk, last = std::min(t.count, first + kChunk);
+        for (int32_t i = first; i < last; ++i) {
+            if (t.bin[static_cast<size_t>(i)] == 0) continue;
+            const model2d::Setup& setup = setups[static_cast<size_t>(t.file[static_cast<size_t>(i)])];
+            const double a1 = static_cast<float>(s.ixPix(i + 1)), a2 = static_cast<float>(s.iyPix(i + 1));
+            double sum = 0;
+            for (int k = 1; k <= n; ++k) {
+                double b = 1, resfac = 1.0;
+                if (n >= 2) {
+                    resfac = s.cdist(k, 10);
+                    b = s.bdist(k, 10);
+                }
+                sum += b * static_cast<double>(static_cast<float>(model2d::evaluate(setup, a1, a2, resfac)));
+            }
+            values[static_cast<size_t>(i)] = sum;
+        }
+    });
+    return true;
+}
+
+int modelThreads() {
+    // The model costs enough per pixel for the threads to pay from a small selection on.
+    if (g.icomax < 1024) return 1;
+    if (g.regroupThreads > 0) return g.regroupThreads;
+    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return cores;
 }
 
 // ---- The regrouping's table, kept while the pixel lists and the geometry hold.
@@ -630,15 +681,16 @@ int16_t PGRGCALC2() {
     if (g.MP != 0) {
         bntS.assign(kBins + 1, 0.0);
         modS.assign(kBins + 1, 0.0);
-        int16_t current = 0;
+        static std::vector<double> known;
+        const bool parallel = modelAtPixels(t, modelThreads(), known);
+        int32_t lastModelled = 0;
+        bool components = false;
         for (int32_t p = 1; p <= t.count; ++p) {
             const int16_t f = t.file[static_cast<size_t>(p - 1)];
             if (f == 0) continue;
-            if (f != current) {
-                setCurveFile(f);
-                g.jfcur = f;
-                current = f;
-            }
+            // Made current at every pixel: the models change the current-file ratios they read.
+            setCurveFile(f);
+            g.jfcur = f;
             const int32_t b = t.bin[static_cast<size_t>(p - 1)];
             if (b == 0) continue;
             double F = 1;
@@ -652,7 +704,9 @@ int16_t PGRGCALC2() {
             const double w = g.wPix(p);
             const float I = static_cast<float>(g.aPix(p));
             g.denom += g.varPix(p);
-            const ModelValues m = modelAtPoint(true);
+            const ModelValues m = modelAtPoint(true, parallel ? &known[static_cast<size_t>(p - 1)] : nullptr);
+            lastModelled = p;
+            components = components || m.ncomp > 0;
             g.agop = m.value;
             g.dagop = (g.agop - I) * F;
             bntS[static_cast<size_t>(b)] += w * ordTransform(static_cast<float>(g.agop), kind, q);
@@ -667,6 +721,19 @@ int16_t PGRGCALC2() {
                 ++n;
                 addResidual(g.dagop, g.varPix(p));
             }
+        }
+        // The models leave working values in the program state (the function walked last): one more
+        // evaluation at the last pixel leaves them as a walk through pmodel does.
+        if (parallel && lastModelled > 0 && !components) {
+            g.A1 = static_cast<float>(g.ixPix(lastModelled));
+            g.A2 = static_cast<float>(g.iyPix(lastModelled));
+            const int16_t f = t.file[static_cast<size_t>(lastModelled - 1)];
+            setCurveFile(f);
+            g.jfcur = f;
+            const int16_t icompmod = g.icompmod;
+            g.icompmod = 0;
+            pmodel();
+            g.icompmod = icompmod;
         }
     }
     listing.close();

@@ -70,6 +70,7 @@ int16_t regroup2D() {
     g.npixfile = g.imult >= 2 ? static_cast<int32_t>(std::nearbyint(1000001.0 / g.ndlu)) : 0;
     g.icodsave = g.icod;
     g.ifoncsave = g.ifonc;
+    g.agopm = g.agopp = g.Ragopm = g.Ragopp = g.denom = 0;
     for (long i = 1; i <= 11520; ++i) g.errnt(i) = g.wnt(i) = g.bnt(i) = 0;
     return PGRGCALC2();
 }
@@ -441,5 +442,73 @@ TEST_F(Regrouping, DegenerateSettingsNeitherCrashNorMisplace) {
             c.imult >= 2 && c.ndlu > 0 ? static_cast<int32_t>(std::nearbyint(1000001.0 / c.ndlu)) : 0;
         EXPECT_EQ(PGRGCALC2(), 0);
         EXPECT_EQ(g.wnt(15), c.wnt15);
+    }
+}
+
+// With a model of the two-dimensional family the pixels' model values are worked out on the threads; the
+// model curve and the khi2 parts are those of the walk through pmodel, bit for bit.
+TEST_F(Regrouping, TheModelOnThreadsGivesTheSameCurveAndKhi2Parts) {
+    detector(3);
+    g.iiq = 2;
+    g.xyscale(1) = 400;
+    // Spheres (radius 8) on a flat background.
+    g.icod = 3;
+    g.ifonc = 210;
+    g.idimfunc = 2;
+    g.ninteg = 32;
+    for (int r = 1; r <= 12; ++r) g.cdist(1, r) = g.bdist(1, r) = 1;
+    g.multWeight(1) = 1;
+    g.nwidc(1) = g.nwidc(2) = 1;
+    g.widc(1, 1) = 1;
+    g.geomPar(1) = 0.5f;
+    g.distRef = 1e9;
+    g.Wav(5) = 6;
+    g.Dist(5) = 2000;
+    g.npbck = 1;
+    g.nfunc = 1;
+    g.ityp(1) = 5;
+    g.nptyp(1) = 2;
+    g.MP = g.m = 3;
+    g.parr(1) = 1;
+    g.parr(2) = 1000;
+    g.parr(3) = 8;
+    std::vector<Pixel> pixels;
+    for (int x = 33; x <= 96; ++x)
+        for (int y = 33; y <= 96; ++y) {
+            const double r = std::hypot(x - 64.0, y - 64.0);
+            if (r == 0) continue;
+            const double a = 800 / (1 + r * r / 100) + (x * 3 + y) % 5;
+            pixels.push_back({x, y, r, a, a});
+        }
+    setPixels(pixels);
+
+    struct Result {
+        std::vector<float> bnt, modnt;
+        double agopm, agopp, Ragopm, Ragopp;
+    };
+    auto run = [&](int threads) {
+        g.regroupThreads = static_cast<int16_t>(threads);
+        EXPECT_EQ(regroup2D(), 0);
+        return Result{{g.bnt.begin(), g.bnt.end()},
+                      {g.modnt.begin(), g.modnt.end()},
+                      g.agopm,
+                      g.agopp,
+                      g.Ragopm,
+                      g.Ragopp};
+    };
+    const Result one = run(1);
+    EXPECT_GT(one.agopm + one.agopp, 0.0);
+    float largest = 0;
+    for (float b : one.bnt) largest = std::max(largest, b);
+    EXPECT_GT(largest, 1.0f);
+    for (int threads : {4, 8}) {
+        const Result other = run(threads);
+        EXPECT_EQ(std::memcmp(one.bnt.data(), other.bnt.data(), one.bnt.size() * sizeof(float)), 0)
+            << threads;
+        EXPECT_EQ(std::memcmp(one.modnt.data(), other.modnt.data(), one.modnt.size() * sizeof(float)), 0);
+        EXPECT_EQ(one.agopm, other.agopm);
+        EXPECT_EQ(one.agopp, other.agopp);
+        EXPECT_EQ(one.Ragopm, other.Ragopm);
+        EXPECT_EQ(one.Ragopp, other.Ragopp);
     }
 }
