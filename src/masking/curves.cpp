@@ -666,6 +666,7 @@ int16_t PGRGCALC2() {
     PixelFile listing(g.icomax);
 
     const int threads = regroupThreads();
+    g.xyscale(2) = static_cast<float>(g.xmin * g.xyscale(1));
     const regroup::Table& t = pixelTable(currentGeometry(C), threads);
     const int16_t kind = g.iscalOrdiCur;
     static regroup::OrdinateSums sums; // kept: a fit regroups at every cycle
@@ -752,7 +753,7 @@ int16_t PGRGCALC2() {
     }
     if (g.idimformat == 1)
         for (int32_t p = 1; p <= t.count; ++p)
-            if (t.file[static_cast<size_t>(p - 1)] != 0 && !t.offset.empty())
+            if (!t.offset.empty() && !std::isnan(t.offset[static_cast<size_t>(p - 1)]))
                 setGraphX(p, t.offset[static_cast<size_t>(p - 1)]);
     bool normalise = true;
     if (g.MP > 0) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -332,8 +333,11 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
     t.bin.assign(un, 0);
     t.file.assign(un, 0);
     t.q.assign(un, 0.0f);
-    t.offset.assign(geo.idimformat == 1 ? un : 0, 0.0f);
-    std::vector<float> qx(un, 0.0f), qy(un, 0.0f);
+    t.offset.assign(geo.idimformat == 1 ? un : 0, std::numeric_limits<float>::quiet_NaN());
+    // Scratch kept from build to build: fresh memory costs a page fault per page.
+    static std::vector<float> qx, qy;
+    qx.assign(un, 0.0f);
+    qy.assign(un, 0.0f);
 
     // The centre in use for the Q components passes from file to file: a file whose slot has no full
     // centre keeps the one before. Only then must the entries be placed in order on one thread.
@@ -382,49 +386,93 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
             break;
         }
 
-    // The pixels in bins, each bin in list order; the sums that do not depend on the ordinate go with them.
+    // The pixels in bins, each bin in list order: a counting sort over the tasks of the placement, each
+    // task's pixels after those of the tasks before it.
+    const int32_t tasks = std::max<int32_t>(1, (n + kEntriesPerTask - 1) / kEntriesPerTask);
+    static std::vector<int32_t> counts; // bin b, task r at b * tasks + r
+    const size_t ut = static_cast<size_t>(tasks);
+    counts.assign(ut * (kBins + 1), 0);
+    parallelFor(tasks, threads, [&](int32_t r) {
+        int32_t* c = counts.data() + r;
+        const int32_t first = r * kEntriesPerTask, last = std::min(n, first + kEntriesPerTask);
+        for (int32_t i = first; i < last; ++i) ++c[static_cast<size_t>(t.bin[static_cast<size_t>(i)]) * ut];
+    });
     t.start.assign(kBins + 2, 0);
-    for (int32_t i = 0; i < n; ++i) ++t.start[static_cast<size_t>(t.bin[static_cast<size_t>(i)])];
-    const int32_t skipped = t.start[0];
     int32_t pos = 0;
     for (int32_t b = 1; b <= kBins; ++b) {
-        const int32_t c = t.start[static_cast<size_t>(b)];
         t.start[static_cast<size_t>(b)] = pos;
-        pos += c;
+        int32_t* c = counts.data() + static_cast<size_t>(b) * ut;
+        for (size_t r = 0; r < ut; ++r) {
+            const int32_t k = c[r];
+            c[r] = pos; // where task r's first pixel of bin b goes
+            pos += k;
+        }
     }
-    t.start[0] = 0;
     t.start[kBins + 1] = pos;
-    const size_t placed = static_cast<size_t>(n - skipped);
-    t.w.assign(placed, 0.0);
-    t.sv.assign(placed, 0.0);
-    t.I.assign(placed, 0.0f);
-    t.bq.assign(placed, 0.0f);
+    const size_t placed = static_cast<size_t>(pos);
+    t.w.resize(placed);
+    t.sv.resize(placed);
+    t.I.resize(placed);
+    t.bq.resize(placed);
+    static std::vector<float> sqx, sqy, sv;
+    static std::vector<double> skey;
+    static std::vector<int16_t> sfile;
+    sqx.resize(placed);
+    sqy.resize(placed);
+    sv.resize(placed);
+    skey.resize(placed);
+    sfile.resize(placed);
+    parallelFor(tasks, threads, [&](int32_t r) {
+        int32_t* next = counts.data() + r;
+        const int32_t first = r * kEntriesPerTask, last = std::min(n, first + kEntriesPerTask);
+        for (int32_t i = first; i < last; ++i) {
+            const size_t ui = static_cast<size_t>(i);
+            const int32_t b = t.bin[ui];
+            if (b == 0) continue;
+            const size_t k = static_cast<size_t>(next[static_cast<size_t>(b) * ut]++);
+            const float V = static_cast<float>(lists.var[i]);
+            t.w[k] = lists.w[i];
+            t.I[k] = static_cast<float>(lists.a[i]);
+            t.bq[k] = t.q[ui];
+            t.sv[k] = V > 0 ? std::sqrt(static_cast<double>(V)) : 0.0;
+            sv[k] = V;
+            sqx[k] = qx[ui];
+            sqy[k] = qy[ui];
+            skey[k] = lists.key[i];
+            sfile[k] = t.file[ui];
+        }
+    });
+    // The sums that do not depend on the ordinate, bin by bin.
     for (std::vector<double>* v : {&t.W, &t.WQx, &t.WQy, &t.WQ, &t.WKey, &t.WV, &t.WI})
         v->assign(kBins + 1, 0.0);
     t.binFile.assign(kBins + 1, 0);
-    std::vector<int32_t> next(t.start.begin(), t.start.end());
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t b = t.bin[static_cast<size_t>(i)];
-        if (b == 0) continue;
-        const size_t s = static_cast<size_t>(next[static_cast<size_t>(b)]++);
-        const double w = lists.w[i];
-        const float I = static_cast<float>(lists.a[i]);
-        const float V = static_cast<float>(lists.var[i]);
-        const float q = t.q[static_cast<size_t>(i)];
-        t.w[s] = w;
-        t.I[s] = I;
-        t.bq[s] = q;
-        t.sv[s] = V > 0 ? std::sqrt(static_cast<double>(V)) : 0.0;
-        const size_t ub = static_cast<size_t>(b);
-        t.W[ub] += w;
-        t.WQx[ub] += w * qx[static_cast<size_t>(i)];
-        t.WQy[ub] += w * qy[static_cast<size_t>(i)];
-        t.WQ[ub] += w * q;
-        t.WKey[ub] += w * lists.key[i];
-        t.WV[ub] += w * V;
-        t.WI[ub] += w * ordinateK<1>(I, q, 0, 0);
-        t.binFile[ub] = t.file[static_cast<size_t>(i)];
-    }
+    constexpr int32_t kBinsPerTask = 256;
+    parallelFor((kBins + kBinsPerTask - 1) / kBinsPerTask, threads, [&](int32_t r) {
+        const int32_t b0 = 1 + r * kBinsPerTask, b1 = std::min(kBins, b0 + kBinsPerTask - 1);
+        for (int32_t b = b0; b <= b1; ++b) {
+            const size_t ub = static_cast<size_t>(b);
+            double W = 0, WQx = 0, WQy = 0, WQ = 0, WKey = 0, WV = 0, WI = 0;
+            for (size_t k = static_cast<size_t>(t.start[ub]), e = static_cast<size_t>(t.start[ub + 1]); k < e;
+                 ++k) {
+                const double w = t.w[k];
+                W += w;
+                WQx += w * sqx[k];
+                WQy += w * sqy[k];
+                WQ += w * t.bq[k];
+                WKey += w * skey[k];
+                WV += w * sv[k];
+                WI += w * ordinateK<1>(t.I[k], t.bq[k], 0, 0);
+                t.binFile[ub] = sfile[k];
+            }
+            t.W[ub] = W;
+            t.WQx[ub] = WQx;
+            t.WQy[ub] = WQy;
+            t.WQ[ub] = WQ;
+            t.WKey[ub] = WKey;
+            t.WV[ub] = WV;
+            t.WI[ub] = WI;
+        }
+    });
 }
 
 void ordinateSums(const Table& t, const Ordinate& o, int threads, OrdinateSums& out) {
