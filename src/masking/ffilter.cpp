@@ -80,7 +80,7 @@ FFilter::FFilter() : forms::Form("FFilter") {
     setCentred(true);
 
     FrFilter.Caption("Filter");
-    FrFilter.Move(120, 60, 10320, 5400);
+    FrFilter.Move(120, 60, 10440, 6690);
     LDefinition.Caption("Definition by");
     LDefinition.Move(2400, 240, 1400, 255);
     LMouse.Caption("mouse");

@@ -450,3 +450,14 @@ TEST_F(FilterOnTheSampleTest, ASectorWithoutOuterRadiusIsAFailure) {
     EXPECT_TRUE(wasShown("There is a problem with the filter/mask coordinates: check the coordinates table"));
     EXPECT_EQ(readTextFile(g.histoPath), before);
 }
+
+// The regrouping modes put their ring into the window as soon as the data are shown.
+TEST_F(FilterOnTheSampleTest, TheRegroupingModesApplyTheirRingWhenTheDataAreShown) {
+    g.MODEPROG = "V_QOLMIR1";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    const std::string line = read("datv/VRQfilter.txt");
+    EXPECT_EQ(line.substr(0, 29), "sector_Radius none 0 0. 360. ");
+    EXPECT_EQ(forms::form<FFilter>().Tfilter[3].Text(), "70.4");
+    EXPECT_TRUE(forms::form<Form3>().TStorgSuffixa.Visible());
+}
