@@ -291,6 +291,18 @@ TEST_F(FilterOverlayDrawing, MultipleRectanglesAndSpikes) {
     EXPECT_EQ(pixel(70, 256 - 58), row(2));
     EXPECT_EQ(pixel(110, 256 - 98), row(3));
 
+    // Two rectangles, the second row empty: the transposed first one is drawn and kept for the collector.
+    blank();
+    g.imask = 5;
+    coordinates({10, 20, 30, 40, 0, 0, 0, 0});
+    ASSERT_EQ(MKQRGM(), 0);
+    EXPECT_EQ(g.nelem, 2);
+    EXPECT_EQ(g.JXM(4), 30);
+    EXPECT_EQ(g.JXM(5), 40);
+    EXPECT_EQ(g.JXM(6), 10);
+    EXPECT_EQ(g.JXM(7), 20);
+    EXPECT_EQ(pixel(70, 256 - 18), row(2)); // lower edge of the second, in the colour of curve 2
+
     // Spikes: nothing drawn, but the clip rectangle, TRJ, JXM and ixyrgt are set.
     blank();
     g.imask = 8;
