@@ -13,6 +13,7 @@
 #include "graphics/axes.h"
 #include "graphics/curve_colours.h"
 #include "graphics/filter_overlay.h"
+#include "masking/curve_file.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
@@ -409,7 +410,7 @@ int16_t DRAWMAP() {
     for (int32_t f = 1; f <= files; ++f) {
         const long slot = g.Nbc + f;
         g.mapFileNames(f) = shortName(g.C_fn(slot));
-        // setCurveFile(f) goes here (the file's beam centre and ratios) once the regrouping has it.
+        g.istat = setCurveFile(static_cast<int16_t>(f));
         g.jfich = static_cast<int16_t>(f);
 
         imgLeft[f] = static_cast<float>(g.ixPanel1(f)) + g.tr(1, f);

@@ -213,12 +213,8 @@ protected:
                 if (pixel(x + dx, y + dy) == c) return true;
         return false;
     }
-    // Twice the number of repeated sectors. The curve count reads element 25 until it moves to element
-    // 24 with the filter definition: both are set.
-    static void repeats(float twice) {
-        g.repeatTab(24) = twice;
-        g.repeatTab(25) = twice;
-    }
+    // Twice the number of repeated sectors.
+    static void repeats(float twice) { g.repeatTab(24) = twice; }
     static void coordinates(std::initializer_list<int32_t> values) {
         long i = 0;
         for (int32_t v : values) g.IXM(i++) = v;
@@ -359,7 +355,7 @@ protected:
             for (int j = 1; j <= 128; ++j) g.SampleInt(pixelIndex(i, j, 1, 128, 128)) = 5;
         g.Centre(g.Nbc + 1) = 64.5f;
         g.Centre(g.Nbc + 21) = 64;
-        g.repeatTab(24) = g.repeatTab(25) = 2;
+        g.repeatTab(24) = 2;
         g.curveColors(4) = 250;
         g.curveColors(20) = 0;
         g.curveColors(36) = 250;
