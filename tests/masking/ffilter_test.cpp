@@ -130,6 +130,13 @@ TEST_F(FilterWindowTest, TheLoadReadsTheStoredLineOrTheDefault) {
     EXPECT_EQ(w->LFilter1.Caption(), "Ang_min");
     EXPECT_TRUE(w->TfilterR.Visible());
 
+    // Three blanks leave an empty field: the box shows it empty, and a first-four box counts as 1.
+    write("datv/VRQfilter.txt", "rectangle_H none 0   20 30 40\r\n");
+    reload();
+    EXPECT_EQ(boxes(0, 3), (std::vector<std::string>{"", "20", "30", "40"}));
+    EXPECT_EQ(g.coordText(0), "1");
+    EXPECT_EQ(g.IXM(0), 1);
+
     // Names the list does not hold load with their codes; an unknown one is no filter.
     const struct {
         const char* line;
