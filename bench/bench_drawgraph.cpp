@@ -34,7 +34,7 @@ struct LoadedWorkspace : bench::StartedProgram {
         g.imask = 6; // m_rectangles
         g.nelem = 32;
         curvesPerFile();
-        g.npcurve = g.nptCurve = 360;
+        g.npcurve = g.nxLim = 360;
         g.xmin = 0;
         g.xmax = 1;
         g.xyscale(1) = 360;

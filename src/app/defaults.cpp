@@ -141,7 +141,7 @@ void setCurveFileDefaults() {
 
 void setHoleDefaults() {
     g.imask = 0;
-    g.repeatTab(25) = 2.0f;
+    g.repeatTab(24) = 2.0f;
     g.qext = "OFF";
     g.subpix = "OFF";
     g.icomax = 0;

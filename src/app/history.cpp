@@ -404,7 +404,7 @@ FilterRecord parseFilterLine(std::string_view line) {
     r.type = at(f, 0);
     r.symmetry = at(f, 1);
     r.repeat = at(f, 2);
-    for (size_t i = 0; i < 24; ++i) r.boxes[i] = i + 3 < f.size() && !f[i + 3].empty() ? f[i + 3] : "0";
+    for (size_t i = 0; i < 24; ++i) r.boxes[i] = i + 3 < f.size() ? f[i + 3] : "0";
     return r;
 }
 

@@ -41,7 +41,7 @@ int16_t curvesPerFile() {
     g.ifiledraw(1) = 4;
     g.ifiledraw(2) = 2;
     g.ifiledraw(3) = 3;
-    g.nbCurves = curve_colours::curveCount(g.imask, g.ndlu, g.nelem, g.repeatTab(25));
+    g.nbCurves = curve_colours::curveCount(g.imask, g.ndlu, g.nelem, g.repeatTab(24));
     if (g.nbCurves > 3 || (g.imult == 2 && g.ndlu > 1))
         for (long i = 1; i <= 16; ++i) g.ifiledraw(i) = static_cast<int32_t>(i);
     // Without a data file there is no curve per file.

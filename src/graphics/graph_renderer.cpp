@@ -375,7 +375,7 @@ int32_t DRAWGRAPH() {
             textio::printLine(debugFile, "DRAWGRAPH   file=" + plainText(g.jfich) + "  element " +
                                              plainText(kk) + " kman=" + plainText(kman) +
                                              " kmaskf=" + plainText(c.code));
-            g.nlim = static_cast<int16_t>(g.imask == 4 ? 360 : std::clamp<int32_t>(g.nptCurve, 0, 32767));
+            g.nlim = static_cast<int16_t>(g.imask == 4 ? 360 : std::clamp<int32_t>(g.nxLim, 0, 32767));
             writeLog("DRAWGRAPH    nx=" + plainText(g.nx) + "   nlim=" + plainText(g.nlim));
             // A curve starting beyond the arrays, or running past their end, is cut there.
             const long first = k * perCurve;

@@ -12,7 +12,7 @@ struct GraphState {
     // half-length, and the model's components (columns 1..5).
     Array1<float> ant{0, 11520}, bnt{0, 11520}, errnt{0, 11520};
     Array2<float> compnt{0, 11520, 1, 5};
-    int32_t nptCurve = 0;                // points of each curve
+    int32_t nxLim = 0;                   // points of each curve: the graph's abscissa cells
     Array1<float> xyscale{1, 2};         // 1: points per abscissa unit of the regrouping
     int16_t iscalOrdiCur = 0;            // ordinate code the curves were computed with
     Array1<std::string> sParName{0, 43}; // parameter names by code

@@ -12,6 +12,8 @@
 #include "fit/model_entry.h"
 #include "graphics/axes.h"
 #include "graphics/curve_colours.h"
+#include "graphics/filter_overlay.h"
+#include "masking/curve_file.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
@@ -408,7 +410,7 @@ int16_t DRAWMAP() {
     for (int32_t f = 1; f <= files; ++f) {
         const long slot = g.Nbc + f;
         g.mapFileNames(f) = shortName(g.C_fn(slot));
-        // setCurveFile(f) goes here (the file's beam centre and ratios) once the regrouping has it.
+        g.istat = setCurveFile(static_cast<int16_t>(f));
         g.jfich = static_cast<int16_t>(f);
 
         imgLeft[f] = static_cast<float>(g.ixPanel1(f)) + g.tr(1, f);
@@ -472,8 +474,9 @@ int16_t DRAWMAP() {
 
         // The filter overlay is drawn for the first file's geometry in the embedding modes.
         if (g.imult >= 4 && f >= 2) g.jfich = 1;
-        // The filter overlay (MKQRGM) goes here when imask >= 1; a result of 1 or more ends the drawing
-        // at once with 1 (no labels, no later files, no colour bar).
+        // A filter whose outline cannot be drawn ends the drawing at once (no labels, no later files, no
+        // colour bar).
+        if (g.imask >= 1 && MKQRGM() >= 1) return 1;
         pct.Refresh();
 
         if (g.idcalxScalesMap >= 1) {

@@ -15,7 +15,7 @@ struct InputBatchState {
     Array1<int32_t> selRank{0, 1000};
     Array1<std::string> thickText{0, 1000};
     std::string Wnorm;
-    int16_t Step1D = 0;
+    float Step1D = 0; // fixed abscissa step of the one-dimensional output, 0 when unset
     std::string SameTrans;
     int16_t iE3first = 0, itransShown = 0, inameTyped = 0, iname0Typed = 0;
     int16_t greyLevel = 0;

@@ -1,51 +1,71 @@
 // The form's three reading buttons.
 #include "app/logs.h"
+#include "graphics/graph_renderer.h"
 #include "input_classic/fenterdata.h"
+#include "masking/curves.h"
+#include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
 #include "reduction/display_chain.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
 
 namespace {
-void log(const std::string& text) { g.istat = writeLog(text); }
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
 const char* const kNewLine = "\n\r";
 
-// Reads the files, validates the input and lists the data folder; the filter and the curves that the
-// "draw" button adds come with the masking window.
+// Reads the files, validates the input and lists the data folder.
 void readValidateAndList(FEnterData& form, const std::string& button) {
     log(button + " starts");
     CReadFiles_f();
     g.lstat = form.EnterDataOK_f();
     g.istat = filesinDir(g.nc(g.Nbc + 1));
+    if (g.lstat == 1) form.EnterDataOK.Cancel(true);
     g.imult = 2;
-    log(button + " ends");
 }
 } // namespace
 
 void FEnterData::CReadFiles_Click() {
     log("Enterdata starts");
     CReadFiles_f();
-    for (forms::CommandButton* b : {&CReadFiles, &CreadFilesOK, &CreadFilesOKDraw, &DataFileName, &CDeleteFile})
+    for (forms::CommandButton* b :
+         {&CReadFiles, &CreadFilesOK, &CreadFilesOKDraw, &DataFileName, &CDeleteFile})
         b->Visible(true);
     if (g.iHelpBeg == 1 && g.iOldProcess == 0) {
         Show();
         const std::string nl = kNewLine;
-        forms::MsgBox("Read the files " + nl + " - make sure all the context informations are right:" + nl +
-                      " - transmissions, wavelengths, distances, centre position and beam-catcher size" + nl +
-                      " - once you are happy with that, click on the 'OK' button" + nl +
-                      " - this will display the corrected data as a map" + nl +
-                      " - if you have input several data files the software will ask you what you want. You "
-                      "may :" +
-                      nl + "     - display up to 16 files side by side" + nl +
-                      "     - and then make a simultaneous data treatment for up to 3 files" + nl +
-                      "     - or 'embed' 2 or 3 files obtained at various distances and treat them together " +
-                      nl + "     - take care of any number of files one after the other (= sequence) ");
+        forms::MsgBox(
+            "Read the files " + nl + " - make sure all the context informations are right:" + nl +
+            " - transmissions, wavelengths, distances, centre position and beam-catcher size" + nl +
+            " - once you are happy with that, click on the 'OK' button" + nl +
+            " - this will display the corrected data as a map" + nl +
+            " - if you have input several data files the software will ask you what you want. You "
+            "may :" +
+            nl + "     - display up to 16 files side by side" + nl +
+            "     - and then make a simultaneous data treatment for up to 3 files" + nl +
+            "     - or 'embed' 2 or 3 files obtained at various distances and treat them together " + nl +
+            "     - take care of any number of files one after the other (= sequence) ");
     }
 }
 
-void FEnterData::CreadFilesOK_Click() { readValidateAndList(*this, "CreadFilesOK_Click"); }
+void FEnterData::CreadFilesOK_Click() {
+    readValidateAndList(*this, "CreadFilesOK_Click");
+    log("CreadFilesOK_Click ends");
+}
 
+// The filter is applied to the new data at once; the curves follow when a fit is set up.
 int16_t FEnterData::CreadFilesOKDraw_f() {
     readValidateAndList(*this, "CreadFilesOKdraw_Click");
+    FFilter& filterWindow = forms::form<FFilter>();
+    g.istat = filterWindow.FCOK_f();
+    filterWindow.Hide();
+    if (g.icod > 3) {
+        if (g.idebug > 0) log("In CreadFilesOKDraw_Click  call pgrg");
+        g.istat = pgrg();
+        if (g.idebug > 0) log("In CreadFilesOKDraw_Click  call DrawGraph");
+        g.lstat = DRAWGRAPH();
+    }
+    log("CreadFilesOKdraw_Click ends");
     return 0;
 }

@@ -1,6 +1,242 @@
 #include "masking/graph_limits.h"
 
-// Lands with the graph limits.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/logs.h"
+#include "graphics/axes.h"
+#include "masking/q_conversions.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+
+namespace graph_limits {
+
+double radialExtent(int32_t nx, int32_t ny, double xc, double yc) {
+    const double ex = std::abs(xc - 0.5 * nx) + 0.57 * nx;
+    const double ey = std::abs(yc - 0.5 * ny) + 0.57 * ny;
+    return std::max(ex, ey);
+}
+
+float abscissaScale(double w, double xmax, float xminR4, float step1D) {
+    if (step1D != 0) return step1D;
+    const auto scale = static_cast<float>(w / (xmax - static_cast<double>(xminR4)));
+    // Equal limits leave no span to spread the bins over: one abscissa unit takes the graph's width.
+    if (!std::isfinite(scale) || scale == 0) return static_cast<float>(w);
+    return scale;
+}
+
+bool automaticYmax(int16_t code, const OrdinateExtremes& e, double& ymax) {
+    double v = 0;
+    switch (code) {
+    case 1:
+        v = e.ymaxS1 - e.bckGraph;
+        break;
+    case 2:
+    case 4:
+        v = qconv::ordTransform(static_cast<float>(e.ymaxS1), code, static_cast<float>(e.xmaxS1), e.ibacksub,
+                                e.bckGraph);
+        break;
+    case 3:
+    case 5:
+        v = 1.2 / (e.invIMax - e.bckGraph);
+        break;
+    case 6:
+    case 7:
+        v = 1.2 * (e.q2IMax / e.IAtQMax) * (static_cast<double>(e.IAtQMax) - e.bckGraph);
+        break;
+    case 8:
+        v = 1.2 * (static_cast<double>(e.qpIMax) / e.IAtQMax) * (static_cast<double>(e.IAtQMax) - e.bckGraph);
+        break;
+    default:
+        return false;
+    }
+    // A graph of zero or infinite height cannot be drawn: the limits in force stay.
+    if (!std::isfinite(v) || v == 0) return false;
+    ymax = v;
+    return true;
+}
+
+} // namespace graph_limits
+
+namespace {
+
+std::string limitsLine(const std::string& head) {
+    return head + plainText(g.iregs) + "   iiq=" + plainText(g.iiq) + "   axi(1)=" + plainText(g.xminS(1)) +
+           "  axa(1)=" + plainText(g.xmaxS(1)) + "   axi(2)=" + plainText(g.xminS(2)) +
+           "  axa(2)=" + plainText(g.xmaxS(2)) + "   axi(3)=" + plainText(g.xminS(3)) +
+           "  axa(3)=" + plainText(g.xmaxS(3));
+}
+
+// The abscissa list of the graph settings as it stands.
+std::string abscissaChoice() {
+    const auto& choices = axes::titleChoices();
+    return choices.abscissa ? choices.abscissa() : g.menuScalAbsText;
+}
+
+void abscissaLimits() {
+    const int16_t kms = g.kms;
+    const long first = g.Nbc + 1; // slot of data file 1
+    int32_t u = g.iiq;
+
+    // 1. Defaults from the filter type and the detector.
+    if (g.iregs == 0) {
+        g.xmin = 0;
+        if (g.idimf != 1) {
+            switch (g.imask) {
+            case 1:
+            case 5:
+            case 6:
+                g.xmax = g.nx;
+                break;
+            case 2:
+                g.xmax = g.ny;
+                break;
+            case 3:
+            case 7:
+                g.xmax = graph_limits::radialExtent(g.nx, g.ny, g.Centre(first), g.Centre(first + 20));
+                break;
+            default:
+                break;
+            }
+        }
+        if (g.imask == 4) {
+            g.xmax = 360;
+            if (g.IXM(0) < 0) {
+                g.xmin = -180;
+                g.xmax = 180;
+            }
+        }
+        g.xminS(1) = g.xmin;
+        g.xmaxS(1) = g.xmax;
+        if (g.imask != 4) {
+            g.xminS(2) = cellToQ(static_cast<float>(g.xmin), kms, 2);
+            g.xmaxS(2) = cellToQ(static_cast<float>(g.xmax), kms, 2);
+            writeLog("PGRGLIMT xx=" + plainText(g.xmaxS(1)) + " pil=" + plainText(g.pil) +
+                     " ratioCellDist=" + plainText(g.ratioCellDist) + " kms=" + plainText(kms));
+        }
+        writeLog(limitsLine("PGRGLIMT  0   iregs="));
+        g.iregs = 1;
+    }
+
+    // 2. The Q-unit limits follow the cell-unit ones.
+    if (kms <= 3 && g.iiq == 1) {
+        writeLog("PGRGLIMT  idimf=" + plainText(g.idimf) + "   kms=" + plainText(kms) +
+                 "   iiq=" + plainText(g.iiq));
+        if (g.idimf == 1) {
+            const long last = std::clamp<long>(g.npt1D, 1, g.absPoint.ubound());
+            g.xminS(2) = g.absPoint(1);
+            g.xmaxS(2) = 1.1 * g.absPoint(last);
+        } else {
+            g.xminS(2) = cellToQ(static_cast<float>(g.xminS(1)), kms, 2);
+            g.xmaxS(2) = cellToQ(static_cast<float>(g.xmaxS(1)), kms, 2);
+        }
+    }
+    double qlo = g.xminS(2), qhi = g.xmaxS(2);
+    writeLog(limitsLine("PGRGLIMT  gen iregs="));
+
+    // 3. A scale has just been chosen: the unit follows the abscissa list.
+    if (g.iregs == 2) {
+        u = abscissaChoice() == "cell_number" ? 1 : 2;
+        g.iiq = u;
+    }
+    if (u != 2) u = 1;
+
+    // 4. Plain abscissa.
+    if (g.iscalAbsCur == 1) {
+        g.xmin = g.xminS(u);
+        g.xmax = g.xmaxS(u);
+    }
+
+    // 5, 6. Transformed abscissae, measured from an offset one cell away from the centre line.
+    if (g.iscalAbsCur > 1) {
+        double o = 0;
+        if (kms == 1)
+            o = g.Centre(first);
+        else if (kms == 2)
+            o = g.geomPar(29);
+        else if (kms == 3 || kms == 4)
+            o = 1e-6;
+        const int16_t code = g.iscalAbsCur;
+        g.xmin = 0;
+        const float oneCell = cellToQ(static_cast<float>(1 + o), kms, 2);
+        if (code == 5) qhi = oneCell;
+        if (code == 7) {
+            qlo = oneCell;
+            g.xmin = absTransform(static_cast<float>(qlo), 7, 1, 1.0f, 0);
+        }
+        g.xmax = absTransform(static_cast<float>(qhi), code, 1, 1.0f, 0);
+        if ((code == 3 || code == 5) && kms != 3) g.xmin = -g.xmax;
+    }
+
+    // 7, 8. Ordered limits and the scale factor.
+    if (g.xmax < g.xmin) std::swap(g.xmin, g.xmax);
+    g.xminR4 = static_cast<float>(g.xmin);
+    double w = g.nx;
+    if (kms == 2) w = g.ny;
+    if (kms == 4 && g.nx > 360) w = 360;
+    g.xyscale(1) = graph_limits::abscissaScale(w, g.xmax, g.xminR4, g.Step1D);
+    g.xminR4 = g.xyscale(1) * g.xminR4;
+}
+
+void ordinateLimits() {
+    const int16_t code = g.iscalOrdiCur;
+    if (g.iylim == 3) {
+        g.ymin = g.yminS(3);
+        g.ymax = g.ymaxS(3);
+        return;
+    }
+    if (g.iylim == 0 && code == 1) {
+        g.yminS(1) = g.ymin;
+        g.ymaxS(1) = g.ymax;
+    }
+    if (g.iylim == 1) {
+        const long e = code == 1 ? 1 : 2;
+        g.ymin = g.yminS(e);
+        g.ymax = g.ymaxS(e);
+    }
+    if (g.iylim == 2) {
+        const graph_limits::OrdinateExtremes ex{g.ymaxS(1), g.xmaxS(1), g.bckGraph, g.ibacksub,
+                                                g.invIMax,  g.q2IMax,   g.qpIMax,   g.IAtQMax};
+        double ymax = 0;
+        if (graph_limits::automaticYmax(code, ex, ymax)) {
+            g.ymax = ymax;
+            g.ymin = -0.1 * ymax;
+        }
+        g.yminS(2) = g.ymin;
+        g.ymaxS(2) = g.ymax;
+    }
+}
+
+} // namespace
+
 int16_t PGRGLIMT() {
+    g.iscalAbsCur = g.iscalAbs;
+    g.iscalOrdiCur = g.iscalOrdi;
+    g.nxLim = g.imask == 2 ? g.ny - 2 : g.nx;
+    g.kms = g.imask;
+    if (g.imask == 5 || g.imask == 6) g.kms = 1;
+    if (g.imask == 7) g.kms = 3;
+
+    if (g.iregs == 3) {
+        // Limits typed or replayed stand as they are, with the scale factor of their time.
+        g.xmin = g.xminS(3);
+        g.xmax = g.xmaxS(3);
+    } else {
+        abscissaLimits();
+    }
+    ordinateLimits();
+
+    g.iregs = 3;
+    g.xminS(3) = g.xmin;
+    g.xmaxS(3) = g.xmax;
+    writeLog(limitsLine("PGRGLIMT  3   iregs="));
+    if (g.iylim != 0) {
+        g.iylim = 3;
+        g.yminS(3) = g.ymin;
+        g.ymaxS(3) = g.ymax;
+    }
+    g.ymaxCur = static_cast<float>(g.ymax);
+    g.yminCur = g.ymin;
     return 0;
 }

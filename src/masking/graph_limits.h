@@ -3,6 +3,33 @@
 
 #include <cstdint>
 
-// Sets xmin, xmax, ymin, ymax and their stored versions, kms, nxLim and the abscissa scale xyscale(1).
-// Returns 0.
+namespace graph_limits {
+
+// Default abscissa end of a radial curve: the larger of the detector's x and y extents seen from the
+// centre (xc, yc), |xc - nx / 2| + 0.57 nx and |yc - ny / 2| + 0.57 ny, so that the whole detector is
+// covered.
+double radialExtent(int32_t nx, int32_t ny, double xc, double yc);
+
+// Graph bins per abscissa unit: w over the span xmax - xminR4, or step1D when it is not 0. A span of 0
+// (or one that cannot divide) counts as one abscissa unit.
+float abscissaScale(double w, double xmax, float xminR4, float step1D);
+
+// Automatic ordinate end for ordinate code `code` (1 to 8) from the stored cell-unit end ymaxS1 (at the
+// abscissa end xmaxS1), the background bckGraph and the running extremes of the curves. Nothing when the
+// code has no automatic end or the extremes cannot give one (a zero divisor, a zero or non-finite end).
+struct OrdinateExtremes {
+    double ymaxS1 = 0, xmaxS1 = 0;
+    float bckGraph = 0;
+    int16_t ibacksub = 0;
+    double invIMax = 0, q2IMax = 0;
+    float qpIMax = 0, IAtQMax = 0;
+};
+bool automaticYmax(int16_t code, const OrdinateExtremes& e, double& ymax);
+
+} // namespace graph_limits
+
+// Sets xmin, xmax, ymin, ymax and their stored versions (element 1 cell unit, 2 Q unit, 3 last set),
+// iregs (3 on return), iylim (3 on return unless it was 0), iiq after a scale choice, kms, nxLim,
+// iscalAbsCur, iscalOrdiCur, the abscissa scale xyscale(1) with xminR4, and the running ordinate
+// extremes yminCur, ymaxCur. Returns 0.
 int16_t PGRGLIMT();

@@ -63,7 +63,7 @@ struct MaskingState {
     Array1<float> wnt{0, 11520}, sumnt{0, 11520}, modnt{0, 11520}, qxnt{0, 11520}, qynt{0, 11520},
         qnt{0, 11520};
     int16_t iscalAbsCur = 0, kms = 0, graph1Dset = 0;
-    int32_t ifoncsave = 0, ncurvfile = 0, npt1D = 0, nxLim = 0;
+    int32_t ifoncsave = 0, ncurvfile = 0, npt1D = 0;
     float bckGraph = 0;
     double distCur = 0; // distance of the current file in binned-cell units
     int32_t k = 0;      // point index shared with cellToUnit for one-dimensional data

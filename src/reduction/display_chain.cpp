@@ -10,6 +10,8 @@
 #include "graphics/map_layout.h"
 #include "graphics/map_renderer.h"
 #include "input_classic/fenterdata.h"
+#include "masking/curves.h"
+#include "masking/ffilter.h"
 #include "platform/forms/forms.h"
 #include "platform/numtext.h"
 #include "reduction/calibration.h"
@@ -107,9 +109,10 @@ int32_t EnterDatadisplay_f() {
 
     if (g.idimf == 2) {
         if (!showImage()) return 0;
-        // The regrouping modes show the store-group suffix instead of the button; their filter is
-        // applied by the masking step.
+        // The regrouping modes apply their ring filter and show the store-group suffix instead of the
+        // button.
         if (g.MODEPROG == "V_QOLMIR2" || g.MODEPROG == "V_QOLMIR1") {
+            g.istat = forms::form<FFilter>().FCOK_f();
             Form3& f = forms::form<Form3>();
             f.Cxystorg.Visible(false);
             f.LStorgSuffixa.Visible(true);
@@ -124,6 +127,8 @@ int32_t EnterDatadisplay_f() {
         g.nbCurves = static_cast<int16_t>(g.ndlu);
         if (g.nbCurves > 3)
             for (int32_t i = 1; i <= 16; ++i) g.ifiledraw(i) = i;
+        if (g.idebug > 0) log("In EnterDatadisplay_f  call pgrg");
+        g.istat = pgrg();
         if (g.idebug > 0) log("In EnterDatadisplay_f  call DrawGraph");
         g.lstat = DRAWGRAPH();
         forms::form<Form3>().Show();

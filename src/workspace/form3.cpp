@@ -9,6 +9,7 @@
 #include "graphics/colour_index.h"
 #include "graphics/virtual_dc.h"
 #include "input_classic/display_choice.h"
+#include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
@@ -139,6 +140,8 @@ Form3::Form3() : forms::Form("Form3") {
     TimerSeq.Interval(200);
     TimerSeq.Enabled(false);
     PictureCapture.Visible(false);
+
+    Bfilter.onClick = [this] { Bfilter_Click(); };
 }
 
 void Form3::Form_Load() {
@@ -313,4 +316,11 @@ void Form3::Form_Unload() {
     g.vdcGraph.reset();
     if (g.picMap == &pct) g.picMap = nullptr;
     if (g.picGraph == &PGraph) g.picGraph = nullptr;
+}
+
+void Form3::Bfilter_Click() {
+    g.iregs = 0;
+    forms::form<FFilter>().Show();
+    log(" ");
+    log("In BFilter_Click   MP=" + plainText(g.MP) + "  iOldProcess=" + plainText(g.iOldProcess));
 }

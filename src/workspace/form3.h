@@ -70,4 +70,7 @@ public:
 
     void Form_Load() override;
     void Form_Unload() override;
+
+    // "mask/filter": shows the filter window.
+    void Bfilter_Click();
 };

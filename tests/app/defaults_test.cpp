@@ -202,7 +202,7 @@ TEST_F(DefaultsTest, FreshStartValues) {
     EXPECT_EQ(g.inormMonit, 1);
     EXPECT_EQ(g.imult, 2);
     EXPECT_EQ(g.inOutHole, 1);
-    EXPECT_EQ(g.repeatTab(25), 2.0f);
+    EXPECT_EQ(g.repeatTab(24), 2.0f);
     EXPECT_EQ(g.isubBack, -1);
     EXPECT_EQ(g.menuScalAbsText, "cell_number");
     EXPECT_EQ(g.menuScalOrdiText, "Intensity");

@@ -243,6 +243,39 @@ TEST_F(DistribWeights, ResolutionRowsTakeTheirOwnLawsAndWidths) {
     for (int i = 1; i <= 32; ++i) EXPECT_EQ(g.cdist(i, 12), 1.0f);
 }
 
+// Point counts the grids cannot use give the single point; large ones stay inside the table's rows.
+TEST_F(DistribWeights, PointCountsOutsideTheGridsAreGuarded) {
+    const struct {
+        int16_t law, ninteg;
+        bool single;
+        int points; // rows written
+    } cases[] = {
+        {1, 0, true, 1},  {1, -5, true, 1},     {2, 3, true, 3},  {2, 4, true, 4},
+        {2, 5, false, 5}, {1, 300, false, 256}, {8, 1, false, 1}, {2, 300, false, 256},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("law " + std::to_string(c.law) + " points " + std::to_string(c.ninteg));
+        g.ninteg = c.ninteg;
+        buildSlot(7, c.law, 0.2f);
+        if (c.single) {
+            expectSinglePoint(7, c.points);
+        } else {
+            EXPECT_NEAR(weightSum(7, c.points), 1, 1e-5);
+            EXPECT_EQ(g.bdistmax(7), largestWeight(7, c.points));
+        }
+        for (int i = 1; i <= c.points; ++i) {
+            EXPECT_TRUE(std::isfinite(g.cdist(i, 7)) && std::isfinite(g.bdist(i, 7))) << i;
+        }
+    }
+    // The k resolution without points: the single point over ninteg rows.
+    g.ninteg = 32;
+    g.ikresol = 1;
+    g.kresol = 5;
+    g.npresol = 0;
+    distribWeights(10);
+    expectSinglePoint(10, 32);
+}
+
 TEST(DistribRow, PointCountsAreKeptInsideTheTable) {
     const DistribRow many = distribRow(1, 1000, 0.1);
     EXPECT_EQ(many.npts, 256);

@@ -61,7 +61,7 @@ TEST_F(CurveColours, CurveCountByFilter) {
         g.ndlu = c.ndlu;
         g.imult = c.imult;
         g.nelem = c.nelem;
-        g.repeatTab(25) = c.repeat25;
+        g.repeatTab(24) = c.repeat25;
         EXPECT_EQ(curvesPerFile(), c.perFile);
         EXPECT_EQ(g.nbCurves, c.nbCurves);
         EXPECT_EQ(rows(5),

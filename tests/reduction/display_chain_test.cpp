@@ -326,6 +326,8 @@ TEST_F(RepeatedOkTest, EveryOkPathGivesTheSameMap) {
     } configurations[] = {{"cell_by_cell", 0}, {"line_column", 1}};
     for (const auto& c : configurations) {
         SCOPED_TRACE(c.method);
+        // The draw path of the previous configuration graphs its filter, and may say so.
+        forms::clearMessages();
         g.LCCalMeth = c.method;
         g.ismooth = c.ismooth;
         sample("sample/KQsphere.dat");

@@ -55,7 +55,7 @@ protected:
         g.imult = 1;
         g.imask = 0;
         curvesPerFile();
-        g.inxny = g.nptCurve = static_cast<int32_t>(points.size());
+        g.inxny = g.nxLim = static_cast<int32_t>(points.size());
         g.graphX.redim(0, 11520);
         for (size_t i = 0; i < points.size(); ++i) {
             g.graphX(i + 1) = points[i].x;
@@ -309,7 +309,7 @@ TEST_F(DrawGraph, FilesAndCurvesDrawnAndTheirDebugFile) {
         g.imult = c.imult;
         g.imask = c.imask;
         curvesPerFile();
-        g.npcurve = g.nptCurve = 10;
+        g.npcurve = g.nxLim = 10;
         g.xyscale(1) = 10; // 10 points per unit over 0..1
         g.xmin = 0;
         g.xmax = 1;
@@ -364,7 +364,7 @@ TEST_F(DrawGraph, DegenerateInputsDrawNothingHarmful) {
              g.graphX = Array1<float>();
          },
          0, true},
-        {"more points than the arrays hold", [] { oneCurve(three), g.nptCurve = 100000, g.inxny = 11000; }, 3,
+        {"more points than the arrays hold", [] { oneCurve(three), g.nxLim = 100000, g.inxny = 11000; }, 3,
          false},
         {"no graph size", [] { oneCurve(three), g.graphW = g.graphH = 0; }, 0, false},
         {"distribution without numbers",
@@ -450,7 +450,7 @@ TEST_F(DrawGraph, PictureOfTheWorkspaceWindow) {
     g.imult = 1;
     g.imask = 5;
     curvesPerFile();
-    g.inxny = g.nptCurve = 200;
+    g.inxny = g.nxLim = 200;
     g.graphX.redim(0, 11520);
     for (int k = 0; k < 2; ++k)
         for (int i = 1; i <= 200; ++i) {

@@ -1,0 +1,83 @@
+#pragma once
+// The filter window: type, symmetry, repeat count, the 24 coordinate boxes and the two switches, and
+// the apply routine FCOK_f that every path re-applying the filter to the data goes through. The window
+// is loaded once (its load reads datv/VRQfilter.txt) and afterwards only shown and hidden, so its boxes
+// always hold the definition last shown, typed or applied.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/forms/controls.h"
+
+class FFilter : public forms::Form {
+public:
+    FFilter();
+
+    forms::Frame FrFilter{this, "FrFilter"};
+    forms::Label LDefinition{&FrFilter, "LDefinition"}; // "Definition by"
+    forms::Label LMouse{&FrFilter, "LMouse"};
+    forms::Label LKeyboard{&FrFilter, "LKeyboard"};
+    forms::CommandButton C_hole{&FrFilter, "C_hole"};
+    forms::Label LFilterType{&FrFilter, "LFilterType"};
+    forms::ComboBox CFilter{&FrFilter, "CFilter"};
+    forms::Label LSymmetry{&FrFilter, "LSymmetry"};
+    forms::ComboBox CSymFilter{&FrFilter, "CSymFilter"};
+    forms::CommandButton CQextension{&FrFilter, "CQextension"};
+    forms::CommandButton CDtestdet{&FrFilter, "CDtestdet"};
+    forms::Label LFilter1{&FrFilter, "LFilter1"};
+    forms::Label LFilter2{&FrFilter, "LFilter2"};
+    forms::Label Lfilter3{&FrFilter, "Lfilter3"};
+    forms::Label Lfilter4{&FrFilter, "Lfilter4"};
+    forms::ControlArray<forms::TextBox> Tfilter{&FrFilter, "Tfilter", {0,  1,  2,  3,  4,  5,  6,  7,
+                                                                       8,  9,  10, 11, 12, 13, 14, 15,
+                                                                       16, 17, 18, 19, 20, 21, 22, 23}};
+    forms::Label LFilterR{&FrFilter, "LFilterR"};
+    forms::TextBox TfilterR{&FrFilter, "TfilterR"};
+    forms::CommandButton FCcancel{&FrFilter, "FCcancel"};
+    forms::CommandButton Cset0{&FrFilter, "Cset0"};
+    forms::CommandButton FCOK{&FrFilter, "FCOK"};
+
+    // Fills the boxes from the stored definition (or from the record being replayed) and shows.
+    void Form_Load() override;
+    // The close box hides the window as Cancel does: it stays loaded with its boxes.
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+
+    // Statuses of FCOK_f.
+    static constexpr int16_t kApplied = 0;
+    static constexpr int16_t kBadCoordinates = 1; // "There is a problem with the filter/mask coordinates..."
+    static constexpr int16_t kInvalidText = 2;    // "There is an invalid character:  ..."
+    static constexpr int16_t kMapFailed = 3;      // the map redraw refused the filter
+
+    // Applies what the window holds to the current data: validation, datv/VRQfilter.txt, the map, the
+    // history records, the selected pixels and the curves.
+    int16_t FCOK_f();
+    void FCOK_Click();
+    // After an apply by the user or the run viewer: curves again once a fit is set up, and the
+    // serial-run step. Returns 0.
+    int16_t FCOK2_f();
+
+    void CFilter_Click();
+    int16_t Csymfilter_f();
+    int16_t Tfilter_f();
+    void Tfilter_KeyPress(int index, int& key);
+    void CDtestdet_Click();
+    void CQextension_Click();
+    void Cset0_Click();
+    void C_hole_Click();
+    void FCcancel_Click();
+
+    // Puts a definition line into the window as the load does (lists excepted).
+    void showDefinition(const std::string& line);
+    // The captions of the two switches from their values.
+    void showSwitches();
+
+private:
+    void showHeadings(bool sector);
+};
+
+// The replay of a "Filter" record: shows the window, takes the definition from the record's argument
+// line (every time, not only at the window's first load), applies it and records the serial-run step.
+// Returns the status of FCOK_f.
+int16_t replayFilterRecord(const std::string& argumentLine);
+// The replay of a "Q_extension" record: the two switches from its argument line. Returns 0.
+int16_t replayQExtensionRecord(const std::string& argumentLine);

@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "input_classic/fenterdata.h"
+#include "masking/ffilter.h"
+#include "platform/forms/message_box.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+#include "support/classic_input.h"
+#include "support/program_dir.h"
+#include "workspace/form3.h"
+
+namespace {
+
+const std::string kInvalid = "There is an invalid character:  ";
+
+std::string times(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
+
+bool wasShown(const std::string& message) {
+    const auto& m = forms::shownMessages();
+    return std::find(m.begin(), m.end(), message) != m.end();
+}
+
+// The filter window on one-dimensional data of 100 points (no map to draw), after the start-up.
+class FilterWindowTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        g.iHelpBeg = 0;
+        g.iOldProcess = 0;
+        g.iDemo = 0;
+        g.idimf = 1;
+        g.nx = 100;
+        g.ny = 1;
+        g.ndlu = 1;
+        g.negMsgShown = 1; // the graph of no curves has said so already
+        w = &forms::form<FFilter>();
+        forms::clearMessages();
+        historyBefore = readTextFile(g.histoPath);
+        fastBefore = readTextFile(g.fastPath);
+    }
+
+    // The window made afresh, its load reading the stored definition.
+    void reload() {
+        forms::unload<FFilter>();
+        forms::collectUnloaded();
+        w = &forms::form<FFilter>();
+    }
+    void choose(const std::string& type) {
+        w->CFilter.Text(type);
+        w->CFilter_Click();
+    }
+    void type(const std::vector<std::string>& boxes) {
+        for (size_t i = 0; i < boxes.size(); ++i) w->Tfilter[static_cast<int>(i)].Text(boxes[i]);
+    }
+    std::vector<std::string> boxes(int from, int to) const {
+        std::vector<std::string> b;
+        for (int i = from; i <= to; ++i) b.push_back(w->Tfilter[i].Text());
+        return b;
+    }
+    std::string stored() const { return read("datv/VRQfilter.txt"); }
+    // What the apply added to the history file and to the fast-start file.
+    std::string recorded() const { return readTextFile(g.histoPath).substr(historyBefore.size()); }
+    std::string recordedFast() const { return readTextFile(g.fastPath).substr(fastBefore.size()); }
+
+    FFilter* w = nullptr;
+    std::string historyBefore, fastBefore;
+};
+
+} // namespace
+
+TEST_F(FilterWindowTest, TheDefinitionFileHoldsTheBoxesAsTyped) {
+    const struct {
+        const char* type;
+        std::vector<std::string> boxes;
+        std::string line;
+    } cases[] = {
+        {"rectangle_H", {"10", "20", "30", "40", "5"}, "rectangle_H none 0 10 20 30 40 " + times("0 ", 20)},
+        // An empty used box is applied as "0 " (as the boxes the rectangle left), which the file follows
+        // with its separator.
+        {"sector_Radius", {"0", "90", "", "40"}, "sector_Radius none 0 0 90 0  40 " + times("0  ", 20)},
+        {"oblique_rectangle", {"5", "6"}, "oblique_rectangle none 0 " + times("0 ", 24)},
+    };
+    for (const auto& c : cases) {
+        choose(c.type);
+        type(c.boxes);
+        EXPECT_EQ(w->FCOK_f(), FFilter::kApplied) << c.type;
+        EXPECT_EQ(stored(), c.line + "\r\n") << c.type;
+    }
+    // The cleared boxes show "0 ", and nothing of the oblique filter's boxes is applied.
+    EXPECT_EQ(boxes(0, 1), (std::vector<std::string>{"0 ", "0 "}));
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(g.IXM(i), 0) << i;
+    EXPECT_EQ(g.imask, 7);
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+TEST_F(FilterWindowTest, TheLoadReadsTheStoredLineOrTheDefault) {
+    // No file yet: the default line.
+    EXPECT_EQ(w->CFilter.Text(), "rectangle_H");
+    EXPECT_EQ(w->CSymFilter.Text(), "none");
+    EXPECT_EQ(w->TfilterR.Text(), "0");
+    EXPECT_EQ(boxes(0, 3), (std::vector<std::string>{"0", "0", "0", "0"}));
+    EXPECT_EQ(g.imask, 1);
+    EXPECT_EQ(w->LFilter1.Caption(), "Xmin");
+    EXPECT_FALSE(w->TfilterR.Visible());
+
+    // A leading blank and doubled blanks are taken off; the repeat count, symmetry and type are known.
+    write("datv/VRQfilter.txt", " sector_Angle  X_axis 2 0  360 5 40\r\n");
+    reload();
+    EXPECT_EQ(g.imask, 4);
+    EXPECT_EQ(g.isymfil, 1);
+    EXPECT_EQ(g.nrepeat, 2);
+    EXPECT_EQ(g.filterText, "sector_Angle");
+    EXPECT_EQ(boxes(0, 4), (std::vector<std::string>{"0", "360", "5", "40", "0"}));
+    EXPECT_EQ((std::vector<int32_t>{g.IXM(0), g.IXM(1), g.IXM(2), g.IXM(3)}),
+              (std::vector<int32_t>{0, 360, 5, 40}));
+    EXPECT_EQ(w->LFilter1.Caption(), "Ang_min");
+    EXPECT_TRUE(w->TfilterR.Visible());
+
+    // Three blanks leave an empty field: the box shows it empty, and a first-four box counts as 1.
+    write("datv/VRQfilter.txt", "rectangle_H none 0   20 30 40\r\n");
+    reload();
+    EXPECT_EQ(boxes(0, 3), (std::vector<std::string>{"", "20", "30", "40"}));
+    EXPECT_EQ(g.coordText(0), "1");
+    EXPECT_EQ(g.IXM(0), 1);
+
+    // Names the list does not hold load with their codes; an unknown one is no filter.
+    const struct {
+        const char* line;
+        int16_t imask;
+        bool message;
+    } names[] = {
+        {"spikes none 0", 8, false}, {"3_rectangles none 0 1 2 3 4", 6, false}, {"circle none 0", 0, true}};
+    for (const auto& n : names) {
+        write("datv/VRQfilter.txt", std::string(n.line) + "\r\n");
+        forms::clearMessages();
+        reload();
+        EXPECT_EQ(g.imask, n.imask) << n.line;
+        EXPECT_EQ(wasShown("no filter selected"), n.message) << n.line;
+    }
+}
+
+// Copies of the first sector as it was loaded, in turns of a full (or, with centre symmetry, half)
+// circle; the count stops at 6, and an empty box is no copy at all.
+TEST_F(FilterWindowTest, TheRepeatBoxCopiesTheFirstSector) {
+    write("datv/VRQfilter.txt", "sector_Radius none 0 0 60 10 50\r\n");
+    reload();
+    const struct {
+        const char* symmetry;
+        const char* repeat;
+        std::vector<std::string> rows; // boxes 4 to 11
+        const char* shown;
+    } cases[] = {
+        {"none", "3", {"120", "180", "0", "0", "240", "300", "0", "0"}, "3"},
+        {"centre", "3", {"60", "120", "0", "0", "120", "180", "0", "0"}, "3"},
+        {"none", "9", {"60", "120", "0", "0", "120", "180", "0", "0"}, "6"},
+        {"none", "", {"0", "0", "0", "0", "0", "0", "0", "0"}, ""},
+    };
+    for (const auto& c : cases) {
+        w->TfilterR.Text("1");
+        w->Tfilter[0].Text("7");
+        w->CSymFilter.Text(c.symmetry);
+        w->Csymfilter_f();
+        w->TfilterR.Text(c.repeat);
+        EXPECT_EQ(boxes(4, 11), c.rows) << c.symmetry << " " << c.repeat;
+        EXPECT_EQ(w->TfilterR.Text(), c.shown) << c.repeat;
+    }
+    EXPECT_EQ(g.nrepeat, 0);
+    EXPECT_EQ(boxes(0, 3), (std::vector<std::string>{"0", "0", "0", "0"}));
+    EXPECT_EQ(boxes(20, 23), (std::vector<std::string>{"0", "0", "0", "0"}));
+
+    // With six copies, a change of symmetry clears every box.
+    w->TfilterR.Text("6");
+    w->CSymFilter.Text("X_axis");
+    w->Csymfilter_f();
+    EXPECT_EQ(boxes(4, 5), (std::vector<std::string>{"0 ", "0 "}));
+    EXPECT_EQ(g.isymfil, 1);
+}
+
+TEST_F(FilterWindowTest, ChoosingATypeSetsBoxesAndHeadings) {
+    const struct {
+        const char* type;
+        int16_t imask;
+        int visible;
+        const char* heading;
+        bool repeat;
+    } cases[] = {{"rectangle_V", 2, 4, "Xmin", false},
+                 {"2_rectangles", 5, 8, "Xmin", false},
+                 {"m_rectangles", 6, 24, "Xmin", false},
+                 {"sector_Angle", 4, 24, "Ang_min", true},
+                 {"oblique_rectangle", 7, 0, "Ang_min", false}};
+    for (const auto& c : cases) {
+        choose(c.type);
+        EXPECT_EQ(g.imask, c.imask) << c.type;
+        int visible = 0;
+        for (int i = 0; i < 24; ++i) visible += w->Tfilter[i].Visible();
+        EXPECT_EQ(visible, c.visible) << c.type;
+        EXPECT_EQ(w->LFilter1.Caption(), c.heading) << c.type;
+        EXPECT_EQ(w->TfilterR.Visible(), c.repeat) << c.type;
+    }
+    EXPECT_TRUE(forms::shownMessages().empty());
+
+    // A typed name is no type; every box with a bad character is reported.
+    w->Tfilter[0].Text("1x");
+    w->Tfilter[1].Text("-");
+    choose("circle");
+    EXPECT_EQ(g.imask, 0);
+    EXPECT_EQ(forms::shownMessages(),
+              (std::vector<std::string>{"no mask selected", kInvalid + "x\n\r1x", kInvalid + "-\n\r-"}));
+}
+
+// Texts the character table lets through but that are no numbers, and numbers beyond 16 bits, are
+// refused with the message: nothing is written, recorded or recomputed, and the status says so.
+TEST_F(FilterWindowTest, AnUnusableBoxIsRefused) {
+    const struct {
+        const char* text;
+        const char* bad;
+    } cases[] = {{"1a", "a"},  {"-", "-"},         {".", "."},           {"E", "E"},    {"1E", "E"},
+                 {"--", "--"}, {"40000", "40000"}, {"-32769", "-32769"}, {"1 2", "1 2"}};
+    choose("rectangle_H");
+    for (const auto& c : cases) {
+        forms::clearMessages();
+        type({"1", c.text, "1", "1"});
+        EXPECT_EQ(w->FCOK_f(), FFilter::kInvalidText) << c.text;
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{kInvalid + c.bad + "\n\r" + c.text})
+            << c.text;
+    }
+    choose("sector_Radius");
+    type({"0", "90", "5", "40"});
+    for (const char* repeat : {"x", "70000"}) {
+        forms::clearMessages();
+        w->TfilterR.Text(repeat);
+        EXPECT_EQ(w->FCOK_f(), FFilter::kInvalidText) << repeat;
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{kInvalid + repeat + "\n\r" + repeat});
+    }
+    EXPECT_FALSE(textio::isOrdinaryFile(path("datv/VRQfilter.txt")));
+    EXPECT_EQ(recorded(), "");
+    EXPECT_NE(g.icod, 3);
+}
+
+TEST_F(FilterWindowTest, AnAcceptedFilterIsRecorded) {
+    const struct {
+        const char* qext;
+        const char* subpix;
+        int16_t iOldProcess;
+        std::string history, fast;
+    } cases[] = {
+        {"OFF", "OFF", 0, "", "Filter\r\n"},
+        {"ON", "OFF", 0, "Q_extension\r\nON OFF 0 0 \r\n", "Filter\r\n"},
+        {"OFF", "ON", 3, "Q_extension\r\nOFF ON 0 0 \r\n", ""},
+    };
+    const std::string line = "rectangle_V none 0 10 20 1 5" + times(" 0 ", 20) + "\r\n";
+    for (const auto& c : cases) {
+        historyBefore = readTextFile(g.histoPath);
+        fastBefore = readTextFile(g.fastPath);
+        g.qext = c.qext;
+        g.subpix = c.subpix;
+        g.iOldProcess = c.iOldProcess;
+        g.icod = 5;
+        choose("rectangle_V");
+        type({"10", "20", "1", "5"});
+        EXPECT_EQ(w->FCOK_f(), FFilter::kApplied);
+        EXPECT_EQ(recorded(), c.history + "Filter\r\n" + line) << c.qext << c.subpix;
+        EXPECT_EQ(recordedFast(), c.fast.empty() ? "" : c.fast + line) << c.iOldProcess;
+        EXPECT_EQ(g.icod, 3);
+        EXPECT_TRUE(forms::form<Form3>().Cxystorg.Visible());
+    }
+}
+
+// One-dimensional data have no map overlay: the sector's applied outer radius is checked, not what an
+// earlier overlay left in the sector record.
+TEST_F(FilterWindowTest, OneDimensionalSectorChecksItsOuterRadius) {
+    const struct {
+        std::vector<std::string> boxes;
+        int32_t stale;
+        int16_t status;
+    } cases[] = {{{"1", "100", "0", "0"}, 50, FFilter::kBadCoordinates},
+                 {{"1", "100", "5", "50"}, 0, FFilter::kApplied}};
+    choose("sector_Radius");
+    for (const auto& c : cases) {
+        forms::clearMessages();
+        g.sectorTab(4) = c.stale;
+        type(c.boxes);
+        EXPECT_EQ(w->FCOK_f(), c.status);
+        EXPECT_EQ(
+            wasShown("There is a problem with the filter/mask coordinates: check the coordinates table"),
+            c.status != 0);
+    }
+    EXPECT_EQ(recorded().find("Filter\r\nsector_Radius none 0 1 100 5 50"), 0u);
+}
+
+TEST_F(FilterWindowTest, RegroupingModesApplyTheFullRing) {
+    g.MODEPROG = "V_QOLMIR3";
+    g.idimf = 2;
+    g.nx = g.ny = 128;
+    g.EradBC = 4;
+    choose("rectangle_H");
+    type({"3", "9", "1", "1"});
+    EXPECT_EQ(w->FCOK_f(), FFilter::kApplied);
+    EXPECT_EQ(w->CFilter.Text(), "sector_Radius");
+    EXPECT_EQ(boxes(0, 4), (std::vector<std::string>{"0.", "360.", "4", "70.4", "0"}));
+    EXPECT_EQ(g.imask, 3);
+    std::vector<int32_t> sector, window;
+    for (int i = 0; i < 6; ++i) sector.push_back(g.sectorTab(i));
+    for (int i = 0; i < 4; ++i) window.push_back(g.JXM(i));
+    EXPECT_EQ(sector, (std::vector<int32_t>{0, 360, 70, 4, 70, 4}));
+    EXPECT_EQ(window, (std::vector<int32_t>{0, 128, 0, 128}));
+    EXPECT_EQ(recorded(), "Filter\r\nsector_Radius none 0 0. 360. 4 70.4" + times(" 0", 20) + "\r\n");
+}
+
+// Each "Filter" record of a replay brings its own definition, also when the window is loaded already.
+TEST_F(FilterWindowTest, EveryReplayedFilterRecordIsApplied) {
+    forms::unload<FFilter>();
+    forms::collectUnloaded();
+    g.iOldProcess = 1;
+    g.nseqrank = 1;
+    const std::string first = "rectangle_H none 0 10 20 1 1" + times(" 0", 20);
+    const std::string second = "rectangle_V X_axis 0 30 40 1 1" + times(" 0", 20);
+    EXPECT_EQ(replayFilterRecord(first), 0);
+    EXPECT_EQ(g.IXM(0), 10);
+    EXPECT_EQ(replayFilterRecord(second), 0);
+    w = &forms::form<FFilter>();
+    EXPECT_EQ(g.imask, 2);
+    EXPECT_EQ(g.isymfil, 1);
+    EXPECT_EQ((std::vector<int32_t>{g.IXM(0), g.IXM(1)}), (std::vector<int32_t>{30, 40}));
+    EXPECT_EQ(stored(), "rectangle_V X_axis 0 30 40 1 1 " + times("0 ", 20) + "\r\n");
+    // Boxes the rectangles do not use are cleared to "0 ".
+    EXPECT_EQ(recorded(), "Filter\r\nrectangle_H none 0 10 20 1 1" + times(" 0 ", 20) +
+                              "\r\nFilter\r\nrectangle_V X_axis 0 30 40 1 1" + times(" 0 ", 20) + "\r\n");
+    EXPECT_TRUE(w->Visible());
+    EXPECT_EQ(read("datv/store_seq.txt"), "Filter\r\n"); // the serial-run step, once
+
+    EXPECT_EQ(replayQExtensionRecord("ON OFF 0 0 "), 0);
+    EXPECT_EQ(g.qext, "ON");
+    EXPECT_EQ(g.subpix, "OFF");
+    EXPECT_EQ(w->CQextension.Caption(), "Q extension ON");
+    EXPECT_EQ(replayQExtensionRecord(""), 0);
+    EXPECT_EQ(g.qext, "OFF");
+}
+
+TEST_F(FilterWindowTest, ButtonsAndKeys) {
+    // Enter walks to the next shown box, with its text selected; the last shown box keeps the focus.
+    w->Show();
+    QApplication::setActiveWindow(w->widget());
+    choose("rectangle_H");
+    type({"1", "2", "3", "4"});
+    w->Tfilter[0].SetFocus();
+    EXPECT_EQ(w->Tfilter[0].KeyPress(13), 13);
+    auto* next = qobject_cast<QLineEdit*>(w->Tfilter[1].widget());
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(next->selectedText().toStdString(), "2");
+    EXPECT_EQ(g.coordText(0), "1");
+    w->Tfilter[3].SetFocus();
+    w->Tfilter[3].KeyPress(13);
+    EXPECT_EQ(QApplication::focusWidget(), w->Tfilter[3].widget());
+
+    w->CDtestdet.Click();
+    EXPECT_EQ(g.subpix, "ON");
+    EXPECT_EQ(w->CDtestdet.Caption(), "sub-pixels ON");
+    w->CQextension.Click();
+    w->CQextension.Click();
+    EXPECT_EQ(g.qext, "OFF");
+    EXPECT_EQ(w->CQextension.Caption(), "Q extension OFF");
+
+    w->Cset0.Click();
+    EXPECT_EQ(boxes(0, 1), (std::vector<std::string>{"0 ", "0 "}));
+    EXPECT_EQ(g.coordText(0), "1");
+
+    // Cancel and the close box hide the window, which keeps its boxes: it is not loaded again.
+    w->FCcancel.Click();
+    EXPECT_FALSE(w->Visible());
+    w->Show();
+    w->widget()->close();
+    EXPECT_TRUE(forms::isLoaded<FFilter>());
+    EXPECT_FALSE(w->Visible());
+    write("datv/VRQfilter.txt", "rectangle_V none 0 5 6 7 8\r\n");
+    forms::form<FFilter>().Show();
+    EXPECT_EQ(w->Tfilter[0].Text(), "0 ");
+
+    // OK applies and hides.
+    w->FCOK.Click();
+    EXPECT_FALSE(w->Visible());
+    EXPECT_EQ(recorded().substr(0, 19), "Q_extension\r\nOFF ON");
+}
+
+// The program's own paths to the filter, on the sample set as the classic input reads it.
+class FilterOnTheSampleTest : public ClassicInputTest {
+protected:
+    void SetUp() override {
+        ClassicInputTest::SetUp();
+        g.iOldProcess = 0;
+        g.iDemo = 0;
+        g.iHelpBeg = 0;
+        g.LCWavDist = "stored_values";
+        g.LComboSource = "MOKQ_MO20_(ORN)";
+        g.idsource = 1;
+        g.LCCalMeth = "cell_by_cell";
+        g.Fw = 1;
+        g.calThresh = 0.1f;
+        g.iRefFile = g.iCalFile = g.iBckFile = g.iDataFile = 1;
+        g.C_fn(1) = path("sample/KQempty_cell.dat");
+        g.C_fn(2) = path("sample/KQwater.dat");
+        g.C_fn(3) = path("sample/KQbackground.dat");
+        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = path("sample/KQsphere.dat");
+        g.ndlu = 1;
+        g.NbSamples = 0;
+        write("datv/VRQfilter.txt", "rectangle_H none 0 10 100 60 70\r\n");
+    }
+};
+
+TEST_F(FilterOnTheSampleTest, ReadFilesOkDrawAppliesTheStoredFilter) {
+    const std::string before = readTextFile(g.histoPath);
+    EXPECT_EQ(f->CreadFilesOKDraw_f(), 0);
+    EXPECT_EQ(g.idimf, 2);
+    EXPECT_EQ(g.imask, 1);
+    EXPECT_EQ(g.icod, 3);
+    EXPECT_FALSE(forms::form<FFilter>().Visible());
+    EXPECT_TRUE(forms::form<Form3>().Visible());
+    const std::string history = readTextFile(g.histoPath).substr(before.size());
+    EXPECT_NE(history.find("Filter\r\nrectangle_H none 0 10 100 60 70 0 "), std::string::npos);
+
+    // The workspace's button shows the window as it was left.
+    g.iregs = 3;
+    forms::form<Form3>().Bfilter.Click();
+    EXPECT_EQ(g.iregs, 0);
+    EXPECT_TRUE(forms::form<FFilter>().Visible());
+    EXPECT_EQ(forms::form<FFilter>().Tfilter[3].Text(), "70");
+}
+
+// A sector without an outer radius on a map is refused by the map redraw (or, before the map knows
+// filters, by the apply's own check): a failure, and nothing recorded.
+TEST_F(FilterOnTheSampleTest, ASectorWithoutOuterRadiusIsAFailure) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    FFilter& w = forms::form<FFilter>();
+    w.CFilter.Text("sector_Radius");
+    w.CFilter_Click();
+    forms::clearMessages();
+    const std::string before = readTextFile(g.histoPath);
+    g.sectorTab(4) = 0;
+    w.Tfilter[3].Text("0");
+    w.Tfilter[2].Text("0");
+    EXPECT_NE(w.FCOK_f(), FFilter::kApplied);
+    EXPECT_TRUE(wasShown("There is a problem with the filter/mask coordinates: check the coordinates table"));
+    EXPECT_EQ(readTextFile(g.histoPath), before);
+}
+
+// The regrouping modes put their ring into the window as soon as the data are shown.
+TEST_F(FilterOnTheSampleTest, TheRegroupingModesApplyTheirRingWhenTheDataAreShown) {
+    g.MODEPROG = "V_QOLMIR1";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    const std::string line = read("datv/VRQfilter.txt");
+    EXPECT_EQ(line.substr(0, 29), "sector_Radius none 0 0. 360. ");
+    EXPECT_EQ(forms::form<FFilter>().Tfilter[3].Text(), "70.4");
+    EXPECT_TRUE(forms::form<Form3>().TStorgSuffixa.Visible());
+}

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "graphics/axes.h"
+#include "masking/graph_limits.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr double kPil = 0.5, kRatio = 0.004; // Q of one cell about 0.002
+
+class GraphLimits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g = ProgramState{};
+        g.Nbc = 4;
+        g.idimf = 2;
+        g.nx = g.ny = 128;
+        g.pil = kPil;
+        g.ratioCellDist = kRatio;
+        centre(64.5f, 64.0f);
+        g.iregs = 0;
+        g.iiq = 1;
+        g.iscalAbs = 1;
+        g.iscalOrdi = 1;
+        g.repeatTab(24) = 2;
+    }
+    void TearDown() override { axes::titleChoices().abscissa = nullptr; }
+    // Beam centre of data file 1, also the centre in use.
+    static void centre(float x, float y) {
+        g.Centre(g.Nbc + 1) = x;
+        g.Centre(g.Nbc + 21) = y;
+        g.centreXY(1) = x;
+        g.centreXY(2) = y;
+    }
+    static double q(double cells) { return kPil * std::sin(kRatio * cells); }
+};
+
+TEST_F(GraphLimits, DefaultAbscissaFollowsTheFilterTypeAndTheDetector) {
+    const struct {
+        int16_t imask;
+        float xc, yc;
+        int32_t ixm0; // first coordinate (start angle of a sector)
+        double xmin, xmax;
+        int16_t kms;
+        int32_t nxLim;
+        double bins; // graph bins across the limits
+    } cases[] = {
+        {1, 64.5f, 64, 0, 0, 128, 1, 128, 128},      {2, 64.5f, 64, 0, 0, 128, 2, 126, 128},
+        {3, 64.5f, 64, 0, 0, 73.46, 3, 128, 128},    {3, 64, 64, 0, 0, 72.96, 3, 128, 128},
+        {3, 64, 100, 0, 0, 36 + 72.96, 3, 128, 128}, {4, 64.5f, 64, 10, 0, 360, 4, 128, 128},
+        {4, 64.5f, 64, -30, -180, 180, 4, 128, 128}, {5, 64.5f, 64, 0, 0, 128, 1, 128, 128},
+        {6, 64.5f, 64, 0, 0, 128, 1, 128, 128},      {7, 64.5f, 64, 0, 0, 73.46, 3, 128, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.imask) + " centre " + std::to_string(c.xc) + "," +
+                     std::to_string(c.yc));
+        SetUp();
+        g.imask = c.imask;
+        g.IXM(0) = c.ixm0;
+        centre(c.xc, c.yc);
+        EXPECT_EQ(PGRGLIMT(), 0);
+        EXPECT_NEAR(g.xmin, c.xmin, 1e-5);
+        EXPECT_NEAR(g.xmax, c.xmax, 1e-5);
+        EXPECT_EQ(g.kms, c.kms);
+        EXPECT_EQ(g.nxLim, c.nxLim);
+        EXPECT_NEAR(g.xyscale(1) * (g.xmax - g.xmin), c.bins, 1e-3);
+        EXPECT_NEAR(g.xminR4, g.xyscale(1) * g.xmin, 1e-3);
+        // The three stored versions: cells, Q, last set.
+        EXPECT_EQ(g.xminS(1), g.xmin);
+        EXPECT_EQ(g.xmaxS(1), g.xmax);
+        EXPECT_EQ(g.xminS(3), g.xmin);
+        EXPECT_EQ(g.xmaxS(3), g.xmax);
+        if (c.kms == 3) {
+            EXPECT_NEAR(g.xmaxS(2), q(c.xmax), 1e-7);
+        } else if (c.kms == 1) {
+            EXPECT_NEAR(g.xmaxS(2), q(128 - c.xc), 1e-7);
+        }
+        EXPECT_EQ(g.iregs, 3);
+    }
+}
+
+TEST_F(GraphLimits, TransformedAbscissaeStartOneCellFromTheCentre) {
+    // 1/Q: symmetric about 0 on a rectangle, from 0 on a radial sector; xmax is 1 over the Q one cell out.
+    g.iscalAbs = 5;
+    g.imask = 1;
+    PGRGLIMT();
+    EXPECT_NEAR(g.xmax, 1 / q(1), 1e-2);
+    EXPECT_EQ(g.xmin, -g.xmax);
+
+    SetUp();
+    g.iscalAbs = 5;
+    g.imask = 3;
+    PGRGLIMT();
+    EXPECT_NEAR(g.xmax, 1 / q(1), 1e-2);
+    EXPECT_EQ(g.xmin, 0);
+    EXPECT_NEAR(g.xyscale(1), 128 / g.xmax, 1e-4);
+
+    // Q*Q on a radial sector: 0 .. the square of the Q at the detector's far corner.
+    SetUp();
+    g.iscalAbs = 2;
+    g.imask = 3;
+    PGRGLIMT();
+    EXPECT_EQ(g.xmin, 0);
+    EXPECT_NEAR(g.xmax, q(73.46) * q(73.46), 1e-9);
+
+    // ln(Q): from the log of the Q one cell out to that of the far Q.
+    SetUp();
+    g.iscalAbs = 7;
+    g.imask = 3;
+    PGRGLIMT();
+    EXPECT_NEAR(g.xmin, std::log(q(1)), 1e-5);
+    EXPECT_NEAR(g.xmax, std::log(q(73.46)), 1e-5);
+}
+
+TEST_F(GraphLimits, FixedStepAndEqualLimitsGiveAUsableScale) {
+    g.imask = 1;
+    g.Step1D = 0.25f;
+    PGRGLIMT();
+    EXPECT_EQ(g.xyscale(1), 0.25f);
+    EXPECT_EQ(g.xminR4, 0.0f);
+
+    // Limits of zero span: one abscissa unit across the graph, never an infinite factor.
+    SetUp();
+    g.imask = 1;
+    g.iregs = 1;
+    g.xminS(1) = g.xmaxS(1) = 10;
+    PGRGLIMT();
+    EXPECT_EQ(g.xmin, 10);
+    EXPECT_EQ(g.xmax, 10);
+    EXPECT_EQ(g.xyscale(1), 128.0f);
+    EXPECT_EQ(g.xminR4, 1280.0f);
+}
+
+TEST_F(GraphLimits, LimitsSetByTheUserSurviveLaterCalls) {
+    g.imask = 3;
+    PGRGLIMT();
+    const float scale = g.xyscale(1);
+    g.iregs = 3;
+    g.xminS(3) = 5;
+    g.xmaxS(3) = 50;
+    for (int16_t type : {3, 1, 4}) {
+        g.imask = type;
+        PGRGLIMT();
+        EXPECT_EQ(g.xmin, 5);
+        EXPECT_EQ(g.xmax, 50);
+        EXPECT_EQ(g.iregs, 3);
+        EXPECT_EQ(g.xyscale(1), scale); // the factor of their time
+    }
+    // A new scale: the defaults are not recomputed, the unit follows the abscissa list.
+    g.iregs = 2;
+    axes::titleChoices().abscissa = [] { return std::string("cell_number"); };
+    g.imask = 1;
+    PGRGLIMT();
+    EXPECT_EQ(g.iiq, 1);
+    EXPECT_EQ(g.xmax, g.xmaxS(1));
+    g.iregs = 2;
+    axes::titleChoices().abscissa = [] { return std::string("Q"); };
+    PGRGLIMT();
+    EXPECT_EQ(g.iiq, 2);
+    EXPECT_EQ(g.xmax, g.xmaxS(2));
+}
+
+TEST_F(GraphLimits, OrdinateLimitsByState) {
+    g.imask = 1;
+    g.ymin = 1;
+    g.ymax = 900;
+    g.yminS(2) = -3;
+    g.ymaxS(2) = 30;
+    // State 0 with the plain intensity: the current limits are stored in cell units and stay unfixed.
+    PGRGLIMT();
+    EXPECT_EQ(g.yminS(1), 1);
+    EXPECT_EQ(g.ymaxS(1), 900);
+    EXPECT_EQ(g.iylim, 0);
+    EXPECT_EQ(g.yminCur, 1);
+    EXPECT_EQ(g.ymaxCur, 900.0f);
+
+    // State 1: the stored version of the ordinate code, then fixed.
+    g.iylim = 1;
+    g.iscalOrdi = 3;
+    PGRGLIMT();
+    EXPECT_EQ(g.ymin, -3);
+    EXPECT_EQ(g.ymax, 30);
+    EXPECT_EQ(g.iylim, 3);
+    EXPECT_EQ(g.yminS(3), -3);
+    EXPECT_EQ(g.ymaxS(3), 30);
+    g.ymin = g.ymax = 0;
+    PGRGLIMT();
+    EXPECT_EQ(g.ymax, 30);
+
+    // State 2: automatic, from the extremes the curves left.
+    g.bckGraph = 100;
+    g.invIMax = 0.1;
+    g.q2IMax = 40;
+    g.IAtQMax = 500;
+    g.qpIMax = 8;
+    g.ibacksub = 1;
+    const struct {
+        int16_t code;
+        double ymax;
+    } cases[] = {
+        {1, 800},
+        {2, 800.0 * 800},
+        {3, 1.2 / (0.1 - 100)},
+        {4, std::log(800.0)},
+        {6, 1.2 * 40 / 500 * 400},
+        {8, 1.2 * 8 / 500 * 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        g.iylim = 2;
+        g.iscalOrdi = c.code;
+        PGRGLIMT();
+        EXPECT_NEAR(g.ymax, c.ymax, std::abs(c.ymax) * 1e-6);
+        EXPECT_NEAR(g.ymin, -0.1 * c.ymax, std::abs(c.ymax) * 1e-7);
+        EXPECT_EQ(g.ymaxS(2), g.ymax);
+        EXPECT_EQ(g.iylim, 3);
+    }
+
+    // No automatic end without a divisor: the limits in force stay.
+    const double before = g.ymax;
+    g.invIMax = 100;
+    g.iylim = 2;
+    g.iscalOrdi = 5;
+    PGRGLIMT();
+    EXPECT_EQ(g.ymax, before);
+    g.IAtQMax = 0;
+    g.iylim = 2;
+    g.iscalOrdi = 7;
+    PGRGLIMT();
+    EXPECT_EQ(g.ymax, before);
+    EXPECT_TRUE(std::isfinite(g.ymin));
+}
+
+TEST_F(GraphLimits, OneDimensionalDataTakeTheirQFromThePoints) {
+    g.idimf = 1;
+    g.imask = 1;
+    g.npt1D = 3;
+    g.absPoint(1) = 0.01;
+    g.absPoint(2) = 0.02;
+    g.absPoint(3) = 0.2;
+    g.iiq = 1;
+    g.xmax = 3; // prepared by the caller
+    PGRGLIMT();
+    EXPECT_EQ(g.xmax, 3);
+    EXPECT_EQ(g.xminS(2), 0.01);
+    EXPECT_NEAR(g.xmaxS(2), 0.22, 1e-12);
+}
+
+} // namespace
