@@ -94,6 +94,7 @@ bool Run::store(int32_t file, int32_t x, int32_t y, int64_t index, double key, b
         a = 0;
     else
         ++res_.N;
+    l_.aPix[i] = a;
     S = static_cast<float>(S + a);
     l_.wPix[i] = frac;
     meanSum = static_cast<float>(meanSum + a);
@@ -135,7 +136,8 @@ void Run::prepareOblique() {
 
 bool Run::obliqueInside(int32_t x, int32_t y) const {
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    if (d_.holeShape == 4 && ob_.vertical) return ob_.bx0 < fx && fx < ob_.bx1 && ob_.by0 < fy && fy < ob_.by1;
+    if (d_.holeShape == 4 && ob_.vertical)
+        return ob_.bx0 < fx && fx < ob_.bx1 && ob_.by0 < fy && fy < ob_.by1;
     const float m = ob_.m;
     if (!((fy - ob_.y[1]) > m * (fx - ob_.x[1]) && (fy - ob_.y[3]) < m * (fx - ob_.x[3]))) return false;
     if (d_.holeShape == 2) return ob_.x[1] < fx && fx < ob_.x[2];
@@ -193,8 +195,9 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
     if (imask == 5) alongColumns = passNo == 0;
     if (imask == 6) {
         const size_t q = static_cast<size_t>(4 * passNo);
-        alongColumns = q + 3 < 24 ? std::abs(f_.IXM[q + 1] - f_.IXM[q]) >= std::abs(f_.IXM[q + 3] - f_.IXM[q + 2])
-                                  : true;
+        alongColumns = q + 3 < 24
+                           ? std::abs(f_.IXM[q + 1] - f_.IXM[q]) >= std::abs(f_.IXM[q + 3] - f_.IXM[q + 2])
+                           : true;
     }
 
     // The sector's own values for this pass.
@@ -215,7 +218,8 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
         if (isSector && rec.outerX != 0 && rec.outerY != 0) {
             // Rows whose middle point lies beyond the outer limit fail the cell test: not visited. The
             // margin of one row leaves the exact decision to the test.
-            const double t = limit - (dx / static_cast<double>(rec.outerX)) * (dx / static_cast<double>(rec.outerX));
+            const double t =
+                limit - (dx / static_cast<double>(rec.outerX)) * (dx / static_cast<double>(rec.outerX));
             if (t < -1e-6) continue;
             const double h = std::abs(static_cast<double>(rec.outerY)) * std::sqrt(std::max(t, 0.0)) + 1;
             yFirst = std::max(yFirst, static_cast<int32_t>(std::floor(yc - h)));
@@ -267,7 +271,8 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
             case 7: {
                 if (!obliqueInside(x, y)) continue;
                 const float gx = static_cast<float>(x) - d_.xg, gy = static_cast<float>(y) - d_.yg;
-                const float dist = static_cast<float>(std::sqrt(static_cast<double>(gx) * gx + static_cast<double>(gy) * gy));
+                const float dist = static_cast<float>(
+                    std::sqrt(static_cast<double>(gx) * gx + static_cast<double>(gy) * gy));
                 if (dist == 0) continue;
                 key = base + static_cast<double>(dist);
                 break;
@@ -282,10 +287,10 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
         }
     }
     if (log_)
-        res_.log.push_back("MKQRGT  jfich=" + num(file) + "  Kompteur=" + num(K) + " abscisse i1ie=" + num(scan.x0) +
-                           " i1ae=" + num(scan.x1) + " jxm5=" + num(w.x0) + " jxm6=" + num(w.x1) +
-                           " ordonnee i2ie=" + num(scan.y0) + " i2ae=" + num(scan.y1) + " jxm7=" + num(w.y0) +
-                           " jxm8=" + num(w.y1));
+        res_.log.push_back("MKQRGT  jfich=" + num(file) + "  Kompteur=" + num(K) +
+                           " abscisse i1ie=" + num(scan.x0) + " i1ae=" + num(scan.x1) + " jxm5=" + num(w.x0) +
+                           " jxm6=" + num(w.x1) + " ordonnee i2ie=" + num(scan.y0) + " i2ae=" + num(scan.y1) +
+                           " jxm7=" + num(w.y0) + " jxm8=" + num(w.y1));
     res_.icomax = K;
 }
 
@@ -348,7 +353,8 @@ void Run::twoDimensional(const Box& elementBox, int32_t elements) {
                         mAs = eAs - 180;
                         mAe = eAe - 180;
                         if (log_)
-                            res_.log.push_back("jfich=" + num(file) + " X0=" + plainText(xc) + " Y0=" + plainText(yc));
+                            res_.log.push_back("jfich=" + num(file) + " X0=" + plainText(xc) +
+                                               " Y0=" + plainText(yc));
                     }
                     if (mAs < 0) mAs += 360;
                     if (mAe < 0) mAe += 360;
@@ -440,7 +446,8 @@ Result collect(const Filter& filter, const Detector& det, const Lists& lists, bo
 
     Box b{to16(filter.JXM[0]), to16(filter.JXM[1]), to16(filter.JXM[2]), to16(filter.JXM[3])};
     if (log)
-        res.log.push_back("MKQRGT   idimf=" + num(det.idimf) + "    i1i=" + num(b.x0) + "   i1a=" + num(b.x1));
+        res.log.push_back("MKQRGT   idimf=" + num(det.idimf) + "    i1i=" + num(b.x0) +
+                          "   i1a=" + num(b.x1));
 
     if (det.idimf == 1) {
         run.oneDimensional();
@@ -670,8 +677,13 @@ int16_t MKQRGT() {
         d.panels = {g.dc, g.dc5(g.Nbc + 2), g.tr(1, 1), g.tr(1, 2), g.tr(4, 1), g.tr(4, 2)};
     d.degrad2 = g.degrad2;
 
-    collector::Lists l{g.ixPix.data(), g.iyPix.data(), g.absPix.data(), g.aPix.data(),
-                       g.varPix.data(), g.wPix.data(), std::max(g.icomax, g.pixListTop)};
+    collector::Lists l{g.ixPix.data(),
+                       g.iyPix.data(),
+                       g.absPix.data(),
+                       g.aPix.data(),
+                       g.varPix.data(),
+                       g.wPix.data(),
+                       std::max(g.icomax, g.pixListTop)};
     l.clearedFrom = std::clamp(l.clearedFrom, 0, collector::maxPixels);
 
     const bool log = g.idebug > 0;

@@ -32,13 +32,13 @@ struct Detector {
     const float* SampleInt = nullptr;
     const float* SampleErr = nullptr;
     const int32_t* removedMark = nullptr;
-    int64_t mapSize = 0; // entries of the three maps
+    int64_t mapSize = 0;                        // entries of the three maps
     std::array<float, 17> centreX{}, centreY{}; // beam centre of data files 1..16
-    float monitFirst = 0;                        // monitor of data file 1
-    float xg = 0, yg = 0;                        // beam centre of the current geometry (oblique filter)
-    int16_t holeShape = 0;                       // shape code of hole slot 1
-    std::array<int16_t, 4> holeScanBox{};        // its first, last column, first, last row
-    std::array<float, 8> holeCorners{};          // x1, y1 ... x4, y4
+    float monitFirst = 0;                       // monitor of data file 1
+    float xg = 0, yg = 0;                       // beam centre of the current geometry (oblique filter)
+    int16_t holeShape = 0;                      // shape code of hole slot 1
+    std::array<int16_t, 4> holeScanBox{};       // its first, last column, first, last row
+    std::array<float, 8> holeCorners{};         // x1, y1 ... x4, y4
     sector::Panels panels;
     float degrad2 = 0.017453292f;
 };
@@ -56,7 +56,7 @@ struct Lists {
 };
 
 struct Result {
-    int16_t status = 0;  // 0 done, 1 stopped
+    int16_t status = 0;   // 0 done, 1 stopped
     bool tooMany = false; // stopped at entry 1,000,002
     int32_t icomax = 0;   // entries valid
     int32_t written = 0;  // entries written (beyond icomax when stopped inside a pass)
@@ -75,7 +75,7 @@ struct Result {
     int32_t npixfile = 0;
     bool sectorChanged = false; // sector record elements 2..5 set from the repeated radii
     std::array<int32_t, 24> sectorTab{};
-    int16_t sectorFile = 0; // last file a sector test ran on
+    int16_t sectorFile = 0;  // last file a sector test ran on
     bool lastSector = false; // the last stored sector cell, as the cell test leaves it
     sector::CellResult lastCell;
     std::vector<std::string> log;

@@ -17,8 +17,8 @@ struct Record {
 };
 
 struct Switches {
-    bool subpix = false;       // 5 x 5 sampled points per cell instead of 1
-    bool qext = false;         // Q extension: 1.2 times the outer limit, no inner limit
+    bool subpix = false;        // 5 x 5 sampled points per cell instead of 1
+    bool qext = false;          // Q extension: 1.2 times the outer limit, no inner limit
     bool angleAbscissa = false; // "sector_Angle": radav is the mean angle, angav the mean radius
     // The angles of the points are worked out only when they matter: the caller may pass false when no
     // angle test can fail (anglesAlwaysPass) and the mean angle is not its abscissa; angav is then 0.
@@ -26,12 +26,12 @@ struct Switches {
 };
 
 struct CellResult {
-    int16_t code = 0;      // 0 inside (or the centre cell), 1..5 the reason it is outside
-    bool inside = false;   // every sampled point inside; false for the centre cell
-    bool centre = false;   // the cell holds the beam centre: nothing else was computed
+    int16_t code = 0;    // 0 inside (or the centre cell), 1..5 the reason it is outside
+    bool inside = false; // every sampled point inside; false for the centre cell
+    bool centre = false; // the cell holds the beam centre: nothing else was computed
     float radav = 0, angav = 0;
-    double cellFrac = 0;   // points inside times 1/n² (single), summed in double
-    int16_t pixExt = 0;    // 1 for a cell of the Q-extension zone
+    double cellFrac = 0; // points inside times 1/n² (single), summed in double
+    int16_t pixExt = 0;  // 1 for a cell of the Q-extension zone
 };
 
 // Cell at (dx, dy) cells from the beam centre, against angles angleStart..angleEnd and the radii of
