@@ -59,7 +59,6 @@ private:
         float bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
     };
     void pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, float as, float ae);
-    bool store(int32_t file, int32_t x, int32_t y, int64_t index, double key, bool ext, double frac);
     void prepareOblique();
     bool obliqueInside(int32_t x, int32_t y) const;
     sector::Panels panels() const { return d_.panels; }
@@ -77,32 +76,6 @@ private:
     int32_t lastAs_ = 0, lastAe_ = 0;
     sector::Record lastRec_;
 };
-
-bool Run::store(int32_t file, int32_t x, int32_t y, int64_t index, double key, bool ext, double frac) {
-    if (K >= maxPixels) {
-        res_.tooMany = true;
-        stopped = true;
-        return false;
-    }
-    const size_t i = static_cast<size_t>(K);
-    ++K;
-    l_.absPix[i] = key;
-    l_.ixPix[i] = x;
-    l_.iyPix[i] = y;
-    double a = d_.SampleInt[index - 1];
-    if (ext)
-        a = 0;
-    else
-        ++res_.N;
-    l_.aPix[i] = a;
-    S = static_cast<float>(S + a);
-    l_.wPix[i] = frac;
-    meanSum = static_cast<float>(meanSum + a);
-    const double e = d_.SampleErr[index - 1];
-    l_.varPix[i] = std::min(e * e, 1e20);
-    res_.totMask[static_cast<size_t>(file)] = static_cast<float>(res_.totMask[static_cast<size_t>(file)] + a);
-    return true;
-}
 
 void Run::prepareOblique() {
     // Corners renumbered from the one with the smallest squared row, in their stored order.
@@ -208,11 +181,45 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
     sw.qext = f_.qext;
     sw.angleAbscissa = imask == 4;
     sw.computeAngle = imask == 4 || !sector::anglesAlwaysPass(angS, angE);
+    const sector::Limits lim = sector::limitsOf(rec, sw);
     const float xc = d_.centreX[static_cast<size_t>(file)], yc = d_.centreY[static_cast<size_t>(file)];
     const double limit = f_.qext ? 1.44f : 1.0f;
 
+    // The lists and the running sums held locally through the loop: the stores into the lists then
+    // cannot alias them.
+    int32_t k = K, counted = res_.N;
+    float sum = S, mean = meanSum, tot = res_.totMask[static_cast<size_t>(file)];
+    int32_t* const ixs = l_.ixPix;
+    int32_t* const iys = l_.iyPix;
+    double* const keys = l_.absPix;
+    double* const values = l_.aPix;
+    double* const vars = l_.varPix;
+    double* const ws = l_.wPix;
+    const float* const sInt = d_.SampleInt;
+    const float* const sErr = d_.SampleErr;
+    const int32_t* const mark = d_.removedMark;
+    bool tested = false;
+    int32_t lastSector = -1; // entry of the last stored sector cell
+    auto flush = [&] {
+        K = k;
+        res_.N = counted;
+        S = sum;
+        meanSum = mean;
+        res_.totMask[static_cast<size_t>(file)] = tot;
+        if (tested) res_.sectorFile = static_cast<int16_t>(file);
+        if (lastSector >= 0) {
+            haveLast_ = true;
+            lastDx_ = static_cast<float>(ixs[lastSector]) - xc;
+            lastDy_ = static_cast<float>(iys[lastSector]) - yc;
+            lastAs_ = angS;
+            lastAe_ = angE;
+            lastRec_ = rec;
+        }
+    };
+
+    std::vector<float> rColumn(isSector ? static_cast<size_t>(ny) + 1 : 0);
     const int64_t fileBase = static_cast<int64_t>(file - 1) * nx * ny;
-    for (int32_t x = scan.x0; x <= scan.x1 && !stopped; ++x) {
+    for (int32_t x = scan.x0; x <= scan.x1; ++x) {
         int32_t yFirst = scan.y0, yLast = scan.y1;
         const float dx = static_cast<float>(x) - xc;
         if (isSector && rec.outerX != 0 && rec.outerY != 0) {
@@ -227,13 +234,24 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
         }
         const int64_t colBase = fileBase + static_cast<int64_t>(x - 1) * ny;
         const bool xOutside = x < pb.x0 || x > pb.x1;
+        if (isSector && yFirst <= yLast) {
+            // The distances of the column's cells from the centre in one pass, which the compiler runs
+            // several at a time; the cell test takes them as it would compute them.
+            const double dx2 = static_cast<double>(dx) * dx;
+            float* const rs = rColumn.data();
+            for (int32_t y = yFirst; y <= yLast; ++y) {
+                const double dy = static_cast<float>(y) - yc;
+                rs[y] = static_cast<float>(std::sqrt(dx2 + dy * dy));
+            }
+        }
         for (int32_t y = yFirst; y <= yLast; ++y) {
-            const int64_t index = colBase + y;
-            if (d_.SampleInt[index - 1] == 0 && (!f_.qext || d_.removedMark[index - 1] == 0)) continue;
+            const int64_t index = colBase + y - 1; // 0-based
+            if (sInt[index] == 0 && (!f_.qext || mark[index] == 0)) continue;
             if (exclusion && w.x0 <= x && x <= w.x1 && w.y0 <= y && y <= w.y1) continue;
             bool ext = f_.qext && (xOutside || y < pb.y0 || y > pb.y1);
             double frac = 1.0;
             double key;
+            bool sectorCell = false;
             switch (imask) {
             case 1:
                 key = base + x;
@@ -247,21 +265,18 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
                     res_.status = 1;
                     stopped = true;
                     if (log_) res_.log.push_back("error in MKQRGT");
+                    flush();
                     return;
                 }
-                res_.sectorFile = static_cast<int16_t>(file);
+                tested = true;
                 const float dy = static_cast<float>(y) - yc;
-                const sector::CellResult r = sector::testCell(dx, dy, angS, angE, rec, sw, d_.degrad2);
+                const sector::CellResult r =
+                    sector::testCell(dx, dy, angS, angE, lim, sw, d_.degrad2, rColumn[static_cast<size_t>(y)]);
                 if (!r.inside) continue;
                 ext = r.pixExt != 0;
                 frac = r.cellFrac;
                 key = base + static_cast<double>(r.radav);
-                haveLast_ = true;
-                lastDx_ = dx;
-                lastDy_ = dy;
-                lastAs_ = angS;
-                lastAe_ = angE;
-                lastRec_ = rec;
+                sectorCell = true;
                 break;
             }
             case 5:
@@ -283,9 +298,32 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
             default:
                 continue; // no filter: nothing to collect
             }
-            if (!store(file, x, y, index, key, ext, frac)) return;
+            if (k >= maxPixels) {
+                res_.tooMany = true;
+                stopped = true;
+                flush();
+                return;
+            }
+            const int32_t i = k++;
+            keys[i] = key;
+            ixs[i] = x;
+            iys[i] = y;
+            double a = sInt[index];
+            if (ext)
+                a = 0;
+            else
+                ++counted;
+            values[i] = a;
+            sum = static_cast<float>(sum + a);
+            ws[i] = frac;
+            mean = static_cast<float>(mean + a);
+            const double e = sErr[index];
+            vars[i] = std::min(e * e, 1e20);
+            tot = static_cast<float>(tot + a);
+            if (sectorCell) lastSector = i;
         }
     }
+    flush();
     if (log_)
         res_.log.push_back("MKQRGT  jfich=" + num(file) + "  Kompteur=" + num(K) +
                            " abscisse i1ie=" + num(scan.x0) + " i1ae=" + num(scan.x1) + " jxm5=" + num(w.x0) +

@@ -1,102 +1,72 @@
 #include "masking/sector_test.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "fit/math_functions.h"
 #include "state/program_state.h"
 
 namespace sector {
-
-namespace {
-
-// The angle test of one point: 0 inside, else the code of the test that fails.
-inline int16_t angleCode(float theta, int32_t s, int32_t e) {
-    if (s >= 0 && s < e && !(s <= theta && theta <= e)) return 1;
-    if (s < 0 && s < e && !(theta >= s + 360 || theta <= e)) return 2;
-    if (!(theta >= s || theta <= e)) return 3;
-    return 0;
-}
-
-inline double squared(double v) {
-    return v * v;
-}
-
-} // namespace
 
 bool anglesAlwaysPass(int32_t angleStart, int32_t angleEnd) {
     // The test compares the angle with whole numbers only, so the half-degree steps from 0 to 360
     // meet every case it can take.
     for (int32_t h = 0; h <= 720; ++h)
-        if (angleCode(static_cast<float>(h) * 0.5f, angleStart, angleEnd) != 0) return false;
+        if (detail::angleCode(static_cast<float>(h) * 0.5f, angleStart, angleEnd) != 0) return false;
     return true;
+}
+
+Limits limitsOf(const Record& rec, const Switches& sw) {
+    Limits lim;
+    lim.noOuter = rec.outerX == 0 || rec.outerY == 0;
+    lim.limit = sw.qext ? 1.44f : 1.0f;
+    lim.inner = rec.innerX != 0 && rec.innerY != 0;
+    lim.ox = rec.outerX;
+    lim.oy = rec.outerY;
+    lim.ix = rec.innerX;
+    lim.iy = rec.innerY;
+    lim.surelyIn = 0.9999 * std::min(lim.ox * lim.ox, lim.oy * lim.oy);
+    lim.surelyOut = lim.inner ? 1.0001 * std::max(lim.ix * lim.ix, lim.iy * lim.iy) : 0.0;
+    return lim;
 }
 
 CellResult testCell(float dx, float dy, int32_t angleStart, int32_t angleEnd, const Record& rec,
                     const Switches& sw, float degrad2) {
+    return testCell(dx, dy, angleStart, angleEnd, limitsOf(rec, sw), sw, degrad2);
+}
+
+namespace detail {
+
+CellResult testSampled(float dx, float dy, int32_t s, int32_t e, const Limits& lim, const Switches& sw,
+                       float degrad2, float rMiddle) {
     CellResult res;
-    if (dx == 0 && dy == 0) {
-        // The angle of the centre cell is undefined: it is never collected.
-        res.centre = true;
-        return res;
-    }
-    // A sector without an outer limit holds nothing (and must not divide by 0).
-    if (rec.outerX == 0 || rec.outerY == 0) {
-        res.code = 4;
-        return res;
-    }
-    const float limit = sw.qext ? 1.44f : 1.0f;
-    const int n = sw.subpix ? 5 : 1;
-    const int c = n / 2 + 1;
+    const int n = 5, c = 3;
     const float step = 1.0f / static_cast<float>(n);
     const float w = 1.0f / static_cast<float>(n * n);
-    const bool inner = rec.innerX != 0 && rec.innerY != 0;
-    const double ox = rec.outerX, oy = rec.outerY, ix = rec.innerX, iy = rec.innerY;
-
     float radSum = 0, angSum = 0, angMin = 360, angMax = 0;
-    int count = 0;
-    bool outerZone = false, innerZone = false;
+    double frac = 0;
+    Point last;
     for (int i = 1; i <= n; ++i) {
         const float sx = static_cast<float>(i - c) * step + dx;
         for (int j = 1; j <= n; ++j) {
             const float sy = static_cast<float>(j - c) * step + dy;
-            const float r = static_cast<float>(std::sqrt(squared(sx) + squared(sy)));
-            const double uOuter = squared(sx / ox) + squared(sy / oy);
-            if (uOuter > limit) {
-                res.code = 4;
+            const double r2 = squared(sx) + squared(sy);
+            const float r = i == c && j == c && rMiddle >= 0 ? rMiddle : static_cast<float>(std::sqrt(r2));
+            last = testPoint(sx, sy, r, r2, s, e, lim, sw, degrad2);
+            if (last.code != 0) {
+                // The first point outside decides.
+                res.code = last.code;
+                res.cellFrac = frac;
                 return res;
             }
-            outerZone = uOuter > 1;
-            innerZone = false;
-            if (inner) {
-                const double uInner = squared(sx / ix) + squared(sy / iy);
-                if (uInner < 1) {
-                    if (!sw.qext) {
-                        res.code = 5;
-                        return res;
-                    }
-                    innerZone = true;
-                }
-            }
-            float theta = 0;
-            if (sw.computeAngle) {
-                // A point on the centre itself (sub-pixels about a fractional centre) takes the angle 0.
-                if (r > 0) theta = safeAcos(sx / r) / degrad2;
-                if (sy < 0) theta = 360 - theta;
-                if (int16_t code = angleCode(theta, angleStart, angleEnd)) {
-                    res.code = code;
-                    return res;
-                }
-            }
             radSum += r;
-            angSum += theta;
-            angMin = std::fmin(angMin, theta);
-            angMax = std::fmax(angMax, theta);
-            ++count;
-            res.cellFrac += w;
+            angSum += last.theta;
+            angMin = std::min(angMin, last.theta);
+            angMax = std::max(angMax, last.theta);
+            frac += w;
         }
     }
-    const float cnt = static_cast<float>(count);
-    float meanRad = radSum / cnt;
+    const float cnt = static_cast<float>(n * n);
+    const float meanRad = radSum / cnt;
     float meanAng = angSum / cnt;
     if (angMax - angMin > 180) {
         // The points straddle the 0° ray: their angles are averaged on one turn, not across it.
@@ -114,14 +84,17 @@ CellResult testCell(float dx, float dy, int32_t angleStart, int32_t angleEnd, co
         meanAng = unwrapped / cnt;
         if (meanAng >= 360) meanAng -= 360;
     }
+    res.cellFrac = frac;
     res.inside = true;
     res.radav = sw.angleAbscissa ? meanAng : meanRad;
     res.angav = sw.angleAbscissa ? meanRad : meanAng;
     // The Q-extension zone lies beyond the outer limit (up to 1.2 times it) and inside the inner limit;
     // the last sampled point decides, as it decides the whole cell with one point.
-    res.pixExt = sw.qext && (outerZone || innerZone) ? 1 : 0;
+    res.pixExt = sw.qext && (last.outerZone || last.innerZone) ? 1 : 0;
     return res;
 }
+
+} // namespace detail
 
 float cellValue(const float* map1, int32_t xmax, int32_t ymax, int32_t x, int32_t y, int32_t file) {
     if (x == 0) x = 1;

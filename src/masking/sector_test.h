@@ -6,7 +6,11 @@
 // The kernels (namespace sector) take every input explicitly; pixInSector, AXYCOT and cellMapConv read
 // and write g as the collector expects.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+
+#include "fit/math_functions.h"
 
 namespace sector {
 
@@ -34,8 +38,26 @@ struct CellResult {
     int16_t pixExt = 0;  // 1 for a cell of the Q-extension zone
 };
 
-// Cell at (dx, dy) cells from the beam centre, against angles angleStart..angleEnd and the radii of
-// `rec`. degrad2 is pi/180 as a single.
+// The radii of a sector record as the cell test uses them, worked out once per sector.
+struct Limits {
+    double ox = 0, oy = 0, ix = 0, iy = 0;
+    // Squared distances that decide the ellipse tests without dividing: below `surelyIn` a point lies
+    // within the outer limit (and not beyond R), above `surelyOut` outside the inner limit. The margins
+    // exceed the rounding of the exact tests many times over.
+    double surelyIn = 0, surelyOut = 0;
+    float limit = 1; // 1.44 with Q extension
+    bool inner = false, noOuter = false;
+};
+Limits limitsOf(const Record& rec, const Switches& sw);
+
+// Cell at (dx, dy) cells from the beam centre, against angles angleStart..angleEnd and the limits of a
+// sector record. degrad2 is pi/180 as a single. rMiddle, when not negative, is the distance of the
+// cell's middle from the centre as the test computes it (float of the double square root of
+// dx² + dy²), worked out beforehand by the caller. Inline: the collector runs it for every cell of a
+// sector's box.
+inline CellResult testCell(float dx, float dy, int32_t angleStart, int32_t angleEnd, const Limits& lim,
+                           const Switches& sw, float degrad2, float rMiddle = -1);
+// The same from the record itself.
 CellResult testCell(float dx, float dy, int32_t angleStart, int32_t angleEnd, const Record& rec,
                     const Switches& sw, float degrad2);
 
@@ -58,6 +80,95 @@ struct Cell {
 // Mode 1: a cell (a, b) of the second panel to the first one's; mode 2 the other way; any other mode
 // gives (c, d). A panel without a size (a zero divisor) leaves (a, b) unchanged.
 Cell convertCell(int16_t a, int16_t b, int16_t c, int16_t d, int16_t mode, const Panels& p);
+
+namespace detail {
+
+// The angle test of one point: 0 inside, else the code of the test that fails.
+inline int16_t angleCode(float theta, int32_t s, int32_t e) {
+    if (s >= 0 && s < e && !(s <= theta && theta <= e)) return 1;
+    if (s < 0 && s < e && !(theta >= s + 360 || theta <= e)) return 2;
+    if (!(theta >= s || theta <= e)) return 3;
+    return 0;
+}
+
+inline double squared(double v) {
+    return v * v;
+}
+
+} // namespace detail
+
+namespace detail {
+
+struct Point {
+    int16_t code = 0; // 0 inside, else the reason it is outside
+    bool outerZone = false, innerZone = false;
+    float theta = 0;
+};
+
+// One sampled point at (sx, sy), r its distance (single) and r2 its squared distance (double).
+inline Point testPoint(float sx, float sy, float r, double r2, int32_t s, int32_t e, const Limits& lim,
+                       const Switches& sw, float degrad2) {
+    Point p;
+    if (!(r2 < lim.surelyIn)) {
+        const double uOuter = squared(sx / lim.ox) + squared(sy / lim.oy);
+        if (uOuter > lim.limit) {
+            p.code = 4;
+            return p;
+        }
+        p.outerZone = uOuter > 1;
+    }
+    if (lim.inner && !(r2 > lim.surelyOut)) {
+        const double uInner = squared(sx / lim.ix) + squared(sy / lim.iy);
+        if (uInner < 1) {
+            if (!sw.qext) {
+                p.code = 5;
+                return p;
+            }
+            p.innerZone = true;
+        }
+    }
+    if (sw.computeAngle) {
+        // A point on the centre itself (sub-pixels about a fractional centre) takes the angle 0.
+        if (r > 0) p.theta = safeAcos(sx / r) / degrad2;
+        if (sy < 0) p.theta = 360 - p.theta;
+        p.code = angleCode(p.theta, s, e);
+    }
+    return p;
+}
+
+// The 5 x 5 points of a cell.
+CellResult testSampled(float dx, float dy, int32_t s, int32_t e, const Limits& lim, const Switches& sw,
+                       float degrad2, float rMiddle);
+
+} // namespace detail
+
+inline CellResult testCell(float dx, float dy, int32_t angleStart, int32_t angleEnd, const Limits& lim,
+                           const Switches& sw, float degrad2, float rMiddle) {
+    CellResult res;
+    if (dx == 0 && dy == 0) {
+        // The angle of the centre cell is undefined: it is never collected.
+        res.centre = true;
+        return res;
+    }
+    // A sector without an outer limit holds nothing (and must not divide by 0).
+    if (lim.noOuter) {
+        res.code = 4;
+        return res;
+    }
+    if (sw.subpix) return detail::testSampled(dx, dy, angleStart, angleEnd, lim, sw, degrad2, rMiddle);
+    // One point, the cell's middle: its own mean.
+    const double r2 = detail::squared(dx) + detail::squared(dy);
+    const float r = rMiddle >= 0 ? rMiddle : static_cast<float>(std::sqrt(r2));
+    const detail::Point p = detail::testPoint(dx, dy, r, r2, angleStart, angleEnd, lim, sw, degrad2);
+    res.code = p.code;
+    if (p.code != 0) return res;
+    res.cellFrac = 1.0;
+    res.inside = true;
+    res.radav = sw.angleAbscissa ? p.theta : r;
+    res.angav = sw.angleAbscissa ? r : p.theta;
+    res.pixExt = sw.qext && (p.outerZone || p.innerZone) ? 1 : 0;
+    return res;
+}
 
 } // namespace sector
 
