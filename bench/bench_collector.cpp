@@ -63,42 +63,17 @@ void BM_Collect(benchmark::State& state) {
     setUp(n, n == 512);
     for (auto _ : state) {
         g.ixyrgt = 0;
-        if (withFile) {
-            benchmark::DoNotOptimize(MKQRGT());
-        } else {
-            // What MKQRGT does, without the diagnostic file.
-            collector::Filter f;
-            f.imask = g.imask;
-            for (int i = 0; i < 24; ++i) {
-                f.IXM[static_cast<size_t>(i)] = g.IXM(i);
-                f.JXM[static_cast<size_t>(i)] = g.JXM(i);
-                f.sectorTab[static_cast<size_t>(i)] = g.sectorTab(i);
-            }
-            for (int i = 0; i <= 25; ++i) f.repeatTab[static_cast<size_t>(i)] = g.repeatTab(i);
-            f.subpix = g.subpix == "ON";
-            collector::Detector d;
-            d.nx = g.nx;
-            d.ny = g.ny;
-            d.inxny = g.inxny;
-            d.SampleInt = g.SampleInt.data();
-            d.SampleErr = g.SampleErr.data();
-            d.removedMark = g.removedMark.data();
-            d.mapSize = g.SampleInt.size();
-            d.centreX[1] = g.Centre(g.Nbc + 1);
-            d.centreY[1] = g.Centre(g.Nbc + 21);
-            d.degrad2 = g.degrad2;
-            collector::Lists l{g.ixPix.data(),  g.iyPix.data(),  g.absPix.data(), g.aPix.data(),
-                               g.varPix.data(), g.wPix.data(), g.pixListTop};
-            const collector::Result r = collector::collect(f, d, l, false);
-            g.pixListTop = r.written;
-            g.icomax = r.icomax;
-            benchmark::DoNotOptimize(r.icomax);
-        }
+        benchmark::DoNotOptimize(withFile ? MKQRGT() : collectSelectedPixels(false));
     }
     state.counters["pixels"] = g.icomax;
 }
 
 } // namespace
 
-BENCHMARK(BM_Collect)->ArgNames({"map", "file"})->Args({1024, 0})->Args({1024, 1})->Args({512, 0})->Args({512, 1})
+BENCHMARK(BM_Collect)
+    ->ArgNames({"map", "file"})
+    ->Args({1024, 0})
+    ->Args({1024, 1})
+    ->Args({512, 0})
+    ->Args({512, 1})
     ->Unit(benchmark::kMillisecond);

@@ -47,7 +47,9 @@ public:
     void twoDimensional(const Box& elementBox, int32_t elements);
     void oneDimensional();
     int32_t K = 0;
-    float S = 0, meanSum = 0;
+    // The intensity sum; meanMask and the first file's total add the same values in the same order, so
+    // they are one sum.
+    float S = 0;
     int32_t span = 0;
     bool stopped = false;
 
@@ -188,7 +190,8 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
     // The lists and the running sums held locally through the loop: the stores into the lists then
     // cannot alias them.
     int32_t k = K, counted = res_.N;
-    float sum = S, mean = meanSum, tot = res_.totMask[static_cast<size_t>(file)];
+    float sum = S, tot = res_.totMask[static_cast<size_t>(file)];
+    const bool sumIsTotal = file == 1;
     int32_t* const ixs = l_.ixPix;
     int32_t* const iys = l_.iyPix;
     double* const keys = l_.absPix;
@@ -203,8 +206,7 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
     auto flush = [&] {
         K = k;
         res_.N = counted;
-        S = sum;
-        meanSum = mean;
+        S = sumIsTotal ? tot : sum;
         res_.totMask[static_cast<size_t>(file)] = tot;
         if (tested) res_.sectorFile = static_cast<int16_t>(file);
         if (lastSector >= 0) {
@@ -270,8 +272,8 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
                 }
                 tested = true;
                 const float dy = static_cast<float>(y) - yc;
-                const sector::CellResult r =
-                    sector::testCell(dx, dy, angS, angE, lim, sw, d_.degrad2, rColumn[static_cast<size_t>(y)]);
+                const sector::CellResult r = sector::testCell(dx, dy, angS, angE, lim, sw, d_.degrad2,
+                                                              rColumn[static_cast<size_t>(y)]);
                 if (!r.inside) continue;
                 ext = r.pixExt != 0;
                 frac = r.cellFrac;
@@ -314,9 +316,8 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
             else
                 ++counted;
             values[i] = a;
-            sum = static_cast<float>(sum + a);
+            if (!sumIsTotal) sum = static_cast<float>(sum + a);
             ws[i] = frac;
-            mean = static_cast<float>(mean + a);
             const double e = sErr[index];
             vars[i] = std::min(e * e, 1e20);
             tot = static_cast<float>(tot + a);
@@ -501,7 +502,7 @@ Result collect(const Filter& filter, const Detector& det, const Lists& lists, bo
     }
     res.written = run.K;
     res.S = run.S;
-    res.meanMask = run.meanSum;
+    res.meanMask = run.S;
 
     // Entries beyond the ones written are 0 in the five cleared lists.
     for (int32_t k = run.K; k < lists.clearedFrom; ++k) {
@@ -675,6 +676,10 @@ std::string listText(const double* absPix, const double* aPix, int32_t icomax) {
 } // namespace collector
 
 int16_t MKQRGT() {
+    return collectSelectedPixels(true);
+}
+
+int16_t collectSelectedPixels(bool diagnosticFile) {
     collector::Filter f;
     f.imask = g.imask;
     f.isymfil = g.isymfil;
@@ -761,7 +766,7 @@ int16_t MKQRGT() {
         g.msdRatio = r.msdRatio;
     }
     const std::string path = g.dirNameFull + "tmp/F_MKQRGT.txt";
-    if (textio::isWritablePath(path)) {
+    if (diagnosticFile && textio::isWritablePath(path)) {
         const std::string text = collector::listText(g.absPix.data(), g.aPix.data(), g.icomax);
         if (std::FILE* fp = std::fopen(path.c_str(), "wb")) {
             std::fwrite(text.data(), 1, text.size(), fp);

@@ -93,5 +93,8 @@ void appendFD2pad(std::string& out, float value, int16_t digits, int32_t places)
 
 } // namespace collector
 
-// Builds ixPix, iyPix, absPix, aPix, varPix, wPix and icomax with their statistics; 0 done, 1 stopped.
+// Builds ixPix, iyPix, absPix, aPix, varPix, wPix and icomax with their statistics, and writes
+// tmp/F_MKQRGT.txt; 0 done, 1 stopped.
 int16_t MKQRGT();
+// The same, the diagnostic file written only when asked (the benchmarks time the collection alone).
+int16_t collectSelectedPixels(bool diagnosticFile);
