@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "app/logs.h"
 #include "app/numeric_text.h"
@@ -515,7 +516,10 @@ Result collect(const Filter& filter, const Detector& det, const Lists& lists, bo
     }
 
     if (run.stopped) {
+        // The extremes keep the values the run started from.
         res.status = 1;
+        res.Imin = res.absMin = 1e30f;
+        res.Imax = res.absMax = -1e30f;
         return res;
     }
     if (det.idimf != 1 && res.icomax > 0) {
@@ -557,7 +561,11 @@ Result collect(const Filter& filter, const Detector& det, const Lists& lists, bo
     return res;
 }
 
-void appendFD2pad(std::string& out, float value, int16_t digits, int32_t places) {
+namespace {
+
+// FD2pad's text appended to `out`; false, with nothing appended, for what only FD2pad itself handles (a
+// value that is not finite, its message).
+bool formatFD2pad(std::string& out, float value, int16_t digits, int32_t places) {
     // The same steps as FD2: rounded to `places` decimals on the exact value, back to a single, its
     // seven significant digits rounded again to `places` (ties to even), cut to digits + 1 characters.
     char buf[192];
@@ -566,8 +574,7 @@ void appendFD2pad(std::string& out, float value, int16_t digits, int32_t places)
     float rounded = 0;
     if (w.ec != std::errc() || !std::isfinite(value) || digits < 0 || places < 0 ||
         std::from_chars(buf, w.ptr, rounded, std::chars_format::fixed).ec != std::errc()) {
-        out += FD2pad(value, digits, places);
-        return;
+        return false;
     }
     auto s = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::scientific, 6);
     // [-]d.dddddde±XX
@@ -639,7 +646,7 @@ void appendFD2pad(std::string& out, float value, int16_t digits, int32_t places)
     const size_t cut = static_cast<size_t>(digits) + 1;
     if (static_cast<size_t>(len) > cut) {
         out.append(text, static_cast<size_t>(len)); // longer than the field: no blank
-        return;
+        return true;
     }
     const size_t shown = std::min(static_cast<size_t>(places), cut);
     text[len++] = '.';
@@ -652,19 +659,66 @@ void appendFD2pad(std::string& out, float value, int16_t digits, int32_t places)
     if (n > 0 && text[n - 1] == '.') --n;
     if (n < static_cast<size_t>(digits)) out.append(static_cast<size_t>(digits) - n, ' ');
     out.append(text, n);
+    return true;
+}
+
+// FD2pad(K, 6, 0) of a count up to 1000001 is its digits, right-aligned over 6 characters; then the
+// two blanks of the column.
+void appendCount(std::string& out, int32_t k) {
+    char count[16];
+    auto r = std::to_chars(count, count + sizeof count, k);
+    const size_t len = static_cast<size_t>(r.ptr - count);
+    if (len < 6) out.append(6 - len, ' ');
+    out.append(count, len);
+    out += "  ";
+}
+
+// Lines first..last (1-based) of the diagnostic file; false when a value needs FD2pad itself.
+bool formatLines(std::string& out, const double* absPix, const double* aPix, int32_t first, int32_t last) {
+    out.reserve(static_cast<size_t>(std::max(last - first + 1, 0)) * 34);
+    for (int32_t k = first; k <= last; ++k) {
+        appendCount(out, k);
+        if (!formatFD2pad(out, static_cast<float>(absPix[k - 1]), 8, 2)) return false;
+        out += "  ";
+        if (!formatFD2pad(out, static_cast<float>(aPix[k - 1]), 10, 2)) return false;
+        out += "\r\n";
+    }
+    return true;
+}
+
+} // namespace
+
+void appendFD2pad(std::string& out, float value, int16_t digits, int32_t places) {
+    if (!formatFD2pad(out, value, digits, places)) out += FD2pad(value, digits, places);
 }
 
 std::string listText(const double* absPix, const double* aPix, int32_t icomax) {
+    // Long lists are formatted in parts on several threads and joined in order: the same text.
+    const int32_t threads =
+        icomax >= 40000 ? static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
+    std::vector<std::string> parts(static_cast<size_t>(threads));
+    std::vector<char> ok(static_cast<size_t>(threads), 0);
+    auto part = [&](int32_t t) {
+        const int32_t first = static_cast<int32_t>(static_cast<int64_t>(icomax) * t / threads) + 1;
+        const int32_t last = static_cast<int32_t>(static_cast<int64_t>(icomax) * (t + 1) / threads);
+        ok[static_cast<size_t>(t)] = formatLines(parts[static_cast<size_t>(t)], absPix, aPix, first, last);
+    };
+    std::vector<std::thread> workers;
+    for (int32_t t = 1; t < threads; ++t) workers.emplace_back(part, t);
+    part(0);
+    for (std::thread& w : workers) w.join();
+    if (std::all_of(ok.begin(), ok.end(), [](char v) { return v != 0; })) {
+        std::string out = std::move(parts[0]);
+        size_t size = out.size();
+        for (size_t t = 1; t < parts.size(); ++t) size += parts[t].size();
+        out.reserve(size);
+        for (size_t t = 1; t < parts.size(); ++t) out += parts[t];
+        return out;
+    }
+    // A value that is not finite: FD2pad writes it (and shows its message), here on the calling thread.
     std::string out;
-    out.reserve(static_cast<size_t>(std::max(icomax, 0)) * 34);
-    char count[16];
     for (int32_t k = 1; k <= icomax; ++k) {
-        // FD2pad(K, 6, 0) of a count up to 1000001 is its digits, right-aligned over 6 characters.
-        auto r = std::to_chars(count, count + sizeof count, k);
-        const size_t len = static_cast<size_t>(r.ptr - count);
-        if (len < 6) out.append(6 - len, ' ');
-        out.append(count, len);
-        out += "  ";
+        appendCount(out, k);
         appendFD2pad(out, static_cast<float>(absPix[k - 1]), 8, 2);
         out += "  ";
         appendFD2pad(out, static_cast<float>(aPix[k - 1]), 10, 2);

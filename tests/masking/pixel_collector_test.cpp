@@ -353,6 +353,23 @@ TEST_F(CollectorTest, OneDimensionalDataTakeEveryPointOfTheRange) {
     EXPECT_EQ(g.Imax, 250.0f);
 }
 
+TEST_F(CollectorTest, TooManyPointsOfCurvesStopAsForMaps) {
+    g.idimf = 1;
+    g.ny = 1;
+    g.inxny = 600000;
+    for (int i = 1; i <= 2 * 600000; ++i) g.SampleInt(i) = 1.0f + i % 7;
+    g.imask = 1;
+    g.JXM(0) = 1;
+    g.JXM(1) = 600000;
+    g.ndlu = 2;
+    g.imult = 2;
+    ASSERT_EQ(MKQRGT(), 1);
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"Too many pixels: more than 1000001 !"});
+    EXPECT_EQ(g.icomax, 0);
+    EXPECT_EQ(g.Imin, 1e30f);
+    EXPECT_EQ(g.absMax, -1e30f);
+}
+
 TEST_F(CollectorTest, ACellOnTheZeroRayOfAnAngleSectorIsCollected) {
     detector(64, 64, 1, [](int, int, int) { return 1.0f; });
     centre(32, 32);
@@ -504,4 +521,28 @@ TEST(CollectorFileTest, ColumnsAreFD2padsText) {
     EXPECT_EQ(collector::listText(keys, values3, 3), "     1      1.00        0.00\r\n"
                                                      "     2     12.35       -1.50\r\n"
                                                      "     3  500012.80  1000000000\r\n");
+}
+
+TEST(CollectorFileTest, ALongListIsTheSameTextAsLineByLine) {
+    forms::setServiceMode(forms::ServiceMode::Scripted);
+    forms::clearMessages();
+    const int32_t n = 60000;
+    std::vector<double> keys(n), values(n);
+    for (int32_t k = 0; k < n; ++k) {
+        keys[static_cast<size_t>(k)] = 360.0 * (k % 7) + k * 0.01;
+        values[static_cast<size_t>(k)] = (k % 13) * 1234.567 - 5000;
+    }
+    auto lineByLine = [&] {
+        std::string text;
+        for (int32_t k = 1; k <= n; ++k)
+            text += FD2pad(static_cast<float>(k), 6, 0) + "  " +
+                    FD2pad(static_cast<float>(keys[static_cast<size_t>(k - 1)]), 8, 2) + "  " +
+                    FD2pad(static_cast<float>(values[static_cast<size_t>(k - 1)]), 10, 2) + "\r\n";
+        return text;
+    };
+    EXPECT_EQ(collector::listText(keys.data(), values.data(), n), lineByLine());
+    // A value that is not finite goes through FD2pad itself, message included.
+    values[45000] = std::nan("");
+    EXPECT_EQ(collector::listText(keys.data(), values.data(), n), lineByLine());
+    EXPECT_EQ(forms::shownMessages().size(), 2u);
 }
