@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <thread>
 
 #include "app/logs.h"
@@ -185,6 +186,14 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
     sw.angleAbscissa = imask == 4;
     sw.computeAngle = imask == 4 || !sector::anglesAlwaysPass(angS, angE);
     const sector::Limits lim = sector::limitsOf(rec, sw);
+    // With sub-pixels a "sector_Radius" cell whose points all lie well inside (or all outside) the angles
+    // needs no angle of its 25 points: the window about its middle's angle decides. The window is the
+    // widest angle a point 0.4 cells off the middle in both directions can make, widened by 0.1 degree
+    // (the float arc cosine errs by 0.02 degree at most).
+    const bool angleWindows = imask == 3 && f_.subpix && sw.computeAngle;
+    const sector::AngleTable angles(angleWindows ? angS : 0, angleWindows ? angE : 0);
+    sector::Switches noAngle = sw;
+    noAngle.computeAngle = false;
     const float xc = d_.centreX[static_cast<size_t>(file)], yc = d_.centreY[static_cast<size_t>(file)];
     const double limit = f_.qext ? 1.44f : 1.0f;
 
@@ -273,8 +282,20 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
                 }
                 tested = true;
                 const float dy = static_cast<float>(y) - yc;
-                const sector::CellResult r = sector::testCell(dx, dy, angS, angE, lim, sw, d_.degrad2,
-                                                              rColumn[static_cast<size_t>(y)]);
+                const float rm = rColumn[static_cast<size_t>(y)];
+                const sector::Switches* cellSw = &sw;
+                if (angleWindows && rm >= 3) {
+                    float theta = safeAcos(dx / rm) / d_.degrad2;
+                    if (dy < 0) theta = 360 - theta;
+                    const double half = std::asin(0.5657 / rm) * (180 / std::numbers::pi) + 0.1;
+                    if (theta - half > 0 && theta + half < 360) {
+                        const int verdict = angles.classify(theta - half, theta + half);
+                        if (verdict < 0) continue;
+                        if (verdict > 0) cellSw = &noAngle;
+                    }
+                }
+                const sector::CellResult r =
+                    sector::testCell(dx, dy, angS, angE, lim, *cellSw, d_.degrad2, rm);
                 if (!r.inside) continue;
                 ext = r.pixExt != 0;
                 frac = r.cellFrac;

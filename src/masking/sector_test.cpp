@@ -15,6 +15,29 @@ bool anglesAlwaysPass(int32_t angleStart, int32_t angleEnd) {
     return true;
 }
 
+AngleTable::AngleTable(int32_t angleStart, int32_t angleEnd) {
+    for (int k = 0; k <= 360; ++k) {
+        atWhole_[k] = detail::angleCode(static_cast<float>(k), angleStart, angleEnd) == 0;
+        inside_[k] = detail::angleCode(static_cast<float>(k) + 0.5f, angleStart, angleEnd) == 0;
+    }
+}
+
+int AngleTable::classify(double a, double b) const {
+    bool any = false, all = true;
+    const int first = static_cast<int>(std::floor(a)), last = std::min(static_cast<int>(std::floor(b)), 360);
+    for (int k = std::max(first, 0); k <= last; ++k) {
+        if (k >= a) { // the whole angle k lies in the window
+            any = any || atWhole_[k];
+            all = all && atWhole_[k];
+        }
+        if (k < b && k < 360) { // so do angles between k and k + 1
+            any = any || inside_[k];
+            all = all && inside_[k];
+        }
+    }
+    return all ? 1 : any ? 0 : -1;
+}
+
 Limits limitsOf(const Record& rec, const Switches& sw) {
     Limits lim;
     lim.noOuter = rec.outerX == 0 || rec.outerY == 0;

@@ -64,6 +64,19 @@ CellResult testCell(float dx, float dy, int32_t angleStart, int32_t angleEnd, co
 // True when no angle in 0..360 can fail the angle test of angleStart..angleEnd.
 bool anglesAlwaysPass(int32_t angleStart, int32_t angleEnd);
 
+// The angle test of angleStart..angleEnd unit by unit (it compares with whole numbers only), so that a
+// window of angles is judged at once.
+class AngleTable {
+public:
+    AngleTable(int32_t angleStart, int32_t angleEnd);
+    // For 0 <= a <= b <= 360: 1 when every angle of [a, b] passes, -1 when none does, else 0.
+    int classify(double a, double b) const;
+
+private:
+    bool atWhole_[361]{}; // angle k
+    bool inside_[361]{};  // the angles between k and k + 1
+};
+
 // Intensity of cell (x, y) of sample file `file` in `map` (1-based, column-major, files one after the
 // other), a column or row 0 read as 1 and xmax + 1 (ymax + 1) read as xmax (ymax).
 float cellValue(const float* map1, int32_t xmax, int32_t ymax, int32_t x, int32_t y, int32_t file);

@@ -466,11 +466,11 @@ TEST_F(CollectorTest, ListsMatchTheCellTestCellByCell) {
         const char* qext;
         float xc, yc;
     };
-    const Case cases[] = {{3, 0, 360, 60, 0, "OFF", "OFF", 40.3f, 37.8f},
-                          {3, 300, 45, 30, 6, "ON", "OFF", 47.5f, 41},
-                          {4, 10, 200, 35, 5, "OFF", "ON", 50, 39.5f},
-                          {4, 0, 0, 25, 0, "ON", "ON", 44.7f, 40.2f},
-                          {3, 90, 90, 20, 3, "OFF", "OFF", 10, 10}};
+    const Case cases[] = {
+        {3, 0, 360, 60, 0, "OFF", "OFF", 40.3f, 37.8f}, {3, 300, 45, 30, 6, "ON", "OFF", 47.5f, 41},
+        {4, 10, 200, 35, 5, "OFF", "ON", 50, 39.5f},    {4, 0, 0, 25, 0, "ON", "ON", 44.7f, 40.2f},
+        {3, 90, 90, 20, 3, "OFF", "OFF", 10, 10},       {3, 20, 160, 38, 0, "ON", "OFF", 45.5f, 30.2f},
+        {3, 200, 350, 45, 4, "ON", "ON", 50.1f, 60.6f}};
     for (const Case& c : cases) {
         centre(c.xc, c.yc);
         sector(c.type, c.s, c.e, c.outer, c.inner);
