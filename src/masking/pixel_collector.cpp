@@ -52,6 +52,8 @@ public:
     // The intensity sum; meanMask and the first file's total add the same values in the same order, so
     // they are one sum.
     float S = 0;
+    // Extremes of the keys and intensities stored.
+    double keyMin = 1e30, keyMax = -1e30, aMin = 1e30, aMax = -1e30;
     int32_t span = 0;
     bool stopped = false;
 
@@ -213,8 +215,13 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
     const int32_t* const mark = d_.removedMark;
     bool tested = false;
     int32_t lastSector = -1; // entry of the last stored sector cell
+    double kLo = keyMin, kHi = keyMax, aLo = aMin, aHi = aMax;
     auto flush = [&] {
         K = k;
+        keyMin = kLo;
+        keyMax = kHi;
+        aMin = aLo;
+        aMax = aHi;
         res_.N = counted;
         S = sumIsTotal ? tot : sum;
         res_.totMask[static_cast<size_t>(file)] = tot;
@@ -343,6 +350,10 @@ void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, fl
             const double e = sErr[index];
             vars[i] = std::min(e * e, 1e20);
             tot = static_cast<float>(tot + a);
+            kLo = std::min(kLo, key);
+            kHi = std::max(kHi, key);
+            aLo = std::min(aLo, a);
+            aHi = std::max(aHi, a);
             if (sectorCell) lastSector = i;
         }
     }
@@ -559,17 +570,10 @@ Result collect(const Filter& filter, const Detector& det, const Lists& lists, bo
         const float root = static_cast<float>(std::sqrt(std::abs(static_cast<double>(res.meanMask))));
         res.msdRatio = root != 0 ? res.MSD / root : 0.0f;
         res.statistics = true;
-        double absMin = 1e30, absMax = -1e30, iMin = 1e30, iMax = -1e30;
-        for (int32_t k = 0; k < res.icomax; ++k) {
-            absMin = std::min(absMin, lists.absPix[k]);
-            absMax = std::max(absMax, lists.absPix[k]);
-            iMin = std::min(iMin, lists.aPix[k]);
-            iMax = std::max(iMax, lists.aPix[k]);
-        }
-        res.absMin = static_cast<float>(absMin);
-        res.absMax = static_cast<float>(absMax);
-        res.Imin = static_cast<float>(iMin);
-        res.Imax = static_cast<float>(iMax);
+        res.absMin = static_cast<float>(run.keyMin);
+        res.absMax = static_cast<float>(run.keyMax);
+        res.Imin = static_cast<float>(run.aMin);
+        res.Imax = static_cast<float>(run.aMax);
     }
     res.extremes = true;
     const float sum = det.monitFirst > 0 ? res.S / det.monitFirst : res.S;
