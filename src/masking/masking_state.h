@@ -75,4 +75,8 @@ struct MaskingState {
     int16_t iylim = 0;    // ordinate limits: 0 reset, 1 stored, 2 automatic, 3 fixed
     int32_t npixfile = 0; // list keys per data file
     int16_t nint16 = 0;   // points of the weighted integration of the drawn curves
+
+    // Pixel collector: entries of the cleared lists (ixPix, iyPix, absPix, aPix, varPix) its last run
+    // wrote; the entries beyond it and beyond icomax are 0, so a run clears only up to there.
+    int32_t pixListTop = 0;
 };
