@@ -39,6 +39,7 @@ struct AppState {
     int16_t istepSeq = 0;
     std::string lastSeqStep;
     int16_t nSeqSteps = 0;
+    Array1<std::string> SeqSteps{1, 50}; // the recorded step names of a serial run
     std::string sansMode;
 
     // Debug log and statuses.

@@ -8,6 +8,7 @@
 #include "app/history.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "app/serial_run.h"
 #include "graphics/graph_renderer.h"
 #include "graphics/map_renderer.h"
 #include "masking/curves.h"
@@ -62,8 +63,7 @@ void recordFilterStep() {
     g.istepSeq = 2;
     if (g.lastSeqStep == "Filter") return;
     g.lastSeqStep = "Filter";
-    textio::appendLine(g.CurrentDir + "datv/store_seq.txt", "Filter");
-    ++g.nSeqSteps;
+    g.istat = storeSeqStep("Filter");
 }
 
 std::string stateText() {

@@ -81,4 +81,8 @@ struct MaskingState {
     // regrouping: 0 every core.
     uint64_t pixelListGen = 0;
     int16_t regroupThreads = 0;
+
+    // Pixel collector: entries of the cleared lists (ixPix, iyPix, absPix, aPix, varPix) its last run
+    // wrote; the entries beyond it and beyond icomax are 0, so a run clears only up to there.
+    int32_t pixListTop = 0;
 };

@@ -342,6 +342,8 @@ TEST_F(FilterWindowTest, EveryReplayedFilterRecordIsApplied) {
                               "\r\nFilter\r\nrectangle_V X_axis 0 30 40 1 1" + times(" 0 ", 20) + "\r\n");
     EXPECT_TRUE(w->Visible());
     EXPECT_EQ(read("datv/store_seq.txt"), "Filter\r\n"); // the serial-run step, once
+    EXPECT_EQ(g.nSeqSteps, 1);
+    EXPECT_EQ(g.SeqSteps(1), "Filter");
 
     EXPECT_EQ(replayQExtensionRecord("ON OFF 0 0 "), 0);
     EXPECT_EQ(g.qext, "ON");
