@@ -430,10 +430,14 @@ int16_t pgrg() {
     if (g.itilt == 1 && g.MP >= 1) g.tilt = g.parr(g.MP);
     debug("In pgrg call pgrglimt");
 
+    // The workspace window is arranged only once it exists: it lays itself out when it loads.
+    const bool workspace = forms::isLoaded<Form3>();
     if (g.idimf == 1) {
-        Form3& f = forms::form<Form3>();
-        f.PGraph.Left(240);
-        f.PGraph.Top(300);
+        if (workspace) {
+            Form3& f = forms::form<Form3>();
+            left(f.PGraph, 240);
+            top(f.PGraph, 300);
+        }
         float largest = -1e6f;
         const long last = std::min<long>(static_cast<long>(g.ndlu) * g.npcurve, g.graphX.ubound());
         for (long i = std::max<long>(1, g.graphX.lbound()); i <= last; ++i)
@@ -460,7 +464,7 @@ int16_t pgrg() {
         DRAWGRAPH();
         g.istat = 0;
     }
-    arrangeWorkspace(g.idimf == 1);
+    if (forms::isLoaded<Form3>()) arrangeWorkspace(g.idimf == 1);
 
     g.invIRun = g.q2IRun = -1e10;
     g.qpIRun = -1e10f;
@@ -469,10 +473,12 @@ int16_t pgrg() {
     debug("In pgrg call MKQRGT");
     if (g.ixyrgt == 0) {
         g.pixelListGen = 0; // new lists: the regrouping's table goes with the old ones
-        g.istat = MKQRGT();
-        if (g.istat > 0) {
+        const int16_t collected = MKQRGT();
+        g.istat = collected;
+        if (collected > 0) {
             debug("error in MKQRGT");
-            return g.istat;
+            g.istat = collected;
+            return collected;
         }
     }
     g.ixyrgt = 1;

@@ -9,6 +9,7 @@
 #include "graphics/curve_colours.h"
 #include "masking/curves.h"
 #include "masking/curves_kernel.h"
+#include "masking/pixel_collector.h"
 #include "masking/q_conversions.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
@@ -511,4 +512,157 @@ TEST_F(Regrouping, TheModelOnThreadsGivesTheSameCurveAndKhi2Parts) {
         EXPECT_EQ(one.Ragopm, other.Ragopm);
         EXPECT_EQ(one.Ragopp, other.Ragopp);
     }
+}
+
+// ---- From the detector map through the collector to the curves.
+
+namespace {
+
+constexpr double kA = 1000, kXi = 30;
+
+double lorentz(double q) {
+    return kA / (1 + q * q * kXi * kXi);
+}
+
+// `files` data files of n x n cells centred at (c, c) seen at 6 A and 1 m with cells of 5 mm: file f holds
+// f times I(Q) = A / (1 + (Q xi)^2), errors the square root.
+void isotropicMaps(int n, int files, float c) {
+    g.Nbc = 4;
+    g.idimf = g.idimformat = 2;
+    g.nx = g.ny = n;
+    g.inxny = n * n;
+    g.ndlu = files;
+    g.imult = 2;
+    g.qext = g.subpix = "OFF";
+    g.pil = 2 * 3.14159265358979 / 6;
+    g.ratioCellDist = 5.0 / 1000;
+    for (int f = 1; f <= files; ++f) {
+        g.Centre(g.Nbc + f) = g.Centre(g.Nbc + f + 20) = c;
+        g.Wav(g.Nbc + f) = 6;
+        g.Dist(g.Nbc + f) = 1000;
+        g.ratioEmb(g.Nbc + f) = 1;
+        for (int x = 1; x <= n; ++x)
+            for (int y = 1; y <= n; ++y) {
+                const float q = qconv::pixelQ(static_cast<float>(x), static_cast<float>(y), c, c, g.pil,
+                                              g.ratioCellDist, 1.0f)
+                                    .q;
+                const int32_t p = ((f - 1) * n + x - 1) * n + y;
+                g.SampleInt(p) = static_cast<float>(f * lorentz(q));
+                g.SampleErr(p) = std::sqrt(g.SampleInt(p));
+            }
+    }
+    g.Ecell = 5;
+    g.binning = 1;
+    g.iiq = 2;
+    g.iscalAbs = g.iscalOrdi = 1;
+    g.iregs = 0;
+    g.iylim = 0;
+    g.ixyrgt = 0;
+}
+
+void ring(int outer) {
+    g.imask = 3;
+    const int v[6] = {0, 360, outer, 0, outer, 0};
+    for (int i = 0; i < 6; ++i) g.sectorTab(i) = g.IXM(i) = v[i];
+    g.JXM(0) = 0;
+    g.JXM(1) = g.nx;
+    g.JXM(2) = 0;
+    g.JXM(3) = g.ny;
+    g.repeatTab(24) = 2;
+}
+
+} // namespace
+
+TEST_F(CurveComputation, AnIsotropicImageGivesItsCurveWithErrorsFromTheVariances) {
+    isotropicMaps(256, 1, 128.5f);
+    ring(128);
+    ASSERT_EQ(pgrg(), 0);
+    ASSERT_GT(g.icomax, 40000);
+    // Bin b holds the cells whose |Q| times the scale, less the graph's start, rounds to b.
+    const double scale = g.xyscale(1), start = g.xyscale(2);
+    int bins = 0;
+    for (long b = 1; b <= 360; ++b) {
+        if (g.wnt(b) == 0) continue;
+        ++bins;
+        const double lo = lorentz((b + start + 0.5) / scale), hi = lorentz((b + start - 0.5) / scale);
+        EXPECT_GE(g.ant(b), lo * (1 - 1e-6)) << "bin " << b;
+        EXPECT_LE(g.ant(b), hi * (1 + 1e-6)) << "bin " << b;
+        // Errors: the square roots of the intensities; the bin's mean error, and the root of its variance
+        // sum over its pixel count.
+        EXPECT_GE(g.errnt(b), std::sqrt(lo) * (1 - 1e-6)) << b;
+        EXPECT_LE(g.errnt(b), std::sqrt(hi) * (1 + 1e-6)) << b;
+        EXPECT_GE(g.rnt(b), std::sqrt(lo / g.wnt(b)) * (1 - 1e-6)) << b;
+        EXPECT_LE(g.rnt(b), std::sqrt(hi / g.wnt(b)) * (1 + 1e-6)) << b;
+        EXPECT_EQ(g.jfnt(b), 1);
+    }
+    EXPECT_GT(bins, 100);
+}
+
+TEST_F(CurveComputation, TwoFilesGiveTwoCurvesWithoutSpill) {
+    isotropicMaps(128, 2, 64.5f);
+    ring(64);
+    ASSERT_EQ(pgrg(), 0);
+    double w1 = 0, w2 = 0;
+    for (long b = 1; b <= 360; ++b) {
+        w1 += g.wnt(b);
+        w2 += g.wnt(b + 360);
+        if (g.wnt(b) == 0) continue;
+        EXPECT_EQ(g.jfnt(b), 1);
+        EXPECT_EQ(g.jfnt(b + 360), 2);
+        EXPECT_EQ(g.ant(b + 360), 2 * g.ant(b)) << b; // the same cells, twice the counts
+    }
+    EXPECT_EQ(w1 + w2, g.icomax);
+    EXPECT_EQ(w1, w2);
+}
+
+TEST_F(CurveComputation, ARectangleGivesTheMeansOfItsColumns) {
+    g.Nbc = 4;
+    g.idimf = g.idimformat = 2;
+    g.nx = g.ny = 64;
+    g.inxny = 64 * 64;
+    g.ndlu = 1;
+    g.imult = 1;
+    g.qext = g.subpix = "OFF";
+    g.Centre(5) = g.Centre(25) = 32;
+    for (int x = 1; x <= 64; ++x)
+        for (int y = 1; y <= 64; ++y) {
+            g.SampleInt((x - 1) * 64 + y) = x * 100.0f + y;
+            g.SampleErr((x - 1) * 64 + y) = 1;
+        }
+    g.imask = 1;
+    const int v[4] = {10, 20, 30, 40};
+    for (int i = 0; i < 4; ++i) g.IXM(i) = g.JXM(i) = v[i];
+    g.iiq = 1;
+    g.iscalAbs = g.iscalOrdi = 1;
+    g.iregs = 0;
+    g.ixyrgt = 0;
+    ASSERT_EQ(pgrg(), 0);
+    EXPECT_EQ(g.icomax, 11 * 11);
+    for (long x = 1; x <= 64; ++x) {
+        const bool inside = x >= 10 && x <= 20;
+        EXPECT_EQ(g.wnt(x), inside ? 11.0f : 0.0f) << x;
+        if (inside) EXPECT_FLOAT_EQ(g.ant(x), x * 100.0f + 35) << x;
+    }
+}
+
+// A failed collection is the curve computation's failure too: nothing is regrouped.
+TEST_F(CurveComputation, ReturnsTheCollectorsFailure) {
+    g.Nbc = 4;
+    g.idimf = g.idimformat = 2;
+    g.nx = g.ny = 1024;
+    g.inxny = 1024 * 1024;
+    g.ndlu = 1;
+    g.imult = 1;
+    g.qext = g.subpix = "OFF";
+    for (int32_t p = 1; p <= g.inxny; ++p) g.SampleInt(p) = 1;
+    g.imask = 1;
+    const int v[4] = {1, 1024, 1, 1024};
+    for (int i = 0; i < 4; ++i) g.IXM(i) = g.JXM(i) = v[i];
+    g.ixyrgt = 0;
+    g.ant(5) = 7;
+    EXPECT_EQ(pgrg(), 1);
+    ASSERT_FALSE(forms::shownMessages().empty());
+    EXPECT_EQ(forms::shownMessages().back(), "Too many pixels: more than 1000001 !");
+    EXPECT_EQ(g.ant(5), 7.0f);
+    EXPECT_EQ(g.ixyrgt, 0);
 }
