@@ -473,7 +473,14 @@ int16_t pgrg() {
     debug("In pgrg call MKQRGT");
     if (g.ixyrgt == 0) {
         g.pixelListGen = 0; // new lists: the regrouping's table goes with the old ones
+        // The collector leaves the extremes of its lists as the data map's colour limits: an empty
+        // selection (1e30, -1e30) says nothing of the map, whose limits stay.
+        const float Imin = g.Imin, Imax = g.Imax;
         const int16_t collected = MKQRGT();
+        if (collected == 0 && g.icomax == 0) {
+            g.Imin = Imin;
+            g.Imax = Imax;
+        }
         g.istat = collected;
         if (collected > 0) {
             debug("error in MKQRGT");

@@ -641,7 +641,9 @@ TEST_F(CurveComputation, ARectangleGivesTheMeansOfItsColumns) {
     for (long x = 1; x <= 64; ++x) {
         const bool inside = x >= 10 && x <= 20;
         EXPECT_EQ(g.wnt(x), inside ? 11.0f : 0.0f) << x;
-        if (inside) EXPECT_FLOAT_EQ(g.ant(x), x * 100.0f + 35) << x;
+        if (inside) {
+            EXPECT_FLOAT_EQ(g.ant(x), x * 100.0f + 35) << x;
+        }
     }
 }
 
@@ -665,4 +667,19 @@ TEST_F(CurveComputation, ReturnsTheCollectorsFailure) {
     EXPECT_EQ(forms::shownMessages().back(), "Too many pixels: more than 1000001 !");
     EXPECT_EQ(g.ant(5), 7.0f);
     EXPECT_EQ(g.ixyrgt, 0);
+}
+
+// An empty selection leaves the data map's colour limits as they were.
+TEST_F(CurveComputation, NothingSelectedKeepsTheMapsColourLimits) {
+    isotropicMaps(32, 1, 16.5f);
+    g.imask = 1;
+    for (int i = 0; i < 4; ++i) g.IXM(i) = g.JXM(i) = 0;
+    g.Imin = 2;
+    g.Imax = 900;
+    g.ant(5) = 7;
+    EXPECT_EQ(pgrg(), 0);
+    EXPECT_EQ(g.icomax, 0);
+    EXPECT_EQ(g.Imin, 2.0f);
+    EXPECT_EQ(g.Imax, 900.0f);
+    EXPECT_EQ(g.ant(5), 7.0f);
 }
