@@ -1,12 +1,822 @@
 #include "masking/curves.h"
 
-// Lands with the curve computation.
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/logs.h"
+#include "fit/khi2.h"
+#include "fit/model_2d.h"
+#include "fit/model_entry.h"
+#include "graphics/curve_colours.h"
+#include "graphics/graph_renderer.h"
+#include "masking/curve_file.h"
+#include "masking/curves_kernel.h"
+#include "masking/distributions.h"
+#include "masking/graph_limits.h"
+#include "masking/pixel_collector.h"
+#include "masking/q_conversions.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+#include "workspace/form3.h"
+
+namespace {
+
+constexpr int32_t kBins = regroup::kBins;
+// Below this many selected pixels the hand-over to the threads costs more than it saves.
+constexpr int32_t kThreadsFrom = 65536;
+
+void debug(const std::string& text) {
+    if (g.idebug > 0) logLine(text);
+}
+
+int32_t whole(double v) {
+    return static_cast<int32_t>(std::nearbyint(v));
+}
+
+void fitClassFromFonc() {
+    g.ifitclass = static_cast<int16_t>(std::nearbyint(g.ifonc / 100.0));
+    g.ifitsub = static_cast<int16_t>(std::nearbyint((g.ifonc - 100.0 * g.ifitclass) / 10.0));
+}
+
+// The data files the curve arrays can hold: more than 32 leave the rest out (ndlu itself is kept).
+int32_t filesInCurves() {
+    return std::clamp<int32_t>(g.ndlu, 1, regroup::kMaxFiles);
+}
+
+// Size distributions of the function slots 1 to 5: each slot's last parameter is its width.
+void distributionSetUp() {
+    int32_t p = g.npbck;
+    for (int16_t s = 1; s <= 5; ++s) {
+        p += g.nptyp(s);
+        g.ipdistrib(s) = 0;
+        if (g.idistrib(s) > 0 && p >= 1 && p <= g.parr.ubound()) {
+            g.idispar(p, 1) = s;
+            g.idispar(p, 2) = g.idistrib(s);
+            g.ipdistrib(s) = static_cast<float>(g.parr(p));
+            g.istat = distribWeights(s);
+        }
+    }
+}
+
+// Element i of graphX, 0 outside its bounds (it holds only the points read or regrouped).
+float graphXAt(long i) {
+    return i >= g.graphX.lbound() && i <= g.graphX.ubound() ? g.graphX(i) : 0.0f;
+}
+
+void setGraphX(long i, float v) {
+    if (g.graphX.ubound() < i) g.graphX.redimPreserve(std::max<long>(i, kBins));
+    if (i >= g.graphX.lbound()) g.graphX(i) = v;
+}
+
+// The model and its component curves at the current point (A1, A2): the whole model, then, with
+// component curves asked for, function ifunccurves alone or each of the first five functions.
+struct ModelValues {
+    double value = 0;
+    double comp[5] = {0, 0, 0, 0, 0};
+    int ncomp = 0;       // columns filled
+    bool single = false; // one chosen function, in column 1
+};
+
+// `known`: the whole model's value already worked out for this point.
+ModelValues modelAtPoint(bool capLarge, const double* known = nullptr) {
+    ModelValues m;
+    g.icompmod = 0;
+    m.value = known != nullptr ? *known : pmodel();
+    if (capLarge && m.value > 1e15) m.value = 0;
+    if (g.ifunccurves > 0 && g.ifunccurves < 10) {
+        g.icompmod = 2;
+        g.ifunccur = g.ifunccurves;
+        m.comp[0] = pmodel();
+        m.ncomp = 1;
+        m.single = true;
+        g.icompmod = 1;
+    } else if (g.ifunccurves == 10) {
+        const int n = std::clamp<int>(g.nfunc, 0, 5);
+        for (int j = 1; j <= n; ++j) {
+            g.icompmod = 2;
+            g.ifunccur = static_cast<int16_t>(j);
+            m.comp[j - 1] = pmodel();
+        }
+        m.ncomp = n;
+        g.icompmod = 1;
+    }
+    return m;
+}
+
+// Residual split of the khi2: a point below the model (residual above 0) goes to agopm, else to agopp;
+// a variance not above 0 gives no term, its residual still counts.
+void addResidual(double dagop, double variance) {
+    const double term = variance > 0 ? dagop * dagop / variance : 0.0;
+    if (dagop > 0) {
+        g.agopm += term;
+        g.Ragopm += std::abs(dagop);
+    } else {
+        g.agopp += term;
+        g.Ragopp += std::abs(dagop);
+    }
+}
+
+// The whole model at the pixels put in bins, in list order, as pmodel gives it: the two-dimensional
+// family is a pure function of its set-up per file, so the pixels go to the threads. False (nothing done)
+// for the other families and on one thread.
+bool modelAtPixels(const regroup::Table& t, int threads, std::vector<double>& values) {
+    if (g.idimfunc != 2 || threads <= 1) return false;
+    g.icompmod = 0;
+    if (g.ikresol == 0) g.npresol = 1;
+    values.assign(static_cast<size_t>(t.count), 0.0);
+    // Each file's set-up as pmodel builds it once the file is current.
+    const int32_t files = t.geometry.files;
+    std::vector<model2d::Setup> setups(static_cast<size_t>(files) + 1);
+    for (int16_t f = 1; f <= files; ++f) {
+        setCurveFile(f);
+        g.jfcur = f;
+        model2d::buildSetup(setups[static_cast<size_t>(f)], g, f);
+    }
+    constexpr int32_t kChunk = 2048;
+    const int32_t tasks = (t.count + kChunk - 1) / kChunk;
+    const ProgramState& s = g;
+    const int n = kResolutionPoints(s.ikresol, s.npresol, s.icompmod);
+    regroup::parallelFor(tasks, threads, [&](int32_t task) {
+        const int32_t first = task * kChunk, last = std::min(t.count, first + kChunk);
+        for (int32_t i = first; i < last; ++i) {
+            if (t.bin[static_cast<size_t>(i)] == 0) continue;
+            const model2d::Setup& setup = setups[static_cast<size_t>(t.file[static_cast<size_t>(i)])];
+            const double a1 = static_cast<float>(s.ixPix(i + 1)), a2 = static_cast<float>(s.iyPix(i + 1));
+            double sum = 0;
+            for (int k = 1; k <= n; ++k) {
+                double b = 1, resfac = 1.0;
+                if (n >= 2) {
+                    resfac = s.cdist(k, 10);
+                    b = s.bdist(k, 10);
+                }
+                sum += b * static_cast<double>(static_cast<float>(model2d::evaluate(setup, a1, a2, resfac)));
+            }
+            values[static_cast<size_t>(i)] = sum;
+        }
+    });
+    return true;
+}
+
+int modelThreads() {
+    // The model costs enough per pixel for the threads to pay from a small selection on.
+    if (g.icomax < 1024) return 1;
+    if (g.regroupThreads > 0) return g.regroupThreads;
+    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return cores;
+}
+
+// ---- The regrouping's table, kept while the pixel lists and the geometry hold.
+
+std::atomic<uint64_t> listGenerations{0};
+
+struct KeptTable {
+    uint64_t gen = 0;
+    regroup::Table table;
+};
+
+KeptTable& keptTable() {
+    static KeptTable k;
+    return k;
+}
+
+int regroupThreads() {
+    if (g.icomax < kThreadsFrom) return 1;
+    if (g.regroupThreads > 0) return g.regroupThreads;
+    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return cores;
+}
+
+// The geometry of the regrouping from the program state. Making each file current gives its
+// wavelength-distance factor; the current-file state is put back afterwards.
+regroup::Geometry currentGeometry(int32_t curvesPerFile) {
+    regroup::Geometry geo;
+    geo.files = filesInCurves();
+    const int16_t jfich = g.jfich, isamp = g.isamp;
+    const double cx = g.centreXY(1), cy = g.centreXY(2), distCur = g.distCur, distRef = g.distRef;
+    const double rw = g.ratioWavel, rd = g.ratioDist, rwd = g.ratioWD;
+    for (int32_t f = 1; f <= geo.files; ++f) {
+        regroup::FileGeometry& fg = geo.file[static_cast<size_t>(f - 1)];
+        const long slot = g.Nbc + f;
+        if (slot >= 1 && slot <= 20) {
+            fg.xc = g.Centre(slot);
+            fg.yc = g.Centre(slot + 20);
+            fg.ownCentre = fg.xc != 0 && fg.yc != 0;
+            setCurveFile(static_cast<int16_t>(f));
+            fg.ratioWD = static_cast<float>(g.ratioWD);
+        }
+    }
+    g.jfich = jfich;
+    g.isamp = isamp;
+    g.centreXY(1) = cx;
+    g.centreXY(2) = cy;
+    g.distCur = distCur;
+    g.distRef = distRef;
+    g.ratioWavel = rw;
+    g.ratioDist = rd;
+    g.ratioWD = rwd;
+    geo.entryX = cx;
+    geo.entryY = cy;
+    geo.slotCentres = g.imultq >= 3;
+    geo.pil = g.pil;
+    geo.ratioCellDist = g.ratioCellDist;
+    geo.idimformat = g.idimformat;
+    geo.mode = static_cast<int16_t>(g.iiq);
+    geo.absKind = g.iscalAbsCur;
+    geo.imask = g.imask;
+    if (g.imask == 6)
+        for (int k = 0; k < 6; ++k) {
+            const int32_t wide = std::abs(g.IXM(4 * k + 1) - g.IXM(4 * k));
+            const int32_t high = std::abs(g.IXM(4 * k + 3) - g.IXM(4 * k + 2));
+            geo.rectKms[static_cast<size_t>(k)] = high > wide ? 2 : 1;
+        }
+    geo.angleWrap = g.imask == 4 && g.IXM(0) < 0;
+    geo.xyscale = g.xyscale(1);
+    geo.xmin = g.xmin;
+    geo.nx = g.nx;
+    geo.npcurve = std::max<int32_t>(g.npcurve, 1);
+    geo.xfileoffset = g.xfileoffset;
+    geo.npixfile = g.npixfile;
+    geo.curvesPerFile = std::max<int32_t>(curvesPerFile, 1);
+    if (g.idimformat == 1) geo.unitValue = cellToUnit(0, 1, 2, 0, 1, 1);
+    return geo;
+}
+
+const regroup::Table& pixelTable(const regroup::Geometry& geo, int threads) {
+    KeptTable& k = keptTable();
+    if (g.pixelListGen == 0) g.pixelListGen = ++listGenerations;
+    const int32_t count = std::clamp<int32_t>(g.icomax, 0, static_cast<int32_t>(g.ixPix.size()));
+    if (k.gen == g.pixelListGen && k.table.count == count && k.table.geometry == geo) return k.table;
+    regroup::PixelLists lists;
+    lists.count = count;
+    lists.ix = &g.ixPix(1);
+    lists.iy = &g.iyPix(1);
+    lists.key = &g.absPix(1);
+    lists.a = &g.aPix(1);
+    lists.var = &g.varPix(1);
+    lists.w = &g.wPix(1);
+    k.gen = 0;
+    regroup::buildTable(geo, lists, threads, k.table);
+    k.gen = g.pixelListGen;
+    return k.table;
+}
+
+// ---- selected_pixels.txt: the count, then one line per pixel put in a bin while a model exists.
+
+class PixelFile {
+public:
+    // Rewritten in place rather than emptied first: emptying a file gives its blocks back, which costs
+    // more than the one line a regrouping without a model writes. Without a program directory (no
+    // start-up) there is nowhere to put it; a pipe or a folder under its name is left alone.
+    explicit PixelFile(int32_t count) {
+        if (!g.dirNameFull.empty()) {
+            path_ = g.dirNameFull + "selected_pixels.txt";
+            std::error_code ec;
+            if (textio::isOrdinaryFile(path_)) {
+                oldSize_ = std::filesystem::file_size(path_, ec);
+                file_ = std::fopen(path_.c_str(), "r+b");
+            } else if (textio::isWritablePath(path_)) {
+                file_ = std::fopen(path_.c_str(), "wb");
+            }
+        }
+        buf_ = std::to_string(count) + "\r\n";
+    }
+    ~PixelFile() { close(); }
+    void line(float A1, float A2, double a, double v, double w) {
+        number(A1);
+        buf_ += ' ';
+        number(A2);
+        buf_ += ' ';
+        number(a);
+        buf_ += ' ';
+        number(v);
+        buf_ += ' ';
+        number(w);
+        buf_ += "\r\n";
+        if (buf_.size() > (1u << 20)) flush();
+    }
+    void close() {
+        flush();
+        if (file_ == nullptr) return;
+        std::fclose(file_);
+        file_ = nullptr;
+        std::error_code ec;
+        if (oldSize_ > written_) std::filesystem::resize_file(path_, written_, ec);
+    }
+
+private:
+    // Plain decimal text, the shortest that reads back to the same value.
+    template <class T> void number(T v) {
+        char s[400];
+        const auto r = std::to_chars(s, s + sizeof s, v, std::chars_format::fixed);
+        buf_.append(s, r.ec == std::errc{} ? r.ptr : s);
+    }
+    void flush() {
+        if (file_ != nullptr && !buf_.empty()) written_ += std::fwrite(buf_.data(), 1, buf_.size(), file_);
+        buf_.clear();
+    }
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    uintmax_t oldSize_ = 0, written_ = 0;
+    std::string buf_;
+};
+
+// ---- The workspace window's arrangement for the curves.
+
+// Each property is set only when it changes: a picture box given a new size makes its picture anew.
+void left(forms::Control& c, double v) {
+    if (c.Left() != v) c.Left(v);
+}
+void top(forms::Control& c, double v) {
+    if (c.Top() != v) c.Top(v);
+}
+void width(forms::Control& c, double v) {
+    if (c.Width() != v) c.Width(v);
+}
+void visible(forms::Control& c, bool v) {
+    if (c.Visible() != v) c.Visible(v);
+}
+
+void arrangeWorkspace(bool oneDimensional) {
+    Form3& f = forms::form<Form3>();
+    const float r = g.form3ratio;
+    width(f.Graph, whole((g.graphW0 + 20) * r));
+    if (g.screenratio != 0) width(f.PGraph, whole(g.graphW0 / 690.0 * 8070 * r / g.screenratio));
+    forms::Frame& pct = f.FramePct[3];
+    forms::Control* mapControls[] = {&f.Fmax,     &f.LXmax,    &f.LYMax,      &f.Tamin,
+                                     &f.CIntType, &f.CMenuMap, &f.CD_Palette, &f.TPalName};
+    if (oneDimensional) {
+        // Curves alone: the map's colour-scale controls have nothing to show.
+        left(pct, f.Graph.Width() + f.Graph.Left() + 10);
+        width(pct, whole(170 * r));
+        if (!pct.Caption().empty()) pct.Caption("");
+        for (forms::Control* c : mapControls) visible(*c, false);
+        left(f.Frame2, whole(10 * r));
+        return;
+    }
+    for (forms::Control* c : mapControls) visible(*c, true);
+    const int32_t o = whole(30 * r);
+    int32_t v = whole(f.Fmax.Top() - 2 * o);
+    if (v < 0) v = 1;
+    top(f.CIntType, v);
+    top(f.CD_Palette, o + v);
+    top(f.TPalName, o + v);
+    left(f.Tamin, f.Fmax.Left());
+    width(pct, whole(810 * r));
+}
+
+} // namespace
+
+// ---- The ordinate-range pass.
+
+void ordinateRangePass() {
+    const bool reset = g.iylim == 0 || g.q2IMax == 0;
+    if (reset) {
+        g.yminCur = 1e8;
+        g.ymaxCur = -1e8f;
+    }
+    for (long i = 1; i <= kBins; ++i) {
+        const float a = g.ant(i);
+        if (reset) {
+            if (a > g.ymaxCur) g.ymaxCur = a;
+            if (a < g.yminCur) g.yminCur = a;
+            if (a != 0) {
+                const double q2I = static_cast<double>(g.qnt(i)) * g.qnt(i) * a;
+                if (g.iscalOrdi <= 7 && q2I > g.q2IRun) {
+                    g.q2IRun = q2I;
+                    g.IAtQMax = a;
+                }
+                if (1.0 / a > g.invIRun) g.invIRun = 1.0 / a;
+            }
+        }
+        if (g.iscalOrdi == 8 && a > g.qpIRun) {
+            g.qpIRun = a;
+            g.IAtQMax = a;
+        }
+    }
+    if (g.iscalOrdi == 8) {
+        g.ymax = g.IAtQMax;
+        g.ymin = 0;
+    }
+    if (g.iylim == 0) {
+        g.invIMax = g.invIRun;
+        g.q2IMax = g.q2IRun;
+        g.qpIMax = g.qpIRun;
+        g.ymin = g.yminCur;
+        g.ymax = 1.1 * g.ymaxCur;
+    }
+    g.iylim = 1;
+    if (g.yminS(1) == 0 && g.ymaxS(1) == 0) {
+        g.yminS(1) = g.ymin;
+        g.ymaxS(1) = g.ymax;
+    }
+}
+
+// ---- pgrg
+
 int16_t pgrg() {
-    return 0;
+    g.iscalAbsCur = g.iscalAbs;
+    g.iscalOrdiCur = g.iscalOrdi;
+    if (g.icod >= 4) g.bckGraph = static_cast<float>(g.parr(1));
+    g.tilt = 0;
+    if (g.itilt == 1 && g.MP >= 1) g.tilt = g.parr(g.MP);
+    debug("In pgrg call pgrglimt");
+
+    // The workspace window is arranged only once it exists: it lays itself out when it loads.
+    const bool workspace = forms::isLoaded<Form3>();
+    if (g.idimf == 1) {
+        if (workspace) {
+            Form3& f = forms::form<Form3>();
+            left(f.PGraph, 240);
+            top(f.PGraph, 300);
+        }
+        float largest = -1e6f;
+        const long last = std::min<long>(static_cast<long>(g.ndlu) * g.npcurve, g.graphX.ubound());
+        for (long i = std::max<long>(1, g.graphX.lbound()); i <= last; ++i)
+            if (g.graphX(i) > largest) {
+                largest = g.graphX(i);
+                g.xmax = static_cast<float>(i) + 0.001;
+                g.npt1D = static_cast<int32_t>(i);
+            }
+    }
+    PGRGLIMT();
+
+    if (g.idimf == 1 && g.graph1Dset == 0) {
+        g.graph1Dset = 1;
+        g.ResultsUnit = "A-1 unit";
+        // The graph settings' choice of "Q" and "Intensity", confirmed with no typed limit: the abscissa
+        // in Q (limits to be taken again), the plain intensity, then the curves again and the graph.
+        g.menuScalAbsText = "Q";
+        g.menuScalOrdiText = "Intensity";
+        g.iscalAbs = 1;
+        g.iiq = 2;
+        g.iregs = 2;
+        g.iscalOrdi = 1;
+        g.istat = pgrg();
+        DRAWGRAPH();
+        g.istat = 0;
+    }
+    if (forms::isLoaded<Form3>()) arrangeWorkspace(g.idimf == 1);
+
+    g.invIRun = g.q2IRun = -1e10;
+    g.qpIRun = -1e10f;
+    g.ncurvfile = curvesPerFile();
+    g.agopm = g.agopp = g.Ragopm = g.Ragopp = g.denom = 0;
+    debug("In pgrg call MKQRGT");
+    if (g.ixyrgt == 0) {
+        g.pixelListGen = 0; // new lists: the regrouping's table goes with the old ones
+        // The collector leaves the extremes of its lists as the data map's colour limits: an empty
+        // selection (1e30, -1e30) says nothing of the map, whose limits stay.
+        const float Imin = g.Imin, Imax = g.Imax;
+        const int16_t collected = MKQRGT();
+        if (collected == 0 && g.icomax == 0) {
+            g.Imin = Imin;
+            g.Imax = Imax;
+        }
+        g.istat = collected;
+        if (collected > 0) {
+            debug("error in MKQRGT");
+            g.istat = collected;
+            return collected;
+        }
+    }
+    g.ixyrgt = 1;
+    if (g.icomax == 0) return 0;
+
+    g.npixfile = 0;
+    g.icodsave = g.icod;
+    g.ifoncsave = g.ifonc;
+    fitClassFromFonc();
+    // One integer number of keys per file, as the collector packs them.
+    if (g.imult >= 2) g.npixfile = whole(1000001.0 / std::max<int32_t>(g.ndlu, 1));
+    if (g.imult == 3) g.npixfile = 1000001;
+
+    g.agopm = g.agopp = g.Ragopm = g.Ragopp = g.denom = 0;
+    for (long i = 1; i <= kBins; ++i) {
+        g.errnt(i) = 0;
+        g.wnt(i) = 0;
+        g.bnt(i) = 0;
+        for (long c = 1; c <= 5; ++c) g.compnt(i, c) = 0;
+    }
+    const double cx = static_cast<float>(g.centreXY(1)), cy = static_cast<float>(g.centreXY(2));
+    if (g.idebug > 0) {
+        logLine("In pgrg call pgrgcalc" + plainText(g.idimf) + "  ixyrgt=" + plainText(g.ixyrgt));
+        logLine("PGRG   idimf=" + plainText(g.idimf) + "    nx=" + plainText(g.nx));
+    }
+
+    int16_t status = 0;
+    if (g.icod < 4) {
+        if (g.idimf == 1)
+            status = PGRGCALC1();
+        else if (g.idimf == 2 && g.ixyrgt == 1)
+            status = PGRGCALC2();
+    } else if (g.idimfunc == 1) {
+        debug("In pgrg call of PGRGCALC1");
+        status = PGRGCALC1();
+    } else if (g.idimfunc == 2 && g.ixyrgt == 1) {
+        debug("In pgrg call of PGRGCALC2");
+        status = PGRGCALC2();
+    }
+    g.istat = status;
+    if (g.idebug > 0)
+        logLine("In pgrg after pgrgcalc  idimf=" + plainText(g.idimf) + " idimfunc=" + plainText(g.idimfunc) +
+                "  istat=" + plainText(status));
+    if (status < 1) {
+        g.centreXY(1) = cx;
+        g.centreXY(2) = cy;
+    }
+    return status;
 }
+
+// ---- The point calculator
+
 int16_t PGRGCALC1() {
+    if (g.idebug > 0) {
+        logLine(" ");
+        logLine("PGRGCALC1 starts");
+    }
+    g.kms = 1;
+    g.icod = g.icodsave;
+    g.ifonc = g.ifoncsave;
+    fitClassFromFonc();
+    g.iscalAbsCur = g.iscalAbs;
+    g.iscalOrdiCur = g.iscalOrdi;
+    g.xfileoffset = static_cast<float>(g.npcurve);
+    for (long i = 1; i <= kBins; ++i) {
+        g.bnt(i) = 0;
+        for (long c = 1; c <= 5; ++c) g.compnt(i, c) = 0;
+    }
+    distributionSetUp();
+    g.denom = 0;
+
+    int32_t points = 360 * std::max<int32_t>(g.ndlu, 0);
+    if (points > kBins) {
+        // The arrays hold the curves of 32 files; the files beyond are left out of the curves, not
+        // forgotten (ndlu stays as loaded).
+        forms::MsgBox(std::string("The number of files is too big") + "\n\r" + "It will be limited to 32");
+        points = kBins;
+    }
+    const int16_t kind = g.iscalOrdiCur;
+    const float offset = g.xfileoffset;
+    int32_t n = 0;
+    for (int32_t pt = 1; pt <= points; ++pt) {
+        const float xv = g.xnt(pt), I = g.amt(pt);
+        if (xv == 0 || (I == 0 && g.qext != "ON")) continue;
+        ++n;
+        const int16_t f = g.jfnt(pt);
+        g.jfich = g.jfcur = f;
+        setCurveFile(f);
+        const double x = static_cast<double>(xv) - static_cast<double>(f - 1) * offset;
+        const double k = offset != 0 ? std::floor(x / offset) : 0.0;
+        const float xp = static_cast<float>(x - k * offset);
+        if (g.idimformat == 1 || g.ifitclass == 1) g.ratioWD = 1.0;
+        g.A1 = xp;
+        g.A2 = 0;
+        float v = xp;
+        if (g.iiq == 2 && pt <= g.absPoint.ubound()) v = static_cast<float>(g.absPoint(pt));
+        const float u = pixToQxy(v, static_cast<float>(g.A1), static_cast<float>(g.A2), g.kms,
+                                 static_cast<int16_t>(g.iiq), static_cast<float>(g.ratioWD), f);
+        const double t = absTransform(u, g.iscalAbsCur, 1, g.xyscale(1), 0);
+        g.xyscale(2) = static_cast<float>(0.9999 * g.xyscale(1) * g.xmin);
+        const double dt = t - g.xyscale(2);
+        if (!(dt < 32000)) continue;
+        const double dw = std::trunc(dt);
+        if (!(dw >= 0)) continue;
+        const int64_t d = static_cast<int64_t>(dw);
+        int64_t i = 0;
+        if (g.idimf == 1)
+            i = pt;
+        else if (g.idimfunc == 1 && g.imask == 4)
+            i = pt - static_cast<int64_t>(f - 1) * g.npcurve;
+        else
+            i = static_cast<int64_t>(f - 1) * g.npcurve + static_cast<int64_t>(k) * g.npcurve + d;
+        if (i < 1 || i > kBins) continue;
+        if (g.idimformat == 2) setGraphX(i, static_cast<float>(i));
+        const float xg = graphXAt(pt);
+        g.A1 = g.imask == 4 ? xv : xg;
+        g.ant(i) = static_cast<float>(ordTransform(I, kind, xg));
+        const float e = g.rnt(pt);
+        g.errnt(i) = static_cast<float>(errTransform(e * e, std::abs(I), kind, xg));
+        if (g.MP != 0) {
+            g.denom += static_cast<double>(e) * e;
+            const ModelValues m = modelAtPoint(false);
+            g.agop = m.value;
+            g.dagop = g.agop - I;
+            g.bnt(i) = static_cast<float>(g.bnt(i) + ordTransform(static_cast<float>(g.agop), kind, xg));
+            if (g.idebug > 0)
+                logLine("PGRGCALC1   i=" + plainText(static_cast<long long>(i)) + "  A1=" + plainText(g.A1) +
+                        "  parr(mpic)=" +
+                        plainText(g.mpic >= 1 && g.mpic <= g.parr.ubound() ? g.parr(g.mpic) : 0.0) +
+                        "  agop=" + plainText(g.agop) + "  bnt(i)=" + plainText(g.bnt(i)));
+            for (int c = 0; c < m.ncomp; ++c)
+                g.compnt(i, c + 1) = static_cast<float>(
+                    g.compnt(i, c + 1) + ordTransform(static_cast<float>(m.comp[c]), kind, xg));
+            addResidual(g.dagop, static_cast<double>(e) * e);
+        }
+    }
+    if (n == 0) {
+        forms::MsgBox("Strange: no pixel found");
+    } else if (g.MP > 0) {
+        if (n <= g.MP) {
+            forms::MsgBox("The number of data points is too small");
+            return 1;
+        }
+        if (g.denom == 0) {
+            forms::MsgBox("Error on denom");
+            g.denom = 1;
+        }
+        const float dof = static_cast<float>(n - g.m);
+        if (dof > 0) {
+            g.agopm /= dof;
+            g.agopp /= dof;
+        }
+        g.Ragopm /= g.denom;
+        g.Ragopp /= g.denom;
+    }
+    debug("PGRGCALC1 agopm+agopp=" + plainText(g.agopm + g.agopp));
+    g.ixyrgt = 2;
+    g.agop = khi2();
+    debug("PGRGCALC1 MKQKHI=" + plainText(g.agop));
+    ordinateRangePass();
+    debug("PGRGCALC1 end");
     return 0;
 }
+
+// ---- The pixel regrouping
+
 int16_t PGRGCALC2() {
+    g.icod = g.icodsave;
+    g.ifonc = g.ifoncsave;
+    fitClassFromFonc();
+    g.iscalAbsCur = g.iscalAbs;
+    g.iscalOrdiCur = g.iscalOrdi;
+    g.invIRun = g.q2IRun = -1e10;
+    g.qpIRun = -1e10f;
+    distributionSetUp();
+    if (g.iscalOrdi == 5) g.graphX.redim(0, kBins, 0.0f);
+    for (long i = 1; i <= kBins; ++i) {
+        g.qxnt(i) = g.qynt(i) = g.qnt(i) = 0;
+        g.ant(i) = g.sumnt(i) = g.wnt(i) = 0;
+        g.xnt(i) = g.rnt(i) = g.bnt(i) = g.modnt(i) = 0;
+    }
+    debug("In PGRGCALC2  icod=" + plainText(g.icod));
+    g.jfich = 1;
+    const int32_t files = std::max<int32_t>(g.ndlu, 1);
+    const int32_t C = std::max<int32_t>(1, whole(static_cast<float>(g.nbCurves) / static_cast<float>(files)));
+    g.xfileoffset = static_cast<float>(g.npcurve);
+    g.kms = g.imask;
+    debug("In PGRGCALC2  icomax=" + plainText(g.icomax) + "  MP=" + plainText(g.MP) +
+          "  kms=" + plainText(g.imask));
+    g.denom = 0;
+    PixelFile listing(g.icomax);
+
+    const int threads = regroupThreads();
+    g.xyscale(2) = static_cast<float>(g.xmin * g.xyscale(1));
+    const regroup::Table& t = pixelTable(currentGeometry(C), threads);
+    const int16_t kind = g.iscalOrdiCur;
+    static regroup::OrdinateSums sums; // kept: a fit regroups at every cycle
+    regroup::ordinateSums(t, {kind, g.ibacksub, g.bckGraph}, threads, sums);
+
+    // The model, pixel by pixel in list order.
+    static std::vector<double> bntS, modS, compS[5];
+    bntS.clear();
+    modS.clear();
+    for (std::vector<double>& c : compS) c.clear();
+    int32_t n = 0;
+    int ncomp = 0;
+    if (g.MP != 0) {
+        bntS.assign(kBins + 1, 0.0);
+        modS.assign(kBins + 1, 0.0);
+        static std::vector<double> known;
+        const bool parallel = modelAtPixels(t, modelThreads(), known);
+        int32_t lastModelled = 0;
+        bool components = false;
+        for (int32_t p = 1; p <= t.count; ++p) {
+            const int16_t f = t.file[static_cast<size_t>(p - 1)];
+            if (f == 0) continue;
+            // Made current at every pixel: the models change the current-file ratios they read.
+            setCurveFile(f);
+            g.jfcur = f;
+            const int32_t b = t.bin[static_cast<size_t>(p - 1)];
+            if (b == 0) continue;
+            double F = 1;
+            if (f > 1) {
+                F = g.ratioEmb(g.Nbc + f);
+                if (g.imult == 5 && g.angsolr(f) != 0) F /= g.angsolr(f);
+            }
+            g.A1 = static_cast<float>(g.ixPix(p));
+            g.A2 = static_cast<float>(g.iyPix(p));
+            const float q = t.q[static_cast<size_t>(p - 1)];
+            const double w = g.wPix(p);
+            const float I = static_cast<float>(g.aPix(p));
+            g.denom += g.varPix(p);
+            const ModelValues m = modelAtPoint(true, parallel ? &known[static_cast<size_t>(p - 1)] : nullptr);
+            lastModelled = p;
+            components = components || m.ncomp > 0;
+            g.agop = m.value;
+            g.dagop = (g.agop - I) * F;
+            bntS[static_cast<size_t>(b)] += w * ordTransform(static_cast<float>(g.agop), kind, q);
+            modS[static_cast<size_t>(b)] += w * ordTransform(static_cast<float>(g.agop), 1, q);
+            listing.line(static_cast<float>(g.A1), static_cast<float>(g.A2), g.aPix(p), g.varPix(p), w);
+            for (int c = 0; c < m.ncomp; ++c) {
+                if (compS[c].empty()) compS[c].assign(kBins + 1, 0.0);
+                compS[c][static_cast<size_t>(b)] += w * ordTransform(static_cast<float>(m.comp[c]), kind, q);
+            }
+            ncomp = std::max(ncomp, m.ncomp);
+            if (I != 0) {
+                ++n;
+                addResidual(g.dagop, g.varPix(p));
+            }
+        }
+        // The models leave working values in the program state (the function walked last): one more
+        // evaluation at the last pixel leaves them as a walk through pmodel does.
+        if (parallel && lastModelled > 0 && !components) {
+            g.A1 = static_cast<float>(g.ixPix(lastModelled));
+            g.A2 = static_cast<float>(g.iyPix(lastModelled));
+            const int16_t f = t.file[static_cast<size_t>(lastModelled - 1)];
+            setCurveFile(f);
+            g.jfcur = f;
+            const int16_t icompmod = g.icompmod;
+            g.icompmod = 0;
+            pmodel();
+            g.icompmod = icompmod;
+        }
+    }
+    listing.close();
+    if (t.lastFile > 0) {
+        setCurveFile(t.lastFile);
+        g.jfcur = t.lastFile;
+    }
+
+    // The bins: weighted sums, then (unless the model has too few points) the weighted means.
+    const bool formats2D = g.idimformat == 2;
+    for (int32_t b = 1; b <= kBins; ++b) {
+        const size_t ub = static_cast<size_t>(b);
+        if (t.start[ub + 1] == t.start[ub]) continue;
+        if (formats2D) setGraphX(b, static_cast<float>(b));
+        g.jfnt(b) = t.binFile[ub];
+    }
+    if (g.idimformat == 1)
+        for (int32_t p = 1; p <= t.count; ++p)
+            if (!t.offset.empty() && !std::isnan(t.offset[static_cast<size_t>(p - 1)]))
+                setGraphX(p, t.offset[static_cast<size_t>(p - 1)]);
+    bool normalise = true;
+    if (g.MP > 0) {
+        if (n <= g.MP) {
+            forms::MsgBox("The number of data points is too small");
+            normalise = false;
+        } else {
+            const float dof = static_cast<float>(n - g.m);
+            if (dof > 0) {
+                g.agopm /= dof;
+                g.agopp /= dof;
+            }
+            if (g.denom == 0) {
+                forms::MsgBox("Error on denom");
+                g.denom = 1;
+            }
+            g.Ragopm /= g.denom;
+            g.Ragopp /= g.denom;
+            if (g.idebug > 0)
+                logLine("In PGRGCALC2  bnorm=" + plainText(static_cast<float>(n - g.m)) +
+                        "  agopm+agopp=" + plainText(g.agopm + g.agopp));
+        }
+    }
+    for (int32_t b = 1; b <= kBins; ++b) {
+        const size_t ub = static_cast<size_t>(b);
+        const double W = t.W[ub];
+        // A bin whose weights add up to 0 keeps its sums (0 for an empty bin).
+        const double d = normalise && W != 0 ? W : 1.0;
+        g.wnt(b) = static_cast<float>(W);
+        g.sumnt(b) = static_cast<float>(t.WI[ub]);
+        g.ant(b) = static_cast<float>(sums.ant[ub] / d);
+        g.errnt(b) = static_cast<float>(sums.err[ub] / d);
+        g.xnt(b) = static_cast<float>(t.WKey[ub] / d);
+        g.rnt(b) = static_cast<float>((normalise ? std::sqrt(t.WV[ub]) : t.WV[ub]) / d);
+        g.qxnt(b) = static_cast<float>(t.WQx[ub] / d);
+        g.qynt(b) = static_cast<float>(t.WQy[ub] / d);
+        g.qnt(b) = static_cast<float>(t.WQ[ub] / d);
+        if (!bntS.empty()) {
+            g.bnt(b) = static_cast<float>(bntS[ub] / d);
+            g.modnt(b) = static_cast<float>(modS[ub] / d);
+        }
+        for (int c = 0; c < ncomp; ++c)
+            if (!compS[c].empty()) g.compnt(b, c + 1) = static_cast<float>(compS[c][ub] / d);
+        if (normalise && W != 0 && kind == 1) g.amt(b) = g.ant(b);
+    }
+    if (!normalise) return 1;
+    if (g.idebug > 0)
+        logLine("In PGRGCALC2  after norm ant(362)=" + plainText(g.ant(362)) +
+                " bnt(362)=" + plainText(g.bnt(362)));
+    g.ixyrgt = 2;
+    ordinateRangePass();
     return 0;
 }

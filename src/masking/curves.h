@@ -10,3 +10,8 @@ int16_t pgrg();
 // data points is too small".
 int16_t PGRGCALC1();
 int16_t PGRGCALC2();
+
+// The running extremes of the curve ordinates (yminCur, ymaxCur, invIRun, q2IRun, qpIRun, IAtQMax) over
+// points 1..11520, stored as the reference maxima and the graph's ordinate limits when those were reset
+// (iylim 0); sets iylim to 1.
+void ordinateRangePass();

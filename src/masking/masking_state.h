@@ -76,6 +76,12 @@ struct MaskingState {
     int32_t npixfile = 0; // list keys per data file
     int16_t nint16 = 0;   // points of the weighted integration of the drawn curves
 
+    // The regrouping's table of the selected pixels (bin and Q of each): kept while this stays the same
+    // and is not 0; the curve computation sets 0 whenever it collects the pixels again. Threads of the
+    // regrouping: 0 every core.
+    uint64_t pixelListGen = 0;
+    int16_t regroupThreads = 0;
+
     // Pixel collector: entries of the cleared lists (ixPix, iyPix, absPix, aPix, varPix) its last run
     // wrote; the entries beyond it and beyond icomax are 0, so a run clears only up to there.
     int32_t pixListTop = 0;

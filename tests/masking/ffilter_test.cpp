@@ -45,6 +45,13 @@ protected:
         g.idimf = 1;
         g.nx = 100;
         g.ny = 1;
+        // A curve of 100 points, which the curve computation regroups after each apply.
+        g.inxny = 100;
+        for (long i = 1; i <= 100; ++i) {
+            g.xnt(i) = static_cast<float>(i);
+            g.amt(i) = 1;
+            g.jfnt(i) = 1;
+        }
         g.ndlu = 1;
         g.negMsgShown = 1; // the graph of no curves has said so already
         w = &forms::form<FFilter>();

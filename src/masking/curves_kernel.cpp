@@ -1,0 +1,500 @@
+#include "masking/curves_kernel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include "masking/q_conversions.h"
+
+namespace regroup {
+
+namespace {
+
+// Threads kept for the program's life: starting them costs more than a regrouping of a small selection.
+class Pool {
+public:
+    ~Pool() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    void run(int32_t n, int threads, const std::function<void(int32_t)>& job) {
+        const int helpers = std::min<int32_t>(threads - 1, n - 1);
+        if (helpers <= 0) {
+            for (int32_t i = 0; i < n; ++i) job(i);
+            return;
+        }
+        std::unique_lock lock(m_);
+        while (static_cast<int>(threads_.size()) < helpers)
+            threads_.emplace_back(
+                [this, i = static_cast<int>(threads_.size()), seen = generation_] { loop(i, seen); });
+        job_ = &job;
+        tasks_ = n;
+        next_ = 0;
+        wanted_ = helpers;
+        active_ = helpers;
+        error_ = nullptr;
+        ++generation_;
+        lock.unlock();
+        wake_.notify_all();
+        work();
+        lock.lock();
+        done_.wait(lock, [this] { return active_ == 0; });
+        job_ = nullptr;
+        if (error_) std::rethrow_exception(error_);
+    }
+
+private:
+    void work() {
+        try {
+            for (int32_t i = next_++; i < tasks_; i = next_++) (*job_)(i);
+        } catch (...) {
+            std::lock_guard lock(errorLock_);
+            if (!error_) error_ = std::current_exception();
+            next_ = tasks_;
+        }
+    }
+    void loop(int i, uint64_t seen) {
+        std::unique_lock lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            if (i >= wanted_) continue;
+            lock.unlock();
+            work();
+            lock.lock();
+            if (--active_ == 0) done_.notify_one();
+        }
+    }
+    std::mutex m_, errorLock_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    const std::function<void(int32_t)>* job_ = nullptr;
+    std::atomic<int32_t> next_{0};
+    int32_t tasks_ = 0;
+    uint64_t generation_ = 0;
+    int wanted_ = 0, active_ = 0;
+    bool stop_ = false;
+    std::exception_ptr error_;
+};
+
+Pool& pool() {
+    static Pool p;
+    return p;
+}
+
+constexpr int32_t kEntriesPerTask = 16384;
+
+template <int K> inline double ordinateK(float I, float x, int16_t ibacksub, float bckGraph) {
+    if (I == 0) I = 1e-5f;
+    double v = I;
+    if (K > 1 && ibacksub == 1) v = static_cast<double>(I) - bckGraph;
+    if ((K == 3 || K == 4 || K == 5) && std::abs(v) < 1e-5) v = 1e-5;
+    if constexpr (K == 1 || K == 8) return v;
+    if constexpr (K == 2) return v * v;
+    if constexpr (K == 3 || K == 5) return 1 / v;
+    if constexpr (K == 4) return v >= 0 ? std::log(std::abs(v)) : -std::log(std::abs(v));
+    if constexpr (K == 6 || K == 7) return static_cast<double>(x) * x * v;
+    return 0;
+}
+
+template <int K> inline double errorK(double sv, float I, float x, float bckGraph) {
+    if (I == 0) return 0;
+    double v = static_cast<double>(I) - bckGraph;
+    if (std::abs(v) < 1e-5) v = 1e-5;
+    double factor = 0;
+    if constexpr (K == 1 || K == 8) factor = 1;
+    if constexpr (K == 2) factor = 2 * v;
+    if constexpr (K == 3 || K == 5) factor = 1 / (v * v);
+    if constexpr (K == 4) factor = 1 / v;
+    if constexpr (K == 6 || K == 7) factor = static_cast<double>(x) * x;
+    return sv > 0 ? factor * sv : 0.0;
+}
+
+template <int K> void sumBins(const Table& t, const Ordinate& o, int32_t b0, int32_t b1, OrdinateSums& out) {
+    const double* w = t.w.data();
+    const double* sv = t.sv.data();
+    const float* I = t.I.data();
+    const float* q = t.bq.data();
+    for (int32_t b = b0; b < b1; ++b) {
+        double ant = 0, err = 0;
+        for (int32_t i = t.start[b], e = t.start[b + 1]; i < e; ++i) {
+            ant += w[i] * ordinateK<K>(I[i], q[i], o.ibacksub, o.bckGraph);
+            if (K < 3 || std::abs(I[i]) > 1e-30) {
+                err += w[i] * errorK<K>(sv[i], std::abs(I[i]), q[i], o.bckGraph);
+                if (err > 1e30) err = 1e30;
+            }
+        }
+        out.ant[b] = ant;
+        out.err[b] = err;
+    }
+}
+
+void sumBinsOfKind(const Table& t, const Ordinate& o, int32_t b0, int32_t b1, OrdinateSums& out) {
+    switch (o.kind) {
+    case 1:
+        return sumBins<1>(t, o, b0, b1, out);
+    case 2:
+        return sumBins<2>(t, o, b0, b1, out);
+    case 3:
+        return sumBins<3>(t, o, b0, b1, out);
+    case 4:
+        return sumBins<4>(t, o, b0, b1, out);
+    case 5:
+        return sumBins<5>(t, o, b0, b1, out);
+    case 6:
+        return sumBins<6>(t, o, b0, b1, out);
+    case 7:
+        return sumBins<7>(t, o, b0, b1, out);
+    case 8:
+        return sumBins<8>(t, o, b0, b1, out);
+    default:
+        return sumBins<0>(t, o, b0, b1, out);
+    }
+}
+
+// Element kind of the abscissa conversion for element k of the filter.
+inline int16_t elementKms(const Geometry& g, int32_t k) {
+    switch (g.imask) {
+    case 5:
+        return k == 0 ? 1 : 2;
+    case 6:
+        return k < 6 ? g.rectKms[static_cast<size_t>(k)] : 1;
+    case 7:
+        return 3;
+    default:
+        return g.imask;
+    }
+}
+
+// The file of a list key: its keys per file to the nearest integer, plus 1.
+inline int32_t keyFile(float a, int32_t npixfile) {
+    return npixfile > 0 ? static_cast<int32_t>(std::nearbyint(static_cast<double>(a) / npixfile)) + 1 : 1;
+}
+
+struct Placer {
+    Placer(const Geometry& geo, const PixelLists& lists, Table& table, std::vector<float>& x,
+           std::vector<float>& y)
+        : G(geo), L(lists), t(table), qx(x), qy(y) {}
+    const Geometry& G;
+    const PixelLists& L;
+    Table& t;
+    std::vector<float>& qx;
+    std::vector<float>& qy;
+    // The column part of the scattering vector, kept while the column and the file stay.
+    float colX = -1;
+    int32_t colFile = 0;
+    Column col;
+
+    void place(int32_t i, double ux, double uy) {
+        t.bin[i] = 0;
+        t.file[i] = 0;
+        if (L.ix[i] == 0) return;
+        const float a = static_cast<float>(L.key[i]);
+        const int32_t f = keyFile(a, G.npixfile);
+        if (f < 1 || f > G.files) return;
+        t.file[i] = static_cast<int16_t>(f);
+        const double x = static_cast<double>(a) - static_cast<double>(f - 1) * G.npixfile;
+        const double kd = std::floor(x / G.npcurve);
+        // A key beyond the curves of its file would land in the next file's bins.
+        if (!(kd >= 0) || kd >= G.curvesPerFile) return;
+        const float xp = static_cast<float>(x - kd * G.xfileoffset);
+        const FileGeometry& fg = G.file[static_cast<size_t>(f - 1)];
+        const float X = static_cast<float>(L.ix[i]), Y = static_cast<float>(L.iy[i]);
+        float u = 0;
+        if (G.idimformat == 1 || (G.idimformat == 2 && G.mode == 1)) {
+            u = xp;
+        } else if (G.idimformat == 2) {
+            const int16_t kms = elementKms(G, static_cast<int32_t>(kd));
+            if (kms >= 1 && kms <= 3) {
+                if (X != colX || f != colFile) {
+                    col = columnOf(X, fg.xc, G.ratioCellDist, fg.ratioWD);
+                    colX = X;
+                    colFile = f;
+                }
+                float cqx, cqy, cq;
+                cellQ(col, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD, cqx, cqy, cq);
+                u = kms == 1 ? cqx : kms == 2 ? cqy : cq;
+            } else if (kms == 4) {
+                u = xp;
+            }
+        }
+        const double tt = qconv::absTransform(u, G.absKind, 1, G.xyscale, 0);
+        const float xs2 = static_cast<float>(G.xmin * G.xyscale);
+        const double d = tt - xs2;
+        if (!(std::abs(d) < 32000)) return;
+        if (!t.offset.empty()) t.offset[static_cast<size_t>(i)] = static_cast<float>(d);
+        double jd = std::nearbyint(d);
+        if (G.angleWrap && tt > G.nx) jd = std::nearbyint(tt - G.nx);
+        // Offsets below 1 or beyond the curve belong to no bin of this curve.
+        if (!(jd >= 1) || jd > G.npcurve) return;
+        const int64_t b = static_cast<int64_t>(f - 1) * G.curvesPerFile * G.npcurve +
+                          static_cast<int64_t>(std::nearbyint(kd * G.npcurve)) + static_cast<int64_t>(jd);
+        if (b > kBins) return;
+        float ux1 = 0, uy1 = 0;
+        if (G.idimformat == 1) {
+            ux1 = uy1 = G.unitValue;
+        } else if (G.idimformat == 2) {
+            const double cx = G.slotCentres ? fg.xc : ux, cy = G.slotCentres ? fg.yc : uy;
+            ux1 = static_cast<float>((static_cast<double>(X) - cx) * G.ratioCellDist * G.pil * fg.ratioWD);
+            uy1 = static_cast<float>((static_cast<double>(Y) - cy) * G.ratioCellDist * G.pil * fg.ratioWD);
+        }
+        qx[static_cast<size_t>(i)] = ux1;
+        qy[static_cast<size_t>(i)] = uy1;
+        t.q[static_cast<size_t>(i)] = static_cast<float>(
+            std::sqrt(static_cast<double>(ux1) * ux1 + static_cast<double>(uy1) * uy1 + 1e-50));
+        t.bin[static_cast<size_t>(i)] = static_cast<int32_t>(b);
+    }
+};
+
+} // namespace
+
+void parallelFor(int32_t n, int threads, const std::function<void(int32_t)>& job) {
+    pool().run(n, std::max(threads, 1), job);
+}
+
+Column columnOf(float X, float Xc, double ratio, float f) {
+    const float a1 = static_cast<float>(std::atan(static_cast<double>(X - Xc) * ratio * f));
+    return {std::sin(a1), std::cos(a1)};
+}
+
+void cellQ(const Column& col, float Y, float Yc, double k, double ratio, float f, float& qx, float& qy,
+           float& q) {
+    const float s1 = col.s1, c1 = col.c1;
+    const float a2 = static_cast<float>(std::atan(static_cast<double>(Y - Yc) * ratio * f * c1));
+    const float s2 = std::sin(a2), c2 = std::cos(a2);
+    qx = static_cast<float>(c2 * k * s1);
+    qy = static_cast<float>(k * s2);
+    const float qz = static_cast<float>(k * (1.0f - c1 * c2));
+    const float sum = qx * qx + qy * qy + qz * qz;
+    q = sum > 0 ? std::sqrt(sum) : 0.0f;
+}
+
+double ordinateOf(float I, int16_t kind, float x, int16_t ibacksub, float bckGraph) {
+    switch (kind) {
+    case 1:
+        return ordinateK<1>(I, x, ibacksub, bckGraph);
+    case 2:
+        return ordinateK<2>(I, x, ibacksub, bckGraph);
+    case 3:
+        return ordinateK<3>(I, x, ibacksub, bckGraph);
+    case 4:
+        return ordinateK<4>(I, x, ibacksub, bckGraph);
+    case 5:
+        return ordinateK<5>(I, x, ibacksub, bckGraph);
+    case 6:
+        return ordinateK<6>(I, x, ibacksub, bckGraph);
+    case 7:
+        return ordinateK<7>(I, x, ibacksub, bckGraph);
+    case 8:
+        return ordinateK<8>(I, x, ibacksub, bckGraph);
+    default:
+        return 0;
+    }
+}
+
+double errorOf(double sv, float I, int16_t kind, float x, float bckGraph) {
+    switch (kind) {
+    case 1:
+        return errorK<1>(sv, I, x, bckGraph);
+    case 2:
+        return errorK<2>(sv, I, x, bckGraph);
+    case 3:
+        return errorK<3>(sv, I, x, bckGraph);
+    case 4:
+        return errorK<4>(sv, I, x, bckGraph);
+    case 5:
+        return errorK<5>(sv, I, x, bckGraph);
+    case 6:
+        return errorK<6>(sv, I, x, bckGraph);
+    case 7:
+        return errorK<7>(sv, I, x, bckGraph);
+    case 8:
+        return errorK<8>(sv, I, x, bckGraph);
+    default:
+        return 0;
+    }
+}
+
+void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table& t) {
+    t.geometry = geo;
+    const int32_t n = std::max(lists.count, 0);
+    t.count = n;
+    const size_t un = static_cast<size_t>(n);
+    t.bin.assign(un, 0);
+    t.file.assign(un, 0);
+    t.q.assign(un, 0.0f);
+    t.offset.assign(geo.idimformat == 1 ? un : 0, std::numeric_limits<float>::quiet_NaN());
+    // Scratch kept from build to build: fresh memory costs a page fault per page.
+    static std::vector<float> qx, qy;
+    qx.assign(un, 0.0f);
+    qy.assign(un, 0.0f);
+
+    // The centre in use for the Q components passes from file to file: a file whose slot has no full
+    // centre keeps the one before. Only then must the entries be placed in order on one thread.
+    bool chained = false;
+    if (geo.idimformat == 2 && !geo.slotCentres)
+        for (int32_t f = 0; f < geo.files; ++f)
+            chained = chained || !geo.file[static_cast<size_t>(f)].ownCentre;
+    if (chained) {
+        Placer p(geo, lists, t, qx, qy);
+        double ux = geo.entryX, uy = geo.entryY;
+        for (int32_t i = 0; i < n; ++i) {
+            if (lists.ix[i] != 0) {
+                const int32_t f = keyFile(static_cast<float>(lists.key[i]), geo.npixfile);
+                if (f >= 1 && f <= geo.files && geo.file[static_cast<size_t>(f - 1)].ownCentre) {
+                    ux = geo.file[static_cast<size_t>(f - 1)].xc;
+                    uy = geo.file[static_cast<size_t>(f - 1)].yc;
+                }
+            }
+            p.place(i, ux, uy);
+        }
+    } else {
+        const int32_t tasks = (n + kEntriesPerTask - 1) / kEntriesPerTask;
+        parallelFor(tasks, threads, [&](int32_t task) {
+            Placer p(geo, lists, t, qx, qy);
+            const int32_t first = task * kEntriesPerTask, last = std::min(n, first + kEntriesPerTask);
+            for (int32_t i = first; i < last; ++i) {
+                double ux = 0, uy = 0;
+                if (lists.ix[i] != 0) {
+                    const int32_t f = keyFile(static_cast<float>(lists.key[i]), geo.npixfile);
+                    if (f >= 1 && f <= geo.files) {
+                        ux = geo.file[static_cast<size_t>(f - 1)].xc;
+                        uy = geo.file[static_cast<size_t>(f - 1)].yc;
+                    }
+                }
+                p.place(i, ux, uy);
+            }
+        });
+    }
+
+    t.lastFile = 0;
+    t.lastEntry = 0;
+    for (int32_t i = n - 1; i >= 0; --i)
+        if (lists.ix[i] != 0) {
+            t.lastEntry = i + 1;
+            t.lastFile = t.file[static_cast<size_t>(i)];
+            break;
+        }
+
+    // The pixels in bins, each bin in list order: a counting sort over the tasks of the placement, each
+    // task's pixels after those of the tasks before it.
+    const int32_t tasks = std::max<int32_t>(1, (n + kEntriesPerTask - 1) / kEntriesPerTask);
+    static std::vector<int32_t> counts; // bin b, task r at b * tasks + r
+    const size_t ut = static_cast<size_t>(tasks);
+    counts.assign(ut * (kBins + 1), 0);
+    parallelFor(tasks, threads, [&](int32_t r) {
+        int32_t* c = counts.data() + r;
+        const int32_t first = r * kEntriesPerTask, last = std::min(n, first + kEntriesPerTask);
+        for (int32_t i = first; i < last; ++i) ++c[static_cast<size_t>(t.bin[static_cast<size_t>(i)]) * ut];
+    });
+    t.start.assign(kBins + 2, 0);
+    int32_t pos = 0;
+    for (int32_t b = 1; b <= kBins; ++b) {
+        t.start[static_cast<size_t>(b)] = pos;
+        int32_t* c = counts.data() + static_cast<size_t>(b) * ut;
+        for (size_t r = 0; r < ut; ++r) {
+            const int32_t k = c[r];
+            c[r] = pos; // where task r's first pixel of bin b goes
+            pos += k;
+        }
+    }
+    t.start[kBins + 1] = pos;
+    const size_t placed = static_cast<size_t>(pos);
+    t.w.resize(placed);
+    t.sv.resize(placed);
+    t.I.resize(placed);
+    t.bq.resize(placed);
+    static std::vector<float> sqx, sqy, sv;
+    static std::vector<double> skey;
+    static std::vector<int16_t> sfile;
+    sqx.resize(placed);
+    sqy.resize(placed);
+    sv.resize(placed);
+    skey.resize(placed);
+    sfile.resize(placed);
+    parallelFor(tasks, threads, [&](int32_t r) {
+        int32_t* next = counts.data() + r;
+        const int32_t first = r * kEntriesPerTask, last = std::min(n, first + kEntriesPerTask);
+        for (int32_t i = first; i < last; ++i) {
+            const size_t ui = static_cast<size_t>(i);
+            const int32_t b = t.bin[ui];
+            if (b == 0) continue;
+            const size_t k = static_cast<size_t>(next[static_cast<size_t>(b) * ut]++);
+            const float V = static_cast<float>(lists.var[i]);
+            t.w[k] = lists.w[i];
+            t.I[k] = static_cast<float>(lists.a[i]);
+            t.bq[k] = t.q[ui];
+            t.sv[k] = V > 0 ? std::sqrt(static_cast<double>(V)) : 0.0;
+            sv[k] = V;
+            sqx[k] = qx[ui];
+            sqy[k] = qy[ui];
+            skey[k] = lists.key[i];
+            sfile[k] = t.file[ui];
+        }
+    });
+    // The sums that do not depend on the ordinate, bin by bin.
+    for (std::vector<double>* v : {&t.W, &t.WQx, &t.WQy, &t.WQ, &t.WKey, &t.WV, &t.WI})
+        v->assign(kBins + 1, 0.0);
+    t.binFile.assign(kBins + 1, 0);
+    constexpr int32_t kBinsPerTask = 256;
+    parallelFor((kBins + kBinsPerTask - 1) / kBinsPerTask, threads, [&](int32_t r) {
+        const int32_t b0 = 1 + r * kBinsPerTask, b1 = std::min(kBins, b0 + kBinsPerTask - 1);
+        for (int32_t b = b0; b <= b1; ++b) {
+            const size_t ub = static_cast<size_t>(b);
+            double W = 0, WQx = 0, WQy = 0, WQ = 0, WKey = 0, WV = 0, WI = 0;
+            for (size_t k = static_cast<size_t>(t.start[ub]), e = static_cast<size_t>(t.start[ub + 1]); k < e;
+                 ++k) {
+                const double w = t.w[k];
+                W += w;
+                WQx += w * sqx[k];
+                WQy += w * sqy[k];
+                WQ += w * t.bq[k];
+                WKey += w * skey[k];
+                WV += w * sv[k];
+                WI += w * ordinateK<1>(t.I[k], t.bq[k], 0, 0);
+                t.binFile[ub] = sfile[k];
+            }
+            t.W[ub] = W;
+            t.WQx[ub] = WQx;
+            t.WQy[ub] = WQy;
+            t.WQ[ub] = WQ;
+            t.WKey[ub] = WKey;
+            t.WV[ub] = WV;
+            t.WI[ub] = WI;
+        }
+    });
+}
+
+void ordinateSums(const Table& t, const Ordinate& o, int threads, OrdinateSums& out) {
+    out.ant.assign(kBins + 1, 0.0);
+    out.err.assign(kBins + 1, 0.0);
+    const int32_t placed = t.start.empty() ? 0 : t.start[kBins + 1];
+    // Bins in runs of about equal pixel counts, a few runs per thread.
+    const int32_t runs = std::clamp<int32_t>(threads * 4, 1, 256);
+    const int32_t per = std::max<int32_t>(1, placed / runs);
+    std::vector<int32_t> edges{1};
+    for (int32_t b = 1, acc = 0; b <= kBins; ++b) {
+        acc += t.start[static_cast<size_t>(b) + 1] - t.start[static_cast<size_t>(b)];
+        if (acc >= per && b < kBins) {
+            edges.push_back(b + 1);
+            acc = 0;
+        }
+    }
+    edges.push_back(kBins + 1);
+    if (placed == 0) return;
+    parallelFor(static_cast<int32_t>(edges.size()) - 1, threads, [&](int32_t r) {
+        sumBinsOfKind(t, o, edges[static_cast<size_t>(r)], edges[static_cast<size_t>(r) + 1], out);
+    });
+}
+
+} // namespace regroup

@@ -1,0 +1,685 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/defaults.h"
+#include "graphics/curve_colours.h"
+#include "masking/curves.h"
+#include "masking/curves_kernel.h"
+#include "masking/pixel_collector.h"
+#include "masking/q_conversions.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/program_dir.h"
+#include "workspace/form3.h"
+
+namespace {
+
+struct Pixel {
+    int32_t x, y;
+    double key, a, var, w = 1.0;
+};
+
+void setPixels(const std::vector<Pixel>& pixels) {
+    g.icomax = static_cast<int32_t>(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const long p = static_cast<long>(i) + 1;
+        g.ixPix(p) = pixels[i].x;
+        g.iyPix(p) = pixels[i].y;
+        g.absPix(p) = pixels[i].key;
+        g.aPix(p) = pixels[i].a;
+        g.varPix(p) = pixels[i].var;
+        g.wPix(p) = pixels[i].w;
+    }
+    g.pixelListGen = 0; // new lists
+}
+
+// Two-dimensional data of `files` files of 128 x 128 cells centred at (64, 64), a filter of type `imask`,
+// the abscissa in cells (one bin per cell from 0), the plain intensity: what pgrg leaves before the
+// regrouping.
+void detector(int16_t imask, int32_t files = 1) {
+    g.Nbc = 4;
+    g.idimf = g.idimformat = 2;
+    g.nx = g.ny = 128;
+    g.ndlu = files;
+    g.imult = 2;
+    g.imask = imask;
+    g.npcurve = 360;
+    g.pil = 1.0;
+    g.ratioCellDist = 0.01;
+    for (int f = 1; f <= files; ++f) {
+        g.Centre(g.Nbc + f) = 64;
+        g.Centre(g.Nbc + f + 20) = 64;
+        g.ratioEmb(g.Nbc + f) = 1;
+        g.angsolr(f) = 1;
+    }
+    g.iiq = 1;
+    g.iscalAbs = g.iscalOrdi = 1;
+    g.xyscale(1) = 1;
+    g.xmin = 0;
+    g.qext = "OFF";
+    g.ixyrgt = 1;
+}
+
+// What pgrg sets up before its calculator.
+int16_t regroup2D() {
+    g.ncurvfile = curvesPerFile();
+    g.npixfile = g.imult >= 2 ? static_cast<int32_t>(std::nearbyint(1000001.0 / g.ndlu)) : 0;
+    g.icodsave = g.icod;
+    g.ifoncsave = g.ifonc;
+    g.agopm = g.agopp = g.Ragopm = g.Ragopp = g.denom = 0;
+    for (long i = 1; i <= 11520; ++i) g.errnt(i) = g.wnt(i) = g.bnt(i) = 0;
+    return PGRGCALC2();
+}
+
+float qOfCell(float x, float y) {
+    const float qx = static_cast<float>((x - 64.0) * 0.01), qy = static_cast<float>((y - 64.0) * 0.01);
+    return static_cast<float>(std::sqrt(static_cast<double>(qx) * qx + static_cast<double>(qy) * qy + 1e-50));
+}
+
+// A model that is there (MP parameters) but gives 0 everywhere: a model family without functions.
+void zeroModel(int16_t parameters) {
+    g.MP = parameters;
+    g.m = 0;
+    g.idimfunc = 0;
+}
+
+} // namespace
+
+class Regrouping : public ProgramDirTest {};
+
+TEST_F(Regrouping, EachBinIsTheWeightedMeanOfItsPixels) {
+    detector(1);
+    // Column 10: three cells; column 11: one cell of weight one half.
+    setPixels({{10, 30, 10, 4, 1}, {10, 31, 10, 6, 4}, {10, 40, 10, 11, 9}, {11, 30, 11, 8, 16, 0.5}});
+    ASSERT_EQ(regroup2D(), 0);
+
+    EXPECT_FLOAT_EQ(g.ant(10), 7.0f);
+    EXPECT_FLOAT_EQ(g.sumnt(10), 21.0f);
+    EXPECT_FLOAT_EQ(g.wnt(10), 3.0f);
+    EXPECT_FLOAT_EQ(g.rnt(10), std::sqrt(14.0f) / 3);
+    EXPECT_FLOAT_EQ(g.errnt(10), (1.0f + 2 + 3) / 3);
+    EXPECT_FLOAT_EQ(g.qnt(10), (qOfCell(10, 30) + qOfCell(10, 31) + qOfCell(10, 40)) / 3);
+    EXPECT_FLOAT_EQ(g.qxnt(10), static_cast<float>((10 - 64.0) * 0.01));
+    EXPECT_FLOAT_EQ(g.xnt(10), 10.0f);
+    EXPECT_FLOAT_EQ(g.amt(10), 7.0f);
+    EXPECT_EQ(g.jfnt(10), 1);
+    EXPECT_EQ(g.graphX(10), 10.0f);
+    // A weight counts in the sums but a single pixel's mean is its own value.
+    EXPECT_FLOAT_EQ(g.ant(11), 8.0f);
+    EXPECT_FLOAT_EQ(g.sumnt(11), 4.0f);
+    EXPECT_FLOAT_EQ(g.rnt(11), std::sqrt(8.0f) / 0.5f);
+    EXPECT_EQ(g.wnt(12), 0.0f);
+    EXPECT_EQ(g.ixyrgt, 2);
+    EXPECT_EQ(g.iylim, 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(g.ymax), 1.1f * 8.0f);
+    // No model: the listing holds the count alone.
+    EXPECT_EQ(read("selected_pixels.txt"), "4\r\n");
+}
+
+TEST_F(Regrouping, TwoRectanglesGoAlongXThenAlongY) {
+    detector(5);
+    g.iiq = 2; // Q abscissa: the first rectangle measures Qx, the second Qy
+    g.xyscale(1) = 1000;
+    setPixels({{74, 30, 74, 5, 1}, {30, 84, 360 + 84, 7, 1}});
+    ASSERT_EQ(regroup2D(), 0);
+
+    const qconv::Q3 first = qconv::pixelQ(74, 30, 64, 64, 1.0, 0.01, 1.0f);
+    const qconv::Q3 second = qconv::pixelQ(30, 84, 64, 64, 1.0, 0.01, 1.0f);
+    const long b1 = std::lround(std::nearbyint(1000.0 * first.qx));
+    const long b2 = 360 + std::lround(std::nearbyint(1000.0 * second.qy));
+    EXPECT_FLOAT_EQ(g.ant(b1), 5.0f);
+    EXPECT_FLOAT_EQ(g.ant(b2), 7.0f);
+    float total = 0;
+    for (long i = 1; i <= 11520; ++i) total += g.wnt(i);
+    EXPECT_EQ(total, 2.0f);
+}
+
+// Bins of a later file start after the curves of the file before, and a pixel whose abscissa lies beyond
+// its curve (here 2 bins per cell from column 181 on) is dropped, not put into the next curve's bins.
+TEST_F(Regrouping, FilesKeepToTheirOwnBins) {
+    struct Case {
+        int16_t imask;
+        int32_t files;
+        int32_t file;  // of the pixels below
+        long firstBin; // of that file's curve
+    };
+    for (const Case c : {Case{1, 2, 2, 361}, Case{1, 3, 3, 721}, Case{5, 2, 2, 721}}) {
+        SCOPED_TRACE(c.imask * 100 + c.files * 10 + c.file);
+        SetUp();
+        detector(c.imask, c.files);
+        g.xyscale(1) = 2;
+        const double span = std::nearbyint(1000001.0 / c.files);
+        const double base = span * (c.file - 1);
+        setPixels({{20, 50, 20, 3, 1},
+                   {20, 51, base + 20, 9, 1},
+                   {200, 52, 200, 100, 1},
+                   {200, 53, base + 200, 200, 1}});
+        ASSERT_EQ(regroup2D(), 0);
+        EXPECT_FLOAT_EQ(g.ant(40), 3.0f);
+        EXPECT_FLOAT_EQ(g.ant(c.firstBin + 39), 9.0f);
+        EXPECT_EQ(g.jfnt(c.firstBin + 39), c.file);
+        float total = 0;
+        for (long i = 1; i <= 11520; ++i) total += g.wnt(i);
+        EXPECT_EQ(total, 2.0f) << "the pixels of column 200 lie beyond 360 bins";
+    }
+}
+
+TEST_F(Regrouping, ResidualsOfLaterFilesAreScaledToTheFirst) {
+    detector(1, 2);
+    g.ratioEmb(6) = 3;
+    zeroModel(1);
+    setPixels({{20, 50, 20, 2, 4}, {20, 51, 500000 + 20, 5, 25}});
+    ASSERT_EQ(regroup2D(), 0);
+    // The model (0) lies below both: residuals -2 and -5 x 3.
+    EXPECT_DOUBLE_EQ(g.agopp, (4.0 / 4 + 225.0 / 25) / 2);
+    EXPECT_DOUBLE_EQ(g.Ragopp, (2.0 + 15.0) / 29);
+    EXPECT_DOUBLE_EQ(g.agopm, 0.0);
+    EXPECT_EQ(g.jfnt(380), 2);
+    EXPECT_EQ(read("selected_pixels.txt"), "2\r\n20 50 2 4 1\r\n20 51 5 25 1\r\n");
+}
+
+// A pixel of intensity 0 goes into the sums and the variance total but is not counted: with a model of
+// four parameters, four counted pixels are too few, five are enough.
+TEST_F(Regrouping, ZeroIntensityIsNotCountedAgainstTheModel) {
+    for (const double fifth : {0.0, 1.0}) {
+        SCOPED_TRACE(fifth);
+        SetUp();
+        detector(1);
+        zeroModel(4);
+        setPixels({{10, 1, 10, 1, 1},
+                   {10, 2, 10, 2, 1},
+                   {11, 1, 11, 3, 1},
+                   {11, 2, 11, 4, 1},
+                   {12, 1, 12, fifth, 1}});
+        const int16_t status = regroup2D();
+        if (fifth == 0) {
+            EXPECT_EQ(status, 1);
+            ASSERT_EQ(forms::shownMessages().size(), 1u);
+            EXPECT_EQ(forms::shownMessages()[0], "The number of data points is too small");
+            EXPECT_EQ(g.ixyrgt, 1);
+            EXPECT_FLOAT_EQ(g.ant(10), 3.0f) << "the sums stay undivided";
+        } else {
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(forms::shownMessages().empty());
+            EXPECT_FLOAT_EQ(g.ant(10), 1.5f);
+        }
+        EXPECT_DOUBLE_EQ(g.denom, 5.0);
+        EXPECT_FLOAT_EQ(g.wnt(12), 1.0f);
+    }
+}
+
+TEST_F(Regrouping, InverseOrdinateTakesNoErrorFromANearZeroIntensity) {
+    detector(1);
+    g.iscalOrdi = 3;
+    setPixels({{10, 1, 10, 1e-31, 4}, {10, 2, 10, 2, 4}});
+    ASSERT_EQ(regroup2D(), 0);
+    EXPECT_FLOAT_EQ(g.errnt(10), 0.25f); // (0 + 2 / 2²) / 2
+    EXPECT_FLOAT_EQ(g.ant(10), static_cast<float>((1e5 + 0.5) / 2));
+    EXPECT_EQ(g.amt(10), 0.0f) << "the plain intensity is copied for the plain ordinate only";
+}
+
+// However many threads, and whether the table of the pixels was kept or built anew, the curves are the same
+// bit for bit.
+TEST_F(Regrouping, ThreadsAndTheKeptTableChangeNothing) {
+    detector(3);
+    g.nx = g.ny = 320;
+    g.Centre(5) = 160.3f;
+    g.Centre(25) = 158.6f;
+    g.iiq = 2;
+    g.xyscale(1) = 200;
+    g.iscalOrdi = 6;
+    g.ibacksub = 1;
+    g.bckGraph = 0.7f;
+    std::vector<Pixel> pixels;
+    for (int x = 1; x <= 320; ++x)
+        for (int y = 1; y <= 320; ++y) {
+            const double r = std::hypot(x - 160.3, y - 158.6);
+            const double a = 1000 / (1 + r * r / 900) + std::fmod(x * 7.31 + y * 3.17, 5.0);
+            pixels.push_back({x, y, r, a, a * 1.1, 0.04 * (1 + (x * y) % 25)});
+        }
+    setPixels(pixels);
+
+    struct Curves {
+        std::vector<float> a[9];
+    };
+    auto run = [&](int threads, bool fresh) {
+        g.regroupThreads = static_cast<int16_t>(threads);
+        if (fresh) g.pixelListGen = 0;
+        EXPECT_EQ(regroup2D(), 0);
+        Curves c;
+        const Array1<float>* arrays[] = {&g.ant, &g.errnt, &g.qnt,   &g.qxnt, &g.qynt,
+                                         &g.xnt, &g.rnt,   &g.sumnt, &g.wnt};
+        for (int k = 0; k < 9; ++k) c.a[k].assign(arrays[k]->begin(), arrays[k]->end());
+        return c;
+    };
+    const Curves one = run(1, true);
+    int filled = 0;
+    for (float w : one.a[8]) filled += w != 0;
+    EXPECT_GT(filled, 150);
+    for (const auto& [threads, fresh] :
+         std::vector<std::pair<int, bool>>{{1, false}, {8, true}, {8, false}, {3, true}}) {
+        const Curves other = run(threads, fresh);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_EQ(std::memcmp(one.a[k].data(), other.a[k].data(), one.a[k].size() * sizeof(float)), 0)
+                << "array " << k << " with " << threads << " threads" << (fresh ? "" : ", kept table");
+    }
+}
+
+// The regrouping's own forms of the transforms and of the scattering vector give the program's values
+// bit for bit.
+TEST(RegroupKernel, TransformsAndScatteringVectorMatchTheProgramsOwn) {
+    const float intensities[] = {0.0f, 1e-31f, 3e-6f, -0.25f, 0.7f, 12.5f, -4000.0f, 2e9f};
+    for (int16_t kind = 0; kind <= 9; ++kind)
+        for (int16_t ibacksub : {0, 1})
+            for (float I : intensities)
+                for (float x : {0.0f, 0.013f, 2.5f}) {
+                    const double o = regroup::ordinateOf(I, kind, x, ibacksub, 0.7f);
+                    const double e = regroup::errorOf(std::sqrt(3.5), I, kind, x, 0.7f);
+                    EXPECT_EQ(o, qconv::ordTransform(I, kind, x, ibacksub, 0.7f)) << kind << " " << I;
+                    EXPECT_EQ(e, qconv::errTransform(3.5f, I, kind, x, 0.7f)) << kind << " " << I;
+                }
+    for (float X : {1.0f, 60.0f, 64.5f, 200.0f})
+        for (float Y : {1.0f, 64.0f, 77.0f, 250.0f}) {
+            const qconv::Q3 q = qconv::pixelQ(X, Y, 64.5f, 63.2f, 1.047, 0.0037, 0.93f);
+            float qx, qy, qq;
+            regroup::cellQ(regroup::columnOf(X, 64.5f, 0.0037, 0.93f), Y, 63.2f, 1.047, 0.0037, 0.93f, qx, qy,
+                           qq);
+            EXPECT_EQ(qx, q.qx);
+            EXPECT_EQ(qy, q.qy);
+            EXPECT_EQ(qq, q.q);
+        }
+}
+
+class PointCurves : public ProgramDirTest {
+protected:
+    // One one-dimensional file of 200 points: abscissa 0.01 i, intensity 100 / i, error 1 + i / 100.
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        g.Nbc = 4;
+        g.idimf = g.idimformat = 1;
+        g.ndlu = 1;
+        g.npcurve = 360;
+        g.imult = 2;
+        g.iiq = 2;
+        g.iscalAbs = g.iscalOrdi = 1;
+        g.xyscale(1) = 1;
+        g.qext = "OFF";
+        g.graphX.redim(0, 360);
+        for (long i = 1; i <= 200; ++i) {
+            g.xnt(i) = static_cast<float>(i);
+            g.amt(i) = 100.0f / i;
+            g.rnt(i) = 1 + i / 100.0f;
+            g.jfnt(i) = 1;
+            g.graphX(i) = 0.01f * i;
+            g.absPoint(i) = 0.01f * i;
+        }
+    }
+};
+
+TEST_F(PointCurves, EachPointGivesItsCurvePoint) {
+    ASSERT_EQ(PGRGCALC1(), 0);
+    for (long i : {1L, 57L, 200L}) {
+        EXPECT_FLOAT_EQ(g.ant(i), 100.0f / i);
+        EXPECT_FLOAT_EQ(g.errnt(i), 1 + i / 100.0f);
+        EXPECT_EQ(g.bnt(i), 0.0f);
+    }
+    EXPECT_EQ(g.ant(201), 0.0f);
+    EXPECT_EQ(g.iylim, 1);
+    EXPECT_DOUBLE_EQ(g.ymin, 0.0); // the empty points count too
+    EXPECT_DOUBLE_EQ(g.ymax, 1.1 * 100.0f);
+    EXPECT_EQ(g.ixyrgt, 2);
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+TEST_F(PointCurves, ZeroIntensityIsKeptOnlyWithTheQExtension) {
+    g.amt(5) = 0;
+    for (const char* qext : {"OFF", "ON"}) {
+        g.qext = qext;
+        g.ant(5) = 77;
+        ASSERT_EQ(PGRGCALC1(), 0);
+        EXPECT_EQ(g.ant(5), std::string(qext) == "ON" ? 1e-5f : 77.0f) << qext;
+    }
+}
+
+TEST_F(PointCurves, MoreThan32FilesAreLeftOutOfTheCurvesNotForgotten) {
+    g.ndlu = 33;
+    ASSERT_EQ(PGRGCALC1(), 0);
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(forms::shownMessages()[0], "The number of files is too big\n\rIt will be limited to 32");
+    EXPECT_EQ(g.ndlu, 33);
+    EXPECT_FLOAT_EQ(g.ant(57), 100.0f / 57);
+}
+
+class CurveComputation : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        VRQinit();
+        g.idebug = 0;
+        // The workspace window is there before any curve (its load sets up the fit state afresh).
+        forms::form<Form3>();
+    }
+};
+
+// The curve computation gives the status of its calculator, and leaves the centre as it was only after
+// a computation that went through.
+TEST_F(CurveComputation, ReturnsTheCalculatorsStatus) {
+    detector(1);
+    g.Centre(5) = 70;
+    g.Centre(25) = 60;
+    g.icod = 3;
+    for (const int16_t parameters : {int16_t(4), int16_t(2)}) {
+        SCOPED_TRACE(parameters);
+        g.centreXY(1) = 50;
+        g.centreXY(2) = 51;
+        forms::clearMessages();
+        zeroModel(parameters);
+        setPixels({{10, 1, 10, 1, 1}, {10, 2, 10, 2, 1}, {11, 1, 11, 3, 1}, {11, 2, 11, 4, 1}});
+        g.ixyrgt = 1;
+        const int16_t status = pgrg();
+        EXPECT_EQ(status, parameters == 4 ? 1 : 0);
+        EXPECT_EQ(g.centreXY(1), parameters == 4 ? 70.0 : 50.0);
+    }
+}
+
+TEST_F(CurveComputation, FirstCurvesOfOneDimensionalDataSetTheGraphInQ) {
+    g.Nbc = 4;
+    g.idimf = g.idimformat = 1;
+    g.ndlu = 1;
+    g.npcurve = 360;
+    g.iiq = 1;
+    g.iscalAbs = 2;
+    g.iscalOrdi = 3;
+    g.graphW0 = 1100;
+    g.graphX.redim(0, 360);
+    for (long i = 1; i <= 50; ++i) {
+        g.xnt(i) = static_cast<float>(i);
+        g.amt(i) = 10.0f;
+        g.rnt(i) = 1;
+        g.jfnt(i) = 1;
+        g.graphX(i) = 0.01f * i;
+        g.absPoint(i) = 0.01f * i;
+    }
+    g.icomax = 50;
+    g.ixyrgt = 1;
+    ASSERT_EQ(pgrg(), 0);
+    EXPECT_EQ(g.graph1Dset, 1);
+    EXPECT_EQ(g.ResultsUnit, "A-1 unit");
+    EXPECT_EQ(g.iscalAbs, 1);
+    EXPECT_EQ(g.iiq, 2);
+    EXPECT_EQ(g.iscalOrdi, 1);
+    EXPECT_FLOAT_EQ(g.ant(20), 10.0f);
+    Form3& f = forms::form<Form3>();
+    EXPECT_FALSE(f.Fmax.Visible());
+    EXPECT_FALSE(f.CIntType.Visible());
+    EXPECT_FALSE(f.TPalName.Visible());
+    EXPECT_EQ(g.npt1D, 50);
+}
+
+// Settings that would divide by zero: one list for all files (no keys per file), no data file, an
+// abscissa scale without end (equal graph limits).
+TEST_F(Regrouping, DegenerateSettingsNeitherCrashNorMisplace) {
+    struct Case {
+        int16_t imult;
+        int32_t ndlu;
+        float xyscale;
+        float wnt15; // weight that reaches bin 15
+    };
+    for (const Case c : {Case{1, 1, 1, 1}, Case{2, 0, 1, 1}, Case{2, 1, INFINITY, 0}, Case{2, 1, NAN, 0}}) {
+        SCOPED_TRACE(c.imult * 10 + c.ndlu);
+        SetUp();
+        detector(1);
+        g.imult = c.imult;
+        g.ndlu = c.ndlu;
+        g.xyscale(1) = c.xyscale;
+        setPixels({{15, 3, 15, 2, 1}});
+        g.ncurvfile = curvesPerFile();
+        g.npixfile =
+            c.imult >= 2 && c.ndlu > 0 ? static_cast<int32_t>(std::nearbyint(1000001.0 / c.ndlu)) : 0;
+        EXPECT_EQ(PGRGCALC2(), 0);
+        EXPECT_EQ(g.wnt(15), c.wnt15);
+    }
+}
+
+// With a model of the two-dimensional family the pixels' model values are worked out on the threads; the
+// model curve and the khi2 parts are those of the walk through pmodel, bit for bit.
+TEST_F(Regrouping, TheModelOnThreadsGivesTheSameCurveAndKhi2Parts) {
+    detector(3);
+    g.iiq = 2;
+    g.xyscale(1) = 400;
+    // Spheres (radius 8) on a flat background.
+    g.icod = 3;
+    g.ifonc = 210;
+    g.idimfunc = 2;
+    g.ninteg = 32;
+    for (int r = 1; r <= 12; ++r) g.cdist(1, r) = g.bdist(1, r) = 1;
+    g.multWeight(1) = 1;
+    g.nwidc(1) = g.nwidc(2) = 1;
+    g.widc(1, 1) = 1;
+    g.geomPar(1) = 0.5f;
+    g.distRef = 1e9;
+    g.Wav(5) = 6;
+    g.Dist(5) = 2000;
+    g.npbck = 1;
+    g.nfunc = 1;
+    g.ityp(1) = 5;
+    g.nptyp(1) = 2;
+    g.MP = g.m = 3;
+    g.parr(1) = 1;
+    g.parr(2) = 1000;
+    g.parr(3) = 8;
+    std::vector<Pixel> pixels;
+    for (int x = 33; x <= 96; ++x)
+        for (int y = 33; y <= 96; ++y) {
+            const double r = std::hypot(x - 64.0, y - 64.0);
+            if (r == 0) continue;
+            const double a = 800 / (1 + r * r / 100) + (x * 3 + y) % 5;
+            pixels.push_back({x, y, r, a, a});
+        }
+    setPixels(pixels);
+
+    struct Result {
+        std::vector<float> bnt, modnt;
+        double agopm, agopp, Ragopm, Ragopp;
+    };
+    auto run = [&](int threads) {
+        g.regroupThreads = static_cast<int16_t>(threads);
+        EXPECT_EQ(regroup2D(), 0);
+        return Result{{g.bnt.begin(), g.bnt.end()},
+                      {g.modnt.begin(), g.modnt.end()},
+                      g.agopm,
+                      g.agopp,
+                      g.Ragopm,
+                      g.Ragopp};
+    };
+    const Result one = run(1);
+    EXPECT_GT(one.agopm + one.agopp, 0.0);
+    float largest = 0;
+    for (float b : one.bnt) largest = std::max(largest, b);
+    EXPECT_GT(largest, 1.0f);
+    for (int threads : {4, 8}) {
+        const Result other = run(threads);
+        EXPECT_EQ(std::memcmp(one.bnt.data(), other.bnt.data(), one.bnt.size() * sizeof(float)), 0)
+            << threads;
+        EXPECT_EQ(std::memcmp(one.modnt.data(), other.modnt.data(), one.modnt.size() * sizeof(float)), 0);
+        EXPECT_EQ(one.agopm, other.agopm);
+        EXPECT_EQ(one.agopp, other.agopp);
+        EXPECT_EQ(one.Ragopm, other.Ragopm);
+        EXPECT_EQ(one.Ragopp, other.Ragopp);
+    }
+}
+
+// ---- From the detector map through the collector to the curves.
+
+namespace {
+
+constexpr double kA = 1000, kXi = 30;
+
+double lorentz(double q) {
+    return kA / (1 + q * q * kXi * kXi);
+}
+
+// `files` data files of n x n cells centred at (c, c) seen at 6 A and 1 m with cells of 5 mm: file f holds
+// f times I(Q) = A / (1 + (Q xi)^2), errors the square root.
+void isotropicMaps(int n, int files, float c) {
+    g.Nbc = 4;
+    g.idimf = g.idimformat = 2;
+    g.nx = g.ny = n;
+    g.inxny = n * n;
+    g.ndlu = files;
+    g.imult = 2;
+    g.qext = g.subpix = "OFF";
+    g.pil = 2 * 3.14159265358979 / 6;
+    g.ratioCellDist = 5.0 / 1000;
+    for (int f = 1; f <= files; ++f) {
+        g.Centre(g.Nbc + f) = g.Centre(g.Nbc + f + 20) = c;
+        g.Wav(g.Nbc + f) = 6;
+        g.Dist(g.Nbc + f) = 1000;
+        g.ratioEmb(g.Nbc + f) = 1;
+        for (int x = 1; x <= n; ++x)
+            for (int y = 1; y <= n; ++y) {
+                const float q = qconv::pixelQ(static_cast<float>(x), static_cast<float>(y), c, c, g.pil,
+                                              g.ratioCellDist, 1.0f)
+                                    .q;
+                const int32_t p = ((f - 1) * n + x - 1) * n + y;
+                g.SampleInt(p) = static_cast<float>(f * lorentz(q));
+                g.SampleErr(p) = std::sqrt(g.SampleInt(p));
+            }
+    }
+    g.Ecell = 5;
+    g.binning = 1;
+    g.iiq = 2;
+    g.iscalAbs = g.iscalOrdi = 1;
+    g.iregs = 0;
+    g.iylim = 0;
+    g.ixyrgt = 0;
+}
+
+void ring(int outer) {
+    g.imask = 3;
+    const int v[6] = {0, 360, outer, 0, outer, 0};
+    for (int i = 0; i < 6; ++i) g.sectorTab(i) = g.IXM(i) = v[i];
+    g.JXM(0) = 0;
+    g.JXM(1) = g.nx;
+    g.JXM(2) = 0;
+    g.JXM(3) = g.ny;
+    g.repeatTab(24) = 2;
+}
+
+} // namespace
+
+TEST_F(CurveComputation, AnIsotropicImageGivesItsCurveWithErrorsFromTheVariances) {
+    isotropicMaps(256, 1, 128.5f);
+    ring(128);
+    ASSERT_EQ(pgrg(), 0);
+    ASSERT_GT(g.icomax, 40000);
+    // Bin b holds the cells whose |Q| times the scale, less the graph's start, rounds to b.
+    const double scale = g.xyscale(1), start = g.xyscale(2);
+    int bins = 0;
+    for (long b = 1; b <= 360; ++b) {
+        if (g.wnt(b) == 0) continue;
+        ++bins;
+        const double lo = lorentz((b + start + 0.5) / scale), hi = lorentz((b + start - 0.5) / scale);
+        EXPECT_GE(g.ant(b), lo * (1 - 1e-6)) << "bin " << b;
+        EXPECT_LE(g.ant(b), hi * (1 + 1e-6)) << "bin " << b;
+        // Errors: the square roots of the intensities; the bin's mean error, and the root of its variance
+        // sum over its pixel count.
+        EXPECT_GE(g.errnt(b), std::sqrt(lo) * (1 - 1e-6)) << b;
+        EXPECT_LE(g.errnt(b), std::sqrt(hi) * (1 + 1e-6)) << b;
+        EXPECT_GE(g.rnt(b), std::sqrt(lo / g.wnt(b)) * (1 - 1e-6)) << b;
+        EXPECT_LE(g.rnt(b), std::sqrt(hi / g.wnt(b)) * (1 + 1e-6)) << b;
+        EXPECT_EQ(g.jfnt(b), 1);
+    }
+    EXPECT_GT(bins, 100);
+}
+
+TEST_F(CurveComputation, TwoFilesGiveTwoCurvesWithoutSpill) {
+    isotropicMaps(128, 2, 64.5f);
+    ring(64);
+    ASSERT_EQ(pgrg(), 0);
+    double w1 = 0, w2 = 0;
+    for (long b = 1; b <= 360; ++b) {
+        w1 += g.wnt(b);
+        w2 += g.wnt(b + 360);
+        if (g.wnt(b) == 0) continue;
+        EXPECT_EQ(g.jfnt(b), 1);
+        EXPECT_EQ(g.jfnt(b + 360), 2);
+        EXPECT_EQ(g.ant(b + 360), 2 * g.ant(b)) << b; // the same cells, twice the counts
+    }
+    EXPECT_EQ(w1 + w2, g.icomax);
+    EXPECT_EQ(w1, w2);
+}
+
+TEST_F(CurveComputation, ARectangleGivesTheMeansOfItsColumns) {
+    g.Nbc = 4;
+    g.idimf = g.idimformat = 2;
+    g.nx = g.ny = 64;
+    g.inxny = 64 * 64;
+    g.ndlu = 1;
+    g.imult = 1;
+    g.qext = g.subpix = "OFF";
+    g.Centre(5) = g.Centre(25) = 32;
+    for (int x = 1; x <= 64; ++x)
+        for (int y = 1; y <= 64; ++y) {
+            g.SampleInt((x - 1) * 64 + y) = x * 100.0f + y;
+            g.SampleErr((x - 1) * 64 + y) = 1;
+        }
+    g.imask = 1;
+    const int v[4] = {10, 20, 30, 40};
+    for (int i = 0; i < 4; ++i) g.IXM(i) = g.JXM(i) = v[i];
+    g.iiq = 1;
+    g.iscalAbs = g.iscalOrdi = 1;
+    g.iregs = 0;
+    g.ixyrgt = 0;
+    ASSERT_EQ(pgrg(), 0);
+    EXPECT_EQ(g.icomax, 11 * 11);
+    for (long x = 1; x <= 64; ++x) {
+        const bool inside = x >= 10 && x <= 20;
+        EXPECT_EQ(g.wnt(x), inside ? 11.0f : 0.0f) << x;
+        if (inside) {
+            EXPECT_FLOAT_EQ(g.ant(x), x * 100.0f + 35) << x;
+        }
+    }
+}
+
+// A failed collection is the curve computation's failure too: nothing is regrouped.
+TEST_F(CurveComputation, ReturnsTheCollectorsFailure) {
+    g.Nbc = 4;
+    g.idimf = g.idimformat = 2;
+    g.nx = g.ny = 1024;
+    g.inxny = 1024 * 1024;
+    g.ndlu = 1;
+    g.imult = 1;
+    g.qext = g.subpix = "OFF";
+    for (int32_t p = 1; p <= g.inxny; ++p) g.SampleInt(p) = 1;
+    g.imask = 1;
+    const int v[4] = {1, 1024, 1, 1024};
+    for (int i = 0; i < 4; ++i) g.IXM(i) = g.JXM(i) = v[i];
+    g.ixyrgt = 0;
+    g.ant(5) = 7;
+    EXPECT_EQ(pgrg(), 1);
+    ASSERT_FALSE(forms::shownMessages().empty());
+    EXPECT_EQ(forms::shownMessages().back(), "Too many pixels: more than 1000001 !");
+    EXPECT_EQ(g.ant(5), 7.0f);
+    EXPECT_EQ(g.ixyrgt, 0);
+}
+
+// An empty selection leaves the data map's colour limits as they were.
+TEST_F(CurveComputation, NothingSelectedKeepsTheMapsColourLimits) {
+    isotropicMaps(32, 1, 16.5f);
+    g.imask = 1;
+    for (int i = 0; i < 4; ++i) g.IXM(i) = g.JXM(i) = 0;
+    g.Imin = 2;
+    g.Imax = 900;
+    g.ant(5) = 7;
+    EXPECT_EQ(pgrg(), 0);
+    EXPECT_EQ(g.icomax, 0);
+    EXPECT_EQ(g.Imin, 2.0f);
+    EXPECT_EQ(g.Imax, 900.0f);
+    EXPECT_EQ(g.ant(5), 7.0f);
+}
