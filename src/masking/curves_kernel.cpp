@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "masking/q_conversions.h"
@@ -181,6 +182,52 @@ inline int32_t keyFile(float a, int32_t npixfile) {
     return npixfile > 0 ? static_cast<int32_t>(std::nearbyint(static_cast<double>(a) / npixfile)) + 1 : 1;
 }
 
+// The offset of a cell's bin when a double-precision evaluation of its scattering vector decides it: the
+// single-precision steps of cellQ differ from the exact value by a few parts in 10^7, so an offset whose
+// fraction lies well away from one half rounds the same way for both. Nothing when it is close, or when the
+// abscissa is near the transform's floor of 1e-6 or near the 32000-bin limit: the caller then takes the
+// single-precision steps.
+inline std::optional<double> certainBin(const Column& col, float Y, float Yc, double k, double ratio, float f,
+                                        int16_t kms, const Geometry& G, double xs2) {
+    const double t2 = static_cast<double>(Y - Yc) * ratio * f * col.c1;
+    const double c2 = 1 / std::sqrt(1 + t2 * t2), s2 = t2 * c2;
+    double u = 0;
+    if (kms == 1) {
+        u = c2 * k * col.s1;
+    } else if (kms == 2) {
+        u = k * s2;
+    } else {
+        const double qx = c2 * k * col.s1, qy = k * s2, qz = k * (1 - col.c1 * c2);
+        u = std::sqrt(qx * qx + qy * qy + qz * qz);
+    }
+    if (!(std::abs(u) > 1e-5)) return std::nullopt;
+    double tt = 0;
+    switch (G.absKind) {
+    case 1:
+        tt = u;
+        break;
+    case 2:
+        tt = u * u;
+        break;
+    case 5:
+        tt = 1 / u;
+        break;
+    case 7:
+        tt = u >= 0 ? std::log(u) : -std::log(-u);
+        break;
+    default:
+        return std::nullopt;
+    }
+    tt *= G.xyscale;
+    const double d = tt - xs2;
+    if (!(std::abs(d) < 31000)) return std::nullopt;
+    const double margin = 1e-5 * (2 * std::abs(tt) + std::abs(static_cast<double>(G.xyscale))) + 1e-7;
+    const double fraction = d - std::floor(d);
+    if (std::abs(fraction - 0.5) <= margin) return std::nullopt;
+    if (G.angleWrap) return std::nullopt;
+    return std::nearbyint(d);
+}
+
 struct Placer {
     Placer(const Geometry& geo, const PixelLists& lists, Table& table, std::vector<float>& x,
            std::vector<float>& y)
@@ -221,6 +268,12 @@ struct Placer {
                     colX = X;
                     colFile = f;
                 }
+                const double xs2 = static_cast<float>(G.xmin * G.xyscale);
+                if (auto bin = certainBin(col, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD, kms, G, xs2)) {
+                    // The bin is the one the single-precision steps give: they need not run.
+                    finish(i, f, kd, *bin, ux, uy, X, Y, fg);
+                    return;
+                }
                 float cqx, cqy, cq;
                 cellQ(col, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD, cqx, cqy, cq);
                 u = kms == 1 ? cqx : kms == 2 ? cqy : cq;
@@ -235,6 +288,12 @@ struct Placer {
         if (!t.offset.empty()) t.offset[static_cast<size_t>(i)] = static_cast<float>(d);
         double jd = std::nearbyint(d);
         if (G.angleWrap && tt > G.nx) jd = std::nearbyint(tt - G.nx);
+        finish(i, f, kd, jd, ux, uy, X, Y, fg);
+    }
+
+    // Offset jd of entry i of file f, element kd: its bin and its Q components.
+    void finish(int32_t i, int32_t f, double kd, double jd, double ux, double uy, float X, float Y,
+                const FileGeometry& fg) {
         // Offsets below 1 or beyond the curve belong to no bin of this curve.
         if (!(jd >= 1) || jd > G.npcurve) return;
         const int64_t b = static_cast<int64_t>(f - 1) * G.curvesPerFile * G.npcurve +

@@ -270,6 +270,48 @@ TEST_F(Regrouping, ThreadsAndTheKeptTableChangeNothing) {
     }
 }
 
+// Every pixel lands in the bin that the cell's scattering vector and the abscissa transform give, taken
+// step by step as the program's own routines do, for each abscissa the graph offers.
+TEST_F(Regrouping, EveryPixelLandsInTheBinOfItsOwnScatteringVector) {
+    detector(3);
+    g.nx = g.ny = 320;
+    g.Centre(5) = 160.3f;
+    g.Centre(25) = 158.6f;
+    g.pil = 2 * 3.14159265358979 / 6;
+    g.ratioCellDist = 5.0 / 2000;
+    g.iiq = 2;
+    std::vector<Pixel> pixels;
+    for (int x = 1; x <= 320; ++x)
+        for (int y = 1; y <= 320; ++y) pixels.push_back({x, y, 10, 1, 1, 1.0});
+    const struct {
+        int16_t kind;
+        float scale;
+        double xmin;
+    } abscissae[] = {{1, 600, 0}, {2, 1000, 0}, {5, 3, 0}, {7, 60, -6}, {1, 6173.21f, 0.0123}};
+    for (const auto& a : abscissae) {
+        setPixels(pixels);
+        g.iscalAbs = a.kind;
+        g.xyscale(1) = a.scale;
+        g.xmin = a.xmin;
+        ASSERT_EQ(regroup2D(), 0);
+        std::vector<double> expected(361, 0.0);
+        const float start = static_cast<float>(a.xmin * a.scale);
+        for (const Pixel& p : pixels) {
+            const float u = pixToQxy(0, static_cast<float>(p.x), static_cast<float>(p.y), 3, 2, 1.0f, 1);
+            const double d = absTransform(u, a.kind, 1, a.scale, 0) - start;
+            if (!(std::abs(d) < 32000)) continue;
+            const double j = std::nearbyint(d);
+            if (j >= 1 && j <= 360) expected[static_cast<size_t>(j)] += 1;
+        }
+        int filled = 0;
+        for (long b = 1; b <= 360; ++b) {
+            EXPECT_EQ(g.wnt(b), expected[static_cast<size_t>(b)]) << "kind " << a.kind << " bin " << b;
+            filled += g.wnt(b) != 0;
+        }
+        EXPECT_GT(filled, 100) << "kind " << a.kind;
+    }
+}
+
 // The regrouping's own forms of the transforms and of the scattering vector give the program's values
 // bit for bit.
 TEST(RegroupKernel, TransformsAndScatteringVectorMatchTheProgramsOwn) {
