@@ -412,8 +412,12 @@ int16_t FFilter::FCOK_f() {
     if (!textio::writeLines(filterPath(), {filter::fileLine(shown, ncoord)}))
         log("In FCOK_f  datv/VRQfilter.txt could not be written");
 
+    // The colour scale the map is drawn with; the collection below makes it that of the selected pixels.
+    float drawnImin = g.Imin, drawnImax = g.Imax;
     if (g.MODEPROG != "V_QOLMIR3") {
         if (g.idimf == 2 && DRAWMAP() > 0) return kMapFailed;
+        drawnImin = g.Imin;
+        drawnImax = g.Imax;
         forms::form<Form3>().Show();
     } else {
         g.JXM(0) = 0;
@@ -447,6 +451,12 @@ int16_t FFilter::FCOK_f() {
     if (g.MODEPROG != "V_QOLMIR3") {
         debugLog("In FCOK_f  call pgrg");
         g.istat = pgrg();
+        // The map was drawn with the scale of the pixels selected before; drawn again with that of this
+        // filter, a filter shows the same map whether it is applied once or twice. Its lists stay current.
+        if (g.idimf == 2 && (g.Imin != drawnImin || g.Imax != drawnImax)) {
+            const int16_t lists = g.ixyrgt;
+            if (DRAWMAP() == 0) g.ixyrgt = lists;
+        }
         debugLog("In FCOK_f  call DrawGraph");
         if (g.imask > 0) g.lstat = DRAWGRAPH();
     }

@@ -449,6 +449,29 @@ TEST_F(FilterOnTheSampleTest, ReadFilesOkDrawAppliesTheStoredFilter) {
     EXPECT_EQ(forms::form<FFilter>().Tfilter[3].Text(), "70");
 }
 
+// The map's colour scale follows the selected pixels: a filter applied once or twice shows the same map,
+// and the curves are not collected again for it.
+TEST_F(FilterOnTheSampleTest, ApplyingTheSameFilterTwiceShowsTheSameMap) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    FFilter& w = forms::form<FFilter>();
+    w.CFilter.Text("sector_Radius");
+    w.CFilter_Click();
+    const char* boxes[] = {"0", "360", "5", "60"};
+    for (int i = 0; i < 4; ++i) w.Tfilter[i].Text(boxes[i]);
+    Form3& form3 = forms::form<Form3>();
+    auto shown = [&] {
+        EXPECT_EQ(w.FCOK_f(), FFilter::kApplied);
+        return std::make_pair(form3.pct.image().copy(), form3.Tamax2.Text());
+    };
+    const auto first = shown();
+    EXPECT_EQ(g.ixyrgt, 2);
+    const auto second = shown();
+    EXPECT_EQ(first.second, second.second);
+    EXPECT_TRUE(first.first == second.first);
+    EXPECT_EQ(g.ixyrgt, 2);
+}
+
 // A sector without an outer radius on a map is refused by the map redraw (or, before the map knows
 // filters, by the apply's own check): a failure, and nothing recorded.
 TEST_F(FilterOnTheSampleTest, ASectorWithoutOuterRadiusIsAFailure) {
