@@ -445,94 +445,109 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
             break;
         }
 
-    // The pixels in bins, each bin in list order: a counting sort over the tasks of the placement, each
-    // task's pixels after those of the tasks before it.
-    const int32_t tasks = std::max<int32_t>(1, (n + kEntriesPerTask - 1) / kEntriesPerTask);
-    static std::vector<int32_t> counts; // bin b, task r at b * tasks + r
-    const size_t ut = static_cast<size_t>(tasks);
-    counts.assign(ut * (kBins + 1), 0);
-    parallelFor(tasks, threads, [&](int32_t r) {
-        int32_t* c = counts.data() + r;
-        const int32_t first = r * kEntriesPerTask, last = std::min(n, first + kEntriesPerTask);
-        for (int32_t i = first; i < last; ++i) ++c[static_cast<size_t>(t.bin[static_cast<size_t>(i)]) * ut];
-    });
+    // The bins' counts and the sums that do not depend on the ordinate, in list order: each bin adds its
+    // pixels in their order in the lists.
+    t.lists = lists;
+    t.sorted = false;
+    t.regroupings = 0;
+    for (std::vector<double>* v : {&t.W, &t.WQx, &t.WQy, &t.WQ, &t.WKey, &t.WV, &t.WI})
+        v->assign(kBins + 1, 0.0);
+    t.binFile.assign(kBins + 1, 0);
     t.start.assign(kBins + 2, 0);
+    for (int32_t i = 0; i < n; ++i) {
+        const size_t ui = static_cast<size_t>(i);
+        const int32_t b = t.bin[ui];
+        if (b == 0) continue;
+        const size_t ub = static_cast<size_t>(b);
+        ++t.start[ub];
+        const double w = lists.w[i];
+        t.W[ub] += w;
+        t.WQx[ub] += w * qx[ui];
+        t.WQy[ub] += w * qy[ui];
+        t.WQ[ub] += w * t.q[ui];
+        t.WKey[ub] += w * lists.key[i];
+        t.WV[ub] += w * static_cast<float>(lists.var[i]);
+        t.WI[ub] += w * ordinateK<1>(static_cast<float>(lists.a[i]), t.q[ui], 0, 0);
+        t.binFile[ub] = t.file[ui];
+    }
     int32_t pos = 0;
-    for (int32_t b = 1; b <= kBins; ++b) {
+    for (int32_t b = 1; b <= kBins + 1; ++b) {
+        const int32_t count = b <= kBins ? t.start[static_cast<size_t>(b)] : 0;
         t.start[static_cast<size_t>(b)] = pos;
-        int32_t* c = counts.data() + static_cast<size_t>(b) * ut;
-        for (size_t r = 0; r < ut; ++r) {
-            const int32_t k = c[r];
-            c[r] = pos; // where task r's first pixel of bin b goes
-            pos += k;
-        }
+        pos += count;
     }
     t.start[kBins + 1] = pos;
-    const size_t placed = static_cast<size_t>(pos);
+}
+
+namespace {
+
+// The per-pixel values of the sorted order, each bin's pixels in list order.
+void sortTable(const Table& t) {
+    const size_t placed = static_cast<size_t>(t.start[kBins + 1]);
     t.w.resize(placed);
     t.sv.resize(placed);
     t.I.resize(placed);
     t.bq.resize(placed);
-    static std::vector<float> sqx, sqy, sv;
-    static std::vector<double> skey;
-    static std::vector<int16_t> sfile;
-    sqx.resize(placed);
-    sqy.resize(placed);
-    sv.resize(placed);
-    skey.resize(placed);
-    sfile.resize(placed);
-    parallelFor(tasks, threads, [&](int32_t r) {
-        int32_t* next = counts.data() + r;
-        const int32_t first = r * kEntriesPerTask, last = std::min(n, first + kEntriesPerTask);
-        for (int32_t i = first; i < last; ++i) {
-            const size_t ui = static_cast<size_t>(i);
-            const int32_t b = t.bin[ui];
-            if (b == 0) continue;
-            const size_t k = static_cast<size_t>(next[static_cast<size_t>(b) * ut]++);
-            const float V = static_cast<float>(lists.var[i]);
-            t.w[k] = lists.w[i];
-            t.I[k] = static_cast<float>(lists.a[i]);
-            t.bq[k] = t.q[ui];
-            t.sv[k] = V > 0 ? std::sqrt(static_cast<double>(V)) : 0.0;
-            sv[k] = V;
-            sqx[k] = qx[ui];
-            sqy[k] = qy[ui];
-            skey[k] = lists.key[i];
-            sfile[k] = t.file[ui];
-        }
-    });
-    // The sums that do not depend on the ordinate, bin by bin.
-    for (std::vector<double>* v : {&t.W, &t.WQx, &t.WQy, &t.WQ, &t.WKey, &t.WV, &t.WI})
-        v->assign(kBins + 1, 0.0);
-    t.binFile.assign(kBins + 1, 0);
-    constexpr int32_t kBinsPerTask = 256;
-    parallelFor((kBins + kBinsPerTask - 1) / kBinsPerTask, threads, [&](int32_t r) {
-        const int32_t b0 = 1 + r * kBinsPerTask, b1 = std::min(kBins, b0 + kBinsPerTask - 1);
-        for (int32_t b = b0; b <= b1; ++b) {
-            const size_t ub = static_cast<size_t>(b);
-            double W = 0, WQx = 0, WQy = 0, WQ = 0, WKey = 0, WV = 0, WI = 0;
-            for (size_t k = static_cast<size_t>(t.start[ub]), e = static_cast<size_t>(t.start[ub + 1]); k < e;
-                 ++k) {
-                const double w = t.w[k];
-                W += w;
-                WQx += w * sqx[k];
-                WQy += w * sqy[k];
-                WQ += w * t.bq[k];
-                WKey += w * skey[k];
-                WV += w * sv[k];
-                WI += w * ordinateK<1>(t.I[k], t.bq[k], 0, 0);
-                t.binFile[ub] = sfile[k];
-            }
-            t.W[ub] = W;
-            t.WQx[ub] = WQx;
-            t.WQy[ub] = WQy;
-            t.WQ[ub] = WQ;
-            t.WKey[ub] = WKey;
-            t.WV[ub] = WV;
-            t.WI[ub] = WI;
-        }
-    });
+    std::vector<int32_t> next(t.start.begin(), t.start.end());
+    const PixelLists& L = t.lists;
+    for (int32_t i = 0; i < t.count; ++i) {
+        const size_t ui = static_cast<size_t>(i);
+        const int32_t b = t.bin[ui];
+        if (b == 0) continue;
+        const size_t k = static_cast<size_t>(next[static_cast<size_t>(b)]++);
+        const float V = static_cast<float>(L.var[i]);
+        t.w[k] = L.w[i];
+        t.I[k] = static_cast<float>(L.a[i]);
+        t.bq[k] = t.q[ui];
+        t.sv[k] = V > 0 ? std::sqrt(static_cast<double>(V)) : 0.0;
+    }
+    t.sorted = true;
 }
+
+// The ordinate sums in one walk through the lists: the same additions, bin by bin, as sumBins.
+template <int K> void sumList(const Table& t, const Ordinate& o, OrdinateSums& out) {
+    const PixelLists& L = t.lists;
+    double* ant = out.ant.data();
+    double* err = out.err.data();
+    for (int32_t i = 0; i < t.count; ++i) {
+        const int32_t b = t.bin[static_cast<size_t>(i)];
+        if (b == 0) continue;
+        const double w = L.w[i];
+        const float I = static_cast<float>(L.a[i]), V = static_cast<float>(L.var[i]);
+        const float q = t.q[static_cast<size_t>(i)];
+        ant[b] += w * ordinateK<K>(I, q, o.ibacksub, o.bckGraph);
+        if (K < 3 || std::abs(I) > 1e-30) {
+            const double sv = V > 0 ? std::sqrt(static_cast<double>(V)) : 0.0;
+            err[b] += w * errorK<K>(sv, std::abs(I), q, o.bckGraph);
+            if (err[b] > 1e30) err[b] = 1e30;
+        }
+    }
+}
+
+void sumListOfKind(const Table& t, const Ordinate& o, OrdinateSums& out) {
+    switch (o.kind) {
+    case 1:
+        return sumList<1>(t, o, out);
+    case 2:
+        return sumList<2>(t, o, out);
+    case 3:
+        return sumList<3>(t, o, out);
+    case 4:
+        return sumList<4>(t, o, out);
+    case 5:
+        return sumList<5>(t, o, out);
+    case 6:
+        return sumList<6>(t, o, out);
+    case 7:
+        return sumList<7>(t, o, out);
+    case 8:
+        return sumList<8>(t, o, out);
+    default:
+        return sumList<0>(t, o, out);
+    }
+}
+
+} // namespace
 
 void ordinateSums(const Table& t, const Ordinate& o, int threads, OrdinateSums& out) {
     out.ant.assign(kBins + 1, 0.0);
@@ -551,6 +566,13 @@ void ordinateSums(const Table& t, const Ordinate& o, int threads, OrdinateSums& 
     }
     edges.push_back(kBins + 1);
     if (placed == 0) return;
+    // One thread, or the first regrouping after a new table (a change of filter or centre, where the user
+    // waits): one walk through the lists. The sorted order pays from the second regrouping on threads.
+    if (!t.sorted && t.regroupings++ == 0) {
+        sumListOfKind(t, o, out);
+        return;
+    }
+    if (!t.sorted) sortTable(t);
     parallelFor(static_cast<int32_t>(edges.size()) - 1, threads, [&](int32_t r) {
         sumBinsOfKind(t, o, edges[static_cast<size_t>(r)], edges[static_cast<size_t>(r) + 1], out);
     });

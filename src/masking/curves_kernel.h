@@ -68,11 +68,16 @@ struct Table {
     std::vector<int32_t> bin;
     std::vector<int16_t> file;
     std::vector<float> q, offset;
-    // The pixels in bins, bin b's at [start[b], start[b + 1]) in list order: weight, intensity, |Q| and
-    // the square root of the variance (0 for a variance not above 0).
-    std::vector<int32_t> start; // kBins + 2
-    std::vector<double> w, sv;
-    std::vector<float> I, bq;
+    // Bin b holds the entries start[b] .. start[b + 1] - 1 of the sorted order (kBins + 2 values).
+    std::vector<int32_t> start;
+    // The pixels in bins, each bin in list order: weight, intensity, |Q| and the square root of the
+    // variance (0 for a variance not above 0). Sorted only when a regrouping on several threads needs them:
+    // a single walk through the lists in their order adds each bin's pixels in the same order.
+    mutable bool sorted = false;
+    mutable int32_t regroupings = 0; // ordinate passes over this table
+    mutable std::vector<double> w, sv;
+    mutable std::vector<float> I, bq;
+    PixelLists lists; // the lists the table was built from (they stay while the table is kept)
     // Per bin (index b): Σw, Σw·Qx, Σw·Qy, Σw·|Q|, Σw·key, Σw·variance, Σw·I (as the plain ordinate),
     // and the file of the bin's pixels.
     std::vector<double> W, WQx, WQy, WQ, WKey, WV, WI;
