@@ -179,7 +179,10 @@ inline int16_t elementKms(const Geometry& g, int32_t k) {
 
 // The file of a list key: its keys per file to the nearest integer, plus 1.
 inline int32_t keyFile(float a, int32_t npixfile) {
-    return npixfile > 0 ? static_cast<int32_t>(std::nearbyint(static_cast<double>(a) / npixfile)) + 1 : 1;
+    if (npixfile <= 0) return 1;
+    // Well inside the first file's keys the quotient rounds to 0: no division needed.
+    if (a >= 0 && a < 0.5 * npixfile - 1) return 1;
+    return static_cast<int32_t>(std::nearbyint(static_cast<double>(a) / npixfile)) + 1;
 }
 
 // The offset of a cell's bin when a double-precision evaluation of its scattering vector decides it: the
@@ -251,7 +254,8 @@ struct Placer {
         if (f < 1 || f > G.files) return;
         t.file[i] = static_cast<int16_t>(f);
         const double x = static_cast<double>(a) - static_cast<double>(f - 1) * G.npixfile;
-        const double kd = std::floor(x / G.npcurve);
+        // The first curve's keys (the usual case) need no division.
+        const double kd = x >= 0 && x < G.npcurve ? 0.0 : std::floor(x / G.npcurve);
         // A key beyond the curves of its file would land in the next file's bins.
         if (!(kd >= 0) || kd >= G.curvesPerFile) return;
         const float xp = static_cast<float>(x - kd * G.xfileoffset);
