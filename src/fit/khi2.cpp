@@ -5,7 +5,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/workers.h"
 #include "fit/model_2d.h"
 #include "fit/model_entry.h"
 #include "masking/distributions.h"
@@ -60,78 +60,13 @@ public:
         }
         const ProgramState& s = g;
         const int n = kResolutionPoints(s.ikresol, s.ikresol == 0 ? int16_t{1} : s.npresol, s.icompmod);
-        double sum = 0;
-        for (int i = 1; i <= n; ++i) {
-            double b = 1, resfac = 1.0;
-            if (n >= 2) {
-                resfac = s.cdist(i, 10);
-                b = s.bdist(i, 10);
-            }
-            sum += b * static_cast<double>(static_cast<float>(model2d::evaluate(setup_, a1, a2, resfac)));
-        }
-        return sum;
+        return pmodel2DAt(setup_, s, n, a1, a2);
     }
 
 private:
     model2d::Setup setup_;
     int16_t file_ = 0;
 };
-
-// Threads kept for the program's life: starting threads costs more than the khi2 of a small selection.
-class Workers {
-public:
-    ~Workers() {
-        {
-            std::lock_guard lock(m_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) t.join();
-    }
-    // Starts `job` on n threads of the pool; wait() returns once each has returned.
-    void start(int n, std::function<void()> job) {
-        std::lock_guard lock(m_);
-        while (static_cast<int>(threads_.size()) < n)
-            threads_.emplace_back(
-                [this, i = static_cast<int>(threads_.size()), seen = generation_] { loop(i, seen); });
-        job_ = std::move(job);
-        wanted_ = n;
-        finished_ = 0;
-        ++generation_;
-        wake_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(m_);
-        done_.wait(lock, [this] { return finished_ == wanted_; });
-    }
-
-private:
-    void loop(int i, uint64_t seen) {
-        std::unique_lock lock(m_);
-        for (;;) {
-            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-            if (i >= wanted_) continue;
-            lock.unlock();
-            job_();
-            lock.lock();
-            if (++finished_ == wanted_) done_.notify_one();
-        }
-    }
-    std::mutex m_;
-    std::condition_variable wake_, done_;
-    std::vector<std::thread> threads_;
-    std::function<void()> job_;
-    uint64_t generation_ = 0;
-    int wanted_ = 0, finished_ = 0;
-    bool stop_ = false;
-};
-
-Workers& workerPool() {
-    static Workers pool;
-    return pool;
-}
 
 // datv/DebugKhi2.txt for one call: opened once, written through a buffer, the lines per pixel while the file
 // stays within kTraceCap. The call during which the file passes the cap writes one line saying that the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/utilities.h"
+#include "fit/model_2d.h"
 #include "fit/models_1d.h"
 #include "state/program_state.h"
 
@@ -21,6 +22,19 @@ double pmodel1DAt(const ProgramState& s, double a1, int16_t jf) {
     for (int i = 1; i <= n; ++i) {
         const double b = n >= 2 ? s.bdist(i, 10) : 1.0;
         sum += b * v;
+    }
+    return sum;
+}
+
+double pmodel2DAt(const model2d::Setup& setup, const ProgramState& s, int n, double a1, double a2) {
+    double sum = 0;
+    for (int i = 1; i <= n; ++i) {
+        double b = 1, resfac = 1.0;
+        if (n >= 2) {
+            resfac = s.cdist(i, 10);
+            b = s.bdist(i, 10);
+        }
+        sum += b * static_cast<double>(static_cast<float>(model2d::evaluate(setup, a1, a2, resfac)));
     }
     return sum;
 }

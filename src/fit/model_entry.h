@@ -6,6 +6,9 @@
 #include <cstdint>
 
 struct ProgramState;
+namespace model2d {
+struct Setup;
+}
 
 // The two-dimensional model at (g.A1, g.A2) for data file g.jfcur (model_2d).
 double pmodel2D();
@@ -23,6 +26,10 @@ int kResolutionPoints(int16_t ikresol, int16_t npresol, int16_t icompmod);
 // several threads; equal to pmodel bit for bit). The one-dimensional models do not depend on the k
 // factor, so the smeared value is the plain value times the weights of row 10.
 double pmodel1DAt(const ProgramState& s, double a1, int16_t jf);
+
+// The two-dimensional value pmodel gives at (a1, a2) over the set-up of the point's file, summed over n
+// k-resolution points (kResolutionPoints), read from s alone: safe on several threads.
+double pmodel2DAt(const model2d::Setup& setup, const ProgramState& s, int n, double a1, double a2);
 
 // The 7 x 7 angular-resolution kernel: weights w[i - 1][j - 1], used size n1 x n2 (7 x 7, or 1 x 1
 // without angular resolution), and the weighted mean absolute offsets along each index (set only with

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/logs.h"
+#include "app/workers.h"
 #include "fit/khi2.h"
 #include "fit/model_2d.h"
 #include "fit/model_entry.h"
@@ -145,22 +146,13 @@ bool modelAtPixels(const regroup::Table& t, int threads, std::vector<double>& va
     const int32_t tasks = (t.count + kChunk - 1) / kChunk;
     const ProgramState& s = g;
     const int n = kResolutionPoints(s.ikresol, s.npresol, s.icompmod);
-    regroup::parallelFor(tasks, threads, [&](int32_t task) {
+    parallelFor(tasks, threads, [&](int32_t task) {
         const int32_t first = task * kChunk, last = std::min(t.count, first + kChunk);
         for (int32_t i = first; i < last; ++i) {
             if (t.bin[static_cast<size_t>(i)] == 0) continue;
             const model2d::Setup& setup = setups[static_cast<size_t>(t.file[static_cast<size_t>(i)])];
             const double a1 = static_cast<float>(s.ixPix(i + 1)), a2 = static_cast<float>(s.iyPix(i + 1));
-            double sum = 0;
-            for (int k = 1; k <= n; ++k) {
-                double b = 1, resfac = 1.0;
-                if (n >= 2) {
-                    resfac = s.cdist(k, 10);
-                    b = s.bdist(k, 10);
-                }
-                sum += b * static_cast<double>(static_cast<float>(model2d::evaluate(setup, a1, a2, resfac)));
-            }
-            values[static_cast<size_t>(i)] = sum;
+            values[static_cast<size_t>(i)] = pmodel2DAt(setup, s, n, a1, a2);
         }
     });
     return true;

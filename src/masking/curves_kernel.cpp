@@ -1,97 +1,16 @@
 #include "masking/curves_kernel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <optional>
-#include <thread>
 
+#include "app/workers.h"
 #include "masking/q_conversions.h"
 
 namespace regroup {
 
 namespace {
-
-// Threads kept for the program's life: starting them costs more than a regrouping of a small selection.
-class Pool {
-public:
-    ~Pool() {
-        {
-            std::lock_guard lock(m_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) t.join();
-    }
-    void run(int32_t n, int threads, const std::function<void(int32_t)>& job) {
-        const int helpers = std::min<int32_t>(threads - 1, n - 1);
-        if (helpers <= 0) {
-            for (int32_t i = 0; i < n; ++i) job(i);
-            return;
-        }
-        std::unique_lock lock(m_);
-        while (static_cast<int>(threads_.size()) < helpers)
-            threads_.emplace_back(
-                [this, i = static_cast<int>(threads_.size()), seen = generation_] { loop(i, seen); });
-        job_ = &job;
-        tasks_ = n;
-        next_ = 0;
-        wanted_ = helpers;
-        active_ = helpers;
-        error_ = nullptr;
-        ++generation_;
-        lock.unlock();
-        wake_.notify_all();
-        work();
-        lock.lock();
-        done_.wait(lock, [this] { return active_ == 0; });
-        job_ = nullptr;
-        if (error_) std::rethrow_exception(error_);
-    }
-
-private:
-    void work() {
-        try {
-            for (int32_t i = next_++; i < tasks_; i = next_++) (*job_)(i);
-        } catch (...) {
-            std::lock_guard lock(errorLock_);
-            if (!error_) error_ = std::current_exception();
-            next_ = tasks_;
-        }
-    }
-    void loop(int i, uint64_t seen) {
-        std::unique_lock lock(m_);
-        for (;;) {
-            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-            if (i >= wanted_) continue;
-            lock.unlock();
-            work();
-            lock.lock();
-            if (--active_ == 0) done_.notify_one();
-        }
-    }
-    std::mutex m_, errorLock_;
-    std::condition_variable wake_, done_;
-    std::vector<std::thread> threads_;
-    const std::function<void(int32_t)>* job_ = nullptr;
-    std::atomic<int32_t> next_{0};
-    int32_t tasks_ = 0;
-    uint64_t generation_ = 0;
-    int wanted_ = 0, active_ = 0;
-    bool stop_ = false;
-    std::exception_ptr error_;
-};
-
-Pool& pool() {
-    static Pool p;
-    return p;
-}
 
 constexpr int32_t kEntriesPerTask = 16384;
 
@@ -320,10 +239,6 @@ struct Placer {
 };
 
 } // namespace
-
-void parallelFor(int32_t n, int threads, const std::function<void(int32_t)>& job) {
-    pool().run(n, std::max(threads, 1), job);
-}
 
 Column columnOf(float X, float Xc, double ratio, float f) {
     const float a1 = static_cast<float>(std::atan(static_cast<double>(X - Xc) * ratio * f));

@@ -117,8 +117,4 @@ Column columnOf(float X, float Xc, double ratio, float f);
 void cellQ(const Column& col, float Y, float Yc, double k, double ratio, float f, float& qx, float& qy,
            float& q);
 
-// Runs job(i) for i = 0 .. n - 1 on up to `threads` threads (this one included), each i once; the threads
-// are kept for the program's life.
-void parallelFor(int32_t n, int threads, const std::function<void(int32_t)>& job);
-
 } // namespace regroup
