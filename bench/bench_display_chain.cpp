@@ -51,7 +51,7 @@ struct SampleSet : bench::StartedProgram {
 
 // The beam-catcher cells the last run removed become removable again.
 void forgetRemovals() {
-    for (int32_t i = 1; i <= g.nremoved; ++i) g.pixRemoved(g.iremoved(i)) = 0;
+    for (int32_t i = 1; i <= g.nremoved; ++i) g.removedMark(g.iremoved(i)) = 0;
     g.nremoved = 0;
 }
 
