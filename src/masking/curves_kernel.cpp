@@ -167,6 +167,7 @@ struct Placer {
     void place(int32_t i, double ux, double uy) {
         t.bin[i] = 0;
         t.file[i] = 0;
+        t.q[i] = qx[i] = qy[i] = 0;
         if (L.ix[i] == 0) return;
         const float a = static_cast<float>(L.key[i]);
         const int32_t f = keyFile(a, G.npixfile);
@@ -308,14 +309,15 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
     const int32_t n = std::max(lists.count, 0);
     t.count = n;
     const size_t un = static_cast<size_t>(n);
-    t.bin.assign(un, 0);
-    t.file.assign(un, 0);
-    t.q.assign(un, 0.0f);
+    // Every entry is written by its placement: sized, not cleared.
+    t.bin.resize(un);
+    t.file.resize(un);
+    t.q.resize(un);
     t.offset.assign(geo.idimformat == 1 ? un : 0, std::numeric_limits<float>::quiet_NaN());
     // Scratch kept from build to build: fresh memory costs a page fault per page.
     static std::vector<float> qx, qy;
-    qx.assign(un, 0.0f);
-    qy.assign(un, 0.0f);
+    qx.resize(un);
+    qy.resize(un);
 
     // The centre in use for the Q components passes from file to file: a file whose slot has no full
     // centre keeps the one before. Only then must the entries be placed in order on one thread.
