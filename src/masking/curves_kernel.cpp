@@ -109,19 +109,7 @@ inline int32_t keyFile(float a, int32_t npixfile) {
 // fraction lies well away from one half rounds the same way for both. Nothing when it is close, or when the
 // abscissa is near the transform's floor of 1e-6 or near the 32000-bin limit: the caller then takes the
 // single-precision steps.
-inline std::optional<double> certainBin(const Column& col, float Y, float Yc, double k, double ratio, float f,
-                                        int16_t kms, const Geometry& G, double xs2) {
-    const double t2 = static_cast<double>(Y - Yc) * ratio * f * col.c1;
-    const double c2 = 1 / std::sqrt(1 + t2 * t2), s2 = t2 * c2;
-    double u = 0;
-    if (kms == 1) {
-        u = c2 * k * col.s1;
-    } else if (kms == 2) {
-        u = k * s2;
-    } else {
-        const double qx = c2 * k * col.s1, qy = k * s2, qz = k * (1 - col.c1 * c2);
-        u = std::sqrt(qx * qx + qy * qy + qz * qz);
-    }
+inline std::optional<double> binIfCertain(double u, const Geometry& G, double xs2) {
     if (!(std::abs(u) > 1e-5)) return std::nullopt;
     double tt = 0;
     switch (G.absKind) {
@@ -143,11 +131,31 @@ inline std::optional<double> certainBin(const Column& col, float Y, float Yc, do
     tt *= G.xyscale;
     const double d = tt - xs2;
     if (!(std::abs(d) < 31000)) return std::nullopt;
-    const double margin = 1e-5 * (2 * std::abs(tt) + std::abs(static_cast<double>(G.xyscale))) + 1e-7;
+    // The single-precision steps stay within 4e-7 of the value (relative): ten times that, carried through
+    // the transform (twice for a square, and an absolute error times the scale for the logarithm).
+    const double rel = 4e-6;
+    const double margin = (G.absKind == 7 ? rel * std::abs(static_cast<double>(G.xyscale))
+                                          : (G.absKind == 2 ? 2 : 1) * rel * std::abs(tt)) +
+                          1e-7;
     const double fraction = d - std::floor(d);
     if (std::abs(fraction - 0.5) <= margin) return std::nullopt;
     if (G.angleWrap) return std::nullopt;
     return std::nearbyint(d);
+}
+
+// The value of kind kms (1 Qx, 2 Qy, 3 |Q|) of the scattering vector of cell row Y, in double precision.
+inline double approxQ(const Column& col, float Y, float Yc, double k, double ratio, float f, int16_t kms) {
+    const double t2 = static_cast<double>(Y - Yc) * ratio * f * col.c1;
+    const double c2 = 1 / std::sqrt(1 + t2 * t2), s2 = t2 * c2;
+    if (kms == 1) return c2 * k * col.s1;
+    if (kms == 2) return k * s2;
+    const double qx = c2 * k * col.s1, qy = k * s2, qz = k * (1 - col.c1 * c2);
+    return std::sqrt(qx * qx + qy * qy + qz * qz);
+}
+
+inline std::optional<double> certainBin(const Column& col, float Y, float Yc, double k, double ratio, float f,
+                                        int16_t kms, const Geometry& G, double xs2) {
+    return binIfCertain(approxQ(col, Y, Yc, k, ratio, f, kms), G, xs2);
 }
 
 struct Placer {
@@ -213,6 +221,71 @@ struct Placer {
         double jd = std::nearbyint(d);
         if (G.angleWrap && tt > G.nx) jd = std::nearbyint(tt - G.nx);
         finish(i, f, kd, jd, ux, uy, X, Y, fg);
+    }
+
+    // One file of detector data regrouped versus |Q| ("sector_Radius"): the entries first, in short loops
+    // without branches, get the approximate |Q| that decides their bin and their linear Q components;
+    // then each is placed, taking the single-precision steps only where the bin is not certain. Gives
+    // what place gives, entry by entry. False when the filter is not of that kind.
+    bool placeRing(int32_t first, int32_t last) {
+        if (!(G.files == 1 && G.idimformat == 2 && G.mode == 2 && G.imask == 3 && !G.angleWrap)) return false;
+        const FileGeometry& fg = G.file[0];
+        const size_t m = static_cast<size_t>(last - first);
+        thread_local std::vector<double> u;
+        thread_local std::vector<float> c1, s1, lx, ly, lq;
+        for (auto* v : {&c1, &s1, &lx, &ly, &lq}) v->resize(m);
+        u.resize(m);
+        for (int32_t i = first; i < last; ++i) {
+            const float X = static_cast<float>(L.ix[i]);
+            if (X != colX || colFile != 1) {
+                col = columnOf(X, fg.xc, G.ratioCellDist, fg.ratioWD);
+                colX = X;
+                colFile = 1;
+            }
+            c1[static_cast<size_t>(i - first)] = col.c1;
+            s1[static_cast<size_t>(i - first)] = col.s1;
+        }
+        const double cx = fg.xc, cy = fg.yc;
+        for (size_t j = 0; j < m; ++j) {
+            const int32_t i = first + static_cast<int32_t>(j);
+            const float X = static_cast<float>(L.ix[i]), Y = static_cast<float>(L.iy[i]);
+            u[j] = approxQ({s1[j], c1[j]}, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD, 3);
+            const float ux1 =
+                static_cast<float>((static_cast<double>(X) - cx) * G.ratioCellDist * G.pil * fg.ratioWD);
+            const float uy1 =
+                static_cast<float>((static_cast<double>(Y) - cy) * G.ratioCellDist * G.pil * fg.ratioWD);
+            lx[j] = ux1;
+            ly[j] = uy1;
+            lq[j] = static_cast<float>(
+                std::sqrt(static_cast<double>(ux1) * ux1 + static_cast<double>(uy1) * uy1 + 1e-50));
+        }
+        const double xs2 = static_cast<float>(G.xmin * G.xyscale);
+        for (int32_t i = first; i < last; ++i) {
+            const size_t j = static_cast<size_t>(i - first), ui = static_cast<size_t>(i);
+            t.bin[ui] = 0;
+            t.file[ui] = 0;
+            t.q[ui] = qx[ui] = qy[ui] = 0;
+            if (L.ix[i] == 0) continue;
+            const float a = static_cast<float>(L.key[i]);
+            const double x = a;
+            // Only keys of the first file's first curve take this way; the others the general one.
+            if (keyFile(a, G.npixfile) != 1 || !(x >= 0 && x < G.npcurve)) {
+                place(i, cx, cy);
+                continue;
+            }
+            const std::optional<double> jd = binIfCertain(u[j], G, xs2);
+            if (!jd) {
+                place(i, cx, cy);
+                continue;
+            }
+            t.file[ui] = 1;
+            if (!(*jd >= 1) || *jd > G.npcurve || *jd > kBins) continue;
+            qx[ui] = lx[j];
+            qy[ui] = ly[j];
+            t.q[ui] = lq[j];
+            t.bin[ui] = static_cast<int32_t>(*jd);
+        }
+        return true;
     }
 
     // Offset jd of entry i of file f, element kd: its bin and its Q components.
@@ -343,6 +416,7 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
         parallelFor(tasks, threads, [&](int32_t task) {
             Placer p(geo, lists, t, qx, qy);
             const int32_t first = task * kEntriesPerTask, last = std::min(n, first + kEntriesPerTask);
+            if (p.placeRing(first, last)) return;
             for (int32_t i = first; i < last; ++i) {
                 double ux = 0, uy = 0;
                 if (lists.ix[i] != 0) {

@@ -312,6 +312,40 @@ TEST_F(Regrouping, EveryPixelLandsInTheBinOfItsOwnScatteringVector) {
     }
 }
 
+// A ring of one file takes a shorter way through the table than the general one (a second, empty file
+// sends it there): the curves are the same bit for bit.
+TEST_F(Regrouping, TheRingOfOneFileGivesWhatTheGeneralWayGives) {
+    auto curves = [](int32_t files) {
+        detector(3, files);
+        g.nx = g.ny = 300;
+        g.Centre(5) = 150.3f;
+        g.Centre(25) = 148.6f;
+        g.pil = 2 * 3.14159265358979 / 6;
+        g.ratioCellDist = 5.0 / 2000;
+        g.iiq = 2;
+        g.xyscale(1) = 1500;
+        std::vector<Pixel> pixels;
+        for (int x = 1; x <= 300; ++x)
+            for (int y = 1; y <= 300; ++y) {
+                const double r = std::hypot(x - 150.3, y - 148.6);
+                pixels.push_back({x, y, r, 1000 / (1 + r * r / 900), 1000 / (1 + r * r / 900), 1.0});
+            }
+        setPixels(pixels);
+        EXPECT_EQ(regroup2D(), 0);
+        std::vector<float> v;
+        for (const Array1<float>* a :
+             {&g.ant, &g.errnt, &g.qnt, &g.qxnt, &g.qynt, &g.xnt, &g.rnt, &g.sumnt, &g.wnt})
+            for (long b = 1; b <= 360; ++b) v.push_back((*a)(b));
+        return v;
+    };
+    const std::vector<float> one = curves(1), general = curves(2);
+    ASSERT_EQ(one.size(), general.size());
+    EXPECT_EQ(std::memcmp(one.data(), general.data(), one.size() * sizeof(float)), 0);
+    int filled = 0;
+    for (size_t i = 8 * 360; i < one.size(); ++i) filled += one[i] != 0;
+    EXPECT_GT(filled, 200);
+}
+
 // The regrouping's own forms of the transforms and of the scattering vector give the program's values
 // bit for bit.
 TEST(RegroupKernel, TransformsAndScatteringVectorMatchTheProgramsOwn) {
