@@ -158,6 +158,30 @@ inline std::optional<double> certainBin(const Column& col, float Y, float Yc, do
     return binIfCertain(approxQ(col, Y, Yc, k, ratio, f, kms), G, xs2);
 }
 
+// Adds entry i, placed in bin b, to the bin's count and to the sums that do not depend on the ordinate.
+inline void addToBin(Table& t, const PixelLists& lists, const float* qx, const float* qy, int32_t i,
+                     int32_t b) {
+    const size_t ui = static_cast<size_t>(i), ub = static_cast<size_t>(b);
+    ++t.start[ub];
+    const double w = lists.w[i];
+    t.W[ub] += w;
+    t.WQx[ub] += w * qx[ui];
+    t.WQy[ub] += w * qy[ui];
+    t.WQ[ub] += w * t.q[ui];
+    t.WKey[ub] += w * lists.key[i];
+    t.WV[ub] += w * static_cast<float>(lists.var[i]);
+    t.WI[ub] += w * ordinateK<1>(static_cast<float>(lists.a[i]), t.q[ui], 0, 0);
+    t.binFile[ub] = t.file[ui];
+}
+
+// The bins' counts and sums, cleared.
+void clearBinSums(Table& t) {
+    for (std::vector<double>* v : {&t.W, &t.WQx, &t.WQy, &t.WQ, &t.WKey, &t.WV, &t.WI})
+        v->assign(kBins + 1, 0.0);
+    t.binFile.assign(kBins + 1, 0);
+    t.start.assign(kBins + 2, 0);
+}
+
 struct Placer {
     Placer(const Geometry& geo, const PixelLists& lists, Table& table, std::vector<float>& x,
            std::vector<float>& y)
@@ -227,7 +251,9 @@ struct Placer {
     // without branches, get the approximate |Q| that decides their bin and their linear Q components;
     // then each is placed, taking the single-precision steps only where the bin is not certain. Gives
     // what place gives, entry by entry. False when the filter is not of that kind.
-    bool placeRing(int32_t first, int32_t last) {
+    // With `sums`, each entry is added to its bin as soon as it is placed (the entries must then come in list
+    // order, on one thread).
+    bool placeRing(int32_t first, int32_t last, bool sums = false) {
         if (!(G.files == 1 && G.idimformat == 2 && G.mode == 2 && G.imask == 3 && !G.angleWrap)) return false;
         const FileGeometry& fg = G.file[0];
         const size_t m = static_cast<size_t>(last - first);
@@ -269,21 +295,20 @@ struct Placer {
             const float a = static_cast<float>(L.key[i]);
             const double x = a;
             // Only keys of the first file's first curve take this way; the others the general one.
-            if (keyFile(a, G.npixfile) != 1 || !(x >= 0 && x < G.npcurve)) {
-                place(i, cx, cy);
-                continue;
-            }
-            const std::optional<double> jd = binIfCertain(u[j], G, xs2);
+            const std::optional<double> jd = keyFile(a, G.npixfile) != 1 || !(x >= 0 && x < G.npcurve)
+                                                 ? std::nullopt
+                                                 : binIfCertain(u[j], G, xs2);
             if (!jd) {
                 place(i, cx, cy);
-                continue;
+            } else {
+                t.file[ui] = 1;
+                if (!(*jd >= 1) || *jd > G.npcurve || *jd > kBins) continue;
+                qx[ui] = lx[j];
+                qy[ui] = ly[j];
+                t.q[ui] = lq[j];
+                t.bin[ui] = static_cast<int32_t>(*jd);
             }
-            t.file[ui] = 1;
-            if (!(*jd >= 1) || *jd > G.npcurve || *jd > kBins) continue;
-            qx[ui] = lx[j];
-            qy[ui] = ly[j];
-            t.q[ui] = lq[j];
-            t.bin[ui] = static_cast<int32_t>(*jd);
+            if (sums && t.bin[ui] != 0) addToBin(t, L, qx.data(), qy.data(), i, t.bin[ui]);
         }
         return true;
     }
@@ -311,6 +336,18 @@ struct Placer {
         t.bin[static_cast<size_t>(i)] = static_cast<int32_t>(b);
     }
 };
+
+// A ring of one file placed on this thread, task by task in list order, each entry added to its bin as
+// it is placed. False (nothing done) when the filter is not such a ring.
+bool placeRingInOrder(const Geometry& geo, const PixelLists& lists, Table& t, std::vector<float>& qx,
+                      std::vector<float>& qy, int32_t n) {
+    Placer p(geo, lists, t, qx, qy);
+    if (!p.placeRing(0, 0)) return false;
+    clearBinSums(t);
+    for (int32_t first = 0; first < n; first += kEntriesPerTask)
+        p.placeRing(first, std::min(n, first + kEntriesPerTask), true);
+    return true;
+}
 
 } // namespace
 
@@ -391,6 +428,7 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
     static std::vector<float> qx, qy;
     qx.resize(un);
     qy.resize(un);
+    bool summed = false; // the bins' sums were made while placing
 
     // The centre in use for the Q components passes from file to file: a file whose slot has no full
     // centre keeps the one before. Only then must the entries be placed in order on one thread.
@@ -411,6 +449,8 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
             }
             p.place(i, ux, uy);
         }
+    } else if (threads <= 1 && placeRingInOrder(geo, lists, t, qx, qy, n)) {
+        summed = true;
     } else {
         const int32_t tasks = (n + kEntriesPerTask - 1) / kEntriesPerTask;
         parallelFor(tasks, threads, [&](int32_t task) {
@@ -445,25 +485,11 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
     t.lists = lists;
     t.sorted = false;
     t.regroupings = 0;
-    for (std::vector<double>* v : {&t.W, &t.WQx, &t.WQy, &t.WQ, &t.WKey, &t.WV, &t.WI})
-        v->assign(kBins + 1, 0.0);
-    t.binFile.assign(kBins + 1, 0);
-    t.start.assign(kBins + 2, 0);
-    for (int32_t i = 0; i < n; ++i) {
-        const size_t ui = static_cast<size_t>(i);
-        const int32_t b = t.bin[ui];
-        if (b == 0) continue;
-        const size_t ub = static_cast<size_t>(b);
-        ++t.start[ub];
-        const double w = lists.w[i];
-        t.W[ub] += w;
-        t.WQx[ub] += w * qx[ui];
-        t.WQy[ub] += w * qy[ui];
-        t.WQ[ub] += w * t.q[ui];
-        t.WKey[ub] += w * lists.key[i];
-        t.WV[ub] += w * static_cast<float>(lists.var[i]);
-        t.WI[ub] += w * ordinateK<1>(static_cast<float>(lists.a[i]), t.q[ui], 0, 0);
-        t.binFile[ub] = t.file[ui];
+    if (!summed) {
+        clearBinSums(t);
+        for (int32_t i = 0; i < n; ++i)
+            if (const int32_t b = t.bin[static_cast<size_t>(i)]; b != 0)
+                addToBin(t, lists, qx.data(), qy.data(), i, b);
     }
     int32_t pos = 0;
     for (int32_t b = 1; b <= kBins + 1; ++b) {
