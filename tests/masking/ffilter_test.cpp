@@ -406,26 +406,11 @@ TEST_F(FilterWindowTest, ButtonsAndKeys) {
 }
 
 // The program's own paths to the filter, on the sample set as the classic input reads it.
-class FilterOnTheSampleTest : public ClassicInputTest {
+class FilterOnTheSampleTest : public ClassicSampleTest {
 protected:
     void SetUp() override {
-        ClassicInputTest::SetUp();
-        g.iOldProcess = 0;
-        g.iDemo = 0;
-        g.iHelpBeg = 0;
-        g.LCWavDist = "stored_values";
-        g.LComboSource = "MOKQ_MO20_(ORN)";
-        g.idsource = 1;
+        ClassicSampleTest::SetUp();
         g.LCCalMeth = "cell_by_cell";
-        g.Fw = 1;
-        g.calThresh = 0.1f;
-        g.iRefFile = g.iCalFile = g.iBckFile = g.iDataFile = 1;
-        g.C_fn(1) = path("sample/KQempty_cell.dat");
-        g.C_fn(2) = path("sample/KQwater.dat");
-        g.C_fn(3) = path("sample/KQbackground.dat");
-        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = path("sample/KQsphere.dat");
-        g.ndlu = 1;
-        g.NbSamples = 0;
         write("datv/VRQfilter.txt", "rectangle_H none 0 10 100 60 70\r\n");
     }
 };

@@ -266,29 +266,11 @@ namespace {
 
 // The classic input on the sample set, as the README's walk-through uses it: the corrected map after
 // its OK paths.
-class RepeatedOkTest : public ClassicInputTest {
+class RepeatedOkTest : public ClassicSampleTest {
 protected:
     void SetUp() override {
-        ClassicInputTest::SetUp();
-        g.iOldProcess = 0;
-        g.iDemo = 0;
-        g.iHelpBeg = 0;
-        g.LCWavDist = "stored_values";
-        g.LComboSource = "MOKQ_MO20_(ORN)";
-        g.idsource = 1;
-        g.Fw = 1;
-        g.calThresh = 0.1f;
+        ClassicSampleTest::SetUp();
         g.tsmooth = 30;
-        g.iRefFile = g.iCalFile = g.iBckFile = g.iDataFile = 1;
-        g.C_fn(1) = path("sample/KQempty_cell.dat");
-        g.C_fn(2) = path("sample/KQwater.dat");
-        g.C_fn(3) = path("sample/KQbackground.dat");
-        sample("sample/KQsphere.dat");
-    }
-    void sample(const std::string& relative) {
-        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = path(relative);
-        g.ndlu = 1;
-        g.NbSamples = 0;
     }
 
     // What the workspace shows of the corrected data, and what the holes would put back.
@@ -314,7 +296,6 @@ protected:
                 g.nremoved,
                 g.Monit(g.Nbc + 1)};
     }
-
 };
 
 } // namespace

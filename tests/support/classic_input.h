@@ -2,9 +2,12 @@
 // The classic input form on a fresh program directory: the start panel loaded (the start-up ran), then
 // the form, and no message recorded yet.
 
+#include <string>
+
 #include "app/form1.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
+#include "state/program_state.h"
 #include "support/program_dir.h"
 
 class ClassicInputTest : public WindowsTest {
@@ -16,4 +19,32 @@ protected:
         forms::clearMessages();
     }
     FEnterData* f = nullptr;
+};
+
+// The classic input with the sample set chosen as the README's walk-through chooses it: the empty cell,
+// water and blocked beam as the roles, the spheres as the data file.
+class ClassicSampleTest : public ClassicInputTest {
+protected:
+    void SetUp() override {
+        ClassicInputTest::SetUp();
+        g.iOldProcess = 0;
+        g.iDemo = 0;
+        g.iHelpBeg = 0;
+        g.LCWavDist = "stored_values";
+        g.LComboSource = "MOKQ_MO20_(ORN)";
+        g.idsource = 1;
+        g.Fw = 1;
+        g.calThresh = 0.1f;
+        g.iRefFile = g.iCalFile = g.iBckFile = g.iDataFile = 1;
+        g.C_fn(1) = path("sample/KQempty_cell.dat");
+        g.C_fn(2) = path("sample/KQwater.dat");
+        g.C_fn(3) = path("sample/KQbackground.dat");
+        sample("sample/KQsphere.dat");
+    }
+    // The one data file.
+    void sample(const std::string& relative) {
+        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = path(relative);
+        g.ndlu = 1;
+        g.NbSamples = 0;
+    }
 };
