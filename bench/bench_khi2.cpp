@@ -12,6 +12,7 @@
 
 #include "fit/khi2.h"
 #include "state/program_state.h"
+#include "support/sphere_model.h"
 
 namespace fs = std::filesystem;
 
@@ -56,27 +57,9 @@ struct Pixels {
             return;
         }
         // The sphere of the two-dimensional catalogue on a flat background.
-        g.ifonc = 210;
-        g.idimfunc = 2;
-        g.ninteg = 32;
-        for (int r = 1; r <= 12; ++r) g.cdist(1, r) = g.bdist(1, r) = 1;
-        g.multWeight(1) = 1;
-        g.nwidc(1) = g.nwidc(2) = 1;
-        g.widc(1, 1) = 1;
-        g.geomPar(1) = 0.5f;
-        g.distRef = 1e9;
-        g.Wav(5) = 6;
-        g.Dist(5) = 2000;
+        sphereOnFlatBackground();
         g.Centre(5) = static_cast<float>(c);
         g.Centre(25) = static_cast<float>(c);
-        g.npbck = 1;
-        g.nfunc = 1;
-        g.ityp(1) = 5;
-        g.nptyp(1) = 2;
-        g.MP = g.m = 3;
-        g.parr(1) = 1;
-        g.parr(2) = 1000;
-        g.parr(3) = 8;
     }
     ~Pixels() { fs::remove_all(dir); }
     void emptyTrace() const { fs::remove(dir + "datv/DebugKhi2.txt"); }

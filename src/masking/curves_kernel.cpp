@@ -14,31 +14,8 @@ namespace {
 
 constexpr int32_t kEntriesPerTask = 16384;
 
-template <int K> inline double ordinateK(float I, float x, int16_t ibacksub, float bckGraph) {
-    if (I == 0) I = 1e-5f;
-    double v = I;
-    if (K > 1 && ibacksub == 1) v = static_cast<double>(I) - bckGraph;
-    if ((K == 3 || K == 4 || K == 5) && std::abs(v) < 1e-5) v = 1e-5;
-    if constexpr (K == 1 || K == 8) return v;
-    if constexpr (K == 2) return v * v;
-    if constexpr (K == 3 || K == 5) return 1 / v;
-    if constexpr (K == 4) return v >= 0 ? std::log(std::abs(v)) : -std::log(std::abs(v));
-    if constexpr (K == 6 || K == 7) return static_cast<double>(x) * x * v;
-    return 0;
-}
-
-template <int K> inline double errorK(double sv, float I, float x, float bckGraph) {
-    if (I == 0) return 0;
-    double v = static_cast<double>(I) - bckGraph;
-    if (std::abs(v) < 1e-5) v = 1e-5;
-    double factor = 0;
-    if constexpr (K == 1 || K == 8) factor = 1;
-    if constexpr (K == 2) factor = 2 * v;
-    if constexpr (K == 3 || K == 5) factor = 1 / (v * v);
-    if constexpr (K == 4) factor = 1 / v;
-    if constexpr (K == 6 || K == 7) factor = static_cast<double>(x) * x;
-    return sv > 0 ? factor * sv : 0.0;
-}
+using qconv::errorBar;
+using qconv::ordinate;
 
 template <int K> void sumBins(const Table& t, const Ordinate& o, int32_t b0, int32_t b1, OrdinateSums& out) {
     const double* w = t.w.data();
@@ -48,9 +25,9 @@ template <int K> void sumBins(const Table& t, const Ordinate& o, int32_t b0, int
     for (int32_t b = b0; b < b1; ++b) {
         double ant = 0, err = 0;
         for (int32_t i = t.start[b], e = t.start[b + 1]; i < e; ++i) {
-            ant += w[i] * ordinateK<K>(I[i], q[i], o.ibacksub, o.bckGraph);
+            ant += w[i] * ordinate<K>(I[i], q[i], o.ibacksub, o.bckGraph);
             if (K < 3 || std::abs(I[i]) > 1e-30) {
-                err += w[i] * errorK<K>(sv[i], std::abs(I[i]), q[i], o.bckGraph);
+                err += w[i] * errorBar<K>(sv[i], std::abs(I[i]), q[i], o.bckGraph);
                 if (err > 1e30) err = 1e30;
             }
         }
@@ -170,7 +147,7 @@ inline void addToBin(Table& t, const PixelLists& lists, const float* qx, const f
     t.WQ[ub] += w * t.q[ui];
     t.WKey[ub] += w * lists.key[i];
     t.WV[ub] += w * static_cast<float>(lists.var[i]);
-    t.WI[ub] += w * ordinateK<1>(static_cast<float>(lists.a[i]), t.q[ui], 0, 0);
+    t.WI[ub] += w * ordinate<1>(static_cast<float>(lists.a[i]), t.q[ui], 0, 0);
     t.binFile[ub] = t.file[ui];
 }
 
@@ -251,10 +228,14 @@ struct Placer {
     // without branches, get the approximate |Q| that decides their bin and their linear Q components;
     // then each is placed, taking the single-precision steps only where the bin is not certain. Gives
     // what place gives, entry by entry. False when the filter is not of that kind.
+    bool isRing() const {
+        return G.files == 1 && G.idimformat == 2 && G.mode == 2 && G.imask == 3 && !G.angleWrap;
+    }
+
     // With `sums`, each entry is added to its bin as soon as it is placed (the entries must then come in list
     // order, on one thread).
     bool placeRing(int32_t first, int32_t last, bool sums = false) {
-        if (!(G.files == 1 && G.idimformat == 2 && G.mode == 2 && G.imask == 3 && !G.angleWrap)) return false;
+        if (!isRing()) return false;
         const FileGeometry& fg = G.file[0];
         const size_t m = static_cast<size_t>(last - first);
         thread_local std::vector<double> u;
@@ -342,7 +323,7 @@ struct Placer {
 bool placeRingInOrder(const Geometry& geo, const PixelLists& lists, Table& t, std::vector<float>& qx,
                       std::vector<float>& qy, int32_t n) {
     Placer p(geo, lists, t, qx, qy);
-    if (!p.placeRing(0, 0)) return false;
+    if (!p.isRing()) return false;
     clearBinSums(t);
     for (int32_t first = 0; first < n; first += kEntriesPerTask)
         p.placeRing(first, std::min(n, first + kEntriesPerTask), true);
@@ -350,69 +331,6 @@ bool placeRingInOrder(const Geometry& geo, const PixelLists& lists, Table& t, st
 }
 
 } // namespace
-
-Column columnOf(float X, float Xc, double ratio, float f) {
-    const float a1 = static_cast<float>(std::atan(static_cast<double>(X - Xc) * ratio * f));
-    return {std::sin(a1), std::cos(a1)};
-}
-
-void cellQ(const Column& col, float Y, float Yc, double k, double ratio, float f, float& qx, float& qy,
-           float& q) {
-    const float s1 = col.s1, c1 = col.c1;
-    const float a2 = static_cast<float>(std::atan(static_cast<double>(Y - Yc) * ratio * f * c1));
-    const float s2 = std::sin(a2), c2 = std::cos(a2);
-    qx = static_cast<float>(c2 * k * s1);
-    qy = static_cast<float>(k * s2);
-    const float qz = static_cast<float>(k * (1.0f - c1 * c2));
-    const float sum = qx * qx + qy * qy + qz * qz;
-    q = sum > 0 ? std::sqrt(sum) : 0.0f;
-}
-
-double ordinateOf(float I, int16_t kind, float x, int16_t ibacksub, float bckGraph) {
-    switch (kind) {
-    case 1:
-        return ordinateK<1>(I, x, ibacksub, bckGraph);
-    case 2:
-        return ordinateK<2>(I, x, ibacksub, bckGraph);
-    case 3:
-        return ordinateK<3>(I, x, ibacksub, bckGraph);
-    case 4:
-        return ordinateK<4>(I, x, ibacksub, bckGraph);
-    case 5:
-        return ordinateK<5>(I, x, ibacksub, bckGraph);
-    case 6:
-        return ordinateK<6>(I, x, ibacksub, bckGraph);
-    case 7:
-        return ordinateK<7>(I, x, ibacksub, bckGraph);
-    case 8:
-        return ordinateK<8>(I, x, ibacksub, bckGraph);
-    default:
-        return 0;
-    }
-}
-
-double errorOf(double sv, float I, int16_t kind, float x, float bckGraph) {
-    switch (kind) {
-    case 1:
-        return errorK<1>(sv, I, x, bckGraph);
-    case 2:
-        return errorK<2>(sv, I, x, bckGraph);
-    case 3:
-        return errorK<3>(sv, I, x, bckGraph);
-    case 4:
-        return errorK<4>(sv, I, x, bckGraph);
-    case 5:
-        return errorK<5>(sv, I, x, bckGraph);
-    case 6:
-        return errorK<6>(sv, I, x, bckGraph);
-    case 7:
-        return errorK<7>(sv, I, x, bckGraph);
-    case 8:
-        return errorK<8>(sv, I, x, bckGraph);
-    default:
-        return 0;
-    }
-}
 
 void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table& t) {
     t.geometry = geo;
@@ -536,10 +454,10 @@ template <int K> void sumList(const Table& t, const Ordinate& o, OrdinateSums& o
         const double w = L.w[i];
         const float I = static_cast<float>(L.a[i]), V = static_cast<float>(L.var[i]);
         const float q = t.q[static_cast<size_t>(i)];
-        ant[b] += w * ordinateK<K>(I, q, o.ibacksub, o.bckGraph);
+        ant[b] += w * ordinate<K>(I, q, o.ibacksub, o.bckGraph);
         if (K < 3 || std::abs(I) > 1e-30) {
             const double sv = V > 0 ? std::sqrt(static_cast<double>(V)) : 0.0;
-            err[b] += w * errorK<K>(sv, std::abs(I), q, o.bckGraph);
+            err[b] += w * errorBar<K>(sv, std::abs(I), q, o.bckGraph);
             if (err[b] > 1e30) err[b] = 1e30;
         }
     }

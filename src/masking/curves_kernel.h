@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "masking/q_conversions.h"
+
 namespace regroup {
 
 constexpr int32_t kBins = 11520;  // curve points the arrays hold
@@ -103,18 +105,15 @@ struct OrdinateSums {
 };
 void ordinateSums(const Table& t, const Ordinate& o, int threads, OrdinateSums& out);
 
-// The transforms of the graph's ordinate and error bars for the regrouping's kinds, as inline forms of the
-// program's (masking/q_conversions.h) that give the same values bit for bit.
-double ordinateOf(float I, int16_t kind, float x, int16_t ibacksub, float bckGraph);
-double errorOf(double sqrtVariance, float I, int16_t kind, float x, float bckGraph);
-
-// Scattering vector of cell (X, Y) as qconv::pixelQ gives it, from the part that depends on the column
-// alone (s1, c1), so that a column serves all its rows.
-struct Column {
-    float s1 = 0, c1 = 0;
-};
-Column columnOf(float X, float Xc, double ratio, float f);
-void cellQ(const Column& col, float Y, float Yc, double k, double ratio, float f, float& qx, float& qy,
-           float& q);
+// The regrouping's transforms and scattering vector are the program's own (masking/q_conversions.h).
+inline double ordinateOf(float I, int16_t kind, float x, int16_t ibacksub, float bckGraph) {
+    return qconv::ordTransform(I, kind, x, ibacksub, bckGraph);
+}
+inline double errorOf(double sqrtVariance, float I, int16_t kind, float x, float bckGraph) {
+    return qconv::errorBarOf(sqrtVariance, I, kind, x, bckGraph);
+}
+using qconv::cellQ;
+using qconv::Column;
+using qconv::columnOf;
 
 } // namespace regroup

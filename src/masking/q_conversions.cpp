@@ -7,17 +7,26 @@
 
 namespace qconv {
 
-Q3 pixelQ(float X, float Y, float Xc, float Yc, double k, double ratio, float f) {
+Column columnOf(float X, float Xc, double ratio, float f) {
     const float a1 = static_cast<float>(std::atan(static_cast<double>(X - Xc) * ratio * f));
-    const float s1 = std::sin(a1), c1 = std::cos(a1);
+    return {std::sin(a1), std::cos(a1)};
+}
+
+void cellQ(const Column& col, float Y, float Yc, double k, double ratio, float f, float& qx, float& qy,
+           float& q) {
+    const float s1 = col.s1, c1 = col.c1;
     const float a2 = static_cast<float>(std::atan(static_cast<double>(Y - Yc) * ratio * f * c1));
     const float s2 = std::sin(a2), c2 = std::cos(a2);
-    Q3 q;
-    q.qx = static_cast<float>(c2 * k * s1);
-    q.qy = static_cast<float>(k * s2);
+    qx = static_cast<float>(c2 * k * s1);
+    qy = static_cast<float>(k * s2);
     const float qz = static_cast<float>(k * (1.0f - c1 * c2));
-    const float sum = q.qx * q.qx + q.qy * q.qy + qz * qz;
-    q.q = sum > 0 ? std::sqrt(sum) : 0.0f;
+    const float sum = qx * qx + qy * qy + qz * qz;
+    q = sum > 0 ? std::sqrt(sum) : 0.0f;
+}
+
+Q3 pixelQ(float X, float Y, float Xc, float Yc, double k, double ratio, float f) {
+    Q3 q;
+    cellQ(columnOf(X, Xc, ratio, f), Y, Yc, k, ratio, f, q.qx, q.qy, q.q);
     return q;
 }
 
@@ -54,65 +63,53 @@ double absTransform(float x, int16_t kind, int16_t sw, float factor, float p) {
 }
 
 double ordTransform(float I, int16_t kind, float x, int16_t ibacksub, float bckGraph) {
-    if (I == 0) I = 1e-5f;
-    double v = I;
-    if (kind > 1 && ibacksub == 1) v = static_cast<double>(I) - bckGraph;
-    if ((kind == 3 || kind == 4 || kind == 5) && std::abs(v) < 1e-5) v = 1e-5;
-    const double x2 = static_cast<double>(x) * x;
     switch (kind) {
     case 1:
-        return v;
+        return ordinate<1>(I, x, ibacksub, bckGraph);
     case 2:
-        return v * v;
+        return ordinate<2>(I, x, ibacksub, bckGraph);
     case 3:
-        return 1 / v;
+        return ordinate<3>(I, x, ibacksub, bckGraph);
     case 4:
-        return v >= 0 ? std::log(std::abs(v)) : -std::log(std::abs(v));
+        return ordinate<4>(I, x, ibacksub, bckGraph);
     case 5:
-        return 1 / v;
+        return ordinate<5>(I, x, ibacksub, bckGraph);
     case 6:
+        return ordinate<6>(I, x, ibacksub, bckGraph);
     case 7:
-        return x2 * v;
+        return ordinate<7>(I, x, ibacksub, bckGraph);
     case 8:
-        return v;
+        return ordinate<8>(I, x, ibacksub, bckGraph);
+    default:
+        return 0;
+    }
+}
+
+double errorBarOf(double sqrtVariance, float I, int16_t kind, float x, float bckGraph) {
+    switch (kind) {
+    case 1:
+        return errorBar<1>(sqrtVariance, I, x, bckGraph);
+    case 2:
+        return errorBar<2>(sqrtVariance, I, x, bckGraph);
+    case 3:
+        return errorBar<3>(sqrtVariance, I, x, bckGraph);
+    case 4:
+        return errorBar<4>(sqrtVariance, I, x, bckGraph);
+    case 5:
+        return errorBar<5>(sqrtVariance, I, x, bckGraph);
+    case 6:
+        return errorBar<6>(sqrtVariance, I, x, bckGraph);
+    case 7:
+        return errorBar<7>(sqrtVariance, I, x, bckGraph);
+    case 8:
+        return errorBar<8>(sqrtVariance, I, x, bckGraph);
     default:
         return 0;
     }
 }
 
 double errTransform(float variance, float I, int16_t kind, float x, float bckGraph) {
-    if (I == 0) return 0;
-    double v = static_cast<double>(I) - bckGraph;
-    if (std::abs(v) < 1e-5) v = 1e-5;
-    double factor = 0;
-    switch (kind) {
-    case 1:
-        factor = 1;
-        break;
-    case 2:
-        factor = 2 * v;
-        break;
-    case 3:
-        factor = 1 / (v * v);
-        break;
-    case 4:
-        factor = 1 / v;
-        break;
-    case 5:
-        factor = 1 / (v * v);
-        break;
-    case 6:
-    case 7:
-        factor = static_cast<double>(x) * x;
-        break;
-    case 8:
-        factor = 1;
-        break;
-    default:
-        factor = 0;
-    }
-    // A negative variance has no meaning: it gives no error bar.
-    return variance > 0 ? factor * std::sqrt(static_cast<double>(variance)) : 0.0;
+    return errorBarOf(variance > 0 ? std::sqrt(static_cast<double>(variance)) : 0.0, I, kind, x, bckGraph);
 }
 
 } // namespace qconv

@@ -15,6 +15,7 @@
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
+#include "support/sphere_model.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -528,27 +529,8 @@ TEST_F(Regrouping, TheModelOnThreadsGivesTheSameCurveAndKhi2Parts) {
     detector(3);
     g.iiq = 2;
     g.xyscale(1) = 400;
-    // Spheres (radius 8) on a flat background.
     g.icod = 3;
-    g.ifonc = 210;
-    g.idimfunc = 2;
-    g.ninteg = 32;
-    for (int r = 1; r <= 12; ++r) g.cdist(1, r) = g.bdist(1, r) = 1;
-    g.multWeight(1) = 1;
-    g.nwidc(1) = g.nwidc(2) = 1;
-    g.widc(1, 1) = 1;
-    g.geomPar(1) = 0.5f;
-    g.distRef = 1e9;
-    g.Wav(5) = 6;
-    g.Dist(5) = 2000;
-    g.npbck = 1;
-    g.nfunc = 1;
-    g.ityp(1) = 5;
-    g.nptyp(1) = 2;
-    g.MP = g.m = 3;
-    g.parr(1) = 1;
-    g.parr(2) = 1000;
-    g.parr(3) = 8;
+    sphereOnFlatBackground();
     std::vector<Pixel> pixels;
     for (int x = 33; x <= 96; ++x)
         for (int y = 33; y <= 96; ++y) {
@@ -602,14 +584,20 @@ double lorentz(double q) {
 
 // `files` data files of n x n cells centred at (c, c) seen at 6 A and 1 m with cells of 5 mm: file f holds
 // f times I(Q) = A / (1 + (Q xi)^2), errors the square root.
-void isotropicMaps(int n, int files, float c) {
+// Detector maps of n x n cells for `files` data files (imult as given), Q extension and sub-pixels off:
+// what the reading leaves before the collector runs.
+void squareMaps(int n, int files, int16_t imult) {
     g.Nbc = 4;
     g.idimf = g.idimformat = 2;
     g.nx = g.ny = n;
     g.inxny = n * n;
     g.ndlu = files;
-    g.imult = 2;
+    g.imult = imult;
     g.qext = g.subpix = "OFF";
+}
+
+void isotropicMaps(int n, int files, float c) {
+    squareMaps(n, files, 2);
     g.pil = 2 * 3.14159265358979 / 6;
     g.ratioCellDist = 5.0 / 1000;
     for (int f = 1; f <= files; ++f) {
@@ -692,13 +680,7 @@ TEST_F(CurveComputation, TwoFilesGiveTwoCurvesWithoutSpill) {
 }
 
 TEST_F(CurveComputation, ARectangleGivesTheMeansOfItsColumns) {
-    g.Nbc = 4;
-    g.idimf = g.idimformat = 2;
-    g.nx = g.ny = 64;
-    g.inxny = 64 * 64;
-    g.ndlu = 1;
-    g.imult = 1;
-    g.qext = g.subpix = "OFF";
+    squareMaps(64, 1, 1);
     g.Centre(5) = g.Centre(25) = 32;
     for (int x = 1; x <= 64; ++x)
         for (int y = 1; y <= 64; ++y) {
@@ -725,13 +707,7 @@ TEST_F(CurveComputation, ARectangleGivesTheMeansOfItsColumns) {
 
 // A failed collection is the curve computation's failure too: nothing is regrouped.
 TEST_F(CurveComputation, ReturnsTheCollectorsFailure) {
-    g.Nbc = 4;
-    g.idimf = g.idimformat = 2;
-    g.nx = g.ny = 1024;
-    g.inxny = 1024 * 1024;
-    g.ndlu = 1;
-    g.imult = 1;
-    g.qext = g.subpix = "OFF";
+    squareMaps(1024, 1, 1);
     for (int32_t p = 1; p <= g.inxny; ++p) g.SampleInt(p) = 1;
     g.imask = 1;
     const int v[4] = {1, 1024, 1, 1024};

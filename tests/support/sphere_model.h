@@ -1,0 +1,27 @@
+#pragma once
+// A model of the two-dimensional catalogue set up for data file 1 (6 Å, 2000 mm): spheres of radius 8 cells
+// and intensity 1000 on a flat background of 1, with no size distribution and no angular resolution.
+
+#include "state/program_state.h"
+
+inline void sphereOnFlatBackground() {
+    g.ifonc = 210;
+    g.idimfunc = 2;
+    g.ninteg = 32;
+    for (int r = 1; r <= 12; ++r) g.cdist(1, r) = g.bdist(1, r) = 1;
+    g.multWeight(1) = 1;
+    g.nwidc(1) = g.nwidc(2) = 1;
+    g.widc(1, 1) = 1;
+    g.geomPar(1) = 0.5f;
+    g.distRef = 1e9;
+    g.Wav(5) = 6;
+    g.Dist(5) = 2000;
+    g.npbck = 1;
+    g.nfunc = 1;
+    g.ityp(1) = 5;
+    g.nptyp(1) = 2;
+    g.MP = g.m = 3;
+    g.parr(1) = 1;
+    g.parr(2) = 1000;
+    g.parr(3) = 8;
+}
