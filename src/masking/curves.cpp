@@ -242,7 +242,7 @@ regroup::Geometry currentGeometry(int32_t curvesPerFile) {
     return geo;
 }
 
-const regroup::Table& pixelTable(const regroup::Geometry& geo, int threads) {
+const regroup::Table& pixelTable(const regroup::Geometry& geo, int threads, const regroup::Ordinate& ord) {
     KeptTable& k = keptTable();
     if (g.pixelListGen == 0) g.pixelListGen = ++listGenerations;
     const int32_t count = std::clamp<int32_t>(g.icomax, 0, static_cast<int32_t>(g.ixPix.size()));
@@ -256,7 +256,7 @@ const regroup::Table& pixelTable(const regroup::Geometry& geo, int threads) {
     lists.var = &g.varPix(1);
     lists.w = &g.wPix(1);
     k.gen = 0;
-    regroup::buildTable(geo, lists, threads, k.table);
+    regroup::buildTable(geo, lists, threads, k.table, &ord);
     k.gen = g.pixelListGen;
     return k.table;
 }
@@ -672,10 +672,11 @@ int16_t PGRGCALC2() {
 
     const int threads = regroupThreads();
     g.xyscale(2) = static_cast<float>(g.xmin * g.xyscale(1));
-    const regroup::Table& t = pixelTable(currentGeometry(C), threads);
     const int16_t kind = g.iscalOrdiCur;
+    const regroup::Ordinate ord{kind, g.ibacksub, g.bckGraph};
+    const regroup::Table& t = pixelTable(currentGeometry(C), threads, ord);
     static regroup::OrdinateSums sums; // kept: a fit regroups at every cycle
-    regroup::ordinateSums(t, {kind, g.ibacksub, g.bckGraph}, threads, sums);
+    regroup::ordinateSums(t, ord, threads, sums);
 
     // The model, pixel by pixel in list order.
     static std::vector<double> bntS, modS, compS[5];
@@ -784,18 +785,19 @@ int16_t PGRGCALC2() {
     }
     for (int32_t b = 1; b <= kBins; ++b) {
         const size_t ub = static_cast<size_t>(b);
-        const double W = t.W[ub];
+        const regroup::Table::BinSums& s = t.sums[ub];
+        const double W = s.W;
         // A bin whose weights add up to 0 keeps its sums (0 for an empty bin).
         const double d = normalise && W != 0 ? W : 1.0;
         g.wnt(b) = static_cast<float>(W);
-        g.sumnt(b) = static_cast<float>(t.WI[ub]);
+        g.sumnt(b) = static_cast<float>(s.WI);
         g.ant(b) = static_cast<float>(sums.ant[ub] / d);
         g.errnt(b) = static_cast<float>(sums.err[ub] / d);
-        g.xnt(b) = static_cast<float>(t.WKey[ub] / d);
-        g.rnt(b) = static_cast<float>((normalise ? std::sqrt(t.WV[ub]) : t.WV[ub]) / d);
-        g.qxnt(b) = static_cast<float>(t.WQx[ub] / d);
-        g.qynt(b) = static_cast<float>(t.WQy[ub] / d);
-        g.qnt(b) = static_cast<float>(t.WQ[ub] / d);
+        g.xnt(b) = static_cast<float>(s.WKey / d);
+        g.rnt(b) = static_cast<float>((normalise ? std::sqrt(s.WV) : s.WV) / d);
+        g.qxnt(b) = static_cast<float>(s.WQx / d);
+        g.qynt(b) = static_cast<float>(s.WQy / d);
+        g.qnt(b) = static_cast<float>(s.WQ / d);
         if (!bntS.empty()) {
             g.bnt(b) = static_cast<float>(bntS[ub] / d);
             g.modnt(b) = static_cast<float>(modS[ub] / d);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "app/workers.h"
 #include "masking/q_conversions.h"
@@ -17,6 +18,46 @@ constexpr int32_t kEntriesPerTask = 16384;
 using qconv::errorBar;
 using qconv::ordinate;
 
+// Calls f with the ordinate kind as a constant (0 for a kind without a transform), so that a loop over
+// many pixels fixes its kind once.
+template <class F> decltype(auto) withKind(int16_t kind, F&& f) {
+    switch (kind) {
+    case 1:
+        return f(std::integral_constant<int, 1>{});
+    case 2:
+        return f(std::integral_constant<int, 2>{});
+    case 3:
+        return f(std::integral_constant<int, 3>{});
+    case 4:
+        return f(std::integral_constant<int, 4>{});
+    case 5:
+        return f(std::integral_constant<int, 5>{});
+    case 6:
+        return f(std::integral_constant<int, 6>{});
+    case 7:
+        return f(std::integral_constant<int, 7>{});
+    case 8:
+        return f(std::integral_constant<int, 8>{});
+    default:
+        return f(std::integral_constant<int, 0>{});
+    }
+}
+
+// Adds one pixel (weight w, intensity I, square root sv of its variance, |Q| q) to the ordinate sums of its
+// bin: the ordinate of kind K, and the error bar where it is defined (held at 1e30).
+template <int K>
+inline void addOrdinate(double& ant, double& err, double w, float I, double sv, float q, const Ordinate& o) {
+    ant += w * ordinate<K>(I, q, o.ibacksub, o.bckGraph);
+    if (K < 3 || std::abs(I) > 1e-30) {
+        err += w * errorBar<K>(sv, std::abs(I), q, o.bckGraph);
+        if (err > 1e30) err = 1e30;
+    }
+}
+
+inline double rootOfVariance(float V) {
+    return V > 0 ? std::sqrt(static_cast<double>(V)) : 0.0;
+}
+
 template <int K> void sumBins(const Table& t, const Ordinate& o, int32_t b0, int32_t b1, OrdinateSums& out) {
     const double* w = t.w.data();
     const double* sv = t.sv.data();
@@ -24,38 +65,10 @@ template <int K> void sumBins(const Table& t, const Ordinate& o, int32_t b0, int
     const float* q = t.bq.data();
     for (int32_t b = b0; b < b1; ++b) {
         double ant = 0, err = 0;
-        for (int32_t i = t.start[b], e = t.start[b + 1]; i < e; ++i) {
-            ant += w[i] * ordinate<K>(I[i], q[i], o.ibacksub, o.bckGraph);
-            if (K < 3 || std::abs(I[i]) > 1e-30) {
-                err += w[i] * errorBar<K>(sv[i], std::abs(I[i]), q[i], o.bckGraph);
-                if (err > 1e30) err = 1e30;
-            }
-        }
+        for (int32_t i = t.start[b], e = t.start[b + 1]; i < e; ++i)
+            addOrdinate<K>(ant, err, w[i], I[i], sv[i], q[i], o);
         out.ant[b] = ant;
         out.err[b] = err;
-    }
-}
-
-void sumBinsOfKind(const Table& t, const Ordinate& o, int32_t b0, int32_t b1, OrdinateSums& out) {
-    switch (o.kind) {
-    case 1:
-        return sumBins<1>(t, o, b0, b1, out);
-    case 2:
-        return sumBins<2>(t, o, b0, b1, out);
-    case 3:
-        return sumBins<3>(t, o, b0, b1, out);
-    case 4:
-        return sumBins<4>(t, o, b0, b1, out);
-    case 5:
-        return sumBins<5>(t, o, b0, b1, out);
-    case 6:
-        return sumBins<6>(t, o, b0, b1, out);
-    case 7:
-        return sumBins<7>(t, o, b0, b1, out);
-    case 8:
-        return sumBins<8>(t, o, b0, b1, out);
-    default:
-        return sumBins<0>(t, o, b0, b1, out);
     }
 }
 
@@ -79,6 +92,28 @@ inline int32_t keyFile(float a, int32_t npixfile) {
     // Well inside the first file's keys the quotient rounds to 0: no division needed.
     if (a >= 0 && a < 0.5 * npixfile - 1) return 1;
     return static_cast<int32_t>(std::nearbyint(static_cast<double>(a) / npixfile)) + 1;
+}
+
+// The whole number nearest to v (halves to even) for |v| < 2^51, without a library call.
+inline double nearestWhole(double v) {
+    constexpr double shift = 6755399441055744.0; // 1.5 * 2^52: the sum keeps no fraction
+    return (v + shift) - shift;
+}
+
+// How close to one half the fraction of a bin offset tt (of transform kind) may come before the bin is
+// uncertain. The single-precision steps stay within 4e-7 of the value (relative): ten times that, carried
+// through the transform (twice for a square, and an absolute error times the scale for the logarithm).
+inline double binMargin(int kind, double tt, float xyscale) {
+    const double rel = 4e-6;
+    return (kind == 7 ? rel * std::abs(static_cast<double>(xyscale))
+                      : (kind == 2 ? 2 : 1) * rel * std::abs(tt)) +
+           1e-7;
+}
+
+// True when the offset d, whose nearest whole number is r, lies further than margin from a half: the
+// distance of d from r is exactly one half less the distance of its fraction from one half.
+inline bool clearOfHalf(double d, double r, double margin) {
+    return 0.5 - std::abs(d - r) > margin;
 }
 
 // The offset of a cell's bin when a double-precision evaluation of its scattering vector decides it: the
@@ -108,16 +143,10 @@ inline std::optional<double> binIfCertain(double u, const Geometry& G, double xs
     tt *= G.xyscale;
     const double d = tt - xs2;
     if (!(std::abs(d) < 31000)) return std::nullopt;
-    // The single-precision steps stay within 4e-7 of the value (relative): ten times that, carried through
-    // the transform (twice for a square, and an absolute error times the scale for the logarithm).
-    const double rel = 4e-6;
-    const double margin = (G.absKind == 7 ? rel * std::abs(static_cast<double>(G.xyscale))
-                                          : (G.absKind == 2 ? 2 : 1) * rel * std::abs(tt)) +
-                          1e-7;
-    const double fraction = d - std::floor(d);
-    if (std::abs(fraction - 0.5) <= margin) return std::nullopt;
+    const double r = nearestWhole(d);
+    if (!clearOfHalf(d, r, binMargin(G.absKind, tt, G.xyscale))) return std::nullopt;
     if (G.angleWrap) return std::nullopt;
-    return std::nearbyint(d);
+    return r;
 }
 
 // The value of kind kms (1 Qx, 2 Qy, 3 |Q|) of the scattering vector of cell row Y, in double precision.
@@ -135,26 +164,122 @@ inline std::optional<double> certainBin(const Column& col, float Y, float Yc, do
     return binIfCertain(approxQ(col, Y, Yc, k, ratio, f, kms), G, xs2);
 }
 
-// Adds entry i, placed in bin b, to the bin's count and to the sums that do not depend on the ordinate.
+// The linear Q component of cell coordinate X about the centre coordinate cx.
+inline float linearQ(float X, double cx, double ratio, double k, float f) {
+    return static_cast<float>((static_cast<double>(X) - cx) * ratio * k * f);
+}
+inline float modulusQ(float qx, float qy) {
+    return static_cast<float>(std::sqrt(static_cast<double>(qx) * qx + static_cast<double>(qy) * qy + 1e-50));
+}
+
+constexpr int32_t kUnsure = std::numeric_limits<int32_t>::min();
+
+// The entries of one column of a ring of one file: the bins that binIfCertain of transform K (1, 2 or 5;
+// 0 for none) gives with the approximate |Q| of approxQ, as the placement takes them, and their Q
+// components. Entries whose bin is not certain, that are not cells, or whose key is not below keyLimit
+// get kUnsure (the caller places them); the others file 1, and bin 0 when the bin is outside the curve.
+// Nothing aliases and nothing branches, so the compiler runs the entries several at a time.
+struct RingColumn {
+    bool cells = true; // the column is not 0
+    float c1 = 1, s1 = 0, qx = 0;
+    float yc = 0;
+    double cy = 0, k = 0, ratio = 0;
+    float f = 1, xyscale = 0;
+    double xs2 = 0, keyLimit = 0;
+    int32_t npcurve = 0;
+};
+template <int K>
+[[gnu::always_inline]] inline void
+ringColumnOf(const RingColumn& column, size_t n, const int32_t* __restrict iy, const double* __restrict key,
+             int32_t* __restrict bin, int16_t* __restrict file, float* __restrict qx, float* __restrict qy,
+             float* __restrict q) {
+    const RingColumn c = column; // held apart from the stores
+    const int32_t top = std::min(c.npcurve, kBins);
+    const Column col{c.s1, c.c1};
+    for (size_t j = 0; j < n; ++j) {
+        const float Y = static_cast<float>(iy[j]);
+        const double v = approxQ(col, Y, c.yc, c.k, c.ratio, c.f, 3);
+        double tt = K == 2 ? v * v : K == 5 ? 1 / v : v;
+        tt *= c.xyscale;
+        const double d = tt - c.xs2;
+        const double r = nearestWhole(d);
+        const double a = static_cast<float>(key[j]);
+        const bool sure = (K != 0) & c.cells & (std::abs(v) > 1e-5) & (std::abs(d) < 31000) &
+                          clearOfHalf(d, r, binMargin(K, tt, c.xyscale)) & (a >= 0) & (a < c.keyLimit);
+        // Held in range (a NaN goes to the top) so that the conversion is defined for every entry.
+        const int32_t b = static_cast<int32_t>(std::max(-4e4, std::min(4e4, r)));
+        const bool kept = sure & (b >= 1) & (b <= top);
+        // Stored for every entry: the caller clears them where the entry has no bin.
+        qx[j] = c.qx;
+        qy[j] = linearQ(Y, c.cy, c.ratio, c.k, c.f);
+        q[j] = modulusQ(c.qx, qy[j]);
+        bin[j] = sure ? b * static_cast<int32_t>(kept) : kUnsure;
+        file[j] = sure ? 1 : 0;
+    }
+}
+// On x86-64 a second copy for processors with 256-bit vectors, chosen when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VRAQ_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VRAQ_WIDE_VECTORS
+#endif
+VRAQ_WIDE_VECTORS void ringColumn(int16_t absKind, const RingColumn& c, size_t n, const int32_t* iy,
+                                  const double* key, int32_t* bin, int16_t* file, float* qx, float* qy,
+                                  float* q) {
+    switch (absKind) {
+    case 1:
+        return ringColumnOf<1>(c, n, iy, key, bin, file, qx, qy, q);
+    case 2:
+        return ringColumnOf<2>(c, n, iy, key, bin, file, qx, qy, q);
+    case 5:
+        return ringColumnOf<5>(c, n, iy, key, bin, file, qx, qy, q);
+    default:
+        return ringColumnOf<0>(c, n, iy, key, bin, file, qx, qy, q);
+    }
+}
+
+// Adds entry i, placed in bin b, to the bin's count and to the sums that do not depend on the ordinate;
+// with an ordinate of kind K >= 0, to its first ordinate sums too.
+template <int K>
 inline void addToBin(Table& t, const PixelLists& lists, const float* qx, const float* qy, int32_t i,
-                     int32_t b) {
+                     int32_t b, const Ordinate& o) {
     const size_t ui = static_cast<size_t>(i), ub = static_cast<size_t>(b);
     ++t.start[ub];
     const double w = lists.w[i];
-    t.W[ub] += w;
-    t.WQx[ub] += w * qx[ui];
-    t.WQy[ub] += w * qy[ui];
-    t.WQ[ub] += w * t.q[ui];
-    t.WKey[ub] += w * lists.key[i];
-    t.WV[ub] += w * static_cast<float>(lists.var[i]);
-    t.WI[ub] += w * ordinate<1>(static_cast<float>(lists.a[i]), t.q[ui], 0, 0);
+    const float I = static_cast<float>(lists.a[i]), V = static_cast<float>(lists.var[i]), q = t.q[ui];
+    Table::BinSums& s = t.sums[ub];
+    s.W += w;
+    s.WQx += w * qx[ui];
+    s.WQy += w * qy[ui];
+    s.WQ += w * q;
+    s.WKey += w * lists.key[i];
+    s.WV += w * V;
+    s.WI += w * ordinate<1>(I, q, 0, 0);
     t.binFile[ub] = t.file[ui];
+    if constexpr (K >= 0) addOrdinate<K>(t.first.ant[ub], t.first.err[ub], w, I, rootOfVariance(V), q, o);
+}
+
+// Entries first .. last - 1 added to their bins, in list order; with the table's first ordinate, to its
+// sums as well.
+void addToBins(Table& t, const PixelLists& lists, const float* qx, const float* qy, int32_t first,
+               int32_t last) {
+    auto add = [&](auto kind) {
+        constexpr int K = decltype(kind)::value;
+        for (int32_t i = first; i < last; ++i)
+            if (const int32_t b = t.bin[static_cast<size_t>(i)]; b != 0)
+                addToBin<K>(t, lists, qx, qy, i, b, t.firstOrdinate);
+    };
+    if (t.hasFirst)
+        withKind(t.firstOrdinate.kind, add);
+    else
+        add(std::integral_constant<int, -1>{});
 }
 
 // The bins' counts and sums, cleared.
 void clearBinSums(Table& t) {
-    for (std::vector<double>* v : {&t.W, &t.WQx, &t.WQy, &t.WQ, &t.WKey, &t.WV, &t.WI})
-        v->assign(kBins + 1, 0.0);
+    t.sums.assign(kBins + 1, Table::BinSums{});
+    t.first.ant.assign(kBins + 1, 0.0);
+    t.first.err.assign(kBins + 1, 0.0);
     t.binFile.assign(kBins + 1, 0);
     t.start.assign(kBins + 2, 0);
 }
@@ -232,66 +357,80 @@ struct Placer {
         return G.files == 1 && G.idimformat == 2 && G.mode == 2 && G.imask == 3 && !G.angleWrap;
     }
 
-    // With `sums`, each entry is added to its bin as soon as it is placed (the entries must then come in list
-    // order, on one thread).
+    // With `sums`, the entries are added to their bins once placed (they must then come in list order, on
+    // one thread).
     bool placeRing(int32_t first, int32_t last, bool sums = false) {
         if (!isRing()) return false;
         const FileGeometry& fg = G.file[0];
-        const size_t m = static_cast<size_t>(last - first);
-        thread_local std::vector<double> u;
-        thread_local std::vector<float> c1, s1, lx, ly, lq;
-        for (auto* v : {&c1, &s1, &lx, &ly, &lq}) v->resize(m);
-        u.resize(m);
-        for (int32_t i = first; i < last; ++i) {
-            const float X = static_cast<float>(L.ix[i]);
+        RingColumn c;
+        c.yc = fg.yc;
+        c.cy = fg.yc;
+        c.k = G.pil;
+        c.ratio = G.ratioCellDist;
+        c.f = fg.ratioWD;
+        c.xyscale = G.xyscale;
+        c.xs2 = static_cast<float>(G.xmin * G.xyscale);
+        // Keys below this are of the first file's first curve.
+        c.keyLimit = G.npixfile <= 0 ? G.npcurve : std::min<double>(G.npcurve, 0.5 * G.npixfile - 1);
+        c.npcurve = G.npcurve;
+        // Runs of entries of one column.
+        for (int32_t r0 = first; r0 < last;) {
+            const int32_t ix = L.ix[r0];
+            int32_t r1 = r0 + 1;
+            while (r1 < last && L.ix[r1] == ix) ++r1;
+            const float X = static_cast<float>(ix);
             if (X != colX || colFile != 1) {
                 col = columnOf(X, fg.xc, G.ratioCellDist, fg.ratioWD);
                 colX = X;
                 colFile = 1;
             }
-            c1[static_cast<size_t>(i - first)] = col.c1;
-            s1[static_cast<size_t>(i - first)] = col.s1;
-        }
-        const double cx = fg.xc, cy = fg.yc;
-        for (size_t j = 0; j < m; ++j) {
-            const int32_t i = first + static_cast<int32_t>(j);
-            const float X = static_cast<float>(L.ix[i]), Y = static_cast<float>(L.iy[i]);
-            u[j] = approxQ({s1[j], c1[j]}, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD, 3);
-            const float ux1 =
-                static_cast<float>((static_cast<double>(X) - cx) * G.ratioCellDist * G.pil * fg.ratioWD);
-            const float uy1 =
-                static_cast<float>((static_cast<double>(Y) - cy) * G.ratioCellDist * G.pil * fg.ratioWD);
-            lx[j] = ux1;
-            ly[j] = uy1;
-            lq[j] = static_cast<float>(
-                std::sqrt(static_cast<double>(ux1) * ux1 + static_cast<double>(uy1) * uy1 + 1e-50));
-        }
-        const double xs2 = static_cast<float>(G.xmin * G.xyscale);
-        for (int32_t i = first; i < last; ++i) {
-            const size_t j = static_cast<size_t>(i - first), ui = static_cast<size_t>(i);
-            t.bin[ui] = 0;
-            t.file[ui] = 0;
-            t.q[ui] = qx[ui] = qy[ui] = 0;
-            if (L.ix[i] == 0) continue;
-            const float a = static_cast<float>(L.key[i]);
-            const double x = a;
-            // Only keys of the first file's first curve take this way; the others the general one.
-            const std::optional<double> jd = keyFile(a, G.npixfile) != 1 || !(x >= 0 && x < G.npcurve)
-                                                 ? std::nullopt
-                                                 : binIfCertain(u[j], G, xs2);
-            if (!jd) {
-                place(i, cx, cy);
-            } else {
-                t.file[ui] = 1;
-                if (!(*jd >= 1) || *jd > G.npcurve || *jd > kBins) continue;
-                qx[ui] = lx[j];
-                qy[ui] = ly[j];
-                t.q[ui] = lq[j];
-                t.bin[ui] = static_cast<int32_t>(*jd);
+            c.cells = ix != 0;
+            c.c1 = col.c1;
+            c.s1 = col.s1;
+            c.qx = linearQ(X, fg.xc, G.ratioCellDist, G.pil, fg.ratioWD);
+            const size_t u0 = static_cast<size_t>(r0);
+            ringColumn(G.absKind, c, static_cast<size_t>(r1 - r0), L.iy + r0, L.key + r0, t.bin.data() + u0,
+                       t.file.data() + u0, qx.data() + u0, qy.data() + u0, t.q.data() + u0);
+            for (int32_t i = r0; i < r1; ++i) {
+                const size_t ui = static_cast<size_t>(i);
+                if (t.bin[ui] == kUnsure)
+                    placeUnsure(i, c.xs2);
+                else if (t.bin[ui] == 0)
+                    t.q[ui] = qx[ui] = qy[ui] = 0;
             }
-            if (sums && t.bin[ui] != 0) addToBin(t, L, qx.data(), qy.data(), i, t.bin[ui]);
+            r0 = r1;
         }
+        // A loop of its own: the additions run faster apart from the placement's branches.
+        if (sums) addToBins(t, L, qx.data(), qy.data(), first, last);
         return true;
+    }
+
+    // An entry of a ring whose bin was not certain: binIfCertain's way, or the single-precision steps.
+    void placeUnsure(int32_t i, double xs2) {
+        const size_t ui = static_cast<size_t>(i);
+        t.bin[ui] = 0;
+        t.file[ui] = 0;
+        t.q[ui] = qx[ui] = qy[ui] = 0;
+        if (L.ix[i] == 0) return;
+        const FileGeometry& fg = G.file[0];
+        const float a = static_cast<float>(L.key[i]);
+        const double x = a;
+        const float Y = static_cast<float>(L.iy[i]);
+        // Only keys of the first file's first curve take this way; the others the general one.
+        const std::optional<double> jd =
+            keyFile(a, G.npixfile) != 1 || !(x >= 0 && x < G.npcurve)
+                ? std::nullopt
+                : certainBin(col, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD, 3, G, xs2);
+        if (!jd) {
+            place(i, fg.xc, fg.yc);
+            return;
+        }
+        t.file[ui] = 1;
+        if (!(*jd >= 1) || *jd > G.npcurve || *jd > kBins) return;
+        qx[ui] = linearQ(static_cast<float>(L.ix[i]), fg.xc, G.ratioCellDist, G.pil, fg.ratioWD);
+        qy[ui] = linearQ(Y, fg.yc, G.ratioCellDist, G.pil, fg.ratioWD);
+        t.q[ui] = modulusQ(qx[ui], qy[ui]);
+        t.bin[ui] = static_cast<int32_t>(*jd);
     }
 
     // Offset jd of entry i of file f, element kd: its bin and its Q components.
@@ -307,13 +446,12 @@ struct Placer {
             ux1 = uy1 = G.unitValue;
         } else if (G.idimformat == 2) {
             const double cx = G.slotCentres ? fg.xc : ux, cy = G.slotCentres ? fg.yc : uy;
-            ux1 = static_cast<float>((static_cast<double>(X) - cx) * G.ratioCellDist * G.pil * fg.ratioWD);
-            uy1 = static_cast<float>((static_cast<double>(Y) - cy) * G.ratioCellDist * G.pil * fg.ratioWD);
+            ux1 = linearQ(X, cx, G.ratioCellDist, G.pil, fg.ratioWD);
+            uy1 = linearQ(Y, cy, G.ratioCellDist, G.pil, fg.ratioWD);
         }
         qx[static_cast<size_t>(i)] = ux1;
         qy[static_cast<size_t>(i)] = uy1;
-        t.q[static_cast<size_t>(i)] = static_cast<float>(
-            std::sqrt(static_cast<double>(ux1) * ux1 + static_cast<double>(uy1) * uy1 + 1e-50));
+        t.q[static_cast<size_t>(i)] = modulusQ(ux1, uy1);
         t.bin[static_cast<size_t>(i)] = static_cast<int32_t>(b);
     }
 };
@@ -332,8 +470,10 @@ bool placeRingInOrder(const Geometry& geo, const PixelLists& lists, Table& t, st
 
 } // namespace
 
-void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table& t) {
+void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table& t, const Ordinate* first) {
     t.geometry = geo;
+    t.hasFirst = first != nullptr;
+    if (first) t.firstOrdinate = *first;
     const int32_t n = std::max(lists.count, 0);
     t.count = n;
     const size_t un = static_cast<size_t>(n);
@@ -405,9 +545,7 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
     t.regroupings = 0;
     if (!summed) {
         clearBinSums(t);
-        for (int32_t i = 0; i < n; ++i)
-            if (const int32_t b = t.bin[static_cast<size_t>(i)]; b != 0)
-                addToBin(t, lists, qx.data(), qy.data(), i, b);
+        addToBins(t, lists, qx.data(), qy.data(), 0, n);
     }
     int32_t pos = 0;
     for (int32_t b = 1; b <= kBins + 1; ++b) {
@@ -443,49 +581,6 @@ void sortTable(const Table& t) {
     t.sorted = true;
 }
 
-// The ordinate sums in one walk through the lists: the same additions, bin by bin, as sumBins.
-template <int K> void sumList(const Table& t, const Ordinate& o, OrdinateSums& out) {
-    const PixelLists& L = t.lists;
-    double* ant = out.ant.data();
-    double* err = out.err.data();
-    for (int32_t i = 0; i < t.count; ++i) {
-        const int32_t b = t.bin[static_cast<size_t>(i)];
-        if (b == 0) continue;
-        const double w = L.w[i];
-        const float I = static_cast<float>(L.a[i]), V = static_cast<float>(L.var[i]);
-        const float q = t.q[static_cast<size_t>(i)];
-        ant[b] += w * ordinate<K>(I, q, o.ibacksub, o.bckGraph);
-        if (K < 3 || std::abs(I) > 1e-30) {
-            const double sv = V > 0 ? std::sqrt(static_cast<double>(V)) : 0.0;
-            err[b] += w * errorBar<K>(sv, std::abs(I), q, o.bckGraph);
-            if (err[b] > 1e30) err[b] = 1e30;
-        }
-    }
-}
-
-void sumListOfKind(const Table& t, const Ordinate& o, OrdinateSums& out) {
-    switch (o.kind) {
-    case 1:
-        return sumList<1>(t, o, out);
-    case 2:
-        return sumList<2>(t, o, out);
-    case 3:
-        return sumList<3>(t, o, out);
-    case 4:
-        return sumList<4>(t, o, out);
-    case 5:
-        return sumList<5>(t, o, out);
-    case 6:
-        return sumList<6>(t, o, out);
-    case 7:
-        return sumList<7>(t, o, out);
-    case 8:
-        return sumList<8>(t, o, out);
-    default:
-        return sumList<0>(t, o, out);
-    }
-}
-
 } // namespace
 
 void ordinateSums(const Table& t, const Ordinate& o, int threads, OrdinateSums& out) {
@@ -505,15 +600,19 @@ void ordinateSums(const Table& t, const Ordinate& o, int threads, OrdinateSums& 
     }
     edges.push_back(kBins + 1);
     if (placed == 0) return;
-    // One thread, or the first regrouping after a new table (a change of filter or centre, where the user
-    // waits): one walk through the lists. The sorted order pays from the second regrouping on threads.
-    if (!t.sorted && t.regroupings++ == 0) {
-        sumListOfKind(t, o, out);
+    // The first regrouping after a new table (a change of filter or centre, where the user waits) finds its
+    // sums made with the bins'. The sorted order pays from the second regrouping on threads.
+    if (!t.sorted && t.regroupings++ == 0 && t.hasFirst && t.firstOrdinate == o) {
+        out.ant = t.first.ant;
+        out.err = t.first.err;
         return;
     }
     if (!t.sorted) sortTable(t);
-    parallelFor(static_cast<int32_t>(edges.size()) - 1, threads, [&](int32_t r) {
-        sumBinsOfKind(t, o, edges[static_cast<size_t>(r)], edges[static_cast<size_t>(r) + 1], out);
+    withKind(o.kind, [&](auto kind) {
+        parallelFor(static_cast<int32_t>(edges.size()) - 1, threads, [&](int32_t r) {
+            sumBins<decltype(kind)::value>(t, o, edges[static_cast<size_t>(r)],
+                                           edges[static_cast<size_t>(r) + 1], out);
+        });
     });
 }
 

@@ -61,6 +61,20 @@ struct Geometry {
     bool operator==(const Geometry&) const = default;
 };
 
+// The ordinate settings of one regrouping.
+struct Ordinate {
+    int16_t kind = 1; // ordinate transform
+    int16_t ibacksub = 0;
+    float bckGraph = 0;
+    bool operator==(const Ordinate&) const = default;
+};
+
+// Per bin, over the table: Σw·ordTransform(I) and the error sum Σw·errTransform(variance, |I|), held at
+// 1e30 (only pixels with |I| above 1e-30, or an ordinate code below 3, add to it).
+struct OrdinateSums {
+    std::vector<double> ant, err; // index b, 1..kBins
+};
+
 // Where each pixel goes, and the bin sums that do not depend on the ordinate.
 struct Table {
     Geometry geometry;
@@ -81,28 +95,26 @@ struct Table {
     mutable std::vector<float> I, bq;
     PixelLists lists; // the lists the table was built from (they stay while the table is kept)
     // Per bin (index b): Σw, Σw·Qx, Σw·Qy, Σw·|Q|, Σw·key, Σw·variance, Σw·I (as the plain ordinate),
-    // and the file of the bin's pixels.
-    std::vector<double> W, WQx, WQy, WQ, WKey, WV, WI;
+    // side by side (a pixel adds to all of them), and the file of the bin's pixels.
+    struct BinSums {
+        double W = 0, WQx = 0, WQy = 0, WQ = 0, WKey = 0, WV = 0, WI = 0;
+    };
+    std::vector<BinSums> sums;
     std::vector<int16_t> binFile;
+    // The ordinate sums of the first regrouping, made with the bins' sums (the lists are then read once).
+    bool hasFirst = false;
+    Ordinate firstOrdinate;
+    OrdinateSums first;
     int16_t lastFile = 0;  // file of the last entry with a cell (0 none)
     int32_t lastEntry = 0; // that entry (1-based)
 };
 
-// Builds the table of the lists over the geometry on `threads` threads.
-void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table& t);
+// Builds the table of the lists over the geometry on `threads` threads; with `first`, the ordinate sums
+// of the first regrouping, which is to have those settings, as well.
+void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table& t,
+                const Ordinate* first = nullptr);
 
-// The ordinate settings of one regrouping.
-struct Ordinate {
-    int16_t kind = 1; // ordinate transform
-    int16_t ibacksub = 0;
-    float bckGraph = 0;
-};
-
-// Per bin, over the table: Σw·ordTransform(I) and the error sum Σw·errTransform(variance, |I|), held at
-// 1e30 (only pixels with |I| above 1e-30, or an ordinate code below 3, add to it).
-struct OrdinateSums {
-    std::vector<double> ant, err; // index b, 1..kBins
-};
+// The ordinate sums of a regrouping with the settings o.
 void ordinateSums(const Table& t, const Ordinate& o, int threads, OrdinateSums& out);
 
 // The regrouping's transforms and scattering vector are the program's own (masking/q_conversions.h).

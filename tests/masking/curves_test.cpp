@@ -271,16 +271,22 @@ TEST_F(Regrouping, ThreadsAndTheKeptTableChangeNothing) {
     }
 }
 
-// Every pixel lands in the bin that the cell's scattering vector and the abscissa transform give, taken
-// step by step as the program's own routines do, for each abscissa the graph offers.
-TEST_F(Regrouping, EveryPixelLandsInTheBinOfItsOwnScatteringVector) {
-    detector(3);
-    g.nx = g.ny = 320;
-    g.Centre(5) = 160.3f;
-    g.Centre(25) = 158.6f;
+// A sector_Radius filter on n x n cells centred at (xc, yc) of the first file, 6 Å at 2 m with 5 mm cells,
+// the graph in Q.
+static void ringDetector(int32_t n, float xc, float yc, int32_t files) {
+    detector(3, files);
+    g.nx = g.ny = n;
+    g.Centre(5) = xc;
+    g.Centre(25) = yc;
     g.pil = 2 * 3.14159265358979 / 6;
     g.ratioCellDist = 5.0 / 2000;
     g.iiq = 2;
+}
+
+// Every pixel lands in the bin that the cell's scattering vector and the abscissa transform give, taken
+// step by step as the program's own routines do, for each abscissa the graph offers.
+TEST_F(Regrouping, EveryPixelLandsInTheBinOfItsOwnScatteringVector) {
+    ringDetector(320, 160.3f, 158.6f, 1);
     std::vector<Pixel> pixels;
     for (int x = 1; x <= 320; ++x)
         for (int y = 1; y <= 320; ++y) pixels.push_back({x, y, 10, 1, 1, 1.0});
@@ -316,35 +322,39 @@ TEST_F(Regrouping, EveryPixelLandsInTheBinOfItsOwnScatteringVector) {
 // A ring of one file takes a shorter way through the table than the general one (a second, empty file
 // sends it there): the curves are the same bit for bit.
 TEST_F(Regrouping, TheRingOfOneFileGivesWhatTheGeneralWayGives) {
-    auto curves = [](int32_t files) {
-        detector(3, files);
-        g.nx = g.ny = 300;
-        g.Centre(5) = 150.3f;
-        g.Centre(25) = 148.6f;
-        g.pil = 2 * 3.14159265358979 / 6;
-        g.ratioCellDist = 5.0 / 2000;
-        g.iiq = 2;
-        g.xyscale(1) = 1500;
-        std::vector<Pixel> pixels;
-        for (int x = 1; x <= 300; ++x)
-            for (int y = 1; y <= 300; ++y) {
-                const double r = std::hypot(x - 150.3, y - 148.6);
-                pixels.push_back({x, y, r, 1000 / (1 + r * r / 900), 1000 / (1 + r * r / 900), 1.0});
-            }
-        setPixels(pixels);
-        EXPECT_EQ(regroup2D(), 0);
-        std::vector<float> v;
-        for (const Array1<float>* a :
-             {&g.ant, &g.errnt, &g.qnt, &g.qxnt, &g.qynt, &g.xnt, &g.rnt, &g.sumnt, &g.wnt})
-            for (long b = 1; b <= 360; ++b) v.push_back((*a)(b));
-        return v;
-    };
-    const std::vector<float> one = curves(1), general = curves(2);
-    ASSERT_EQ(one.size(), general.size());
-    EXPECT_EQ(std::memcmp(one.data(), general.data(), one.size() * sizeof(float)), 0);
-    int filled = 0;
-    for (size_t i = 8 * 360; i < one.size(); ++i) filled += one[i] != 0;
-    EXPECT_GT(filled, 200);
+    const struct {
+        int16_t kind;
+        float scale;
+        double xmin;
+    } abscissae[] = {{1, 1500, 0}, {2, 1000, 0}, {5, 1, 0}, {7, 50, -7}};
+    for (const auto& a : abscissae) {
+        auto curves = [&](int32_t files) {
+            ringDetector(300, 150.3f, 148.6f, files);
+            g.iscalAbs = a.kind;
+            g.xyscale(1) = a.scale;
+            g.xmin = a.xmin;
+            std::vector<Pixel> pixels;
+            for (int x = 1; x <= 300; ++x)
+                for (int y = 1; y <= 300; ++y) {
+                    const double r = std::hypot(x - 150.3, y - 148.6);
+                    pixels.push_back({x, y, r, 1000 / (1 + r * r / 900), 1000 / (1 + r * r / 900), 1.0});
+                }
+            setPixels(pixels);
+            EXPECT_EQ(regroup2D(), 0);
+            std::vector<float> v;
+            for (const Array1<float>* c :
+                 {&g.ant, &g.errnt, &g.qnt, &g.qxnt, &g.qynt, &g.xnt, &g.rnt, &g.sumnt, &g.wnt})
+                for (long b = 1; b <= 360; ++b) v.push_back((*c)(b));
+            return v;
+        };
+        const std::vector<float> one = curves(1), general = curves(2);
+        ASSERT_EQ(one.size(), general.size());
+        EXPECT_EQ(std::memcmp(one.data(), general.data(), one.size() * sizeof(float)), 0)
+            << "kind " << a.kind;
+        int filled = 0;
+        for (size_t i = 8 * 360; i < one.size(); ++i) filled += one[i] != 0;
+        EXPECT_GT(filled, 100) << "kind " << a.kind;
+    }
 }
 
 // The regrouping's own forms of the transforms and of the scattering vector give the program's values
