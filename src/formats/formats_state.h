@@ -49,4 +49,13 @@ struct FormatsState {
     int16_t nfileStore = 0;
     std::string sSampleFiles;
     int16_t FormatMsgShown = 0;
+
+    // The store dialog: the mode chosen (1 corrected ORN file, 2 Berlin file, 3 corrected ORN files in
+    // the Berlin form, 4 all loaded ORN files converted), the suffix typed, the path of the Berlin file,
+    // and the path of the corrected ORN file relative to the program directory (entry 1; the batch
+    // correction sets it to its own output).
+    int16_t imodeStore = 0;
+    std::string storeSuffix;
+    std::string fileNameBer;
+    Array1<std::string> storeName{1, 1};
 };

@@ -86,25 +86,25 @@ struct OrnContent {
     float sumCounts = 0;
 };
 
-bool readRaw(const std::string& bytes, const OrnFileKind& kind, OrnContent& c) {
+bool readRaw(const std::string& bytes, const OrnFileKind& kind, OrnContent& c, bool trace = true) {
     const int32_t n = kind.nx * kind.ny;
     const size_t countBytes = static_cast<size_t>(n) * static_cast<size_t>(kind.countWidth);
     if (bytes.size() < kCountsStart + countBytes) return false;
     c.header = bytes.substr(0, kHeaderLength);
     c.fields = parseOrnHeader(c.header);
-    log("In FVreadORN   point A");
+    if (trace) log("In FVreadORN   point A");
     const std::string_view counts(bytes.data() + kCountsStart, countBytes);
     const ByteOrder order =
         kind.countWidth == 2 ? ByteOrder::Big : ornByteOrder(counts, n, kind.prefix, c.fields.totalSum);
     const std::vector<uint32_t> decoded = decodeOrnCounts(counts, kind.nx, kind.ny, kind.countWidth, order);
-    log("In FVreadORN   point B");
+    if (trace) log("In FVreadORN   point B");
     c.values.redim(1, n, 0.0f);
     c.sumCounts = 0;
     for (int32_t i = 1; i <= n; ++i) {
         c.values(i) = static_cast<float>(decoded[static_cast<size_t>(i - 1)]);
         c.sumCounts += c.values(i);
     }
-    log("In FVreadORN   point C");
+    if (trace) log("In FVreadORN   point C");
     c.trailer = bytes.substr(kCountsStart + countBytes);
     return true;
 }
@@ -373,6 +373,29 @@ int32_t FVreadORN(const std::string& path, int16_t s) {
     refreshCentreTexts(s);
     log("In FVreadORN   end");
     return 0;
+}
+
+OrnRawStatus readOrnRawRecords(const std::string& path, OrnRawRecords& out, std::string& why) {
+    const OrnFileKind kind = ornFileKind(path.substr(path.find_last_of("/\\") + 1));
+    std::string bytes;
+    const LineSource::Open opened = readWholeFile(path, kMaxOrnBytes, bytes);
+    if (opened == LineSource::Open::Missing || (opened == LineSource::Open::Ok && bytes.empty()))
+        return OrnRawStatus::Missing;
+    if (!kind.ornPrefix || kind.corrected || kind.countWidth == 0) {
+        why = "its name is not that of a raw ORN file";
+        return OrnRawStatus::NotRaw;
+    }
+    OrnContent c;
+    if (opened == LineSource::Open::TooLarge || !readRaw(bytes, kind, c, false)) {
+        why = opened == LineSource::Open::TooLarge ? "it is larger than a file of its kind"
+                                                   : "it is shorter than its header and counts";
+        return OrnRawStatus::NotRaw;
+    }
+    out.rec1 = std::move(c.header);
+    out.rec2 = bytes.substr(kHeaderLength, kCountsStart - 1 - kHeaderLength);
+    out.trailer = std::move(c.trailer);
+    out.sumCounts = c.sumCounts;
+    return OrnRawStatus::Read;
 }
 
 int16_t FVwriteORNcorr(int16_t s) {

@@ -48,5 +48,18 @@ OrnTrailerValues parseOrnTrailer(std::string_view trailer);
 // the file is not an ORN file (or not a complete one), 11 when it is missing or empty.
 int32_t FVreadORN(const std::string& path, int16_t s);
 
+// What the writers of corrected files copy from the raw file behind a data file: its two header records
+// (127 and 128 characters), the trailer after its counts and the sum of its counts.
+struct OrnRawRecords {
+    std::string rec1, rec2, trailer;
+    float sumCounts = 0;
+};
+enum class OrnRawStatus {
+    Read,
+    Missing, // no such ordinary file, or an empty one
+    NotRaw,  // not named as a raw ORN file, or shorter than its records and counts (`why` says which)
+};
+OrnRawStatus readOrnRawRecords(const std::string& path, OrnRawRecords& out, std::string& why);
+
 // Writes the data of slot s, corrected, as a corrected ORN text file into the open file nfileStore.
 int16_t FVwriteORNcorr(int16_t s);

@@ -14,6 +14,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/store_file.h"
 #include "state/program_state.h"
 #include "workspace/banner.h"
 
@@ -142,6 +143,7 @@ Form3::Form3() : forms::Form("Form3") {
     PictureCapture.Visible(false);
 
     Bfilter.onClick = [this] { Bfilter_Click(); };
+    Cstorefile.onClick = [this] { Cstorefile_Click(); };
 }
 
 void Form3::Form_Load() {
@@ -323,4 +325,8 @@ void Form3::Bfilter_Click() {
     forms::form<FFilter>().Show();
     log(" ");
     log("In BFilter_Click   MP=" + plainText(g.MP) + "  iOldProcess=" + plainText(g.iOldProcess));
+}
+
+void Form3::Cstorefile_Click() {
+    forms::form<fStoreFile>().Show();
 }

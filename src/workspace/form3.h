@@ -73,4 +73,6 @@ public:
 
     // "mask/filter": shows the filter window.
     void Bfilter_Click();
+    // "store_file": shows the store dialog, modeless.
+    void Cstorefile_Click();
 };
