@@ -73,4 +73,9 @@ public:
 
     // "mask/filter": shows the filter window.
     void Bfilter_Click();
+    // Storing the grouped curves: "store group" shows the suffix label and box in its place; a click on
+    // the label, or Enter in the box (which stores in the ordinary mode), stores them.
+    void Cxystorg_Click();
+    void LStorgSuffixa_Click();
+    void TStorgSuffixa_KeyPress(int& key);
 };
