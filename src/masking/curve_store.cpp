@@ -256,12 +256,19 @@ struct StoreFiles {
     }
 };
 
+// The path of role file k (1 reference, 2 calibration, 3 background) as the input recorded it, or, when
+// the record holds none (only a restored input records the roles there), the file chosen for the role.
+std::string rolePath(long k, int16_t chosen) {
+    if (!g.nc(k).empty()) return g.nc(k);
+    return chosen == 1 ? g.C_fn(k) : std::string();
+}
+
 ReportHeader headerOf(int32_t f, const Normalisation& norm) {
     ReportHeader h;
     h.dataPath = g.nc(g.Nbc + f);
-    h.bufferPath = g.nc(1);
-    h.calibrationPath = g.nc(2);
-    h.backgroundPath = g.nc(3);
+    h.bufferPath = rolePath(1, g.iRefFile);
+    h.calibrationPath = rolePath(2, g.iCalFile);
+    h.backgroundPath = rolePath(3, g.iBckFile);
     h.transData = g.Trans(dataSlot(f));
     h.transBuffer = g.Trans(1);
     h.transCalibration = g.Trans(2);

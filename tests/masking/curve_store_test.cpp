@@ -208,6 +208,22 @@ TEST_F(CurveStoreTest, TheCalibratedFileTakesItsNormalisation) {
     EXPECT_EQ(g.absFactor, 0.5f);
 }
 
+// The interactive input keeps the role files in their slots only: the report names them from there.
+TEST_F(CurveStoreTest, TheReportNamesTheRoleFilesChosen) {
+    g.nc(1) = g.nc(2) = g.nc(3) = "";
+    g.C_fn(1) = "/data/ec.dat";
+    g.C_fn(2) = "/data/w.dat";
+    g.C_fn(3) = "/data/old_background.dat";
+    g.iRefFile = g.iCalFile = 1;
+    g.iBckFile = 0;
+    EXPECT_EQ(MKQstorg(), 0);
+    const std::string report = tmp("sample01_000F.txt");
+    for (const char* line :
+         {"\r\nbuffer     file    /data/ec.dat     0.94\r\n", "\r\ncalibration file   /data/w.dat     0.52 ",
+          "\r\nbackground file         1\r\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+}
+
 // A data file without thickness cannot be normalised: a warning, and its curves as they are (G = 1).
 TEST_F(CurveStoreTest, AZeroThicknessIsWarnedAndLeavesTheDataUnscaled) {
     g.Dist(2) = 1000;
