@@ -229,6 +229,8 @@ void setRestOfBatchDefaults() {
     g.selRank.fill(0);
     g.thickText.fill("1");
     g.Wnorm = "on";
+    g.Dir1DCorr = "data_corr_1D";
+    g.suffix1D = ".003";
     g.Step1D = 0;
     g.SameTrans = "off";
     g.iE3first = 0;

@@ -15,6 +15,10 @@ struct InputBatchState {
     Array1<int32_t> selRank{0, 1000};
     Array1<std::string> thickText{0, 1000};
     std::string Wnorm;
+    // One-dimensional output of the batch correction: its folder below the program directory, the prefix
+    // of the run names, the name of the run being corrected, and the file suffix with its dot (the text
+    // of the batch form's box Tsuff1D).
+    std::string Dir1DCorr, namePrefix, runName, suffix1D;
     float Step1D = 0; // fixed abscissa step of the one-dimensional output, 0 when unset
     std::string SameTrans;
     int16_t iE3first = 0, itransShown = 0, inameTyped = 0, iname0Typed = 0;

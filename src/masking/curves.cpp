@@ -543,7 +543,7 @@ int16_t PGRGCALC1() {
     g.iscalOrdiCur = g.iscalOrdi;
     g.xfileoffset = static_cast<float>(g.npcurve);
     for (long i = 1; i <= kBins; ++i) {
-        g.bnt(i) = 0;
+        g.bnt(i) = g.modnt(i) = g.wnt(i) = 0;
         for (long c = 1; c <= 5; ++c) g.compnt(i, c) = 0;
     }
     distributionSetUp();
@@ -595,6 +595,16 @@ int16_t PGRGCALC1() {
         const float xg = graphXAt(pt);
         g.A1 = g.imask == 4 ? xv : xg;
         g.ant(i) = static_cast<float>(ordTransform(I, kind, xg));
+        // The point as a bin of weight 1 with its plain intensity (what a store writes, whatever the
+        // ordinate), and, for curves read, their Q.
+        g.sumnt(i) = static_cast<float>(ordTransform(I, 1, xg));
+        g.wnt(i) = 1;
+        if (g.idimf == 1) {
+            const float q = static_cast<float>(g.absPoint(pt));
+            g.qxnt(i) = q;
+            g.qynt(i) = 0;
+            g.qnt(i) = std::abs(q);
+        }
         const float e = g.rnt(pt);
         g.errnt(i) = static_cast<float>(errTransform(e * e, std::abs(I), kind, xg));
         if (g.MP != 0) {
@@ -603,6 +613,7 @@ int16_t PGRGCALC1() {
             g.agop = m.value;
             g.dagop = g.agop - I;
             g.bnt(i) = static_cast<float>(g.bnt(i) + ordTransform(static_cast<float>(g.agop), kind, xg));
+            g.modnt(i) = static_cast<float>(g.modnt(i) + ordTransform(static_cast<float>(g.agop), 1, xg));
             if (g.idebug > 0)
                 logLine("PGRGCALC1   i=" + plainText(static_cast<long long>(i)) + "  A1=" + plainText(g.A1) +
                         "  parr(mpic)=" +

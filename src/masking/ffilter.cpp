@@ -11,6 +11,7 @@
 #include "app/serial_run.h"
 #include "graphics/graph_renderer.h"
 #include "graphics/map_renderer.h"
+#include "masking/curve_store.h"
 #include "masking/curves.h"
 #include "masking/filter.h"
 #include "platform/forms/message_box.h"
@@ -463,6 +464,7 @@ int16_t FFilter::FCOK_f() {
     if (regroupingMode()) {
         g.ixyrgt = 0;
         g.istat = pgrg();
+        g.istat = TStorgSuffixa_f();
     }
     return kApplied;
 }

@@ -35,6 +35,11 @@ struct MaskingState {
     int16_t idebugSector = 0;
     int16_t ismoothRep = 0;
     int16_t imultq = 0;
+    // The last store of regrouped curves: the absolute-units factor (a copy of Fw), the geometry,
+    // monitor and transmission ratio of the last data file stored to the calibration file, and the file
+    // number of the one-dimensional output file.
+    float absFactor = 0, geomMonTrans = 0;
+    int32_t nfile4 = 0;
     // Hole h (1..10), value v (1..20) at (h - 1) + (v - 1) * 10; value 1 is the shape code.
     Array1<int16_t> holeTab{0, 199};
     int16_t isha = 0, holeMouse = 0, itmhole = 0;

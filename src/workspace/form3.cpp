@@ -6,9 +6,12 @@
 
 #include "app/logs.h"
 #include "app/palette.h"
+#include "app/seq_steps.h"
+#include "app/serial_run.h"
 #include "graphics/colour_index.h"
 #include "graphics/virtual_dc.h"
 #include "input_classic/display_choice.h"
+#include "masking/curve_store.h"
 #include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
@@ -133,9 +136,11 @@ Form3::Form3() : forms::Form("Form3") {
     TotherFile.FontName("Arial");
     TotherFile.FontBold(true);
     TotherFile.Visible(false);
+    Cxystorg.ToolTipText("Record the grouped data in files in the  tmp  directory");
     LStorgSuffixa.Caption("Suffix");
     LStorgSuffixa.Visible(false);
     TStorgSuffixa.Text("000");
+    TStorgSuffixa.ToolTipText("Suffix for the grouped data files");
     TStorgSuffixa.Visible(false);
 
     TimerSeq.Interval(200);
@@ -144,6 +149,9 @@ Form3::Form3() : forms::Form("Form3") {
 
     Bfilter.onClick = [this] { Bfilter_Click(); };
     Cstorefile.onClick = [this] { Cstorefile_Click(); };
+    Cxystorg.onClick = [this] { Cxystorg_Click(); };
+    LStorgSuffixa.onClick = [this] { LStorgSuffixa_Click(); };
+    TStorgSuffixa.onKeyPress = [this](int& key) { TStorgSuffixa_KeyPress(key); };
 }
 
 void Form3::Form_Load() {
@@ -329,4 +337,34 @@ void Form3::Bfilter_Click() {
 
 void Form3::Cstorefile_Click() {
     forms::form<fStoreFile>().Show();
+}
+
+namespace {
+// The serial-run step of a store, recorded once in a row while a serial run is prepared.
+void recordStoreStep(const std::string& step) {
+    if (g.nseqrank <= 0 || g.lastSeqStep == step) return;
+    g.lastSeqStep = step;
+    g.istat = storeSeqStep(step);
+}
+} // namespace
+
+void Form3::Cxystorg_Click() {
+    if (g.idebug > 0) log("click on Cxystorg");
+    Cxystorg.Visible(false);
+    LStorgSuffixa.Visible(true);
+    TStorgSuffixa.Visible(true);
+}
+
+void Form3::LStorgSuffixa_Click() {
+    if (g.idebug > 0) log("Click on  suffix  button. Suffix is : " + TStorgSuffixa.Text());
+    g.lstat = TStorgSuffixa_f();
+    if (g.lstat == 0) recordStoreStep(std::string(seqstep::StoreGroup));
+}
+
+void Form3::TStorgSuffixa_KeyPress(int& key) {
+    if (key != 13) return;
+    if (g.idebug > 0) log("Enter suffix change : " + TStorgSuffixa.Text());
+    g.MODEPROG = "0";
+    g.lstat = TStorgSuffixa_f();
+    if (g.lstat == 0) recordStoreStep(std::string(seqstep::StoreFile));
 }

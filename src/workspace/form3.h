@@ -75,4 +75,9 @@ public:
     void Bfilter_Click();
     // "store_file": shows the store dialog, modeless.
     void Cstorefile_Click();
+    // Storing the grouped curves: "store group" shows the suffix label and box in its place; a click on
+    // the label, or Enter in the box (which stores in the ordinary mode), stores them.
+    void Cxystorg_Click();
+    void LStorgSuffixa_Click();
+    void TStorgSuffixa_KeyPress(int& key);
 };

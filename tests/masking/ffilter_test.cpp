@@ -325,7 +325,9 @@ TEST_F(FilterWindowTest, RegroupingModesApplyTheFullRing) {
     for (int i = 0; i < 4; ++i) window.push_back(g.JXM(i));
     EXPECT_EQ(sector, (std::vector<int32_t>{0, 360, 70, 4, 70, 4}));
     EXPECT_EQ(window, (std::vector<int32_t>{0, 128, 0, 128}));
-    EXPECT_EQ(recorded(), "Filter\r\nsector_Radius none 0 0. 360. 4 70.4" + times(" 0", 20) + "\r\n");
+    // The batch correction's run is stored after it.
+    EXPECT_EQ(recorded(), "Filter\r\nsector_Radius none 0 0. 360. 4 70.4" + times(" 0", 20) +
+                              "\r\nStore QOLMIR\r\n000\r\n");
 }
 
 // Each "Filter" record of a replay brings its own definition, also when the window is loaded already.

@@ -1,0 +1,482 @@
+#include "masking/curve_store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+
+#include "app/history.h"
+#include "app/logs.h"
+#include "app/numeric_text.h"
+#include "formats/berlin_writer.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+#include "workspace/form3.h"
+
+namespace {
+const char* const kNewLine = "\n\r";
+} // namespace
+
+namespace curvestore {
+
+namespace {
+
+std::string lowerCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string number(float v) {
+    return plainText(v);
+}
+
+// j right-aligned in 4 characters; a longer number is not cut.
+std::string rank(int32_t j) {
+    std::string s = plainText(j);
+    if (s.size() < 4) s.insert(0, 4 - s.size(), ' ');
+    return s;
+}
+
+} // namespace
+
+std::optional<std::string> suffixRefusal(std::string_view suffix) {
+    const bool separator = suffix.find_first_of("/\\:") != std::string_view::npos;
+    if (!separator && suffix.find("..") == std::string_view::npos) return std::nullopt;
+    return "The suffix \"" + std::string(suffix) + "\" cannot be used:" + kNewLine +
+           "the grouped data files are named after it in the tmp directory," + kNewLine +
+           "so it may hold no \"/\", \"\\\", \":\" or \"..\"";
+}
+
+std::string baseName(std::string_view path, bool wholeName) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (!wholeName) {
+        const size_t dot = name.rfind('.');
+        if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+    }
+    return std::string(name);
+}
+
+std::vector<std::string> uniqueNames(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    std::set<std::string> taken;
+    for (const std::string& name : names) taken.insert(lowerCase(name));
+    std::set<std::string> used;
+    for (const std::string& name : names) {
+        std::string unique = name;
+        if (used.count(lowerCase(name)) != 0) {
+            // A new name must not be one that a later file of the list holds as its own either.
+            for (int n = 2;; ++n) {
+                unique = name + "_" + std::to_string(n);
+                const std::string key = lowerCase(unique);
+                if (used.count(key) == 0 && taken.count(key) == 0) break;
+            }
+        }
+        used.insert(lowerCase(unique));
+        out.push_back(unique);
+    }
+    return out;
+}
+
+Normalisation normalisation(const NormalisationInput& in) {
+    Normalisation n;
+    if (in.distCal != 0) {
+        const float below = in.distCal * in.distCal * in.trans * in.monit * in.thick;
+        if (below == 0) {
+            // A data file without a thickness (or transmission, or monitor) cannot be normalised: its
+            // curves are stored as they are, G = 1.
+            n.missingDataFactor = true;
+        } else {
+            n.geomMonTrans = in.dist * in.dist * in.transCal * in.monitCal * in.thickCal / below;
+        }
+    }
+    if (in.calav * n.geomMonTrans != 0) {
+        const double cell = static_cast<double>(in.binning) * in.Ecell;
+        const double dist = in.dist;
+        n.solidAngle = in.icomax * cell * cell / (16 * std::atan(1.0) * dist * dist);
+        n.G = n.geomMonTrans / in.calav;
+    } else {
+        n.G = 0;
+    }
+    if (n.G == 0) n.G = 1;
+    return n;
+}
+
+std::vector<std::string> reportHeader(const ReportHeader& h) {
+    std::string method;
+    if (h.nnormt != 0) {
+        method = "     ";
+        if (h.nnormt == 1) method += " Cell by cell calibration     ";
+        if (h.nnormt == 2) method += " Line-column averaging calibr.";
+    }
+    std::string mask = "mask type " + plainText(h.imask) + "   coordinates ";
+    for (int32_t v : h.IXM) mask += plainText(v) + " ";
+    const std::string angle = h.imask == 4 ? "angle" : "index";
+    return {
+        "data files                                                         transmissions",
+        "sample file        " + h.dataPath + "     " + number(h.transData),
+        "correction files ",
+        "buffer     file    " + h.bufferPath + "     " + number(h.transBuffer),
+        "nnormt =  " + plainText(h.nnormt),
+        "calibration file   " + h.calibrationPath + "     " + number(h.transCalibration) + method,
+        "background file    " + h.backgroundPath + "     " + number(h.transBackground),
+        " ",
+        mask,
+        "center coordinates  " + number(h.centreX) + " " + number(h.centreY),
+        "beam catcher size   " + number(h.radBC),
+        "wave-length         " + number(h.wavelength),
+        "S-D distance in mm  " + number(h.distance),
+        "detector cell in mm " + number(h.cell),
+        "Abs units factor    " + number(h.absFactor),
+        "geometry_mon_trans  " + number(h.norm.geomMonTrans),
+        "calibration average " + number(h.calav),
+        "full solid angle    " +
+            (h.norm.solidAngle ? number(static_cast<float>(*h.norm.solidAngle)) : std::string()),
+        "G_mon_trans/cal_av  " + number(h.norm.G),
+        " ",
+        "In the filter : ",
+        "pixel number                   : " + FD2(static_cast<float>(h.icomax), 20, 3),
+        "average intensity <I>          : " + FD2(h.meanMask, 20, 3),
+        "Variance  <(I-<I>)^2>           : " + FD2(h.variance, 20, 3),
+        "Mean Square Deviation sqrt(Var): " + FD2(h.MSD, 20, 3),
+        "MSD/sqrt(<I>)                  : " + FD2(h.msdRatio, 20, 3),
+        " ",
+        " rank    " + angle +
+            "  data/monit        error    data/norm    data/norm       error      Icalc       raw data       "
+            "error        Icalc     qx       qy        q ",
+        "                  QOLMIR         QOLMIR   scaled TAVLOK    TAVLOK      TAVLOK                   "
+        "scaled                    scaled",
+    };
+}
+
+std::string reportRow(const Point& p, const RowScale& s) {
+    const float M = s.monitor;
+    std::string row = rank(p.j);
+    row += " " + (s.angle ? FD2pad(p.x, 8, 2) : FD2pad(std::nearbyint(p.x), 8, 0));
+    row += " " + FD2pad(p.I / M, 12, 7);
+    row += " " + FD2pad(p.err / M, 12, 7);
+    row += " " + FD2pad(s.G * p.I, 12, 7);
+    row += " " + FD2pad(s.G * p.sum, 12, 3);
+    row += " " + FD2pad(s.G * p.err, 12, 7);
+    row += " " + FD2pad(p.calc, 12, 3);
+    row += " " + FD2pad(p.I, 12, 3);
+    row += " " + FD2pad(p.err, 12, 3);
+    row += " " + FD2pad(p.calc, 12, 3);
+    row += " " + FD2pad(p.qx, 8, 4);
+    row += " " + FD2pad(p.qy, 8, 4);
+    row += " " + FD2pad(p.q, 8, 4);
+    row += " " + FD2pad(s.absFactor != 0 ? s.absFactor * p.I : p.I, 12, 3);
+    return row;
+}
+
+std::string qLine(const Point& p) {
+    return plainText(p.i) + " " + FD2(p.q, 20, 7);
+}
+
+std::string intensityLine(const Point& p) {
+    return FD2(p.I, 20, 3);
+}
+
+std::string curveLine(const Point& p, const RowScale& s) {
+    const std::string first = s.angle ? FD2(p.x, 20, 2) : FD2(p.q, 20, 7);
+    return first + "  " + FD2(s.G * p.I, 20, 7) + "  " + FD2(s.G * p.err, 20, 7);
+}
+
+std::optional<std::string> oneDimensionalLine(int16_t idsource, float q, float I, float e, int32_t j) {
+    if (idsource == 8) return SciFormat(q) + ", " + SciFormat(I) + ", " + SciFormat(e) + ",  0.000e+00";
+    if (idsource == 1 || idsource == 2)
+        return SciFormat(q) + " " + SciFormat(I) + " " + SciFormat(e) + "  0.000e+00 " + plainText(j);
+    return std::nullopt;
+}
+
+} // namespace curvestore
+
+namespace {
+
+using namespace curvestore;
+
+constexpr long kPoints = 11520;
+
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
+
+// Slot (1..20) of data file f.
+long dataSlot(int32_t f) {
+    return std::clamp<long>(g.Nbc + f, 1, 20);
+}
+
+// The plain mean intensity of curve point i, nothing when the point holds no data (no pixel, or a sum of
+// 0). Both calculators leave each point's weight and weighted sum of untransformed intensities.
+std::optional<float> meanIntensity(long i) {
+    if (i < 1 || i > kPoints) return std::nullopt;
+    const float w = g.wnt(i), s = g.sumnt(i);
+    if (w == 0 || s == 0) return std::nullopt;
+    return s / w;
+}
+
+float graphXAt(long i) {
+    return i >= g.graphX.lbound() && i <= g.graphX.ubound() ? g.graphX(i) : 0.0f;
+}
+
+// The abscissa of point i of curve k of data file f as the report shows it: Q for one-dimensional data,
+// the angle for the sector_Angle filter (the mean key less the offsets of the file and of the sector
+// that the pixel collector put in front of it), else the point's index.
+float abscissa(long i, int32_t f, int32_t k) {
+    if (g.idimf == 1) return g.qnt(i);
+    if (g.imask == 4)
+        return static_cast<float>(static_cast<double>(g.xnt(i)) - static_cast<double>(f - 1) * g.npixfile -
+                                  static_cast<double>(k - 1) * g.npcurve);
+    return graphXAt(i);
+}
+
+bool refusedSuffix(const std::string& suffix) {
+    const auto refusal = suffixRefusal(suffix);
+    if (!refusal) return false;
+    log("Suffix refused: " + suffix);
+    forms::MsgBox(*refusal);
+    return true;
+}
+
+// The four files of one data file, created in the order the report comes first.
+struct StoreFiles {
+    textio::TextWriter report, q, intensity, curve;
+    bool open(const std::string& P) {
+        return report.openOutput(P + "F.txt") && q.openOutput(P + "q.txt") &&
+               intensity.openOutput(P + "I.txt") && curve.openOutput(P + ".txt");
+    }
+    bool close() {
+        bool ok = report.close();
+        ok = q.close() && ok;
+        ok = intensity.close() && ok;
+        return curve.close() && ok;
+    }
+};
+
+// The path of role file k (1 reference, 2 calibration, 3 background) as the input recorded it, or, when
+// the record holds none (only a restored input records the roles there), the file chosen for the role.
+std::string rolePath(long k, int16_t chosen) {
+    if (!g.nc(k).empty()) return g.nc(k);
+    return chosen == 1 ? g.C_fn(k) : std::string();
+}
+
+ReportHeader headerOf(int32_t f, const Normalisation& norm) {
+    ReportHeader h;
+    h.dataPath = g.nc(g.Nbc + f);
+    h.bufferPath = rolePath(1, g.iRefFile);
+    h.calibrationPath = rolePath(2, g.iCalFile);
+    h.backgroundPath = rolePath(3, g.iBckFile);
+    h.transData = g.Trans(dataSlot(f));
+    h.transBuffer = g.Trans(1);
+    h.transCalibration = g.Trans(2);
+    h.transBackground = g.Trans(3);
+    h.nnormt = g.nnormt;
+    h.imask = g.imask;
+    for (int v = 0; v < 8; ++v) h.IXM[v] = g.IXM(v);
+    h.centreX = g.geomPar(28);
+    h.centreY = g.geomPar(29);
+    h.radBC = g.radBC;
+    h.wavelength = g.geomPar(3);
+    h.distance = g.geomPar(6);
+    h.cell = g.geomPar(1);
+    h.absFactor = g.absFactor;
+    h.calav = g.calav;
+    h.norm = norm;
+    h.icomax = g.icomax;
+    h.meanMask = g.meanMask;
+    h.variance = g.variance;
+    h.MSD = g.MSD;
+    h.msdRatio = g.msdRatio;
+    return h;
+}
+
+// The curve-array index of point j of curve k of data file f, with m curves per file.
+long pointIndex(int32_t f, int32_t k, int32_t m, int32_t j) {
+    return (static_cast<long>(f - 1) * m + k - 1) * g.npcurve + j;
+}
+
+// The points of data file f that hold data, in curve order.
+std::vector<Point> pointsOf(int32_t f, int32_t m) {
+    std::vector<Point> points;
+    for (int32_t k = 1; k <= m; ++k) {
+        log("In MKQstorg number of grouped data : " + plainText(g.nlim));
+        for (int32_t j = 1; j <= g.nlim; ++j) {
+            const long i = pointIndex(f, k, m, j);
+            if (i > kPoints) break;
+            const auto I = meanIntensity(i);
+            if (!I) continue;
+            Point p;
+            p.i = static_cast<int32_t>(i);
+            p.j = j;
+            p.x = abscissa(i, f, k);
+            p.I = *I;
+            p.err = g.rnt(i);
+            p.sum = g.sumnt(i);
+            p.calc = g.modnt(i);
+            p.qx = g.qxnt(i);
+            p.qy = g.qynt(i);
+            p.q = g.qnt(i);
+            points.push_back(p);
+        }
+    }
+    return points;
+}
+
+} // namespace
+
+int16_t MKQstorg() {
+    log("MKQstorg begins");
+    Form3& w = forms::form<Form3>();
+    const std::string suffix = w.TStorgSuffixa.Text();
+    if (refusedSuffix(suffix)) return 1;
+    g.absFactor = g.Fw;
+    g.imultq = 3;
+    const int32_t m =
+        g.ndlu > 0 ? static_cast<int32_t>(std::nearbyint(static_cast<float>(g.nbCurves) / g.ndlu)) : 0;
+
+    std::vector<std::string> bases;
+    for (int32_t f = 1; f <= g.ndlu; ++f) {
+        const std::string path = g.nseqrank > 0 ? g.C_fn(g.Nbc + 1) : g.nc(g.Nbc + f);
+        bases.push_back(baseName(path, g.idsource == 3));
+    }
+    bases = uniqueNames(bases);
+
+    for (int32_t f = 1; f <= g.ndlu; ++f) {
+        const std::string& base = bases[static_cast<size_t>(f - 1)];
+        log("In MKQstorg   filename=" + base);
+        const std::string P = g.dirNameFull + "tmp/" + base + "_" + suffix;
+        StoreFiles files;
+        if (!files.open(P)) {
+            files.close();
+            log("In MKQstorg   cannot write " + P);
+            forms::MsgBox("The grouped data files " + P + "*.txt" + kNewLine + "cannot be written");
+            continue;
+        }
+
+        const long s = dataSlot(f);
+        NormalisationInput in;
+        in.distCal = g.Dist(2);
+        in.transCal = g.Trans(2);
+        in.monitCal = g.Monit(2);
+        in.thickCal = g.Thick(2);
+        in.dist = g.Dist(s);
+        in.trans = g.Trans(s);
+        in.monit = g.Monit(s);
+        in.thick = g.Thick(s);
+        in.calav = g.calav;
+        in.icomax = g.icomax;
+        in.binning = g.binning;
+        in.Ecell = g.Ecell;
+        const Normalisation norm = normalisation(in);
+        g.geomMonTrans = norm.geomMonTrans;
+        if (norm.missingDataFactor) {
+            log("In MKQstorg   thickness, transmission or monitor of data file " + plainText(f) + " is 0");
+            forms::MsgBox("The thickness, transmission or monitor of data file " + plainText(f) +
+                          " is 0:" + kNewLine + "its grouped data are stored without normalisation (G = 1)");
+        }
+
+        for (const std::string& line : reportHeader(headerOf(f, norm))) files.report.printLine(line);
+
+        const std::vector<Point> points = pointsOf(f, m);
+        if (points.empty()) {
+            files.close();
+            forms::MsgBox("No intensity in file   " + P + ".txt");
+            continue;
+        }
+        RowScale scale;
+        // The readers never leave a monitor of 0; should one come, the columns per monitor stay defined.
+        scale.monitor = g.Monit(s) != 0 ? g.Monit(s) : 1.0f;
+        scale.G = norm.G;
+        scale.absFactor = g.absFactor;
+        scale.angle = g.imask == 4;
+        for (const Point& p : points) {
+            files.report.printLine(reportRow(p, scale));
+            files.q.printLine(qLine(p));
+            files.intensity.printLine(intensityLine(p));
+            files.curve.printLine(curveLine(p, scale));
+        }
+        if (!files.close()) {
+            log("In MKQstorg   writing " + P + " failed");
+            forms::MsgBox("The grouped data files " + P + "*.txt" + kNewLine + "could not be written whole");
+        }
+    }
+    return 0;
+}
+
+int16_t MKQstorg3(const std::string& path) {
+    log("MKQstorg3 begins");
+    const bool formatted = oneDimensionalLine(g.idsource, 0, 0, 0, 0).has_value();
+    if (!formatted) {
+        const long n = g.idsource - 1;
+        const std::string name =
+            n >= g.SourceNames.lbound() && n <= g.SourceNames.ubound() && !g.SourceNames(n).empty()
+                ? g.SourceNames(n)
+                : plainText(g.idsource);
+        log("In MKQstorg3  no one-dimensional format for the data source " + name);
+        forms::MsgBox("There is no one-dimensional file format for the data source " + name + ":" + kNewLine +
+                      path + " is not written");
+        return 1;
+    }
+    g.inxny = g.nx * g.ny;
+    g.nlim = static_cast<int16_t>(std::clamp<int32_t>(g.nxLim, 0, 32767));
+    if (g.nfile4 <= 0 || textio::isOpen(g.nfile4)) g.nfile4 = textio::freeFile();
+    if (g.nfile4 <= 0 || textio::open(g.nfile4, path, textio::OpenMode::Output) != textio::OpenStatus::Ok) {
+        log("In MKQstorg3  cannot write " + path);
+        forms::MsgBox("The file " + path + kNewLine + "cannot be written");
+        return 1;
+    }
+    for (int32_t j = 1; j <= g.nlim && j <= kPoints; ++j) {
+        float q = 0, I = 0, e = 0;
+        if (const auto mean = meanIntensity(j)) {
+            q = g.qnt(j);
+            I = *mean;
+            e = g.rnt(j);
+            if (g.calavnet == 0) g.calavnet = 1.0f;
+            if (g.Wnorm == "on") {
+                I /= g.calavnet;
+                e /= g.calavnet;
+            }
+        }
+        textio::printLine(g.nfile4, *oneDimensionalLine(g.idsource, q, I, e, j));
+    }
+    textio::close(g.nfile4);
+    return 0;
+}
+
+std::string batchOneDimensionalPath() {
+    return g.dirNameFull + g.Dir1DCorr + "/" + g.namePrefix + g.runName + g.suffix1D;
+}
+
+int16_t TStorgSuffixa_f() {
+    Form3& w = forms::form<Form3>();
+    const std::string suffix = w.TStorgSuffixa.Text();
+    if (refusedSuffix(suffix)) return 1;
+    history::appendRecord(history::storeQolmirRecord(suffix));
+    w.LStorgSuffixa.Visible(false);
+    w.TStorgSuffixa.Visible(false);
+    w.Cxystorg.Visible(true);
+    int16_t status = 0;
+    if (g.MODEPROG == "0" || g.MODEPROG == "V_QOLMIR1" || g.MODEPROG == "V_QOLMIR2") {
+        log("In TStorgSuffixa_f start of MKQstorg");
+        status = g.istat = MKQstorg();
+        log("In TStorgSuffixa_f end of MKQstorg");
+    } else if (g.MODEPROG == "V_QOLMIR3") {
+        log("In TStorgSuffixa_f start of MKQstorg3");
+        g.nfile4 = static_cast<int32_t>(textio::freeFile());
+        g.ConvBer = "yes";
+        status = g.istat = MKQstorg3(batchOneDimensionalPath());
+        log("In TStorgSuffixa_f end of MKQstorg3");
+    }
+    return status;
+}
+
+int16_t replayStoreRecord(const std::string& argumentLine) {
+    textio::TextReader in(argumentLine);
+    std::string suffix;
+    in.readItem(suffix);
+    forms::form<Form3>().TStorgSuffixa.Text(suffix);
+    return MKQstorg();
+}

@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "masking/curve_store.h"
+#include "masking/curves.h"
+#include "masking/ffilter.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/classic_input.h"
+#include "support/program_dir.h"
+#include "workspace/form3.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHeaderRow =
+    " rank    index  data/monit        error    data/norm    data/norm       error      "
+    "Icalc       raw data       error        Icalc     qx       qy        q ";
+const std::string kUnitsRow =
+    "                  QOLMIR         QOLMIR   scaled TAVLOK    TAVLOK      TAVLOK     "
+    "              scaled                    scaled";
+
+std::string lines(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& l : v) s += l + "\r\n";
+    return s;
+}
+
+bool wasShown(const std::string& message) {
+    const auto& m = forms::shownMessages();
+    return std::find(m.begin(), m.end(), message) != m.end();
+}
+
+struct StoredPoint {
+    long i;
+    float w, sum, err, model, qx, qy, q, x;
+};
+
+// The curve arrays as a regrouping leaves them: `ant` is set to a value no store may use.
+void setPoints(const std::vector<StoredPoint>& points) {
+    for (const StoredPoint& p : points) {
+        g.wnt(p.i) = p.w;
+        g.sumnt(p.i) = p.sum;
+        g.ant(p.i) = -77;
+        g.rnt(p.i) = p.err;
+        g.modnt(p.i) = p.model;
+        g.qxnt(p.i) = p.qx;
+        g.qynt(p.i) = p.qy;
+        g.qnt(p.i) = p.q;
+        g.graphX(p.i) = p.x;
+        g.xnt(p.i) = p.x;
+    }
+}
+
+} // namespace
+
+// One data file, /data/sample01.dat, of one curve of three points whose second holds no data, regrouped
+// with a rectangle; the workspace window loaded after the start-up.
+class CurveStoreTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        w = &forms::form<Form3>();
+        forms::clearMessages();
+        g.idebug = 0;
+        g.MODEPROG = "0";
+        g.Nbc = 4;
+        g.ndlu = 1;
+        g.nbCurves = 1;
+        g.npcurve = 360;
+        g.nlim = 3;
+        g.idimf = 2;
+        g.idsource = 1;
+        g.imask = 1;
+        g.nc(1) = "/data/empty.dat";
+        g.nc(2) = "/data/water.dat";
+        g.nc(3) = "/data/bck.dat";
+        g.nc(5) = g.C_fn(5) = "/data/sample01.dat";
+        g.Trans(1) = 0.94f;
+        g.Trans(2) = 0.52f;
+        g.Trans(3) = 1;
+        g.Trans(5) = 0.5f;
+        g.Monit(2) = 4;
+        g.Monit(5) = 2;
+        g.Dist(5) = 2000;
+        g.Thick(2) = g.Thick(5) = 0.1f;
+        g.nnormt = 1;
+        const int32_t ixm[] = {10, 20, 30, 40};
+        for (int v = 0; v < 4; ++v) g.IXM(v) = ixm[v];
+        g.geomPar(28) = g.geomPar(29) = 64.5f;
+        g.geomPar(3) = 6;
+        g.geomPar(6) = 2000;
+        g.geomPar(1) = 5;
+        g.radBC = 4;
+        g.Fw = 0;
+        g.calav = 2;
+        g.binning = 1;
+        g.Ecell = 5;
+        g.icomax = 3;
+        g.meanMask = 7.5f;
+        g.variance = 2.25f;
+        g.MSD = 1.5f;
+        g.msdRatio = 0.5477226f;
+        g.graphX.redim(0, 11520, 0.0f);
+        setPoints({{1, 2, 20, 0.5f, 0, 0.01f, 0.005f, 0.0125f, 1}, {3, 1, 4, 2, 3.5f, 0.02f, 0, 0.02f, 3}});
+        historyBefore = readTextFile(g.histoPath);
+        tmpBefore = tmpFiles();
+    }
+    std::string tmp(const std::string& name) const { return read("tmp/" + name); }
+    bool inTmp(const std::string& name) const { return fs::exists(path("tmp/" + name)); }
+    std::string recorded() const { return readTextFile(g.histoPath).substr(historyBefore.size()); }
+    std::vector<std::string> tmpFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path("tmp")))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    Form3* w = nullptr;
+    std::string historyBefore;
+    std::vector<std::string> tmpBefore;
+};
+
+TEST_F(CurveStoreTest, TheFourFilesOfADataFileWithoutCalibrationDistance) {
+    EXPECT_EQ(MKQstorg(), 0);
+    EXPECT_TRUE(forms::shownMessages().empty());
+    const std::vector<std::string> header = {
+        "data files                                                         transmissions",
+        "sample file        /data/sample01.dat     0.5",
+        "correction files ",
+        "buffer     file    /data/empty.dat     0.94",
+        "nnormt =  1",
+        "calibration file   /data/water.dat     0.52      Cell by cell calibration     ",
+        "background file    /data/bck.dat     1",
+        " ",
+        "mask type 1   coordinates 10 20 30 40 0 0 0 0 ",
+        "center coordinates  64.5 64.5",
+        "beam catcher size   4",
+        "wave-length         6",
+        "S-D distance in mm  2000",
+        "detector cell in mm 5",
+        "Abs units factor    0",
+        "geometry_mon_trans  0",
+        "calibration average 2",
+        "full solid angle    ",
+        "G_mon_trans/cal_av  1",
+        " ",
+        "In the filter : ",
+        "pixel number                   : 3.000",
+        "average intensity <I>          : 7.500",
+        "Variance  <(I-<I>)^2>           : 2.250",
+        "Mean Square Deviation sqrt(Var): 1.500",
+        "MSD/sqrt(<I>)                  : 0.548",
+        " ",
+        kHeaderRow,
+        kUnitsRow,
+    };
+    // Point 2 holds no data: no line in any file.
+    const std::vector<std::string> rows = {
+        "   1        1    5.0000000    0.2500000   10.0000000       20.000    0.5000000        0.000       "
+        "10.000        0.500        0.000   0.0100   0.0050   0.0125       10.000",
+        "   3        3    2.0000000    1.0000000    4.0000000        4.000    2.0000000        3.500        "
+        "4.000        2.000        3.500   0.0200   0.0000   0.0200        4.000",
+    };
+    std::vector<std::string> report = header;
+    report.insert(report.end(), rows.begin(), rows.end());
+    EXPECT_EQ(tmp("sample01_000F.txt"), lines(report));
+    EXPECT_EQ(tmp("sample01_000q.txt"), lines({"1 0.0125000", "3 0.0200000"}));
+    EXPECT_EQ(tmp("sample01_000I.txt"), lines({"10.000", "4.000"}));
+    EXPECT_EQ(tmp("sample01_000.txt"),
+              lines({"0.0125000  10.0000000  0.5000000", "0.0200000  4.0000000  2.0000000"}));
+    std::vector<std::string> added;
+    for (const std::string& name : tmpFiles())
+        if (std::find(tmpBefore.begin(), tmpBefore.end(), name) == tmpBefore.end()) added.push_back(name);
+    EXPECT_EQ(added, (std::vector<std::string>{"sample01_000.txt", "sample01_000F.txt", "sample01_000I.txt",
+                                               "sample01_000q.txt"}));
+    EXPECT_EQ(g.imultq, 3);
+}
+
+// With a calibration distance the normalised columns take G = geometry ratio / calibration average, and
+// the last column the absolute-units factor.
+TEST_F(CurveStoreTest, TheCalibratedFileTakesItsNormalisation) {
+    g.Dist(2) = 1000;
+    g.Trans(2) = 0.5f;
+    g.Fw = 0.5f;
+    EXPECT_EQ(MKQstorg(), 0);
+    const std::string report = tmp("sample01_000F.txt");
+    for (const char* line :
+         {"Abs units factor    0.5\r\n", "geometry_mon_trans  8\r\n", "calibration average 2\r\n",
+          "full solid angle    1.492078E-06\r\n", "G_mon_trans/cal_av  4\r\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+    EXPECT_NE(report.find(
+                  "   1        1    5.0000000    0.2500000   40.0000000       80.000    2.0000000        "
+                  "0.000       10.000        0.500        0.000   0.0100   0.0050   0.0125        5.000\r\n"),
+              std::string::npos);
+    EXPECT_EQ(tmp("sample01_000.txt"),
+              lines({"0.0125000  40.0000000  2.0000000", "0.0200000  16.0000000  8.0000000"}));
+    EXPECT_EQ(g.geomMonTrans, 8.0f);
+    EXPECT_EQ(g.absFactor, 0.5f);
+}
+
+// The interactive input keeps the role files in their slots only: the report names them from there.
+TEST_F(CurveStoreTest, TheReportNamesTheRoleFilesChosen) {
+    g.nc(1) = g.nc(2) = g.nc(3) = "";
+    g.C_fn(1) = "/data/ec.dat";
+    g.C_fn(2) = "/data/w.dat";
+    g.C_fn(3) = "/data/old_background.dat";
+    g.iRefFile = g.iCalFile = 1;
+    g.iBckFile = 0;
+    EXPECT_EQ(MKQstorg(), 0);
+    const std::string report = tmp("sample01_000F.txt");
+    for (const char* line :
+         {"\r\nbuffer     file    /data/ec.dat     0.94\r\n", "\r\ncalibration file   /data/w.dat     0.52 ",
+          "\r\nbackground file         1\r\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+}
+
+// A data file without thickness cannot be normalised: a warning, and its curves as they are (G = 1).
+TEST_F(CurveStoreTest, AZeroThicknessIsWarnedAndLeavesTheDataUnscaled) {
+    g.Dist(2) = 1000;
+    g.Thick(5) = 0;
+    EXPECT_EQ(MKQstorg(), 0);
+    EXPECT_TRUE(wasShown("The thickness, transmission or monitor of data file 1 is 0:\n\r"
+                         "its grouped data are stored without normalisation (G = 1)"));
+    const std::string report = tmp("sample01_000F.txt");
+    EXPECT_NE(report.find("geometry_mon_trans  0\r\n"), std::string::npos);
+    EXPECT_NE(report.find("full solid angle    \r\nG_mon_trans/cal_av  1\r\n"), std::string::npos);
+    EXPECT_EQ(tmp("sample01_000.txt"),
+              lines({"0.0125000  10.0000000  0.5000000", "0.0200000  4.0000000  2.0000000"}));
+    EXPECT_EQ(g.geomMonTrans, 0.0f);
+}
+
+TEST_F(CurveStoreTest, BaseNames) {
+    const struct {
+        const char* path;
+        bool whole;
+        const char* base;
+    } cases[] = {
+        {"/data/sample01.dat", false, "sample01"},
+        {"C:\\data\\sample01.dat", false, "sample01"},
+        {"/data/sample.dat.txt", false, "sample.dat"},
+        {"/ill/012345", true, "012345"},
+        {"/ill/run.001", true, "run.001"},
+        {"noext", false, "noext"},
+        {"/data/.hidden", false, ".hidden"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(curvestore::baseName(c.path, c.whole), c.base) << c.path;
+    EXPECT_EQ(curvestore::uniqueNames({"sample", "Sample", "sample_2", "other", "sample"}),
+              (std::vector<std::string>{"sample", "Sample_3", "sample_2", "other", "sample_4"}));
+
+    g.nc(5) = "/data/sample.dat.txt";
+    EXPECT_EQ(MKQstorg(), 0);
+    for (const char* name :
+         {"sample.dat_000F.txt", "sample.dat_000q.txt", "sample.dat_000I.txt", "sample.dat_000.txt"})
+        EXPECT_TRUE(inTmp(name)) << name;
+}
+
+// Two data files of one base name keep apart; a data file without data is reported and passed over, the
+// files after it are stored.
+TEST_F(CurveStoreTest, EachDataFileIsStoredUnderItsOwnName) {
+    g.ndlu = 3;
+    g.nbCurves = 3;
+    g.nc(5) = "/a/sample.dat";
+    g.nc(6) = "/b/sample.dat";
+    g.nc(7) = "/c/sample.dat";
+    g.Monit(6) = g.Monit(7) = 1;
+    // File 2 (points 361..363) has none; file 3 one point at 721.
+    setPoints({{721, 1, 9, 3, 0, 0, 0, 0.03f, 721}});
+    EXPECT_EQ(MKQstorg(), 0);
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(forms::shownMessages()[0], "No intensity in file   " + path("tmp/sample_2_000.txt"));
+    EXPECT_EQ(tmp("sample_000I.txt"), lines({"10.000", "4.000"}));
+    EXPECT_EQ(tmp("sample_2_000I.txt"), "");
+    EXPECT_EQ(tmp("sample_2_000F.txt").substr(0, 20), "data files          ");
+    EXPECT_EQ(tmp("sample_3_000I.txt"), lines({"9.000"}));
+    EXPECT_EQ(tmp("sample_3_000q.txt"), lines({"721 0.0300000"}));
+}
+
+// The sector_Angle column shows the angle, without the key offsets of the file and of the sector.
+TEST_F(CurveStoreTest, TheAngleColumnHoldsTheAngle) {
+    g.imask = 4;
+    g.ndlu = 2;
+    g.nbCurves = 4;
+    g.npixfile = 500000;
+    g.nlim = 1;
+    g.nc(6) = "/data/sample02.dat";
+    g.Monit(6) = 1;
+    // Point 1 of sector 2 of file 2.
+    const long i = (1 * 2 + 1) * 360 + 1;
+    setPoints({{i, 1, 6, 1, 0, 0, 0, 0.05f, 0}});
+    g.xnt(i) = 500000 + 360 + 45.5f;
+    EXPECT_EQ(MKQstorg(), 0);
+    const std::string report = tmp("sample02_000F.txt");
+    EXPECT_NE(report.find(" rank    angle  data/monit"), std::string::npos);
+    EXPECT_NE(report.find("\r\n   1    45.50    6.0000000"), std::string::npos);
+    EXPECT_EQ(tmp("sample02_000.txt"), lines({"45.50  6.0000000  1.0000000"}));
+}
+
+TEST_F(CurveStoreTest, SuffixesThatLeaveTmpAreRefused) {
+    for (const char* good : {"000", "a.b", "x_1", ""}) EXPECT_FALSE(curvestore::suffixRefusal(good)) << good;
+    const std::vector<std::string> before = tmpFiles();
+    for (const char* bad : {"../x", "a/b", "a\\b", "c:x", "..", "a..b"}) {
+        SCOPED_TRACE(bad);
+        forms::clearMessages();
+        w->Cxystorg_Click();
+        w->TStorgSuffixa.Text(bad);
+        EXPECT_EQ(TStorgSuffixa_f(), 1);
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        EXPECT_EQ(forms::shownMessages()[0], *curvestore::suffixRefusal(bad));
+        // Nothing recorded or written; the suffix can be typed again.
+        EXPECT_EQ(recorded(), "");
+        EXPECT_TRUE(w->TStorgSuffixa.Visible());
+        forms::clearMessages();
+        EXPECT_EQ(replayStoreRecord(bad), 1);
+        EXPECT_EQ(forms::shownMessages().size(), 1u);
+    }
+    EXPECT_EQ(tmpFiles(), before);
+    EXPECT_FALSE(fs::exists(path("x_000F.txt")));
+    EXPECT_EQ(curvestore::suffixRefusal("../x").value(),
+              "The suffix \"../x\" cannot be used:\n\rthe grouped data files are named after it in the tmp "
+              "directory,\n\rso it may hold no \"/\", \"\\\", \":\" or \"..\"");
+}
+
+// The store controls: "store group" gives way to the suffix; the label stores, records the step and puts
+// the button back; Enter in the box stores in the ordinary mode.
+TEST_F(CurveStoreTest, TheStoreControls) {
+    EXPECT_EQ(w->Cxystorg.ToolTipText(), "Record the grouped data in files in the  tmp  directory");
+    EXPECT_EQ(w->TStorgSuffixa.ToolTipText(), "Suffix for the grouped data files");
+    g.nseqrank = 1;
+    w->Cxystorg.Visible(true);
+    w->Cxystorg_Click();
+    EXPECT_FALSE(w->Cxystorg.Visible());
+    EXPECT_TRUE(w->LStorgSuffixa.Visible());
+    EXPECT_TRUE(w->TStorgSuffixa.Visible());
+
+    w->TStorgSuffixa.Text("abc");
+    w->LStorgSuffixa_Click();
+    EXPECT_EQ(recorded(), "Store QOLMIR\r\nabc\r\n");
+    EXPECT_TRUE(inTmp("sample01_abcF.txt"));
+    EXPECT_TRUE(w->Cxystorg.Visible());
+    EXPECT_FALSE(w->LStorgSuffixa.Visible());
+    EXPECT_FALSE(w->TStorgSuffixa.Visible());
+
+    // A second store through the label records the step once; Enter records its own step.
+    w->Cxystorg_Click();
+    w->LStorgSuffixa_Click();
+    g.MODEPROG = "V_QOLMIR3";
+    w->TStorgSuffixa.Text("xyz");
+    int key = 13;
+    w->TStorgSuffixa_KeyPress(key);
+    EXPECT_EQ(g.MODEPROG, "0");
+    EXPECT_TRUE(inTmp("sample01_xyz.txt"));
+    EXPECT_EQ(read("datv/store_seq.txt"), "Store_group\r\nStore_file\r\n");
+    EXPECT_EQ(recorded(), "Store QOLMIR\r\nabc\r\nStore QOLMIR\r\nabc\r\nStore QOLMIR\r\nxyz\r\n");
+
+    // Another mode writes no curve file, only the record.
+    g.MODEPROG = " ";
+    const auto files = tmpFiles();
+    w->TStorgSuffixa.Text("blank");
+    EXPECT_EQ(TStorgSuffixa_f(), 0);
+    EXPECT_EQ(tmpFiles().size(), files.size());
+}
+
+// A replayed record puts its suffix into the box and stores, without recording the step again.
+TEST_F(CurveStoreTest, AReplayedRecordStoresWithItsSuffix) {
+    EXPECT_EQ(replayStoreRecord("007"), 0);
+    EXPECT_EQ(w->TStorgSuffixa.Text(), "007");
+    EXPECT_TRUE(inTmp("sample01_007F.txt"));
+    EXPECT_EQ(recorded(), "");
+}
+
+TEST_F(CurveStoreTest, OneDimensionalLinesOfTheBerlinAndLaboratorySources) {
+    using curvestore::oneDimensionalLine;
+    EXPECT_EQ(oneDimensionalLine(8, 0.0125f, 10, 0.5f, 1), " 1.250e-02,  1.000e+01,  5.000e-01,  0.000e+00");
+    EXPECT_EQ(oneDimensionalLine(8, 0, 0, 0, 2), " 0.000e+00,  0.000e+00,  0.000e+00,  0.000e+00");
+    EXPECT_EQ(oneDimensionalLine(1, 0.0125f, -10, 0.5f, 7), " 1.250e-02 -1.000e+01  5.000e-01  0.000e+00 7");
+    EXPECT_EQ(oneDimensionalLine(2, 0, 0, 0, 12), " 0.000e+00  0.000e+00  0.000e+00  0.000e+00 12");
+    EXPECT_FALSE(oneDimensionalLine(5, 1, 1, 1, 1));
+}
+
+// The batch correction's file: every point of the first curve, one with no data as zeros, divided by
+// the net calibration average under water normalisation.
+TEST_F(CurveStoreTest, TheBatchRunsFileInTheOneDimensionalFormat) {
+    g.MODEPROG = "V_QOLMIR3";
+    g.nxLim = 3;
+    g.Wnorm = "on";
+    g.calavnet = 2;
+    g.namePrefix = "D";
+    g.runName = "0001234";
+    fs::create_directory(path("data_corr_1D"));
+    for (int16_t source : {8, 1}) {
+        g.idsource = source;
+        EXPECT_EQ(TStorgSuffixa_f(), 0);
+        const std::string expected = source == 8 ? lines({" 1.250e-02,  5.000e+00,  2.500e-01,  0.000e+00",
+                                                          " 0.000e+00,  0.000e+00,  0.000e+00,  0.000e+00",
+                                                          " 2.000e-02,  2.000e+00,  1.000e+00,  0.000e+00"})
+                                                 : lines({" 1.250e-02  5.000e+00  2.500e-01  0.000e+00 1",
+                                                          " 0.000e+00  0.000e+00  0.000e+00  0.000e+00 2",
+                                                          " 2.000e-02  2.000e+00  1.000e+00  0.000e+00 3"});
+        EXPECT_EQ(read("data_corr_1D/D0001234.003"), expected) << source;
+    }
+    EXPECT_EQ(g.ConvBer, "yes");
+    EXPECT_EQ(g.nlim, 3);
+    EXPECT_EQ(recorded(), "Store QOLMIR\r\n000\r\nStore QOLMIR\r\n000\r\n");
+
+    // A source without a one-dimensional format is told so; nothing is written.
+    fs::remove(path("data_corr_1D/D0001234.003"));
+    g.idsource = 5;
+    g.SourceNames(4) = "ID01_ID02_(ESRF)";
+    EXPECT_EQ(TStorgSuffixa_f(), 1);
+    EXPECT_TRUE(wasShown("There is no one-dimensional file format for the data source ID01_ID02_(ESRF):\n\r" +
+                         path("data_corr_1D/D0001234.003") + " is not written"));
+    EXPECT_FALSE(fs::exists(path("data_corr_1D/D0001234.003")));
+}
+
+namespace {
+
+void pixel(long p, int32_t x, int32_t y, double a, double var) {
+    g.ixPix(p) = x;
+    g.iyPix(p) = y;
+    g.absPix(p) = x;
+    g.aPix(p) = a;
+    g.varPix(p) = var;
+    g.wPix(p) = 1;
+}
+
+} // namespace
+
+// What is stored does not depend on the ordinate the graph shows: a regrouping of detector data and the
+// points of a curve read, each with the linear ordinate and with others.
+TEST_F(CurveStoreTest, TheStoredIntensityIsIndependentOfTheOrdinateShown) {
+    auto storedWith = [&](int16_t ordinate, int16_t (*compute)()) {
+        g.iscalOrdi = g.iscalAbs = 1;
+        g.iscalOrdi = ordinate;
+        EXPECT_EQ(compute(), 0);
+        EXPECT_EQ(MKQstorg(), 0);
+        return tmp("sample01_000F.txt") + tmp("sample01_000I.txt") + tmp("sample01_000.txt");
+    };
+    auto regroup = [] {
+        for (long i = 1; i <= 11520; ++i) g.errnt(i) = g.wnt(i) = g.bnt(i) = 0;
+        return PGRGCALC2();
+    };
+
+    // A rectangle over columns 10 and 11 of a 128 x 128 map.
+    g.idimformat = 2;
+    g.nx = g.ny = 128;
+    g.imult = 2;
+    g.npixfile = 1000001;
+    g.Centre(5) = g.Centre(25) = 64;
+    g.ratioEmb(5) = 1;
+    g.pil = 1;
+    g.ratioCellDist = 0.01;
+    g.iiq = 1;
+    g.xyscale(1) = 1;
+    g.xmin = 0;
+    g.nlim = 20;
+    g.icomax = 4;
+    pixel(1, 10, 30, 4, 1);
+    pixel(2, 10, 31, 6, 4);
+    pixel(3, 10, 40, 11, 9);
+    pixel(4, 11, 30, 8, 16);
+    g.pixelListGen = 0;
+    const std::string linear = storedWith(1, regroup);
+    EXPECT_NE(linear.find("\r\n  10       10    3.5000000"), std::string::npos) << linear;
+    for (int16_t ordinate : {2, 3, 4}) EXPECT_EQ(storedWith(ordinate, regroup), linear) << ordinate;
+
+    // Curve points read: intensity 100 / i at Q = 0.01 i.
+    g.idimf = g.idimformat = 1;
+    g.imask = 3;
+    g.iiq = 2;
+    g.qext = "OFF";
+    for (long i = 1; i <= 20; ++i) {
+        g.xnt(i) = static_cast<float>(i);
+        g.amt(i) = 100.0f / i;
+        g.rnt(i) = 1;
+        g.jfnt(i) = 1;
+        g.graphX(i) = g.absPoint(i) = 0.01f * i;
+    }
+    auto points = [] {
+        for (long i = 1; i <= 11520; ++i) g.wnt(i) = 0;
+        return PGRGCALC1();
+    };
+    const std::string read1D = storedWith(1, points);
+    EXPECT_NE(read1D.find("\r\n   4        0   12.5000000"), std::string::npos) << read1D;
+    for (int16_t ordinate : {3, 4}) EXPECT_EQ(storedWith(ordinate, points), read1D) << ordinate;
+    // The Q of a point read is its abscissa.
+    EXPECT_EQ(tmp("sample01_000q.txt").substr(0, 13), "1 0.0100000\r\n");
+    EXPECT_FLOAT_EQ(g.qnt(20), 0.2f);
+}
+
+// The regrouping modes store the curve of the data shown as soon as their ring is applied.
+class StoreOnTheSampleTest : public ClassicSampleTest {};
+
+TEST_F(StoreOnTheSampleTest, TheRegroupingModesStoreTheirCurve) {
+    g.MODEPROG = "V_QOLMIR1";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    const std::string report = read("tmp/KQsphere_000F.txt");
+    EXPECT_EQ(report.substr(0, 18), "data files        ");
+    // The ring's points, each a row after the 29 header lines.
+    EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 29 + 20);
+    EXPECT_NE(readTextFile(g.histoPath).find("Store QOLMIR\r\n000\r\n"), std::string::npos);
+}
