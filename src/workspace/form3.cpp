@@ -10,6 +10,7 @@
 #include "graphics/virtual_dc.h"
 #include "input_classic/display_choice.h"
 #include "masking/ffilter.h"
+#include "masking/fhole.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
@@ -142,6 +143,8 @@ Form3::Form3() : forms::Form("Form3") {
     PictureCapture.Visible(false);
 
     Bfilter.onClick = [this] { Bfilter_Click(); };
+    CHole.onClick = [this] { CHole_Click(); };
+    Chole2.onClick = [this] { Chole2_Click(); };
 }
 
 void Form3::Form_Load() {
@@ -323,4 +326,12 @@ void Form3::Bfilter_Click() {
     forms::form<FFilter>().Show();
     log(" ");
     log("In BFilter_Click   MP=" + plainText(g.MP) + "  iOldProcess=" + plainText(g.iOldProcess));
+}
+
+void Form3::CHole_Click() {
+    openHoleWindow();
+}
+
+void Form3::Chole2_Click() {
+    g.istat = holeGo();
 }

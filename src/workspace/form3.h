@@ -73,4 +73,7 @@ public:
 
     // "mask/filter": shows the filter window.
     void Bfilter_Click();
+    // "hole": the hole window in its initial state; "Go": the hole of datv/Hole.txt applied again.
+    void CHole_Click();
+    void Chole2_Click();
 };
