@@ -286,8 +286,8 @@ int16_t applyHoleLine(const std::string& line, bool go) {
 
 FHole::FHole() : forms::Form("FHole") {
     Caption("Form2");
-    setGeometryTwips(0, 0, 7800, 3900);
-    setCentred(true);
+    // Low on the left, over the graph: the map stays free for the points clicked on it.
+    setGeometryTwips(600, 8400, 7800, 3900);
 
     CRestRemPix.Caption("Restore removed pixels");
     CRestRemPix.Move(240, 240, 2535, 495);
