@@ -13,6 +13,7 @@
 #include "graphics/map_renderer.h"
 #include "masking/curve_store.h"
 #include "masking/curves.h"
+#include "masking/fhole.h"
 #include "masking/filter.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -355,8 +356,9 @@ void FFilter::Cset0_Click() {
     for (int i = 0; i < filter::kBoxes; ++i) Tfilter[i].Text("0 ");
 }
 
-// The hole window opens from here once it exists.
-void FFilter::C_hole_Click() {}
+void FFilter::C_hole_Click() {
+    openHoleWindow();
+}
 
 void FFilter::FCcancel_Click() {
     Hide();

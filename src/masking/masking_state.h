@@ -46,6 +46,15 @@ struct MaskingState {
     int16_t inOutHole = 0; // 1: remove the cells inside the holes
     int16_t iholeDone = 0;
     int16_t bHoleGo = 0;
+    // The hole being entered: its shape text, the point count of each slot, the number of the point
+    // expected next, typed ("C") or clicked ("M") points, the cell just typed or clicked and the points
+    // taken so far (x1, y1 ... x6, y6). holeInProgress is 1 from the choice of a shape until its hole
+    // is applied: a new choice then takes the same slot again.
+    Array1<int16_t> holeNpt{1, 12};
+    std::string holeShape, holeMode;
+    int16_t ipthole = 0, ixCell = 0, iyCell = 0;
+    Array1<float> holePts{1, 12};
+    int16_t holeInProgress = 0;
 
     // Pixels removed by the beam-catcher mask and the holes, with the intensity each had, in removal
     // order; removedMark(index) is the pixel's own index once removed, 0 otherwise. Sized to the sample

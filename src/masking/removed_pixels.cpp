@@ -2,14 +2,18 @@
 
 #include "state/program_state.h"
 
-void removePixel(int32_t index) {
-    if (g.removedMark(index) == 0 && g.nremoved < g.iremoved.ubound()) {
+bool removePixel(int32_t index) {
+    if (index < 1 || index > g.SampleInt.ubound() || index > g.removedMark.ubound()) return false;
+    if (g.removedMark(index) == 0) {
+        // A value that could not be kept is not wiped out.
+        if (g.nremoved >= g.iremoved.ubound() || g.nremoved >= g.vremoved.ubound()) return false;
         ++g.nremoved;
         g.iremoved(g.nremoved) = index;
         g.vremoved(g.nremoved) = g.SampleInt(index);
         g.removedMark(index) = index;
     }
     g.SampleInt(index) = 0;
+    return true;
 }
 
 int16_t resetRemovedPixels() {

@@ -13,6 +13,7 @@
 #include "input_classic/display_choice.h"
 #include "masking/curve_store.h"
 #include "masking/ffilter.h"
+#include "masking/fhole.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
@@ -152,6 +153,8 @@ Form3::Form3() : forms::Form("Form3") {
     Cxystorg.onClick = [this] { Cxystorg_Click(); };
     LStorgSuffixa.onClick = [this] { LStorgSuffixa_Click(); };
     TStorgSuffixa.onKeyPress = [this](int& key) { TStorgSuffixa_KeyPress(key); };
+    CHole.onClick = [this] { CHole_Click(); };
+    Chole2.onClick = [this] { Chole2_Click(); };
 }
 
 void Form3::Form_Load() {
@@ -367,4 +370,12 @@ void Form3::TStorgSuffixa_KeyPress(int& key) {
     g.MODEPROG = "0";
     g.lstat = TStorgSuffixa_f();
     if (g.lstat == 0) recordStoreStep(std::string(seqstep::StoreFile));
+}
+
+void Form3::CHole_Click() {
+    openHoleWindow();
+}
+
+void Form3::Chole2_Click() {
+    g.istat = holeGo();
 }

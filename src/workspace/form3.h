@@ -80,4 +80,7 @@ public:
     void Cxystorg_Click();
     void LStorgSuffixa_Click();
     void TStorgSuffixa_KeyPress(int& key);
+    // "hole": the hole window in its initial state; "Go": the hole of datv/Hole.txt applied again.
+    void CHole_Click();
+    void Chole2_Click();
 };
