@@ -142,6 +142,14 @@ Form3::Form3() : forms::Form("Form3") {
     PictureCapture.Visible(false);
 
     Bfilter.onClick = [this] { Bfilter_Click(); };
+    pct.onMouseDown = [this](int button, int shift, double x, double y) {
+        pct_MouseDown(static_cast<int16_t>(button), static_cast<int16_t>(shift), static_cast<float>(x),
+                      static_cast<float>(y));
+    };
+    PGraph.onMouseDown = [this](int button, int shift, double x, double y) {
+        PGraph_MouseDown(static_cast<int16_t>(button), static_cast<int16_t>(shift), static_cast<float>(x),
+                         static_cast<float>(y));
+    };
 }
 
 void Form3::Form_Load() {

@@ -73,4 +73,9 @@ public:
 
     // "mask/filter": shows the filter window.
     void Bfilter_Click();
+
+    // Read-outs of a click on the map picture (graphics/map_readout.cpp) and on the graph
+    // (graphics/graph_readout.cpp); x and y in pixels of the picture. Every mouse button acts alike.
+    void pct_MouseDown(int16_t button, int16_t shift, float x, float y);
+    void PGraph_MouseDown(int16_t button, int16_t shift, float x, float y);
 };
