@@ -36,7 +36,8 @@ bool browsesFiles(int16_t idsource) {
     return idsource <= 3 || idsource == 6 || idsource == 8 || idsource == 15;
 }
 
-constexpr int kColorHighlight = 13; // system colour of selected items
+constexpr int kColorHighlight = 13;  // system colour of selected items
+constexpr int kColorButtonFace = 15; // system colour of buttons and labels
 constexpr int32_t kDarkRed = forms::RGB(192, 0, 0);
 
 } // namespace
@@ -89,6 +90,8 @@ Form3::Form3() : forms::Form("Form3") {
     LXmax.Caption("x=");
     LYMax.Caption("y=");
     LabelColScale.Move(640, 586, 140, 14);
+    // Opaque, as a label is by default: its value stays readable over a dark map.
+    LabelColScale.BackColor(static_cast<int32_t>(gdi::GetSysColor(kColorButtonFace)));
     LabelColScale.Visible(false);
     LModelData.Move(10, 576, 200, 20);
     LModelData.Visible(false);
