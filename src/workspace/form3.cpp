@@ -41,7 +41,8 @@ bool browsesFiles(int16_t idsource) {
     return idsource <= 3 || idsource == 6 || idsource == 8 || idsource == 15;
 }
 
-constexpr int kColorHighlight = 13; // system colour of selected items
+constexpr int kColorHighlight = 13;  // system colour of selected items
+constexpr int kColorButtonFace = 15; // system colour of buttons and labels
 constexpr int32_t kDarkRed = forms::RGB(192, 0, 0);
 
 } // namespace
@@ -94,6 +95,8 @@ Form3::Form3() : forms::Form("Form3") {
     LXmax.Caption("x=");
     LYMax.Caption("y=");
     LabelColScale.Move(640, 586, 140, 14);
+    // Opaque, as a label is by default: its value stays readable over a dark map.
+    LabelColScale.BackColor(static_cast<int32_t>(gdi::GetSysColor(kColorButtonFace)));
     LabelColScale.Visible(false);
     LModelData.Move(10, 576, 200, 20);
     LModelData.Visible(false);
@@ -155,6 +158,14 @@ Form3::Form3() : forms::Form("Form3") {
     TStorgSuffixa.onKeyPress = [this](int& key) { TStorgSuffixa_KeyPress(key); };
     CHole.onClick = [this] { CHole_Click(); };
     Chole2.onClick = [this] { Chole2_Click(); };
+    pct.onMouseDown = [this](int button, int shift, double x, double y) {
+        pct_MouseDown(static_cast<int16_t>(button), static_cast<int16_t>(shift), static_cast<float>(x),
+                      static_cast<float>(y));
+    };
+    PGraph.onMouseDown = [this](int button, int shift, double x, double y) {
+        PGraph_MouseDown(static_cast<int16_t>(button), static_cast<int16_t>(shift), static_cast<float>(x),
+                         static_cast<float>(y));
+    };
 }
 
 void Form3::Form_Load() {

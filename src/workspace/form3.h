@@ -83,4 +83,9 @@ public:
     // "hole": the hole window in its initial state; "Go": the hole of datv/Hole.txt applied again.
     void CHole_Click();
     void Chole2_Click();
+
+    // Read-outs of a click on the map picture (graphics/map_readout.cpp) and on the graph
+    // (graphics/graph_readout.cpp); x and y in pixels of the picture. Every mouse button acts alike.
+    void pct_MouseDown(int16_t button, int16_t shift, float x, float y);
+    void PGraph_MouseDown(int16_t button, int16_t shift, float x, float y);
 };
