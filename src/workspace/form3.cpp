@@ -7,6 +7,7 @@
 #include "app/logs.h"
 #include "app/palette.h"
 #include "graphics/colour_index.h"
+#include "graphics/fmenumap.h"
 #include "graphics/virtual_dc.h"
 #include "input_classic/display_choice.h"
 #include "masking/ffilter.h"
@@ -80,6 +81,7 @@ Form3::Form3() : forms::Form("Form3") {
 
     FramePct[3].Caption("data map");
     CMenuMap.Caption("Menu");
+    CMenuMap.ToolTipText("Menu for Map display");
     CMenuMap.Move(10000, 0, 1000, 255);
     pct.BackColor(forms::RGB(255, 255, 255));
     pct.Cls();
@@ -142,6 +144,7 @@ Form3::Form3() : forms::Form("Form3") {
     PictureCapture.Visible(false);
 
     Bfilter.onClick = [this] { Bfilter_Click(); };
+    CMenuMap.onClick = [this] { CMenuMap_Click(); };
 }
 
 void Form3::Form_Load() {
@@ -323,4 +326,8 @@ void Form3::Bfilter_Click() {
     forms::form<FFilter>().Show();
     log(" ");
     log("In BFilter_Click   MP=" + plainText(g.MP) + "  iOldProcess=" + plainText(g.iOldProcess));
+}
+
+void Form3::CMenuMap_Click() {
+    showMapMenu();
 }

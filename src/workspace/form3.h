@@ -73,4 +73,6 @@ public:
 
     // "mask/filter": shows the filter window.
     void Bfilter_Click();
+    // "Menu": shows the map settings window with its panel preset.
+    void CMenuMap_Click();
 };
