@@ -1,5 +1,7 @@
 #include "graphics/fmenumap.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <array>
 #include <cfloat>
@@ -401,6 +403,7 @@ void FMenuMap::CrotMap_Click() {
         log("In FCOK_Click  call DrawGraph");
         g.lstat = DRAWGRAPH();
     }
+    keepInFront();
 }
 
 void FMenuMap::MenuMapText_KeyPress(int& key) {
@@ -409,6 +412,12 @@ void FMenuMap::MenuMapText_KeyPress(int& key) {
     workspace.DrawText.Text(MenuMapText.Text());
     workspace.DrawText.Visible(true);
     Hide();
+}
+
+// The redraws show the workspace window, which comes up over this one: the window stays open, so it
+// comes back in front where the user left it.
+void FMenuMap::keepInFront() {
+    if (Visible() && widget()) widget()->raise();
 }
 
 // ---- The panel
@@ -517,6 +526,7 @@ void FMenuMap::CtransOK_Click() {
         // The input form has said what it refused; the data shown are those of the last good input.
         if (g.istat != 0) return;
         if (g.icod >= 3) g.istat = forms::form<FFilter>().FCOK_f();
+        keepInFront();
     } else {
         for (int r = 1; r <= kRows; ++r) g.MapScale(r) = values[r];
         log(" ");
@@ -533,6 +543,7 @@ void FMenuMap::CtransOK_Click() {
         }
         forms::form<Form3>().pct.Cls();
         showChangedData();
+        keepInFront();
     }
     for (int r = 1; r <= kRows; ++r) g.MapScale(r) = 1.0f;
 }
@@ -557,6 +568,7 @@ void FMenuMap::CrestoreScales_Click() {
         g.MapScaleDone(r) = 1.0f;
     }
     showChangedData();
+    keepInFront();
 }
 
 // ---- Shared with the workspace window and the replay

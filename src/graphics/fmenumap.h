@@ -91,6 +91,7 @@ public:
     forms::VScrollBar& rowBar(int row);
 
 private:
+    void keepInFront();
     bool barSetByValue_ = false; // a value off the bar is being shown: the change step keeps it
 };
 
