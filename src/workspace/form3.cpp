@@ -9,6 +9,7 @@
 #include "app/seq_steps.h"
 #include "app/serial_run.h"
 #include "graphics/colour_index.h"
+#include "graphics/fmenumap.h"
 #include "graphics/virtual_dc.h"
 #include "input_classic/display_choice.h"
 #include "masking/curve_store.h"
@@ -86,6 +87,7 @@ Form3::Form3() : forms::Form("Form3") {
 
     FramePct[3].Caption("data map");
     CMenuMap.Caption("Menu");
+    CMenuMap.ToolTipText("Menu for Map display");
     CMenuMap.Move(10000, 0, 1000, 255);
     pct.BackColor(forms::RGB(255, 255, 255));
     pct.Cls();
@@ -166,6 +168,7 @@ Form3::Form3() : forms::Form("Form3") {
         PGraph_MouseDown(static_cast<int16_t>(button), static_cast<int16_t>(shift), static_cast<float>(x),
                          static_cast<float>(y));
     };
+    CMenuMap.onClick = [this] { CMenuMap_Click(); };
 }
 
 void Form3::Form_Load() {
@@ -389,4 +392,8 @@ void Form3::CHole_Click() {
 
 void Form3::Chole2_Click() {
     g.istat = holeGo();
+}
+
+void Form3::CMenuMap_Click() {
+    showMapMenu();
 }

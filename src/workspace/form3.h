@@ -88,4 +88,6 @@ public:
     // (graphics/graph_readout.cpp); x and y in pixels of the picture. Every mouse button acts alike.
     void pct_MouseDown(int16_t button, int16_t shift, float x, float y);
     void PGraph_MouseDown(int16_t button, int16_t shift, float x, float y);
+    // "Menu": shows the map settings window with its panel preset.
+    void CMenuMap_Click();
 };

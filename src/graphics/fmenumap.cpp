@@ -1,0 +1,655 @@
+#include "graphics/fmenumap.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "app/logs.h"
+#include "app/numeric_text.h"
+#include "app/palette.h"
+#include "app/serial_run.h"
+#include "graphics/graph_renderer.h"
+#include "graphics/map_layout.h"
+#include "graphics/map_menu.h"
+#include "graphics/map_renderer.h"
+#include "graphics/virtual_dc.h"
+#include "input_classic/display_choice.h"
+#include "input_classic/fenterdata.h"
+#include "masking/curves.h"
+#include "masking/ffilter.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "reduction/read_files.h"
+#include "state/program_state.h"
+#include "workspace/form3.h"
+
+namespace {
+
+const char* const kNewLine = "\n\r";
+constexpr int kEnter = 13;
+constexpr int kRows = 4;
+
+const std::string kMapStep = "MAPparameters";
+const std::string kTransmissions = "Transmissions";
+const std::string kScales = "Scales";
+
+// Captions of the three switches, off and on.
+const char* const kScalesOff = "Map_scales_off";
+const char* const kScalesOn = "Map_scales_on";
+const char* const kUnitCell = "Map_Unit:_cell";
+const char* const kUnitQ = "Map_Unit:_A-1";
+const char* const kGridOff = "Map_grid_off";
+const char* const kGridOn = "Map_grid_on";
+
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
+
+bool transmissionsMode() {
+    return g.MenuMapMode == kTransmissions;
+}
+bool scalesMode() {
+    return g.MenuMapMode == kScales;
+}
+
+// The per-file element whose transmission row r (1 to 4) edits: the first data file, the reference,
+// the calibration, the background.
+long transmissionSlot(int row) {
+    return row == 1 ? g.Nbc + 1 : row - 1;
+}
+
+// The value behind row r in the current mode; none in a mode the panel does not know.
+float* rowValue(int row) {
+    if (transmissionsMode()) return &g.Trans(transmissionSlot(row));
+    if (scalesMode()) return &g.MapScale(row);
+    return nullptr;
+}
+
+// The data-input box that receives the transmission of row r.
+forms::TextBox& inputBox(FEnterData& f, int row) {
+    switch (row) {
+    case 1:
+        return f.TData1[0];
+    case 2:
+        return f.TReference;
+    case 3:
+        return f.TCalibration;
+    default:
+        return f.TBackground;
+    }
+}
+
+bool blank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// A number typed in a box: the program's character check, then the whole text must read as one number.
+// A refusal is said in a message; nothing comes back.
+std::optional<float> typedNumber(const std::string& text) {
+    const std::string checked = checkNumText(text, g.nValidNum);
+    if (g.badChar != "0") {
+        forms::MsgBox("There is an invalid character:  " + g.badChar + kNewLine + text);
+        return std::nullopt;
+    }
+    const std::optional<double> v = blank(checked) ? std::nullopt : strictNumber(checked);
+    if (!v || !(std::fabs(*v) <= FLT_MAX)) {
+        forms::MsgBox("The text  " + text + "  is not a number");
+        return std::nullopt;
+    }
+    return static_cast<float>(*v);
+}
+
+const char* const kFactorRefused = "A scale factor must be greater than 0";
+
+// The intensity and error maps of data file k in the sample stack; none when the stack does not hold it.
+struct FileMaps {
+    std::span<float> intensity, error;
+};
+std::optional<FileMaps> fileMaps(int k) {
+    const long cells = static_cast<long>(g.nx) * g.ny;
+    if (cells <= 0 || k < 1) return std::nullopt;
+    const long first = (k - 1) * cells;
+    if (first + cells > g.SampleInt.size() || first + cells > g.SampleErr.size()) return std::nullopt;
+    const auto n = static_cast<size_t>(cells);
+    return FileMaps{{g.SampleInt.data() + first, n}, {g.SampleErr.data() + first, n}};
+}
+
+// After the data changed in place: the filter applied again once there is one, else the map alone
+// drawn again (there is no filter to apply, and the map must not stay blank).
+void showChangedData() {
+    if (g.icod >= 3)
+        g.istat = forms::form<FFilter>().FCOK_f();
+    else
+        g.istat = DRAWMAP();
+}
+
+void recordMapStep() {
+    if (g.nseqrank <= 0 || g.lastSeqStep == kMapStep) return;
+    g.lastSeqStep = kMapStep;
+    g.istat = storeSeqStep(kMapStep);
+}
+
+void logPlacement(const std::string& prefix) {
+    log(prefix + plainText(g.ipc1x) + " ipc1y=" + plainText(g.ipc1y) + " tr(1,1)=" + plainText(g.tr(1, 1)) +
+        " tr(1,4)=" + plainText(g.tr(1, 4)) + " idcalxScalesMap=" + plainText(g.idcalxScalesMap));
+}
+
+void firstPanelCorner() {
+    g.ipc1x = g.ixPanel1(1);
+    g.ipc1y = g.iyPanel1(1);
+}
+
+// Loads the palette named in a record; an unreadable one leaves the current palette (table and names)
+// as it was.
+bool takePalette(const std::string& name) {
+    const std::string shortName = g.PalNameshort, fullName = g.PalNamefull, dataName = g.PalNameData;
+    const Array1<int32_t> table = g.colorTable;
+    const Array2<int16_t> rgb = g.colorRGB;
+    const int32_t ncol = g.ncol;
+    const float ncolmap = g.ncolmap;
+    const bool bareName = name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+    if (bareName) {
+        g.PalNameshort = name;
+        g.PalNamefull = paletteFullName(name);
+        if (readPalette() == 0) return true;
+    }
+    g.PalNameshort = shortName;
+    g.PalNamefull = fullName;
+    g.PalNameData = dataName;
+    g.colorTable = table;
+    g.colorRGB = rgb;
+    g.ncol = ncol;
+    g.ncolmap = ncolmap;
+    forms::MsgBox("The palette  " + name + "  cannot be read: the palette  " + shortName + "  is kept");
+    return false;
+}
+
+} // namespace
+
+FMenuMap::FMenuMap() : forms::Form("FMenuMap") {
+    Caption("FMenuMap");
+    setGeometryTwips(0, 0, 6060, 7320);
+    setCentred(true);
+
+    // The map settings.
+    CScalesMap.Caption(kScalesOff);
+    CScalesMap.Move(120, 120, 2400, 375);
+    CMapUnit.Caption("Map_unit:_cell");
+    CMapUnit.Move(120, 540, 2400, 375);
+    CgridMap.Caption(kGridOff);
+    CgridMap.Move(120, 960, 2400, 375);
+    CScales.Caption("Init scales");
+    CScales.Move(2760, 120, 1500, 375);
+    CMapCancel.Caption("cancel");
+    CMapCancel.Move(2760, 960, 1500, 375);
+    CMapOK.Caption("map OK");
+    CMapOK.Move(4380, 960, 1500, 375);
+
+    CrotMap.Caption("Rotate file");
+    CrotMap.Move(120, 1560, 1500, 375);
+    TrotNb.Text("1");
+    TrotNb.Move(1740, 1590, 495, 315);
+    Lrot.Caption("by");
+    Lrot.Move(2340, 1620, 300, 255);
+    TrotDeg.Move(2700, 1590, 735, 315);
+    Label1.Caption("degrees");
+    Label1.Move(3540, 1620, 900, 255);
+
+    LTextonDraw.Caption("Text on drawing box");
+    LTextonDraw.Move(120, 2160, 3000, 255);
+    MenuMapText.Move(120, 2430, 5760, 315);
+
+    // The panel: one column per row, label, box and bar from top to bottom.
+    for (int r = 1; r <= kRows; ++r) {
+        const double x = 120 + (r - 1) * 1455;
+        rowLabel(r).Move(x, 3060, 1380, 450);
+        rowLabel(r).WordWrap(true);
+        rowBox(r).Move(x, 3570, 1000, 315);
+        rowBar(r).Move(x + 370, 3960, 255, 1800);
+    }
+    LTsample.Caption("Sample transmission");
+    LTref.Caption("Sample background trans");
+    LTcalibr.Caption("Calibration (water)");
+    LTbackgr.Caption("(water) background");
+    CtransScale.Caption("Trans/Scale");
+    CtransScale.Move(120, 6000, 1380, 375);
+    CrestoreScales.Caption("restore  scales");
+    CrestoreScales.Move(1575, 6000, 1380, 375);
+    CrestoreScales.Visible(false);
+    CtransCancel.Caption("cancel");
+    CtransCancel.Move(3030, 6000, 1380, 375);
+    CtransOK.Caption("OK");
+    CtransOK.Move(4485, 6000, 1380, 375);
+
+    CScalesMap.onClick = [this] { CScalesMap_Click(); };
+    CMapUnit.onClick = [this] { CMapUnit_Click(); };
+    CgridMap.onClick = [this] { CgridMap_Click(); };
+    CScales.onClick = [this] { CScales_Click(); };
+    CMapOK.onClick = [this] { CMapOK_Click(); };
+    CMapCancel.onClick = [this] { CMapCancel_Click(); };
+    CrotMap.onClick = [this] { CrotMap_Click(); };
+    MenuMapText.onKeyPress = [this](int& key) { MenuMapText_KeyPress(key); };
+    CtransScale.onClick = [this] { CtransScale_Click(); };
+    CtransOK.onClick = [this] { CtransOK_Click(); };
+    CtransCancel.onClick = [this] { CtransCancel_Click(); };
+    CrestoreScales.onClick = [this] { CrestoreScales_Click(); };
+    for (int r = 1; r <= kRows; ++r) {
+        rowBox(r).onKeyPress = [this, r](int& key) { rowKeyPress(r, key); };
+        rowBar(r).onChange = [this, r] { rowBarChange(r); };
+    }
+}
+
+forms::Label& FMenuMap::rowLabel(int row) {
+    forms::Label* labels[] = {&LTsample, &LTref, &LTcalibr, &LTbackgr};
+    return *labels[std::clamp(row, 1, kRows) - 1];
+}
+forms::TextBox& FMenuMap::rowBox(int row) {
+    forms::TextBox* boxes[] = {&TTsample, &TTref, &TTcalibr, &TTbackgr};
+    return *boxes[std::clamp(row, 1, kRows) - 1];
+}
+forms::VScrollBar& FMenuMap::rowBar(int row) {
+    forms::VScrollBar* bars[] = {&Tscroll_sample, &Tscroll_ref, &Tscroll_calibr, &Tscroll_backgr};
+    return *bars[std::clamp(row, 1, kRows) - 1];
+}
+
+void FMenuMap::Form_Load() {
+    // 200 at the top, 0 at the bottom.
+    for (int r = 1; r <= kRows; ++r) {
+        forms::VScrollBar& bar = rowBar(r);
+        bar.Max(0);
+        bar.Min(map_menu::kBarTop);
+        bar.SmallChange(1);
+        bar.LargeChange(10);
+    }
+    // A window made again after its close box shows the switches as they stand, so that its captions,
+    // which "map OK" records, agree with the map.
+    if (g.iscalesMap == 1) CScalesMap.Caption(kScalesOn);
+    if (g.iMapUnit == 1) CMapUnit.Caption(kUnitQ);
+    if (g.igridMap == 1) CgridMap.Caption(kGridOn);
+    fillPanel();
+    CrestoreScales.Visible(false);
+}
+
+// ---- Map settings
+
+namespace {
+void toggle(int16_t& flag, forms::CommandButton& button, std::string& word, const char* off, const char* on) {
+    flag = flag == 0 ? 1 : 0;
+    button.Caption(flag == 1 ? on : off);
+    word = button.Caption();
+}
+} // namespace
+
+void FMenuMap::CScalesMap_Click() {
+    toggle(g.iscalesMap, CScalesMap, g.LCScalesMap, kScalesOff, kScalesOn);
+}
+
+void FMenuMap::CMapUnit_Click() {
+    toggle(g.iMapUnit, CMapUnit, g.LCMapUnit, kUnitCell, kUnitQ);
+}
+
+void FMenuMap::CgridMap_Click() {
+    toggle(g.igridMap, CgridMap, g.LCgridMap, kGridOff, kGridOn);
+}
+
+void FMenuMap::CScales_Click() {
+    g.sAutoScale = "yes";
+    g.istat = DRAWMAP();
+}
+
+int16_t FMenuMap::CMapOK_f() {
+    Form3& workspace = forms::form<Form3>();
+    g.iaxGraph = 0;
+    g.iaxMap = 1;
+    g.drawR = g.drawG = g.drawB = 0;
+    g.idcalxScalesMap = 0;
+    firstPanelCorner();
+    logPlacement("In CMapOK_f EmptyBuff    ipc1x=");
+
+    // The map as last computed, without the scales' margin.
+    if (!g.vdcMap) {
+        g.vdcMap = std::make_shared<dataVirtualDC>();
+        g.vdcMap->CreateMyDC(g.mapAreaW, g.mapAreaH);
+    }
+    g.vdcMap->DrawDataToVirtualDC(g.mapIdx, g.mapW, g.mapH);
+    g.vdcMap->PaintMapToDC(workspace.pct.hDC(), g.ipc1x, g.ipc1y);
+    workspace.pct.Refresh();
+    workspace.Show();
+
+    g.idcalxScalesMap = static_cast<int16_t>(60 * g.iscalesMap);
+    g.lsuccess = MAPPOSI();
+    logPlacement("In CMapOK_f   DRAWMAP    ipc1x=");
+    if (DRAWMAP() > 0) {
+        log("Error in CMapOK_f");
+        return kMapFailed;
+    }
+    firstPanelCorner();
+    logPlacement("In CMapOK_f   DRAWDATAtovirtualDC    ipc1x=");
+
+    g.LCScalesMap = CScalesMap.Caption();
+    g.LCMapUnit = CMapUnit.Caption();
+    g.LCgridMap = CgridMap.Caption();
+    // A replay or a fast start already holds the record it applies.
+    if (g.iOldProcess == 0 && !history::appendRecord(history::mapParametersRecord(currentMapParameters())))
+        log("In CMapOK_f  the history file did not take the MAPparameters record");
+    return kMapDrawn;
+}
+
+void FMenuMap::CMapOK_Click() {
+    const int16_t status = CMapOK_f();
+    Hide();
+    if (status == kMapDrawn) recordMapStep();
+}
+
+void FMenuMap::CMapCancel_Click() {
+    Hide();
+}
+
+void FMenuMap::CrotMap_Click() {
+    const std::string angleText = TrotDeg.Text();
+    if (blank(angleText)) {
+        forms::MsgBox("You must input an angle value in °");
+    } else {
+        // The file number and the angle are checked before anything is touched.
+        const std::string fileText = TrotNb.Text();
+        if (g.ndlu < 1) {
+            forms::MsgBox("No data file is loaded: there is no file to rotate");
+            return;
+        }
+        const std::optional<double> number = strictNumber(fileText);
+        if (!number || *number != std::trunc(*number) || *number < 1 || *number > g.ndlu) {
+            forms::MsgBox("The file number  " + fileText + "  is not a data file number from 1 to " +
+                          plainText(g.ndlu));
+            return;
+        }
+        const int f = static_cast<int>(*number);
+        const std::optional<float> degrees = typedNumber(angleText);
+        if (!degrees) return;
+        const std::optional<FileMaps> maps = fileMaps(f);
+        if (!maps) {
+            log("In CrotMap_Click  data file " + plainText(f) + " is not held in the sample stack");
+            return;
+        }
+        // Every file turns about the beam centre of the first data file.
+        const map_menu::Pivot pivot =
+            map_menu::rotationPivot(g.Centre(g.Nbc + 1), g.Centre(g.Nbc + 21), g.nx, g.ny);
+        if (pivot.R < 1) {
+            forms::MsgBox("The beam centre of the first data file lies on or beyond the detector's edge:" +
+                          std::string(kNewLine) + "there is no circle to rotate the file in");
+            return;
+        }
+        map_menu::rotateMaps(maps->intensity, maps->error, g.nx, g.ny, pivot, *degrees);
+        forms::form<Form3>().pct.Cls();
+    }
+
+    if (g.icod >= 3) {
+        FFilter& filter = forms::form<FFilter>();
+        g.istat = filter.FCOK_f();
+        filter.Hide();
+    } else {
+        g.istat = DRAWMAP();
+    }
+    log("In FCOK_Click 2   MP=" + plainText(g.MP) + "  iOldProcess=" + plainText(g.iOldProcess) +
+        "  icod=" + plainText(g.icod));
+    if (g.icod > 3) {
+        log("In FCOK_Click  call pgrg");
+        g.istat = pgrg();
+        log("In FCOK_Click  call DrawGraph");
+        g.lstat = DRAWGRAPH();
+    }
+    keepInFront();
+}
+
+void FMenuMap::MenuMapText_KeyPress(int& key) {
+    if (key != kEnter) return;
+    Form3& workspace = forms::form<Form3>();
+    workspace.DrawText.Text(MenuMapText.Text());
+    workspace.DrawText.Visible(true);
+    Hide();
+}
+
+// The redraws show the workspace window, which comes up over this one: the window stays open, so it
+// comes back in front where the user left it.
+void FMenuMap::keepInFront() {
+    if (Visible() && widget()) widget()->raise();
+}
+
+// ---- The panel
+
+void FMenuMap::showOnBar(int row, float value) {
+    const map_menu::BarSetting b = map_menu::barSetting(value);
+    if (b.onBar) {
+        rowBar(row).Value(b.position);
+        return;
+    }
+    barSetByValue_ = true;
+    rowBar(row).Value(b.position);
+    barSetByValue_ = false;
+}
+
+void FMenuMap::fillPanel() {
+    if (transmissionsMode()) {
+        CrestoreScales.Visible(false);
+        const char* const captions[] = {"Sample transmission", "Sample background", "Calibration (water)",
+                                        "(water) background"};
+        for (int r = 1; r <= kRows; ++r) rowLabel(r).Caption(captions[r - 1]);
+    } else if (scalesMode()) {
+        for (int r = 1; r <= kRows; ++r) rowLabel(r).Caption("Sample " + plainText(r));
+    } else {
+        return;
+    }
+    for (int r = 1; r <= kRows; ++r) {
+        const float v = *rowValue(r);
+        rowBox(r).Text(plainText(v));
+        showOnBar(r, v);
+    }
+}
+
+void FMenuMap::rowBarChange(int row) {
+    if (barSetByValue_) return;
+    float* value = rowValue(row);
+    if (!value) return;
+    *value = map_menu::barValue(rowBar(row).Value());
+    rowBox(row).Text(plainText(*value));
+}
+
+void FMenuMap::rowKeyPress(int row, int& key) {
+    if (key != kEnter) return;
+    float* value = rowValue(row);
+    if (!value) return;
+    const std::string text = rowBox(row).Text();
+    std::optional<float> typed = typedNumber(text);
+    if (typed && scalesMode() && !(*typed > 0)) {
+        forms::MsgBox(kFactorRefused);
+        typed.reset();
+    }
+    if (!typed) {
+        rowBox(row).Text(plainText(*value)); // the value kept
+        return;
+    }
+    *value = *typed;
+    if (transmissionsMode() && forms::isLoaded<FEnterData>())
+        inputBox(forms::form<FEnterData>(), row).Text(text);
+    showOnBar(row, *value);
+}
+
+void FMenuMap::CtransScale_Click() {
+    if (transmissionsMode())
+        g.MenuMapMode = kScales;
+    else if (scalesMode())
+        g.MenuMapMode = kTransmissions;
+    fillPanel();
+    CrestoreScales.Visible(scalesMode());
+}
+
+void FMenuMap::CtransOK_Click() {
+    const bool transmissions = transmissionsMode(), scales = scalesMode();
+    if (!transmissions && !scales) return;
+    // All four boxes must hold numbers (and factors above 0) before anything is read or scaled.
+    std::array<float, kRows + 1> values{};
+    for (int r = 1; r <= kRows; ++r) {
+        const std::optional<float> v = typedNumber(rowBox(r).Text());
+        if (!v) return;
+        if (scales && !(*v > 0)) {
+            forms::MsgBox(std::string(kFactorRefused) + ": " + rowLabel(r).Caption() + " holds " +
+                          rowBox(r).Text());
+            return;
+        }
+        values[r] = *v;
+    }
+
+    if (transmissions) {
+        CReadFiles_f();
+        if (g.lsuccess == 10 || g.lsuccess == 11) {
+            log("In CtransOK_Click  the data set could not be read again: the transmissions are not applied");
+            return;
+        }
+        // The maps were read afresh: no scale factor is left in them.
+        for (long k = 1; k <= g.MapScaleDone.ubound(); ++k) g.MapScaleDone(k) = 1.0f;
+        FEnterData& input = forms::form<FEnterData>();
+        for (int r = 2; r <= kRows; ++r) {
+            g.Trans(transmissionSlot(r)) = values[r];
+            inputBox(input, r).Text(rowBox(r).Text());
+        }
+        g.Trans(transmissionSlot(1)) = values[1];
+        inputBox(input, 1).Text(TTsample.Text());
+        log(" ");
+        log("Transmissions change  T1=" + TTref.Text() + "  T2=" + TTcalibr.Text() +
+            "  T3=" + TTbackgr.Text() + "  Tn=" + TTsample.Text());
+        g.istat = input.EnterDataOK_f();
+        // The input form has said what it refused; the data shown are those of the last good input.
+        if (g.istat != 0) return;
+        if (g.icod >= 3) g.istat = forms::form<FFilter>().FCOK_f();
+        keepInFront();
+    } else {
+        for (int r = 1; r <= kRows; ++r) g.MapScale(r) = values[r];
+        log(" ");
+        log("Scales change  Scale1=" + TTsample.Text() + "  Scale2=" + TTref.Text() +
+            "  Scale3=" + TTcalibr.Text() + "  Scale4=" + TTbackgr.Text());
+        // Only the files loaded take their factor, and only what was applied enters the total, which the
+        // restore divides out again.
+        const int files = std::min<int>(g.ndlu, kRows);
+        for (int k = 1; k <= files; ++k) {
+            const std::optional<FileMaps> maps = fileMaps(k);
+            if (!maps) continue;
+            map_menu::scaleMaps(maps->intensity, maps->error, g.MapScale(k));
+            g.MapScaleDone(k) *= g.MapScale(k);
+        }
+        forms::form<Form3>().pct.Cls();
+        showChangedData();
+        keepInFront();
+    }
+    for (int r = 1; r <= kRows; ++r) g.MapScale(r) = 1.0f;
+}
+
+void FMenuMap::CtransCancel_Click() {
+    Hide();
+}
+
+void FMenuMap::CrestoreScales_Click() {
+    const int files = std::clamp<int>(g.ndlu, 0, static_cast<int>(g.MapScaleDone.ubound()));
+    for (int k = 1; k <= files; ++k) {
+        const float total = g.MapScaleDone(k);
+        if (total == 0 || total == 1) continue;
+        if (const std::optional<FileMaps> maps = fileMaps(k)) {
+            map_menu::divideMaps(maps->intensity, maps->error, total);
+            g.MapScaleDone(k) = 1.0f;
+        }
+    }
+    forms::form<Form3>().pct.Cls();
+    for (int r = 1; r <= kRows; ++r) {
+        g.MapScale(r) = 1.0f;
+        g.MapScaleDone(r) = 1.0f;
+    }
+    showChangedData();
+    keepInFront();
+}
+
+// ---- Shared with the workspace window and the replay
+
+void showMapMenu() {
+    FMenuMap& w = forms::form<FMenuMap>();
+    w.Show();
+    if (transmissionsMode()) {
+        for (int r = 1; r <= kRows; ++r) w.rowBox(r).Text(plainText(g.Trans(transmissionSlot(r))));
+    } else if (scalesMode()) {
+        for (int r = 1; r <= kRows; ++r) {
+            g.MapScale(r) = 1.0f;
+            w.rowBox(r).Text(plainText(g.MapScale(r)));
+            w.showOnBar(r, g.MapScale(r));
+        }
+    }
+}
+
+history::MapParametersRecord currentMapParameters() {
+    // The numbers, not the boxes' two-decimal texts: a limit of 0.004 or a difference maximum shown in
+    // millions must come back as it was.
+    const bool difference = g.imodel == 3;
+    return {g.LComboSource,
+            g.IntType,
+            g.PalNameshort,
+            generalSingle(difference ? g.ImodMax : g.Imax),
+            generalSingle(difference ? g.ImodMin : g.Imin),
+            g.LCScalesMap,
+            g.LCMapUnit,
+            g.LCgridMap};
+}
+
+void applyMapParameters(const history::MapParametersRecord& r) {
+    if (forms::isLoaded<FEnterData>() && !r.source.empty()) {
+        FEnterData& input = forms::form<FEnterData>();
+        input.Datatype.Text(r.source);
+        if (input.Datatype.Text() == r.source)
+            input.EnterData.Caption("Enter data       " + r.source + "  format");
+    }
+
+    Form3& workspace = forms::form<Form3>();
+    if (isIntensityType(r.intType)) {
+        g.IntType = r.intType;
+        workspace.CIntType.Text(g.IntType);
+    }
+    if (!r.palette.empty() && takePalette(r.palette)) workspace.TPalName.Text(g.PalNameshort);
+    if (!r.maximum.empty()) {
+        workspace.Tamax2.Text(r.maximum);
+        g.Imax = history::mapMaximumValue(r.maximum);
+    }
+    if (!r.minimum.empty()) {
+        workspace.Tamin.Text(r.minimum);
+        g.Imin = static_cast<float>(valText(r.minimum));
+    }
+
+    FMenuMap& w = forms::form<FMenuMap>();
+    g.iscalesMap = r.scales == kScalesOn ? 1 : 0;
+    g.iMapUnit = r.unit == kUnitQ ? 1 : 0;
+    g.igridMap = r.grid == kGridOn || r.grid == "grid_on" ? 1 : 0;
+    // An empty word leaves its switch off, and its caption says so.
+    w.CScalesMap.Caption(r.scales.empty() ? kScalesOff : r.scales);
+    w.CMapUnit.Caption(r.unit.empty() ? kUnitCell : r.unit);
+    w.CgridMap.Caption(r.grid.empty() ? kGridOff : r.grid);
+    g.LCScalesMap = w.CScalesMap.Caption();
+    g.LCMapUnit = w.CMapUnit.Caption();
+    g.LCgridMap = w.CgridMap.Caption();
+}
+
+int16_t replayMapParametersRecord(const std::string& argumentLine) {
+    const std::optional<history::MapParametersRecord> r = history::parseMapParametersLine(argumentLine);
+    if (!r) {
+        log("In STARTAFILE line MAPparameters: fewer than 8 fields, nothing applied: " + argumentLine);
+        return FMenuMap::kMapFailed;
+    }
+    applyMapParameters(*r);
+    FMenuMap& w = forms::form<FMenuMap>();
+    const int16_t status = w.CMapOK_f();
+    w.Hide();
+    log("In STARTAFILE line MAPparameters -> call DrawMap");
+    g.lsuccess = MAPPOSI();
+    const int16_t drawn = DRAWMAP();
+    if (status == FMenuMap::kMapDrawn && drawn == 0) recordMapStep();
+    return status;
+}
