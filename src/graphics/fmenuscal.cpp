@@ -103,7 +103,7 @@ void recordGraphStep(bool always) {
 } // namespace
 
 std::string limitText(double v) {
-    if (std::fabs(v) > 0.01 && std::isfinite(v)) return generalDouble(round2(v));
+    if (std::fabs(v) > 0.01 && std::isfinite(round2(v))) return generalDouble(round2(v));
     // A limit read as a single float shows as the single it is (0.005, not 0.00499999988824129).
     const auto single = static_cast<float>(v);
     if (static_cast<double>(single) == v) return generalSingle(single);
@@ -594,7 +594,9 @@ int16_t FMenuScal::CScalOK_f() {
         g.ymaxS(3) = y1;
         if (replayed) g.iylim = 3;
     }
-    if (g.graphZone != "Graph")
+    // The font controls are hidden when the plotting area itself was clicked; a replayed record brings
+    // its font whatever was clicked last.
+    if (g.graphZone != "Graph" || replayed)
         for (size_t i = 0; i < kFonts.size(); ++i)
             if (ComboFontName.Text() == kFonts[i]) g.fontName = static_cast<int16_t>(i + 1);
     g.fontSize = static_cast<int16_t>(*font);

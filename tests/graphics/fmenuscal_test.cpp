@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -247,6 +246,7 @@ TEST_F(GraphSettings, ARecordReplaysToTheSameGraph) {
             ASSERT_NE(shown(*w), fresh);
 
             g.iOldProcess = 1;
+            g.graphZone = "Graph"; // the plotting area clicked last: the record brings its font all the same
             mark();
             forms::clearMessages();
             EXPECT_EQ(replayGraphParamsRecord(replayed), 0);
