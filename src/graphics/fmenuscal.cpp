@@ -385,34 +385,27 @@ void FMenuScal::ComboFontStyle_Click() {
 
 // ---- Switches
 
+namespace {
+
+// A two-state switch: 0 and 1 swap, with the caption of the new state; another value is left alone.
+void toggle(int16_t& value, forms::CommandButton& button, const char* on, const char* off) {
+    if (value != 0 && value != 1) return;
+    value = static_cast<int16_t>(1 - value);
+    button.Caption(value == 1 ? on : off);
+}
+
+} // namespace
+
 void FMenuScal::CErrorBars_Click() {
-    if (g.ierrbar == 0) {
-        g.ierrbar = 1;
-        CErrorBars.Caption("error_bars_on");
-    } else if (g.ierrbar == 1) {
-        g.ierrbar = 0;
-        CErrorBars.Caption("error_bars_off");
-    }
+    toggle(g.ierrbar, CErrorBars, "error_bars_on", "error_bars_off");
 }
 
 void FMenuScal::Cgrid_Click() {
-    if (g.igrid == 0) {
-        g.igrid = 1;
-        Cgrid.Caption("grid_on");
-    } else if (g.igrid == 1) {
-        g.igrid = 0;
-        Cgrid.Caption("grid_off");
-    }
+    toggle(g.igrid, Cgrid, "grid_on", "grid_off");
 }
 
 void FMenuScal::Cticks_Click() {
-    if (g.iticks == 0) {
-        g.iticks = 1;
-        Cticks.Caption("small_ticks_on");
-    } else if (g.iticks == 1) {
-        g.iticks = 0;
-        Cticks.Caption("small_ticks_off");
-    }
+    toggle(g.iticks, Cticks, "small_ticks_on", "small_ticks_off");
 }
 
 void FMenuScal::Cdetdraw_Click() {
@@ -427,13 +420,7 @@ void FMenuScal::Cdetdraw_Click() {
 }
 
 void FMenuScal::CBackSub_Click() {
-    if (g.ibacksub == 0) {
-        g.ibacksub = 1;
-        CBackSub.Caption("background_substraction_on");
-    } else if (g.ibacksub == 1) {
-        g.ibacksub = 0;
-        CBackSub.Caption("background_substraction_off");
-    }
+    toggle(g.ibacksub, CBackSub, "background_substraction_on", "background_substraction_off");
     showBackSubLabel();
 }
 
