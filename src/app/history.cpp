@@ -499,9 +499,17 @@ Lines graphParametersRecord(const GraphParametersRecord& r) {
 }
 
 std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view line) {
-    const std::vector<std::string> f = fieldsOf(line);
+    std::vector<std::string> f = fieldsOf(line);
+    while (f.size() > 17 && f.back().empty()) f.pop_back(); // a blank left at the end
     if (f.size() < 15) return std::nullopt;
-    const bool noSwitches = f[13].empty();
+    // Older records hold the font name with its blanks ("MS Sans Serif"): the fields beyond the
+    // seventeen belong to it, so the name is what lies between the eight fields before it and the
+    // eight after it.
+    const size_t extra = f.size() > 17 ? f.size() - 17 : 0;
+    std::string font = f[8];
+    for (size_t i = 1; i <= extra; ++i) font += " " + f[8 + i];
+    auto after = [&](size_t i) { return f[i + extra]; };
+    const bool noSwitches = after(13).empty();
     return GraphParametersRecord{f[0],
                                  f[1],
                                  f[2],
@@ -510,13 +518,13 @@ std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view l
                                  f[5],
                                  f[6],
                                  f[7],
-                                 fontNameOf(f[8]),
-                                 f[9],
-                                 f[10],
-                                 int16Of(f[11]).value_or(0),
-                                 int16Of(f[12]).value_or(0),
-                                 noSwitches ? "OFF" : f[13],
-                                 noSwitches ? "OFF" : f[14]};
+                                 fontNameOf(font),
+                                 after(9),
+                                 after(10),
+                                 int16Of(after(11)).value_or(0),
+                                 int16Of(after(12)).value_or(0),
+                                 noSwitches ? "OFF" : after(13),
+                                 noSwitches ? "OFF" : after(14)};
 }
 
 // ---- "Model"
@@ -711,6 +719,11 @@ bool appendRecord(const Lines& lines, bool alsoFastStart) {
         ok = appendWhole(number, g.fastPath, text) && ok;
     }
     return ok;
+}
+
+bool appendFastStart(const Lines& lines) {
+    int16_t number = 0;
+    return appendWhole(number, g.fastPath, textOf(lines));
 }
 
 bool rewriteFastStart(const Lines& lines) {

@@ -223,7 +223,8 @@ struct GraphParametersRecord {
     bool operator==(const GraphParametersRecord&) const = default;
 };
 Lines graphParametersRecord(const GraphParametersRecord& r);
-// Nothing for fewer than 15 fields; an empty qext gives "OFF" for both switches.
+// Nothing for fewer than 15 fields; an empty qext gives "OFF" for both switches. A line of more than 17
+// fields is an older record whose font name kept its blanks: the name takes the extra fields.
 std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view line);
 
 // ---- "Model"
@@ -309,6 +310,9 @@ bool keptInFastStart(Keyword k);
 // appended to datv/FastStart.txt too. Each file takes the whole record or none of it: a write that
 // fails cuts the file back to its former length. False when a file did not take the record.
 bool appendRecord(const Lines& lines, bool alsoFastStart = false);
+// Appends the record to datv/FastStart.txt alone: a replay keeps the fast-start file current but adds
+// nothing to the history file of its start.
+bool appendFastStart(const Lines& lines);
 // Rewrites datv/FastStart.txt with the lines, whole or not at all (written beside it, then renamed).
 bool rewriteFastStart(const Lines& lines);
 

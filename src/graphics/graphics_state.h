@@ -32,6 +32,11 @@ struct GraphicsState {
     int16_t ifunccur = 0; // the function whose component curve is being computed
     // Texts the graph-settings dialog shows in its abscissa and ordinate lists when it opens.
     std::string menuScalAbsText, menuScalOrdiText;
+    // The part of the graph picture last clicked ("ordinate", "abscissa", "coordinates" or "Graph"), and
+    // which limit boxes of the graph settings were changed (0 none, 1 abscissa, 2 ordinate, 3 all four by
+    // a replay).
+    std::string graphZone;
+    int16_t iScaleEdit = 0;
 
     // Curve colours: red of curve k at k, green at 16 + k, blue at 32 + k.
     Array1<int16_t> curveColors{1, 48};

@@ -15,7 +15,7 @@
 #include "fit/model_2d.h"
 #include "fit/model_entry.h"
 #include "graphics/curve_colours.h"
-#include "graphics/graph_renderer.h"
+#include "graphics/fmenuscal.h"
 #include "masking/curve_file.h"
 #include "masking/curves_kernel.h"
 #include "masking/distributions.h"
@@ -444,17 +444,8 @@ int16_t pgrg() {
     if (g.idimf == 1 && g.graph1Dset == 0) {
         g.graph1Dset = 1;
         g.ResultsUnit = "A-1 unit";
-        // The graph settings' choice of "Q" and "Intensity", confirmed with no typed limit: the abscissa
-        // in Q (limits to be taken again), the plain intensity, then the curves again and the graph.
-        g.menuScalAbsText = "Q";
-        g.menuScalOrdiText = "Intensity";
-        g.iscalAbs = 1;
-        g.iiq = 2;
-        g.iregs = 2;
-        g.iscalOrdi = 1;
-        g.istat = pgrg();
-        DRAWGRAPH();
-        g.istat = 0;
+        // The graph settings choose "Q" and "Intensity" and confirm them: the curves again and the graph.
+        g.istat = graphSettingsFirstLayout();
     }
     if (forms::isLoaded<Form3>()) arrangeWorkspace(g.idimf == 1);
 

@@ -54,6 +54,7 @@ protected:
         }
         g.ndlu = 1;
         g.negMsgShown = 1; // the graph of no curves has said so already
+        g.graph1Dset = 1;  // the first graph's settings record is not what these tests look at
         w = &forms::form<FFilter>();
         forms::clearMessages();
         historyBefore = readTextFile(g.histoPath);

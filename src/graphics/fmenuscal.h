@@ -1,0 +1,143 @@
+#pragma once
+// The graph settings window: axis limits, the abscissa and ordinate transforms, symbol size and line
+// width, the font of the axis texts and five switches. Its OK (CScalOK_f) recomputes the curves,
+// redraws the graph and records a "GRAPHparameters" step, which the replay and the serial run play back
+// through the same methods.
+//
+// The window is made on first use and only hidden by OK and Cancel; its close box destroys it, and the
+// next use makes it again from the settings in force (the lists' texts are kept in menuScalAbsText and
+// menuScalOrdiText meanwhile).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/history.h"
+#include "platform/forms/controls.h"
+
+class FMenuScal : public forms::Form {
+public:
+    FMenuScal();
+    ~FMenuScal() override;
+
+    forms::Label LMenuscalX{this, "LMenuscalX"}; // "abscissa scale"
+    forms::Label LMenuScalY{this, "LMenuScalY"}; // "ordinate scale"
+    forms::Label LXmin{this, "LXmin"};
+    forms::TextBox TxtXmin{this, "TxtXmin"};
+    forms::Label LXmax{this, "LXmax"};
+    forms::TextBox TxtXmax{this, "TxtXmax"};
+    forms::Label LYMin{this, "LYMin"};
+    forms::TextBox TxtYMin{this, "TxtYMin"};
+    forms::Label LYMax{this, "LYMax"};
+    forms::TextBox TxtYMax{this, "TxtYMax"};
+    forms::ComboBox ComboScalAbs{this, "ComboScalAbs"};
+    forms::ComboBox ComboScalOrdi{this, "ComboScalOrdi"};
+    forms::Label LSymbWidth{this, "LSymbWidth"};
+    forms::TextBox TSymbWidth{this, "TSymbWidth"};
+    forms::Label LSymbSize{this, "LSymbSize"};
+    forms::TextBox TSymbSize{this, "TSymbSize"};
+    forms::Label LFontName{this, "LFontName"};
+    forms::ComboBox ComboFontName{this, "ComboFontName"};
+    forms::Label LFontStyle{this, "LFontStyle"};
+    forms::ComboBox ComboFontStyle{this, "ComboFontStyle"};
+    forms::Label LFontSize{this, "LFontSize"};
+    forms::TextBox TFontSize{this, "TFontSize"};
+    forms::CommandButton Cticks{this, "Cticks"};
+    forms::CommandButton Cgrid{this, "Cgrid"};
+    forms::CommandButton CErrorBars{this, "CErrorBars"};
+    forms::CommandButton CBackSub{this, "CBackSub"};
+    forms::CommandButton Cdetdraw{this, "Cdetdraw"};
+    forms::CommandButton Cdefault{this, "Cdefault"}; // "default_scales", hidden
+    forms::CommandButton CscaleCancel{this, "CscaleCancel"};
+    forms::CommandButton CScalOK{this, "CScalOK"};
+
+    void Form_Load() override;
+    void Form_Unload() override;
+
+    // Fills the two axis lists by position: a second call changes nothing. Returns 0.
+    int16_t CombosInit();
+    // Applies the abscissa list's text. Returns 0.
+    int16_t comboScalAbs_f();
+    // Applies the ordinate list's text, forcing the abscissa where the ordinate needs one, then the
+    // abscissa. Returns 0.
+    int16_t comboScalOrdi_f();
+    // Takes the limits and the symbol and font boxes (each checked: a refused box keeps the window open
+    // with nothing changed), recomputes the curves, redraws the graph, hides the window, shows the limits
+    // drawn in the boxes and records the settings line. Returns 0, or kRefused when a box was refused.
+    int16_t CScalOK_f();
+    static constexpr int16_t kRefused = 1;
+
+    // A recorded settings line put into the window and confirmed, as the replay (serial false) and the
+    // serial run (serial true) do it. Returns the status of CScalOK_f.
+    int16_t applyRecord(const history::GraphParametersRecord& r, bool serial);
+
+    // Event handlers.
+    void TxtXmin_Click();
+    void TxtXmax_Click();
+    void TxtYMin_Click();
+    void TxtYMax_Click();
+    void TxtXmin_KeyPress(int& key);
+    void TxtXmax_KeyPress(int& key);
+    void TxtYMin_KeyPress(int& key);
+    void TxtYMax_KeyPress(int& key);
+    void TSymbSize_KeyPress(int& key);
+    void TSymbWidth_KeyPress(int& key);
+    void ComboScalAbs_Click();
+    void ComboScalOrdi_Click();
+    void ComboFontStyle_Click();
+    void Cticks_Click();
+    void Cgrid_Click();
+    void CErrorBars_Click();
+    void CBackSub_Click();
+    void Cdetdraw_Click();
+    void CScalOK_Click();
+    void CscaleCancel_Click();
+
+    // The settings the window shows, as the "GRAPHparameters" record holds them.
+    history::GraphParametersRecord settingsRecord() const;
+    // The switches' captions from their variables.
+    void showSwitches();
+    // Shows the limit, symbol and font controls, or hides them when the graph area itself was clicked.
+    void showZoneControls();
+
+    // The four limits in force in their boxes.
+    void showLimits();
+    // The symbol, font and list texts from the settings in force.
+    void showSettings();
+    // The font name list, written by position.
+    void fillFontList();
+
+private:
+    enum class Axis { Abscissa, Ordinate };
+    void limitBoxClick(forms::TextBox& box, double& limit, Axis axis);
+    // Which pairs of limits a replayed record brings: a pair the record's line could not give keeps the
+    // limits in force.
+    bool replayAbscissa_ = true, replayOrdinate_ = true;
+};
+
+// The graph settings opened from a settings zone of the graph ("ordinate", "abscissa" or "coordinates"):
+// sets graphZone, shows the window preset with the axis names last drawn and the limits in force.
+// Returns the status of CombosInit.
+int16_t openGraphSettings(const std::string& zone);
+
+// The settings of the first one-dimensional graph: the window shown with "Q" and "Intensity" chosen,
+// then confirmed. Returns 0.
+int16_t graphSettingsFirstLayout();
+
+// The replay of a "GRAPHparameters" record: the window's boxes and lists from the record's line, then
+// the two lists applied and OK; records the serial-run step. Returns 0, 1 for a line that is no record.
+int16_t replayGraphParamsRecord(const std::string& argumentLine);
+
+// The serial run's "GRAPHparameters" step: GraphParamSeq, then GraphParamSeq2, each when not empty,
+// put into the window, applied, confirmed and drawn. Returns 0.
+int16_t serialGraphParamsStep();
+
+// A limit as its box shows it: its plain text, rounded to 2 decimals (halves to even) when its
+// magnitude is above 0.01.
+std::string limitText(double v);
+
+// A number typed in a box of the settings windows: every character from the program's table of numeric
+// characters, the whole text one number, whole when `whole`, within lo .. hi. Otherwise the program's
+// "There is an invalid character:  " message (or one that gives the allowed range) and nothing.
+std::optional<double> typedNumber(const std::string& text, bool whole = false, double lo = -3.4e38,
+                                  double hi = 3.4e38);
