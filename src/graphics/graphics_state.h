@@ -64,6 +64,7 @@ struct GraphicsState {
     float signMD = 0;
     std::string MDlabel, sMDgraph;
     float rangeMD = 0;
+    int16_t imodelSave = 0; // the map kind the serial-run step "Model" shows: the kind last chosen
     int16_t igridMap = 0, iMapUnit = 0, iscalesMap = 0, idcalxScalesMap = 0;
     std::string LCScalesMap, LCMapUnit, LCgridMap, MenuMapMode;
     Array1<float> MapScale{1, 20}, MapScaleDone{1, 20};

@@ -160,7 +160,7 @@ struct FileContext {
 };
 
 // The values of the map kind for file g.jfich into buffer; weighted values widen `weighted`.
-void fillMapValues(const FileContext& fc, map_renderer::RunningLimits& weighted, Form3& form) {
+void fillMapValues(const FileContext& fc, map_renderer::RunningLimits& weighted) {
     const int32_t nx = g.nx, ny = g.ny, inxny = g.inxny;
     if (inxny <= 0) return;
     if (g.buffer.size() < inxny) g.buffer.redim(1, inxny);
@@ -259,9 +259,7 @@ void fillMapValues(const FileContext& fc, map_renderer::RunningLimits& weighted,
     case 5:
         g.ifitclass = 2;
         std::fill(cells.begin(), cells.end(), kNoData);
-        g.PalNameshort = "TK_25.pal";
-        form.TPalName.Text(g.PalNameshort);
-        g.PalNamefull = g.CurrentDir + "PALETTES/" + g.PalNameshort;
+        // The palette is the model view's to change: its name goes only with its reading.
         for (int32_t k = 1; k <= icomax; ++k) {
             const int32_t ll = selected(k);
             if (ll == 0) continue;
@@ -423,7 +421,7 @@ int16_t DRAWMAP() {
         g.jfcur = g.jfich;
         g.fileOffset = (g.jfich - 1) * g.inxny;
         FileContext fc{f, fileFactor(f), f >= 2 ? fileFactor(f - 1) : 1.0f, &imgLeft, &imgBottom};
-        fillMapValues(fc, weighted, form);
+        fillMapValues(fc, weighted);
 
         if (g.imodel >= 1 && g.imodel <= 5) {
             forms::Label& mark = form.LModelData;

@@ -10,6 +10,7 @@
 #include "app/serial_run.h"
 #include "graphics/colour_index.h"
 #include "graphics/fmenumap.h"
+#include "graphics/fmodeldat.h"
 #include "graphics/virtual_dc.h"
 #include "input_classic/display_choice.h"
 #include "masking/curve_store.h"
@@ -169,6 +170,16 @@ Form3::Form3() : forms::Form("Form3") {
                          static_cast<float>(y));
     };
     CMenuMap.onClick = [this] { CMenuMap_Click(); };
+    CmodDat.onClick = [this] { CmodDat_Click(); };
+    CD_Palette.onClick = [this] { CD_Palette_Click(); };
+    CIntType.onClick = [this] { CIntType_Click(); };
+    Tamax2.onKeyPress = [this](int& key) { Tamax2_KeyPress(key); };
+    Tamax2.onDblClick = [this] { Tamax2_DblClick(); };
+    Tamax2.onClick = [this] { Tamax2_Click(); };
+    Tamin.onKeyPress = [this](int& key) { Tamin_KeyPress(key); };
+    Tamin.onDblClick = [this] { Tamin_DblClick(); };
+    Tamin.onClick = [this] { Tamin_Click(); };
+    Cclear.onClick = [this] { Cclear_Click(); };
 }
 
 void Form3::Form_Load() {
@@ -343,6 +354,10 @@ void Form3::Form_Unload() {
     g.vdcGraph.reset();
     if (g.picMap == &pct) g.picMap = nullptr;
     if (g.picGraph == &PGraph) g.picGraph = nullptr;
+}
+
+void Form3::CmodDat_Click() {
+    forms::form<FModelDat>().Show();
 }
 
 void Form3::Bfilter_Click() {

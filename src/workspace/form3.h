@@ -90,4 +90,18 @@ public:
     void PGraph_MouseDown(int16_t button, int16_t shift, float x, float y);
     // "Menu": shows the map settings window with its panel preset.
     void CMenuMap_Click();
+    // "model": shows the model display window.
+    void CmodDat_Click();
+
+    // The colour-scale column: palette, intensity scale, limit boxes, "clear" (graphics/palette_choice.cpp).
+    int16_t CD_Palette_f();
+    void CD_Palette_Click();
+    void CIntType_Click();
+    void Tamax2_KeyPress(int& key);
+    void Tamax2_DblClick();
+    void Tamax2_Click();
+    void Tamin_KeyPress(int& key);
+    void Tamin_DblClick();
+    void Tamin_Click();
+    void Cclear_Click();
 };

@@ -402,9 +402,6 @@ TEST_F(DrawMap, WeightedMapsIndexTheDifferenceByItsError) {
         if (i == 6 && j == 1) return 120;
         return kWhite;
     });
-    EXPECT_EQ(g.PalNameshort, "TK_25.pal");
-    EXPECT_EQ(w->TPalName.Text(), "TK_25.pal");
-    EXPECT_EQ(g.PalNamefull, dir + "PALETTES/TK_25.pal");
 }
 
 // Whatever cannot be divided or placed leaves the map empty; nothing stops the drawing.

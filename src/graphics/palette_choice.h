@@ -1,0 +1,39 @@
+#pragma once
+// How intensities become colours beside the map: the palette, the intensity scale and the two limit
+// boxes. The handlers are the workspace window's (Form3::CD_Palette_f, CIntType_Click, Tamax2_KeyPress,
+// ...; defined in palette_choice.cpp); what they share with the model view is here.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/history.h"
+
+// A number typed in a box: every character must be one of the program's valid ones (else the
+// message "There is an invalid character:  ..."), and the whole text one finite single float (else a
+// message saying it is no number). Nothing when refused.
+std::optional<float> typedNumber(const std::string& text);
+
+// True when the file holds a whole palette: three header items and 256 colour lines.
+bool paletteReadable(const std::string& path);
+
+// Makes `name`, a file of the PALETTES folder, the current palette: PalNameshort, the palette box of the
+// workspace window, PalNamefull, the colour table and the colour bar beside the map. A file that cannot
+// be read whole changes nothing and gives false (with a message when `tell`, else a log line).
+bool switchPalette(const std::string& name, bool tell);
+
+// The three figures of a chosen palette path that datv/MapPalName.txt keeps on its second line: the
+// length of the path, the position of its last "/" (1-based, 0 without one) and the length of the name.
+struct PaletteFigures {
+    int32_t lenfull = 0, ipos = 0, lenshort = 0;
+};
+PaletteFigures paletteFigures(const std::string& path);
+// The two lines of datv/MapPalName.txt: the name, then the figures in the line printer's form.
+std::string paletteFiguresLine(const PaletteFigures& f);
+
+// The "MAPparameters" record as the colour-scale controls fill it: the data source, the intensity
+// scale, the palette, the texts of the two limit boxes as typed and the three map-settings words.
+history::MapParametersRecord colourScaleRecord();
+
+// While a serial run is prepared, records the step "MAPparameters" (once in a row).
+void recordMapParametersStep();
