@@ -6,6 +6,7 @@
 #include "app/numeric_text.h"
 #include "app/utilities.h"
 #include "graphics/axes.h"
+#include "graphics/fmenuscal.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -106,17 +107,6 @@ std::string pointMessage(const PointValues& p) {
            plainText(p.place.curve);
 }
 
-LimitTexts limitTexts(double xmin, double xmax, double ymin, double ymax) {
-    auto R2 = [](double v) { return plainText(std::nearbyint(v * 100) / 100); };
-    auto box = [&](double v) { return std::fabs(v) > 0.01 ? R2(v) : plainText(v); };
-    LimitTexts t{box(xmin), box(xmax), box(ymin), box(ymax)};
-    if (ymax > 100) {
-        t.ymin = R2(ymin);
-        t.ymax = R2(ymax);
-    }
-    return t;
-}
-
 } // namespace graph_readout
 
 namespace {
@@ -125,18 +115,6 @@ using namespace graph_readout;
 
 float at(const Array1<float>& a, long i) {
     return i >= a.lbound() && i <= a.ubound() ? a(i) : 0.0f;
-}
-
-// The settings zones: the settings window's axis choices preset from the graph last drawn.
-void presetSettings() {
-    if (g.iregs == 0)
-        g.menuScalAbsText = "cell_number";
-    else if (g.iregs > 0 && !g.sAbscissa.empty())
-        g.menuScalAbsText = g.sAbscissa;
-    if (g.iylim == 0)
-        g.menuScalOrdiText = "Intensity";
-    else if (g.iylim > 0 && !g.sOrdinate.empty())
-        g.menuScalOrdiText = g.sOrdinate;
 }
 
 // The plotting area: the message on the plotted point nearest to the click.
@@ -170,5 +148,5 @@ void Form3::PGraph_MouseDown(int16_t, int16_t, float x, float y) {
     if (g.graphZone == "Graph")
         showNearestPoint(sx, sy);
     else
-        presetSettings();
+        openGraphSettings(g.graphZone);
 }

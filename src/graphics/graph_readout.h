@@ -43,10 +43,4 @@ struct PointValues {
 };
 std::string pointMessage(const PointValues& p);
 
-// The texts of the settings window's four limit boxes for the graph limits (xmin, xmax, ymin, ymax).
-struct LimitTexts {
-    std::string xmin, xmax, ymin, ymax;
-};
-LimitTexts limitTexts(double xmin, double xmax, double ymin, double ymax);
-
 } // namespace graph_readout

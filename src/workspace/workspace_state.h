@@ -10,8 +10,6 @@ struct WorkspaceState {
     double distRef = 0; // distance of the first data file in binned-cell units
     float Iclick = 0;   // measured intensity of the last clicked map cell
     int32_t ipix = 0;   // index in SampleInt of the cell read last
-    // Zone of the graph last clicked: "ordinate", "abscissa", "coordinates" or "Graph".
-    std::string graphZone;
 
     // Palette indexes of the real-space sketch, column by column; the first 200 x 200 are drawn.
     Array1<int16_t> RSbuf{1, 360000};

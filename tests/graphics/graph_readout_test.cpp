@@ -9,6 +9,7 @@
 #include "app/form1.h"
 #include "graphics/axes.h"
 #include "graphics/curve_colours.h"
+#include "graphics/fmenuscal.h"
 #include "graphics/graph_readout.h"
 #include "graphics/graph_renderer.h"
 #include "graphics/virtual_dc.h"
@@ -103,19 +104,6 @@ TEST(GraphReadoutPoints, PlainIntensityAndTexts) {
     EXPECT_EQ(pointMessage(p),
               "abscissa=7 scaled(int)=0.50 intensity=2.00\n\r calc_scaled(int)=0.25 "
               "calc_intensity=4.00\n\r qx=0.01250 qy=-0.00300 q=0.01290\n\r file=1 sector=2");
-}
-
-TEST(GraphReadoutSettings, LimitBoxTexts) {
-    LimitTexts t = limitTexts(0, 1.23456, 0.004, 250);
-    EXPECT_EQ(t.xmin, "0");
-    EXPECT_EQ(t.xmax, "1.23");
-    EXPECT_EQ(t.ymin, "0"); // above 100 the ordinate limits are rounded whatever their size
-    EXPECT_EQ(t.ymax, "250");
-    t = limitTexts(0.005, 0.0125, 0.004, 99.999);
-    EXPECT_EQ(t.xmin, "0.005");
-    EXPECT_EQ(t.xmax, "0.01"); // 0.0125: above 0.01, to 2 decimals
-    EXPECT_EQ(t.ymin, "0.004");
-    EXPECT_EQ(t.ymax, "100");
 }
 
 namespace {
@@ -255,20 +243,22 @@ TEST_F(GraphClicks, SettingsZonesAndTheAxisLines) {
     g.iregs = 0;
     g.iylim = 2;
     g.sOrdinate = "ln(I)";
-    g.menuScalAbsText = "Q";
+    // The settings zones open the graph settings with the axes preset from the graph last drawn.
+    FMenuScal& settings = forms::form<FMenuScal>();
     EXPECT_EQ(click(axisX - 10, 100), "");
     EXPECT_EQ(g.graphZone, "ordinate");
-    EXPECT_EQ(g.menuScalAbsText, "cell_number");
-    EXPECT_EQ(g.menuScalOrdiText, "ln(I)");
+    EXPECT_TRUE(settings.Visible());
+    EXPECT_EQ(settings.ComboScalAbs.Text(), "cell_number");
+    EXPECT_EQ(settings.ComboScalOrdi.Text(), "ln(I)");
 
     g.iregs = 2;
     g.sAbscissa = "";
     g.iylim = 0;
-    g.menuScalAbsText = "Q";
+    settings.ComboScalAbs.Text("Q");
     EXPECT_EQ(click(axisX + 100, axisY + 10), "");
     EXPECT_EQ(g.graphZone, "abscissa");
-    EXPECT_EQ(g.menuScalAbsText, "Q"); // no axis name drawn yet: the choice stays
-    EXPECT_EQ(g.menuScalOrdiText, "Intensity");
+    EXPECT_EQ(settings.ComboScalAbs.Text(), "Q"); // no axis name drawn yet: the choice stays
+    EXPECT_EQ(settings.ComboScalOrdi.Text(), "Intensity");
     EXPECT_EQ(click(axisX - 10, axisY + 10), "");
     EXPECT_EQ(g.graphZone, "coordinates");
     EXPECT_EQ(click(axisX, 100), "");
