@@ -224,3 +224,22 @@ std::string FD2pad(float value, int16_t digits, int32_t places) {
         text->insert(0, static_cast<size_t>(digits) - text->size(), ' ');
     return *text;
 }
+
+std::optional<double> typedNumber(const std::string& text, bool whole, double lo, double hi) {
+    const std::string checked = checkNumText(text, g.nValidNum);
+    if (g.badChar != "0") {
+        forms::MsgBox("There is an invalid character:  " + g.badChar + "\n\r" + text);
+        return std::nullopt;
+    }
+    const std::optional<double> v = strictNumber(checked);
+    if (!v || !(std::fabs(*v) <= FLT_MAX)) {
+        forms::MsgBox("This is not a number:  " + text);
+        return std::nullopt;
+    }
+    if ((whole && *v != std::trunc(*v)) || *v < lo || *v > hi) {
+        forms::MsgBox("The value " + text + " is not " + (whole ? "a whole number" : "a number") + " from " +
+                      plainText(lo) + " to " + plainText(hi));
+        return std::nullopt;
+    }
+    return v;
+}

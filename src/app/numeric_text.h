@@ -2,7 +2,9 @@
 // Numbers typed by the user and numbers shown in columns: the check of a typed text against the table of
 // valid characters, and the fixed-decimals formatter with its width cut.
 
+#include <cfloat>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Checks `text` against the first n entries of g.validChars. Sets g.badChar to "0" when the text is
@@ -22,6 +24,13 @@ std::string numTextE(std::string text, int16_t n);
 // integer part longer than the cut is returned whole: a column widens rather than show a wrong number.
 // Negative digits or places, or a value that is not finite, show a message and give "".
 std::string FD2(float value, int16_t digits, int32_t places);
+
+// A number typed in a box: every character from the first g.nValidNum entries of the valid characters
+// (else the message "There is an invalid character:  " with the character), the whole text one finite
+// number within the single-float range (else "This is not a number:  " with the text), whole when
+// `whole` and within lo .. hi (else a message giving what is allowed). Nothing when refused.
+std::optional<double> typedNumber(const std::string& text, bool whole = false, double lo = -FLT_MAX,
+                                  double hi = FLT_MAX);
 
 // FD2's text, right-aligned with blanks in a field of `digits` characters.
 std::string FD2pad(float value, int16_t digits, int32_t places);

@@ -89,22 +89,6 @@ bool blank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
 }
 
-// A number typed in a box: the program's character check, then the whole text must read as one number.
-// A refusal is said in a message; nothing comes back.
-std::optional<float> typedNumber(const std::string& text) {
-    const std::string checked = checkNumText(text, g.nValidNum);
-    if (g.badChar != "0") {
-        forms::MsgBox("There is an invalid character:  " + g.badChar + kNewLine + text);
-        return std::nullopt;
-    }
-    const std::optional<double> v = blank(checked) ? std::nullopt : strictNumber(checked);
-    if (!v || !(std::fabs(*v) <= FLT_MAX)) {
-        forms::MsgBox("The text  " + text + "  is not a number");
-        return std::nullopt;
-    }
-    return static_cast<float>(*v);
-}
-
 const char* const kFactorRefused = "A scale factor must be greater than 0";
 
 // The intensity and error maps of data file k in the sample stack; none when the stack does not hold it.
@@ -369,7 +353,7 @@ void FMenuMap::CrotMap_Click() {
             return;
         }
         const int f = static_cast<int>(*number);
-        const std::optional<float> degrees = typedNumber(angleText);
+        const std::optional<double> degrees = typedNumber(angleText);
         if (!degrees) return;
         const std::optional<FileMaps> maps = fileMaps(f);
         if (!maps) {
@@ -464,7 +448,7 @@ void FMenuMap::rowKeyPress(int row, int& key) {
     float* value = rowValue(row);
     if (!value) return;
     const std::string text = rowBox(row).Text();
-    std::optional<float> typed = typedNumber(text);
+    std::optional<double> typed = typedNumber(text);
     if (typed && scalesMode() && !(*typed > 0)) {
         forms::MsgBox(kFactorRefused);
         typed.reset();
@@ -494,7 +478,7 @@ void FMenuMap::CtransOK_Click() {
     // All four boxes must hold numbers (and factors above 0) before anything is read or scaled.
     std::array<float, kRows + 1> values{};
     for (int r = 1; r <= kRows; ++r) {
-        const std::optional<float> v = typedNumber(rowBox(r).Text());
+        const std::optional<double> v = typedNumber(rowBox(r).Text());
         if (!v) return;
         if (scales && !(*v > 0)) {
             forms::MsgBox(std::string(kFactorRefused) + ": " + rowLabel(r).Caption() + " holds " +

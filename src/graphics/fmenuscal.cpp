@@ -110,26 +110,6 @@ std::string limitText(double v) {
     return generalDouble(v);
 }
 
-std::optional<double> typedNumber(const std::string& text, bool whole, double lo, double hi) {
-    const std::string checked = checkNumText(text, g.nValidNum);
-    if (g.badChar != "0") {
-        forms::MsgBox(kInvalid + g.badChar + kNewLine + text);
-        return std::nullopt;
-    }
-    const std::optional<double> v = strictNumber(checked);
-    if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) {
-        // Characters of numbers that make no number ("1-2", "."): the whole text is what is refused.
-        forms::MsgBox(kInvalid + text + kNewLine + text);
-        return std::nullopt;
-    }
-    if ((whole && *v != std::trunc(*v)) || *v < lo || *v > hi) {
-        forms::MsgBox("The value " + text + " is not " + (whole ? "a whole number" : "a number") + " from " +
-                      plainText(lo) + " to " + plainText(hi));
-        return std::nullopt;
-    }
-    return v;
-}
-
 // ---- The window
 
 FMenuScal::FMenuScal() : forms::Form("FMenuScal") {

@@ -135,9 +135,3 @@ int16_t serialGraphParamsStep();
 // A limit as its box shows it: its plain text, rounded to 2 decimals (halves to even) when its
 // magnitude is above 0.01.
 std::string limitText(double v);
-
-// A number typed in a box of the settings windows: every character from the program's table of numeric
-// characters, the whole text one number, whole when `whole`, within lo .. hi. Otherwise the program's
-// "There is an invalid character:  " message (or one that gives the allowed range) and nothing.
-std::optional<double> typedNumber(const std::string& text, bool whole = false, double lo = -3.4e38,
-                                  double hi = 3.4e38);

@@ -4,6 +4,7 @@
 
 #include "app/history.h"
 #include "app/logs.h"
+#include "app/numeric_text.h"
 #include "app/serial_run.h"
 #include "graphics/graph_renderer.h"
 #include "graphics/map_renderer.h"
@@ -114,7 +115,7 @@ void FModelDat::Form_Load() {
 
 void FModelDat::takeRange() {
     const std::string text = TMSD.Text();
-    std::optional<float> v = typedNumber(text);
+    std::optional<double> v = typedNumber(text);
     if (v && !(*v > 0)) {
         forms::MsgBox("The model-data range must be above 0:  " + text);
         v.reset();

@@ -61,7 +61,7 @@ void recordColourScale(bool alsoSettingsFile) {
 // Enter in a limit box (full form): the difference limit while the difference map is shown, the data
 // limit otherwise; the map is drawn with the typed limits kept.
 void limitEntered(Form3& w, Limit which) {
-    if (const std::optional<float> v = typedNumber(boxOf(w, which).Text())) {
+    if (const std::optional<double> v = typedNumber(boxOf(w, which).Text())) {
         const bool difference = g.imodel == 3;
         if (which == Limit::Max)
             (difference ? g.ImodMax : g.Imax) = *v;
@@ -82,7 +82,7 @@ void limitEntered(Form3& w, Limit which) {
 
 // Double click in a limit box (short form): always the data limit, no settings file, no serial step.
 void limitTaken(Form3& w, Limit which) {
-    if (const std::optional<float> v = typedNumber(boxOf(w, which).Text())) {
+    if (const std::optional<double> v = typedNumber(boxOf(w, which).Text())) {
         (which == Limit::Max ? g.Imax : g.Imin) = *v;
         recordColourScale(false);
         g.lstat = DRAWMAP();
@@ -96,20 +96,6 @@ void selectWhole(Form3& w, Limit which) {
 }
 
 } // namespace
-
-std::optional<float> typedNumber(const std::string& text) {
-    const std::string checked = checkNumText(text, g.nValidNum);
-    if (g.badChar != "0") {
-        forms::MsgBox("There is an invalid character:  " + g.badChar + kNewLine + checked);
-        return std::nullopt;
-    }
-    const std::optional<double> v = strictNumber(checked);
-    if (!v || !(std::fabs(*v) <= FLT_MAX)) {
-        forms::MsgBox("This is not a number:  " + text);
-        return std::nullopt;
-    }
-    return static_cast<float>(*v);
-}
 
 bool paletteReadable(const std::string& path) {
     textio::TextReader in;

@@ -9,11 +9,6 @@
 
 #include "app/history.h"
 
-// A number typed in a box: every character must be one of the program's valid ones (else the
-// message "There is an invalid character:  ..."), and the whole text one finite single float (else a
-// message saying it is no number). Nothing when refused.
-std::optional<float> typedNumber(const std::string& text);
-
 // True when the file holds a whole palette: three header items and 256 colour lines.
 bool paletteReadable(const std::string& path);
 

@@ -415,7 +415,7 @@ TEST_F(MapMenuTest, RotationChecksItsBoxesAndTurnsOneFile) {
         {"abc", "90", "The file number  abc  is not a data file number from 1 to 2"},
         {"", "90", "The file number    is not a data file number from 1 to 2"},
         {"1", "", "You must input an angle value in °"},
-        {"1", "1.2.3", "The text  1.2.3  is not a number"},
+        {"1", "1.2.3", "This is not a number:  1.2.3"},
         {"1", "9x", "There is an invalid character:  x\n\r9x"},
     };
     for (const auto& c : refused) {

@@ -393,7 +393,7 @@ TEST_F(GraphSettings, TheBoxesTakeNumbersOnly) {
         {&FMenuScal::TSymbWidth, "2.5", "The value 2.5 is not a whole number from 1 to 100", "2"},
         {&FMenuScal::TSymbWidth, "0", "The value 0 is not a whole number from 1 to 100", "2"},
         {&FMenuScal::TxtXmin, "1,5", kInvalid + ",\n\r1,5", "0.001"},
-        {&FMenuScal::TxtYMax, "1-2", kInvalid + "1-2\n\r1-2", "1100"},
+        {&FMenuScal::TxtYMax, "1-2", "This is not a number:  1-2", "1100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
