@@ -17,68 +17,14 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
+#include "support/map_fixture.h"
 #include "support/program_dir.h"
 #include "workspace/form3.h"
 
 namespace {
 
-QRgb rgbOf(int32_t colour) {
-    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-// Palette entries that all differ (entry 1 white), so that a painted colour names its entry.
-void installTestPalette() {
-    g.ncol = 256;
-    g.colorTable(1) = 0xFFFFFF;
-    for (int k = 2; k <= 256; ++k)
-        g.colorTable(k) = (k - 1) | ((k * 53) & 0xFF) << 8 | ((k + 127) & 0xFF) << 16;
-}
-
-using Values = std::function<float(int f, int i, int j)>;
-
-class MapReadout : public WindowsTest {
+class MapReadout : public MapTest {
 protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        write("datv/MapIntensityType.txt", "I\r\n");
-        write("datv/MapPalName.txt", "TK_13.pal\r\n");
-        w = &forms::form<Form3>();
-        installTestPalette();
-        forms::clearMessages();
-    }
-
-    // `files` data files of nx x ny cells, laid out in panels (or embedded, with imult set before).
-    void load(int files, int nx, int ny, const Values& value, const Values& error = nullptr) {
-        g.nx = nx;
-        g.ny = ny;
-        g.inxny = nx * ny;
-        g.ndlu = files;
-        for (int f = 1; f <= files; ++f) {
-            g.C_fn(g.Nbc + f) = "/data/sample_" + std::to_string(f) + ".dat";
-            for (int i = 1; i <= nx; ++i)
-                for (int j = 1; j <= ny; ++j) {
-                    const int32_t p = pixelIndex(i, j, f, nx, ny);
-                    g.SampleInt(p) = value(f, i, j);
-                    g.SampleErr(p) = error ? error(f, i, j) : 1.0f;
-                }
-        }
-        MAPPOSI();
-    }
-
-    // A plane model b1 + b2 x + b3 y over the cells, set up as after a fit's start.
-    static void planeModel(double b1, double b2, double b3) {
-        g.idimfunc = 2;
-        g.ifonc = 200;
-        g.npbck = 3;
-        g.MP = 3;
-        g.nfunc = 0;
-        g.ikresol = 0;
-        g.parr(1) = b1;
-        g.parr(2) = b2;
-        g.parr(3) = b3;
-    }
-
     // One click; the message it showed ("" for none).
     std::string click(double x, double y) {
         forms::clearMessages();
@@ -99,8 +45,6 @@ protected:
             if ((rgbOf(g.colorTable(k)) & 0xFFFFFF) == c) return k;
         return 0;
     }
-
-    Form3* w = nullptr;
 };
 
 // Cell values that are their own colour levels on the scale 0..226: cell (i, j) of file f at level
