@@ -18,6 +18,7 @@
 #include "graphics/map_layout.h"
 #include "graphics/map_menu.h"
 #include "graphics/map_renderer.h"
+#include "graphics/palette_choice.h"
 #include "graphics/virtual_dc.h"
 #include "input_classic/display_choice.h"
 #include "input_classic/fenterdata.h"
@@ -129,28 +130,17 @@ void firstPanelCorner() {
     g.ipc1y = g.iyPanel1(1);
 }
 
-// Loads the palette named in a record; an unreadable one leaves the current palette (table and names)
-// as it was.
+// Loads the palette named in a record, a file of PALETTES: one that is not a whole palette (the same
+// check as the palette choice) leaves the current palette (table and names) as it was.
 bool takePalette(const std::string& name) {
-    const std::string shortName = g.PalNameshort, fullName = g.PalNamefull, dataName = g.PalNameData;
-    const Array1<int32_t> table = g.colorTable;
-    const Array2<int16_t> rgb = g.colorRGB;
-    const int32_t ncol = g.ncol;
-    const float ncolmap = g.ncolmap;
+    const std::string kept = g.PalNameshort;
     const bool bareName = name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
-    if (bareName) {
+    if (bareName && paletteReadable(paletteFullName(name))) {
         g.PalNameshort = name;
         g.PalNamefull = paletteFullName(name);
         if (readPalette() == 0) return true;
     }
-    g.PalNameshort = shortName;
-    g.PalNamefull = fullName;
-    g.PalNameData = dataName;
-    g.colorTable = table;
-    g.colorRGB = rgb;
-    g.ncol = ncol;
-    g.ncolmap = ncolmap;
-    forms::MsgBox("The palette  " + name + "  cannot be read: the palette  " + shortName + "  is kept");
+    forms::MsgBox("The palette  " + name + "  cannot be read: the palette  " + kept + "  is kept");
     return false;
 }
 

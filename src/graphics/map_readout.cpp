@@ -6,6 +6,7 @@
 
 #include "app/utilities.h"
 #include "fit/model_entry.h"
+#include "graphics/map_renderer.h"
 #include "masking/fhole.h"
 #include "masking/q_conversions.h"
 #include "platform/forms/message_box.h"
@@ -180,8 +181,7 @@ float modelAt(int32_t f, int32_t i, int32_t j) {
 // 5 divides every file's ratio by its forced ratio. A ratio that gives no number leaves the values as
 // they are.
 float embeddingRatio(int32_t f) {
-    float ratio = g.ratioEmb(g.Nbc + f);
-    if (g.imult == 5) ratio /= g.angsolr(f);
+    const float ratio = map_renderer::fileFactor(f);
     return ratio != 0 && std::isfinite(ratio) ? ratio : 1.0f;
 }
 

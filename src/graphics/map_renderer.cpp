@@ -96,19 +96,18 @@ int32_t previousFileCell(int32_t i, int32_t j, int32_t nx, int32_t ny, float xCu
     return (static_cast<int32_t>(c) - 1) * ny + static_cast<int32_t>(r);
 }
 
-} // namespace map_renderer
-
-namespace {
-
-using namespace map_renderer;
-
-// Intensity divisor of data file f in the comparison modes (1 otherwise).
 float fileFactor(int32_t f) {
     if (g.imult < 3 || f < 1) return 1.0f;
     float factor = g.ratioEmb(g.Nbc + f);
     if (g.imult == 5) factor /= g.angsolr(f);
     return factor;
 }
+
+} // namespace map_renderer
+
+namespace {
+
+using namespace map_renderer;
 
 // Q of map coordinate x (cells) along axis 1 (x) or 2 (y), about the beam centre in use.
 float cellQ(float x, int axis) {

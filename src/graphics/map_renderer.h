@@ -56,6 +56,9 @@ bool inCorner(int32_t i, int32_t j, int32_t nx, int32_t ny);
 int32_t previousFileCell(int32_t i, int32_t j, int32_t nx, int32_t ny, float xCur, float yCur, float w,
                          float xPrev, float yPrev, float wPrev);
 
+// Intensity divisor of data file f in the comparison modes (1 otherwise).
+float fileFactor(int32_t f);
+
 } // namespace map_renderer
 
 // Draws the colour map of every loaded data file into the workspace window's map picture, from the map
