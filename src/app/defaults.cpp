@@ -179,9 +179,11 @@ void setFitDefaults() {
     g.iInputPar = 0;
     g.iparUnload = 0;
     g.iparDebug = 0;
-    for (int s = 1; s <= 5; ++s) {
+    for (int s = 1; s <= g.sCofactor.ubound(); ++s) {
         g.sCofactor(s) = "1";
         g.icofac(s) = 0;
+    }
+    for (int s = 1; s <= 5; ++s) {
         g.parTyped(s) = 0;
         g.parVshA(s) = 0;
         g.parVshB(s) = 0;

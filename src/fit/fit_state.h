@@ -31,8 +31,8 @@ struct FitState {
     Array2<int16_t> iparcode{0, 50, 1, 30};
     Array1<int16_t> icetyp{1, 50};
     Array1<int16_t> idisp{0, 12};
-    Array1<int16_t> icofac{0, 5};
-    Array1<std::string> sFuncName{0, 5};
+    Array1<int16_t> icofac{0, 50};
+    Array1<std::string> sFuncName{0, 50};
     Array1<int16_t> idistrib{1, 12};
     Array1<float> ipdistrib{1, 12};
     Array1<float> bdistmax{1, 12};

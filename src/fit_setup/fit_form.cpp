@@ -1,5 +1,13 @@
 #include "fit_setup/fit_form.h"
 
-int16_t FitFormInit() {
+#include "platform/forms/forms.h"
+
+FFit::FFit() : forms::Form("FFit") {}
+
+int16_t FFit::FitFormInit() {
     return 0;
+}
+
+int16_t FitFormInit() {
+    return forms::form<FFit>().FitFormInit();
 }

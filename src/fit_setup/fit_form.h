@@ -1,8 +1,158 @@
 #pragma once
-// The fit form's start-up initialisation.
+// The fit window: the fit context options, the model table (one header line per function slot, one row
+// per parameter), the actions and the previous-parameter buttons. Its methods live in several files, one
+// for each job: the form and its rows, the catalogue's installation of a model, the model assembly and
+// the options, the launch, the records and their reading back, links, repeated functions, size
+// distributions and the start-parameter proposal.
 
 #include <cstdint>
+#include <string>
 
-// Prepares the fit form once at start-up; 0 when it ran to its end. The fit form itself comes with the
-// fit set-up; until then there is nothing to prepare.
+#include "platform/forms/controls.h"
+
+class FFit : public forms::Form {
+public:
+    FFit();
+
+    // The fit context options (rows placed by FitFormInit).
+    forms::Frame Fit_context{this, "Fit_context"};
+    forms::Label LFitType{&Fit_context, "LFitType"};
+    forms::ComboBox ComboFitType{&Fit_context, "ComboFitType"};
+    forms::Label LFitKernel{&Fit_context, "LFitKernel"};
+    forms::ComboBox ComboFitKernel{&Fit_context, "ComboFitKernel"};
+    forms::Label LCentreFit{&Fit_context, "LCentreFit"};
+    forms::ComboBox ComboCentreFit{&Fit_context, "ComboCentreFit"};
+    forms::Label LRobustFit{&Fit_context, "LRobustFit"};
+    forms::ComboBox ComboRobustFit{&Fit_context, "ComboRobustFit"};
+    forms::Label LSymmetry{&Fit_context, "LSymmetry"};
+    forms::ComboBox ComboSymmetry{&Fit_context, "ComboSymmetry"};
+    forms::Label LCyclesNb{&Fit_context, "LCyclesNb"};
+    forms::ComboBox ComboCyclesNb{&Fit_context, "ComboCyclesNb"};
+    forms::Label LPrecision{&Fit_context, "LPrecision"};
+    forms::ComboBox ComboPrecision{&Fit_context, "ComboPrecision"};
+    forms::Label LSampling{&Fit_context, "LSampling"};
+    forms::ComboBox ComboSampling{&Fit_context, "ComboSampling"};
+    forms::Label LsimulAnneal{&Fit_context, "LsimulAnneal"};
+    forms::TextBox TsimulAnneal{&Fit_context, "TsimulAnneal"};
+    forms::ComboBox ComboSimAnneal{&Fit_context, "ComboSimAnneal"};
+    forms::Label Lresolution{&Fit_context, "Lresolution"};
+    forms::TextBox TkResolution{&Fit_context, "TkResolution"};
+    forms::Label LAResol{&Fit_context, "LAResol"};
+    forms::TextBox TAresolution{&Fit_context, "TAresolution"};
+    forms::Label Ltilt{&Fit_context, "Ltilt"};
+    forms::TextBox TTilt{&Fit_context, "TTilt"};
+    forms::Label LMultipleFiles{&Fit_context, "LMultipleFiles"};
+    forms::ComboBox CMultipleFiles{&Fit_context, "CMultipleFiles"};
+
+    // The model table: headings, header lines of the slots (slot 0 the background), parameter rows
+    // (row r shows parameter r + 1). Element 0 of each array is the design's; the rest are created.
+    forms::Frame Fit_functions{this, "Fit_functions"};
+    forms::Label LParValue{&Fit_functions, "LParValue"};
+    forms::Label LParLL{&Fit_functions, "LParLL"};
+    forms::Label LParHL{&Fit_functions, "LParHL"};
+    forms::Label LDispersion{&Fit_functions, "LDispersion"};
+    forms::Label Lcofactor{&Fit_functions, "Lcofactor"};
+    forms::ControlArray<forms::CommandButton> CFuncName{&Fit_functions, "CFuncName", {0}};
+    forms::ControlArray<forms::CheckBox> CheckDisp{&Fit_functions, "CheckDisp", {0}};
+    forms::ControlArray<forms::ComboBox> Ccofactor{&Fit_functions, "Ccofactor", {0}};
+    forms::CommandButton Cbckgm{&Fit_functions, "Cbckgm"};
+    forms::ControlArray<forms::Label> LRankPar{&Fit_functions, "LRankPar", {0}};
+    forms::ControlArray<forms::ComboBox> CParStatus{&Fit_functions, "CParStatus", {0}};
+    forms::ControlArray<forms::CommandButton> CparstatusP{&Fit_functions, "CparstatusP", {0}};
+    forms::ControlArray<forms::Label> LPar{&Fit_functions, "LPar", {0}};
+    forms::ControlArray<forms::TextBox> TParValue{&Fit_functions, "TParValue", {0}};
+    forms::ControlArray<forms::TextBox> TParLL{&Fit_functions, "TParLL", {0}};
+    forms::ControlArray<forms::TextBox> TParHL{&Fit_functions, "TParHL", {0}};
+    forms::Label Lcolor_meaning{&Fit_functions, "Lcolor_meaning"};
+
+    // Actions.
+    forms::Frame FAction{this, "FAction"};
+    forms::CommandButton Cbackground{&FAction, "Cbackground"};
+    forms::Label LBack{&FAction, "LBack"};
+    forms::CommandButton CBckmk{&FAction, "CBckmk"};
+    forms::Label Lfunc{&FAction, "Lfunc"};
+    forms::CommandButton CInputFunc{&FAction, "CInputFunc"};
+    forms::CommandButton CCnotC{&FAction, "CCnotC"};
+    forms::CommandButton CFfitsUnit{&FAction, "CFfitsUnit"};
+    forms::CommandButton CTestF{&FAction, "CTestF"};
+    forms::CommandButton FitOK{&FAction, "FitOK"};
+    forms::CommandButton Cdelete{&FAction, "Cdelete"};
+    forms::CommandButton CproposeStPar{&FAction, "CproposeStPar"};
+    forms::CommandButton Cproposeandrun{&FAction, "Cproposeandrun"};
+    forms::Label LpropPar{&FAction, "LpropPar"};
+
+    // Previous parameters.
+    forms::Frame FParamProc{this, "FParamProc"};
+    forms::CommandButton CInputPar{&FParamProc, "CInputPar"};
+    forms::CommandButton CRestPrevPar{&FParamProc, "CRestPrevPar"};
+    forms::CommandButton CgoonPar{&FParamProc, "CgoonPar"};
+
+    // ---- The form and its rows (fit_form.cpp, param_rows.cpp).
+    // Prepares the window for a new model; 0, or 1 when a step failed.
+    int16_t FitFormInit();
+    int16_t FitLoadFunc();
+    int16_t FitLoadFuncPar(int16_t mp1, int16_t mp2);
+    int16_t FFitWindows_f(int16_t ki, int16_t kf);
+    int16_t FitUnLoadAll();
+    int16_t FitUnLoadFuncPar(int16_t mp1, int16_t mp2);
+    int16_t changeUnloadFuncPar(int16_t mp1, int16_t mp3);
+    // Colours row r by its status text.
+    void colourRow(int16_t r);
+
+    // ---- Installing a model from the catalogue (install_model.cpp).
+    // Installs model ityp(ipic) in slot ipic; 0, or 2 when the layout is refused (the slot is cleared).
+    int16_t prpaktf();
+    // Adds the tilt and fitted-centre rows.
+    int16_t prpakt3();
+
+    // ---- Model assembly, options, value entry, tilt and centre (model_assembly.cpp, fit_options.cpp,
+    // value_entry.cpp, tilt_centre.cpp).
+    void Cbackground_Click();
+    int16_t CBackground_f(int16_t first, int16_t last);
+    void Cbckgm_Click();
+    void CInputFunc_Click();
+    int16_t CInputFunc_f();
+    void CBckmk_Click();
+    void CCnotC_Click();
+    void CFfitsUnit_Click();
+    void Cdelete_Click();
+    void CFuncName_Click(int index);
+    void CparstatusP_Click(int index);
+    void CParStatus_Click(int index);
+    void Ccofactor_Click(int index);
+    void CheckDisp_Click(int index);
+    void ComboFitType_Click();
+    void TParValue_KeyPress(int index, int& key);
+    int16_t TParValue_f(int16_t index);
+    void TTilt_KeyPress(int& key);
+    int16_t TTiltCe_f();
+
+    // ---- The launch (fit_launch.cpp).
+    void FitOK_Click();
+    // Turns the form into the parameter table and records it; 0, or 1 when a box is refused.
+    int16_t FitOK_f();
+    int16_t FitOK0_f();
+    int16_t FitOK2_f();
+    void CTestF_Click();
+
+    // ---- Records and reading them back (fit_records.cpp, fit_readback.cpp, restore_params.cpp).
+    void Form_Load() override;
+    int16_t formLoad_f();
+    void CInputPar_Click();
+    int16_t CInputPar_f();
+    void CRestPrevPar_Click();
+    int16_t CRestPrevPar_f();
+    void CgoonPar_Click();
+
+    // ---- Links, repeated functions, size distributions (links.cpp, repeated_function.cpp,
+    // size_distribution.cpp).
+    void CMultipleFiles_Click();
+
+    // ---- The start-parameter proposal (proposal.cpp).
+    void CproposeStPar_Click();
+    void Cproposeandrun_Click();
+    int16_t CproposeStPar_f();
+};
+
+// Prepares the fit window at start-up; 0 when it ran to its end.
 int16_t FitFormInit();

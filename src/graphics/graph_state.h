@@ -15,7 +15,7 @@ struct GraphState {
     int32_t nxLim = 0;                   // points of each curve: the graph's abscissa cells
     Array1<float> xyscale{1, 2};         // 1: points per abscissa unit of the regrouping
     int16_t iscalOrdiCur = 0;            // ordinate code the curves were computed with
-    Array1<std::string> sParName{0, 43}; // parameter names by code
+    Array1<std::string> sParName{0, 46}; // parameter names by code
 
     // Plot frame of the last graph: margins and plotting area in pixels of the graph surface; xmarg is
     // the x of the ordinate axis, ymarg the y of the abscissa axis.

@@ -22,6 +22,12 @@ public:
     forms::Frame Real_space{&ModelDescriptor, "Real_space"};
     forms::PictureBox Pct_RS{&Real_space, "Pct_RS"};
     forms::Label LFitTimer{this, "LFitTimer"};
+    // Results table: one element per parameter row and per function slot, created when results show.
+    forms::ControlArray<forms::Label> LRpar{this, "LRpar", {0}};
+    forms::ControlArray<forms::TextBox> TRvaluei{this, "TRvaluei", {0}};
+    forms::ControlArray<forms::Label> LRvaluef{this, "LRvaluef", {0}};
+    forms::ControlArray<forms::Label> LRvaluer{this, "LRvaluer", {0}};
+    forms::ControlArray<forms::Label> LRFuncname{this, "LRFuncname", {0}};
 
     // The graph.
     forms::Frame Graph{this, "Graph"};
@@ -65,6 +71,7 @@ public:
     forms::CommandButton CmdQuit_end{&Frame2, "CmdQuit_end"};
 
     forms::Timer TimerSeq{this, "TimerSeq"};
+    forms::Timer TimerFit{this, "TimerFit"};
     forms::CommonDialog CommonDialog1{"CommonDialog1"};
     forms::PictureBox PictureCapture{this, "PictureCapture"};
 
@@ -104,4 +111,10 @@ public:
     void Tamin_DblClick();
     void Tamin_Click();
     void Cclear_Click();
+
+    // The fit command (workspace/fit_command.cpp; the set-up reader CFit_f in fit_setup/fit_readback.cpp).
+    int16_t CFit_f();
+    void Cfit_Click();
+    void CFit2_Click();
+    void TimerFit_Timer();
 };

@@ -1,0 +1,3 @@
+#include "fit_setup/fit_form.h"
+
+void FFit::Form_Load() {}
