@@ -28,3 +28,19 @@ int16_t FFit::FitLoadFuncPar(int16_t mp1, int16_t mp2) {
 int16_t FFit::FFitWindows_f(int16_t, int16_t) {
     return 0;
 }
+
+int16_t FFit::FitUnLoadAll() {
+    g.nfunc = 0;
+    g.MP = 0;
+    return 0;
+}
+
+int16_t FFit::FitUnLoadFuncPar(int16_t, int16_t) {
+    return 0;
+}
+
+int16_t FFit::changeUnloadFuncPar(int16_t, int16_t) {
+    return 0;
+}
+
+void FFit::colourRow(int16_t) {}

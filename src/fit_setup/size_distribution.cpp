@@ -1,0 +1,3 @@
+#include "fit_setup/fdistrib.h"
+
+FDistrib::FDistrib() : forms::Form("FDistrib") {}
