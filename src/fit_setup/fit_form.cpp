@@ -336,6 +336,12 @@ int16_t FFit::FitFormInit() {
     return 0;
 }
 
+void FFit::Form_QueryUnload(int& cancel, int unloadMode) {
+    if (unloadMode != forms::vbFormControlMenu) return;
+    cancel = 1;
+    Hide();
+}
+
 int16_t FitFormInit() {
     return forms::form<FFit>().FitFormInit();
 }

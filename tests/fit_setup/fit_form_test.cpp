@@ -154,3 +154,25 @@ TEST_F(FitForm, WholeWindowFitsTheScreen) {
 }
 
 } // namespace
+
+namespace {
+
+// Closing the window with its close box keeps it as it is, lists and rows included.
+TEST_F(FitForm, CloseBoxHidesTheWindow) {
+    ASSERT_EQ(FitFormInit(), 0);
+    FFit& f = forms::form<FFit>();
+    f.Show();
+    f.LRankPar.Load(1);
+    int cancel = 0;
+    f.Form_QueryUnload(cancel, forms::vbFormControlMenu);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_TRUE(forms::isLoaded<FFit>());
+    EXPECT_EQ(forms::form<FFit>().ComboPrecision.Text(), "0.01");
+    EXPECT_TRUE(forms::form<FFit>().LRankPar.exists(1));
+    cancel = 0;
+    f.Form_QueryUnload(cancel, forms::vbFormCode);
+    EXPECT_EQ(cancel, 0);
+}
+
+} // namespace
