@@ -86,6 +86,13 @@ FFit::FFit() : forms::Form("FFit") {
 
     Fit_context.Caption("Context");
     Fit_context.Move(120, 120, 3800, 5300);
+    // The option rows are placed by the initialisation; their heights stay within the row pitch.
+    for (forms::ComboBox* c :
+         {&ComboFitType, &ComboFitKernel, &ComboCentreFit, &ComboRobustFit, &ComboSymmetry, &ComboCyclesNb,
+          &ComboPrecision, &ComboSampling, &CMultipleFiles})
+        c->Height(315);
+    LFitKernel.Height(255);
+    LCentreFit.Height(255);
     LFitType.Caption("Fit type");
     LFitType.ToolTipText("1D, 2D cartesian, 2D polar coordinates ");
     ComboFitType.ToolTipText("Fit type: 1D, 2D cartesian axis, 2D polar axis");
