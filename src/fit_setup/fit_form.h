@@ -98,6 +98,8 @@ public:
     int16_t changeUnloadFuncPar(int16_t mp1, int16_t mp3);
     // Colours row r by its status text.
     void colourRow(int16_t r);
+    // The close box hides the window: the model and the option lists stay for the next showing.
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
 
     // ---- Installing a model from the catalogue (install_model.cpp).
     // Installs model ityp(ipic) in slot ipic; 0, or 2 when the layout is refused (the slot is cleared).

@@ -1,46 +1,326 @@
 #include "fit_setup/fit_form.h"
 
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/forms/message_box.h"
 #include "state/program_state.h"
+#include "workspace/form3.h"
+
+namespace {
+
+constexpr int32_t kFunctionColour = forms::RGB(116, 208, 241);
+constexpr int16_t kLastRow = 42; // row r shows parameter r + 1, at most 43
+
+// A control that may not be made here: the routine reports it and stops.
+struct NotAllowed : std::runtime_error {
+    NotAllowed() : std::runtime_error("not allowed") {}
+};
+
+void refuse(const char* routine) {
+    g.istat = 1;
+    forms::MsgBox(std::string("Action in   ") + routine + "   not alloweded in this context");
+}
+
+// Row of the first parameter of slot `slot` (slot 0 the background).
+int16_t firstRow(int16_t slot) {
+    if (slot <= 0) return 0;
+    int first = g.npbck;
+    for (int i = 1; i < slot && i <= g.nptyp.ubound(); ++i) first += g.nptyp(i);
+    return static_cast<int16_t>(first);
+}
+
+// Rows of the global tilt and of the fitted centre at the end of the table, from the counts of their
+// pseudo-function slots (the tilt in slot nfunc + 1, the centre in the last slot nfuncx).
+struct PseudoRows {
+    int16_t tilt = 0, centre = 0;
+    int16_t count() const { return static_cast<int16_t>(tilt + centre); }
+};
+PseudoRows pseudoRows() {
+    PseudoRows p;
+    if (g.itilt > 0 && g.nfunc + 1 <= g.nptyp.ubound()) p.tilt = g.nptyp(g.nfunc + 1);
+    if (g.icentrefit > 0 && g.nfuncx > g.nfunc && g.nfuncx <= g.nptyp.ubound()) p.centre = g.nptyp(g.nfuncx);
+    return p;
+}
+
+// The name of the parameter at `position` of slot `slot`; none for a place outside the code table.
+std::optional<std::string> codeName(int16_t slot, int position) {
+    if (slot < g.iparcode.lbound(1) || slot > g.iparcode.ubound(1) || position < g.iparcode.lbound(2) ||
+        position > g.iparcode.ubound(2))
+        return std::nullopt;
+    const int16_t code = g.iparcode(slot, position);
+    return code >= g.sParName.lbound() && code <= g.sParName.ubound() ? g.sParName(code) : "";
+}
+
+// The name of row r while slot ipic is laid out; none when the row keeps the name it has.
+std::optional<std::string> rowName(int16_t r) {
+    std::optional<std::string> name;
+    const int16_t first = firstRow(g.ipic);
+    if (g.ipic > 0 && r >= first) name = codeName(g.ipic, r - first + 1);
+    if (r >= first) {
+        const PseudoRows p = pseudoRows();
+        const int centreRow = g.MP - p.centre;
+        if (p.tilt > 0 && r >= centreRow - p.tilt && r < centreRow)
+            if (auto n = codeName(static_cast<int16_t>(g.nfunc + 1), r - (centreRow - p.tilt) + 1)) name = n;
+        if (p.centre > 0 && r >= centreRow && r < g.MP)
+            if (auto n = codeName(g.nfuncx, r - centreRow + 1)) name = n;
+    }
+    return name;
+}
+
+// Removes the results-panel elements of row r where they were made.
+void unloadResultRow(int16_t r) {
+    if (r < g.LoadedPar.lbound() || r > g.LoadedPar.ubound()) return;
+    if (g.LoadedPar(r) == 1 && forms::isLoaded<Form3>()) {
+        Form3& f = forms::form<Form3>();
+        f.LRpar.Unload(r);
+        f.TRvaluei.Unload(r);
+        f.LRvaluef.Unload(r);
+        f.LRvaluer.Unload(r);
+    }
+    g.LoadedPar(r) = 0;
+}
+
+void unloadResultSlot(int16_t s) {
+    if (s < g.LoadedFunc.lbound() || s > g.LoadedFunc.ubound()) return;
+    if (g.LoadedFunc(s) == 1 && forms::isLoaded<Form3>()) forms::form<Form3>().LRFuncname.Unload(s);
+    g.LoadedFunc(s) = 0;
+}
+
+} // namespace
 
 int16_t FFit::FitLoadFunc() {
-    if (g.ipic > 0 && !CFuncName.exists(g.ipic)) {
-        CFuncName.Load(g.ipic);
-        CheckDisp.Load(g.ipic);
-        Ccofactor.Load(g.ipic);
+    try {
+        if (g.ipic < 0 || g.ipic > g.nptyp.ubound() || (g.ipic > 0 && CFuncName.exists(g.ipic)))
+            throw NotAllowed();
+        g.ytopnext += g.dyrow;
+        if (g.ipic > 0) {
+            Cbckgm.Visible(false);
+            CFuncName.Load(g.ipic);
+            CheckDisp.Load(g.ipic);
+            Ccofactor.Load(g.ipic);
+            CheckDisp[g.ipic].Value(0);
+            // The power laws have no size distribution.
+            const int16_t model = g.ipic <= g.ityp.ubound() ? g.ityp(g.ipic) : 0;
+            CheckDisp[g.ipic].Visible(!(g.idimfunc == 2 && (model == 3 || model == 4)));
+            Ccofactor[g.ipic].Visible(true);
+            CFuncName[g.ipic].BackColor(kFunctionColour);
+        }
+        const double top = g.ytopnext;
+        Cbckgm.Move(g.wopt + 2 * g.xleft, top, g.wopt, g.hrow);
+        CFuncName[g.ipic].Move(g.xleft, top, g.wopt, g.hrow);
+        CFuncName[g.ipic].Visible(true);
+        CheckDisp[g.ipic].Move(CFuncName[g.ipic].Left() + 6 * (g.dxgap + g.wtext), top, g.wrank, g.hrow);
+        forms::ComboBox& cofactor = Ccofactor[g.ipic];
+        cofactor.Top(top);
+        cofactor.Left(CheckDisp[g.ipic].Left() + g.wrank + 100);
+        cofactor.Width(g.wtext);
+        cofactor.Clear();
+        for (const char* item : {"1", "sin", "cos", "corr_hole"}) cofactor.AddItem(item);
+        cofactor.Text("1");
+    } catch (const std::exception&) {
+        refuse("FitLoadFunc");
     }
     return 0;
 }
 
 int16_t FFit::FitLoadFuncPar(int16_t mp1, int16_t mp2) {
-    for (int16_t r = mp1; r <= mp2; ++r) {
-        if (r == 0 || LRankPar.exists(r)) continue;
-        LRankPar.Load(r);
-        CParStatus.Load(r);
-        CparstatusP.Load(r);
-        LPar.Load(r);
-        TParValue.Load(r);
-        TParLL.Load(r);
-        TParHL.Load(r);
+    try {
+        for (int16_t r = mp1; r <= mp2; ++r) {
+            if (r < 0 || r > kLastRow || (r > 0 && LRankPar.exists(r))) throw NotAllowed();
+            if (r > 0) {
+                LRankPar.Load(r);
+                CParStatus.Load(r);
+                CparstatusP.Load(r);
+                LPar.Load(r);
+                TParValue.Load(r);
+                TParLL.Load(r);
+                TParHL.Load(r);
+            }
+            LRankPar[r].Visible(true);
+            CParStatus[r].Visible(true);
+            CparstatusP[r].Visible(true);
+            LPar[r].Visible(true);
+            TParValue[r].Visible(true);
+            TParLL[r].Visible(true);
+            TParHL[r].Visible(true);
+            forms::ComboBox& status = CParStatus[r];
+            const std::string text = status.Text();
+            status.Clear();
+            for (const char* item : {"fitted", "fixed", "linked"}) status.AddItem(item);
+            status.Text(text);
+        }
+    } catch (const std::exception&) {
+        refuse("FitLoadFuncPar");
     }
     return 0;
 }
 
-int16_t FFit::FFitWindows_f(int16_t, int16_t) {
+int16_t FFit::FFitWindows_f(int16_t ki, int16_t kf) {
+    g.ytop = g.ytopnext;
+    for (int16_t r = ki; r <= kf; ++r) {
+        if (r < 0 || r > kLastRow || !LRankPar.exists(r)) continue;
+        g.ytop += g.dyrow;
+        const double top = g.ytop;
+        const bool reset = g.idispstate < 2;
+
+        LRankPar[r].Move(g.xleft, top, g.wrank, g.hrow);
+        LRankPar[r].Caption(std::to_string(r + 1));
+        forms::ComboBox& status = CParStatus[r];
+        status.Top(top);
+        status.Left(LRankPar[r].Left() + LRankPar[r].Width() + 3 * g.dxgap);
+        status.Width(g.wstatus);
+        if (reset) status.Text(status.List(0));
+        forms::CommandButton& positive = CparstatusP[r];
+        positive.Move(status.Left() + status.Width() + g.dxgap, top, g.wstatus / 3.0, status.Height());
+        // Rows laid out again with their contents kept keep their own positivity switch.
+        if (reset || positive.Caption() == ">0") {
+            positive.Caption(">0");
+            g.ipospar(r + 1) = 1;
+        } else {
+            g.ipospar(r + 1) = 0;
+        }
+        LPar[r].Move(positive.Left() + positive.Width() + g.dxgap, top, g.wtext, g.hrow);
+        if (const auto name = rowName(r)) LPar[r].Caption(*name);
+        forms::Control* previous = &LPar[r];
+        for (forms::TextBox* box : {&TParValue[r], &TParLL[r], &TParHL[r]}) {
+            box->Move(previous->Left() + previous->Width() + g.dxgap, top, g.wtext, g.hrow);
+            previous = box;
+        }
+
+        for (forms::Control* c : std::initializer_list<forms::Control*>{
+                 &LRankPar[r], &status, &positive, &LPar[r], &TParValue[r], &TParLL[r], &TParHL[r]})
+            c->Visible(true);
+        if (reset) {
+            TParValue[r].Text("0.");
+            TParLL[r].Text("0.");
+            TParHL[r].Text("0.");
+        }
+        colourRow(r);
+    }
+    g.ytopnext = static_cast<float>(g.ytop);
     return 0;
+}
+
+void FFit::colourRow(int16_t r) {
+    if (!CParStatus.exists(r)) return;
+    const std::string status = CParStatus[r].Text();
+    int32_t colour;
+    if (status == "fixed")
+        colour = forms::RGB(255, 255, 0);
+    else if (status == "fitted")
+        colour = forms::RGB(255, 255, 255);
+    else if (status == "linked")
+        colour = forms::RGB(246, 126, 126);
+    else
+        return;
+    LPar[r].BackColor(colour);
+    TParValue[r].BackColor(colour);
+    TParLL[r].BackColor(colour);
+    TParHL[r].BackColor(colour);
 }
 
 int16_t FFit::FitUnLoadAll() {
+    // Every header line and row made at run time goes, those of repeated copies included.
+    for (int s = CFuncName.UBound(); s >= 1; --s) {
+        CFuncName.Unload(s);
+        CheckDisp.Unload(s);
+        Ccofactor.Unload(s);
+    }
+    for (int16_t s = 1; s <= g.LoadedFunc.ubound(); ++s) unloadResultSlot(s);
     g.nfunc = 0;
+    for (int r = LRankPar.UBound(); r >= 1; --r) {
+        LRankPar.Unload(r);
+        CParStatus.Unload(r);
+        CparstatusP.Unload(r);
+        LPar.Unload(r);
+        TParValue.Unload(r);
+        TParLL.Unload(r);
+        TParHL.Unload(r);
+    }
+    for (int16_t r = 1; r <= g.LoadedPar.ubound(); ++r) unloadResultRow(r);
     g.MP = 0;
+    // The table is empty: the next header line goes below the headings again.
+    g.ytopnext = 500;
     return 0;
 }
 
-int16_t FFit::FitUnLoadFuncPar(int16_t, int16_t) {
+int16_t FFit::FitUnLoadFuncPar(int16_t mp1, int16_t mp2) {
+    for (int16_t r = std::max<int16_t>(mp1, 1); r <= mp2; ++r) {
+        LRankPar.Unload(r);
+        CParStatus.Unload(r);
+        CparstatusP.Unload(r);
+        LPar.Unload(r);
+        TParValue.Unload(r);
+        TParLL.Unload(r);
+        TParHL.Unload(r);
+        unloadResultRow(r);
+    }
     return 0;
 }
 
-int16_t FFit::changeUnloadFuncPar(int16_t, int16_t) {
+int16_t FFit::changeUnloadFuncPar(int16_t mp1, int16_t mp3) {
+    if (mp3 <= 0) return 0;
+    const int16_t rowsLeft = g.MP;
+    const PseudoRows pseudo = pseudoRows();
+    // Rows follow the removed ones (later functions, or the tilt and centre rows): move their contents
+    // up and lay the lines out again from mp1 on.
+    if (mp1 < rowsLeft && CParStatus.exists(mp1)) {
+        const bool results = forms::isLoaded<Form3>();
+        for (int16_t i = mp1; i < rowsLeft; ++i) {
+            const int16_t from = static_cast<int16_t>(i + mp3);
+            if (!CParStatus.exists(i) || !CParStatus.exists(from)) continue;
+            CParStatus[i].Text(CParStatus[from].Text());
+            CparstatusP[i].Caption(CparstatusP[from].Caption());
+            LPar[i].Caption(LPar[from].Caption());
+            TParValue[i].Text(TParValue[from].Text());
+            TParLL[i].Text(TParLL[from].Text());
+            TParHL[i].Text(TParHL[from].Text());
+            if (results && from <= g.LoadedPar.ubound() && g.LoadedPar(i) == 1 && g.LoadedPar(from) == 1) {
+                Form3& f = forms::form<Form3>();
+                f.LRpar[i].Caption(f.LRpar[from].Caption());
+                f.LRvaluef[i].Caption(f.LRvaluef[from].Caption());
+                f.LRvaluer[i].Caption(f.LRvaluer[from].Caption());
+                f.TRvaluei[i].Text(f.TRvaluei[from].Text());
+            }
+        }
+
+        const int16_t keep = g.idispstate;
+        g.idispstate = 2;
+        g.ytopnext = static_cast<float>(CParStatus[mp1].Top() - g.dyrow);
+        int16_t lastSlot = g.nupic;
+        const int16_t slotEnd = static_cast<int16_t>(firstRow(g.nupic) + g.nptyp(g.nupic) - 1);
+        if (mp1 <= slotEnd) {
+            g.ipic = g.nupic;
+            FFitWindows_f(mp1, slotEnd);
+        }
+        for (int16_t s = static_cast<int16_t>(g.nupic + 1); s <= g.nfunc; ++s) {
+            g.ytopnext += g.dyrow;
+            if (CFuncName.exists(s)) {
+                CFuncName[s].Top(g.ytopnext);
+                CheckDisp[s].Top(g.ytopnext);
+                Ccofactor[s].Top(g.ytopnext);
+            }
+            g.ipic = s;
+            lastSlot = s;
+            const int16_t first = firstRow(s);
+            FFitWindows_f(first, static_cast<int16_t>(first + g.nptyp(s) - 1));
+        }
+        // The tilt and centre rows stand one empty pitch below the functions, as their own entry puts
+        // them.
+        if (pseudo.count() > 0) {
+            g.ipic = 0;
+            g.ytopnext += g.dyrow;
+            FFitWindows_f(static_cast<int16_t>(rowsLeft - pseudo.count()),
+                          static_cast<int16_t>(rowsLeft - 1));
+            g.ytopnext -= 2 * g.dyrow;
+        }
+        g.ipic = lastSlot;
+        g.idispstate = keep;
+    }
+    g.lstat = FitUnLoadFuncPar(rowsLeft, static_cast<int16_t>(rowsLeft + mp3 - 1));
+    g.idispstate = 0;
     return 0;
 }
-
-void FFit::colourRow(int16_t) {}
