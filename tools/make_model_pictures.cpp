@@ -233,7 +233,7 @@ QImage xyParameters(bool notCentred) {
     p.setPen(Qt::black);
     p.drawText(QPointF(530, beam.y() - 8), "X");
     p.drawText(QPointF(beam.x() + 8, 22), "Y");
-    p.drawText(beam + QPointF(6, 22), "beam centre");
+    p.drawText(beam + (notCentred ? QPointF(6, 22) : QPointF(-110, 22)), "beam centre");
     const QPointF c = notCentred ? QPointF(330, 130) : beam;
     p.setPen(QPen(QColor(40, 90, 200), 2));
     p.drawEllipse(c, 150, 70);

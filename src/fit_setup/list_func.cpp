@@ -103,19 +103,32 @@ int16_t ListFunc::Cfunc_f() {
     const bool notCentred = g.sCnotC == "not_centered";
     // Only the models the fit can evaluate and lay out are offered; the others stay hidden.
     const int lastEntry = fitClass == 0 ? 1 : layouts::entryCount(fitClass) - 1;
-    int lastShown = 1;
+    // The entries shown stand one under the other, without the gaps of those left out.
+    int lastShown = 1, row = 0;
     for (int k = 0; k <= lastEntry; ++k) {
         const bool offered = fitClass == 0 ? true : layouts::isOffered(fitClass, static_cast<int16_t>(k + 1));
         CFunc[k].Caption(std::string(layouts::modelName(fitClass, static_cast<int16_t>(k + 1))));
         CFunc[k].Visible(offered);
         descriptor[k].Visible(offered && layouts::hasDescriptionButton(fitClass, notCentred, k));
-        if (offered) lastShown = k;
+        if (!offered) continue;
+        CFunc[k].Top(e0.Top() + kPitch * row);
+        descriptor[k].Top(d0.Top() + kPitch * row);
+        ++row;
+        lastShown = k;
     }
 
-    // Cancel under the last entry shown, the window around everything.
+    // Cancel under the last entry shown, the window around everything. Only the two-dimensional
+    // entries have pictures.
     CCancel.Move(d0.Left(), descriptor[lastShown].Top() + 2 * kPitch);
-    const double bottom = std::max(CCancel.Top() + CCancel.Height(), Image2.Top() + Image2.Height());
-    setGeometryTwips(Left(), Top(), Image3.Left() + Image3.Width() + 250, bottom + 400);
+    const bool pictures = fitClass >= 2;
+    Image2.Visible(pictures);
+    Image3.Visible(pictures);
+    double bottom = CCancel.Top() + CCancel.Height(), right = CCancel.Left() + CCancel.Width();
+    if (pictures) {
+        bottom = std::max(bottom, Image2.Top() + Image2.Height());
+        right = Image3.Left() + Image3.Width();
+    }
+    setGeometryTwips(Left(), Top(), right + 250, bottom + 400);
     return 0;
 }
 

@@ -188,10 +188,12 @@ TEST_F(Catalogue, EntriesShownPerFitTypeAndCentring) {
         for (const forms::Control* ctl :
              {static_cast<const forms::Control*>(&w.CCancel), static_cast<const forms::Control*>(&w.Image2),
               static_cast<const forms::Control*>(&w.Image3)}) {
+            if (!ctl->Visible()) continue;
             EXPECT_LE(ctl->Left() + ctl->Width(), w.ScaleWidth()) << ctl->Name();
             EXPECT_LE(ctl->Top() + ctl->Height(), w.ScaleHeight()) << ctl->Name();
         }
         EXPECT_GT(w.CCancel.Top(), w.CFunc[c.fitClass == 1 ? 10 : 38].Top());
+        EXPECT_EQ(w.Image2.Visible(), c.fitClass >= 2);
     }
     EXPECT_EQ(g.ifonc, 330);
 }
