@@ -176,7 +176,9 @@ TEST(ModelLayouts, CataloguesOfferElevenAndThirtyThreeModels) {
         one += layouts::isOffered(1, m);
         two += layouts::isOffered(2, m);
         EXPECT_EQ(layouts::isOffered(2, m), layouts::isOffered(3, m));
-        if (layouts::isOffered(2, m)) EXPECT_FALSE(layouts::modelName(2, m).empty());
+        if (layouts::isOffered(2, m)) {
+            EXPECT_FALSE(layouts::modelName(2, m).empty());
+        }
     }
     EXPECT_EQ(one, 11);
     EXPECT_EQ(two, 41 - 8);

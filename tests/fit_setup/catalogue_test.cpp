@@ -146,7 +146,9 @@ TEST_F(Catalogue, TableLimitsAreRefusedWithAMessage) {
         EXPECT_EQ(g.nfunc, c.slot - 1);
         EXPECT_EQ(g.ipic, c.slot - 1);
         EXPECT_FALSE(form().LRankPar.exists(c.mp));
-        if (c.slot <= 50) EXPECT_EQ(g.ityp(c.slot), 0);
+        if (c.slot <= 50) {
+            EXPECT_EQ(g.ityp(c.slot), 0);
+        }
     }
     // A power law takes no distribution parameter: the box does not matter in slot 10.
     g.MP = 20;
