@@ -219,13 +219,22 @@ QImage modelPicture(int16_t fitClass, int16_t model, bool notCentred) {
     return img;
 }
 
-// The widths of a peak in the X-Y plane, about the beam centre or about its own centre.
-QImage xyParameters(bool notCentred) {
+// The sketches of the parameters: a pale page, smooth lines, a plain font.
+QImage blankSketch() {
     QImage img(562, 290, QImage::Format_RGB32);
     img.fill(qRgb(250, 250, 245));
-    QPainter p(&img);
+    return img;
+}
+void startSketch(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(QFont("DejaVu Sans", 12));
+}
+
+// The widths of a peak in the X-Y plane, about the beam centre or about its own centre.
+QImage xyParameters(bool notCentred) {
+    QImage img = blankSketch();
+    QPainter p(&img);
+    startSketch(p);
     const QPointF beam = notCentred ? QPointF(90, 230) : QPointF(281, 145);
     p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
     p.drawLine(QPointF(20, beam.y()), QPointF(545, beam.y()));
@@ -254,11 +263,9 @@ QImage xyParameters(bool notCentred) {
 
 // The widths of a peak in polar coordinates: along the radius and along the angle.
 QImage polarParameters(bool notCentred) {
-    QImage img(562, 290, QImage::Format_RGB32);
-    img.fill(qRgb(250, 250, 245));
+    QImage img = blankSketch();
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(QFont("DejaVu Sans", 12));
+    startSketch(p);
     const QPointF beam = notCentred ? QPointF(60, 250) : QPointF(60, 150);
     p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
     p.drawLine(beam, beam + QPointF(480, 0));
@@ -306,11 +313,9 @@ QImage polarParameters(bool notCentred) {
 
 // An elongated particle and its orientation: the angles in the detector plane (H) and out of it (V).
 QImage particleSketch(bool cylinder) {
-    QImage img(562, 290, QImage::Format_RGB32);
-    img.fill(qRgb(250, 250, 245));
+    QImage img = blankSketch();
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(QFont("DejaVu Sans", 12));
+    startSketch(p);
     const QPointF o(200, 160);
     p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
     p.drawLine(QPointF(20, 160), QPointF(400, 160));

@@ -274,6 +274,30 @@ TEST_F(Catalogue, ChoosingAnEntryInstallsAndNamesTheSlot) {
     EXPECT_EQ(g.MP, 6);
 }
 
+// The proposal buttons and the hint come with the fourteen models the proposal can start.
+TEST_F(Catalogue, ProposalShownForItsFamiliesOnly) {
+    fitType("2_dim._XY", "not_centered");
+    const std::set<int> families = {0, 1, 2, 3, 4, 5, 7, 8, 30, 31, 32, 33, 34, 35};
+    FFit& f = form();
+    ListFunc& w = catalogue();
+    for (int k = 0; k <= 40; ++k) {
+        if (!w.CFunc[k].Visible()) continue;
+        f.CproposeStPar.Visible(false);
+        f.Cproposeandrun.Visible(false);
+        f.LpropPar.Visible(false);
+        g.MP = 1;
+        askSlot(1);
+        w.Show();
+        w.CFunc[k].Click();
+        EXPECT_EQ(g.ityp(1), k + 1);
+        EXPECT_EQ(f.CFuncName[1].Caption(), w.CFunc[k].Caption());
+        const bool family = families.count(k) == 1;
+        EXPECT_EQ(f.CproposeStPar.Visible(), family) << w.CFunc[k].Caption();
+        EXPECT_EQ(f.Cproposeandrun.Visible(), family);
+        EXPECT_EQ(f.LpropPar.Visible(), family);
+    }
+}
+
 TEST_F(Catalogue, HighlightingAnEntry) {
     fitType("2_dim._XY");
     ListFunc& w = catalogue();
