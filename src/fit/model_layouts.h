@@ -17,8 +17,10 @@ constexpr int16_t kMaxDispersionSlot = 9; // distribution rows 1..9 of cdist/bdi
 
 // The model's name in a fit class (1 one-dimensional, 2 two-dimensional XY, 3 polar); empty when none.
 std::string_view modelName(int16_t ifitclass, int16_t model);
-// Whether the catalogue offers the model in that class.
+// Whether the catalogue offers the model in that class: it has a name, a formula and a layout.
 bool isOffered(int16_t ifitclass, int16_t model);
+// Number of catalogue entries of a class (15 one-dimensional, 41 two-dimensional).
+int16_t entryCount(int16_t ifitclass);
 
 struct Layout {
     int16_t count = 0;              // nptyp of the slot
@@ -30,12 +32,30 @@ struct LayoutResult {
     Layout layout;
     Refusal refusal = Refusal::None;
 };
+// The layout of a model; C centre parameters (idimfunc of them) when not centred, one more parameter
+// at kdisp when the Dispersion box is ticked and the model admits a size distribution. The filter kind
+// imask names the centre of some one-dimensional models.
 LayoutResult layoutOf(int16_t ifitclass, int16_t model, bool notCentred, int16_t idimfunc, bool dispersion,
                       int16_t imask);
 
 // The texts of the name codes 0..46 (sParName).
 std::span<const std::string_view> parameterNames();
-// Low and high bounds of a fitted centre coordinate v.
+// Low and high bounds of a fitted centre coordinate v: v -+ max(0.7 |v|, 1 cell).
 std::pair<double, double> centreBounds(double v);
+
+// The message that refuses a function in slot `slot` (with a size distribution or not) when the model
+// would then hold `total` parameters; empty when the tables have room for it.
+std::string limitMessage(int slot, bool dispersion, int total);
+// The message of a refused layout; empty for Refusal::None.
+std::string refusalMessage(Refusal refusal);
+
+// The description pictures of catalogue entry `entry` (model entry + 1) of a fit class, centred or not:
+// paths under the program directory ("dat_func/..."), empty where the entry has none.
+struct Pictures {
+    std::string_view image2, image3;
+};
+Pictures picturesOf(int16_t ifitclass, bool notCentred, int entry);
+// Whether the catalogue shows the description button of an entry.
+bool hasDescriptionButton(int16_t ifitclass, bool notCentred, int entry);
 
 } // namespace layouts
