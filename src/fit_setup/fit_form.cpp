@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/logs.h"
+#include "fit/model_layouts.h"
 #include "platform/forms/forms.h"
 #include "state/program_state.h"
 
@@ -12,58 +13,6 @@ namespace {
 
 constexpr int32_t kActionColour = forms::RGB(136, 228, 255);
 constexpr int32_t kFunctionColour = forms::RGB(116, 208, 241);
-
-// The names of the parameter codes 0..46. To be replaced by layouts::parameterNames() once the
-// model-layout tables hold them: both lists must stay the same until then.
-constexpr std::array<std::string_view, 47> kParameterNames = {
-    "",
-    "X0",
-    "Y0",
-    "ro",
-    "theta",
-    "width",
-    "width",
-    "exponent",
-    "centre",
-    "background ",
-    "Intensity",
-    "anisotropy",
-    "tilt",
-    "gauss_dist",
-    "SchZim_dist",
-    "log_n_dist",
-    "square_dist",
-    "triangle_dist",
-    "LifSly_dist",
-    "exp_w_dist",
-    "1/r_w_dist",
-    "0",
-    "number",
-    "0",
-    "dens_ratio",
-    "size_a",
-    "size_b",
-    "",
-    "angle_H",
-    "angle_V",
-    "",
-    "widthA",
-    "widthB",
-    "width_R",
-    "width_L",
-    "ratio_R",
-    "ratio_L",
-    "factor",
-    "factor_R",
-    "factor_L",
-    "factor_RL",
-    "r1",
-    "r2",
-    "alpha",
-    "radius",
-    "axial_ratio",
-    "length",
-};
 
 // Puts `items` at the list's first places, replacing what stands there and keeping what follows.
 void setItems(forms::ComboBox& combo, std::initializer_list<std::string_view> items) {
@@ -324,9 +273,9 @@ int16_t FFit::FitFormInit() {
         CheckDisp[0].Visible(false);
         Ccofactor[0].Visible(false);
 
-        for (int code = 0; code <= g.sParName.ubound() && code < static_cast<int>(kParameterNames.size());
-             ++code)
-            g.sParName(code) = std::string(kParameterNames[static_cast<size_t>(code)]);
+        const auto names = layouts::parameterNames();
+        for (int code = 0; code <= g.sParName.ubound() && code < static_cast<int>(names.size()); ++code)
+            g.sParName(code) = std::string(names[static_cast<size_t>(code)]);
 
         CFuncName[0].Caption(g.sParName(9));
         CFuncName[0].BackColor(kFunctionColour);
