@@ -714,6 +714,12 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
         if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)")};
         return std::nullopt;
     };
+    // A linked parameter names one before it.
+    int read = 0;
+    auto takes = [&](const std::optional<FitParameter>& p) {
+        ++read;
+        return p && (p->ipa != 2 || (p->linkpar >= 1 && p->linkpar < read));
+    };
     std::vector<FileBlock> files;
     do {
         FileBlock file;
@@ -724,7 +730,7 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
         for (int i = 0; i < *npbck; ++i) {
             if (!next()) return fail();
             const auto p = parseParameterLine(*line, false);
-            if (!p) return fail();
+            if (!takes(p)) return fail();
             file.background.push_back(*p);
         }
         if (!next()) return fail();
@@ -748,7 +754,7 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
             for (int j = 0; j < *nptyp; ++j) {
                 if (!next()) return fail();
                 const auto p = parseParameterLine(*line, true);
-                if (!p) return fail();
+                if (!takes(p)) return fail();
                 fn.parameters.push_back(*p);
             }
             file.functions.push_back(std::move(fn));

@@ -327,7 +327,8 @@ Lines fitBlockLines(const FitBlock& b);
 // Reads the file blocks that follow the "dimension" line: one, then one more for each further line
 // starting with "background". Stops before the next line (the "FitTest" that ends the block, or the
 // next record). Nothing when the file ends early or a line is not the one expected at its place (each
-// keyword, count, number and status is checked); the line is then given in `error`.
+// keyword, count, number and status is checked, and a link must name an earlier parameter); the line
+// is then given in `error`.
 std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error = nullptr);
 // Reads the block after its keyword: context line, dimension line and the file blocks; "FitTest" is left
 // for the replay, which plays it as a record of its own.

@@ -213,6 +213,8 @@ TEST(HistoryRoundTrip, AFitBlockLineOfTheWrongKindIsNamed) {
         {7, "sphere 1 3 2 0"},                   // five fields
         {9, "12 1.5E-05 0. 1 linked 2 0 3 2.5"}, // link fields missing
         {9, "background 2"},
+        {9, "12 1.5E-05 0. 1 linked 2 0 4 2.5 -0.5"}, // links to itself
+        {3, "12.5 4.17 37.5 linked 2 1 1 1 0"},     // background linked to itself
     };
     for (const auto& c : cases) {
         Lines bad = body;
