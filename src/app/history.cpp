@@ -744,7 +744,9 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
         if (!nfunc) return fail();
         for (int k = 0; k < *nfunc; ++k) {
             if (!next()) return fail();
-            const std::vector<std::string> ff = fieldsOf(*line);
+            std::vector<std::string> ff = fieldsOf(*line);
+            if (ff.size() == 5)
+                ff.insert(ff.begin(), std::string()); // an empty name: the reader drops the blank
             const auto icetyp = int16Of(at(ff, 1)), ityp = int16Of(at(ff, 2)), nptyp = int16Of(at(ff, 3)),
                        idisp = int16Of(at(ff, 4));
             if (ff.size() != 6 || !icetyp || !ityp || !nptyp || !idisp || *nptyp < 0 || *nptyp > 30 ||

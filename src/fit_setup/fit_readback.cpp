@@ -366,7 +366,7 @@ int16_t FFit::formLoad_f() {
 // ---- "Input last functions + parameters"
 
 void FFit::CInputPar_Click() {
-    g.istat = CInputPar_f();
+    CInputPar_f(); // istat tells whether a step failed
 }
 
 int16_t FFit::CInputPar_f() {

@@ -118,7 +118,8 @@ bool writeFitRecords() {
         reportWriteFailure(fitDatPath());
         ok = false;
     }
-    if (!history::appendRecord(lines)) {
+    // No history file is kept in this run when it has no name.
+    if (!g.histoPath.empty() && !history::appendRecord(lines)) {
         reportWriteFailure("the history file " + g.histoPath);
         ok = false;
     }

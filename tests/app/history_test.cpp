@@ -194,6 +194,13 @@ TEST(HistoryRoundTrip, TheFitBlockReadsBackAndLeavesFitTest) {
     FitReadError error;
     EXPECT_EQ(readFitBlock(in.reader, true, &error), fitBlock());
     EXPECT_EQ(in.reader.nextKeyword(), Keyword::FitTest);
+
+    // A function without a name: its line starts with a blank, which the item reader drops.
+    FitBlock unnamed = fitBlock();
+    unnamed.files[0].functions[0].name.clear();
+    const Lines u = fitBlockLines(unnamed);
+    Replay back(Lines(u.begin() + 1, u.end()));
+    EXPECT_EQ(readFitBlock(back.reader, true), unnamed);
 }
 
 TEST(HistoryRoundTrip, AFitBlockLineOfTheWrongKindIsNamed) {
@@ -214,7 +221,7 @@ TEST(HistoryRoundTrip, AFitBlockLineOfTheWrongKindIsNamed) {
         {9, "12 1.5E-05 0. 1 linked 2 0 3 2.5"}, // link fields missing
         {9, "background 2"},
         {9, "12 1.5E-05 0. 1 linked 2 0 4 2.5 -0.5"}, // links to itself
-        {3, "12.5 4.17 37.5 linked 2 1 1 1 0"},     // background linked to itself
+        {3, "12.5 4.17 37.5 linked 2 1 1 1 0"},       // background linked to itself
     };
     for (const auto& c : cases) {
         Lines bad = body;
