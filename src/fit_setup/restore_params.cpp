@@ -27,9 +27,10 @@ bool fillRow(FFit& f, int16_t r, double v) {
 int16_t FFit::CRestPrevPar_f() {
     g.istat = 0;
     if (g.ilayer < 1 || g.ilayer > 10) g.ilayer = 1;
-    // A layer fills the rows of the model it was taken from, not those of another one.
+    // A layer fills the rows of the model it was taken from, not those of another one (with no rows
+    // nothing is filled: the layer is only stepped).
     const std::string& sig = g.parsaveSig(g.ilayer);
-    if (!sig.empty() && sig != modelSignature()) {
+    if (g.MP > 0 && !sig.empty() && sig != modelSignature()) {
         forms::MsgBox("These parameters belong to another model: they are not put back.");
         g.istat = 1;
         return 1;

@@ -68,6 +68,13 @@ TEST_F(FitRestore, ALayerOfAnotherModelIsRefused) {
     EXPECT_FALSE(textio::isOrdinaryFile(path("datv/history_test.txt")));
     // The replayed record refuses it the same way.
     EXPECT_EQ(replayFitContextRecord("1"), 1);
+    // With no rows at all nothing is filled: the layer is stepped and the restore recorded.
+    forms::clearMessages();
+    g.MP = 0;
+    form().CRestPrevPar_Click();
+    EXPECT_EQ(g.ilayer, 2);
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_EQ(read("datv/history_test.txt"), "FitContext\r\n2\r\n");
 }
 
 TEST_F(FitRestore, RowsThatDoNotExistStopTheRestore) {
