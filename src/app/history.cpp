@@ -594,14 +594,6 @@ std::optional<DemoRecord> parseDemoLine(std::string_view line) {
 
 namespace {
 
-// Box texts are written trimmed: a blank would shift the fields after it.
-std::string trimmed(std::string_view t) {
-    const size_t first = t.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const size_t last = t.find_last_not_of(' ');
-    return std::string(t.substr(first, last - first + 1));
-}
-
 bool isStatus(std::string_view s) {
     return s == "fitted" || s == "fixed" || s == "linked";
 }
@@ -656,6 +648,14 @@ bool startsFileBlock(const std::optional<std::string>& item) {
 }
 
 } // namespace
+
+// Box texts are written trimmed: a blank would shift the fields after it.
+std::string trimmed(std::string_view t) {
+    const size_t first = t.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const size_t last = t.find_last_not_of(' ');
+    return std::string(t.substr(first, last - first + 1));
+}
 
 std::string fitContextLine(const FitContextValues& c) {
     std::string line;

@@ -314,6 +314,8 @@ struct FitReadError {
     std::string text;
 };
 
+// A context value or box text as the records hold it: without leading and trailing blanks.
+std::string trimmed(std::string_view text);
 // The context line: the values trimmed, joined by single blanks (an empty value is an empty field).
 std::string fitContextLine(const FitContextValues& c);
 // The fields of a context line. An older line may hold values with blanks (" none"): while it has more

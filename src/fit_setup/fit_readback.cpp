@@ -25,11 +25,7 @@ bool readingMode() {
     return g.iOldProcess > 0 || g.iDemo > 0 || g.iInputPar > 0;
 }
 
-std::string trimmed(const std::string& t) {
-    const size_t first = t.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return t.substr(first, t.find_last_not_of(' ') - first + 1);
-}
+using history::trimmed;
 
 std::array<std::string*, 15> contextValues() {
     return {&g.sFitType,  &g.sFitKernel, &g.sRobustFit,   &g.sCentreFit,   &g.sSymmetry,

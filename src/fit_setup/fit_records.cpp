@@ -23,11 +23,7 @@ void reportWriteFailure(const std::string& what) {
                   "\n\rThe set-up stays in memory and the fit goes on.");
 }
 
-std::string trimmed(const std::string& t) {
-    const size_t first = t.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return t.substr(first, t.find_last_not_of(' ') - first + 1);
-}
+using history::trimmed;
 
 // The fifteen values in record order; 9 and 10 are the typed resolution texts.
 history::FitContextValues typedContext() {
