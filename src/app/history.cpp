@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -157,6 +158,7 @@ bool isEndMark(std::string_view item) {
 // ---- Reading back
 
 std::optional<std::string> ReplayReader::item() {
+    if (peeked_) return std::exchange(peeked_, std::nullopt);
     std::string s;
     if (!in_.readItem(s)) return std::nullopt;
     ++count_;
@@ -164,10 +166,16 @@ std::optional<std::string> ReplayReader::item() {
 }
 
 std::optional<std::string> ReplayReader::line() {
+    if (peeked_) return std::exchange(peeked_, std::nullopt);
     std::string s;
     if (!in_.readLine(s)) return std::nullopt;
     ++count_;
     return s;
+}
+
+std::optional<std::string> ReplayReader::peekItem() {
+    if (!peeked_) peeked_ = item();
+    return peeked_;
 }
 
 std::optional<Keyword> ReplayReader::nextKeyword() {
@@ -586,11 +594,15 @@ std::optional<DemoRecord> parseDemoLine(std::string_view line) {
 
 namespace {
 
+bool isStatus(std::string_view s) {
+    return s == "fitted" || s == "fixed" || s == "linked";
+}
+
 std::string parameterLine(const FitParameter& p, bool withCode) {
     std::string line = withCode ? plainText(p.code) + " " : std::string();
-    line +=
-        join({real(p.value), real(p.low), real(p.high), field(p.status), plainText(p.ipa), plainText(p.lpa)});
-    if (withCode && p.ipa == 2) line += " " + join({plainText(p.linkpar), real(p.alink1), real(p.alink2)});
+    line += join({trimmed(p.value), trimmed(p.low), trimmed(p.high), field(p.status), plainText(p.ipa),
+                  plainText(p.lpa)});
+    if (p.ipa == 2) line += " " + join({plainText(p.linkpar), real(p.alink1), real(p.alink2)});
     return line;
 }
 
@@ -600,19 +612,20 @@ std::optional<FitParameter> parseParameterLine(std::string_view line, bool withC
     if (f.size() < o + 6) return std::nullopt;
     FitParameter p;
     const auto code = withCode ? int16Of(f[0]) : std::optional<int16_t>(0);
-    const auto value = numberOf(f[o]), low = numberOf(f[o + 1]), high = numberOf(f[o + 2]);
     const auto ipa = int16Of(f[o + 4]), lpa = int16Of(f[o + 5]);
-    if (!code || !value || !low || !high || !ipa || !lpa) return std::nullopt;
+    if (!code || !ipa || !lpa || *ipa < 0 || *ipa > 2 || !isStatus(f[o + 3])) return std::nullopt;
+    for (size_t i = o; i < o + 3; ++i)
+        if (!numberOf(f[i])) return std::nullopt;
     p.code = *code;
-    p.value = *value;
-    p.low = *low;
-    p.high = *high;
+    p.value = f[o];
+    p.low = f[o + 1];
+    p.high = f[o + 2];
     p.status = f[o + 3];
     p.ipa = *ipa;
     p.lpa = *lpa;
-    if (withCode && p.ipa == 2) {
-        const auto linkpar = int16Of(at(f, 7));
-        const auto a1 = numberOf(at(f, 8)), a2 = numberOf(at(f, 9));
+    if (p.ipa == 2) {
+        const auto linkpar = int16Of(at(f, o + 6));
+        const auto a1 = numberOf(at(f, o + 7)), a2 = numberOf(at(f, o + 8));
         if (!linkpar || !a1 || !a2) return std::nullopt;
         p.linkpar = *linkpar;
         p.alink1 = *a1;
@@ -621,87 +634,157 @@ std::optional<FitParameter> parseParameterLine(std::string_view line, bool withC
     return p;
 }
 
-// "word n": n, when the line starts with the word.
-std::optional<int16_t> countAfter(const std::optional<std::string>& line, std::string_view word) {
-    if (!line) return std::nullopt;
-    const std::vector<std::string> f = fieldsOf(*line);
-    if (at(f, 0) != word) return std::nullopt;
-    return int16Of(at(f, 1));
+// "word n": n, when the line is the word and a count within 0..most.
+std::optional<int16_t> countAfter(const std::string& line, std::string_view word, int16_t most) {
+    const std::vector<std::string> f = fieldsOf(line);
+    if (f.size() != 2 || f[0] != word) return std::nullopt;
+    const auto n = int16Of(f[1]);
+    if (!n || *n < 0 || *n > most) return std::nullopt;
+    return n;
+}
+
+bool startsFileBlock(const std::optional<std::string>& item) {
+    return item && at(fieldsOf(*item), 0) == "background";
 }
 
 } // namespace
 
+// Box texts are written trimmed: a blank would shift the fields after it.
+std::string trimmed(std::string_view t) {
+    const size_t first = t.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const size_t last = t.find_last_not_of(' ');
+    return std::string(t.substr(first, last - first + 1));
+}
+
+std::string fitContextLine(const FitContextValues& c) {
+    std::string line;
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (i > 0) line += ' ';
+        line += field(trimmed(c[i]));
+    }
+    return line;
+}
+
+std::vector<std::string> fitContextFields(std::string_view line) {
+    std::vector<std::string> f = fieldsOf(line);
+    for (size_t i = 0; f.size() > 15 && i + 1 < f.size();) {
+        if (f[i].empty() && !f[i + 1].empty())
+            f.erase(f.begin() + static_cast<long>(i));
+        else
+            ++i;
+    }
+    return f;
+}
+
+std::string fitFunctionLine(const FitFunction& fn) {
+    return join({field(fn.name), plainText(fn.icetyp), plainText(fn.ityp), plainText(fn.parameters.size()),
+                 plainText(fn.idisp), field(fn.cofactor)});
+}
+
 Lines fitBlockLines(const FitBlock& b) {
-    const FitContextValues& c = b.context;
     Lines l;
     l.push_back(kw(b.repeated ? Keyword::FitRepeated : Keyword::Fit));
-    l.push_back(join({field(c.sFitType), field(c.sFitKernel), field(c.sRobustFit), field(c.sCentreFit),
-                      field(c.sSymmetry), field(c.sCyclesNb), field(c.sPrecision), field(c.sSampling),
-                      real(c.kresol), real(c.aresol), field(c.sBckmk), field(c.sCnotC), field(c.sSimulAnneal),
-                      field(c.sTilt), field(c.sMultipleFiles)}));
+    l.push_back(fitContextLine(b.context));
     l.push_back("dimension " + plainText(b.idimfunc));
-    l.push_back("background " + plainText(b.background.size()));
-    for (const FitParameter& p : b.background) l.push_back(parameterLine(p, false));
-    if (b.tilt) l.push_back("tilt " + real(*b.tilt));
-    l.push_back("functions " + plainText(b.functions.size()));
-    for (const FitFunction& fn : b.functions) {
-        l.push_back(join({field(fn.name), plainText(fn.icetyp), plainText(fn.ityp),
-                          plainText(fn.parameters.size()), plainText(fn.idisp), field(fn.cofactor)}));
-        for (const FitParameter& p : fn.parameters) l.push_back(parameterLine(p, true));
+    size_t parameters = 0;
+    for (const FileBlock& file : b.files) {
+        l.push_back("background " + plainText(file.background.size()));
+        for (const FitParameter& p : file.background) l.push_back(parameterLine(p, false));
+        if (file.tilt) l.push_back("tilt " + real(*file.tilt));
+        l.push_back("functions " + plainText(file.functions.size()));
+        for (const FitFunction& fn : file.functions) {
+            l.push_back(fitFunctionLine(fn));
+            for (const FitParameter& p : fn.parameters) l.push_back(parameterLine(p, true));
+            parameters += fn.parameters.size();
+        }
+        parameters += file.background.size();
     }
-    l.push_back(kw(Keyword::FitTest));
+    if (parameters > 0) l.push_back(kw(Keyword::FitTest));
     return l;
 }
 
-std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated) {
+std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error) {
+    std::optional<std::string> line;
+    auto next = [&] {
+        line = in.item();
+        return line.has_value();
+    };
+    auto fail = [&]() -> std::optional<std::vector<FileBlock>> {
+        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)")};
+        return std::nullopt;
+    };
+    // A linked parameter names one before it.
+    int read = 0;
+    auto takes = [&](const std::optional<FitParameter>& p) {
+        ++read;
+        return p && (p->ipa != 2 || (p->linkpar >= 1 && p->linkpar < read));
+    };
+    std::vector<FileBlock> files;
+    do {
+        FileBlock file;
+        if (!next()) return fail();
+        file.line = in.count();
+        const auto npbck = countAfter(*line, "background", 3);
+        if (!npbck) return fail();
+        for (int i = 0; i < *npbck; ++i) {
+            if (!next()) return fail();
+            const auto p = parseParameterLine(*line, false);
+            if (!takes(p)) return fail();
+            file.background.push_back(*p);
+        }
+        if (!next()) return fail();
+        if (at(fieldsOf(*line), 0) == "tilt") {
+            const auto tilt = numberOf(at(fieldsOf(*line), 1));
+            if (!tilt) return fail();
+            file.tilt = *tilt;
+            if (!next()) return fail();
+        }
+        const auto nfunc = countAfter(*line, "functions", 50);
+        if (!nfunc) return fail();
+        for (int k = 0; k < *nfunc; ++k) {
+            if (!next()) return fail();
+            std::vector<std::string> ff = fieldsOf(*line);
+            if (ff.size() == 5)
+                ff.insert(ff.begin(), std::string()); // an empty name: the reader drops the blank
+            const auto icetyp = int16Of(at(ff, 1)), ityp = int16Of(at(ff, 2)), nptyp = int16Of(at(ff, 3)),
+                       idisp = int16Of(at(ff, 4));
+            if (ff.size() != 6 || !icetyp || !ityp || !nptyp || !idisp || *nptyp < 0 || *nptyp > 30 ||
+                *icetyp < 0 || *icetyp > 1 || *idisp < 0 || *idisp > 1)
+                return fail();
+            FitFunction fn{ff[0], *icetyp, *ityp, *idisp, ff[5], {}, in.count()};
+            for (int j = 0; j < *nptyp; ++j) {
+                if (!next()) return fail();
+                const auto p = parseParameterLine(*line, true);
+                if (!takes(p)) return fail();
+                fn.parameters.push_back(*p);
+            }
+            file.functions.push_back(std::move(fn));
+        }
+        files.push_back(std::move(file));
+    } while (startsFileBlock(in.peekItem()));
+    return files;
+}
+
+std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadError* error) {
     FitBlock b;
     b.repeated = repeated;
+    auto fail = [&](const std::optional<std::string>& line) -> std::optional<FitBlock> {
+        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)")};
+        return std::nullopt;
+    };
     const auto context = in.item();
-    if (!context) return std::nullopt;
-    const std::vector<std::string> f = fieldsOf(*context);
-    if (f.size() < 15) return std::nullopt;
-    const auto kresol = singleOf(f[8]), aresol = singleOf(f[9]);
-    if (!kresol || !aresol) return std::nullopt;
-    b.context = {f[0],    f[1],    f[2],  f[3],  f[4],  f[5],  f[6], f[7],
-                 *kresol, *aresol, f[10], f[11], f[12], f[13], f[14]};
-
-    const auto dimension = countAfter(in.item(), "dimension");
-    const auto npbck = countAfter(in.item(), "background");
-    if (!dimension || !npbck || *npbck < 0) return std::nullopt;
-    b.idimfunc = *dimension;
-    for (int i = 0; i < *npbck; ++i) {
-        const auto line = in.item();
-        const auto p = line ? parseParameterLine(*line, false) : std::nullopt;
-        if (!p) return std::nullopt;
-        b.background.push_back(*p);
-    }
-    auto next = in.item();
-    if (next && next->starts_with("tilt ")) {
-        const auto tilt = numberOf(next->substr(5));
-        if (!tilt) return std::nullopt;
-        b.tilt = *tilt;
-        next = in.item();
-    }
-    const auto nfunc = countAfter(next, "functions");
-    if (!nfunc || *nfunc < 0) return std::nullopt;
-    for (int k = 0; k < *nfunc; ++k) {
-        const auto line = in.item();
-        if (!line) return std::nullopt;
-        const std::vector<std::string> ff = fieldsOf(*line);
-        const auto icetyp = int16Of(at(ff, 1)), ityp = int16Of(at(ff, 2)), nptyp = int16Of(at(ff, 3)),
-                   idisp = int16Of(at(ff, 4));
-        if (ff.size() < 6 || !icetyp || !ityp || !nptyp || !idisp || *nptyp < 0) return std::nullopt;
-        FitFunction fn{ff[0], *icetyp, *ityp, *idisp, ff[5], {}};
-        for (int j = 0; j < *nptyp; ++j) {
-            const auto pl = in.item();
-            const auto p = pl ? parseParameterLine(*pl, true) : std::nullopt;
-            if (!p) return std::nullopt;
-            fn.parameters.push_back(*p);
-        }
-        b.functions.push_back(std::move(fn));
-    }
-    const auto last = in.item();
-    if (!last || keywordOf(*last) != Keyword::FitTest) return std::nullopt;
+    if (!context) return fail(context);
+    const std::vector<std::string> f = fitContextFields(*context);
+    if (f.size() < 14 || f.size() > 15) return fail(context);
+    for (size_t i = 0; i < f.size(); ++i) b.context[i] = f[i];
+    const auto dimension = in.item();
+    const auto idimfunc = dimension ? countAfter(*dimension, "dimension", 2) : std::nullopt;
+    if (!idimfunc || *idimfunc < 1) return fail(dimension);
+    b.idimfunc = *idimfunc;
+    auto files = readFileBlocks(in, error);
+    if (!files) return std::nullopt;
+    b.files = std::move(*files);
     return b;
 }
 
@@ -727,8 +810,12 @@ bool appendFastStart(const Lines& lines) {
 }
 
 bool rewriteFastStart(const Lines& lines) {
-    if (g.fastPath.empty()) return false;
-    const std::string scratch = g.fastPath + ".new";
+    return rewriteWhole(g.fastPath, lines);
+}
+
+bool rewriteWhole(const std::string& path, const Lines& lines) {
+    if (path.empty() || !textio::isWritablePath(path)) return false;
+    const std::string scratch = path + ".new";
     textio::TextWriter w;
     if (!w.openOutput(scratch)) return false;
     w.print(textOf(lines));
@@ -737,8 +824,10 @@ bool rewriteFastStart(const Lines& lines) {
         fs::remove(scratch, ec);
         return false;
     }
-    fs::rename(scratch, g.fastPath, ec);
-    return !ec;
+    fs::rename(scratch, path, ec);
+    if (!ec) return true;
+    fs::remove(scratch, ec);
+    return false;
 }
 
 } // namespace history

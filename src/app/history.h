@@ -67,10 +67,16 @@ public:
     std::optional<std::string> line();
     // The next keyword, skipping every item that is none; nothing at the end of the file.
     std::optional<Keyword> nextKeyword();
+    // The next item without taking it: the following item() or line() gives it (a line whose item ends
+    // at a comma comes back as that item). Nothing at the end of the file.
+    std::optional<std::string> peekItem();
+    // Lines read so far.
+    int32_t count() const { return count_; }
 
 private:
     textio::TextReader& in_;
     int32_t& count_;
+    std::optional<std::string> peeked_;
 };
 
 // The fields of an argument line, cut at single blanks (two blanks give an empty field).
@@ -261,9 +267,11 @@ std::optional<DemoRecord> parseDemoLine(std::string_view line);
 
 // ---- "FIT" / "FIT_repeated": the fit block, also the layout of datv/FITdat.txt
 
+// Value, low and high are the texts of the form's boxes (no blanks), so that a replay types exactly
+// what was typed.
 struct FitParameter {
     int16_t code = 0; // name code (function parameters only)
-    double value = 0, low = 0, high = 0;
+    std::string value, low, high;
     std::string status; // "fitted", "fixed", "linked"
     int16_t ipa = 0, lpa = 0;
     int16_t linkpar = 0; // linked parameters (ipa 2): value = alink1 * value(linkpar) + alink2
@@ -275,29 +283,58 @@ struct FitFunction {
     int16_t icetyp = 0, ityp = 0, idisp = 0;
     std::string cofactor;
     std::vector<FitParameter> parameters; // nptyp of them
-    bool operator==(const FitFunction&) const = default;
+    int32_t line = 0;                     // where it was read (not compared)
+    bool operator==(const FitFunction& o) const {
+        return name == o.name && icetyp == o.icetyp && ityp == o.ityp && idisp == o.idisp &&
+               cofactor == o.cofactor && parameters == o.parameters;
+    }
 };
-struct FitContextValues {
-    std::string sFitType, sFitKernel, sRobustFit, sCentreFit, sSymmetry, sCyclesNb, sPrecision, sSampling;
-    float kresol = 0, aresol = 0;
-    std::string sBckmk, sCnotC, sSimulAnneal, sTilt, sMultipleFiles;
-    bool operator==(const FitContextValues&) const = default;
+// One data file's part of the block: background, tilt, functions.
+struct FileBlock {
+    std::vector<FitParameter> background;
+    std::optional<double> tilt; // written when the tilt state is 1
+    std::vector<FitFunction> functions;
+    int32_t line = 0; // where its "background" line was read (not compared)
+    bool operator==(const FileBlock& o) const {
+        return background == o.background && tilt == o.tilt && functions == o.functions;
+    }
 };
+// The fifteen context values; kresol and aresol as numbers in the single-float form.
+using FitContextValues = std::array<std::string, 15>;
 struct FitBlock {
     bool repeated = false; // "FIT_repeated": the multiple-files mode is repeated_function
     FitContextValues context;
     int16_t idimfunc = 0;
-    std::vector<FitParameter> background;
-    std::optional<double> tilt; // written when the tilt state is 1
-    std::vector<FitFunction> functions;
+    std::vector<FileBlock> files; // one, or one per data file when repeated
     bool operator==(const FitBlock&) const = default;
 };
-// The keyword, the context line, "dimension", "background" with its lines, "tilt", "functions" with
-// each function's line and parameter lines, and "FitTest".
+// The first line of a block that does not read: its number in the file (the reader's count) and text.
+struct FitReadError {
+    int32_t line = 0;
+    std::string text;
+};
+
+// A context value or box text as the records hold it: without leading and trailing blanks.
+std::string trimmed(std::string_view text);
+// The context line: the values trimmed, joined by single blanks (an empty value is an empty field).
+std::string fitContextLine(const FitContextValues& c);
+// The fields of a context line. An older line may hold values with blanks (" none"): while it has more
+// than fifteen fields, an empty field standing before a non-empty one is dropped.
+std::vector<std::string> fitContextFields(std::string_view line);
+std::string fitFunctionLine(const FitFunction& fn);
+// The keyword, the context line, "dimension", each file block ("background" with its lines, "tilt",
+// "functions" with each function's line and parameter lines), and "FitTest" when the block holds a
+// parameter.
 Lines fitBlockLines(const FitBlock& b);
-// Reads the block after its keyword, down to and including "FitTest". Nothing when the file ends early
-// or a line does not read.
-std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated);
+// Reads the file blocks that follow the "dimension" line: one, then one more for each further line
+// starting with "background". Stops before the next line (the "FitTest" that ends the block, or the
+// next record). Nothing when the file ends early or a line is not the one expected at its place (each
+// keyword, count, number and status is checked, and a link must name an earlier parameter); the line
+// is then given in `error`.
+std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error = nullptr);
+// Reads the block after its keyword: context line, dimension line and the file blocks; "FitTest" is left
+// for the replay, which plays it as a record of its own.
+std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadError* error = nullptr);
 
 // ---- Writing
 
@@ -315,5 +352,7 @@ bool appendRecord(const Lines& lines, bool alsoFastStart = false);
 bool appendFastStart(const Lines& lines);
 // Rewrites datv/FastStart.txt with the lines, whole or not at all (written beside it, then renamed).
 bool rewriteFastStart(const Lines& lines);
+// Rewrites the file with the lines the same way; false when it could not be written.
+bool rewriteWhole(const std::string& path, const Lines& lines);
 
 } // namespace history

@@ -7,8 +7,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/forms/controls.h"
+
+namespace history {
+struct FileBlock;
+}
 
 class FFit : public forms::Form {
 public:
@@ -145,6 +150,10 @@ public:
     void CRestPrevPar_Click();
     int16_t CRestPrevPar_f();
     void CgoonPar_Click();
+    // Installs the model of a block's parts (one per data file) on a cleared form; 0, or 1 when refused.
+    int16_t installFitBlock(const std::vector<history::FileBlock>& files);
+    // Clears the form and the table and names the line that cannot be taken; 1.
+    int16_t refuseBlock(int32_t line, const std::string& text, const std::string& why);
 
     // ---- Links, repeated functions, size distributions (links.cpp, repeated_function.cpp,
     // size_distribution.cpp).

@@ -7,21 +7,31 @@
 
 namespace history {
 class ReplayReader;
-}
+struct FitBlock;
+} // namespace history
 
+// The fit block of the form's rows and the parameter table: the box texts, one part per data file when
+// the model is repeated over the files.
+history::FitBlock fitBlockOfForm();
 // Writes the fifteen context lines to datv/FitContext.txt; false (with a message) when it could not.
 bool writeFitContextFile();
 // Writes datv/FITdat.txt and appends the fit block to the history file, and sets icofac from the
 // cofactor texts; false (with a message) when a file could not be written.
 bool writeFitRecords();
-// Keeps the present parameter values as the newest previous-parameter layer.
+// Keeps the start values parr0 as the newest previous-parameter layer, with the model's signature.
 void pushParameterLayer();
 // What identifies the model's layout (fit class, background, slots, tilt and centre rows).
 std::string modelSignature();
 
-// The replay of a "FIT" / "FIT_repeated" block read from `in`; 0, or 1 when the block is refused.
+// The fit context into the fit window (the workspace's CFit_f): from the open block while a reading mode
+// is on (the context and "dimension" lines), else from datv/FitContext.txt; then the fit-type codes.
+int16_t readFitContext();
+
+// The replay of a "FIT" / "FIT_repeated" block read from `in` (positioned after the keyword): the context,
+// then the model on the fit form; 0, or 1 when the block is refused (the form is then cleared). The
+// "FitTest" line after the block is left for the replay.
 int16_t replayFitRecord(history::ReplayReader& in, bool repeated);
-// The replay of a "FitContext" record (the next previous-parameter layer).
+// The replay of a "FitContext" record: the next previous-parameter layer, recorded as a serial-run step.
 int16_t replayFitContextRecord(const std::string& layerLine);
 // The replay of the "FitOK" and "FitTest" serial-run steps.
 int16_t replayFitOKRecord();

@@ -53,16 +53,21 @@ EnterDataRecord fullRecord(const std::string& dir) {
 FitBlock fitBlock() {
     FitBlock b;
     b.repeated = true;
-    b.context = {"1D",     "gauss", "robust_off", "centre_fixed", "none",
-                 "30",     "0.001", "1",          0.05f,          0.5f,
-                 "bck_on", "C",     "anneal_off", "tilt_on",      "repeated_function"};
-    b.idimfunc = 1;
-    b.background = {{0, 12.5, 0, 100, "fitted", 1, 1, 0, 0, 0}, {0, -0.25, -1, 1, "fixed", 0, 0, 0, 0, 0}};
-    b.tilt = 0.125;
+    b.context = {"2_dim._XY", "ORN",      "none", "no",    "versus_X_axis",
+                 "10",        "0.01",     "1/5",  "0.05",  "0.5",
+                 "keyboard",  "centered", "none", "0.125", "repeated_function"};
+    b.idimfunc = 2;
+    FileBlock first;
+    first.background = {{0, "12.5", "4.17", "37.5", "fitted", 1, 1, 0, 0, 0},
+                        {0, "-0.25", "-1", "1", "fixed", 0, 0, 0, 0, 0}};
+    first.tilt = 0.125;
     FitFunction sphere{"sphere", 1, 3, 0, "1", {}};
-    sphere.parameters = {{11, 150.25, 10, 500, "fitted", 1, 2, 0, 0, 0},
-                         {12, 1.5e-05, 0, 1, "linked", 2, 0, 3, 2.5, -0.5}};
-    b.functions = {sphere, {"flat", 2, 1, 0, "0", {{21, 3, 0, 10, "fixed", 0, 0, 0, 0, 0}}}};
+    sphere.parameters = {{11, "150.25", "10", "500", "fitted", 1, 2, 0, 0, 0},
+                         {12, "1.5E-05", "0.", "1", "linked", 2, 0, 3, 2.5, -0.5}};
+    first.functions = {sphere, {"flat", 0, 1, 0, "sin", {{21, "3", "0", "10", "fixed", 0, 0, 0, 0, 0}}}};
+    FileBlock second = first;
+    second.background[1] = {0, "7", "0", "9", "linked", 2, 0, 1, 1, 0}; // a linked background line
+    b.files = {first, second};
     return b;
 }
 
@@ -134,27 +139,105 @@ TEST(HistoryRecords, LayoutsAreTheOnesTheReplayReads) {
 
 TEST(HistoryRecords, TheFitBlockFollowsTheFitFileLayout) {
     const Lines l = fitBlockLines(fitBlock());
-    const Lines expected = {
-        "FIT_repeated",
-        "1D gauss robust_off centre_fixed none 30 0.001 1 0.05 0.5 bck_on C anneal_off tilt_on "
-        "repeated_function",
-        "dimension 1",
-        "background 2",
-        "12.5 0 100 fitted 1 1", // background lines: 6 fields
-        "-0.25 -1 1 fixed 0 0",
+    const Lines file = {
+        "12.5 4.17 37.5 fitted 1 1", // background lines: 6 fields, the box texts as typed
         "tilt 0.125",
         "functions 2",
         "sphere 1 3 2 0 1",
-        "11 150.25 10 500 fitted 1 2",          // 7 fields
-        "12 1.5E-05 0 1 linked 2 0 3 2.5 -0.5", // linked: 10 fields
-        "flat 2 1 1 0 0",
+        "11 150.25 10 500 fitted 1 2",           // 7 fields
+        "12 1.5E-05 0. 1 linked 2 0 3 2.5 -0.5", // linked: 10 fields
+        "flat 0 1 1 0 sin",
         "21 3 0 10 fixed 0 0",
-        "FitTest",
     };
+    Lines expected = {"FIT_repeated",
+                      "2_dim._XY ORN none no versus_X_axis 10 0.01 1/5 0.05 0.5 keyboard centered none 0.125 "
+                      "repeated_function",
+                      "dimension 2", "background 2", "-0.25 -1 1 fixed 0 0"};
+    expected.insert(expected.begin() + 4, file[0]);
+    expected.insert(expected.end(), file.begin() + 1, file.end());
+    expected.insert(expected.end(), {"background 2", file[0], "7 0 9 linked 2 0 1 1 0"}); // linked background
+    expected.insert(expected.end(), file.begin() + 1, file.end());
+    expected.push_back("FitTest");
     EXPECT_EQ(l, expected);
+
+    // No parameter: no "FitTest". Context values are trimmed, so " none" stays one field.
     FitBlock plain;
-    EXPECT_EQ(fitBlockLines(plain), (Lines{"FIT", repeat(" ", 8) + "0 0" + repeat(" ", 5), "dimension 0",
-                                           "background 0", "functions 0", "FitTest"}));
+    plain.context[4] = " none";
+    plain.context[13] = " ";
+    plain.idimfunc = 1;
+    plain.files.resize(1);
+    EXPECT_EQ(fitBlockLines(plain), (Lines{"FIT", repeat(" ", 4) + "none" + repeat(" ", 10), "dimension 1",
+                                           "background 0", "functions 0"}));
+}
+
+TEST(HistoryRecords, OldContextLinesWithBlanksInAValueReadRight) {
+    // " none" and " " as the older writer left them: one and two extra empty fields.
+    const std::string old =
+        "1_dimension ORN none no  none 10 0.01 1/5 0 0 keyboard centered none 0. straight";
+    const std::vector<std::string> f = fitContextFields(old);
+    ASSERT_EQ(f.size(), 15u);
+    EXPECT_EQ(f[4], "none");
+    EXPECT_EQ(f[5], "10");
+    EXPECT_EQ(f[14], "straight");
+    const std::vector<std::string> g2 =
+        fitContextFields("1_dimension ORN none no   10 0.01 1/5 0 0 keyboard centered none 0. straight");
+    ASSERT_EQ(g2.size(), 15u);
+    EXPECT_EQ(g2[4], "");
+    EXPECT_EQ(g2[5], "10");
+    // A line of fifteen fields keeps its empty ones.
+    EXPECT_EQ(fitContextFields("a b c d  f g h i j k l m n o")[4], "");
+}
+
+TEST(HistoryRoundTrip, TheFitBlockReadsBackAndLeavesFitTest) {
+    const Lines l = fitBlockLines(fitBlock());
+    Replay in(Lines(l.begin() + 1, l.end()));
+    FitReadError error;
+    EXPECT_EQ(readFitBlock(in.reader, true, &error), fitBlock());
+    EXPECT_EQ(in.reader.nextKeyword(), Keyword::FitTest);
+
+    // A function without a name: its line starts with a blank, which the item reader drops.
+    FitBlock unnamed = fitBlock();
+    unnamed.files[0].functions[0].name.clear();
+    const Lines u = fitBlockLines(unnamed);
+    Replay back(Lines(u.begin() + 1, u.end()));
+    EXPECT_EQ(readFitBlock(back.reader, true), unnamed);
+}
+
+TEST(HistoryRoundTrip, AFitBlockLineOfTheWrongKindIsNamed) {
+    const Lines l = fitBlockLines(fitBlock());
+    const Lines body(l.begin() + 1, l.end() - 1);
+    const struct {
+        size_t at; // line of the body replaced (its number in the file is at + 1)
+        std::string text;
+    } cases[] = {
+        {1, "dimensions 2"},
+        {2, "functions 2"},              // a background count expected
+        {3, "12.5 4.17 37.5 fited 1 1"}, // status
+        {3, "12.5 4.17 x fitted 1 1"},   // not a number
+        {4, "-0.25 -1 1 fixed 3 0"},     // ipa
+        {5, "tilt x"},
+        {6, "functions 51"},
+        {7, "sphere 1 3 2 0"},                   // five fields
+        {9, "12 1.5E-05 0. 1 linked 2 0 3 2.5"}, // link fields missing
+        {9, "background 2"},
+        {9, "12 1.5E-05 0. 1 linked 2 0 4 2.5 -0.5"}, // links to itself
+        {3, "12.5 4.17 37.5 linked 2 1 1 1 0"},       // background linked to itself
+    };
+    for (const auto& c : cases) {
+        Lines bad = body;
+        bad[c.at] = c.text;
+        Replay in(bad);
+        FitReadError error;
+        EXPECT_EQ(readFitBlock(in.reader, true, &error), std::nullopt) << c.text;
+        EXPECT_EQ(error.line, static_cast<int32_t>(c.at + 1)) << c.text;
+        EXPECT_EQ(error.text, c.text);
+    }
+    // Cut short: the end of the file is named.
+    Replay cut(Lines(body.begin(), body.begin() + 4));
+    FitReadError error;
+    EXPECT_EQ(readFitBlock(cut.reader, true, &error), std::nullopt);
+    EXPECT_EQ(error.line, 5);
+    EXPECT_EQ(error.text, "(end of file)");
 }
 
 TEST(HistoryRecords, EnterDataBlockOfAFreshRunWithOneFile) {
@@ -274,6 +357,7 @@ TEST(HistoryRoundTrip, EveryRecordReadsBackAsWritten) {
     EXPECT_EQ(parseDemoLine(line()), demo);
     EXPECT_EQ(r.nextKeyword(), Keyword::FitRepeated);
     EXPECT_EQ(readFitBlock(r, true), fitBlock());
+    EXPECT_EQ(r.nextKeyword(), Keyword::FitTest);
     EXPECT_EQ(r.nextKeyword(), Keyword::FitContext);
     EXPECT_EQ(line(), "2");
     EXPECT_EQ(r.nextKeyword(), Keyword::StoreQolmir);
@@ -351,11 +435,6 @@ TEST(HistoryRoundTrip, ShortOrBadRecordsAreRefused) {
     Replay bad(badNumber);
     EXPECT_EQ(readEnterDataBlock(bad.reader, "/prog/", false), std::nullopt);
 
-    const Lines fit = fitBlockLines(fitBlock());
-    for (size_t n = 1; n < fit.size(); ++n) {
-        Replay in(Lines(fit.begin() + 1, fit.begin() + static_cast<long>(n)));
-        EXPECT_EQ(readFitBlock(in.reader, false), std::nullopt) << n;
-    }
     EXPECT_EQ(parseHoleLine("circle 11 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"), std::nullopt); // index
     EXPECT_EQ(parseHoleLine("circle 1 2 0 0 0"), std::nullopt);                                    // short
     EXPECT_EQ(parseMapParametersLine("a b c"), std::nullopt);

@@ -1,0 +1,21 @@
+// The replay of a recorded fit block.
+
+#include "app/history.h"
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_records.h"
+#include "platform/forms/forms.h"
+#include "state/program_state.h"
+
+int16_t replayFitRecord(history::ReplayReader& in, bool repeated) {
+    // Loaded before the block is open, so that its Load does not read the block.
+    FFit& f = forms::form<FFit>();
+    const bool ownMode = g.iOldProcess <= 0 && g.iDemo <= 0 && g.iInputPar <= 0;
+    if (ownMode) g.iOldProcess = 1;
+    g.fitReader = &in;
+    readFitContext();
+    if (repeated) g.sMultipleFiles = "repeated_function";
+    const int16_t status = f.formLoad_f();
+    g.fitReader = nullptr;
+    if (ownMode) g.iOldProcess = 0;
+    return status;
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "app/history.h"
+#include "fit_model_fixture.h"
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_records.h"
+#include "platform/forms/message_box.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+#include "support/hostile_files.h"
+
+namespace {
+
+// A file's lines read through a replay reader.
+struct Replay {
+    explicit Replay(const history::Lines& lines) {
+        std::string text;
+        for (const std::string& l : lines) text += l + "\r\n";
+        file = textio::TextReader(text);
+    }
+    textio::TextReader file;
+    int32_t count = 0;
+    history::ReplayReader reader{file, count};
+};
+
+std::vector<std::string> rowTexts(FFit& f, int16_t rows) {
+    std::vector<std::string> t;
+    for (int16_t r = 0; r < rows; ++r)
+        t.push_back(f.TParValue[r].Text() + " " + f.TParLL[r].Text() + " " + f.TParHL[r].Text() + " " +
+                    f.CParStatus[r].Text());
+    return t;
+}
+
+} // namespace
+
+using FitReadBack = FitModelTest;
+
+TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
+    const TestFunction sphere{"sphere", 5, 1, 4};
+    const struct {
+        const char* name;
+        TestModel model;
+    } cases[] = {
+        {"flat background, linked parameter", {1, {sphere}}},
+        {"inclined background, linked background line", {3, {sphere, {"ellipsoid", 6, 1, 5, false, "sin"}}}},
+        {"tilt", {1, {sphere}, 1, true}},
+        {"distribution width", {1, {{"sphere", 5, 1, 5, true}}}},
+        {"repeated over two files", {1, {sphere}, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::form<FFit>().FitUnLoadAll();
+        g.sTilt = "0.";
+        form().TTilt.Text("0.");
+        g.itilt = 0;
+        g.tilt = 0;
+        build(c.model);
+        const history::FitBlock before = fitBlockOfForm();
+        const int16_t modelRows = g.MP;
+        const Table table = FitModelTest::table(modelRows);
+        const std::vector<std::string> rows = rowTexts(form(), modelRows);
+        // What the form records once its tilt row exists (the tilt entry may only have asked for it).
+        auto recorded = [] {
+            const int16_t itilt = g.itilt;
+            if (itilt == -1) g.itilt = 1;
+            history::FitBlock b = fitBlockOfForm();
+            g.itilt = itilt;
+            return b;
+        };
+        ASSERT_TRUE(writeFitContextFile());
+        ASSERT_TRUE(writeFitRecords());
+        const std::string written = read("datv/FITdat.txt");
+
+        // Read back from the history file's block through the replay, then from datv/FITdat.txt.
+        for (int way = 0; way < 2; ++way) {
+            forms::form<FFit>().FitUnLoadAll();
+            g.MP = g.nfunc = 0;
+            g.itilt = 0;
+            g.sTilt = "0.";
+            if (way == 0) {
+                Replay in(history::fitBlockLines(before));
+                ASSERT_EQ(in.reader.item(), before.repeated ? "FIT_repeated" : "FIT");
+                ASSERT_EQ(replayFitRecord(in.reader, before.repeated), 0);
+                if (g.MP > 0) EXPECT_EQ(in.reader.item(), "FitTest"); // left for the replay
+            } else {
+                ASSERT_EQ(form().CInputPar_f(), 0);
+                EXPECT_EQ(g.istat, 0);
+            }
+            EXPECT_TRUE(forms::shownMessages().empty());
+            EXPECT_EQ(recorded(), before);
+            EXPECT_GE(g.MP, modelRows);
+            EXPECT_EQ(FitModelTest::table(modelRows), table);
+            EXPECT_EQ(rowTexts(form(), modelRows), rows);
+            EXPECT_TRUE(form().FitOK.Visible() || way == 0);
+        }
+        // The block written again from what was read is the same text.
+        EXPECT_EQ(history::fitBlockLines(recorded()), history::fitBlockLines(before));
+        {
+            textio::TextReader dat(written);
+            history::Lines lines;
+            for (std::string l; dat.readLine(l);) lines.push_back(l);
+            EXPECT_EQ(lines, history::fitBlockLines(before));
+        }
+
+        if (c.model.tilt) {
+            EXPECT_EQ(g.sTilt, "5");
+            EXPECT_EQ(form().TTilt.Text(), "5");
+            EXPECT_EQ(g.tilt, 5);
+            EXPECT_NE(g.itilt, 0); // the tilt row is asked for
+        }
+        if (c.model.functions[0].dispersion) {
+            EXPECT_EQ(g.idistrib(1), 2);
+            EXPECT_FLOAT_EQ(g.ipdistrib(1), 0.05f);
+            EXPECT_EQ(g.ipospar(g.npbck + g.nptyp(1)), 1);
+        }
+        if (c.model.files == 2) {
+            EXPECT_EQ(g.iparm, 1);
+            EXPECT_EQ(g.imult, 2);
+            EXPECT_EQ(before.files.size(), 2u);
+        }
+        forms::clearMessages();
+        g.sMultipleFiles = "straight";
+        g.NbSamples = 0;
+        g.iparm = 0;
+        g.idisp(1) = 0;
+    }
+}
+
+TEST_F(FitReadBack, TheContextWithoutItsFileKeepsTheValues) {
+    std::remove(path("datv/FitContext.txt").c_str());
+    g.sFitType = "2_dim._polar";
+    EXPECT_EQ(readFitContext(), 0);
+    EXPECT_EQ(g.sCyclesNb, "10");
+    EXPECT_EQ(g.ifonc, 330);
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_TRUE(form().Visible());
+}
+
+TEST_F(FitReadBack, ReplayedContextLinesOldAndShort) {
+    const std::string tail15 = " keyboard centered none 0. repeated_function";
+    const struct {
+        std::string line;
+        bool message;
+        std::string symmetry, tilt, multiple;
+    } cases[] = {
+        // The older writer's " none": one more field, read as it was meant.
+        {"1_dimension ORN none no  none 10 0.01 1/5 0 0" + tail15, false, "none", "0.", "repeated_function"},
+        // 13 blanks: the fifteenth value stays.
+        {"2_dim._XY ORN none no none 10 0.01 1/5 0 0 keyboard centered none 7", false, "none", "7", "kept"},
+        // 12 blanks: the message, and the defaults from value 9 on.
+        {"2_dim._XY ORN none no none 10 0.01 1/5 0 0 mouse not_centered", true, "none", "0.", "straight"},
+    };
+    form(); // loaded before a block is open
+    for (const auto& c : cases) {
+        forms::clearMessages();
+        g.sMultipleFiles = "kept";
+        Replay in({c.line, "dimension 2"});
+        g.fitReader = &in.reader;
+        g.iOldProcess = 1;
+        readFitContext();
+        g.fitReader = nullptr;
+        g.iOldProcess = 0;
+        EXPECT_EQ(forms::shownMessages().size(), c.message ? 1u : 0u) << c.line;
+        if (c.message) EXPECT_EQ(forms::shownMessages()[0], "Some data are missing in   " + c.line);
+        EXPECT_EQ(g.sSymmetry, c.symmetry) << c.line;
+        EXPECT_EQ(g.sCyclesNb, "10") << c.line;
+        EXPECT_EQ(g.sTilt, c.tilt) << c.line;
+        EXPECT_EQ(g.sMultipleFiles, c.multiple) << c.line;
+        EXPECT_EQ(in.count, 2);                                  // the dimension line was read too
+        EXPECT_EQ(g.idimfunc, c.line.starts_with("1_") ? 1 : 2); // the fit type has the last word
+    }
+}
+
+TEST_F(FitReadBack, TheLoaderOutsideAReadingModeKeepsTheModel) {
+    build({1, {{"sphere", 5, 1, 4}}});
+    const Table t = table(g.MP);
+    const int16_t nfunc = g.nfunc;
+    form().formLoad_f();
+    EXPECT_EQ(g.nfunc, nfunc);
+    EXPECT_EQ(table(g.MP), t);
+    EXPECT_TRUE(form().TParValue.exists(t.MP - 1));
+}
+
+TEST_F(FitReadBack, ABadLineIsNamedAndLeavesAClearedForm) {
+    build({1, {{"sphere", 5, 1, 4}}});
+    ASSERT_TRUE(writeFitRecords());
+    const std::string good = read("datv/FITdat.txt");
+    const struct {
+        std::string from, to;
+        int line;
+    } cases[] = {
+        {"functions 1", "function 1", 6},
+        {"background 1", "background 1 1", 4},
+        {"1 11 31 fitted", "1 11 31 fited", 5},
+    };
+    for (const auto& c : cases) {
+        std::string text = good;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, c.from.size(), c.to);
+        write("datv/FITdat.txt", text);
+        build({1, {{"sphere", 5, 1, 4}}});
+        forms::clearMessages();
+        form().FitOK.Visible(true);
+        form().CInputPar_f();
+        EXPECT_EQ(g.istat, 1);
+        ASSERT_EQ(forms::shownMessages().size(), 1u) << c.to;
+        EXPECT_NE(forms::shownMessages()[0].find("line " + std::to_string(c.line)), std::string::npos)
+            << forms::shownMessages()[0];
+        EXPECT_EQ(g.MP, 0);
+        EXPECT_EQ(g.nfunc, 0);
+        EXPECT_EQ(g.ityp(1), 0);
+        EXPECT_FALSE(form().FitOK.Visible());
+        EXPECT_FALSE(form().CTestF.Visible());
+    }
+}
+
+TEST_F(FitReadBack, ABlockForTwoFilesIsRefusedWithAnotherNumberLoaded) {
+    build({1, {{"sphere", 5, 1, 4}}, 2});
+    ASSERT_TRUE(writeFitRecords());
+    for (int16_t nb : {0, 2}) {
+        build({1, {{"sphere", 5, 1, 4}}});
+        g.NbSamples = nb;
+        forms::clearMessages();
+        form().CInputPar_f();
+        ASSERT_EQ(forms::shownMessages().size(), 1u) << nb;
+        EXPECT_NE(forms::shownMessages()[0].find("2 data file(s), " + std::to_string(nb + 1) + " are loaded"),
+                  std::string::npos)
+            << forms::shownMessages()[0];
+        EXPECT_EQ(g.MP, 0);
+        EXPECT_FALSE(form().FitOK.Visible());
+    }
+}
+
+TEST_F(FitReadBack, InputParWithoutTheFileSaysSoAndShowsTheActions) {
+    std::remove(path("datv/FITdat.txt").c_str());
+    form().FAction.Visible(false);
+    EXPECT_EQ(form().CInputPar_f(), 0);
+    EXPECT_EQ(g.istat, 1);
+    EXPECT_EQ(forms::shownMessages(),
+              std::vector<std::string>{"This action produced an error, the context is wrong"});
+    EXPECT_TRUE(form().FAction.Visible());
+    EXPECT_EQ(g.iInputPar, 0);
+    EXPECT_EQ(g.fitReader, nullptr);
+}
