@@ -63,8 +63,8 @@ Peak searchPeak(double xc0, double yc0, bool widths) {
     double m0 = 0;
     for (int64_t x = std::max<int64_t>(1, cint(xc0 - 3 - e)); x <= std::min<int64_t>(g.nx, cint(xc0 + 4 + e));
          ++x)
-        for (int64_t y = std::max<int64_t>(1, cint(yc0 - 3 - e)); y <= std::min<int64_t>(g.ny, cint(yc0 + 4 + e));
-             ++y)
+        for (int64_t y = std::max<int64_t>(1, cint(yc0 - 3 - e));
+             y <= std::min<int64_t>(g.ny, cint(yc0 + 4 + e)); ++y)
             m0 = std::max(m0, mapCell(x, y));
     double best = m0 + 0.1;
     int64_t px = 0, py = 0;

@@ -7,7 +7,6 @@
 // user's values and the debug log says why.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -249,8 +248,8 @@ int16_t FFit::CproposeStPar_f() {
         if (count == 0) return std::nullopt;
         return s / static_cast<double>(count);
     };
-    for (const auto& m : {borderMean(true, 2), borderMean(true, nx - 1), borderMean(false, 2),
-                          borderMean(false, ny - 1)})
+    for (const auto& m :
+         {borderMean(true, 2), borderMean(true, nx - 1), borderMean(false, 2), borderMean(false, ny - 1)})
         if (m && (!B || *m < *B)) B = m;
     if (B) {
         const float b = static_cast<float>(*B);
@@ -303,8 +302,8 @@ int16_t FFit::CproposeStPar_f() {
             if (r > pr.bins()) continue; // a centre far off the map: no bin that far
             pr.D[r] = pr.D[r] == 0 ? d : (d + pr.D[r]) * 0.5;
             if (r >= 20) continue;
-            for (int64_t j = std::max<int64_t>(1, icOther - h); j <= std::min<int64_t>(alongX ? ny : nx, icOther + h);
-                 ++j) {
+            for (int64_t j = std::max<int64_t>(1, icOther - h);
+                 j <= std::min<int64_t>(alongX ? ny : nx, icOther + h); ++j) {
                 const double I = alongX ? mapCell(k, j) : mapCell(j, k);
                 if (!(I > 0)) continue;
                 double v = 1;
@@ -421,16 +420,20 @@ int16_t FFit::CproposeStPar_f() {
     if (ranY) {
         const int16_t C = centreCount(1);
         const bool layoutOk = g.nptyp(1) >= m1->K + C;
-        if (!layoutOk) log("CproposeStPar_f  the rows of function 1 do not match its model: nothing proposed");
+        if (!layoutOk)
+            log("CproposeStPar_f  the rows of function 1 do not match its model: nothing proposed");
         const int64_t row1 = firstRow(1);
-        auto shape = [&](int k) { return row1 + C + k; }; // shape parameter k (1 = the first after the centre)
+        auto shape = [&](int k) {
+            return row1 + C + k;
+        }; // shape parameter k (1 = the first after the centre)
         if (layoutOk && C == 2) {
             const auto [a, b] = proposal::centreParameters(xc, yc);
             writeRow(row1 + 1, r2(a));
             writeRow(row1 + 2, r2(b));
             g.istat = proposal::checkRowValue(*this, static_cast<int16_t>(row1 + 1));
         }
-        if (layoutOk && !axisOk) log("CproposeStPar_f  no value for " + familyText(fx) + ": the rows are kept");
+        if (layoutOk && !axisOk)
+            log("CproposeStPar_f  no value for " + familyText(fx) + ": the rows are kept");
         if (layoutOk && axisOk) {
             const std::string name(m1->name);
             if (fx == Family::P) {
@@ -493,7 +496,8 @@ int16_t FFit::CproposeStPar_f() {
                     return true;
                 };
                 if (!radius(PX, wx) || !radius(PY, wy)) {
-                    log("CproposeStPar_f  a profile value equals the intensity: no radius, the rows are kept");
+                    log("CproposeStPar_f  a profile value equals the intensity: no radius, the rows are "
+                        "kept");
                 } else {
                     writeRow(row1, r2(I1));
                     if (name == "sphere") {
@@ -573,24 +577,27 @@ int16_t FFit::CproposeStPar_f() {
     lines.push_back(" ");
     lines.push_back("betay0 =" + r5(betay0) +
                     "  I0=" + general(betay0 != 0 ? std::optional<double>(1 / betay0) : std::nullopt));
-    lines.push_back("betay1 =" + r5(betay1) + "  wY=" +
-                    general(betay1 != 0 ? std::optional<double>(std::sqrt(std::abs(betay0 / betay1)))
-                                        : std::nullopt));
+    lines.push_back(
+        "betay1 =" + r5(betay1) + "  wY=" +
+        general(betay1 != 0 ? std::optional<double>(std::sqrt(std::abs(betay0 / betay1))) : std::nullopt));
     profileLines(PY, betay0, betay1);
     lines.push_back(" ");
     auto power = [&](double d) { return safeExp(plast * std::log(std::sqrt(d * d + 1e-20))); };
     auto ratio = [&](double num, double den) { return den != 0 ? r2(num / den) : std::string("none"); };
     for (int64_t r = 1; r <= std::min<int64_t>(34, std::min(PX.bins(), PY.bins())); ++r) {
         if (!(PX.D[r] > 0) || !(Alast * PY.D[r] > 0)) continue;
-        lines.push_back(plainText(r) + "   " + r2(PX.D[r]) + " " + r2(PX.P[r]) + " " + ratio(I1, power(PX.D[r])) +
-                        "  " + r2(PY.D[r]) + " " + r2(PY.P[r]) + " " + ratio(I1, power(Alast * PY.D[r])));
+        lines.push_back(plainText(r) + "   " + r2(PX.D[r]) + " " + r2(PX.P[r]) + " " +
+                        ratio(I1, power(PX.D[r])) + "  " + r2(PY.D[r]) + " " + r2(PY.P[r]) + " " +
+                        ratio(I1, power(Alast * PY.D[r])));
     }
     const std::string path = g.dirNameFull + "datv/toto.txt";
     bool written = false;
-    if (textio::isWritablePath(path)) {
-        std::ofstream out(path, std::ios::trunc);
-        for (const std::string& l : lines) out << l << '\n';
-        written = static_cast<bool>(out);
+    if (const int n = textio::freeFile();
+        n > 0 && textio::isWritablePath(path) &&
+        textio::open(n, path, textio::OpenMode::Output) == textio::OpenStatus::Ok) {
+        written = true;
+        for (const std::string& l : lines) written = textio::printLine(n, l) && written;
+        textio::close(n);
     }
     if (!written) log("CproposeStPar_f  datv/toto.txt could not be written");
     return 0;
