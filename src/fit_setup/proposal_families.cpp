@@ -103,6 +103,7 @@ struct Line {
 };
 struct AxisFit {
     Line f1, f2;
+    double swixi = 0, swixi2 = 0, swiyi = 0, swixiyi = 0; // the first function's sums
 };
 
 // The straight line through weighted sums, the weight total standing for the number of points.
@@ -202,6 +203,10 @@ AxisFit regress(const Profile& pr, Family fam, bool second, bool split, double t
         }
     }
     out.f1 = s1.line();
+    out.swixi = s1.sx;
+    out.swixi2 = s1.sx2;
+    out.swiyi = s1.sy;
+    out.swixiyi = s1.sxy;
     if (second) out.f2 = s2.line();
     return out;
 }
@@ -354,6 +359,8 @@ int16_t FFit::CproposeStPar_f() {
         log("CproposeStPar_f  along X axis  groupfX=" + familyText(fx));
         const AxisFit ax = regress(PX, fx, m2 != nullptr, m2 != nullptr, 1e-6);
         log("Propose parameters");
+        log("Along x: swixi=" + plainText(ax.swixi) + " swixi2=" + plainText(ax.swixi2) +
+            " swiyi=" + plainText(ax.swiyi) + " swixiyi=" + plainText(ax.swixiyi));
         ranX = true;
         betax0 = ax.f1.b0;
         betax1 = ax.f1.b1;

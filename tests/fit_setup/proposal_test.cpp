@@ -211,6 +211,20 @@ TEST_F(Proposal, SecondPowerLawGetsItsOwnRows) {
     for (int r = 1; r <= 5; ++r) EXPECT_NE(row(r), "keep") << r;
     EXPECT_GT(value(2), 0);
 
+    // A negligible second power law leaves function 1's values as they are without it: each half of the
+    // profile's line is fitted as a line of its own.
+    std::vector<double> alone;
+    model(5, {{"aniso_power", 4, true, {2e4, 1.5, 3}, {10, 11, 7}}});
+    mapFromModel(64);
+    w().CproposeStPar_f();
+    for (int r = 1; r <= 3; ++r) alone.push_back(value(r));
+    model(5,
+          {{"aniso_power", 4, true, {2e4, 1.5, 3}, {10, 11, 7}}, {"iso_power", 3, true, {1e-9, 2}, {10, 7}}});
+    mapFromModel(64);
+    w().CproposeStPar_f();
+    for (int r = 1; r <= 3; ++r) EXPECT_NEAR(value(r), alone[r - 1], 0.1 * alone[r - 1]) << r;
+    EXPECT_NEAR(alone[2], 3, 0.2);
+
     // The second function not centred: its centre rows stay as they were, the exponent goes after them.
     model(5, {{"aniso_power", 4, true, {2e4, 1.5, 3}, {10, 11, 7}},
               {"iso_power", 3, false, {50, 32.5, 32.5, 2}, {10, 1, 2, 7}}});
