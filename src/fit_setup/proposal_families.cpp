@@ -383,6 +383,8 @@ int16_t FFit::CproposeStPar_f() {
             I0y = axisValues(fy, ay.f1, yc - static_cast<double>(iyc), wy);
             if (!I0y) axisOk = false;
         }
+        // Intensities of opposite signs (a centre cell below 0) have no mean.
+        if (I0x && I0y && !(*I0x * *I0y >= 0)) axisOk = false;
     }
 
     // What the diagnostic file reports: the intensity of function 1, the last anisotropy and exponent.

@@ -3,6 +3,7 @@
 // fit started from what it proposes.
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -410,6 +411,79 @@ TEST_F(Proposal, ReplayWithoutASearchTakesEmptyAsNo) {
     EXPECT_EQ(serialProposeParamStep(), 0);
     for (int r = 0; r <= 3; ++r) EXPECT_EQ(row(r), expected[r]) << r;
     EXPECT_FALSE(fileExists(path("tmp/history.txt"))); // a replay records nothing
+}
+
+} // namespace
+
+#include "input_classic/fenterdata.h"
+#include "masking/distributions.h"
+#include "masking/ffilter.h"
+#include "support/classic_input.h"
+
+namespace {
+
+// The sample set (spheres of radius 150 A with a 5 % spread, wavelength 6 A, 2000 mm, cells of 5 mm):
+// a centred sphere with a Schultz distribution, started from the proposal, finds the radius; the
+// distribution's width is not checked (the fit from these start values ends on a wider one).
+class ProposalOnTheSample : public ClassicSampleTest {};
+
+TEST_F(ProposalOnTheSample, SphereWithSchultzDistribution) {
+    g.LCCalMeth = "cell_by_cell";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    FFilter& filter = forms::form<FFilter>();
+    filter.CFilter.Text("sector_Radius");
+    filter.CFilter_Click();
+    const char* boxes[] = {"0", "360", "5", "60"};
+    for (int i = 0; i < 4; ++i) filter.Tfilter[i].Text(boxes[i]);
+    ASSERT_EQ(filter.FCOK_f(), FFilter::kApplied);
+
+    g.ifonc = 210;
+    g.ifitclass = 2;
+    g.idimfunc = 2;
+    g.npbck = 1;
+    g.nfunc = g.nfuncx = 1;
+    g.MP = 4;
+    g.ityp(1) = 5;
+    g.icetyp(1) = 0;
+    g.nptyp(1) = 3;
+    g.iparcode(1, 1) = 10;
+    g.iparcode(1, 2) = 5;
+    g.idisp(1) = 1;
+    g.idistrib(1) = 2;
+    g.idispar(4, 1) = 1;
+    g.idispar(4, 2) = 2;
+    FFit& w = forms::form<FFit>();
+    w.CFuncName.Load(1).Caption("sphere");
+    w.FitLoadFuncPar(0, 3);
+    w.CproposeStPar_f();
+    std::vector<double> start;
+    for (int r = 0; r < 4; ++r) start.push_back(valText(w.TParValue[r].Text()));
+    ASSERT_DOUBLE_EQ(start[3], 0.1);
+
+    g.m = 0;
+    for (int16_t i = 1; i <= 4; ++i) {
+        g.parr(i) = g.parr0(i) = start[i - 1];
+        g.ipa(i) = 1;
+        g.lpa(++g.m) = i;
+        g.parlim(i, 1) = start[i - 1] / 3;
+        g.parlim(i, 2) = start[i - 1] * 3;
+        g.ipospar(i) = 1;
+    }
+    g.ipdistrib(1) = static_cast<float>(g.parr(4));
+    distribWeights(1);
+    pwidc();
+    g.lc = 0;
+    g.ncycl = 100;
+    g.pre = 0.001;
+    ASSERT_EQ(p2fixy(), 0);
+    // The model's width p1 is in cells: L = q R = r / p1, q per cell 2 pi cell / (wavelength distance).
+    const double R = 6.0 * 2000 / (2 * 3.14159265358979 * 5 * g.parr(3));
+    std::cout << "proposed: background " << start[0] << " intensity " << start[1] << " radius " << start[2]
+              << " (cells), width " << start[3] << "; fitted: background " << g.parr(1) << " intensity "
+              << g.parr(2) << " p1 " << g.parr(3) << " cells = " << R << " A, width " << g.parr(4)
+              << ", khi2 " << g.FO << "\n";
+    EXPECT_NEAR(R, 150, 7.5);
 }
 
 } // namespace
