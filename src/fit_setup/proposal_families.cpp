@@ -291,7 +291,7 @@ int16_t FFit::CproposeStPar_f() {
     float wx = g.wX, wy = g.wY;
     double betax0 = 0, betax1 = 0, betay0 = 0, betay1 = 0;
     Line x2, y2;
-    bool ranX = false, ranY = false;
+    bool ranY = false;
 
     auto profile = [&](Profile& pr, bool alongX, Family fam) {
         const int64_t n = alongX ? nx : ny;
@@ -361,7 +361,6 @@ int16_t FFit::CproposeStPar_f() {
         log("Propose parameters");
         log("Along x: swixi=" + plainText(ax.swixi) + " swixi2=" + plainText(ax.swixi2) +
             " swiyi=" + plainText(ax.swiyi) + " swixiyi=" + plainText(ax.swixiyi));
-        ranX = true;
         betax0 = ax.f1.b0;
         betax1 = ax.f1.b1;
         x2 = ax.f2;
@@ -556,7 +555,6 @@ int16_t FFit::CproposeStPar_f() {
             }
         }
     }
-    (void)ranX;
 
     // The diagnostic file.
     std::vector<std::string> lines;
