@@ -163,6 +163,10 @@ public:
     void CproposeStPar_Click();
     void Cproposeandrun_Click();
     int16_t CproposeStPar_f();
+    // The steps both proposal buttons share: the centre search (a 7 x 7 centroid and the peak widths when
+    // `widths`, else 3 x 3), the centre into the table, the proposal, the history record and the
+    // serial-run step. True when a serial run is being prepared (the button then stops there).
+    bool proposeFromMap(bool widths);
 };
 
 // Prepares the fit window at start-up; 0 when it ran to its end.

@@ -59,4 +59,6 @@ struct FitSetupState {
     // Links, repeated functions, size distributions.
 
     // Start-parameter proposal.
+    std::string sOffCentre; // "yes" when the last centre search found the peak away from the beam centre
+    float wX = 0, wY = 0;   // widths (or radii) of the peak along X and Y, in cells
 };
