@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/history.h"
+#include "fit_setup/fit_codes.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
 #include "platform/forms/forms.h"
@@ -51,8 +52,7 @@ protected:
         g.sTilt = "0.";
         g.sMultipleFiles = "straight";
         g.idimf = 2;
-        g.idimfunc = 2;
-        g.ifitclass = 2;
+        setFitTypeCodes(g.sFitType);
         g.NbSamples = 0;
         g.ndlu = 1;
     }
