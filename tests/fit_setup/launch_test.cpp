@@ -458,3 +458,26 @@ TEST_F(Launch, SphereMapFittedFromTheForm) {
     EXPECT_EQ(forms::form<Form3>().Cfit.Caption(), "fit");
     EXPECT_FALSE(form().Visible());
 }
+
+// The replayed steps: "FitTest" builds the table and draws without fitting; "FitOK" fits with the fit
+// button restored afterwards; both show the actions and record their serial-run step.
+TEST_F(Launch, ReplayedStepsBuildAndFit) {
+    smallMap();
+    model(0, {}, {{"10", "3", "30"}});
+    g.nseqrank = 1;
+    form().FAction.Visible(false);
+    EXPECT_EQ(replayFitTestRecord(), 0);
+    EXPECT_EQ(g.ncycl, 0);
+    EXPECT_EQ(g.icod, 5);
+    EXPECT_TRUE(form().FAction.Visible());
+    const int64_t before = g.nkhi2Evaluations;
+    EXPECT_EQ(replayFitOKRecord(), 0);
+    EXPECT_GT(g.nkhi2Evaluations, before);
+    EXPECT_GE(g.lclast, 1);
+    EXPECT_EQ(forms::form<Form3>().Cfit.Caption(), "fit");
+    EXPECT_EQ(read("datv/store_seq.txt"), "FitTest\r\nFitOK\r\n");
+
+    // A refused box stops the step before the engine.
+    form().TParHL[0].Text("x");
+    EXPECT_EQ(replayFitOKRecord(), 1);
+}
