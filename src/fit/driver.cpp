@@ -204,7 +204,7 @@ int16_t p2fixy() {
             showFitTimer();
             debugLog(" ");
             debugLog("beginning of cycle lc=" + plainText(g.lc));
-            // The graph is redrawn here once the workspace window can draw it (pgrg, DRAWGRAPH).
+            fitCycleRedraw();
             const double L = static_cast<float>(g.lc);
             g.ecar = 1 + g.pre * (1 + fit.w / (L * L));
             if (g.ecar > 1.5) g.ecar = 1.5;

@@ -21,3 +21,6 @@ std::string fitTimerCaption();
 // The progress of the fit: sets tfit(2) and writes the workspace window's label LFitTimer (hidden, 7000
 // twips wide, the caption above, shown again) when that window is loaded. Returns 0.
 int16_t showFitTimer();
+// The curves and the graph at the present parameters (pgrg, DRAWGRAPH), at the start of each cycle, when
+// the workspace window is loaded. Returns 0.
+int16_t fitCycleRedraw();

@@ -24,7 +24,8 @@ struct EngineExtraState {
     // Time one thread would take over the points of a khi2, in microseconds, from which they go to the
     // threads: below it, handing the points over costs more than it saves.
     int32_t khi2ThreadsFrom = 500;
-    int32_t khi2km = 0; // points used by the last khi2
+    int32_t khi2km = 0;           // points used by the last khi2
+    int64_t nkhi2Evaluations = 0; // khi2 evaluations since the program started (for the measurements)
 
     // Check of the curvature AMfull after each evaluation of pfexy, read before errors are derived from it:
     // 0 no curvature yet, 1 usable (finite, positive diagonal, positive definite), 2 an element not finite,

@@ -1,7 +1,10 @@
 // The fit's progress label on the workspace window, apart from the engine so that the engine needs no
 // window header.
 #include "fit/driver.h"
+#include "graphics/graph_renderer.h"
+#include "masking/curves.h"
 #include "platform/forms/forms.h"
+#include "state/program_state.h"
 #include "workspace/form3.h"
 
 int16_t showFitTimer() {
@@ -14,5 +17,12 @@ int16_t showFitTimer() {
     label.setGeometryTwips(label.leftTwips(), label.topTwips(), 7000, label.heightTwips());
     label.Caption(fitTimerCaption());
     label.Visible(true);
+    return 0;
+}
+
+int16_t fitCycleRedraw() {
+    if (!forms::isLoaded<Form3>()) return 0;
+    g.istat = pgrg();
+    g.lstat = DRAWGRAPH();
     return 0;
 }

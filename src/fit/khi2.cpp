@@ -563,6 +563,7 @@ void syncDistributionWidths() {
 }
 
 double khi2() {
+    ++g.nkhi2Evaluations;
     syncDistributionWidths();
     Khi2Trace trace(g.dirNameFull + "datv/DebugKhi2.txt");
     const Totals t = g.ifitclass == 1 ? curveSum(trace) : pixelSum(robustRule(g.sRobustFit), trace);

@@ -152,6 +152,7 @@ Form3::Form3() : forms::Form("Form3") {
 
     TimerSeq.Interval(200);
     TimerSeq.Enabled(false);
+    TimerFit.Enabled(false);
     PictureCapture.Visible(false);
 
     Bfilter.onClick = [this] { Bfilter_Click(); };
@@ -180,6 +181,9 @@ Form3::Form3() : forms::Form("Form3") {
     Tamin.onDblClick = [this] { Tamin_DblClick(); };
     Tamin.onClick = [this] { Tamin_Click(); };
     Cclear.onClick = [this] { Cclear_Click(); };
+    Cfit.onClick = [this] { Cfit_Click(); };
+    CFit2.onClick = [this] { CFit2_Click(); };
+    TimerFit.onTimer = [this] { TimerFit_Timer(); };
 }
 
 void Form3::Form_Load() {

@@ -1,0 +1,372 @@
+// The launch: RUN FIT and the test calculation turn the form into the parameter table, record it and run
+// the engine; the replay of the "FitOK" and "FitTest" steps.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/logs.h"
+#include "app/numeric_text.h"
+#include "app/serial_run.h"
+#include "fit/driver.h"
+#include "fit/gradient.h"
+#include "fit/model_entry.h"
+#include "fit_setup/fit_codes.h"
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_records.h"
+#include "graphics/graph_renderer.h"
+#include "masking/curves.h"
+#include "masking/distributions.h"
+#include "platform/clock.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+#include "workspace/form3.h"
+
+namespace {
+
+const char* const kNewLine = "\n\r";
+constexpr int16_t kNumChars = 16; // digits, signs, point, "E" and the blank of the valid-character table
+
+void debugLog(const std::string& text) {
+    if (g.idebug > 0) g.istat = writeLog(text);
+}
+
+// One parameter row as RUN FIT takes it, checked before anything is written.
+struct RowTexts {
+    std::string value, low, high, status;
+    bool fixedZero = false;
+    double v = 0, lo = 0, hi = 0;
+};
+
+std::string rowName(FFit& f, int r) {
+    return f.LPar.exists(r) && !f.LPar[r].Caption().empty() ? " (" + f.LPar[r].Caption() + ")"
+                                                            : std::string();
+}
+
+// The text of a box of row r, or "" when the row has no such box.
+template <class Array> std::string boxText(Array& a, int r) {
+    return a.exists(r) ? a[r].Text() : std::string();
+}
+
+// A bound or value text as a number: an empty text is named with its row and box; the character check and
+// the number check give their own messages.
+std::optional<double> rowNumber(const std::string& text, FFit& f, int r, const char* box) {
+    if (text.find_first_not_of(' ') == std::string::npos) {
+        forms::MsgBox("The " + std::string(box) + " of parameter " + plainText(r + 1) + rowName(f, r) +
+                      " is empty: type a number");
+        return std::nullopt;
+    }
+    return typedNumber(text);
+}
+
+// Reads and checks every row; nothing when a box is refused (its message shown).
+std::optional<std::vector<RowTexts>> checkedRows(FFit& f) {
+    std::vector<RowTexts> rows(static_cast<size_t>(std::max<int16_t>(g.MP, 0)));
+    for (int r = 0; r < g.MP; ++r) {
+        RowTexts& t = rows[static_cast<size_t>(r)];
+        t.value = boxText(f.TParValue, r);
+        t.low = boxText(f.TParLL, r);
+        t.high = boxText(f.TParHL, r);
+        t.status = f.CParStatus.exists(r) ? f.CParStatus[r].Text() : std::string();
+        if (t.value == " ") { // a blank value fixes the parameter at 0
+            t.fixedZero = true;
+            t.value = t.low = t.high = "0.";
+            t.status = "fixed";
+            continue;
+        }
+        const std::string checked = checkNumText(t.value, kNumChars);
+        if (g.badChar != "0") {
+            forms::MsgBox("There is an invalid character:  " + g.badChar + kNewLine + t.value);
+            return std::nullopt;
+        }
+        t.value = checked;
+        const std::optional<double> v = rowNumber(t.value, f, r, "value");
+        if (!v) return std::nullopt;
+        const std::optional<double> lo = rowNumber(t.low, f, r, "low_limit");
+        if (!lo) return std::nullopt;
+        const std::optional<double> hi = rowNumber(t.high, f, r, "high_limit");
+        if (!hi) return std::nullopt;
+        t.v = *v;
+        t.lo = *lo;
+        t.hi = *hi;
+    }
+    return rows;
+}
+
+void takeContext(FFit& f) {
+    g.sFitType = f.ComboFitType.Text();
+    setFitTypeCodes(g.sFitType);
+    g.sFitKernel = f.ComboFitKernel.Text();
+    g.sRobustFit = f.ComboRobustFit.Text();
+    g.sCentreFit = f.ComboCentreFit.Text();
+    g.sSymmetry = f.ComboSymmetry.Text();
+    g.isym = g.sSymmetry == "versus_X_axis"   ? 1
+             : g.sSymmetry == "versus_Y_axis" ? 2
+             : g.sSymmetry == "versus_Centre" ? 3
+             : g.sSymmetry == "add_180°"      ? 4
+                                              : 0;
+    g.sCyclesNb = f.ComboCyclesNb.Text();
+    g.ncycl = static_cast<int32_t>(std::nearbyint(static_cast<float>(valText(g.sCyclesNb))));
+    g.lc = 0;
+    g.sPrecision = f.ComboPrecision.Text();
+    g.pre = static_cast<float>(valText(g.sPrecision));
+    g.skResolution = f.TkResolution.Text();
+    g.kresol = static_cast<float>(valText(g.skResolution));
+    g.sAresolution = f.TAresolution.Text();
+    g.aresol = static_cast<float>(valText(g.sAresolution));
+    g.sBckmk = f.CBckmk.Caption();
+    g.sCnotC = f.CCnotC.Caption();
+    g.sTilt = f.TTilt.Text();
+    g.sMultipleFiles = f.CMultipleFiles.Text();
+}
+
+void resolutionTables() {
+    g.npresol = 0;
+    g.ikresol = 0;
+    if (g.kresol != 0) {
+        g.ikresol = 1;
+        g.npresol = 15;
+        g.nupic = 10;
+        g.istat = distribWeights(10);
+    }
+    g.iaresol = 0;
+    if (g.aresol != 0) {
+        g.iaresol = 1;
+        g.npresol = 15;
+        g.nupic = 11;
+        g.istat = distribWeights(11);
+    }
+}
+
+void buildTable(FFit& f, const std::vector<RowTexts>& rows) {
+    g.m = 0;
+    for (int16_t i = 1; i <= g.MP; ++i) {
+        const int r = i - 1;
+        const RowTexts& t = rows[static_cast<size_t>(r)];
+        if (f.TParValue.exists(r)) f.TParValue[r].Text(t.value);
+        if (t.fixedZero) {
+            if (f.TParLL.exists(r)) f.TParLL[r].Text(t.low);
+            if (f.TParHL.exists(r)) f.TParHL[r].Text(t.high);
+            if (f.CParStatus.exists(r)) f.CParStatus[r].Text(t.status);
+        }
+        g.parr0(i) = g.parr(i) = t.v;
+        g.parlim(i, 1) = t.lo;
+        g.parlim(i, 2) = t.hi;
+        if (t.status == "fitted") {
+            g.ipa(i) = 1;
+            g.lpa(++g.m) = i;
+        } else if (t.status == "fixed") {
+            g.ipa(i) = 0;
+        } else if (t.status == "linked") {
+            g.ipa(i) = 2;
+            const int16_t target = g.linkpar(i);
+            if (target >= 1 && target < i) g.parr(i) = g.alink(i, 1) * g.parr(target) + g.alink(i, 2);
+        }
+        g.sParStatus(i) = t.status;
+        if (!(g.parr(i) >= 0)) {
+            g.ipospar(i) = 0;
+            if (f.CparstatusP.exists(r)) f.CparstatusP[r].Caption("");
+        }
+    }
+}
+
+void logTable() {
+    if (g.idebug <= 0) return;
+    std::string line = "parameters in FitOK_f:  ";
+    for (int i = 1; i <= g.MP; ++i) line += plainText(g.parr(i)) + "  ";
+    debugLog(line);
+    line = "ipa";
+    for (int i = 1; i <= g.MP; ++i) line += "  " + plainText(g.ipa(i));
+    debugLog(line);
+    line = "lpa";
+    for (int i = 1; i <= g.MP; ++i) line += "  " + plainText(g.lpa(i));
+    debugLog(line);
+}
+
+// Records a serial-run step once, however often it is run in a row.
+void recordStep(int16_t kind, const std::string& name) {
+    if (g.nseqrank <= 0) return;
+    g.istepSeq = kind;
+    if (g.lastSeqStep == name) return;
+    g.lastSeqStep = name;
+    g.istat = storeSeqStep(name);
+}
+
+// The workspace window's fit button and progress label while the engine runs; whatever way the run
+// ends, the button reads "fit" again in its former colour and the label and the timer are off.
+class RunningFit {
+public:
+    RunningFit() : w_(forms::form<Form3>()), colour_(w_.Cfit.BackColor()) {
+        w_.LFitTimer.Caption("0");
+        w_.LFitTimer.Visible(true);
+        w_.Cfit.BackColor(forms::RGB(255, 255, 0));
+        w_.Cfit.Caption("end fit");
+        const DateTime now = clockNow();
+        g.tfit(1) = static_cast<float>(now.hour * 3600 + now.minute * 60 + now.second);
+    }
+    ~RunningFit() {
+        w_.LFitTimer.Visible(false);
+        w_.TimerFit.Interval(0);
+        w_.TimerFit.Enabled(false);
+        w_.Cfit.Caption("fit");
+        w_.Cfit.BackColor(colour_);
+    }
+    RunningFit(const RunningFit&) = delete;
+    RunningFit& operator=(const RunningFit&) = delete;
+
+private:
+    Form3& w_;
+    int32_t colour_;
+};
+
+// The engine from the table FitOK_f built, then the final evaluation whose curvature gives the errors.
+// 0, or p2fixy's status after `failure` was shown.
+int16_t runEngine(const std::string& failure) {
+    RunningFit running;
+    g.sFitOn = "yes";
+    if (const int16_t status = p2fixy(); status != 0) {
+        forms::MsgBox(failure);
+        return status;
+    }
+    g.icurv = 1;
+    g.diagadd = 0;
+    const int16_t final = pfexy();
+    g.errorsUnavailable = final != 0 || g.icurvCheck != 1 ? 1 : 0;
+    if (g.errorsUnavailable == 1) {
+        writeLog("final evaluation: status " + plainText(final) + "  icurvCheck=" + plainText(g.icurvCheck));
+        forms::MsgBox("errors unavailable");
+    }
+    return 0;
+}
+
+void redraw(const std::string& who) {
+    debugLog("In " + who + "  call pgrg");
+    g.istat = pgrg();
+    debugLog("In " + who + "  call DrawGraph");
+    g.lstat = DRAWGRAPH();
+}
+
+void showActions(FFit& f) {
+    if (g.MP <= 0) return;
+    f.FAction.Enabled(true);
+    f.FAction.Visible(true);
+    f.CTestF.Visible(true);
+    f.FitOK.Visible(true);
+}
+
+} // namespace
+
+void FFit::FitOK_Click() {
+    g.istat = FitOK0_f();
+}
+
+int16_t FFit::FitOK_f() {
+    // Every box is checked first: a refused text leaves the context, the files and the table as they were.
+    const std::optional<std::vector<RowTexts>> rows = checkedRows(*this);
+    if (!rows) {
+        g.istat = 1;
+        return 1;
+    }
+    takeContext(*this);
+    writeFitContextFile();
+    resolutionTables();
+    buildTable(*this, *rows);
+    logTable();
+    g.icod = 4;
+    writeFitRecords();
+    g.lstat = pwidc();
+    pushParameterLayer();
+    g.icod = 5;
+    if (forms::isLoaded<Form3>()) forms::form<Form3>().CmodDat.Visible(true);
+    return 0;
+}
+
+int16_t FFit::FitOK0_f() {
+    g.istat = FitOK_f();
+    const bool built = g.istat == 0;
+    if (built && g.ncycl == 0 && g.nclick0 == 0) {
+        forms::MsgBox(
+            "Input a >0 number of cycles, or just click again on 'Run Fit' to perform a 0 cycle run");
+        g.nclick0 = 1;
+        return 0;
+    }
+    if (built) g.istat = FitOK2_f();
+    recordStep(5, "FitOK");
+    g.nclick0 = 0;
+    forms::form<Form3>().Show();
+    return 0;
+}
+
+int16_t FFit::FitOK2_f() {
+    int16_t p = g.npbck;
+    for (int16_t slot = 1; slot <= g.nfunc; ++slot) {
+        for (int16_t k = 1; k <= g.nptyp(slot); ++k) {
+            ++p;
+            if (g.iparcode(slot, k) != 7) continue;
+            if (g.iexpwarn == 1) {
+                g.iexpwarn = 0;
+                continue;
+            }
+            if (g.parr(p) > 5.0) {
+                g.iexpwarn = 1;
+                forms::MsgBox("The exponent start parameter " + plainText(g.parr(p)) + " looks very big" +
+                              kNewLine + "You may either change it " + kNewLine +
+                              "or confirm it by clicking again on RUN FIT");
+                return 0;
+            }
+        }
+    }
+    Hide();
+    if (runEngine("End in FitOK2 because a problem occurred in the fitting process") != 0) return 0;
+    redraw("FitOK_Click");
+    return 0;
+}
+
+void FFit::CTestF_Click() {
+    if (g.ndlu >= 2 && g.iparm == 0) {
+        forms::MsgBox("In the 'Multiple_Files Box' choose 'single_function' or 'repeated_function'");
+        return;
+    }
+    // The first parameter of the first function (its intensity) must be typed before a model is drawn.
+    if (g.MP > g.npbck) {
+        const std::string text = boxText(TParValue, g.npbck);
+        const std::optional<double> v = strictNumber(text);
+        if (!v || *v == 0) {
+            forms::MsgBox("You have to input parameters first");
+            return;
+        }
+    }
+    g.istat = FitOK_f();
+    g.icurv = 1;
+    if (g.istat != 0) return;
+    Hide();
+    debugLog("In CTestF_Click  call pgrg");
+    g.istat = pgrg();
+    g.lc = 0;
+    debugLog("In CTestF_Click  call DrawGraph");
+    g.lstat = DRAWGRAPH();
+    recordStep(4, "FitTest");
+}
+
+int16_t replayFitOKRecord() {
+    FFit& f = forms::form<FFit>();
+    if (f.FitOK_f() != 0) return 1;
+    if (runEngine("End of start a file because a problem tool place in the fitting process") != 0) return 1;
+    redraw("STARTAFILE line FitOK");
+    showActions(f);
+    recordStep(5, "FitOK");
+    return 0;
+}
+
+int16_t replayFitTestRecord() {
+    FFit& f = forms::form<FFit>();
+    const int16_t status = f.FitOK_f();
+    g.ncycl = 0;
+    redraw("STARTAFILE line FitTest");
+    showActions(f);
+    g.lc = 0;
+    recordStep(4, "FitTest");
+    return status;
+}

@@ -1,0 +1,102 @@
+// The workspace window's fit command: "Fit" opens the fit form with the last fit context, "Run" runs
+// RUN FIT from the workspace.
+#include <string>
+
+#include "app/logs.h"
+#include "fit/driver.h"
+#include "fit_setup/fit_form.h"
+#include "graphics/graph_renderer.h"
+#include "masking/curves.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "platform/forms/pause.h"
+#include "state/program_state.h"
+#include "workspace/form3.h"
+
+namespace {
+
+// Entry i of a list, the entries before it made blank when the list is shorter; the shown text is kept.
+void setEntry(forms::ComboBox& list, int i, const std::string& text) {
+    const std::string shown = list.Text();
+    while (list.ListCount() < i) list.AddItem(" ");
+    if (i < list.ListCount()) list.RemoveItem(i);
+    list.AddItem(text, i);
+    list.Text(shown);
+}
+
+// The symmetry choices that make sense for the data: mirror axes on a map, the sector's 180° fold on a
+// curve cut by the angle sector.
+void symmetryChoices() {
+    forms::ComboBox& list = forms::form<FFit>().ComboSymmetry;
+    if (g.sFitType != "1_dimension" && g.idimfunc != 1) {
+        setEntry(list, 0, "none");
+        setEntry(list, 1, "versus_X_axis");
+        setEntry(list, 2, "versus_Y_axis");
+        setEntry(list, 3, "versus_Centre");
+        return;
+    }
+    setEntry(list, 0, " none");
+    if (g.imask > 0) setEntry(list, 1, "none");
+    if (g.imask == 4) {
+        setEntry(list, 0, "none");
+        setEntry(list, 1, "add_180°");
+        setEntry(list, 2, " ");
+        setEntry(list, 3, " ");
+    }
+}
+
+const char* const kHelp[] = {
+    "First you will check the context window on the top left",
+    "The 2 main items are:",
+    " - the fit type: 1D, 2D cartesian coordinates, polar coordinates",
+    " - the cycles number. Usually  5  is good for the easiest cases",
+    "Then you click on background and input some value ",
+    "Follow by clicking on function to select one or several model functions ",
+    "being careful to choose between centred/not centred ",
+    "By default all parameters will be fitted ",
+    "However when there are many parameters it is wise to set the best evaluated (centre)",
+    "It is also possible to link some parameters to others ",
+    "Finally it is wise to check the model clicking on TestFit, before RunFit",
+    "For most model one may include a dispersion over the widths, ",
+    "the dispersion may be different for each function",
+    "If you put 0 cycle and click on Run Fit, the khi2 will be calculated, without fitting",
+};
+
+} // namespace
+
+void Form3::Cfit_Click() {
+    if (g.sFitType == "1_dimension") g.idimfunc = 1;
+    symmetryChoices();
+    if (g.sFitOn != "yes" && g.sFitOn != "no")
+        forms::MsgBox("sFiton is neither  yes  nor  no !    sFitOn=" + g.sFitOn);
+    g.istat = writeLog("SfitOn=" + g.sFitOn);
+    // A finished fit leaves the switch on: the graph is drawn once more without the running fit.
+    if (g.sFitOn == "yes") {
+        g.sFitOn = "no";
+        g.istat = pgrg();
+        g.lstat = DRAWGRAPH();
+    }
+    if (g.sFitOn != "no") return;
+    g.istat = CFit_f();
+    forms::form<FFit>().Show();
+    if (g.iHelpBeg == 1) {
+        std::string text;
+        for (const char* line : kHelp) text += std::string(line) + "\n\r";
+        forms::MsgBox(text);
+    }
+}
+
+void Form3::CFit2_Click() {
+    g.istat = forms::form<FFit>().FitOK0_f();
+}
+
+void Form3::TimerFit_Timer() {
+    g.istat = showFitTimer();
+    forms::pause(100);
+}
+
+// The reader of the fit context is defined with the fit form's records; until they are linked in, the
+// fit form opens with the context it holds.
+__attribute__((weak)) int16_t Form3::CFit_f() {
+    return 0;
+}

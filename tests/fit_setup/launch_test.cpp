@@ -1,0 +1,483 @@
+// RUN FIT and the test calculation from the fit form: the context taken from the options, the checks of the
+// rows before anything is recorded, the parameter table, the engine run with the workspace window's fit
+// button and label, and a whole fit of a synthetic map.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/form1.h"
+#include "fit/model_entry.h"
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_records.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/fit_errors.h"
+#include "support/program_dir.h"
+#include "workspace/form3.h"
+
+namespace {
+
+// One row of the form: value, low_limit, high_limit, status.
+struct Row {
+    std::string value, low, high, status = "fitted";
+};
+
+// Selects `text` in a list, adding it when the list does not offer it.
+void choose(forms::ComboBox& list, const std::string& text) {
+    bool found = false;
+    for (int i = 0; i < list.ListCount(); ++i) found = found || list.List(i) == text;
+    if (!found) list.AddItem(text);
+    list.Text(text);
+}
+
+// Whether `text` was shown. The redraw after a fit of pixel lists made by a test, without a map behind
+// them, has its own say about the graph; the engine's messages are the ones that matter here.
+bool shown(const std::string& text) {
+    for (const std::string& m : forms::shownMessages())
+        if (m == text) return true;
+    return false;
+}
+const std::string kEngineFailed = "End in FitOK2 because a problem occurred in the fitting process";
+const std::string kErrorsUnavailable = "errors unavailable";
+
+// Normal deviates from a fixed seed.
+class Noise {
+public:
+    explicit Noise(uint64_t seed) : seed_(seed) {}
+    double normal() { return std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform()); }
+
+private:
+    double uniform() {
+        seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (static_cast<double>(seed_ >> 11) + 0.5) / 9007199254740992.0;
+    }
+    uint64_t seed_;
+};
+
+} // namespace
+
+class Launch : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        // The program started, its workspace window loaded and hidden (a fit shows it again).
+        forms::form<Form1>();
+        forms::form<Form3>().Hide();
+        forms::clearMessages();
+        g.idebug = 0;
+        g.histoPath = path("datv/history_test.txt");
+        context("2_dim._XY", "5", "0.01");
+    }
+    static FFit& form() { return forms::form<FFit>(); }
+
+    // The option rows as RUN FIT reads them.
+    void context(const std::string& type, const std::string& cycles, const std::string& precision,
+                 const std::string& symmetry = "none", const std::string& kres = "0.",
+                 const std::string& ares = "0.") {
+        FFit& f = form();
+        choose(f.ComboFitType, type);
+        choose(f.ComboFitKernel, "ORN");
+        choose(f.ComboRobustFit, "none");
+        choose(f.ComboCentreFit, "no");
+        choose(f.ComboSymmetry, symmetry);
+        choose(f.ComboCyclesNb, cycles);
+        choose(f.ComboPrecision, precision);
+        f.TkResolution.Text(kres);
+        f.TAresolution.Text(ares);
+        f.CBckmk.Caption("keyboard");
+        f.CCnotC.Caption("centered");
+        f.TTilt.Text("0.");
+        choose(f.CMultipleFiles, "single_function");
+    }
+
+    // A flat background and one function of `model` whose parameters carry the name codes `codes`; the
+    // rows hold the texts of `rows` (background first).
+    void model(int16_t modelNumber, const std::vector<int16_t>& codes, const std::vector<Row>& rows) {
+        g.npbck = 1;
+        g.nfunc = g.nfuncx = codes.empty() ? 0 : 1;
+        g.ityp(1) = modelNumber;
+        g.icetyp(1) = 0;
+        g.nptyp(1) = static_cast<int16_t>(codes.size());
+        for (size_t k = 0; k < codes.size(); ++k) g.iparcode(1, static_cast<int16_t>(k + 1)) = codes[k];
+        g.MP = static_cast<int16_t>(rows.size());
+        FFit& f = form();
+        f.FitLoadFuncPar(0, static_cast<int16_t>(g.MP - 1));
+        for (int r = 0; r < g.MP; ++r) {
+            const Row& row = rows[static_cast<size_t>(r)];
+            f.TParValue[r].Text(row.value);
+            f.TParLL[r].Text(row.low);
+            f.TParHL[r].Text(row.high);
+            for (const char* s : {"fitted", "fixed", "linked"}) choose(f.CParStatus[r], s);
+            f.CParStatus[r].Text(row.status);
+            f.CparstatusP[r].Caption(">0");
+            f.LPar[r].Caption("par" + std::to_string(r + 1));
+            g.ipospar(r + 1) = 1;
+        }
+    }
+
+    // An 8 x 8 map of counts near 10, without a model behind it.
+    static void smallMap() {
+        pixelLists();
+        g.ifonc = 210;
+        g.npixfile = 1000001;
+        g.icomax = 0;
+        for (int ix = 1; ix <= 8; ++ix)
+            for (int iy = 1; iy <= 8; ++iy) {
+                const int32_t j = ++g.icomax;
+                g.ixPix(j) = ix;
+                g.iyPix(j) = iy;
+                g.absPix(j) = j;
+                g.aPix(j) = 10 + (j % 3);
+                g.varPix(j) = 10;
+            }
+    }
+
+    // Pixel lists set by the test: the redraws must not collect them again from a map.
+    static void pixelLists() {
+        g.ixyrgt = 1;
+        g.npixfile = 1000001; // one data file
+        g.icomax = 0;
+    }
+
+    // The recorded set-up: the context file, the fit file and the history, as they stand.
+    std::vector<std::string> records() const {
+        return {read("datv/FitContext.txt"), read("datv/FITdat.txt"), readTextFile(g.histoPath)};
+    }
+    void seedRecords() const {
+        write("datv/FitContext.txt", "earlier context\r\n");
+        write("datv/FITdat.txt", "earlier fit\r\n");
+        writeTextFile(g.histoPath, "earlier history\r\n");
+    }
+};
+
+// The fit-type, symmetry, cycles, precision and resolution texts and the codes they give.
+TEST_F(Launch, ContextTextsGiveTheirCodes) {
+    struct Case {
+        std::string type, symmetry, cycles, precision, kres, ares;
+        int16_t ifitclass, ifitsub, idimfunc, ifonc, isym;
+        int32_t ncycl;
+        int16_t npresol, ikresol, iaresol;
+    } cases[] = {
+        {"1_dimension", " none", "5", "0.01", "0.", "0.", 1, 0, 1, 100, 0, 5, 0, 0, 0},
+        {"2_dim._XY", "versus_X_axis", "2.6", "0.001", "3", "0.", 2, 1, 2, 210, 1, 3, 15, 1, 0},
+        {"2_dim._polar", "versus_Centre", "0", "0.1", "0.", "0.5", 3, 3, 2, 330, 3, 0, 15, 0, 1},
+        {"2_dim._XY", "versus_Y_axis", "10", "0.01", "0.", "0.", 2, 1, 2, 210, 2, 10, 0, 0, 0},
+        {"1_dimension", "add_180°", "1", "0.01", "0.", "0.", 1, 0, 1, 100, 4, 1, 0, 0, 0},
+        // An unknown type keeps the former class (the 1-D case above) and recomputes ifonc from it.
+        {"3_dim", "none", "1", "0.01", "0.", "0.", 1, 0, 1, 100, 0, 1, 0, 0, 0},
+    };
+    model(0, {}, {{"10", "3", "30"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + " " + c.symmetry);
+        context(c.type, c.cycles, c.precision, c.symmetry, c.kres, c.ares);
+        g.ifonc = 0;
+        ASSERT_EQ(form().FitOK_f(), 0);
+        EXPECT_EQ(g.sFitType, c.type);
+        EXPECT_EQ(g.ifitclass, c.ifitclass);
+        EXPECT_EQ(g.ifitsub, c.ifitsub);
+        EXPECT_EQ(g.idimfunc, c.idimfunc);
+        EXPECT_EQ(g.ifonc, c.ifonc);
+        EXPECT_EQ(g.isym, c.isym);
+        EXPECT_EQ(g.ncycl, c.ncycl);
+        EXPECT_EQ(g.lc, 0);
+        EXPECT_EQ(g.pre, static_cast<double>(std::stof(c.precision)));
+        EXPECT_EQ(g.npresol, c.npresol);
+        EXPECT_EQ(g.ikresol, c.ikresol);
+        EXPECT_EQ(g.iaresol, c.iaresol);
+        EXPECT_EQ(g.icod, 5);
+    }
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+// A bad character, an empty text or a text that is no number, in any of the three boxes of a row, is
+// refused with its message before anything is taken or recorded.
+TEST_F(Launch, RefusedBoxesRecordNothing) {
+    struct Case {
+        int box; // 0 value, 1 low, 2 high
+        std::string text, message;
+    } cases[] = {
+        {0, "1,5", "There is an invalid character:  ,\n\r1,5"},
+        {1, "1,5", "There is an invalid character:  ,\n\r1,5"},
+        {2, "3x", "There is an invalid character:  x\n\r3x"},
+        {0, "", "The value of parameter 2 (par2) is empty: type a number"},
+        {1, "", "The low_limit of parameter 2 (par2) is empty: type a number"},
+        {2, "  ", "The high_limit of parameter 2 (par2) is empty: type a number"},
+        {0, "1-2", "This is not a number:  1-2"},
+        {1, "--", "This is not a number:  --"},
+        {2, "E", "There is an invalid character:  E\n\rE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        model(5, {10, 5}, {{"10", "3", "30"}, {"100", "33", "300"}, {"8", "2", "24"}});
+        form().TParValue[0].Text("12");
+        (c.box == 0 ? form().TParValue[1] : c.box == 1 ? form().TParLL[1] : form().TParHL[1]).Text(c.text);
+        context("1_dimension", "7", "0.01", " none", "3", "0.");
+        seedRecords();
+        const std::vector<std::string> before = records();
+        g.sFitType = "2_dim._XY";
+        g.ncycl = 99;
+        g.npresol = 0;
+        g.icod = 3;
+        g.parr(1) = -1;
+        forms::clearMessages();
+        EXPECT_EQ(form().FitOK_f(), 1);
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        EXPECT_EQ(forms::shownMessages()[0], c.message);
+        EXPECT_EQ(records(), before);
+        EXPECT_EQ(g.sFitType, "2_dim._XY");
+        EXPECT_EQ(g.ncycl, 99);
+        EXPECT_EQ(g.npresol, 0);
+        EXPECT_EQ(g.icod, 3);
+        EXPECT_EQ(g.parr(1), -1);
+    }
+}
+
+// " " fixes the parameter at 0; a linked parameter takes its target's value; a negative value clears that
+// parameter's positivity only; start values of 0 are taken as they stand.
+TEST_F(Launch, RowsBecomeTheParameterTable) {
+    model(5, {10, 5, 8},
+          {{" ", "1", "2"}, {"0", "0", "0"}, {"3E2", "100", "900", "linked"}, {"-2", "-6", "6"}});
+    g.linkpar(3) = 2;
+    g.alink(3, 1) = 2;
+    g.alink(3, 2) = 1;
+    g.parr(2) = 999; // the target's value is the one typed now
+    ASSERT_EQ(form().FitOK_f(), 0);
+    EXPECT_TRUE(forms::shownMessages().empty());
+    FFit& f = form();
+    EXPECT_EQ(f.TParValue[0].Text(), "0.");
+    EXPECT_EQ(f.TParLL[0].Text(), "0.");
+    EXPECT_EQ(f.TParHL[0].Text(), "0.");
+    EXPECT_EQ(f.CParStatus[0].Text(), "fixed");
+    EXPECT_EQ(g.ipa(1), 0);
+    EXPECT_EQ(g.sParStatus(1), "fixed");
+    EXPECT_EQ(g.parr(1), 0);
+    EXPECT_EQ(f.TParValue[2].Text(), "300"); // the exponent form comes back rebuilt
+    EXPECT_EQ(g.parr0(3), 300);
+    EXPECT_EQ(g.parr(3), 2 * 0 + 1);
+    EXPECT_EQ(g.ipa(3), 2);
+    EXPECT_EQ(g.parlim(3, 1), 100);
+    EXPECT_EQ(g.parlim(3, 2), 900);
+    EXPECT_EQ(g.parr(4), -2);
+    EXPECT_EQ(g.ipospar(4), 0);
+    EXPECT_EQ(f.CparstatusP[3].Caption(), "");
+    EXPECT_EQ(g.ipospar(2), 1);
+    EXPECT_EQ(f.CparstatusP[1].Caption(), ">0");
+    ASSERT_EQ(g.m, 2);
+    EXPECT_EQ(g.lpa(1), 2);
+    EXPECT_EQ(g.lpa(2), 4);
+
+    // Without a target the typed value stays.
+    g.linkpar(3) = 0;
+    ASSERT_EQ(form().FitOK_f(), 0);
+    EXPECT_EQ(g.parr(3), 300);
+}
+
+// A run of 0 cycles asks for a confirming click, which only evaluates the khi2.
+TEST_F(Launch, ZeroCyclesNeedASecondClick) {
+    model(0, {}, {{"10", "3", "30"}});
+    context("2_dim._XY", "0", "0.01");
+    g.ncycl = 5;
+    const int64_t before = g.nkhi2Evaluations;
+    form().FitOK_Click();
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(forms::shownMessages()[0],
+              "Input a >0 number of cycles, or just click again on 'Run Fit' to perform a 0 cycle run");
+    EXPECT_EQ(g.nclick0, 1);
+    EXPECT_EQ(g.ncycl, 0);
+    EXPECT_EQ(g.nkhi2Evaluations, before);
+    EXPECT_FALSE(forms::form<Form3>().Visible());
+
+    smallMap();
+    forms::clearMessages();
+    form().FitOK_Click();
+    EXPECT_FALSE(shown(kEngineFailed));
+    EXPECT_FALSE(shown(kErrorsUnavailable));
+    EXPECT_EQ(g.nclick0, 0);
+    EXPECT_GT(g.nkhi2Evaluations, before);
+    EXPECT_EQ(g.lclast, 0);
+    EXPECT_TRUE(forms::form<Form3>().Visible());
+}
+
+// The exponent start value: 5.0 passes, 5.01 is questioned once and the next RUN FIT goes on with it.
+TEST_F(Launch, BigExponentIsQuestionedOnce) {
+    const std::string warning =
+        "The exponent start parameter 5.01 looks very big\n\rYou may either change it "
+        "\n\ror confirm it by clicking again on RUN FIT";
+    for (const char* value : {"5.0", "5.01"}) {
+        model(2, {10, 7}, {{"1", "0.3", "3"}, {"100", "33", "300"}, {value, "1", "15"}});
+        g.icomax = 0; // no pixels: the engine stops at once after the warning's check
+        g.iexpwarn = 0;
+        forms::clearMessages();
+        ASSERT_EQ(form().FitOK_f(), 0);
+        form().FitOK2_f();
+        const bool big = std::string(value) == "5.01";
+        ASSERT_FALSE(forms::shownMessages().empty()) << value;
+        EXPECT_EQ(forms::shownMessages()[0] == warning, big) << value;
+        EXPECT_EQ(g.iexpwarn, big ? 1 : 0);
+    }
+    forms::clearMessages();
+    form().FitOK2_f();
+    EXPECT_EQ(g.iexpwarn, 0);
+    ASSERT_FALSE(forms::shownMessages().empty());
+    EXPECT_NE(forms::shownMessages()[0], warning);
+}
+
+// A failing engine leaves the workspace window's fit button and label as they were before the run.
+TEST_F(Launch, EngineFailureRestoresTheFitButton) {
+    model(0, {}, {{"10", "3", "30"}, {"5", "1", "15"}});
+    Form3& w = forms::form<Form3>();
+    w.Cfit.BackColor(forms::RGB(1, 2, 3));
+    w.Cfit.Caption("Fit");
+    w.TimerFit.Interval(50);
+    w.TimerFit.Enabled(true);
+    g.icomax = 0; // no pixel to fit
+    ASSERT_EQ(form().FitOK_f(), 0);
+    forms::clearMessages();
+    form().FitOK2_f();
+    ASSERT_FALSE(forms::shownMessages().empty());
+    EXPECT_EQ(forms::shownMessages().back(), kEngineFailed);
+    EXPECT_EQ(w.Cfit.Caption(), "fit");
+    EXPECT_EQ(w.Cfit.BackColor(), forms::RGB(1, 2, 3));
+    EXPECT_FALSE(w.LFitTimer.Visible());
+    EXPECT_FALSE(w.TimerFit.Enabled());
+    EXPECT_EQ(w.TimerFit.Interval(), 0);
+}
+
+// A map and a model that leaves one fitted parameter without effect: the fit runs, the final curvature is
+// singular, and the errors are declared unavailable.
+TEST_F(Launch, SingularFinalCurvatureMakesErrorsUnavailable) {
+    smallMap();
+    model(0, {}, {{"10", "3", "30"}, {"5", "1", "15"}}); // the second row belongs to no function
+    context("2_dim._XY", "0", "0.01");
+    ASSERT_EQ(form().FitOK_f(), 0);
+    g.errorsUnavailable = 0;
+    form().FitOK2_f();
+    EXPECT_EQ(g.errorsUnavailable, 1);
+    EXPECT_TRUE(shown(kErrorsUnavailable));
+    EXPECT_FALSE(shown(kEngineFailed));
+    EXPECT_EQ(forms::form<Form3>().Cfit.Caption(), "fit");
+}
+
+// The test calculation needs the first function's first parameter, a row that exists whatever the model;
+// with several files the multiple-files choice comes first.
+TEST_F(Launch, TestCalculationChecksTheFirstFunctionParameter) {
+    struct Case {
+        const char* value;
+        int16_t ndlu, iparm;
+        const char* message;
+    } cases[] = {
+        {"0", 1, 0, "You have to input parameters first"},
+        {"", 1, 0, "You have to input parameters first"},
+        {"100", 2, 0, "In the 'Multiple_Files Box' choose 'single_function' or 'repeated_function'"},
+        {"100", 1, 0, nullptr},
+        {"100", 2, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        model(3, {10}, {{"1", "0.3", "3"}, {c.value, "1", "300"}}); // a function of one parameter
+        g.ndlu = c.ndlu;
+        g.iparm = c.iparm;
+        g.icod = 3;
+        forms::clearMessages();
+        form().CTestF_Click();
+        if (c.message) {
+            ASSERT_EQ(forms::shownMessages().size(), 1u);
+            EXPECT_EQ(forms::shownMessages()[0], c.message);
+            EXPECT_EQ(g.icod, 3);
+        } else {
+            EXPECT_EQ(g.icod, 5);
+            EXPECT_EQ(g.icurv, 1);
+            EXPECT_EQ(g.lc, 0);
+        }
+    }
+}
+
+// The serial run records "FitOK" and "FitTest" once each, however often they run in a row.
+TEST_F(Launch, SerialRunRecordsEachStepOnce) {
+    model(0, {}, {{"10", "3", "30"}});
+    g.nseqrank = 1;
+    g.icomax = 0;
+    form().FitOK0_f();
+    form().FitOK0_f();
+    EXPECT_EQ(g.istepSeq, 5);
+    form().CTestF_Click();
+    EXPECT_EQ(g.istepSeq, 4);
+    EXPECT_EQ(read("datv/store_seq.txt"), "FitOK\r\nFitTest\r\n");
+}
+
+// A fit run from the form: a sphere of the two-dimensional catalogue (model 5, centred) on a flat background,
+// 64 x 64 cells with noise of variance equal to the counts, start values 6-15 % off, precision 0.001; the
+// radius, the intensity and the background come back within 3 errors.
+TEST_F(Launch, SphereMapFittedFromTheForm) {
+    const double truth[] = {10, 1e4, 8};
+    g.ifonc = 210;
+    g.ifitclass = 2;
+    g.idimfunc = 2;
+    g.ndlu = 1;
+    g.Wav(g.Nbc + 1) = 6;
+    g.Dist(g.Nbc + 1) = 2000;
+    g.Centre(g.Nbc + 1) = g.Centre(g.Nbc + 21) = 32.5f;
+    g.geomPar(1) = 0.5f;
+    g.distRef = 4000;
+    pwidc();
+    model(5, {10, 5}, {{"8.5", "2.8", "25.5"}, {"8500", "2833", "25500"}, {"9.2", "3.07", "27.6"}});
+    for (int i = 1; i <= 3; ++i) g.parr(i) = truth[i - 1];
+    Noise noise(505);
+    pixelLists();
+    for (int ix = 1; ix <= 64; ++ix)
+        for (int iy = 1; iy <= 64; ++iy) {
+            g.A1 = ix;
+            g.A2 = iy;
+            g.jfich = g.jfcur = 1;
+            const double y = pmodel();
+            const int32_t j = ++g.icomax;
+            g.ixPix(j) = ix;
+            g.iyPix(j) = iy;
+            g.absPix(j) = j;
+            g.aPix(j) = y + std::sqrt(y) * noise.normal();
+            g.varPix(j) = y;
+        }
+    context("2_dim._XY", "100", "0.001");
+    form().FitOK_Click();
+    EXPECT_FALSE(shown(kEngineFailed));
+    EXPECT_FALSE(shown(kErrorsUnavailable));
+    EXPECT_EQ(g.ifitstat, 2);
+    EXPECT_EQ(g.errorsUnavailable, 0);
+    EXPECT_EQ(g.icurvCheck, 1);
+    ASSERT_EQ(g.m, 3);
+    const std::vector<double> e = parameterErrors();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(e[i], 0) << i;
+        EXPECT_LT(std::abs(g.parr(i + 1) - truth[i]), 3 * e[i])
+            << i << ": " << g.parr(i + 1) << " +- " << e[i];
+    }
+    EXPECT_EQ(forms::form<Form3>().Cfit.Caption(), "fit");
+    EXPECT_FALSE(form().Visible());
+}
+
+// The replayed steps: "FitTest" builds the table and draws without fitting; "FitOK" fits with the fit
+// button restored afterwards; both show the actions and record their serial-run step.
+TEST_F(Launch, ReplayedStepsBuildAndFit) {
+    smallMap();
+    model(0, {}, {{"10", "3", "30"}});
+    g.nseqrank = 1;
+    form().FAction.Visible(false);
+    EXPECT_EQ(replayFitTestRecord(), 0);
+    EXPECT_EQ(g.ncycl, 0);
+    EXPECT_EQ(g.icod, 5);
+    EXPECT_TRUE(form().FAction.Visible());
+    const int64_t before = g.nkhi2Evaluations;
+    EXPECT_EQ(replayFitOKRecord(), 0);
+    EXPECT_GT(g.nkhi2Evaluations, before);
+    EXPECT_GE(g.lclast, 1);
+    EXPECT_EQ(forms::form<Form3>().Cfit.Caption(), "fit");
+    EXPECT_EQ(read("datv/store_seq.txt"), "FitTest\r\nFitOK\r\n");
+
+    // A refused box stops the step before the engine.
+    form().TParHL[0].Text("x");
+    EXPECT_EQ(replayFitOKRecord(), 1);
+}
