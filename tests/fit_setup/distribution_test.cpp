@@ -65,7 +65,8 @@ TEST_F(Distribution, LaterRowsMoveDownAndBack) {
     g.ipa(5) = 2;
     g.linkpar(5) = 4;
     g.alink(5, 1) = 2;
-    g.ipospar(4) = 0;
+    g.ipospar(4) = 0; // as the positivity button leaves it
+    f.CparstatusP[3].Caption("");
     // A tilt row after the functions.
     g.MP = 6;
     f.FitLoadFuncPar(5, 5);
@@ -88,6 +89,7 @@ TEST_F(Distribution, LaterRowsMoveDownAndBack) {
     EXPECT_EQ(g.linkpar(6), 5);
     EXPECT_EQ(g.alink(6, 1), 2);
     EXPECT_EQ(g.ipospar(5), 0);
+    EXPECT_EQ(f.CparstatusP[4].Caption(), "");
     EXPECT_EQ(g.ipospar(4), 1);
     EXPECT_EQ(g.parr(7), 5);
     EXPECT_EQ(g.idispar(4, 1), 1);
