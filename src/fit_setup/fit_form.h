@@ -158,6 +158,17 @@ public:
     // ---- Links, repeated functions, size distributions (links.cpp, repeated_function.cpp,
     // size_distribution.cpp).
     void CMultipleFiles_Click();
+    // Sets the handler of CMultipleFiles; may run again.
+    void connectDialogHandlers();
+    // Copies the model for every further data file ("repeated_function") or sets the single-function
+    // mode; 0, or 1 when the copy is refused (a message says why; nothing changed).
+    int16_t CMultipleFiles_f();
+    // Whether the copies of a repeated function exist (the background copy of file 2 has its header).
+    bool repeatedCopiesExist() const;
+    // A new row `row` inside slot `slot` (MP already counts it): the rows from there on, the later header
+    // lines and the tilt and centre rows move one line down with their contents; the new row is a fitted
+    // "0." row named by the slot's code at its place.
+    int16_t insertParameterRow(int16_t row, int16_t slot);
 
     // ---- The start-parameter proposal (proposal.cpp).
     void CproposeStPar_Click();

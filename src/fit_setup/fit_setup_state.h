@@ -57,6 +57,8 @@ struct FitSetupState {
     // Model assembly, options, value entry, tilt and centre.
 
     // Links, repeated functions, size distributions.
+    int16_t j1 = 0; // the parameter whose status was changed last: the one the link dialog links
+    int16_t j2 = 0; // the target number typed in the link dialog
 
     // Start-parameter proposal.
     std::string sOffCentre; // "yes" when the last centre search found the peak away from the beam centre
