@@ -181,6 +181,15 @@ FFit::FFit() : forms::Form("FFit") {
     LpropPar.WordWrap(true);
     LpropPar.Move(600, 4000, 6500, 1200);
     LpropPar.Visible(false);
+
+    FitOK.onClick = [this] { FitOK_Click(); };
+    CTestF.onClick = [this] { CTestF_Click(); };
+    CInputPar.onClick = [this] { CInputPar_Click(); };
+    CRestPrevPar.onClick = [this] { CRestPrevPar_Click(); };
+    CgoonPar.onClick = [this] { CgoonPar_Click(); };
+    CMultipleFiles.onClick = [this] { CMultipleFiles_Click(); };
+    CproposeStPar.onClick = [this] { CproposeStPar_Click(); };
+    Cproposeandrun.onClick = [this] { Cproposeandrun_Click(); };
 }
 
 int16_t FFit::FitFormInit() {

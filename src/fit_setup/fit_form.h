@@ -158,8 +158,6 @@ public:
     // ---- Links, repeated functions, size distributions (links.cpp, repeated_function.cpp,
     // size_distribution.cpp).
     void CMultipleFiles_Click();
-    // Sets the handler of CMultipleFiles; may run again.
-    void connectDialogHandlers();
     // Copies the model for every further data file ("repeated_function") or sets the single-function
     // mode; 0, or 1 when the copy is refused (a message says why; nothing changed).
     int16_t CMultipleFiles_f();

@@ -16,6 +16,8 @@ int16_t replayFitRecord(history::ReplayReader& in, bool repeated) {
     if (repeated) g.sMultipleFiles = "repeated_function";
     const int16_t status = f.formLoad_f();
     g.fitReader = nullptr;
+    // The set-up read back is collected and recorded again, as RUN FIT does before it runs.
+    if (status == 0 && g.MP > 0) g.istat = f.FitOK_f();
     if (ownMode) g.iOldProcess = 0;
     return status;
 }

@@ -20,17 +20,6 @@ namespace {
 
 constexpr std::string_view kStep = "ProposeParam";
 
-// RUN FIT's collection of the set-up from the form (0 when the table was built and recorded).
-int16_t collectFitSetUp(FFit& w) {
-    (void)w;
-    return 1;
-}
-// RUN FIT's whole sequence: the collection, the 0-cycle confirmation, the fit and the workspace window.
-int16_t runFitSequence(FFit& w) {
-    (void)w;
-    return 0;
-}
-
 } // namespace
 
 namespace proposal {
@@ -174,7 +163,7 @@ bool FFit::proposeFromMap(bool widths) {
 
 void FFit::CproposeStPar_Click() {
     if (proposeFromMap(true)) return;
-    if (collectFitSetUp(*this) != 0) return;
+    if (FitOK_f() != 0) return;
     Hide();
     g.istat = pgrg();
     g.lc = 0;
@@ -183,7 +172,7 @@ void FFit::CproposeStPar_Click() {
 
 void FFit::Cproposeandrun_Click() {
     if (proposeFromMap(false)) return;
-    g.istat = runFitSequence(*this);
+    g.istat = FitOK0_f();
 }
 
 int16_t replayProposeParamRecord() {

@@ -76,10 +76,6 @@ std::string repeatRefusal(const RepeatShape& shape) {
     return "";
 }
 
-void FFit::connectDialogHandlers() {
-    CMultipleFiles.onClick = [this] { CMultipleFiles_Click(); };
-}
-
 bool FFit::repeatedCopiesExist() const {
     return g.iparm == 1 && g.nfunc + 1 <= 50 && CFuncName.exists(g.nfunc + 1);
 }

@@ -94,9 +94,3 @@ void Form3::TimerFit_Timer() {
     g.istat = showFitTimer();
     forms::pause(100);
 }
-
-// The reader of the fit context is defined with the fit form's records; until they are linked in, the
-// fit form opens with the context it holds.
-__attribute__((weak)) int16_t Form3::CFit_f() {
-    return 0;
-}
