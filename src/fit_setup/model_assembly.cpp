@@ -47,7 +47,8 @@ void FFit::Cbackground_Click() {
     g.nptyp(0) = 1;
     g.lstat = CBackground_f(0, 0);
     g.ibacksub = 1;
-    forms::form<FMenuScal>().CBackSub.Caption("background_substraction_on");
+    // A graph settings window loaded later reads the switch itself.
+    if (forms::isLoaded<FMenuScal>()) forms::form<FMenuScal>().CBackSub.Caption("background_substraction_on");
     if (TParValue.exists(0) && Visible()) TParValue[0].SetFocus();
 }
 
@@ -103,6 +104,16 @@ void FFit::Ccofactor_Click(int index) {
 
 void FFit::CheckDisp_Click(int index) {
     if (!CheckDisp.exists(index) || index < g.idisp.lbound() || index > g.idisp.ubound()) return;
+    if (index > layouts::kMaxDispersionSlot) {
+        // Only functions 1 to 9 have a distribution table; unticking comes back here quietly.
+        g.idisp(index) = 0;
+        if (CheckDisp[index].Value() != 0) {
+            forms::MsgBox("A size distribution is possible for the functions 1 to " +
+                          std::to_string(layouts::kMaxDispersionSlot) + " only");
+            CheckDisp[index].Value(0);
+        }
+        return;
+    }
     g.nupic = static_cast<int16_t>(index);
     g.idisp(index) = static_cast<int16_t>(CheckDisp[index].Value() == 1 ? 1 : 0);
     if (g.iOldProcess == 0) forms::form<FDistrib>().Show();
@@ -218,6 +229,20 @@ void FFit::Cdelete_Click() {
     FAction.Visible(false);
     for (int k = 1; k <= 10; ++k) g.LoadedFunc(k) = 0;
     for (int k = 1; k <= 43; ++k) g.LoadedPar(k) = 0;
+    // The tilt, centre and size distributions of the model go with it: a new model would otherwise
+    // count parameters that have no row and average its functions over the old widths.
+    g.itilt = 0;
+    g.icentrefit = 0;
+    g.nfuncx = 0;
+    g.sCentreFit = "no";
+    for (int p = 1; p <= layouts::kMaxParameters; ++p) g.idispar(p, 1) = g.idispar(p, 2) = 0;
+    for (int s = 1; s <= layouts::kMaxDispersionSlot; ++s) {
+        g.idisp(s) = 0;
+        g.idistrib(s) = 0;
+        g.ipdistrib(s) = 0;
+        for (int k = 1; k <= 256; ++k) g.cdist(k, s) = g.bdist(k, s) = k == 1 ? 1.0f : 0.0f;
+        g.bdistmax(s) = 1;
+    }
     forms::unload<Form3>();
     // This window goes too: the start-up routine builds it again in its first state.
     forms::unload<FFit>();

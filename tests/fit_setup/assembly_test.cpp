@@ -193,6 +193,16 @@ TEST_F(Assembly, DispersionBoxOpensTheDialogOutsideReplay) {
     EXPECT_TRUE(forms::isLoaded<FDistrib>());
 }
 
+TEST_F(Assembly, DispersionOnlyWhereThereIsATable) {
+    g.ipic = 10;
+    f->FitLoadFunc();
+    f->CheckDisp[10].Value(1);
+    EXPECT_EQ(f->CheckDisp[10].Value(), 0);
+    EXPECT_EQ(g.idisp(10), 0);
+    EXPECT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_FALSE(forms::isLoaded<FDistrib>());
+}
+
 TEST_F(Assembly, FunctionNameReopensTheCatalogue) {
     ListFunc& catalogue = forms::form<ListFunc>();
     for (int i = 0; i <= 40; ++i) catalogue.CFunc.Load(i).Caption("entry" + std::to_string(i));
@@ -212,6 +222,12 @@ TEST_F(Assembly, FunctionNameReopensTheCatalogue) {
 
 TEST_F(Assembly, DeleteClearsTheModelAndTheResultRows) {
     model(20);
+    g.itilt = 1;
+    g.icentrefit = 1;
+    g.idistrib(2) = 3;
+    g.ipdistrib(2) = 0.2f;
+    g.idispar(20, 1) = 2;
+    g.bdist(2, 2) = 0.5f;
     for (int r = 1; r <= 43; ++r) g.LoadedPar(r) = 1;
     for (int s = 1; s <= 10; ++s) g.LoadedFunc(s) = 1;
     forms::form<Form3>();
@@ -225,6 +241,13 @@ TEST_F(Assembly, DeleteClearsTheModelAndTheResultRows) {
     EXPECT_FALSE(forms::isLoaded<Form3>());
     EXPECT_TRUE(forms::isLoaded<FFit>()); // built again
     EXPECT_FALSE(forms::form<FFit>().TParValue.exists(1));
+    // Nothing of the old model comes back with the next one.
+    EXPECT_EQ(g.itilt, 0);
+    EXPECT_EQ(g.icentrefit, 0);
+    EXPECT_EQ(g.idistrib(2), 0);
+    EXPECT_EQ(g.idispar(20, 1), 0);
+    EXPECT_FLOAT_EQ(g.bdist(1, 2), 1);
+    EXPECT_FLOAT_EQ(g.bdist(2, 2), 0);
 }
 
 } // namespace
