@@ -32,7 +32,9 @@ protected:
         g.nfunc = g.ipic = 1;
         g.nptyp(1) = static_cast<int16_t>(n - 1);
         g.MP = static_cast<int16_t>(n);
-        f->FitLoadFuncPar(0, static_cast<int16_t>(n - 1));
+        int16_t first = 1; // rows made before stay
+        while (first < n && f->TParValue.exists(first)) ++first;
+        if (first < n) f->FitLoadFuncPar(first, static_cast<int16_t>(n - 1));
         for (int r = 0; r < n; ++r) {
             f->TParValue[r].Text(std::to_string(r + 1));
             f->LPar[r].Visible(true);

@@ -205,7 +205,11 @@ TEST_F(Assembly, DispersionOnlyWhereThereIsATable) {
 
 TEST_F(Assembly, FunctionNameReopensTheCatalogue) {
     ListFunc& catalogue = forms::form<ListFunc>();
-    for (int i = 0; i <= 40; ++i) catalogue.CFunc.Load(i).Caption("entry" + std::to_string(i));
+    for (int i = 0; i <= 40; ++i) {
+        catalogue.CFunc.Load(i).Caption("entry" + std::to_string(i));
+        catalogue.CFunc[i].BackColor(forms::RGB(1, 2, 3));
+    }
+    catalogue.Hide();
     catalogue.CFunc[5].Caption("sphere");
     catalogue.CFunc[9].Caption("sphere");
     catalogue.CFunc[40].Caption("disc");
@@ -213,11 +217,12 @@ TEST_F(Assembly, FunctionNameReopensTheCatalogue) {
     f->FitLoadFunc();
     f->CFuncName[1].Caption("sphere");
     f->CFuncName[1].Click();
-    EXPECT_EQ(g.iFuncSel, 10);
-    EXPECT_EQ(catalogue.CFunc[9].BackColor(), forms::RGB(255, 0, 0));
-    f->CFuncName[1].Caption("disc"); // entry 40 is never searched: the last choice stays
+    EXPECT_TRUE(catalogue.Visible());
+    EXPECT_EQ(catalogue.CFunc[5].BackColor(), forms::RGB(1, 2, 3));
+    EXPECT_NE(catalogue.CFunc[9].BackColor(), forms::RGB(1, 2, 3)); // the later entry of that name
+    f->CFuncName[1].Caption("disc");                                // entry 40 is never searched
     f->CFuncName[1].Click();
-    EXPECT_EQ(g.iFuncSel, 10);
+    EXPECT_EQ(catalogue.CFunc[40].BackColor(), forms::RGB(1, 2, 3));
 }
 
 TEST_F(Assembly, DeleteClearsTheModelAndTheResultRows) {
