@@ -243,11 +243,15 @@ void FFit::Cdelete_Click() {
         for (int k = 1; k <= 256; ++k) g.cdist(k, s) = g.bdist(k, s) = k == 1 ? 1.0f : 0.0f;
         g.bdistmax(s) = 1;
     }
+    const bool workspaceShown = forms::isLoaded<Form3>(), shown = Visible();
     forms::unload<Form3>();
     // This window goes too: the start-up routine builds it again in its first state.
     forms::unload<FFit>();
     g.istat = ::FitFormInit();
     if (forms::isLoaded<FEnterData>()) g.istat = forms::form<FEnterData>().CreadFilesOKDraw_f();
+    // The user deleted a model, not the windows: both come back, empty.
+    if (workspaceShown && !forms::isLoaded<Form3>()) forms::form<Form3>().Show();
+    if (shown) forms::form<FFit>().Show();
 }
 
 void FFit::CFfitsUnit_Click() {

@@ -235,7 +235,8 @@ TEST_F(Assembly, DeleteClearsTheModelAndTheResultRows) {
     g.bdist(2, 2) = 0.5f;
     for (int r = 1; r <= 43; ++r) g.LoadedPar(r) = 1;
     for (int s = 1; s <= 10; ++s) g.LoadedFunc(s) = 1;
-    forms::form<Form3>();
+    forms::form<Form3>().LRpar.Load(1);
+    f->Show();
     f->Cdelete.Click();
     forms::collectUnloaded();
     EXPECT_EQ(g.MP, 0);
@@ -243,8 +244,10 @@ TEST_F(Assembly, DeleteClearsTheModelAndTheResultRows) {
     EXPECT_EQ(g.iresloaded, 0);
     for (int r = 1; r <= 43; ++r) EXPECT_EQ(g.LoadedPar(r), 0);
     for (int s = 1; s <= 10; ++s) EXPECT_EQ(g.LoadedFunc(s), 0);
-    EXPECT_FALSE(forms::isLoaded<Form3>());
-    EXPECT_TRUE(forms::isLoaded<FFit>()); // built again
+    EXPECT_TRUE(forms::isLoaded<Form3>()); // built again, without the result rows
+    EXPECT_FALSE(forms::form<Form3>().LRpar.exists(1));
+    EXPECT_TRUE(forms::isLoaded<FFit>());
+    EXPECT_TRUE(forms::form<FFit>().Visible());
     EXPECT_FALSE(forms::form<FFit>().TParValue.exists(1));
     // Nothing of the old model comes back with the next one.
     EXPECT_EQ(g.itilt, 0);
