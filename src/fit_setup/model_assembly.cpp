@@ -235,6 +235,7 @@ void FFit::Cdelete_Click() {
     g.icentrefit = 0;
     g.nfuncx = 0;
     g.sCentreFit = "no";
+    g.FitUnit.clear(); // the rebuilt unit button starts from its own caption
     for (int p = 1; p <= layouts::kMaxParameters; ++p) g.idispar(p, 1) = g.idispar(p, 2) = 0;
     for (int s = 1; s <= layouts::kMaxDispersionSlot; ++s) {
         g.idisp(s) = 0;

@@ -229,6 +229,7 @@ TEST_F(Assembly, DeleteClearsTheModelAndTheResultRows) {
     model(20);
     g.itilt = 1;
     g.icentrefit = 1;
+    g.FitUnit = "A unit";
     g.idistrib(2) = 3;
     g.ipdistrib(2) = 0.2f;
     g.idispar(20, 1) = 2;
@@ -252,6 +253,7 @@ TEST_F(Assembly, DeleteClearsTheModelAndTheResultRows) {
     // Nothing of the old model comes back with the next one.
     EXPECT_EQ(g.itilt, 0);
     EXPECT_EQ(g.icentrefit, 0);
+    EXPECT_EQ(g.FitUnit, "");
     EXPECT_EQ(g.idistrib(2), 0);
     EXPECT_EQ(g.idispar(20, 1), 0);
     EXPECT_FLOAT_EQ(g.bdist(1, 2), 1);
