@@ -133,6 +133,26 @@ public:
     int16_t TParValue_f(int16_t index);
     void TTilt_KeyPress(int& key);
     int16_t TTiltCe_f();
+    // Sets the handlers of the controls above and marks the options that change no value (disabled,
+    // with a tooltip); may run again.
+    void connectAssemblyHandlers();
+    void ComboFitType_Change();
+    void ComboFitKernel_Click();
+    void ComboRobustFit_Click();
+    void ComboSymmetry_Click();
+    void ComboCyclesNb_Click();
+    void ComboPrecision_Click();
+    void ComboSampling_Click();
+    void ComboCentreFit_Click();
+    void TsimulAnneal_Change();
+    void TsimulAnneal_KeyPress(int& key);
+    void TkResolution_KeyPress(int& key);
+    void TAresolution_KeyPress(int& key);
+    void LpropPar_Click();
+    // The symmetry list for the current fit type and filter.
+    void fillSymmetryList();
+    // The k (angular when `angular`) resolution from its box's text.
+    void applyResolution(bool angular);
 
     // ---- The launch (fit_launch.cpp).
     void FitOK_Click();
