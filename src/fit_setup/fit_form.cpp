@@ -182,6 +182,7 @@ FFit::FFit() : forms::Form("FFit") {
     LpropPar.Move(600, 4000, 6500, 1200);
     LpropPar.Visible(false);
 
+    connectAssemblyHandlers();
     FitOK.onClick = [this] { FitOK_Click(); };
     CTestF.onClick = [this] { CTestF_Click(); };
     CInputPar.onClick = [this] { CInputPar_Click(); };

@@ -55,8 +55,7 @@ struct FitSetupState {
     // Records and read-back.
 
     // Model assembly, options, value entry, tilt and centre.
-    int16_t j1 = 0;            // the parameter whose status was changed last (read by the link dialog)
-    float parTypedLast = 0;    // the value accepted last in a value box (0 for an empty text)
+    float parTypedLast = 0; // the value accepted last in a value box (0 for an empty text)
 
     // Links, repeated functions, size distributions.
     int16_t j1 = 0; // the parameter whose status was changed last: the one the link dialog links

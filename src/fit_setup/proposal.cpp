@@ -113,12 +113,6 @@ std::pair<double, double> cellCentre(double first, double second) {
     return {bx + first * std::cos(a), by + first * std::sin(a)};
 }
 
-int16_t checkRowValue(FFit& w, int16_t row) {
-    (void)w;
-    (void)row;
-    return 0;
-}
-
 } // namespace proposal
 
 bool FFit::proposeFromMap(bool widths) {

@@ -40,7 +40,4 @@ Peak searchPeak(double xc0, double yc0, bool widths);
 std::pair<double, double> centreParameters(double xc, double yc);
 std::pair<double, double> cellCentre(double first, double second);
 
-// The value check of a row, as Enter in its value box runs it.
-int16_t checkRowValue(FFit& w, int16_t row);
-
 } // namespace proposal

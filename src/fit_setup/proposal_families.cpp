@@ -438,7 +438,7 @@ int16_t FFit::CproposeStPar_f() {
             const auto [a, b] = proposal::centreParameters(xc, yc);
             writeRow(row1 + 1, r2(a));
             writeRow(row1 + 2, r2(b));
-            g.istat = proposal::checkRowValue(*this, static_cast<int16_t>(row1 + 1));
+            g.istat = TParValue_f(static_cast<int16_t>(row1 + 1));
         }
         if (layoutOk && !axisOk)
             log("CproposeStPar_f  no value for " + familyText(fx) + ": the rows are kept");

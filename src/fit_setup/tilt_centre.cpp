@@ -19,11 +19,6 @@ constexpr int kEnter = 13;
 
 // Bounds of a fitted centre coordinate: symmetric around the value, at least one cell either side, the
 // same rule as layouts::centreBounds (the catalogue's installation of a model).
-std::pair<double, double> centreRowBounds(double v) {
-    const double d = std::max(0.7 * std::abs(v), 1.0);
-    return {v - d, v + d};
-}
-
 std::string rounded4(double v) {
     return generalDouble(std::round(v * 1e4) / 1e4);
 }
@@ -129,7 +124,7 @@ int16_t FFit::TTiltCe_f() {
             }
             g.nptyp(slot) = static_cast<int16_t>(d);
             g.iparcode(slot, d == 1 ? 1 : k + 1) = static_cast<int16_t>(code);
-            const auto [lo, hi] = centreRowBounds(g.parr(r));
+            const auto [lo, hi] = layouts::centreBounds(g.parr(r));
             g.parlim(r, 1) = lo;
             g.parlim(r, 2) = hi;
             setName(r, code);

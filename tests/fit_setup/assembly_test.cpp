@@ -9,12 +9,6 @@
 #include "graphics/fmenuscal.h"
 #include "workspace/form3.h"
 
-// Until the catalogue's description routine is linked in, the tests see a routine that describes
-// nothing; the program's own definition replaces this one.
-__attribute__((weak)) int16_t ListFunc::Cfunc2_f() {
-    return 0;
-}
-
 namespace {
 
 using Assembly = AssemblyTest;
