@@ -139,9 +139,11 @@ FFit::FFit() : forms::Form("FFit") {
     Lcolor_meaning.Move(90, 10000, 8000, 300);
     Lcolor_meaning.Visible(false);
 
-    // Actions. The proposal hint is placed by the catalogue from the frame's size, at its bottom.
-    FAction.Caption("Action");
-    FAction.Move(15780, 120, 7600, 5700);
+    // Building the model. The proposal hint is placed by the catalogue from the frame's size, at its
+    // bottom. The actions (test calculation, RUN FIT) have their own frame below, hidden until a model
+    // exists.
+    FModelBuild.Caption("Model");
+    FModelBuild.Move(15780, 120, 7600, 5700);
     Cbackground.Caption("Background");
     Cbackground.ToolTipText("Your first input is the background");
     Cbackground.Move(240, 360, 1950, 450);
@@ -161,26 +163,29 @@ FFit::FFit() : forms::Form("FFit") {
     CCnotC.Move(3000, 960, 1950, 450);
     CFfitsUnit.Caption("cell unit");
     CFfitsUnit.Move(240, 1560, 1950, 450);
-    CTestF.Caption("test calculation");
-    CTestF.Move(240, 2160, 3000, 450);
-    FitOK.Caption("RUN FIT");
-    FitOK.FontBold(true);
-    FitOK.Move(3480, 2160, 3000, 450);
     Cdelete.Caption("DELETE");
-    Cdelete.Move(240, 2760, 1950, 450);
+    Cdelete.Move(240, 2160, 1950, 450);
     CproposeStPar.Caption("Propose start parameters");
     CproposeStPar.ToolTipText("For some 2D functions, self evaluation of initial parameters");
-    CproposeStPar.Move(240, 3360, 3000, 450);
+    CproposeStPar.Move(240, 2760, 3000, 450);
     CproposeStPar.Visible(false);
     Cproposeandrun.Caption("and run");
     Cproposeandrun.ToolTipText(
         "For some 2D functions, self evaluation of initial parameters and fit starts at once");
-    Cproposeandrun.Move(3480, 3360, 1500, 450);
+    Cproposeandrun.Move(3480, 2760, 1500, 450);
     Cproposeandrun.Visible(false);
     LpropPar.FontBold(true);
     LpropPar.WordWrap(true);
     LpropPar.Move(600, 4000, 6500, 1200);
     LpropPar.Visible(false);
+
+    FAction.Caption("Action");
+    FAction.Move(15780, 5940, 7600, 1000);
+    CTestF.Caption("test calculation");
+    CTestF.Move(240, 360, 3000, 450);
+    FitOK.Caption("RUN FIT");
+    FitOK.FontBold(true);
+    FitOK.Move(3480, 360, 3000, 450);
 
     connectAssemblyHandlers();
     FitOK.onClick = [this] { FitOK_Click(); };

@@ -70,21 +70,24 @@ public:
     forms::ControlArray<forms::TextBox> TParHL{&Fit_functions, "TParHL", {0}};
     forms::Label Lcolor_meaning{&Fit_functions, "Lcolor_meaning"};
 
-    // Actions.
+    // Building the model: background, functions, unit, DELETE and the start-parameter proposal.
+    forms::Frame FModelBuild{this, "FModelBuild"};
+    forms::CommandButton Cbackground{&FModelBuild, "Cbackground"};
+    forms::Label LBack{&FModelBuild, "LBack"};
+    forms::CommandButton CBckmk{&FModelBuild, "CBckmk"};
+    forms::Label Lfunc{&FModelBuild, "Lfunc"};
+    forms::CommandButton CInputFunc{&FModelBuild, "CInputFunc"};
+    forms::CommandButton CCnotC{&FModelBuild, "CCnotC"};
+    forms::CommandButton CFfitsUnit{&FModelBuild, "CFfitsUnit"};
+    forms::CommandButton Cdelete{&FModelBuild, "Cdelete"};
+    forms::CommandButton CproposeStPar{&FModelBuild, "CproposeStPar"};
+    forms::CommandButton Cproposeandrun{&FModelBuild, "Cproposeandrun"};
+    forms::Label LpropPar{&FModelBuild, "LpropPar"};
+
+    // Actions: shown once a model exists.
     forms::Frame FAction{this, "FAction"};
-    forms::CommandButton Cbackground{&FAction, "Cbackground"};
-    forms::Label LBack{&FAction, "LBack"};
-    forms::CommandButton CBckmk{&FAction, "CBckmk"};
-    forms::Label Lfunc{&FAction, "Lfunc"};
-    forms::CommandButton CInputFunc{&FAction, "CInputFunc"};
-    forms::CommandButton CCnotC{&FAction, "CCnotC"};
-    forms::CommandButton CFfitsUnit{&FAction, "CFfitsUnit"};
     forms::CommandButton CTestF{&FAction, "CTestF"};
     forms::CommandButton FitOK{&FAction, "FitOK"};
-    forms::CommandButton Cdelete{&FAction, "Cdelete"};
-    forms::CommandButton CproposeStPar{&FAction, "CproposeStPar"};
-    forms::CommandButton Cproposeandrun{&FAction, "Cproposeandrun"};
-    forms::Label LpropPar{&FAction, "LpropPar"};
 
     // Previous parameters.
     forms::Frame FParamProc{this, "FParamProc"};

@@ -103,6 +103,15 @@ int16_t readFitContext() {
             std::string item;
             for (; k < 15 && file.readItem(item); ++k) *v[k] = item;
             if (k < 15) forms::MsgBox("Some data are missing in   " + path);
+        } else {
+            const FFit& f = forms::form<FFit>();
+            const std::array<std::string, 15> shown = {
+                f.ComboFitType.Text(),   f.ComboFitKernel.Text(), f.ComboRobustFit.Text(),
+                f.ComboCentreFit.Text(), f.ComboSymmetry.Text(),  f.ComboCyclesNb.Text(),
+                f.ComboPrecision.Text(), f.ComboSampling.Text(),  f.TkResolution.Text(),
+                f.TAresolution.Text(),   f.CBckmk.Caption(),      f.CCnotC.Caption(),
+                f.TsimulAnneal.Text(),   f.TTilt.Text(),          f.CMultipleFiles.Text()};
+            for (int k = 0; k < 15; ++k) *v[k] = shown[static_cast<size_t>(k)];
         }
     }
     for (std::string* s : v) *s = trimmed(*s);

@@ -146,9 +146,11 @@ TEST_F(FitForm, WholeWindowFitsTheScreen) {
     EXPECT_LE(f.widthTwips(), 1920 * 15);
     EXPECT_LE(f.heightTwips(), 1000 * 15);
     expectInside(f, f.widthTwips(), f.heightTwips());
-    // The catalogue puts the proposal hint at the bottom right of the action frame.
-    EXPECT_GE(f.FAction.widthTwips(), 7000);
-    EXPECT_GE(f.FAction.heightTwips(), 1700);
+    // The catalogue puts the proposal hint at the bottom right of the frame that holds it.
+    EXPECT_GE(f.LpropPar.Parent()->widthTwips(), 7000);
+    EXPECT_GE(f.LpropPar.Parent()->heightTwips(), 1700);
+    // Building a model needs the Background button while the actions are still hidden.
+    EXPECT_NE(f.Cbackground.Parent(), &f.FAction);
     EXPECT_GE(f.Fit_functions.widthTwips(), 11500);
     EXPECT_GE(f.Fit_functions.heightTwips(), 10000 + f.Lcolor_meaning.heightTwips());
 }

@@ -126,11 +126,19 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
     }
 }
 
+// Before the first fit there is no context file: the form keeps what it shows (its defaults), and the
+// context values are taken from it.
 TEST_F(FitReadBack, TheContextWithoutItsFileKeepsTheValues) {
     std::remove(path("datv/FitContext.txt").c_str());
-    g.sFitType = "2_dim._polar";
+    form().FitFormInit();
+    form().ComboFitType.Text("2_dim._polar");
+    g.sCyclesNb = "10";
     EXPECT_EQ(readFitContext(), 0);
-    EXPECT_EQ(g.sCyclesNb, "10");
+    EXPECT_EQ(g.sCyclesNb, "0");
+    EXPECT_EQ(g.sPrecision, "0.01");
+    EXPECT_EQ(g.sRobustFit, "none");
+    EXPECT_EQ(g.sFitKernel, "ORN");
+    EXPECT_EQ(form().ComboCyclesNb.Text(), "0");
     EXPECT_EQ(g.ifonc, 330);
     EXPECT_TRUE(forms::shownMessages().empty());
     EXPECT_TRUE(form().Visible());
