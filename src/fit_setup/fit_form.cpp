@@ -248,6 +248,8 @@ int16_t FFit::FitFormInit() {
         ComboFitKernel.Text("ORN");
         ComboFitKernel.Enabled(false);
         setItems(ComboCentreFit, {"no", "yes"});
+        // No centre fit until it is asked for: the context files then record "no", not an empty field.
+        ComboCentreFit.Text("no");
         ComboCentreFit.Enabled(false);
         setItems(ComboRobustFit, {"none", "Huber", "bisquare"});
         ComboRobustFit.Text("none");

@@ -70,9 +70,10 @@ Form3::Form3() : forms::Form("Form3") {
     Real_space.Visible(false);
     Pct_RS.Move(50, 200, 2800, 2700);
     // The fit progress: yellow and framed, two lines high (the fit driver sets its width and text).
+    // It stands over the results panel, clear of the file table and the graph (pixels, as the window).
     LFitTimer.BackColor(forms::RGB(255, 255, 0));
     LFitTimer.BorderStyle(1);
-    LFitTimer.Height(450);
+    LFitTimer.Move(440, 40, 467, 32);
     LFitTimer.Visible(false);
 
     Graph.Caption("Graph");
