@@ -14,6 +14,7 @@
 #include "app/numeric_text.h"
 #include "app/palette.h"
 #include "app/serial_run.h"
+#include "fit_setup/fit_form.h"
 #include "graphics/graph_renderer.h"
 #include "graphics/map_layout.h"
 #include "graphics/map_menu.h"
@@ -105,13 +106,21 @@ std::optional<FileMaps> fileMaps(int k) {
     return FileMaps{{g.SampleInt.data() + first, n}, {g.SampleErr.data() + first, n}};
 }
 
+// Once a fit is set up, its set-up is taken again from the context and the form (the model stays).
+void setFitUpAgain() {
+    if (g.icod < 4) return;
+    g.istat = forms::form<Form3>().CFit_f();
+    g.istat = forms::form<FFit>().formLoad_f();
+}
+
 // After the data changed in place: the filter applied again once there is one, else the map alone
-// drawn again (there is no filter to apply, and the map must not stay blank).
+// drawn again (there is no filter to apply, and the map must not stay blank); then the fit set up again.
 void showChangedData() {
     if (g.icod >= 3)
         g.istat = forms::form<FFilter>().FCOK_f();
     else
         g.istat = DRAWMAP();
+    setFitUpAgain();
 }
 
 void recordMapStep() {
@@ -500,6 +509,7 @@ void FMenuMap::CtransOK_Click() {
         // The input form has said what it refused; the data shown are those of the last good input.
         if (g.istat != 0) return;
         if (g.icod >= 3) g.istat = forms::form<FFilter>().FCOK_f();
+        setFitUpAgain();
         keepInFront();
     } else {
         for (int r = 1; r <= kRows; ++r) g.MapScale(r) = values[r];
