@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "app/form1.h"
+#include "app/history.h"
 #include "fit/model_entry.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/text_io.h"
 #include "state/program_state.h"
 #include "support/fit_errors.h"
 #include "support/program_dir.h"
@@ -73,6 +75,40 @@ protected:
         context("2_dim._XY", "5", "0.01");
     }
     static FFit& form() { return forms::form<FFit>(); }
+
+    // The map of the fits from the form: 64 x 64 cells, a centred sphere (model 5) of radius 10 cells on a
+    // background of 8, with noise of variance equal to the counts; start values 6-15 % off.
+    static constexpr double kSphereTruth[] = {10, 1e4, 8};
+    void sphereMapWithNoise() {
+        const double* truth = kSphereTruth;
+        g.ifonc = 210;
+        g.ifitclass = 2;
+        g.idimfunc = 2;
+        g.ndlu = 1;
+        g.Wav(g.Nbc + 1) = 6;
+        g.Dist(g.Nbc + 1) = 2000;
+        g.Centre(g.Nbc + 1) = g.Centre(g.Nbc + 21) = 32.5f;
+        g.geomPar(1) = 0.5f;
+        g.distRef = 4000;
+        pwidc();
+        model(5, {10, 5}, {{"8.5", "2.8", "25.5"}, {"8500", "2833", "25500"}, {"9.2", "3.07", "27.6"}});
+        for (int i = 1; i <= 3; ++i) g.parr(i) = truth[i - 1];
+        Noise noise(505);
+        pixelLists();
+        for (int ix = 1; ix <= 64; ++ix)
+            for (int iy = 1; iy <= 64; ++iy) {
+                g.A1 = ix;
+                g.A2 = iy;
+                g.jfich = g.jfcur = 1;
+                const double y = pmodel();
+                const int32_t j = ++g.icomax;
+                g.ixPix(j) = ix;
+                g.iyPix(j) = iy;
+                g.absPix(j) = j;
+                g.aPix(j) = y + std::sqrt(y) * noise.normal();
+                g.varPix(j) = y;
+            }
+    }
 
     // The option rows as RUN FIT reads them.
     void context(const std::string& type, const std::string& cycles, const std::string& precision,
@@ -413,34 +449,8 @@ TEST_F(Launch, SerialRunRecordsEachStepOnce) {
 // 64 x 64 cells with noise of variance equal to the counts, start values 6-15 % off, precision 0.001; the
 // radius, the intensity and the background come back within 3 errors.
 TEST_F(Launch, SphereMapFittedFromTheForm) {
-    const double truth[] = {10, 1e4, 8};
-    g.ifonc = 210;
-    g.ifitclass = 2;
-    g.idimfunc = 2;
-    g.ndlu = 1;
-    g.Wav(g.Nbc + 1) = 6;
-    g.Dist(g.Nbc + 1) = 2000;
-    g.Centre(g.Nbc + 1) = g.Centre(g.Nbc + 21) = 32.5f;
-    g.geomPar(1) = 0.5f;
-    g.distRef = 4000;
-    pwidc();
-    model(5, {10, 5}, {{"8.5", "2.8", "25.5"}, {"8500", "2833", "25500"}, {"9.2", "3.07", "27.6"}});
-    for (int i = 1; i <= 3; ++i) g.parr(i) = truth[i - 1];
-    Noise noise(505);
-    pixelLists();
-    for (int ix = 1; ix <= 64; ++ix)
-        for (int iy = 1; iy <= 64; ++iy) {
-            g.A1 = ix;
-            g.A2 = iy;
-            g.jfich = g.jfcur = 1;
-            const double y = pmodel();
-            const int32_t j = ++g.icomax;
-            g.ixPix(j) = ix;
-            g.iyPix(j) = iy;
-            g.absPix(j) = j;
-            g.aPix(j) = y + std::sqrt(y) * noise.normal();
-            g.varPix(j) = y;
-        }
+    const double* truth = kSphereTruth;
+    sphereMapWithNoise();
     context("2_dim._XY", "100", "0.001");
     form().FitOK_Click();
     EXPECT_FALSE(shown(kEngineFailed));
@@ -457,6 +467,32 @@ TEST_F(Launch, SphereMapFittedFromTheForm) {
     }
     EXPECT_EQ(forms::form<Form3>().Cfit.Caption(), "fit");
     EXPECT_FALSE(form().Visible());
+}
+
+// The fit recorded by RUN FIT, replayed from the history file (its "FIT" block, then "FitOK"), gives the
+// same parameters, bit for bit.
+TEST_F(Launch, TheRecordedFitReplaysToTheSameParameters) {
+    sphereMapWithNoise();
+    context("2_dim._XY", "100", "0.001");
+    writeTextFile(g.histoPath, "");
+    form().FitOK_Click();
+    ASSERT_EQ(g.ifitstat, 2);
+    std::vector<double> fitted;
+    for (int i = 1; i <= g.MP; ++i) fitted.push_back(g.parr(i));
+
+    // Another model on the form, the table emptied: the replay must rebuild both.
+    const std::string history = readTextFile(g.histoPath);
+    form().FitUnLoadAll();
+    g.parr.fill(0);
+    textio::TextReader file(history);
+    int32_t count = 0;
+    history::ReplayReader reader(file, count);
+    ASSERT_EQ(reader.nextKeyword(), history::Keyword::Fit);
+    ASSERT_EQ(replayFitRecord(reader, false), 0);
+    ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitTest);
+    ASSERT_EQ(replayFitOKRecord(), 0);
+    ASSERT_EQ(g.MP, static_cast<int16_t>(fitted.size()));
+    for (int i = 1; i <= g.MP; ++i) EXPECT_EQ(g.parr(i), fitted[static_cast<size_t>(i - 1)]) << i;
 }
 
 // The replayed steps: "FitTest" builds the table and draws without fitting; "FitOK" fits with the fit
