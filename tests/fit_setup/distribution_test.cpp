@@ -52,7 +52,7 @@ TEST_F(Distribution, ALawAddsTheWidthNamedAfterIt) {
         EXPECT_EQ(f.CParStatus[4].Text(), "fitted");
         EXPECT_EQ(f.TParValue[4].Text(), "0.");
         EXPECT_EQ(f.TParValue[3].Text(), "0.2"); // the function's rows keep their values
-        EXPECT_TRUE(forms::shownMessages().empty());
+        EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(Distribution, LaterRowsMoveDownAndBack) {
     EXPECT_EQ(g.cdist(1, 1), 1);
     EXPECT_EQ(g.bdist(1, 1), 1);
     for (int p = 2; p <= 256; ++p) EXPECT_EQ(g.bdist(p, 1), 0) << p;
-    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
 // Unticking a box that never had a width and choosing a law adds a width; it does not rename the

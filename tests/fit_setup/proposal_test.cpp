@@ -174,7 +174,7 @@ TEST_F(Proposal, GaussianWidthsAndBackgroundThenTheFitConverges) {
     EXPECT_NEAR(g.parr(2), 1000, 1);
     EXPECT_NEAR(g.parr(3), 6, 0.01);
     EXPECT_NEAR(g.parr(4), 4, 0.01);
-    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
 TEST_F(Proposal, PowerLawExponent) {
@@ -299,7 +299,7 @@ TEST_F(Proposal, UndefinedValuesKeepTheRows) {
         EXPECT_EQ(toto.find("inf"), std::string::npos) << c.what;
         EXPECT_EQ(toto.find("nan"), std::string::npos) << c.what;
     }
-    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
 TEST_F(Proposal, CentreFarOffTheMap) {
