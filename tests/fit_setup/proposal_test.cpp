@@ -58,6 +58,7 @@ protected:
     // The model on the form as the catalogue leaves it: a background of npbck rows, then the slots, every
     // row's value box holding "keep" so that what the proposal leaves alone shows.
     void model(double bck, const std::vector<Slot>& functions, int16_t npbck = 1) {
+        w().FitUnLoadAll(); // the rows of a model built before go, as before a new fit type
         g.npbck = npbck;
         g.nptyp(0) = npbck;
         g.MP = 0;
