@@ -201,13 +201,18 @@ int16_t FFit::installFitBlock(const std::vector<history::FileBlock>& files) {
         g.imult = 2;
     }
     int16_t k = 0;
+    // The boxes and status of a row from a parameter line.
+    auto showRow = [&](int16_t row, const history::FitParameter& p) {
+        if (TParValue.exists(row)) TParValue[row].Text(p.value);
+        if (TParLL.exists(row)) TParLL[row].Text(p.low);
+        if (TParHL.exists(row)) TParHL[row].Text(p.high);
+        quietly(CParStatus, row, [&](forms::ComboBox& c) { c.Text(p.status); });
+        colourRow(row);
+    };
     // Row k from a parameter line; the value of parameter n = k + 1 into the table.
     auto fillRow = [&](const history::FitParameter& p) {
         const int16_t n = static_cast<int16_t>(k + 1);
-        if (TParValue.exists(k)) TParValue[k].Text(p.value);
-        if (TParLL.exists(k)) TParLL[k].Text(p.low);
-        if (TParHL.exists(k)) TParHL[k].Text(p.high);
-        quietly(CParStatus, k, [&](forms::ComboBox& c) { c.Text(p.status); });
+        showRow(k, p);
         g.sParStatus(n) = p.status;
         g.parr(n) = valText(p.value);
         g.parlim(n, 1) = valText(p.low);
@@ -219,7 +224,6 @@ int16_t FFit::installFitBlock(const std::vector<history::FileBlock>& files) {
             g.alink(n, 1) = p.alink1;
             g.alink(n, 2) = p.alink2;
         }
-        colourRow(k);
         for (forms::Control* c : std::initializer_list<forms::Control*>{
                  LRankPar.exists(k) ? &LRankPar[k] : nullptr, CParStatus.exists(k) ? &CParStatus[k] : nullptr,
                  LPar.exists(k) ? &LPar[k] : nullptr, TParValue.exists(k) ? &TParValue[k] : nullptr,
@@ -233,6 +237,8 @@ int16_t FFit::installFitBlock(const std::vector<history::FileBlock>& files) {
         g.npbck = static_cast<int16_t>(b.background.size());
         g.nptyp(g.ipic) = g.npbck;
         if (g.npbck > 0) CBackground_f(k, static_cast<int16_t>(k + g.npbck - 1));
+        // Installing a later file's background rows blanks the first row: it keeps what it was read with.
+        if (f > 1 && !first.background.empty()) showRow(0, first.background[0]);
         g.MP = static_cast<int16_t>(k + g.npbck);
         for (size_t p = 0; p < b.background.size(); ++p, ++k) {
             g.iparcode(g.ipic, static_cast<int>(p + 1)) = 9;
@@ -317,10 +323,11 @@ int16_t FFit::formLoad_f() {
     if (reading) {
         history::ReplayReader& in = *g.fitReader;
         g.fitReader = nullptr;
-        g.iOldProcess = 0;
         history::FitReadError error;
         const auto files = history::readFileBlocks(in, &error);
+        // The installer leaves the slots' header lines to this reader while the replay mode is on.
         status = files ? installFitBlock(*files) : refuseBlock(error.line, error.text, {});
+        g.iOldProcess = 0;
         if (status != 0) return status;
     }
 

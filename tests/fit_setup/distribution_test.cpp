@@ -52,7 +52,7 @@ TEST_F(Distribution, ALawAddsTheWidthNamedAfterIt) {
         EXPECT_EQ(f.CParStatus[4].Text(), "fitted");
         EXPECT_EQ(f.TParValue[4].Text(), "0.");
         EXPECT_EQ(f.TParValue[3].Text(), "0.2"); // the function's rows keep their values
-        EXPECT_TRUE(forms::shownMessages().empty());
+        EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(Distribution, LaterRowsMoveDownAndBack) {
     EXPECT_EQ(g.cdist(1, 1), 1);
     EXPECT_EQ(g.bdist(1, 1), 1);
     for (int p = 2; p <= 256; ++p) EXPECT_EQ(g.bdist(p, 1), 0) << p;
-    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
 // Unticking a box that never had a width and choosing a law adds a width; it does not rename the
@@ -148,14 +148,18 @@ TEST_F(Distribution, AnotherLawRenamesTheWidthAndRebuildsItsTable) {
 }
 
 TEST_F(Distribution, RefusalsLeaveTheModel) {
+    const char* const past9 = "A size distribution is possible for the functions 1 to 9 only";
     struct Case {
         const char* name;
         int16_t slot;
         int16_t mp;
+        bool ticked; // by the user: past function 9 the box refuses the tick and the dialog stays shut
         const char* message;
     } cases[] = {
-        {"slot 10", 10, 0, "A size distribution is possible for the functions 1 to 9 only"},
-        {"43 parameters", 1, 43, "The model has 43 parameters: there is no room for a distribution width"},
+        {"slot 10 ticked", 10, 0, true, past9},
+        {"dialog shown on slot 10", 10, 0, false, past9}, // as the resolution entry's slot number may
+        {"43 parameters", 1, 43, true,
+         "The model has 43 parameters: there is no room for a distribution width"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -163,11 +167,18 @@ TEST_F(Distribution, RefusalsLeaveTheModel) {
         build("1", fns);
         const int16_t mp = c.mp > 0 ? c.mp : g.MP;
         g.MP = mp;
-        open(c.slot).Cdistrib[0].Click();
+        if (c.ticked && c.slot > 9) {
+            fit().CheckDisp[c.slot].Value(1);
+            EXPECT_FALSE(forms::isLoaded<FDistrib>() && forms::form<FDistrib>().Visible()) << c.name;
+        } else {
+            open(c.slot, c.ticked).Cdistrib[0].Click();
+        }
         EXPECT_EQ(g.MP, mp) << c.name;
         EXPECT_EQ(g.nptyp(c.slot), 1) << c.name;
         EXPECT_EQ(fit().CheckDisp[c.slot].Value(), 0) << c.name;
-        ASSERT_EQ(forms::shownMessages().size(), 1u) << c.name;
+        EXPECT_EQ(g.idisp(c.slot), 0) << c.name;
+        ASSERT_EQ(forms::shownMessages().size(), 1u)
+            << c.name << testing::PrintToString(forms::shownMessages());
         EXPECT_EQ(forms::shownMessages()[0], c.message);
     }
 }

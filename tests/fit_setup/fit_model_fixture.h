@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/defaults.h"
 #include "app/history.h"
 #include "fit_setup/fit_codes.h"
 #include "fit_setup/fit_form.h"
@@ -15,6 +16,7 @@
 #include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
+#include "workspace/form3.h"
 
 struct TestFunction {
     std::string name;
@@ -34,6 +36,10 @@ class FitModelTest : public WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
+        // The program's start-up (the valid characters of a number box among the rest), then the
+        // workspace window, which is open before the fit window and holds the result rows.
+        forms::form<Form3>();
+        ASSERT_EQ(VRQinit(), 0);
         g.histoPath = path("datv/history_test.txt");
         g.idebug = 0;
         g.sFitType = "2_dim._XY";
@@ -95,7 +101,14 @@ protected:
             const int16_t base = static_cast<int16_t>((nf + 1) * (file - 1));
             g.ipic = base;
             g.nptyp(base) = m.npbck;
-            f.CBackground_f(r, static_cast<int16_t>(r + m.npbck - 1));
+            const auto last = static_cast<int16_t>(r + m.npbck - 1);
+            if (file == 1) {
+                f.CBackground_f(r, last);
+            } else { // a background copy is a slot of its own, as the repeated set-up makes it
+                f.FitLoadFunc();
+                f.FitLoadFuncPar(r, last);
+                f.FFitWindows_f(r, last);
+            }
             g.MP = static_cast<int16_t>(r + m.npbck);
             for (int p = 1; p <= m.npbck; ++p, ++r) {
                 g.iparcode(base, p) = 9;
@@ -113,13 +126,13 @@ protected:
                 g.icetyp(s) = fn.icetyp;
                 g.nptyp(s) = fn.count;
                 if (fn.dispersion) g.idisp(s) = 1;
-                f.FitLoadFunc();
+                // The installer makes the slot's header line and rows, as the catalogue's choice does.
+                f.prpaktf();
                 f.CFuncName[s].Caption(fn.name);
                 auto click = std::exchange(f.CheckDisp.onClick, nullptr);
                 f.CheckDisp[s].Value(fn.dispersion ? 1 : 0);
                 f.CheckDisp.onClick = std::move(click);
                 g.sCofactor(s) = fn.cofactor;
-                f.prpaktf();
                 if (fn.dispersion) g.iparcode(s, g.nptyp(s)) = 14; // a Schultz law
                 for (int p = 1; p <= g.nptyp(s); ++p, ++r) {
                     int16_t link = 0;
@@ -134,12 +147,17 @@ protected:
             }
             if (file == 1) perFile = r;
         }
-        if (m.tilt) {
-            g.itilt = 1;
-            g.tilt = 5;
+        g.nfunc = nf;
+        if (m.tilt) { // typed and entered: its row follows those of the functions
+            f.TTilt.Text("5");
+            int enter = 13;
+            f.TTilt_KeyPress(enter);
             g.sTilt = "5";
         }
-        g.nfunc = nf;
+        // The free-parameter list as the launch builds it from the statuses.
+        g.m = 0;
+        for (int16_t n = 1; n <= g.MP; ++n)
+            if (g.ipa(n) == 1) g.lpa(++g.m) = n;
     }
 
     struct Table {

@@ -58,6 +58,7 @@ protected:
     // The model on the form as the catalogue leaves it: a background of npbck rows, then the slots, every
     // row's value box holding "keep" so that what the proposal leaves alone shows.
     void model(double bck, const std::vector<Slot>& functions, int16_t npbck = 1) {
+        w().FitUnLoadAll(); // the rows of a model built before go, as before a new fit type
         g.npbck = npbck;
         g.nptyp(0) = npbck;
         g.MP = 0;
@@ -174,7 +175,7 @@ TEST_F(Proposal, GaussianWidthsAndBackgroundThenTheFitConverges) {
     EXPECT_NEAR(g.parr(2), 1000, 1);
     EXPECT_NEAR(g.parr(3), 6, 0.01);
     EXPECT_NEAR(g.parr(4), 4, 0.01);
-    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
 TEST_F(Proposal, PowerLawExponent) {
@@ -299,7 +300,7 @@ TEST_F(Proposal, UndefinedValuesKeepTheRows) {
         EXPECT_EQ(toto.find("inf"), std::string::npos) << c.what;
         EXPECT_EQ(toto.find("nan"), std::string::npos) << c.what;
     }
-    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
 TEST_F(Proposal, CentreFarOffTheMap) {

@@ -58,6 +58,15 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
         const history::FitBlock before = fitBlockOfForm();
         const int16_t modelRows = g.MP;
         const Table table = FitModelTest::table(modelRows);
+        // The replay runs the launch on what it read: every linked value is computed from its target,
+        // that of a background line too (the reader keeps the value written in that line).
+        const Table launched = [&] {
+            Table t = table;
+            for (size_t i = 0; i < t.parr.size(); ++i)
+                if (t.ipa[i] == 2 && t.linkpar[i] > 0)
+                    t.parr[i] = t.alink1[i] * t.parr[static_cast<size_t>(t.linkpar[i] - 1)] + t.alink2[i];
+            return t;
+        }();
         const std::vector<std::string> rows = rowTexts(form(), modelRows);
         // What the form records once its tilt row exists (the tilt entry may only have asked for it).
         auto recorded = [] {
@@ -86,10 +95,10 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
                 ASSERT_EQ(form().CInputPar_f(), 0);
                 EXPECT_EQ(g.istat, 0);
             }
-            EXPECT_TRUE(forms::shownMessages().empty());
+            EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
             EXPECT_EQ(recorded(), before);
             EXPECT_GE(g.MP, modelRows);
-            EXPECT_EQ(FitModelTest::table(modelRows), table);
+            EXPECT_EQ(FitModelTest::table(modelRows), way == 0 ? launched : table);
             EXPECT_EQ(rowTexts(form(), modelRows), rows);
             EXPECT_TRUE(form().FitOK.Visible() || way == 0);
         }
@@ -140,7 +149,7 @@ TEST_F(FitReadBack, TheContextWithoutItsFileKeepsTheValues) {
     EXPECT_EQ(g.sFitKernel, "ORN");
     EXPECT_EQ(form().ComboCyclesNb.Text(), "0");
     EXPECT_EQ(g.ifonc, 330);
-    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
     EXPECT_TRUE(form().Visible());
 }
 

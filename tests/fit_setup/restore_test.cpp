@@ -40,7 +40,7 @@ TEST_F(FitRestore, TheLastStartValuesComeBackWithTheirBounds) {
     // Recorded with the layer the next restore would use.
     const std::string history = read("datv/history_test.txt");
     EXPECT_EQ(history, "FitContext\r\n2\r\n");
-    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
 TEST_F(FitRestore, ElevenRestoresGoBackTenFitsThenStartAgain) {
@@ -73,7 +73,7 @@ TEST_F(FitRestore, ALayerOfAnotherModelIsRefused) {
     g.MP = 0;
     form().CRestPrevPar_Click();
     EXPECT_EQ(g.ilayer, 2);
-    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
     EXPECT_EQ(read("datv/history_test.txt"), "FitContext\r\n2\r\n");
 }
 
