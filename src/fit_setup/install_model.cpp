@@ -45,6 +45,13 @@ int16_t FFit::prpaktf() {
     const bool hadModel = CFuncName.exists(slot);
     if (slot < 1 || slot > layouts::kMaxSlots)
         return refuse(slot, hadModel, layouts::limitMessage(slot, false, g.MP));
+    // While a set-up is read, the reader makes the header lines; otherwise a slot with a header line
+    // holds an installed model whose rows stand, and installing again would add a second set of rows.
+    const bool reading = g.iOldProcess != 0 || g.iInputPar != 0 || g.iDemo != 0;
+    if (hadModel && !reading)
+        return refuse(slot, true,
+                      "This function is installed already: \"Function\" adds a new one, \"DELETE\" starts "
+                      "the model again");
     g.ifitclass = static_cast<int16_t>(std::nearbyint(g.ifonc / 100.0));
     const bool centred = g.sCnotC == "centered", notCentred = g.sCnotC == "not_centered";
     const bool ticked = hasDispersionBox(slot);
@@ -66,7 +73,7 @@ int16_t FFit::prpaktf() {
     const int16_t mp1 = g.MP;
     g.MP = static_cast<int16_t>(g.MP + L.count);
     // While a replay or a stored set-up is read, the reader creates the slot's controls itself.
-    if (g.iOldProcess == 0 && g.iInputPar == 0) g.lstat = FitLoadFunc();
+    if (!reading) g.lstat = FitLoadFunc();
     g.lstat = FitLoadFuncPar(mp1, static_cast<int16_t>(g.MP - 1));
     g.istat = FFitWindows_f(mp1, static_cast<int16_t>(g.MP - 1));
 

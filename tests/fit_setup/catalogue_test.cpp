@@ -93,6 +93,7 @@ TEST_F(Catalogue, OneDimensionalCentreRow) {
     };
     for (const C c : {C{2, 1, 70}, C{1, 1, 0}, C{4, 2, 0}}) {
         g.imask = c.imask;
+        form().FitUnLoadAll();
         g.MP = 1;
         askSlot(1);
         g.ityp(1) = 1;
@@ -272,6 +273,16 @@ TEST_F(Catalogue, ChoosingAnEntryInstallsAndNamesTheSlot) {
     EXPECT_EQ(g.nptyp(2), 2);
     EXPECT_EQ(f.CFuncName[2].Caption(), "sphere");
     EXPECT_EQ(g.MP, 6);
+
+    // So is another model chosen for an installed slot (the name button reopens the catalogue on it):
+    // a second set of rows would follow the table.
+    forms::clearMessages();
+    w2.Show();
+    w2.CFunc[0].Click(); // 2D_gauss
+    EXPECT_TRUE(messageShown("installed already"));
+    EXPECT_EQ(g.ityp(2), 4);
+    EXPECT_EQ(g.MP, 6);
+    EXPECT_EQ(f.CFuncName[2].Caption(), "sphere");
 }
 
 // The proposal buttons and the hint come with the fourteen models the proposal can start.
@@ -285,6 +296,7 @@ TEST_F(Catalogue, ProposalShownForItsFamiliesOnly) {
         f.CproposeStPar.Visible(false);
         f.Cproposeandrun.Visible(false);
         f.LpropPar.Visible(false);
+        f.FitUnLoadAll();
         g.MP = 1;
         askSlot(1);
         w.Show();
