@@ -18,6 +18,7 @@
 #include "platform/forms/pause.h"
 #include "program_dir.h"
 #include "state/program_state.h"
+#include "support/noise.h"
 
 namespace fs = std::filesystem;
 
@@ -26,19 +27,6 @@ namespace {
 constexpr int kSide = 128;
 constexpr double kTruth[] = {10, 1e4, 16}; // background, intensity, width (cells)
 constexpr double kStart[] = {12, 8e3, 12.8};
-
-// Normal deviates from a fixed seed.
-class Noise {
-public:
-    double normal() { return std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform()); }
-
-private:
-    double uniform() {
-        seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (static_cast<double>(seed_ >> 11) + 0.5) / 9007199254740992.0;
-    }
-    uint64_t seed_ = 2024;
-};
 
 // A flat background and one centred function of model `model` (intensity, width): the three parameters free
 // at their true values, kept above 0, bounded by a third and three times their start values.

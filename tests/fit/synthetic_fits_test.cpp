@@ -17,6 +17,7 @@
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/fit_errors.h"
+#include "support/noise.h"
 #include "support/program_dir.h"
 
 namespace {
@@ -26,20 +27,6 @@ struct Par {
     double truth, start;
     int16_t code = 0;
     bool fitted = true;
-};
-
-// Normal deviates from a fixed seed, the same on every platform.
-class Noise {
-public:
-    explicit Noise(uint64_t seed) : seed_(seed) {}
-    double normal() { return std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform()); }
-
-private:
-    double uniform() {
-        seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (static_cast<double>(seed_ >> 11) + 0.5) / 9007199254740992.0;
-    }
-    uint64_t seed_;
 };
 
 class SyntheticFit : public ProgramDirTest {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/defaults.h"
+#include "fit/model_layouts.h"
 #include "fit_setup/fit_form.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
@@ -24,29 +25,9 @@ protected:
     void SetUp() override {
         WindowsTest::SetUp();
         ASSERT_EQ(VRQinit(), 0);
-        const char* names[] = {"",
-                               "X0",
-                               "Y0",
-                               "ro",
-                               "theta",
-                               "width",
-                               "width",
-                               "exponent",
-                               "centre",
-                               "background ",
-                               "Intensity",
-                               "anisotropy",
-                               "tilt",
-                               "gauss_dist",
-                               "SchZim_dist",
-                               "log_n_dist",
-                               "square_dist",
-                               "triangle_dist",
-                               "LifSly_dist",
-                               "exp_w_dist",
-                               "1/r_w_dist"};
+        const auto names = layouts::parameterNames();
         for (int c = 0; c <= 20; ++c)
-            if (g.sParName(c).empty()) g.sParName(c) = names[c];
+            if (g.sParName(c).empty()) g.sParName(c) = std::string(names[static_cast<size_t>(c)]);
         g.ifonc = 110;
         g.ifitclass = 1;
         g.idimfunc = 1;

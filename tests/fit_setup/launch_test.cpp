@@ -18,6 +18,7 @@
 #include "platform/text_io.h"
 #include "state/program_state.h"
 #include "support/fit_errors.h"
+#include "support/noise.h"
 #include "support/program_dir.h"
 #include "workspace/form3.h"
 
@@ -45,20 +46,6 @@ bool shown(const std::string& text) {
 }
 const std::string kEngineFailed = "End in FitOK2 because a problem occurred in the fitting process";
 const std::string kErrorsUnavailable = "errors unavailable";
-
-// Normal deviates from a fixed seed.
-class Noise {
-public:
-    explicit Noise(uint64_t seed) : seed_(seed) {}
-    double normal() { return std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform()); }
-
-private:
-    double uniform() {
-        seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (static_cast<double>(seed_ >> 11) + 0.5) / 9007199254740992.0;
-    }
-    uint64_t seed_;
-};
 
 } // namespace
 
