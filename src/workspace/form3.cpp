@@ -73,7 +73,7 @@ Form3::Form3() : forms::Form("Form3") {
     // It stands over the results panel, clear of the file table and the graph (pixels, as the window).
     LFitTimer.BackColor(forms::RGB(255, 255, 0));
     LFitTimer.BorderStyle(1);
-    LFitTimer.Move(440, 40, 467, 32);
+    LFitTimer.Move(600, 40, 467, 32);
     LFitTimer.Visible(false);
 
     Graph.Caption("Graph");
