@@ -249,6 +249,8 @@ void FFit::Cdelete_Click() {
     // This window goes too: the start-up routine builds it again in its first state.
     forms::unload<FFit>();
     g.istat = ::FitFormInit();
+    // The new window's actions stay hidden until a model exists again.
+    forms::form<FFit>().FAction.Visible(false);
     if (forms::isLoaded<FEnterData>()) g.istat = forms::form<FEnterData>().CreadFilesOKDraw_f();
     // The user deleted a model, not the windows: both come back, empty.
     if (workspaceShown && !forms::isLoaded<Form3>()) forms::form<Form3>().Show();

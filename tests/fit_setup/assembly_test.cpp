@@ -243,6 +243,7 @@ TEST_F(Assembly, DeleteClearsTheModelAndTheResultRows) {
     EXPECT_FALSE(forms::form<Form3>().LRpar.exists(1));
     EXPECT_TRUE(forms::isLoaded<FFit>());
     EXPECT_TRUE(forms::form<FFit>().Visible());
+    EXPECT_FALSE(forms::form<FFit>().FAction.Visible()); // no RUN FIT without a model
     EXPECT_FALSE(forms::form<FFit>().TParValue.exists(1));
     // Nothing of the old model comes back with the next one.
     EXPECT_EQ(g.itilt, 0);
