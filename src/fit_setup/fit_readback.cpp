@@ -281,9 +281,12 @@ int16_t FFit::installFitBlock(const std::vector<history::FileBlock>& files) {
             for (int p = 1; p <= g.nptyp(s); ++p, ++k) {
                 const history::FitParameter& q = fn.parameters[p - 1];
                 const int16_t n = static_cast<int16_t>(k + 1);
+                // The recorded code names the row: a distribution width is named by its law, which the
+                // layout does not know.
                 const int16_t layoutCode = g.iparcode(s, p);
-                if (LPar.exists(k) && layoutCode >= 0 && layoutCode <= 46)
-                    LPar[k].Caption(g.sParName(layoutCode));
+                const int16_t nameCode = q.code > 0 && q.code <= g.sParName.ubound() ? q.code : layoutCode;
+                if (LPar.exists(k) && nameCode >= 0 && nameCode <= g.sParName.ubound())
+                    LPar[k].Caption(g.sParName(nameCode));
                 g.iparcode(s, p) = q.code;
                 fillRow(q);
                 if (q.ipa == 2) g.parr(n) = q.alink1 * g.parr(q.linkpar) + q.alink2;

@@ -142,6 +142,7 @@ protected:
                         link = static_cast<int16_t>(r); // the function's first parameter
                     const bool width = fn.dispersion && p == g.nptyp(s);
                     typeRow(r, width ? "0.05" : std::to_string(r + 1), link > 0 ? "linked" : "fitted", link);
+                    if (width) f.LPar[r].Caption(g.sParName(14));     // as the distribution dialog names it
                     if (link > 0) g.parr(r + 1) = g.parr(link) + 0.5; // as the launch computes it
                 }
             }

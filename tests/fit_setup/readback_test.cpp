@@ -68,6 +68,12 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
             return t;
         }();
         const std::vector<std::string> rows = rowTexts(form(), modelRows);
+        auto rowNames = [&] {
+            std::vector<std::string> n;
+            for (int16_t r = 0; r < modelRows; ++r) n.push_back(form().LPar[r].Caption());
+            return n;
+        };
+        const std::vector<std::string> names = rowNames();
         // What the form records once its tilt row exists (the tilt entry may only have asked for it).
         auto recorded = [] {
             const int16_t itilt = g.itilt;
@@ -100,6 +106,7 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
             EXPECT_GE(g.MP, modelRows);
             EXPECT_EQ(FitModelTest::table(modelRows), way == 0 ? launched : table);
             EXPECT_EQ(rowTexts(form(), modelRows), rows);
+            EXPECT_EQ(rowNames(), names); // the width row keeps its law's name
             EXPECT_TRUE(form().FitOK.Visible() || way == 0);
         }
         // The block written again from what was read is the same text.
