@@ -493,8 +493,6 @@ void FMenuMap::CtransOK_Click() {
             log("In CtransOK_Click  the data set could not be read again: the transmissions are not applied");
             return;
         }
-        // The maps were read afresh: no scale factor is left in them.
-        for (long k = 1; k <= g.MapScaleDone.ubound(); ++k) g.MapScaleDone(k) = 1.0f;
         FEnterData& input = forms::form<FEnterData>();
         for (int r = 2; r <= kRows; ++r) {
             g.Trans(transmissionSlot(r)) = values[r];

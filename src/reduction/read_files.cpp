@@ -163,9 +163,12 @@ void CReadFiles_f() {
         if (role.slot == 2) maps_as_read::keepCalibration();
     }
 
-    if (complete && !g.C_fn(g.Nbc + 1).empty() && g.ndlu > 0) complete = readDataFiles();
+    const bool dataFiles = !g.C_fn(g.Nbc + 1).empty() && g.ndlu > 0;
+    if (complete && dataFiles) complete = readDataFiles();
 
     if (complete) {
+        // Data maps read afresh hold no scale factor of the map settings left to undo.
+        if (dataFiles) g.MapScaleDone.fill(1.0f);
         g.Imin = 1e10f;
         g.Imax = -1e10f;
         const int32_t n = g.ndlu * g.inxny;

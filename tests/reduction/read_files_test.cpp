@@ -49,8 +49,10 @@ TEST_F(ReadFilesTest, DataFilesFillTheStackAndTheRange) {
     g.C_fn(6) = rawFile("KQ000002.dat", 10);
     g.C_fn(7) = rawFile("KQ000003.dat", 1000);
     g.Trans(6) = 0.8f;
+    g.MapScaleDone(1) = 2.0f; // a factor applied to the maps read before
     CReadFiles_f();
     EXPECT_EQ(g.lsuccess, 0);
+    EXPECT_EQ(g.MapScaleDone(1), 1.0f); // the maps read afresh hold no factor to undo
     EXPECT_EQ(g.inxny1, 128 * 128);
     EXPECT_EQ(g.RefInt(1, 1), 7.0f);
     EXPECT_EQ(g.SampleInt(1), 100.0f);        // file 1, cell (1, 1)
