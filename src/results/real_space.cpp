@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "masking/q_conversions.h"
+#include "state/program_state.h"
+
 namespace realspace {
 
 namespace {
@@ -160,6 +163,29 @@ std::vector<Shape> sketchShapes(const SketchInput& in) {
         }
     }
     return shapes;
+}
+
+SketchInput programSketchInput(const std::vector<std::optional<std::string>>& labels, int widthTwips,
+                               int heightTwips) {
+    SketchInput in;
+    in.mode = g.iRSmode;
+    in.RSscale = g.RSscale;
+    in.form3ratio = g.form3ratio;
+    in.widthTwips = widthTwips;
+    in.heightTwips = heightTwips;
+    in.backgroundCount = g.nptyp(0);
+    const int n = std::clamp<int>(g.nfunc, 0, static_cast<int>(g.nptyp.ubound()));
+    for (int f = 1; f <= n; ++f) {
+        SketchFunction fn;
+        if (f <= static_cast<int>(labels.size())) fn.label = labels[f - 1];
+        fn.count = g.nptyp(f);
+        const int codes = std::clamp<int>(fn.count, 0, static_cast<int>(g.iparcode.ubound(2)));
+        for (int p = 1; p <= codes; ++p) fn.codes.push_back(g.iparcode(f, p));
+        in.functions.push_back(std::move(fn));
+    }
+    for (long i = 1; i <= g.parr.ubound(); ++i) in.parr.push_back(g.parr(i));
+    in.toQ = [](float v, int16_t code) { return cellToQ(v, code, 0); };
+    return in;
 }
 
 } // namespace realspace

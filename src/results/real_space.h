@@ -57,6 +57,11 @@ struct Shape {
     int function = 0;
 };
 std::vector<Shape> sketchShapes(const SketchInput& in);
+// The input of the fitted model as the program holds it (nfunc, nptyp, iparcode, parr, iRSmode, RSscale,
+// form3ratio; sizes by cellToQ), with the captions of the function-name labels (labels[f - 1]) and the
+// picture box's size.
+SketchInput programSketchInput(const std::vector<std::optional<std::string>>& labels, int widthTwips,
+                               int heightTwips);
 // Fill colour (red, green, blue) of a core or shell number.
 struct Rgb {
     int r, g, b;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "results/real_space.h"
+#include "state/program_state.h"
 
 namespace {
 
@@ -126,6 +127,34 @@ TEST(RealSpaceShapes, UndrawableFunctionsAreSkipped) {
     EXPECT_EQ(realspace::sketchShapes(flat.in).size(), 2u);
     flat.in.mode = 2;
     EXPECT_TRUE(realspace::sketchShapes(flat.in).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(RealSpaceShapes, TheProgramsModelIsReadWithItsLabels) {
+    g = ProgramState{};
+    g.idimf = 2;
+    g.pil = 1;
+    g.ratioCellDist = 0.001;
+    g.form3ratio = 1;
+    g.RSscale = 0.01f;
+    g.iRSmode = 1;
+    g.nfunc = 2;
+    g.nptyp(0) = 1;
+    g.nptyp(1) = 4;
+    g.nptyp(2) = 3;
+    for (int p = 1; p <= 3; ++p) g.iparcode(2, p) = static_cast<int16_t>(p == 2 ? 5 : 10);
+    const double sphere[] = {1, 2, 3}; // after the background and the four parameters of function 1
+    for (int p = 1; p <= 3; ++p) g.parr(5 + p) = sphere[p - 1];
+    const realspace::SketchInput in = realspace::programSketchInput({"gauss", "sphere"}, 2800, 3000);
+    const std::vector<Shape> s = realspace::sketchShapes(in);
+    ASSERT_EQ(s.size(), 1u);
+    // Q = sin(0.002) of the radius 2 -> 2 pi / Q = 3141.6 A -> 31 px at 0.01.
+    EXPECT_EQ(s[0].x2 - s[0].x1, 2 * 31);
+    // The second label is missing: nothing is sketched.
+    EXPECT_TRUE(realspace::sketchShapes(realspace::programSketchInput({"gauss"}, 2800, 3000)).empty());
 }
 
 } // namespace
