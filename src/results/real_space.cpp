@@ -105,11 +105,12 @@ std::vector<Shape> sketchShapes(const SketchInput& in) {
         if (!sphere && !shells && name != "ellipsoid_V") continue;
 
         const int m = shells ? 4 : 1;
-        // The highest position the drawing reads: the shells' total reads two beyond the last shell drawn.
-        const int last = sphere ? 3 : shells ? (density ? 11 : 9) : 3;
-        if (last > fn.count || b + last > kMaxParameter || b + last > static_cast<int>(in.parr.size()) ||
-            last > static_cast<int>(fn.codes.size()))
-            continue;
+        // Only the function's own parameters are read: a shell whose positions lie beyond them (or beyond
+        // the last parameter) is neither drawn nor counted in the total.
+        const int own = std::min({static_cast<int>(fn.count), kMaxParameter - b,
+                                  static_cast<int>(in.parr.size()) - b, static_cast<int>(fn.codes.size())});
+        const auto has = [&](int pos) { return pos <= own; };
+        if (!has(sphere ? 2 : 3)) continue;
         const auto p = [&](int pos) { return in.parr[b + pos - 1]; };
         if (p(1) == 0) continue;
 
@@ -138,11 +139,13 @@ std::vector<Shape> sketchShapes(const SketchInput& in) {
 
         double T = p(2) * p(2) * p(3);
         if (shells)
-            for (int i = 1; i <= 4; ++i) T += p(3) * p(3 + 2 * i) * p(3 + 2 * i) * p(2 + 2 * i);
+            for (int i = 1; i <= 4 && has(3 + 2 * i); ++i)
+                T += p(3) * p(3 + 2 * i) * p(3 + 2 * i) * p(2 + 2 * i);
         if (density && (T == 0 || !std::isfinite(T))) continue;
         int ytop = yc;
         for (int layer = 1; layer <= m; ++layer) {
             const int size = layer == 1 ? 2 : 2 * layer + 1;
+            if (!has(size)) break;
             if (p(size) == 0) continue;
             const std::optional<int> h = half(size);
             if (!h) continue;

@@ -59,8 +59,8 @@ struct Model {
 };
 
 TEST(RealSpaceShapes, SpheresAreCentredPerFunctionAndReadAfterEveryEarlierFunction) {
-    // gauss (3 parameters) then sphere: the sphere's intensity, radius and contrast are parr 6..8.
-    Model m({{"gauss", 3}, {"sphere", 3}}, {0, 0, 1, 1, 1, 5, 30, 2});
+    // gauss (3 parameters) then sphere: the sphere's intensity and radius are parr 6 and 7.
+    Model m({{"gauss", 3}, {"sphere", 2}}, {0, 0, 1, 1, 1, 5, 30, 2});
     std::vector<Shape> s = realspace::sketchShapes(m.in);
     ASSERT_EQ(s.size(), 1u);
     // step round(2800 / 40) = 70, centres 65 and 135; radius 300 A at 0.01 -> 3 px; y0 = 3000 / 30.
@@ -76,17 +76,18 @@ TEST(RealSpaceShapes, SpheresAreCentredPerFunctionAndReadAfterEveryEarlierFuncti
     m.in.RSscale = 1;
     EXPECT_EQ(realspace::sketchShapes(m.in)[0].y2, 167 - 5);
     // One function alone sits at 2800 / 30 + 20.
-    Model one({{"sphere", 3}}, {0, 0, 1, 30, 2});
+    Model one({{"sphere", 2}}, {0, 0, 1, 30, 2});
     EXPECT_EQ(realspace::sketchShapes(one.in)[0].x1, 113 - 3);
 }
 
 TEST(RealSpaceShapes, ShellsStackUpwardsInTheDensityView) {
-    // ellipsoid_Vsh with 11 parameters after a background of 2: core (2: size 10, 3: contrast 2) and
-    // shells of weight w = position 2n and size position 2n + 1.
-    std::vector<double> parr = {0, 0, 1, 10, 2, 1, 20, 0, 30, 1, 0, 0, 0, 0};
-    Model m({{"ellipsoid_Vsh", 11}}, parr);
+    // ellipsoid_Vsh with 7 parameters after a background of 2: core (2: size 10, 3: contrast 2) and
+    // shells of weight w = position 2n and size position 2n + 1. What follows belongs to the next
+    // function and is neither drawn nor counted in the total.
+    std::vector<double> parr = {0, 0, 1, 10, 2, 1, 20, 0, 30, 7, 7, 7, 7};
+    Model m({{"ellipsoid_Vsh", 7}}, parr);
     std::vector<Shape> shape = realspace::sketchShapes(m.in);
-    ASSERT_EQ(shape.size(), 3u); // shell 3 has weight 0 but a size: drawn; shell 4 has size 0
+    ASSERT_EQ(shape.size(), 3u); // shell 3 has weight 0 but a size: drawn
     m.in.parr[2 + 7 - 1] = 0;    // shell 3 size 0: not drawn
     shape = realspace::sketchShapes(m.in);
     ASSERT_EQ(shape.size(), 2u);
@@ -105,25 +106,25 @@ TEST(RealSpaceShapes, ShellsStackUpwardsInTheDensityView) {
 TEST(RealSpaceShapes, UndrawableFunctionsAreSkipped) {
     const std::vector<double> parr = {0, 0, 1, 30, 2, 1, 30, 2};
     // Intensity 0.
-    EXPECT_TRUE(realspace::sketchShapes(Model({{"sphere", 3}}, {0, 0, 0, 30, 2}).in).empty());
+    EXPECT_TRUE(realspace::sketchShapes(Model({{"sphere", 2}}, {0, 0, 0, 30, 2}).in).empty());
     // A size whose Q is 0: the sphere is skipped, the next one drawn.
-    Model q0({{"sphere", 3}, {"sphere", 3}}, parr);
+    Model q0({{"sphere", 2}, {"sphere", 2}}, parr);
     q0.in.toQ = [](float v, int16_t code) { return code == 7 ? 0.0f : 1 / v; };
     q0.in.functions[0].codes = {7, 7, 7};
     std::vector<Shape> s = realspace::sketchShapes(q0.in);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].function, 2);
     // A missing label, a name not sketched, too few parameters for the shape, parameters past 43.
-    Model missing({{"sphere", 3}, {"sphere", 3}}, parr);
+    Model missing({{"sphere", 2}, {"sphere", 2}}, parr);
     missing.in.functions[0].label.reset();
     missing.in.functions[1].label = "gauss";
     EXPECT_TRUE(realspace::sketchShapes(missing.in).empty());
-    EXPECT_TRUE(realspace::sketchShapes(Model({{"ellipsoid_Vsh", 5}}, parr).in).empty());
-    Model late({{"sphere", 3}}, parr);
-    late.in.backgroundCount = 41;
+    EXPECT_TRUE(realspace::sketchShapes(Model({{"ellipsoid_V", 2}}, parr).in).empty());
+    Model late({{"sphere", 2}}, parr);
+    late.in.backgroundCount = 42;
     EXPECT_TRUE(realspace::sketchShapes(late.in).empty());
     // A density view of ellipsoids whose total contrast is 0 draws nothing; the shape view still does.
-    Model flat({{"ellipsoid_Vsh", 11}}, {0, 0, 1, 10, 1, -1, 10, 0, 0, 0, 0, 0, 0});
+    Model flat({{"ellipsoid_Vsh", 7}}, {0, 0, 1, 10, 1, -1, 10, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(realspace::sketchShapes(flat.in).size(), 2u);
     flat.in.mode = 2;
     EXPECT_TRUE(realspace::sketchShapes(flat.in).empty());
@@ -144,10 +145,12 @@ TEST(RealSpaceShapes, TheProgramsModelIsReadWithItsLabels) {
     g.nfunc = 2;
     g.nptyp(0) = 1;
     g.nptyp(1) = 4;
-    g.nptyp(2) = 3;
-    for (int p = 1; p <= 3; ++p) g.iparcode(2, p) = static_cast<int16_t>(p == 2 ? 5 : 10);
-    const double sphere[] = {1, 2, 3}; // after the background and the four parameters of function 1
-    for (int p = 1; p <= 3; ++p) g.parr(5 + p) = sphere[p - 1];
+    g.nptyp(2) = 2;
+    g.iparcode(2, 1) = 10;
+    g.iparcode(2, 2) = 5;
+    g.parr(6) = 1; // after the background and the four parameters of function 1
+    g.parr(7) = 2;
+    g.parr(8) = 1000; // the next function's: not read
     const realspace::SketchInput in = realspace::programSketchInput({"gauss", "sphere"}, 2800, 3000);
     const std::vector<Shape> s = realspace::sketchShapes(in);
     ASSERT_EQ(s.size(), 1u);
