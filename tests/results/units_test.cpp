@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "results/result_units.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const std::string kUnits[] = {units::kCell, units::kInvA, units::kA, units::kMicrometer};
+
+// A detector image at 6 Å whose cells are 0.01 Å-1 apart near the centre (64.5, 64).
+class ResultUnits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g = ProgramState{};
+        g.idimf = 2;
+        g.iiq = 1;
+        g.pil = 2 * kPi / 6;
+        g.ratioCellDist = 0.01 / g.pil;
+        g.centreXY(1) = 64.5;
+        g.centreXY(2) = 64;
+    }
+    static double q(double x, int code) {
+        const double c = code == 1 ? 64.5 : code == 2 ? 64 : 0;
+        return g.pil * std::sin(g.ratioCellDist * (x - c));
+    }
+};
+
+TEST_F(ResultUnits, AWidthOfTwoCellsIsFiftyAngstromOrFiveThousandthsOfAMicrometre) {
+    EXPECT_FLOAT_EQ(units::toShown(2, 5, units::kCell), 2);
+    EXPECT_FLOAT_EQ(units::toShown(2, 5, units::kInvA), 0.02f);
+    EXPECT_FLOAT_EQ(units::toShown(2, 5, units::kA), 50);
+    EXPECT_FLOAT_EQ(units::toShown(2, 5, units::kMicrometer), 5e-3f);
+    // Positions are 2 pi / Q in Angstrom in both real-space units.
+    const float x0 = 64.5f + 20;
+    EXPECT_NEAR(units::toShown(x0, 1, units::kA), 2 * kPi / q(x0, 1), 1e-3);
+    EXPECT_FLOAT_EQ(units::toShown(x0, 1, units::kMicrometer), units::toShown(x0, 1, units::kA));
+    // A Q of 0 shows as 0.
+    EXPECT_EQ(units::toShown(64.5f, 1, units::kA), 0);
+    EXPECT_EQ(units::toShown(0, 5, units::kMicrometer), 0);
+}
+
+TEST_F(ResultUnits, TypedValuesGoBackByTheExactInverseOfTheDisplay) {
+    // Micrometre values used to reach the fit as cells; now every unit returns to the cell shown.
+    const int codes[] = {1, 2, 3, 5, 31, 43};
+    const float cells[] = {3.5f, 70, 120.25f, 0.75f};
+    for (const std::string& unit : kUnits)
+        for (int code : codes)
+            for (float x : cells) {
+                const float shown = units::toShown(x, static_cast<int16_t>(code), unit);
+                const std::optional<float> back = units::toCell(shown, static_cast<int16_t>(code), unit);
+                ASSERT_TRUE(back) << unit << " code " << code << " x " << x;
+                EXPECT_NEAR(*back, x, 2e-4 * std::abs(x) + 2e-4) << unit << " code " << code;
+            }
+    EXPECT_NEAR(*units::toCell(50, 5, units::kA), 2, 1e-6);
+    EXPECT_NEAR(*units::toCell(5e-3f, 5, units::kMicrometer), 2, 1e-6);
+    // A position typed in Q is the cell whose Q it is.
+    EXPECT_NEAR(*units::toCell(0.1f, 2, units::kInvA), 64 + std::asin(0.1 / g.pil) / g.ratioCellDist, 1e-3);
+    // A typed 0 stands for Q = 0: the beam centre, or no width.
+    EXPECT_FLOAT_EQ(*units::toCell(0, 1, units::kA), 64.5f);
+    EXPECT_EQ(*units::toCell(0, 5, units::kMicrometer), 0);
+}
+
+TEST_F(ResultUnits, UnconvertedCodesAndCurvesKeepTheirValueBothWays) {
+    const int kept[] = {0, 4, 6, 7, 9, 10, 12, 13, 29};
+    for (const std::string& unit : kUnits)
+        for (int code : kept) {
+            EXPECT_EQ(units::toShown(7.25f, static_cast<int16_t>(code), unit), 7.25f) << unit << code;
+            EXPECT_EQ(*units::toCell(7.25f, static_cast<int16_t>(code), unit), 7.25f) << unit << code;
+        }
+    // Curves show their parameters as fitted, and typed values go to the fit unchanged (not 1 / v).
+    g.idimf = 1;
+    for (const std::string& unit : kUnits)
+        for (int code : {1, 3, 5, 31}) {
+            EXPECT_EQ(units::toShown(50, static_cast<int16_t>(code), unit), 50) << unit << code;
+            EXPECT_EQ(*units::toCell(50, static_cast<int16_t>(code), unit), 50) << unit << code;
+            EXPECT_EQ(units::shownError(50, -0.5f, static_cast<int16_t>(code), unit), 0.5f);
+        }
+}
+
+TEST_F(ResultUnits, ValuesWithNoCellAreRefused) {
+    EXPECT_FALSE(units::toCell(2.0f, 1, units::kInvA)); // beyond 2 pi / wavelength
+    EXPECT_FALSE(units::toCell(1.0f, 2, units::kA));    // Q = 2 pi
+    EXPECT_FALSE(units::toCell(NAN, 5, units::kA));
+    EXPECT_FALSE(units::toCell(INFINITY, 10, units::kCell));
+    g.pil = 0;
+    EXPECT_FALSE(units::toCell(0.02f, 5, units::kInvA));
+}
+
+TEST_F(ResultUnits, ErrorsAreCarriedThroughTheConversionNotScaledByTheRelativeError) {
+    // Near the centre a relative error of the cell coordinate says nothing about the error of Q.
+    const float x = 64.6f, s = 0.5f;
+    EXPECT_NEAR(units::shownError(x, s, 1, units::kInvA), std::abs(q(x + s, 1) - q(x, 1)), 1e-7);
+    EXPECT_NEAR(units::shownError(x + 30, s, 2, units::kA),
+                std::abs(2 * kPi / q(x + s + 30, 2) - 2 * kPi / q(x + 30, 2)), 1e-2);
+    EXPECT_NEAR(units::shownError(2, 0.2f, 5, units::kMicrometer), (1 / 0.02 - 1 / 0.022) / 10000, 1e-7);
+    EXPECT_FLOAT_EQ(units::shownError(2, -0.2f, 10, units::kA), 0.2f);
+    EXPECT_FLOAT_EQ(units::shownError(2, 0.2f, 5, units::kCell), 0.2f);
+}
+
+TEST(ResultUnitsButton, TwoDimensionalDataCycleAllFourUnitsCurvesAlternate) {
+    std::string u = units::kCell;
+    const char* expected[] = {units::kInvA, units::kA, units::kMicrometer, units::kCell};
+    for (const char* e : expected) EXPECT_EQ(u = units::nextUnit(u, 2), e);
+    u = units::kInvA;
+    for (const char* e : {units::kA, units::kInvA, units::kA}) EXPECT_EQ(u = units::nextUnit(u, 1), e);
+    EXPECT_EQ(units::nextUnit(units::kMicrometer, 1), units::kInvA);
+    const std::pair<const char*, int> places[] = {
+        {units::kCell, 3}, {units::kInvA, 6}, {units::kA, 1}, {units::kMicrometer, 1}};
+    for (const auto& [unit, n] : places) EXPECT_EQ(units::firstPlaces(unit), n) << unit;
+}
+
+} // namespace
