@@ -273,6 +273,8 @@ int16_t FFit::FitOK_f() {
     writeFitContextFile();
     resolutionTables();
     buildTable(*this, *rows);
+    // The curvature in memory belongs to an earlier model or values: no errors until a fit ends well.
+    g.errorsUnavailable = 1;
     logTable();
     g.icod = 4;
     writeFitRecords();

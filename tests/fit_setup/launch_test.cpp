@@ -385,6 +385,17 @@ TEST_F(Launch, SingularFinalCurvatureMakesErrorsUnavailable) {
     EXPECT_EQ(forms::form<Form3>().Cfit.Caption(), "fit");
 }
 
+// A new set-up leaves the curvature of the previous fit in memory: its errors are unavailable until the
+// next fit ends well.
+TEST_F(Launch, NewSetUpHasNoErrorsUntilItsFit) {
+    smallMap();
+    model(0, {}, {{"10", "3", "30"}});
+    context("2_dim._XY", "0", "0.01");
+    g.errorsUnavailable = 0;
+    ASSERT_EQ(form().FitOK_f(), 0);
+    EXPECT_EQ(g.errorsUnavailable, 1);
+}
+
 // The test calculation needs the first function's first parameter, a row that exists whatever the model;
 // with several files the multiple-files choice comes first.
 TEST_F(Launch, TestCalculationChecksTheFirstFunctionParameter) {

@@ -1,0 +1,210 @@
+#include "results/error_estimates.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/logs.h"
+#include "app/numeric_text.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+
+namespace errest {
+
+bool invert(const std::vector<double>& a, int n, std::vector<double>& inverse) {
+    if (n <= 0) {
+        inverse.clear();
+        return true;
+    }
+    const int w = 2 * n;
+    std::vector<double> t(static_cast<std::size_t>(n) * w, 0.0);
+    auto at = [&](int r, int c) -> double& { return t[static_cast<std::size_t>(r) * w + c]; };
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) at(i, j) = a[static_cast<std::size_t>(i) * n + j];
+        at(i, n + i) = 1;
+    }
+    for (int k = 0; k < n; ++k) {
+        if (at(k, k) == 0) {
+            int r = k + 1;
+            while (r < n && at(r, k) == 0) ++r;
+            if (r == n) return false;
+            for (int c = k; c < w; ++c) {
+                const double leaving = static_cast<float>(at(k, c));
+                at(k, c) = at(r, c);
+                at(r, c) = leaving;
+            }
+        }
+        const double p = static_cast<float>(at(k, k));
+        if (p == 0 || !std::isfinite(p)) return false;
+        for (int c = k; c < w; ++c) at(k, c) /= p;
+        for (int j = 0; j < n; ++j) {
+            if (j == k || at(j, k) == 0) continue;
+            const double f = static_cast<float>(at(j, k) / at(k, k));
+            if (!std::isfinite(f)) return false;
+            for (int c = k; c < w; ++c) at(j, c) -= f * at(k, c);
+        }
+    }
+    std::vector<double> out(static_cast<std::size_t>(n) * n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double v = at(i, n + j);
+            if (!std::isfinite(v)) return false;
+            out[static_cast<std::size_t>(i) * n + j] = v;
+        }
+    inverse = std::move(out);
+    return true;
+}
+
+Figures figures(double d, double A, double C, double khi2, int dof) {
+    const double k = std::max(dof, 1);
+    const double da = d * k, aa = A * k;
+    const double root = std::sqrt(std::abs(da * da + 4 * aa));
+    Figures f{};
+    f.plus = (root - da) / (2 * aa);
+    f.minus = (root + da) / (2 * aa);
+    f.mean = (f.plus + f.minus) * 0.5;
+    f.standard = std::sqrt(std::abs(C * khi2 / k));
+    return f;
+}
+
+namespace {
+
+// FD2 of the value in single precision; "-" for what has no finite single-precision value.
+std::string num(double v, int16_t digits, int32_t places) {
+    const float f = static_cast<float>(v);
+    return std::isfinite(f) ? FD2(f, digits, places) : std::string("-");
+}
+
+} // namespace
+
+std::vector<std::string> reportLines() {
+    const int m = std::clamp<int>(g.m, 0, 43);
+    for (int p = 0; p <= 43; ++p) {
+        g.parError(p) = 0;
+        g.parErrorSet(p) = 0;
+    }
+    // Each diagonal element is tested on its own: a product of many small ones underflows to 0.
+    int zero = 0;
+    for (int i = 1; i <= m; ++i)
+        if (g.AMfull(i, i) == 0) zero = i;
+    if (zero > 0) return {"At least element " + plainText(zero) + " of the curvature matrix diagonal is 0"};
+
+    std::vector<std::string> out = {
+        timeStamp(),
+        " ",
+        "Results quality",
+        "errors ar defined as a parameter increase (decrease) which doubles the khi2",
+        "statistically this means that the true parameter is inside the +/-error limits in 68.3% of cases",
+        "error+ is the error on the up side of the parameter",
+        "error- is the error on the down side of the parameter",
+        "error is   (error+ + error-)/2",
+        "errorc is calculated from the covariance matrix",
+        "At the lowest khi2 all 1st derivatives should be small",
+        "When there are no correlation between parameters, the covariance matrix off-diagonal terms are "
+        "small",
+        "Correlations decrease error confidence",
+        " ",
+        "Linear equations solution",
+        "step = " + num(g.ecar - 1, 6, 3),
+        "khi2 = " + num(g.valKhi2, 6, 3),
+        "MSD  = " + num(g.MSD, 6, 3),
+        "variance = " + num(g.variance, 6, 3),
+        "Fit khi2 history :",
+    };
+    const int cycles = std::clamp<int>(g.lclast, 0, 100);
+    for (int c = 1; c <= cycles; ++c)
+        out.push_back("cycle " + plainText(c) + " khi2=" + num(g.khi2cyc(c), 6, 3) +
+                      " pre=" + num(g.precyc(c), 8, 5) + " ecar=" + num(g.ecarcyc(c), 8, 5) +
+                      " curv=" + num(g.curvcyc(c), 8, 3) + "  " + g.sStatCyc(c));
+    out.push_back(" ");
+    const bool inverted = g.invFail == 0 && g.nInv == m;
+    if (g.errorsUnavailable == 1) {
+        // The curvature belongs to an earlier fit or to none: no figure would be honest.
+        out.push_back("errors unavailable");
+    } else {
+        out.push_back("parameters  1st_der   error    error+    error-    errorc");
+        const int dof = std::max(1, static_cast<int>(g.khi2km) - m);
+        for (int i = 1; i <= m; ++i) {
+            const double d = g.der1(i);
+            const Figures f = figures(d, g.AMfull(i, i), g.covMatrix(i, i), g.valKhi2, dof);
+            out.push_back(plainText(i) + " " + num(g.parr(g.lpa(i)), 8, 5) + " " + num(d, 10, 7) + "  " +
+                          num(f.mean, 8, 5) + "  " + num(f.plus, 8, 5) + "  " + num(f.minus, 8, 5) + "  " +
+                          (inverted ? num(f.standard, 8, 5) : std::string("-")));
+            const int16_t p = g.lpa(i);
+            if (inverted && std::isfinite(f.standard) && p >= 0 && p <= 43) {
+                g.parError(p) = f.standard;
+                g.parErrorSet(p) = 1;
+            }
+        }
+    }
+    out.push_back(" ");
+    out.push_back("curvature matrix");
+    for (int i = 1; i <= m; ++i) {
+        std::string row;
+        for (int j = 1; j <= m; ++j) row += " " + num(g.AMfull(i, j), 10, 7);
+        out.push_back(row);
+    }
+    out.push_back(" ");
+    out.push_back("covariance matrix");
+    if (!inverted && m > 0) {
+        out.push_back("not available: the inversion failed");
+    } else {
+        for (int i = 1; i <= m; ++i) {
+            std::string row;
+            for (int j = 1; j <= m; ++j) row += " " + num(g.covMatrix(i, j), 10, 5);
+            out.push_back(row);
+        }
+    }
+    return out;
+}
+
+} // namespace errest
+
+int16_t Build_Matrix_b() {
+    g.nInv = static_cast<int16_t>(std::clamp<int>(g.m, 0, 43));
+    for (int i = 1; i <= g.nInv; ++i)
+        for (int j = 1; j <= g.nInv; ++j) g.curvCopy(i, j) = g.AMfull(i, j);
+    return 0;
+}
+
+int16_t Calculate_Inverse() {
+    g.invFail = 0;
+    const int n = g.nInv;
+    std::vector<double> a(static_cast<std::size_t>(n) * n), inverse;
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            a[static_cast<std::size_t>(i - 1) * n + j - 1] = g.curvCopy(i, j);
+            g.augMatrix(i, j) = g.curvCopy(i, j);
+            g.augMatrix(i, n + j) = i == j ? 1 : 0;
+        }
+    }
+    if (!errest::invert(a, n, inverse)) {
+        g.invFail = -1;
+        return 0;
+    }
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            const double v = inverse[static_cast<std::size_t>(i - 1) * n + j - 1];
+            g.covMatrix(i, j) = v;
+            g.augMatrix(i, n + j) = v;
+        }
+    return 0;
+}
+
+int16_t writeFinalMatrix() {
+    const std::vector<std::string> lines = errest::reportLines();
+    if (lines.size() == 1) writeLog(lines.front());
+    const std::string path = g.dirNameFull + "final_matrix.txt";
+    textio::TextWriter out;
+    bool written = textio::isWritablePath(path) && out.openOutput(path);
+    if (written) {
+        for (const std::string& line : lines) out.printLine(line);
+        written = out.close();
+    }
+    if (!written) {
+        forms::MsgBox("final_matrix.txt could not be written: " + path);
+        return 1;
+    }
+    return 0;
+}

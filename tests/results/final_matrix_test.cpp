@@ -1,0 +1,226 @@
+// The error estimates and the quality report: inversion, the four error figures, the zero-diagonal
+// report, a failed inversion that keeps the last covariance, and the report's exact lines.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/logs.h"
+#include "platform/forms/message_box.h"
+#include "results/error_estimates.h"
+#include "state/program_state.h"
+#include "support/hostile_files.h"
+#include "support/program_dir.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find("\r\n", from);
+        if (end == std::string::npos) {
+            out.push_back(text.substr(from) + "<no CRLF>");
+            break;
+        }
+        out.push_back(text.substr(from, end - from));
+        from = end + 2;
+    }
+    return out;
+}
+
+class FinalMatrix : public ProgramDirTest {
+protected:
+    // A fit of m free parameters (parameter numbers 1..m) with curvature `amfull` (row-major), over
+    // `points` points.
+    void fit(const std::vector<double>& amfull, int m, double khi2, int points) {
+        g.m = static_cast<int16_t>(m);
+        for (int i = 1; i <= m; ++i) {
+            g.lpa(i) = static_cast<int16_t>(i);
+            g.parr(i) = 10 * i;
+            g.der1(i) = 0;
+            for (int j = 1; j <= m; ++j) g.AMfull(i, j) = amfull[(i - 1) * m + j - 1];
+        }
+        g.valKhi2 = khi2;
+        g.khi2km = points;
+        g.errorsUnavailable = 0;
+    }
+    std::vector<std::string> run() {
+        Build_Matrix_b();
+        Calculate_Inverse();
+        EXPECT_EQ(writeFinalMatrix(), 0);
+        return lines(read("final_matrix.txt"));
+    }
+    static int find(const std::vector<std::string>& l, const std::string& text) {
+        for (std::size_t i = 0; i < l.size(); ++i)
+            if (l[i] == text) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+TEST_F(FinalMatrix, ReportLayoutWithOneParameter) {
+    fit({2}, 1, 1.5, 2);
+    g.ecar = 1.25;
+    g.MSD = 3.5f;
+    g.variance = 12.25f;
+    g.lclast = 2;
+    g.khi2cyc(1) = 4.5;
+    g.precyc(1) = 0.1;
+    g.ecarcyc(1) = 1.5;
+    g.curvcyc(1) = 0.25;
+    g.sStatCyc(1) = "better";
+    g.khi2cyc(2) = 1.5;
+    g.precyc(2) = 0.01;
+    g.ecarcyc(2) = 1.25;
+    g.curvcyc(2) = 1;
+    g.sStatCyc(2) = "end";
+    const std::vector<std::string> l = run();
+    const std::vector<std::string> expected = {
+        timeStamp(),
+        " ",
+        "Results quality",
+        "errors ar defined as a parameter increase (decrease) which doubles the khi2",
+        "statistically this means that the true parameter is inside the +/-error limits in 68.3% of cases",
+        "error+ is the error on the up side of the parameter",
+        "error- is the error on the down side of the parameter",
+        "error is   (error+ + error-)/2",
+        "errorc is calculated from the covariance matrix",
+        "At the lowest khi2 all 1st derivatives should be small",
+        "When there are no correlation between parameters, the covariance matrix off-diagonal terms are "
+        "small",
+        "Correlations decrease error confidence",
+        " ",
+        "Linear equations solution",
+        "step = 0.250",
+        "khi2 = 1.500",
+        "MSD  = 3.500",
+        "variance = 12.250",
+        "Fit khi2 history :",
+        "cycle 1 khi2=4.500 pre=0.10000 ecar=1.50000 curv=0.250  better",
+        "cycle 2 khi2=1.500 pre=0.01000 ecar=1.25000 curv=1.000  end",
+        " ",
+        "parameters  1st_der   error    error+    error-    errorc",
+        "1 10.00000 0.0000000  0.70711  0.70711  0.70711  0.86603",
+        " ",
+        "curvature matrix",
+        " 2.0000000",
+        " ",
+        "covariance matrix",
+        " 0.50000",
+    };
+    EXPECT_EQ(l, expected);
+    EXPECT_EQ(g.parErrorSet(1), 1);
+    EXPECT_NEAR(g.parError(1), std::sqrt(0.75), 1e-12);
+}
+
+// No free parameter: the whole report, with headers and no parameter or matrix line.
+TEST_F(FinalMatrix, NoFreeParameter) {
+    fit({}, 0, 1, 10);
+    g.lclast = 0;
+    const std::vector<std::string> l = run();
+    ASSERT_EQ(l.size(), 25u);
+    EXPECT_EQ(l[19], " ");
+    EXPECT_EQ(l[20], "parameters  1st_der   error    error+    error-    errorc");
+    EXPECT_EQ(l[22], "curvature matrix");
+    EXPECT_EQ(l[24], "covariance matrix");
+}
+
+// A zero diagonal element gives the one line naming the last zero; many tiny elements (whose product
+// underflows) are not zero and give the whole report.
+TEST_F(FinalMatrix, ZeroDiagonal) {
+    fit({0, 1, 1, 3}, 2, 1, 10);
+    EXPECT_EQ(run(), std::vector<std::string>{"At least element 1 of the curvature matrix diagonal is 0"});
+    EXPECT_EQ(g.parErrorSet(1), 0);
+    fit({0, 1, 1, 0}, 2, 1, 10);
+    EXPECT_EQ(run(), std::vector<std::string>{"At least element 2 of the curvature matrix diagonal is 0"});
+
+    std::vector<double> tiny(40 * 40, 0);
+    for (int i = 0; i < 40; ++i) tiny[i * 40 + i] = 1e-10;
+    fit(tiny, 40, 1, 1000);
+    const std::vector<std::string> l = run();
+    EXPECT_GT(l.size(), 40u);
+    EXPECT_EQ(g.parErrorSet(40), 1);
+}
+
+TEST_F(FinalMatrix, Inversion) {
+    std::vector<double> inv;
+    ASSERT_TRUE(errest::invert({0, 1, 1, 0}, 2, inv));
+    EXPECT_EQ(inv, (std::vector<double>{0, 1, 1, 0}));
+    ASSERT_TRUE(errest::invert({4, 2, 2, 3}, 2, inv));
+    const std::vector<double> expected = {0.375, -0.25, -0.25, 0.5};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(inv[i], expected[i], 1e-7);
+    // A zero pivot with nothing below it fails, with no exchange with a row above.
+    inv = {7};
+    EXPECT_FALSE(errest::invert({1, 2, 1, 2}, 2, inv));
+    EXPECT_FALSE(errest::invert({1, 0, 0, 0}, 2, inv));
+    EXPECT_FALSE(errest::invert({1e200, 0, 0, 1}, 2, inv)); // pivot beyond single precision
+    EXPECT_EQ(inv, std::vector<double>{7});
+}
+
+// Identical rows: the inversion fails, the covariance of the last success stays in memory but is not
+// reported; a regular matrix then replaces it.
+TEST_F(FinalMatrix, FailedInversionKeepsTheLastCovariance) {
+    fit({4, 2, 2, 3}, 2, 1, 3);
+    run();
+    ASSERT_EQ(g.invFail, 0);
+    const double kept = g.covMatrix(1, 2);
+    EXPECT_NEAR(kept, -0.25, 1e-7);
+
+    fit({1, 1, 1, 1}, 2, 1, 3);
+    const std::vector<std::string> l = run();
+    EXPECT_EQ(g.invFail, -1);
+    EXPECT_EQ(g.covMatrix(1, 2), kept);
+    EXPECT_EQ(l.back(), "not available: the inversion failed");
+    ASSERT_GE(find(l, "parameters  1st_der   error    error+    error-    errorc"), 0);
+    EXPECT_EQ(l[find(l, "parameters  1st_der   error    error+    error-    errorc") + 1].substr(0, 2), "1 ");
+    EXPECT_EQ(l[find(l, "parameters  1st_der   error    error+    error-    errorc") + 1].back(), '-');
+    EXPECT_EQ(g.parErrorSet(1), 0);
+
+    fit({2, 0, 0, 8}, 2, 1, 3);
+    run();
+    EXPECT_EQ(g.invFail, 0);
+    EXPECT_NEAR(g.covMatrix(2, 2), 0.125, 1e-7);
+    EXPECT_EQ(g.covMatrix(1, 2), 0);
+}
+
+// Large figures keep every integer digit; a stale curvature gives no figures.
+TEST_F(FinalMatrix, LargeValuesAndUnavailableErrors) {
+    fit({2.5e-10}, 1, 1.2e7, 2);
+    const std::vector<std::string> l = run();
+    EXPECT_EQ(l[15], "khi2 = 12000000");
+    EXPECT_EQ(l.back(), " 4000000000");
+
+    g.errorsUnavailable = 1;
+    const std::vector<std::string> u = run();
+    EXPECT_GE(find(u, "errors unavailable"), 0);
+    EXPECT_EQ(find(u, "parameters  1st_der   error    error+    error-    errorc"), -1);
+    EXPECT_EQ(g.parErrorSet(1), 0);
+}
+
+// The error figures: with more points than parameters the steps raise the absolute khi2 by 1 and the
+// covariance error is the standard one.
+TEST_F(FinalMatrix, FiguresScaleWithTheDegreesOfFreedom) {
+    const errest::Figures one = errest::figures(0, 2, 0.5, 1.5, 1);
+    EXPECT_NEAR(one.plus, std::sqrt(8.0) / 4, 1e-12);
+    EXPECT_NEAR(one.standard, std::sqrt(0.75), 1e-12);
+    const errest::Figures many = errest::figures(0.1, 2, 0.5, 1.5, 100);
+    EXPECT_NEAR(many.standard, std::sqrt(0.75 / 100), 1e-12);
+    // khi2_abs(x) = 100 * (0.1 x + 2 x^2) rises by 1 at +plus and -minus.
+    for (double x : {many.plus, -many.minus}) EXPECT_NEAR(100 * (0.1 * x + 2 * x * x), 1, 1e-9);
+    EXPECT_NEAR(many.mean, (many.plus + many.minus) / 2, 1e-15);
+}
+
+// A report that cannot be created: one message naming the path, the figures still set.
+TEST_F(FinalMatrix, ReportThatCannotBeWritten) {
+    makeHostile(path("final_matrix.txt"), Hostile::Directory);
+    fit({2}, 1, 1.5, 2);
+    Build_Matrix_b();
+    Calculate_Inverse();
+    EXPECT_EQ(writeFinalMatrix(), 1);
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_NE(forms::shownMessages()[0].find(path("final_matrix.txt")), std::string::npos);
+    EXPECT_EQ(g.parErrorSet(1), 1);
+}
+
+} // namespace
