@@ -23,22 +23,6 @@ constexpr int32_t kWhite = forms::RGB(255, 255, 255);
 constexpr int32_t kFunctionBlue = forms::RGB(116, 208, 241);
 constexpr int32_t kRed = forms::RGB(255, 0, 0);
 
-// A label of another window found by its name, so that a window's captions can be set before its
-// declaration names them; nothing when it has no such label.
-forms::Label* findLabel(forms::Container& in, const std::string& name) {
-    for (forms::Control* c : in.children()) {
-        if (c->Name() == name)
-            if (auto* l = dynamic_cast<forms::Label*>(c)) return l;
-        if (auto* inner = dynamic_cast<forms::Container*>(c))
-            if (forms::Label* l = findLabel(*inner, name)) return l;
-    }
-    return nullptr;
-}
-
-void setCaption(forms::Container& in, const std::string& name, const std::string& text) {
-    if (forms::Label* l = findLabel(in, name)) l->Caption(text);
-}
-
 } // namespace
 
 void FFit::Cbackground_Click() {
@@ -65,8 +49,7 @@ int16_t FFit::CBackground_f(int16_t first, int16_t last) {
         if (forms::serviceMode() == forms::ServiceMode::Interactive) forms::form<Form3>().Show();
         const float v = g.Iclick;
         TParValue[0].Text(generalSingle(v));
-        TParLL[0].Text(FD2(v / 3, 10, 2));
-        TParHL[0].Text(FD2(v * 3, 10, 2));
+        writeTypedBounds(0, v);
     }
     CParStatus[0].Text("fitted");
     return 0;
@@ -167,16 +150,13 @@ void FFit::CParStatus_Click(int index) {
         meaning = "Red colour means the parameter is linked";
     }
     if (!meaning.empty()) {
-        LPar[index].BackColor(colour);
-        TParValue[index].BackColor(colour);
-        TParLL[index].BackColor(colour);
-        TParHL[index].BackColor(colour);
+        colourRow(static_cast<int16_t>(index));
         if (text == "linked") {
             FlinkedForm& links = forms::form<FlinkedForm>();
             links.Show();
-            setCaption(links, "LlinkedPar1", "parameter(" + std::to_string(i) + ") = ");
-            setCaption(links, "LlinkedPar2", " * parameter(");
-            setCaption(links, "LlinkedPar3", ")  +  ");
+            links.LlinkedPar1.Caption("parameter(" + std::to_string(i) + ") = ");
+            links.LlinkedPar2.Caption(" * parameter(");
+            links.LlinkedPar3.Caption(")  +  ");
         }
         Lcolor_meaning.Caption(meaning);
         Lcolor_meaning.BackColor(colour);

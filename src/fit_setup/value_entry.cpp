@@ -94,8 +94,7 @@ int16_t FFit::TParValue_f(int16_t index) {
         }
     }
     g.parTypedLast = typed;
-    TParLL[index].Text(FD2(typed / 3, 10, 2));
-    TParHL[index].Text(FD2(typed * 3, 10, 2));
+    writeTypedBounds(index, typed);
     if (index == 0) {
         CInputFunc.Visible(true);
         CCnotC.Visible(true);
@@ -116,4 +115,9 @@ int16_t FFit::TParValue_f(int16_t index) {
         if (index > 3 && index < 8) g.multWeight(index - 2) = valText(t);
     }
     return 0;
+}
+
+void FFit::writeTypedBounds(int16_t r, float v) {
+    TParLL[r].Text(FD2(v / 3, 10, 2));
+    TParHL[r].Text(FD2(v * 3, 10, 2));
 }

@@ -96,7 +96,9 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
                 Replay in(history::fitBlockLines(before));
                 ASSERT_EQ(in.reader.item(), before.repeated ? "FIT_repeated" : "FIT");
                 ASSERT_EQ(replayFitRecord(in.reader, before.repeated), 0);
-                if (g.MP > 0) EXPECT_EQ(in.reader.item(), "FitTest"); // left for the replay
+                if (g.MP > 0) { // "FitTest" is left for the replay
+                    EXPECT_EQ(in.reader.item(), "FitTest");
+                }
             } else {
                 ASSERT_EQ(form().CInputPar_f(), 0);
                 EXPECT_EQ(g.istat, 0);
@@ -185,7 +187,9 @@ TEST_F(FitReadBack, ReplayedContextLinesOldAndShort) {
         g.fitReader = nullptr;
         g.iOldProcess = 0;
         EXPECT_EQ(forms::shownMessages().size(), c.message ? 1u : 0u) << c.line;
-        if (c.message) EXPECT_EQ(forms::shownMessages()[0], "Some data are missing in   " + c.line);
+        if (c.message) {
+            EXPECT_EQ(forms::shownMessages()[0], "Some data are missing in   " + c.line);
+        }
         EXPECT_EQ(g.sSymmetry, c.symmetry) << c.line;
         EXPECT_EQ(g.sCyclesNb, "10") << c.line;
         EXPECT_EQ(g.sTilt, c.tilt) << c.line;
