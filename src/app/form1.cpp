@@ -79,6 +79,7 @@ Form1::Form1() : forms::Form("Form1") {
     CfullRun_b.Width(2400);
     CfullRun_b.ToolTipText("When this switch is on users a help box will open before every major step.");
     CfullRun_b.onClick = [this] { CfullRun_b_Click(); };
+    TimerCapture.onTimer = [this] { TimerCapture_Timer(); };
     ExecOldProcess.Caption("Replay process");
     ExecOldProcess.Width(2400);
     ExecOldProcess.ToolTipText(

@@ -46,4 +46,6 @@ public:
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void CfullRun_b_Click();
     void FullSoft0_Click();
+    // Takes the picture of the workspace window that the capture button asked for (results/capture.cpp).
+    void TimerCapture_Timer();
 };

@@ -2,6 +2,7 @@
 // Variables of the fit results and the real-space sketch.
 
 #include <cstdint>
+#include <string>
 
 #include "state/arrays.h"
 
@@ -16,4 +17,21 @@ struct ResultsState {
     Array2<double> curvCopy{1, 43, 1, 43}, covMatrix{1, 43, 1, 43}, augMatrix{1, 43, 1, 86};
     Array1<double> parError{0, 43};
     Array1<int16_t> parErrorSet{0, 43};
+
+    // The results panel: the total khi2 as shown, the function names by block slot, and per parameter the
+    // end value as shown (converted and scaled), its exponent text and its relative error in cells.
+    std::string khi2Text;
+    Array1<std::string> resFuncName{0, 50};
+    Array1<float> shownEnd{0, 43};
+    Array1<std::string> shownExp{0, 43};
+    Array1<float> relErr{0, 43};
+
+    // Geometry of the results table, in twips inside the panel (fontheight lives with the graphics).
+    int16_t iheightrow = 0, ipitchrow = 0, itopfunc = 0, iwidthpar = 0, iwidthval = 0, ileftmask = 0,
+            iwidthmask = 0, ileftkhi2 = 0, ileftpar = 0, ileftstart = 0, ileftend = 0, ilefterr = 0,
+            icolshift = 0, ileftpar1 = 0, ileftstart1 = 0, ileftend1 = 0, ilefterr1 = 0, ileftpar2 = 0,
+            ileftstart2 = 0, ileftend2 = 0, ilefterr2 = 0, itopbck = 0, nrows1 = 0, nrows2 = 0, ilayout = 0;
+
+    // Captures: the name heading a results row, and the serial-run table's file name (no folder).
+    std::string seqFileName, seqResPath;
 };

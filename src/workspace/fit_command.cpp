@@ -94,3 +94,5 @@ void Form3::TimerFit_Timer() {
     g.istat = showFitTimer();
     forms::pause(100);
 }
+
+void Form3::LRFuncname_Click(int) {}

@@ -69,6 +69,17 @@ Form3::Form3() : forms::Form("Form3") {
     Real_space.Move(11000, 120, 3000, 3000);
     Real_space.Visible(false);
     Pct_RS.Move(50, 200, 2800, 2700);
+    Pct_RS.setScaleMode(forms::ScaleMode::Pixels);
+    CRS.Caption("scale");
+    CResultsUnit.Caption("cell unit");
+    for (int i : {0, 1}) {
+        LRstartVal[i].Caption("start value");
+        LRendVal[i].Caption("end value");
+        LRerrVal[i].Caption("error");
+    }
+    LRFuncname[0].Caption("function");
+    LRFuncname[0].Visible(false);
+    LRFuncCofactor[0].Visible(false);
     // The fit progress: yellow and framed, two lines high (the fit driver sets its width and text).
     // It stands over the results panel, clear of the file table and the graph (pixels, as the window).
     LFitTimer.BackColor(forms::RGB(255, 255, 0));
@@ -185,6 +196,12 @@ Form3::Form3() : forms::Form("Form3") {
     Cfit.onClick = [this] { Cfit_Click(); };
     CFit2.onClick = [this] { CFit2_Click(); };
     TimerFit.onTimer = [this] { TimerFit_Timer(); };
+    LRFuncname.onClick = [this](int index) { LRFuncname_Click(index); };
+    CResultsUnit.onClick = [this] { CResultsUnit_Click(); };
+    TRvaluei.onKeyPress = [this](int index, int& key) { TRvaluei_KeyPress(index, key); };
+    CRS.onClick = [this] { CRS_Click(); };
+    TscaleRS.onKeyPress = [this](int& key) { TscaleRS_KeyPress(key); };
+    Bimage.onClick = [this] { Bimage_Click(); };
 }
 
 void Form3::Form_Load() {

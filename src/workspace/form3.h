@@ -22,12 +22,27 @@ public:
     forms::Frame Real_space{&ModelDescriptor, "Real_space"};
     forms::PictureBox Pct_RS{&Real_space, "Pct_RS"};
     forms::Label LFitTimer{this, "LFitTimer"};
-    // Results table: one element per parameter row and per function slot, created when results show.
-    forms::ControlArray<forms::Label> LRpar{this, "LRpar", {0}};
-    forms::ControlArray<forms::TextBox> TRvaluei{this, "TRvaluei", {0}};
-    forms::ControlArray<forms::Label> LRvaluef{this, "LRvaluef", {0}};
-    forms::ControlArray<forms::Label> LRvaluer{this, "LRvaluer", {0}};
-    forms::ControlArray<forms::Label> LRFuncname{this, "LRFuncname", {0}};
+    // Results table, in twips inside the panel: the context list, the khi2 block, the column headers
+    // (element 1 for a second column set), and one element per parameter row and per function slot,
+    // created when results show.
+    forms::ControlArray<forms::Label> LMasktype{&ModelDescriptor, "LMasktype",
+                                                {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+    forms::ControlArray<forms::Label> Lkhi2{&ModelDescriptor, "Lkhi2", {0, 1, 2, 3, 4, 5, 6}};
+    forms::CommandButton CResultsUnit{&ModelDescriptor, "CResultsUnit"};
+    forms::ControlArray<forms::Label> LRstartVal{&ModelDescriptor, "LRstartVal", {0, 1}};
+    forms::ControlArray<forms::Label> LRendVal{&ModelDescriptor, "LRendVal", {0, 1}};
+    forms::ControlArray<forms::Label> LRerrVal{&ModelDescriptor, "LRerrVal", {0, 1}};
+    forms::ControlArray<forms::Label> LRpar{&ModelDescriptor, "LRpar", {0}};
+    forms::ControlArray<forms::TextBox> TRvaluei{&ModelDescriptor, "TRvaluei", {0}};
+    forms::ControlArray<forms::Label> LRvaluef{&ModelDescriptor, "LRvaluef", {0}};
+    forms::ControlArray<forms::Label> LRvaluer{&ModelDescriptor, "LRvaluer", {0}};
+    forms::ControlArray<forms::Label> LRFuncname{&ModelDescriptor, "LRFuncname", {0}};
+    forms::ControlArray<forms::Label> LRFuncCofactor{&ModelDescriptor, "LRFuncCofactor", {0}};
+    // The real-space sketch's controls, in pixels of its picture.
+    forms::CommandButton CRS{&Pct_RS, "CRS"};
+    forms::Label LscaleRS{&Pct_RS, "LscaleRS"};
+    forms::TextBox TscaleRS{&Pct_RS, "TscaleRS"};
+    forms::Label LRSscale{&Pct_RS, "LRSscale"};
 
     // The graph.
     forms::Frame Graph{this, "Graph"};
@@ -117,4 +132,26 @@ public:
     void Cfit_Click();
     void CFit2_Click();
     void TimerFit_Timer();
+    // A click on a function name of the results table: the catalogue on that model.
+    void LRFuncname_Click(int index);
+
+    // The results panel (results/fit_results.cpp).
+    int16_t Fitresults();
+    // Its table's geometry and run-time rows (results/results_layout.cpp).
+    int16_t FitresultsInit();
+    int16_t LoadFitresults();
+    int16_t LoadFitresults_f(int16_t k);
+    int16_t UnLoadFitresults();
+    // The unit button and the start-value edit (results/result_units.cpp).
+    void CResultsUnit_Click();
+    void TRvaluei_KeyPress(int index, int& key);
+    // The real-space sketch (results/real_space.cpp).
+    int16_t fitresultsRS();
+    void CRS_Click();
+    void TscaleRS_KeyPress(int& key);
+    int16_t RSmodeToggle();
+    // Captures of the window with a line of results (results/capture.cpp).
+    int16_t Bimage_f();
+    int16_t Bimage2_f();
+    void Bimage_Click();
 };
