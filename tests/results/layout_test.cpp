@@ -262,8 +262,9 @@ TEST_F(ResultsLayout, TwoFunctionsRepeatedOverTwoFilesTakeLinesOfTheirOwn) {
     show();
     expectOwnLines();
     EXPECT_EQ(placeOf(panel().LRFuncname[2]), std::make_pair(1, 1)); // no room below the first function
-    EXPECT_EQ(rowAt(9), std::make_pair(1, 2));                       // the second file's background
-    EXPECT_FALSE(panel().LRFuncname[3].Visible());                   // its label slot is not shown
+    EXPECT_EQ(panel().LRFuncname[2].Left(), 4000 + 3750);
+    EXPECT_EQ(rowAt(9), std::make_pair(1, 2));     // the second file's background
+    EXPECT_FALSE(panel().LRFuncname[3].Visible()); // its label slot is not shown
     EXPECT_EQ(placeOf(panel().LRFuncname[5]), std::make_pair(1, 3));
 }
 
