@@ -85,7 +85,12 @@ void unloadResultRow(int16_t r) {
 
 void unloadResultSlot(int16_t s) {
     if (s < g.LoadedFunc.lbound() || s > g.LoadedFunc.ubound()) return;
-    if (g.LoadedFunc(s) == 1 && forms::isLoaded<Form3>()) forms::form<Form3>().LRFuncname.Unload(s);
+    if (g.LoadedFunc(s) == 1 && forms::isLoaded<Form3>()) {
+        // The cofactor label goes with its function's name, or it stays on screen alone.
+        Form3& f = forms::form<Form3>();
+        f.LRFuncname.Unload(s);
+        f.LRFuncCofactor.Unload(s);
+    }
     g.LoadedFunc(s) = 0;
 }
 
