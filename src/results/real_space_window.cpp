@@ -1,6 +1,8 @@
 // The real-space sketch on the workspace.
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,7 +112,7 @@ void Form3::TscaleRS_KeyPress(int& key) {
     const std::string text = TscaleRS.Text();
     const std::string checked = checkNumText(text, g.nValidNum);
     const std::optional<double> v = g.badChar == "0" ? strictNumber(checked) : std::nullopt;
-    if (!v || !(std::abs(*v) <= 3.4e38)) {
+    if (!v || !(std::abs(*v) <= FLT_MAX)) {
         forms::MsgBox("You typed a non valid character");
         TscaleRS.Text(plainText(g.RSscale));
         return;
