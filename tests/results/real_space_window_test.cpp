@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fit_setup/fit_model_fixture.h"
+#include "platform/forms/message_box.h"
+#include "results/real_space.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kEnter = 13;
+
+// A background and a centred sphere (intensity, radius) of 2 cells on a detector whose cells are 0.01 A-1
+// apart: 2 pi / 0.02 = 314 A, 16 pixels at the scale 0.05.
+class RealSpaceWindow : public FitModelTest {
+protected:
+    void SetUp() override {
+        FitModelTest::SetUp();
+        g.pil = 2 * kPi / 6;
+        g.ratioCellDist = 0.01 / g.pil;
+        g.form3ratio = 1;
+        g.RSscale = 0.05f;
+        g.iRSmode = 1;
+        g.npbck = g.nptyp(0) = 1;
+        g.nfunc = 1;
+        g.nptyp(1) = 2;
+        g.iparcode(1, 1) = 10;
+        g.iparcode(1, 2) = 5;
+        g.MP = 3;
+        g.parr(1) = 1;
+        g.parr(2) = 1000;
+        g.parr(3) = 2;
+        w().LRFuncname.Load(1).Caption("sphere");
+        // The window loaded before the screen scale was known: its sizes at a scale of 1.
+        w().Real_space.Move(11000, 120, 3000, 3000);
+        w().Pct_RS.Move(50, 200, 2800, 2700);
+        forms::clearMessages();
+    }
+    Form3& w() { return forms::form<Form3>(); }
+    // Colour of surface pixel (x, y) as the picture shows it (the surface lies at (1, 1)).
+    QRgb pixel(int x, int y) { return w().Pct_RS.image().pixel(x + 1, y + 1) & 0xFFFFFF; }
+    // The centre of the sketched sphere on the surface.
+    std::pair<int, int> centre() {
+        realspace::SketchInput in = realspace::programSketchInput(
+            {"sphere"}, static_cast<int>(w().Pct_RS.Width()), static_cast<int>(w().Pct_RS.Height()));
+        const std::vector<realspace::Shape> s = realspace::sketchShapes(in);
+        EXPECT_EQ(s.size(), 1u);
+        return {(s[0].x1 + s[0].x2) / 2, (s[0].y1 + s[0].y2) / 2};
+    }
+};
+
+TEST_F(RealSpaceWindow, TheSphereIsDrawnAndAnEmptySketchClearsIt) {
+    const auto [x, y] = centre();
+    ASSERT_EQ(w().fitresultsRS(), 0);
+    EXPECT_TRUE(w().Real_space.Visible());
+    const QRgb blank = pixel(5, 170); // nothing is drawn there
+    EXPECT_EQ(pixel(x, y), qRgb(250, 60, 2) & 0xFFFFFF);
+    EXPECT_EQ(pixel(x + 10, y), pixel(x, y));
+    EXPECT_EQ(pixel(x + 20, y), blank);
+    EXPECT_EQ(w().TscaleRS.Text(), "0.05");
+    EXPECT_EQ(w().LRSscale.Caption(), " 10 nm");
+    EXPECT_EQ(w().CRS.Caption(), "shape");
+
+    // Without an intensity nothing is drawn: the earlier sphere used to stay on screen.
+    g.parr(2) = 0;
+    w().fitresultsRS();
+    EXPECT_EQ(pixel(x, y), blank);
+}
+
+// The sketch stands right of the widest error column, whichever rows exist.
+TEST_F(RealSpaceWindow, TheSketchStandsRightOfTheErrorColumn) {
+    w().LRvaluer[0].Move(100, 0, 500, 200);
+    w().LRvaluer.Load(2).Move(300, 400, 900, 200);
+    g.ipic = 1; // the row of MP - ipic - 1 does not exist
+    w().fitresultsRS();
+    EXPECT_EQ(w().Real_space.Left(), 1300);
+}
+
+TEST_F(RealSpaceWindow, TheViewButtonSwapsShapeAndDensity) {
+    w().fitresultsRS();
+    const auto [x, y] = centre();
+    w().CRS.onClick();
+    EXPECT_EQ(g.iRSmode, 2);
+    EXPECT_EQ(w().CRS.Caption(), "density");
+    // A bar now, 50 pixels high on the line 2700 / 18 = 150, right of the centre.
+    EXPECT_EQ(pixel(x - 5, y - 10), pixel(5, 170));
+    EXPECT_EQ(pixel(x - 5, 140), pixel(5, 170));
+    EXPECT_EQ(pixel(x + 5, 140), qRgb(250, 60, 2) & 0xFFFFFF);
+    EXPECT_EQ(pixel(x + 5, 90), pixel(5, 170));
+    w().CRS.onClick();
+    EXPECT_EQ(g.iRSmode, 1);
+    EXPECT_EQ(w().CRS.Caption(), "shape");
+    EXPECT_EQ(pixel(x - 5, y - 10), qRgb(250, 60, 2) & 0xFFFFFF);
+}
+
+TEST_F(RealSpaceWindow, OnlyEnterTakesTheScaleAndABadOneIsRefused) {
+    w().fitresultsRS();
+    int key = '1';
+    w().TscaleRS.Text("0.005");
+    w().TscaleRS.onKeyPress(key);
+    EXPECT_EQ(g.RSscale, 0.05f);
+
+    key = kEnter;
+    w().TscaleRS.onKeyPress(key);
+    EXPECT_EQ(g.RSscale, 0.005f);
+    EXPECT_EQ(w().LRSscale.Caption(), " 100 nm");
+
+    for (const char* bad : {"0.0x", "", "1-2"}) {
+        forms::clearMessages();
+        w().TscaleRS.Text(bad);
+        w().TscaleRS.onKeyPress(key);
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"You typed a non valid character"}) << bad;
+        EXPECT_EQ(w().TscaleRS.Text(), "0.005");
+        EXPECT_EQ(g.RSscale, 0.005f);
+    }
+}
+
+} // namespace
