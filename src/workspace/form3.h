@@ -142,10 +142,10 @@ public:
     int16_t LoadFitresults();
     int16_t LoadFitresults_f(int16_t k);
     int16_t UnLoadFitresults();
-    // The unit button and the start-value edit (results/result_units.cpp).
+    // The unit button and the start-value edit (results/units_window.cpp).
     void CResultsUnit_Click();
     void TRvaluei_KeyPress(int index, int& key);
-    // The real-space sketch (results/real_space.cpp).
+    // The real-space sketch (results/real_space_window.cpp).
     int16_t fitresultsRS();
     void CRS_Click();
     void TscaleRS_KeyPress(int& key);
