@@ -206,11 +206,13 @@ int16_t Form3::Bimage_f() {
     g.seqFileName = forms::isLoaded<FEnterData>() ? forms::form<FEnterData>().NData[0].Text() : std::string();
     const std::string path =
         g.CurrentDir + "tmp/" + capture::resultsFileName("results_", g.seqFileName, clockNow());
-    const bool ready = tmpFolderReady();
+    // A failure is told once the window is back, over it.
+    std::string problem = capture::prepareFolder(g.CurrentDir + "tmp");
+    const bool ready = problem.empty();
     if (ready) {
         const capture::ResultsLine line = capture::currentResults(g.seqFileName);
         if (!writeWhole(path, {capture::captureHeader(line), capture::captureLine(line)}))
-            forms::MsgBox("The results file " + path + " cannot be written");
+            problem = "The results file " + path + " cannot be written";
     }
     Frame2.Visible(false);
     Frame2.Enabled(false);
@@ -224,6 +226,7 @@ int16_t Form3::Bimage_f() {
     Frame2.Enabled(true);
     Frame2.Visible(true);
     Show();
+    if (!problem.empty()) forms::MsgBox(problem);
     return 0;
 }
 
