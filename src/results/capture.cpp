@@ -1,9 +1,273 @@
 // Captures of the workspace window with a line of results.
 
+#include "results/capture.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include <QImageWriter>
+
 #include "app/form1.h"
+#include "app/logs.h"
+#include "app/seq_steps.h"
+#include "app/serial_run.h"
+#include "input_classic/fenterdata.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "platform/forms/pause.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
 #include "workspace/form3.h"
 
-int16_t Form3::Bimage_f() { return 0; }
-int16_t Form3::Bimage2_f() { return 0; }
-void Form3::Bimage_Click() {}
-void Form1::TimerCapture_Timer() {}
+namespace capture {
+
+namespace {
+
+std::string twoDigits(int v) {
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
+
+// The latest stamped part, or the one of now while nothing has been stamped.
+std::string stamped(const std::string& part, int now) {
+    return part.empty() ? twoDigits(now) : part;
+}
+
+} // namespace
+
+std::string shortDataName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot + 1 < name.size()) name.erase(dot);
+    return name;
+}
+
+std::string safeFileName(const std::string& name) {
+    if (name.empty()) return "data";
+    std::string out = name;
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
+    }
+    return out;
+}
+
+std::string resultsFileName(const std::string& prefix, const std::string& dataName, const DateTime& now) {
+    return prefix + safeFileName(shortDataName(dataName)) + "_" + std::to_string(now.year) + "_" +
+           stamped(g.cMonth, now.month) + "_" + stamped(g.cDay, now.day) + "_" + stamped(g.cHour, now.hour) +
+           "_" + stamped(g.cMinute, now.minute) + ".txt";
+}
+
+std::string pictureName(const std::string& dataPath, const DateTime& now) {
+    return safeFileName(shortDataName(dataPath)) + "_" + twoDigits(now.day) + twoDigits(now.hour) +
+           twoDigits(now.minute) + twoDigits(now.second) + ".jpg";
+}
+
+std::string parameterText(double value) {
+    const double hundredths = value * 100;
+    if (!std::isfinite(hundredths)) return generalDouble(value);
+    // nearbyint under the default rounding mode sends halves to the even neighbour.
+    double rounded = std::nearbyint(hundredths) / 100;
+    if (rounded == 0) rounded = 0; // no "-0"
+    return generalDouble(rounded);
+}
+
+ResultsLine currentResults(const std::string& file) {
+    ResultsLine r;
+    r.file = file;
+    r.sumInt = g.SumInt;
+    r.sumMonit = g.SumMonit;
+    r.sumMaskMonit = g.SumMaskMonit;
+    r.khi2Text = g.khi2Text;
+    int p = 0; // parameters taken so far
+    auto take = [&](std::vector<double>& values) {
+        if (p + 1 <= g.parr.ubound()) values.push_back(g.parr(++p));
+    };
+    for (int j = 1; j <= g.npbck; ++j) take(r.background);
+    for (int k = 1; k <= g.nfunc && k <= g.nptyp.ubound(); ++k) {
+        ResultsFunction f;
+        if (k <= g.resFuncName.ubound()) f.name = g.resFuncName(k);
+        for (int q = 1; q <= g.nptyp(k); ++q) {
+            std::string name;
+            if (k <= g.iparcode.ubound(1) && q <= g.iparcode.ubound(2)) {
+                const int code = g.iparcode(k, q);
+                if (code >= g.sParName.lbound() && code <= g.sParName.ubound()) name = g.sParName(code);
+            }
+            f.parameterNames.push_back(name);
+            take(f.values);
+        }
+        r.functions.push_back(std::move(f));
+    }
+    return r;
+}
+
+namespace {
+
+std::string parameterNames(const ResultsFunction& f) {
+    std::string out;
+    for (const std::string& name : f.parameterNames) out += " " + name;
+    return out;
+}
+
+std::string values(const std::vector<double>& v) {
+    std::string out;
+    for (double x : v) out += " " + parameterText(x);
+    return out;
+}
+
+} // namespace
+
+std::string captureHeader(const ResultsLine& r) {
+    std::string out = std::string(" File   ") + "        Sum   " + " Sum/monit" + " SumMask/monit" +
+                      "   Khi2   " + " background" + "   function      ";
+    for (const ResultsFunction& f : r.functions) out += parameterNames(f);
+    return out;
+}
+
+std::string captureLine(const ResultsLine& r) {
+    std::string out = r.file + "  " + generalSingle(r.sumInt) + "  " + generalSingle(r.sumMonit) + "  " +
+                      generalSingle(r.sumMaskMonit) + "  " + r.khi2Text + "    " + values(r.background);
+    for (const ResultsFunction& f : r.functions) out += "       " + f.name + "     " + values(f.values);
+    return out;
+}
+
+std::string resultsTableHeader(const ResultsLine& r) {
+    std::string out = std::string(" File   ") + " Sum   " + " Sum/monit" + " " + " sumResMaskn" + " " +
+                      "   Khi2  " + " " + " background" + " " + "  function  ";
+    for (const ResultsFunction& f : r.functions) out += " " + f.name + parameterNames(f);
+    return out;
+}
+
+std::string resultsRow(const ResultsLine& r) {
+    std::string out = r.file + " " + generalSingle(r.sumInt) + " " + generalSingle(r.sumMonit) + " " +
+                      generalSingle(r.sumMaskMonit) + " " + r.khi2Text + " " + values(r.background);
+    for (const ResultsFunction& f : r.functions) out += " " + f.name + values(f.values);
+    return out;
+}
+
+std::string prepareFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (std::filesystem::is_directory(folder, ec)) return "";
+    return "The folder " + folder + " cannot be made: nothing was captured";
+}
+
+std::string saveWindowPicture(const QImage& picture, const std::string& path) {
+    const std::string failed = "The picture of the window cannot be written to " + path;
+    if (picture.isNull() || !textio::isWritablePath(path)) return failed;
+    QImageWriter writer(QString::fromStdString(path), "jpeg");
+    writer.setQuality(90);
+    if (writer.write(picture)) return "";
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return failed;
+}
+
+} // namespace capture
+
+namespace {
+
+// The program's folder of captures and results files, made when missing; false after the message.
+bool tmpFolderReady() {
+    const std::string message = capture::prepareFolder(g.CurrentDir + "tmp");
+    if (message.empty()) return true;
+    forms::MsgBox(message);
+    return false;
+}
+
+// Writes the file anew with the lines; a file that could not be written whole is removed.
+bool writeWhole(const std::string& path, std::initializer_list<std::string> lines) {
+    if (textio::isWritablePath(path) && textio::writeLines(path, lines)) return true;
+    std::error_code ec;
+    if (textio::isOrdinaryFile(path)) std::filesystem::remove(path, ec);
+    return false;
+}
+
+// The data file of the current step of a serial run, or the first one outside a run.
+std::string currentDataPath() {
+    const long slot = g.Nbc + (g.nseqrank > 0 ? g.nseqrank : 1);
+    return slot >= g.nc.lbound() && slot <= g.nc.ubound() ? g.nc(slot) : std::string();
+}
+
+// The picture of the workspace window under tmp/; false after the message.
+bool savePicture(const std::string& path) {
+    const std::string message = capture::saveWindowPicture(forms::form<Form3>().clientImage(), path);
+    if (message.empty()) return true;
+    forms::MsgBox(message);
+    return false;
+}
+
+} // namespace
+
+int16_t Form3::Bimage_f() {
+    Hide();
+    g.seqFileName = forms::isLoaded<FEnterData>() ? forms::form<FEnterData>().NData[0].Text() : std::string();
+    const std::string path =
+        g.CurrentDir + "tmp/" + capture::resultsFileName("results_", g.seqFileName, clockNow());
+    // A failure is told once the window is back, over it.
+    std::string problem = capture::prepareFolder(g.CurrentDir + "tmp");
+    const bool ready = problem.empty();
+    if (ready) {
+        const capture::ResultsLine line = capture::currentResults(g.seqFileName);
+        if (!writeWhole(path, {capture::captureHeader(line), capture::captureLine(line)}))
+            problem = "The results file " + path + " cannot be written";
+    }
+    Frame2.Visible(false);
+    Frame2.Enabled(false);
+    Show();
+    Hide();
+    // The picture is taken when the start panel's timer fires, with the window shown again.
+    if (ready) {
+        forms::form<Form1>().TimerCapture.Enabled(true);
+        logLine("In Bimage_f TimerCapture.enabled");
+    }
+    Frame2.Enabled(true);
+    Frame2.Visible(true);
+    Show();
+    if (!problem.empty()) forms::MsgBox(problem);
+    return 0;
+}
+
+int16_t Form3::Bimage2_f() {
+    Frame2.Visible(false);
+    Frame2.Enabled(false);
+    Show();
+    const DateTime now = clockNow();
+    const std::string dataPath = currentDataPath();
+    g.seqFileName = capture::shortDataName(dataPath);
+    const std::string picture = capture::pictureName(dataPath, now);
+    logLine("In Bimage2_f filenameshort=" + picture);
+    if (tmpFolderReady()) {
+        savePicture(g.CurrentDir + "tmp/" + picture);
+        forms::pause(100);
+        const std::string table = g.CurrentDir + "tmp/" + g.seqResPath;
+        const bool named = !g.seqResPath.empty() && g.seqResPath.find_first_of("/\\") == std::string::npos;
+        if (!named || !textio::isWritablePath(table) ||
+            !textio::appendLine(table, capture::resultsRow(capture::currentResults(g.seqFileName))))
+            forms::MsgBox("The results table " + table + " cannot be written");
+    }
+    Frame2.Enabled(true);
+    Frame2.Visible(true);
+    Show();
+    return 0;
+}
+
+void Form3::Bimage_Click() {
+    g.istat = Bimage_f();
+    if (g.nseqrank > 0 && g.lastSeqStep != seqstep::Capture) {
+        g.lastSeqStep = std::string(seqstep::Capture);
+        g.istat = storeSeqStep(g.lastSeqStep);
+    }
+}
+
+void Form1::TimerCapture_Timer() {
+    // One picture per click: off before anything can wait (the message box runs the event loop).
+    TimerCapture.Enabled(false);
+    const std::string picture = capture::pictureName(currentDataPath(), clockNow());
+    logLine("TimerCapture  filenameshort=" + picture);
+    const bool saved = tmpFolderReady() && savePicture(g.CurrentDir + "tmp/" + picture);
+    forms::pause(100);
+    if (saved && g.istepSeq == 0) forms::MsgBox("Image capture done ");
+}

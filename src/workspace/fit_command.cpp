@@ -5,6 +5,7 @@
 #include "app/logs.h"
 #include "fit/driver.h"
 #include "fit_setup/fit_form.h"
+#include "fit_setup/list_func.h"
 #include "graphics/graph_renderer.h"
 #include "masking/curves.h"
 #include "platform/forms/forms.h"
@@ -95,4 +96,17 @@ void Form3::TimerFit_Timer() {
     forms::pause(100);
 }
 
-void Form3::LRFuncname_Click(int) {}
+void Form3::LRFuncname_Click(int index) {
+    if (!LRFuncname.exists(index)) return;
+    ListFunc& catalogue = forms::form<ListFunc>();
+    const std::string& name = LRFuncname[index].Caption();
+    // The catalogue entry of the model shown; the label's own place when the name is not listed.
+    g.iFuncSel = static_cast<int16_t>(index + 1);
+    for (int i = 0; i <= 39 && !name.empty(); ++i)
+        if (catalogue.CFunc.exists(i) && catalogue.CFunc[i].Caption() == name)
+            g.iFuncSel = static_cast<int16_t>(i + 1);
+    if (catalogue.CFunc.exists(g.iFuncSel - 1))
+        catalogue.CFunc[g.iFuncSel - 1].BackColor(forms::RGB(255, 0, 0));
+    catalogue.Show();
+    g.istat = catalogue.Cfunc2_f();
+}

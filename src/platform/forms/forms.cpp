@@ -452,6 +452,10 @@ double Form::ScaleHeight() const {
     return height_ / (scaleMode_ == ScaleMode::Pixels ? twipsPerPixelY() : 1.0);
 }
 
+QImage Form::clientImage() const {
+    return widget_->grab().toImage();
+}
+
 void Form::applyGeometry() {
     if (!widget_) return;
     // A window's own place and size are in twips of the screen; the client area takes its whole size.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QRect>
 
 class QWidget;
@@ -181,6 +182,9 @@ public:
     // Client area in the window's scale.
     double ScaleWidth() const;
     double ScaleHeight() const;
+    // A picture of the client area as it is drawn now, shown or not (no screen pixels are read, so
+    // overlapping windows do not show and no display is needed).
+    QImage clientImage() const;
 
     bool KeyPreview() const { return keyPreview_; }
     void KeyPreview(bool v) { keyPreview_ = v; }

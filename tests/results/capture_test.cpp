@@ -1,0 +1,224 @@
+// Captures of the workspace window: the JPEG picture under tmp/, the capture button's results file, the
+// serial-run table's rows, and what happens when tmp/ cannot take them.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QImageReader>
+#include <QWidget>
+
+#include "app/form1.h"
+#include "input_classic/fenterdata.h"
+#include "platform/forms/message_box.h"
+#include "results/capture.h"
+#include "state/program_state.h"
+#include "support/hostile_files.h"
+#include "support/program_dir.h"
+#include "workspace/form3.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The test clock: 15 March 2018, 09:07:05.
+constexpr const char* kPicture = "run0042_15090705.jpg";
+
+const std::string kCaptureHeader =
+    " File           Sum    Sum/monit SumMask/monit   Khi2    background   function      "
+    " R1 R2 R3 S1 S2 S3 S4 S5";
+const std::string kCaptureLine =
+    "KQ12345.32  1234.5  0.25  0       1.235     1.5 0 -12.31       sphere      12.35 2 "
+    "0.12       gauss      100 0.38 300000 0 7";
+const std::string kTableHeader = " File    Sum    Sum/monit  sumResMaskn    Khi2    background   function  "
+                                 " sphere R1 R2 R3 gauss S1 S2 S3 S4 S5";
+const std::string kTableRow =
+    "run0042 1234.5 0.25 0      1.235  1.5 0 -12.31 sphere 12.35 2 0.12 gauss 100 0.38 300000 0 7";
+
+} // namespace
+
+TEST(CaptureNames, ShortSafeNames) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"C:\\data\\run0042.001", "run0042"},
+        {"/data/KQ12345", "KQ12345"}, // no dot: whole
+        {"/data/a.b.", "a.b."},       // trailing dot: whole
+        {"a:b*?.x", "a_b__"},         // characters a file name cannot hold
+        {"x\"<y>|z\t.dat", "x__y__z_"},
+        {"", "data"},
+        {"C:\\data\\.001", "data"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(capture::safeFileName(capture::shortDataName(c.path)), c.name) << c.path;
+    EXPECT_EQ(capture::shortDataName("C:\\data\\run0042.001"), "run0042");
+    EXPECT_EQ(capture::pictureName("C:\\data\\run0042.001", DateTime{2026, 12, 7, 9, 5, 3}),
+              "run0042_07090503.jpg");
+}
+
+TEST(CaptureNames, ParameterValuesToTwoDecimals) {
+    const struct {
+        double v;
+        const char* text;
+    } cases[] = {{12.3456, "12.35"}, {0.004, "0"}, {-0.004, "0"},       {0.125, "0.12"},
+                 {0.375, "0.38"},    {1.5, "1.5"}, {-12.314, "-12.31"}, {3e5, "300000"}};
+    for (const auto& c : cases) EXPECT_EQ(capture::parameterText(c.v), c.text) << c.v;
+}
+
+class Capture : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        forms::form<FEnterData>().NData[0].Text("KQ12345.32");
+        forms::form<Form3>();
+        forms::clearMessages();
+        g.idebug = 0;
+        g.Nbc = 3;
+        g.nc(4) = "C:\\data\\run0042.001";
+        g.nc(5) = "C:\\data\\run0043.001";
+        g.nseqrank = 0;
+        g.istepSeq = 0;
+        // The latest stamp of the debug log: a minute before the clock.
+        g.cMonth = "03";
+        g.cDay = "15";
+        g.cHour = "09";
+        g.cMinute = "06";
+        // Three background parameters, a sphere of 3 parameters and a gauss of 5.
+        g.SumInt = 1234.5f;
+        g.SumMonit = 0.25f;
+        g.SumMaskMonit = 0;
+        g.khi2Text = "     1.235";
+        g.npbck = 3;
+        g.nfunc = 2;
+        g.nptyp(1) = 3;
+        g.nptyp(2) = 5;
+        g.resFuncName(1) = "sphere";
+        g.resFuncName(2) = "gauss";
+        const char* names[] = {"R1", "R2", "R3", "S1", "S2", "S3", "S4", "S5"};
+        for (int i = 0; i < 8; ++i) {
+            g.sParName(30 + i) = names[i];
+            g.iparcode(i < 3 ? 1 : 2, i < 3 ? i + 1 : i - 2) = static_cast<int16_t>(30 + i);
+        }
+        const double values[] = {1.5, 0.004, -12.314, 12.3456, 2, 0.125, 100, 0.375, 3e5, -0.004, 7};
+        for (int i = 0; i < 11; ++i) g.parr(i + 1) = values[i];
+    }
+    static Form3& workspace() { return forms::form<Form3>(); }
+    static forms::Timer& timer() { return forms::form<Form1>().TimerCapture; }
+    const std::string resultsFile = "tmp/results_KQ12345_2018_03_15_09_06.txt";
+    std::vector<std::string> messages() const { return forms::shownMessages(); }
+};
+
+// The capture button writes its two lines at once and asks the start panel's timer for the picture; the
+// tick saves a real JPEG of the window's client area, says so, and switches the timer off.
+TEST_F(Capture, ButtonWritesTheResultsAndTheTimerTakesAJpeg) {
+    fs::remove_all(path("tmp")); // made when missing
+    EXPECT_EQ(workspace().Bimage_f(), 0);
+    EXPECT_EQ(read(resultsFile), kCaptureHeader + "\r\n" + kCaptureLine + "\r\n");
+    EXPECT_EQ(g.seqFileName, "KQ12345.32");
+    EXPECT_TRUE(workspace().Visible());
+    EXPECT_TRUE(workspace().Frame2.Visible());
+    EXPECT_TRUE(workspace().Frame2.Enabled());
+    ASSERT_TRUE(timer().Enabled());
+    EXPECT_TRUE(messages().empty());
+
+    forms::form<Form1>().TimerCapture_Timer();
+    EXPECT_FALSE(timer().Enabled());
+    EXPECT_EQ(messages(), std::vector<std::string>{"Image capture done "});
+    QImageReader reader(QString::fromStdString(path(std::string("tmp/") + kPicture)));
+    EXPECT_EQ(reader.format(), "jpeg");
+    const QImage picture = reader.read();
+    ASSERT_FALSE(picture.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(picture.size(), workspace().widget()->size());
+    EXPECT_GT(picture.width(), 100);
+
+    // During a serial run, once a step is recorded, the picture is taken without the message.
+    forms::clearMessages();
+    g.istepSeq = 2;
+    g.nseqrank = 2;
+    workspace().Bimage_f();
+    forms::form<Form1>().TimerCapture_Timer();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(fs::is_regular_file(path("tmp/run0043_15090705.jpg")));
+}
+
+// The results file is named after the data file's short name with what a file name cannot hold
+// replaced; the line itself keeps the box's text.
+TEST_F(Capture, ResultsFileNamedFromTheShortName) {
+    forms::form<FEnterData>().NData[0].Text("C:\\d\\a:b*?.x");
+    workspace().Bimage_f();
+    const std::string text = read("tmp/results_a_b___2018_03_15_09_06.txt");
+    const std::size_t eol = text.find("\r\n");
+    EXPECT_EQ(text.substr(0, eol), kCaptureHeader);
+    EXPECT_EQ(text.substr(eol + 2).rfind("C:\\d\\a:b*?.x  1234.5  ", 0), 0u);
+}
+
+// A tmp that is a plain file, or a results file or picture name taken by something that is not a
+// file: one message naming the path, nothing half-written, what was there kept.
+TEST_F(Capture, UnwritablePlacesAreReported) {
+    fs::remove_all(path("tmp"));
+    write("tmp", "a file");
+    workspace().Bimage_f();
+    const std::string noFolder = "The folder " + path("tmp") + " cannot be made: nothing was captured";
+    EXPECT_EQ(messages(), std::vector<std::string>{noFolder});
+    EXPECT_FALSE(timer().Enabled());
+    EXPECT_TRUE(workspace().Visible());
+    forms::clearMessages();
+    forms::form<Form1>().TimerCapture_Timer();
+    EXPECT_EQ(messages(), std::vector<std::string>{noFolder});
+    forms::clearMessages();
+    g.seqResPath = "Results_x.txt";
+    workspace().Bimage2_f();
+    EXPECT_EQ(messages(), std::vector<std::string>{noFolder});
+    EXPECT_EQ(read("tmp"), "a file");
+
+    fs::remove(path("tmp"));
+    fs::create_directory(path("tmp"));
+    for (const HostileCase& h : hostileKinds()) {
+        SCOPED_TRACE(h.name);
+        forms::clearMessages();
+        makeHostile(path(resultsFile), h.kind);
+        makeHostile(path(std::string("tmp/") + kPicture), h.kind);
+        workspace().Bimage_f();
+        forms::form<Form1>().TimerCapture_Timer();
+        EXPECT_EQ(messages(),
+                  (std::vector<std::string>{"The results file " + path(resultsFile) + " cannot be written",
+                                            "The picture of the window cannot be written to " + path("tmp/") +
+                                                kPicture}));
+        EXPECT_FALSE(fs::is_regular_file(path(resultsFile)));
+        removeHostile(path(resultsFile));
+        removeHostile(path(std::string("tmp/") + kPicture));
+    }
+}
+
+// The serial run's capture takes the picture at once and adds the file's row to the table whose header
+// the run wrote: one layout for both.
+TEST_F(Capture, SerialRunAppendsOneRow) {
+    g.nseqrank = 1;
+    g.seqResPath = "Results_KQ12345_2018_03_15_09_06.txt";
+    const capture::ResultsLine line = capture::currentResults("run0042");
+    EXPECT_EQ(capture::resultsTableHeader(line), kTableHeader);
+    write("tmp/" + g.seqResPath, kTableHeader + "\r\n");
+    EXPECT_EQ(workspace().Bimage2_f(), 0);
+    EXPECT_EQ(read("tmp/" + g.seqResPath), kTableHeader + "\r\n" + kTableRow + "\r\n");
+    EXPECT_EQ(g.seqFileName, "run0042");
+    EXPECT_EQ(QImageReader(QString::fromStdString(path(std::string("tmp/") + kPicture))).format(), "jpeg");
+    EXPECT_TRUE(workspace().Frame2.Visible());
+    EXPECT_TRUE(messages().empty());
+}
+
+// The button's step is recorded once in a row, and only while a serial run is prepared.
+TEST_F(Capture, ButtonRecordsItsStepOnce) {
+    workspace().Bimage.onClick();
+    EXPECT_EQ(g.nSeqSteps, 0);
+    g.nseqrank = 1;
+    g.lastSeqStep = "Filter";
+    workspace().Bimage.onClick();
+    workspace().Bimage.onClick();
+    EXPECT_EQ(g.nSeqSteps, 1);
+    EXPECT_EQ(g.SeqSteps(1), "Capture");
+    EXPECT_EQ(g.lastSeqStep, "Capture");
+    EXPECT_EQ(read("datv/store_seq.txt"), "Capture\r\n");
+}
