@@ -94,7 +94,8 @@ std::vector<std::string> contextItems() {
     if (!g.symText.empty() && g.symText != "none") items.push_back("symmetry: " + g.symText);
     if (g.nnormt == 1) items.push_back("cell by cell calibration");
     if (g.nnormt == 2) items.push_back("line column calibration");
-    if (g.ismooth == 1) items.push_back(g.tsmooth != 0 ? "smoothing < " + plainText(g.tsmooth) : "no smoothing");
+    if (g.ismooth == 1)
+        items.push_back(g.tsmooth != 0 ? "smoothing < " + plainText(g.tsmooth) : "no smoothing");
     if (g.qext == "ON") items.push_back("Q extension ON");
     if (g.subpix == "ON") items.push_back("sub-pixels ON");
     if (g.sRobustFit == "Huber" || g.sRobustFit == "bisquare") items.push_back("Robust fit " + g.sRobustFit);
@@ -138,7 +139,8 @@ int16_t Form3::Fitresults() {
         const int used = std::min<int>(static_cast<int>(items.size()), kContextLabels);
         for (int i = 0; i < used && LMasktype.exists(i); ++i) {
             forms::Label& l = LMasktype[i];
-            if (i > 0) l.Move(first.Left(), LMasktype[i - 1].Top() + g.ipitchrow, first.Width(), first.Height());
+            if (i > 0)
+                l.Move(first.Left(), LMasktype[i - 1].Top() + g.ipitchrow, first.Width(), first.Height());
             l.Caption(items[static_cast<size_t>(i)]);
             l.FontName("Arial");
             l.FontSize(fonth);
@@ -159,7 +161,9 @@ int16_t Form3::Fitresults() {
             Lkhi2[2].Caption("eval: " + status);
             last = 2;
         }
-        const auto sum = [](double a, double b) { return static_cast<float>(static_cast<float>(a) + static_cast<float>(b)); };
+        const auto sum = [](double a, double b) {
+            return static_cast<float>(static_cast<float>(a) + static_cast<float>(b));
+        };
         g.khi2Text = rtext::khi2Field(sum(g.agopm, g.agopp));
         Lkhi2[3].Caption("                 khi2        R%");
         Lkhi2[4].Caption("Total  " + g.khi2Text + " " + rtext::ratioField(sum(g.Ragopm, g.Ragopp)));
@@ -185,15 +189,16 @@ int16_t Form3::Fitresults() {
         tableBuilt = true;
         const std::string unit = g.ResultsUnit;
         const int rows = std::min<int>(g.MP, kMaxRows);
-        const auto setRow = [&](int k, const std::string& name, const std::string& start, const std::string& end) {
+        const auto setRow = [&](int k, const std::string& name, const std::string& start,
+                                const std::string& end) {
             if (LRpar.exists(k)) LRpar[k].Caption(name);
             if (TRvaluei.exists(k)) TRvaluei[k].Text(start);
             if (LRvaluef.exists(k)) LRvaluef[k].Caption(end);
             if (LRvaluer.exists(k)) LRvaluer[k].Caption(" ");
             logLine("parameter " + plainText(k + 1) + "  " + name + "  " + start + "  " + end + "  " + " ");
         };
-        logLine("parameters b) in Fitresults   npicsa=" + plainText(g.npicsa) + " npicsb=" + plainText(g.npicsb) +
-                " iparm=" + plainText(g.iparm));
+        logLine("parameters b) in Fitresults   npicsa=" + plainText(g.npicsa) +
+                " npicsb=" + plainText(g.npicsb) + " iparm=" + plainText(g.iparm));
         const int blocks = g.iparm == 1 ? std::max<int>(g.ndlu, 1) : 1;
         int k = -1, kpics = -1;
         for (int b = 1; b <= blocks && k + 1 < rows; ++b) {
@@ -230,7 +235,8 @@ int16_t Form3::Fitresults() {
                         e = units::toShown(e, code, unit);
                         places = units::firstPlaces(unit);
                     }
-                    const rtext::Scaled sc = j == 1 ? rtext::scaleFirst(s, e, places) : rtext::scaleOther(s, e);
+                    const rtext::Scaled sc =
+                        j == 1 ? rtext::scaleFirst(s, e, places) : rtext::scaleOther(s, e);
                     setRow(k, fit ? captionOf(fit->LPar, k) : "", sc.start, sc.end);
                     g.shownEnd(p) = sc.shownEnd;
                     g.shownExp(p) = sc.exponent;
@@ -247,7 +253,8 @@ int16_t Form3::Fitresults() {
         for (int p = std::max(firstExtra, 1); p <= rows; ++p) {
             if (p <= k + 1) continue; // a row the blocks filled
             const int kk = p - 1;
-            const std::string start = plainText(rounded(g.parr0(p), 2)), end = plainText(rounded(g.parr(p), 2));
+            const std::string start = plainText(rounded(g.parr0(p), 2)),
+                              end = plainText(rounded(g.parr(p), 2));
             if (TRvaluei.exists(kk)) TRvaluei[kk].Text(start);
             if (LRvaluef.exists(kk)) LRvaluef[kk].Caption(end);
             if (LRvaluer.exists(kk)) LRvaluer[kk].Caption(" ");
@@ -278,7 +285,8 @@ int16_t Form3::Fitresults() {
             }
             if (LRFuncCofactor.exists(s)) LRFuncCofactor[s].FontSize(fonth);
         }
-        logValues("parameters b) in Fitresults  imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) + "  ");
+        logValues("parameters b) in Fitresults  imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) +
+                  "  ");
     }
 
     // Error estimates and the report, then the error column.
@@ -299,8 +307,10 @@ int16_t Form3::Fitresults() {
             const int16_t code = scale.code[static_cast<size_t>(p)];
             double error = g.parError(p);
             if (g.idimf == 2 && code > 0 && units::convertsCode(code))
-                error = units::shownError(static_cast<float>(g.parr(p)), static_cast<float>(error), code, unit);
-            text = FD2(static_cast<float>(error * scale.factor[static_cast<size_t>(p)]), 10, 3) + g.shownExp(p);
+                error =
+                    units::shownError(static_cast<float>(g.parr(p)), static_cast<float>(error), code, unit);
+            text =
+                FD2(static_cast<float>(error * scale.factor[static_cast<size_t>(p)]), 10, 3) + g.shownExp(p);
         }
         LRvaluer[p - 1].Caption(text);
     }

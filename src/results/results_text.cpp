@@ -40,8 +40,8 @@ Scaled plain(float start, float end, int16_t digits, int16_t places) {
 
 Scaled withExponent(double s, double e, double factor, int n, int16_t places) {
     const std::string exponent = "E" + std::to_string(n);
-    return {FD2(static_cast<float>(s), 4, places) + exponent, FD2(static_cast<float>(e), 4, places) + exponent,
-            exponent, static_cast<float>(e), factor};
+    return {FD2(static_cast<float>(s), 4, places) + exponent,
+            FD2(static_cast<float>(e), 4, places) + exponent, exponent, static_cast<float>(e), factor};
 }
 
 } // namespace
@@ -91,7 +91,8 @@ Feedback feedback(double value, bool first) {
     const int32_t places = first && std::fabs(value) < 1 ? 7 : 3;
     const auto v = static_cast<float>(value);
     const float third = static_cast<float>(value / 3), triple = static_cast<float>(3 * value);
-    return {FD2(v, 10, places), FD2(std::min(third, triple), 10, places), FD2(std::max(third, triple), 10, places)};
+    return {FD2(v, 10, places), FD2(std::min(third, triple), 10, places),
+            FD2(std::max(third, triple), 10, places)};
 }
 
 } // namespace rtext

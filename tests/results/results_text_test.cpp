@@ -28,7 +28,8 @@ TEST(ResultsText, FunctionValuesAreScaledByThousandsWithTheirExponent) {
         {false, 0.5f, -0.005f, "0.500", "-0.005", "", -0.005f},  // a negative value is not small
     };
     for (const ScaleCase& c : cases) {
-        const rtext::Scaled s = c.first ? rtext::scaleFirst(c.start, c.end, 3) : rtext::scaleOther(c.start, c.end);
+        const rtext::Scaled s =
+            c.first ? rtext::scaleFirst(c.start, c.end, 3) : rtext::scaleOther(c.start, c.end);
         EXPECT_EQ(s.start, c.startText) << c.start;
         EXPECT_EQ(s.end, c.endText) << c.end;
         EXPECT_EQ(s.exponent, c.exponent) << c.start;
