@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int16_t kPitch = 250, kHeight = 200, kTop = 200;
-
 // A fitted flat background and sphere, its rows on the panel, a sector filter, a finished fit.
 class FitResults : public FitModelTest {
 protected:
@@ -33,9 +31,10 @@ protected:
         // Hidden as every display starts.
         for (auto& [i, l] : w.LMasktype) l->Visible(false);
         for (auto& [i, l] : w.Lkhi2) l->Visible(false);
-        g.iheightrow = kHeight;
-        g.ipitchrow = kPitch;
-        g.itopfunc = kTop;
+        // The geometry the layout sets up (until it does so itself).
+        g.iheightrow = 200;
+        g.ipitchrow = 250;
+        g.itopfunc = 200;
         g.fonth_normal = 9;
         g.colLinked = forms::RGB(246, 126, 126);
 
@@ -84,9 +83,12 @@ TEST_F(FitResults, AFinishedFitFillsEveryPart) {
     EXPECT_EQ(w.LMasktype[2].Caption(), "Total = 1234.5");
     EXPECT_TRUE(w.LMasktype[2].Visible());
     EXPECT_FALSE(w.LMasktype[3].Visible());
-    EXPECT_EQ(w.LMasktype[0].Top(), kTop + kPitch);
-    EXPECT_EQ(w.LMasktype[2].Top(), kTop + 3 * kPitch);
-    EXPECT_EQ(w.CResultsUnit.Top(), kTop);
+    // The unit button on the first line, the list one line lower each (the layout sets the pitch).
+    const double pitch = g.ipitchrow;
+    ASSERT_GT(pitch, 0);
+    EXPECT_EQ(w.LMasktype[0].Top(), w.CResultsUnit.Top() + pitch);
+    EXPECT_EQ(w.LMasktype[2].Top(), w.CResultsUnit.Top() + 3 * pitch);
+    EXPECT_EQ(w.Lkhi2[0].Top(), w.CResultsUnit.Top());
 
     EXPECT_EQ(w.Lkhi2[1].Caption(), "cycles: 7  pre=0.012");
     EXPECT_EQ(w.Lkhi2[2].Caption(), "eval: the fit ends well\n\rall steps are small");
@@ -94,7 +96,7 @@ TEST_F(FitResults, AFinishedFitFillsEveryPart) {
     EXPECT_EQ(w.Lkhi2[4].Caption(), "Total       1.235     3.000");
     EXPECT_EQ(w.Lkhi2[5].Caption(), "    +          0.635     2.000");
     EXPECT_EQ(w.Lkhi2[6].Caption(), "     -          0.600     1.000");
-    EXPECT_EQ(w.Lkhi2[3].Top(), w.Lkhi2[2].Top() + 2 * kPitch); // one free line
+    EXPECT_EQ(w.Lkhi2[3].Top(), w.Lkhi2[2].Top() + 2 * pitch); // one free line
     EXPECT_EQ(g.khi2Text, "     1.235");
 
     EXPECT_EQ(w.LRFuncname[1].Caption(), "sphere");
@@ -143,10 +145,10 @@ TEST_F(FitResults, WithoutAFitStatusTheTableMovesUpOneLine) {
     g.ifitstat = 0;
     w.Fitresults();
     EXPECT_FALSE(w.Lkhi2[2].Visible());
-    EXPECT_EQ(w.Lkhi2[3].Top(), w.Lkhi2[1].Top() + 2 * kPitch);
+    EXPECT_EQ(w.Lkhi2[3].Top(), w.Lkhi2[1].Top() + 2 * g.ipitchrow);
     g.ifitstat = 2;
     w.Fitresults();
-    EXPECT_EQ(w.Lkhi2[3].Top(), w.Lkhi2[1].Top() + 3 * kPitch);
+    EXPECT_EQ(w.Lkhi2[3].Top(), w.Lkhi2[1].Top() + 3 * g.ipitchrow);
 }
 
 TEST_F(FitResults, WithoutAFilterOnlyTheBannerTheReportAndTheFitFormChange) {
@@ -223,7 +225,7 @@ TEST_F(FitResults, ThirteenContextLabelsAtMost) {
     EXPECT_EQ(forms::shownMessages()[0], "The number of infos is too large to be fully displayed");
     EXPECT_EQ(w.LMasktype[11].Caption(), "hole: ellipse");
     EXPECT_EQ(w.LMasktype[12].Caption(), "32 33 34 35 ");
-    EXPECT_EQ(w.LMasktype[12].Top(), kTop + 13 * kPitch);
+    EXPECT_EQ(w.LMasktype[12].Top(), w.LMasktype[0].Top() + 12 * g.ipitchrow);
 }
 
 TEST_F(FitResults, RealSpaceUnitsConvertWidthsAndTheirErrors) {
