@@ -432,10 +432,11 @@ int32_t DRAWGRAPH() {
     axisPass(4, g.ymin, g.ymax, 2);
     box.Refresh();
 
-    // From the filter stage on, the results panel (Fitresults) is refreshed here too, once it exists.
+    // From the filter stage on, the results panel is refreshed with every redraw.
     if (g.icod >= 3) {
         form.Cfit.Visible(true);
         form.CFit2.Visible(true);
+        form.Fitresults();
     } else if (g.idimf == 1 && g.icod == 1) {
         form.Cfit.Visible(true);
         form.CFit2.Visible(true);

@@ -284,6 +284,12 @@ int16_t applyHoleLine(const std::string& line, bool go) {
 
 } // namespace
 
+std::string holeShapeName(int16_t code) {
+    for (const Shape& s : kShapes)
+        if (s.code == code) return s.text;
+    return "";
+}
+
 FHole::FHole() : forms::Form("FHole") {
     Caption("Form2");
     // Low on the left, over the graph: the map stays free for the points clicked on it.

@@ -86,3 +86,5 @@ int16_t replayHoleRecord(const std::string& line);
 int16_t holeGo();
 // The workspace's "hole" and the filter window's "Hole" buttons.
 void openHoleWindow();
+// The name the hole window's shape list gives the shape code of a hole; "" for a code it does not list.
+std::string holeShapeName(int16_t code);

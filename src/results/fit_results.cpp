@@ -1,5 +1,335 @@
-// The results panel.
+// The results panel: banner, context list, khi2 block, parameter table with errors, and the end values
+// sent back to the fit form as the next start values.
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/logs.h"
+#include "app/numeric_text.h"
+#include "fit_setup/fit_form.h"
+#include "masking/fhole.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "results/error_estimates.h"
+#include "results/result_units.h"
+#include "results/results_text.h"
+#include "state/program_state.h"
 #include "workspace/form3.h"
 
-int16_t Form3::Fitresults() { return 0; }
+namespace {
+
+constexpr int kContextLabels = 13;
+constexpr int kMaxRows = 43;
+constexpr int32_t kFunctionColour = forms::RGB(38, 196, 236);
+
+// Sets element i of a row array without its handlers: the fit form's boxes record and check what is
+// typed into them, and the panel's texts are no typing.
+template <class Array, class Set> void quietly(Array& a, int i, Set set) {
+    if (!a.exists(i)) return;
+    auto click = std::exchange(a.onClick, nullptr);
+    auto change = std::exchange(a.onChange, nullptr);
+    set(a[i]);
+    a.onClick = std::move(click);
+    a.onChange = std::move(change);
+}
+
+FFit* fitForm() {
+    return forms::isLoaded<FFit>() ? &forms::form<FFit>() : nullptr;
+}
+
+template <class Array> std::string captionOf(Array& a, int i) {
+    return a.exists(i) ? a[i].Caption() : std::string();
+}
+
+double rounded(double v, int places) {
+    const double f = std::pow(10.0, places);
+    return std::nearbyint(v * f) / f;
+}
+
+void logValues(const std::string& head) {
+    std::string line = head;
+    for (int i = 1; i <= std::min<int>(g.MP, kMaxRows); ++i) line += plainText(rounded(g.parr(i), 3)) + "  ";
+    logLine(line);
+}
+
+std::string versionCaption() {
+    if (forms::isLoaded<Form1>()) return forms::form<Form1>().LVersion.Caption();
+    return "version: " + g.versionSuffix + ", 2022";
+}
+
+// The data-treatment choices in force, in the panel's order.
+std::vector<std::string> contextItems() {
+    std::vector<std::string> items{"Filter: " + g.filterText};
+    int elements = 0;
+    if (g.imask >= 1 && g.imask <= 4)
+        elements = 1;
+    else if (g.imask == 5)
+        elements = 2;
+    else if (g.imask == 6)
+        elements = g.nelem;
+    elements = std::clamp(elements, 0, static_cast<int>(g.coordText.ubound() + 1) / 4);
+    for (int e = 0; e < elements; ++e) {
+        std::string text = " ";
+        for (int c = 0; c < 4; ++c) text += " " + g.coordText(4 * e + c);
+        items.push_back(text);
+    }
+    const auto hole = [](int h, int v) { return g.holeTab((h - 1) + (v - 1) * 10); };
+    for (int h = 1; h <= std::min<int>(g.isha, 10); ++h) {
+        g.holeShape = holeShapeName(hole(h, 1));
+        items.push_back("hole: " + g.holeShape);
+        std::string values;
+        for (int v = 2; v <= 5; ++v) values += plainText(hole(h, v)) + " ";
+        items.push_back(values);
+    }
+    const int slot = g.Nbc + 1;
+    const float total = slot >= g.totMask.lbound() && slot <= g.totMask.ubound() ? g.totMask(slot) : 0;
+    items.push_back("Total = " + plainText(total));
+    if (!g.symText.empty() && g.symText != "none") items.push_back("symmetry: " + g.symText);
+    if (g.nnormt == 1) items.push_back("cell by cell calibration");
+    if (g.nnormt == 2) items.push_back("line column calibration");
+    if (g.ismooth == 1)
+        items.push_back(g.tsmooth != 0 ? "smoothing < " + plainText(g.tsmooth) : "no smoothing");
+    if (g.qext == "ON") items.push_back("Q extension ON");
+    if (g.subpix == "ON") items.push_back("sub-pixels ON");
+    if (g.sRobustFit == "Huber" || g.sRobustFit == "bisquare") items.push_back("Robust fit " + g.sRobustFit);
+    if (g.ikresol > 0) items.push_back("k_resolution = " + plainText(g.kresol) + "%");
+    if (g.iaresol >= 1) items.push_back("angular_resol = " + plainText(g.aresol) + "\u00b0");
+    return items;
+}
+
+// Per parameter, what the error column needs beyond shownEnd/shownExp: the name code of a function
+// parameter (0 for the other rows) and the factor of its scaling.
+struct RowScale {
+    std::array<int16_t, kMaxRows + 1> code{};
+    std::array<double, kMaxRows + 1> factor{};
+    RowScale() { factor.fill(1); }
+};
+
+} // namespace
+
+int16_t Form3::Fitresults() {
+    logValues("parameters a) in Fitresults  imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) + "  ");
+
+    // The banner.
+    std::string banner = "VRAQ  " + versionCaption() + "  " + timeStamp();
+    if (!g.processName.empty()) banner += "   process=" + g.processName;
+    Lbanner.Caption(banner);
+
+    FitresultsInit();
+    FFit* fit = fitForm();
+    const int fonth = g.fonth_normal;
+    bool tableBuilt = false, sketch = false;
+    RowScale scale;
+
+    if (g.imask != 0) {
+        // The unit button above the context list.
+        forms::Label& first = LMasktype[0];
+        CResultsUnit.Move(first.Left(), g.itopfunc, first.Width(), 1.2 * g.iheightrow);
+        first.Move(first.Left(), g.itopfunc + g.ipitchrow, first.Width(), g.iheightrow);
+        const std::vector<std::string> items = contextItems();
+        if (static_cast<int>(items.size()) > kContextLabels)
+            forms::MsgBox("The number of infos is too large to be fully displayed");
+        const int used = std::min<int>(static_cast<int>(items.size()), kContextLabels);
+        for (int i = 0; i < used && LMasktype.exists(i); ++i) {
+            forms::Label& l = LMasktype[i];
+            if (i > 0)
+                l.Move(first.Left(), LMasktype[i - 1].Top() + g.ipitchrow, first.Width(), first.Height());
+            l.Caption(items[static_cast<size_t>(i)]);
+            l.FontName("Arial");
+            l.FontSize(fonth);
+            l.Visible(true);
+        }
+    }
+
+    if (g.imask != 0 && g.icod >= 4) {
+        // The khi2 block.
+        forms::Label& head = Lkhi2[0];
+        const double height = LMasktype[0].Height();
+        head.Move(head.Left(), g.itopfunc, head.Width(), height);
+        head.Caption(fit ? fit->ComboFitType.Text() : g.sFitType);
+        Lkhi2[1].Caption("cycles: " + plainText(g.lc) + "  pre=" + plainText(rounded(g.pre, 3)));
+        int last = 1;
+        const std::string status = rtext::statusText(g.ifitstat);
+        if (!status.empty()) {
+            Lkhi2[2].Caption("eval: " + status);
+            last = 2;
+        }
+        const auto sum = [](double a, double b) {
+            return static_cast<float>(static_cast<float>(a) + static_cast<float>(b));
+        };
+        g.khi2Text = rtext::khi2Field(sum(g.agopm, g.agopp));
+        Lkhi2[3].Caption("                 khi2        R%");
+        Lkhi2[4].Caption("Total  " + g.khi2Text + " " + rtext::ratioField(sum(g.Ragopm, g.Ragopp)));
+        Lkhi2[5].Caption("    +     " + rtext::khi2Field(static_cast<float>(g.agopp)) + " " +
+                         rtext::ratioField(static_cast<float>(g.Ragopp)));
+        Lkhi2[6].Caption("     -     " + rtext::khi2Field(static_cast<float>(g.agopm)) + " " +
+                         rtext::ratioField(static_cast<float>(g.Ragopm)));
+        for (int j = 0; j <= 6; ++j) {
+            forms::Label& l = Lkhi2[j];
+            double top = g.itopfunc + j * g.ipitchrow;
+            if (j >= 3) top = g.itopfunc + last * g.ipitchrow + (j - 1) * g.ipitchrow;
+            // A two-line status takes the free line below it.
+            const double h = j == 2 && status.find('\n') != std::string::npos ? height + g.ipitchrow : height;
+            l.Move(head.Left(), top, head.Width(), h);
+            l.FontSize(fonth);
+            l.FontName("Arial");
+            l.Visible(j != 2 || last == 2);
+        }
+
+        // The parameter table.
+        g.npicsb = static_cast<int16_t>(g.nfunc * g.ndlu);
+        if (g.npicsb >= g.npicsa) LoadFitresults();
+        tableBuilt = true;
+        const std::string unit = g.ResultsUnit;
+        const int rows = std::min<int>(g.MP, kMaxRows);
+        const auto setRow = [&](int k, const std::string& name, const std::string& start,
+                                const std::string& end) {
+            if (LRpar.exists(k)) LRpar[k].Caption(name);
+            if (TRvaluei.exists(k)) TRvaluei[k].Text(start);
+            if (LRvaluef.exists(k)) LRvaluef[k].Caption(end);
+            if (LRvaluer.exists(k)) LRvaluer[k].Caption(" ");
+            logLine("parameter " + plainText(k + 1) + "  " + name + "  " + start + "  " + end + "  " + " ");
+        };
+        logLine("parameters b) in Fitresults   npicsa=" + plainText(g.npicsa) +
+                " npicsb=" + plainText(g.npicsb) + " iparm=" + plainText(g.iparm));
+        const int blocks = g.iparm == 1 ? std::max<int>(g.ndlu, 1) : 1;
+        int k = -1, kpics = -1;
+        for (int b = 1; b <= blocks && k + 1 < rows; ++b) {
+            for (int r = 1; r <= g.npbck && k + 1 < rows; ++r) {
+                ++k;
+                if (r == 1) ++kpics;
+                const int p = k + 1;
+                const rtext::Scaled sc = rtext::scaleBackground(static_cast<float>(g.parr0(p)),
+                                                                static_cast<float>(g.parr(p)), r == 1);
+                setRow(k, fit ? captionOf(fit->LPar, r == 1 ? 0 : k) : "", sc.start, sc.end);
+                g.shownEnd(p) = static_cast<float>(g.parr(p));
+                g.shownExp(p).clear();
+            }
+            for (int f = 1; f <= g.nfunc && k + 1 < rows; ++f) {
+                ++kpics;
+                if (kpics > g.resFuncName.ubound()) break;
+                const std::string name = fit ? captionOf(fit->CFuncName, kpics) : g.sFuncName(kpics);
+                if (LRFuncname.exists(kpics)) {
+                    LRFuncname[kpics].Caption(name);
+                    LRFuncname[kpics].BackColor(kFunctionColour);
+                }
+                g.resFuncName(kpics) = name;
+                g.sFuncName(kpics) = name;
+                if (name == "sphere" || name == "ellipsoid_V" || name == "ellipsoid_Vsh") sketch = true;
+                logLine("FITRESULTS  kpics=" + plainText(kpics) + " LRFuncname(kpics)=" + name);
+                for (int j = 1; j <= std::min<int>(g.nptyp(kpics), 30) && k + 1 < rows; ++j) {
+                    ++k;
+                    const int p = k + 1;
+                    const int16_t code = g.iparcode(kpics, j);
+                    float s = static_cast<float>(g.parr0(p)), e = static_cast<float>(g.parr(p));
+                    int16_t places = 3;
+                    if (g.idimf == 2 && code > 0 && units::convertsCode(code)) {
+                        s = units::toShown(s, code, unit);
+                        e = units::toShown(e, code, unit);
+                        places = units::firstPlaces(unit);
+                    }
+                    const rtext::Scaled sc =
+                        j == 1 ? rtext::scaleFirst(s, e, places) : rtext::scaleOther(s, e);
+                    setRow(k, fit ? captionOf(fit->LPar, k) : "", sc.start, sc.end);
+                    g.shownEnd(p) = sc.shownEnd;
+                    g.shownExp(p) = sc.exponent;
+                    scale.code[static_cast<size_t>(p)] = code;
+                    scale.factor[static_cast<size_t>(p)] = sc.factor;
+                }
+            }
+            logLine("FITRESULTS  npicsc=" + plainText(blocks) + " kpics=" + plainText(kpics) +
+                    " nptyp(kpics)=" + plainText(kpics >= 0 && kpics <= 50 ? g.nptyp(kpics) : 0));
+        }
+        // The tilt row and the centre rows close the table; the layout has placed them.
+        const int centre = g.icentrefit > 0 ? (g.imask > 2 ? 2 * g.icentrefit : g.icentrefit) : 0;
+        const int firstExtra = g.itilt == 1 ? rows - centre : rows - centre + 1;
+        for (int p = std::max(firstExtra, 1); p <= rows; ++p) {
+            if (p <= k + 1) continue; // a row the blocks filled
+            const int kk = p - 1;
+            const std::string start = plainText(rounded(g.parr0(p), 2)),
+                              end = plainText(rounded(g.parr(p), 2));
+            if (TRvaluei.exists(kk)) TRvaluei[kk].Text(start);
+            if (LRvaluef.exists(kk)) LRvaluef[kk].Caption(end);
+            if (LRvaluer.exists(kk)) LRvaluer[kk].Caption(" ");
+            g.shownEnd(p) = static_cast<float>(g.parr(p));
+            g.shownExp(p).clear();
+        }
+        // Colours by status, fonts.
+        for (int r = 0; r < rows; ++r) {
+            const int16_t status = g.ipa(r + 1);
+            const int32_t colour = status == 0   ? forms::RGB(255, 255, 0)
+                                   : status == 1 ? forms::RGB(255, 255, 255)
+                                                 : g.colLinked;
+            const auto paint = [&](auto& a) {
+                if (!a.exists(r)) return;
+                if (status >= 0 && status <= 2) a[r].BackColor(colour);
+                a[r].FontSize(fonth);
+                a[r].Visible(true);
+            };
+            paint(LRpar);
+            paint(TRvaluei);
+            paint(LRvaluef);
+            paint(LRvaluer);
+        }
+        for (int s = 0; s <= std::max(kpics, static_cast<int>(g.nfunc)); ++s) {
+            if (LRFuncname.exists(s)) {
+                LRFuncname[s].FontSize(fonth);
+                LRFuncname[s].BackColor(kFunctionColour);
+            }
+            if (LRFuncCofactor.exists(s)) LRFuncCofactor[s].FontSize(fonth);
+        }
+        logValues("parameters b) in Fitresults  imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) +
+                  "  ");
+    }
+
+    // Error estimates and the report, then the error column.
+    logLine("In fitresults   ecar=" + plainText(g.ecar) + "  FO=" + plainText(g.FO) +
+            "  valKhi2=" + plainText(g.valKhi2));
+    Build_Matrix_b();
+    Calculate_Inverse();
+    writeFinalMatrix();
+    const std::string unit = g.ResultsUnit;
+    for (int i = 1; i <= std::min<int>(g.m, kMaxRows); ++i) {
+        const int p = g.lpa(i);
+        if (p < 1 || p > kMaxRows) continue;
+        const bool known = g.errorsUnavailable == 0 && g.parErrorSet(p) == 1;
+        if (known && std::fabs(g.parr(p)) > 1e-7) g.relErr(p) = static_cast<float>(g.parError(p) / g.parr(p));
+        if (!tableBuilt || !LRvaluer.exists(p - 1)) continue;
+        std::string text = " ";
+        if (known) {
+            const int16_t code = scale.code[static_cast<size_t>(p)];
+            double error = g.parError(p);
+            if (g.idimf == 2 && code > 0 && units::convertsCode(code))
+                error =
+                    units::shownError(static_cast<float>(g.parr(p)), static_cast<float>(error), code, unit);
+            text =
+                FD2(static_cast<float>(error * scale.factor[static_cast<size_t>(p)]), 10, 3) + g.shownExp(p);
+        }
+        LRvaluer[p - 1].Caption(text);
+    }
+
+    // The end values go back to the fit form as the next start values, with limits a factor 3 around.
+    if (fit) {
+        for (int i = 1; i <= std::min<int>(g.MP, kMaxRows); ++i) {
+            const int r = i - 1;
+            const rtext::Feedback fb = rtext::feedback(g.parr(i), i == 1);
+            quietly(fit->TParValue, r, [&](forms::TextBox& t) { t.Text(fb.value); });
+            quietly(fit->TParLL, r, [&](forms::TextBox& t) { t.Text(fb.low); });
+            quietly(fit->TParHL, r, [&](forms::TextBox& t) { t.Text(fb.high); });
+        }
+    }
+    g.ilayer = 1;
+    logValues("parameters c) in Fitresults  imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) + "  ");
+    logLine(" ");
+    logLine("End of fitresults, before RS");
+
+    if (sketch) fitresultsRS();
+    return 0;
+}

@@ -1,0 +1,98 @@
+// The number texts of the results panel.
+
+#include "results/results_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/numeric_text.h"
+
+namespace rtext {
+
+std::string statusText(int16_t ifitstat) {
+    static const char* const kTexts[] = {"singular matrix",
+                                         "the fit ends well\n\rall steps are small",
+                                         "the fit is not finished",
+                                         "khi2 decreased after \n\rthe increment was diminished",
+                                         "the fit is not finished while\n\rthe increment was diminished",
+                                         "fit stopped by end",
+                                         "fit stopped"};
+    if (ifitstat < 1 || ifitstat > 7) return "";
+    return kTexts[ifitstat - 1];
+}
+
+std::string khi2Field(float value) {
+    return FD2pad(value, 10, 3);
+}
+
+std::string ratioField(float value) {
+    return FD2pad(value, 9, 3);
+}
+
+namespace {
+
+// Enough steps of 1000 to bring any finite single-precision value to 1 or more.
+constexpr int kMaxSteps = 16;
+
+Scaled plain(float start, float end, int16_t digits, int16_t places) {
+    return {FD2(start, digits, places), FD2(end, digits, places), "", end, 1};
+}
+
+Scaled withExponent(double s, double e, double factor, int n, int16_t places) {
+    const std::string exponent = "E" + std::to_string(n);
+    return {FD2(static_cast<float>(s), 4, places) + exponent,
+            FD2(static_cast<float>(e), 4, places) + exponent, exponent, static_cast<float>(e), factor};
+}
+
+} // namespace
+
+Scaled scaleFirst(float start, float end, int16_t places) {
+    if (!(start >= 1000 || end >= 1000)) return plain(start, end, 10, places);
+    // The larger value decides (the shown values: the intensity is never converted).
+    double m = (end > start ? end : start) / 1000.0;
+    double s = start / 1000.0, e = end / 1000.0, factor = 1e-3;
+    int n = 1;
+    while (m >= 1000 && n < kMaxSteps) {
+        ++n;
+        m /= 1000;
+        s /= 1000;
+        e /= 1000;
+        factor /= 1000;
+        places = m < 10 ? 3 : m < 100 ? 2 : 1;
+    }
+    return withExponent(s, e, factor, 3 * n, places);
+}
+
+Scaled scaleOther(float start, float end) {
+    const bool small = (start > 0 && start < 0.01f) || (end > 0 && end < 0.01f);
+    if (!small) return plain(start, end, 10, 3);
+    // The smaller value decides, taken as shown (after a unit conversion), so that the exponent suits the
+    // numbers written.
+    double m = (end < start ? end : start) * 1000.0;
+    double s = start * 1000.0, e = end * 1000.0, factor = 1e3;
+    int n = 1;
+    while (m > 0 && m < 1 && n < kMaxSteps) {
+        ++n;
+        m *= 1000;
+        s *= 1000;
+        e *= 1000;
+        factor *= 1000;
+    }
+    return withExponent(s, e, factor, -3 * n, 3);
+}
+
+Scaled scaleBackground(float start, float end, bool first) {
+    if (first && (std::fabs(start) < 0.1f || std::fabs(end) < 0.1f))
+        return {FD2(1000 * start, 9, 1) + "E-3", FD2(1000 * end, 10, 2) + "E-3", "", end, 1};
+    return plain(start, end, 10, 2);
+}
+
+Feedback feedback(double value, bool first) {
+    const int32_t places = first && std::fabs(value) < 1 ? 7 : 3;
+    const auto v = static_cast<float>(value);
+    const float third = static_cast<float>(value / 3), triple = static_cast<float>(3 * value);
+    return {FD2(v, 10, places), FD2(std::min(third, triple), 10, places),
+            FD2(std::max(third, triple), 10, places)};
+}
+
+} // namespace rtext
