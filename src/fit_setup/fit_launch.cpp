@@ -224,20 +224,30 @@ private:
 // The engine from the table FitOK_f built, then the final evaluation whose curvature gives the errors.
 // 0, or p2fixy's status after `failure` was shown.
 int16_t runEngine(const std::string& failure) {
-    RunningFit running;
-    g.sFitOn = "yes";
-    if (const int16_t status = p2fixy(); status != 0) {
+    int16_t status = 0;
+    std::string why;
+    {
+        // The progress label and the fit button are put back before any message shows.
+        RunningFit running;
+        g.sFitOn = "yes";
+        status = p2fixy();
+        if (status == 0) {
+            g.icurv = 1;
+            g.diagadd = 0;
+            const int16_t final = pfexy();
+            g.errorsUnavailable = final != 0 || g.icurvCheck != 1 ? 1 : 0;
+            if (g.errorsUnavailable == 1) {
+                writeLog("final evaluation: status " + plainText(final) + "  icurvCheck=" + plainText(g.icurvCheck));
+                why = final != 0 ? "errors unavailable: the last khi2 evaluation failed"
+                                 : "errors unavailable: the khi2 is not at a minimum yet (more cycles may help)";
+            }
+        }
+    }
+    if (status != 0) {
         forms::MsgBox(failure);
         return status;
     }
-    g.icurv = 1;
-    g.diagadd = 0;
-    const int16_t final = pfexy();
-    g.errorsUnavailable = final != 0 || g.icurvCheck != 1 ? 1 : 0;
-    if (g.errorsUnavailable == 1) {
-        writeLog("final evaluation: status " + plainText(final) + "  icurvCheck=" + plainText(g.icurvCheck));
-        forms::MsgBox("errors unavailable");
-    }
+    if (!why.empty()) forms::MsgBox(why);
     return 0;
 }
 

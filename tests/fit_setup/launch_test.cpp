@@ -39,9 +39,10 @@ void choose(forms::ComboBox& list, const std::string& text) {
 
 // Whether `text` was shown. The redraw after a fit of pixel lists made by a test, without a map behind
 // them, has its own say about the graph; the engine's messages are the ones that matter here.
+// Whether a message beginning with `text` was shown.
 bool shown(const std::string& text) {
     for (const std::string& m : forms::shownMessages())
-        if (m == text) return true;
+        if (m.starts_with(text)) return true;
     return false;
 }
 const std::string kEngineFailed = "End in FitOK2 because a problem occurred in the fitting process";
@@ -380,7 +381,7 @@ TEST_F(Launch, SingularFinalCurvatureMakesErrorsUnavailable) {
     g.errorsUnavailable = 0;
     form().FitOK2_f();
     EXPECT_EQ(g.errorsUnavailable, 1);
-    EXPECT_TRUE(shown(kErrorsUnavailable));
+    EXPECT_TRUE(shown(kErrorsUnavailable + ": the khi2 is not at a minimum yet"));
     EXPECT_FALSE(shown(kEngineFailed));
     EXPECT_EQ(forms::form<Form3>().Cfit.Caption(), "fit");
 }
