@@ -195,6 +195,16 @@ int16_t ListFunc::descriptor_f(int index) {
     return 0;
 }
 
+int16_t ListFunc::showModel(const std::string& name, int16_t fallback) {
+    g.iFuncSel = fallback;
+    for (int i = 0; i <= 39 && !name.empty(); ++i)
+        if (CFunc.exists(i) && CFunc[i].Caption() == name) g.iFuncSel = static_cast<int16_t>(i + 1);
+    if (g.iFuncSel <= 0) return 0;
+    if (CFunc.exists(g.iFuncSel - 1)) CFunc[g.iFuncSel - 1].BackColor(forms::RGB(255, 0, 0));
+    Show();
+    return Cfunc2_f();
+}
+
 int16_t ListFunc::Cfunc2_f() {
     if (g.iFuncSel <= 0) return 0;
     const int entry = g.iFuncSel - 1;

@@ -3,6 +3,7 @@
 // and the two description pictures.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/forms/controls.h"
 
@@ -26,5 +27,8 @@ public:
     int16_t descriptor_f(int index);
     // Describes and highlights entry iFuncSel - 1.
     int16_t Cfunc2_f();
+    // Shows the catalogue on the entry of the model `name`: the last entry of that caption, else the
+    // entry `fallback` (from 1; nothing when below 1), painted red, then described.
+    int16_t showModel(const std::string& name, int16_t fallback);
     void CCancel_Click();
 };

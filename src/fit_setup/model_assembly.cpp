@@ -13,6 +13,7 @@
 #include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
+#include "results/result_units.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -104,15 +105,7 @@ void FFit::CheckDisp_Click(int index) {
 
 void FFit::CFuncName_Click(int index) {
     if (!CFuncName.exists(index)) return;
-    ListFunc& catalogue = forms::form<ListFunc>();
-    const std::string& name = CFuncName[index].Caption();
-    for (int i = 0; i <= 39; ++i)
-        if (catalogue.CFunc.exists(i) && catalogue.CFunc[i].Caption() == name)
-            g.iFuncSel = static_cast<int16_t>(i + 1);
-    if (g.iFuncSel <= 0) return;
-    if (catalogue.CFunc.exists(g.iFuncSel - 1)) catalogue.CFunc[g.iFuncSel - 1].BackColor(kRed);
-    catalogue.Show();
-    g.istat = catalogue.Cfunc2_f();
+    g.istat = forms::form<ListFunc>().showModel(CFuncName[index].Caption(), g.iFuncSel);
 }
 
 void FFit::CparstatusP_Click(int index) {
@@ -240,16 +233,11 @@ void FFit::Cdelete_Click() {
 void FFit::CFfitsUnit_Click() {
     // Before the first click the unit is the button's own caption.
     const std::string before = g.FitUnit.empty() ? CFfitsUnit.Caption() : g.FitUnit;
-    std::string after;
-    if (before == "cell unit")
-        after = "A-1 unit";
-    else if (before == "A-1 unit")
-        after = "A unit";
-    else if (before == "A unit")
-        after = g.idimf == 2 ? "micrometer" : g.idimf == 1 ? "A-1 unit" : "";
-    else if (before == "micrometer")
-        after = g.idimf == 2 ? "cell unit" : g.idimf == 1 ? "A-1 unit" : "";
-    if (after.empty()) return;
+    // Without data of a known dimension the unit stops at "A unit".
+    const bool known = g.idimf == 1 || g.idimf == 2;
+    if (!known && (before == units::kA || before == units::kMicrometer)) return;
+    const std::string after = units::nextUnit(before, g.idimf);
+    if (after == before) return;
     g.FitUnit = after;
     CFfitsUnit.Caption(after);
 }

@@ -132,6 +132,8 @@ int16_t Form3::Fitresults() {
         // The unit button above the context list.
         forms::Label& first = LMasktype[0];
         CResultsUnit.Move(first.Left(), g.itopfunc, first.Width(), 1.2 * g.iheightrow);
+        CResultsUnit.Caption(g.ResultsUnit);
+        CResultsUnit.Visible(true);
         first.Move(first.Left(), g.itopfunc + g.ipitchrow, first.Width(), g.iheightrow);
         const std::vector<std::string> items = contextItems();
         if (static_cast<int>(items.size()) > kContextLabels)

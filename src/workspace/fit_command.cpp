@@ -98,15 +98,6 @@ void Form3::TimerFit_Timer() {
 
 void Form3::LRFuncname_Click(int index) {
     if (!LRFuncname.exists(index)) return;
-    ListFunc& catalogue = forms::form<ListFunc>();
-    const std::string& name = LRFuncname[index].Caption();
     // The catalogue entry of the model shown; the label's own place when the name is not listed.
-    g.iFuncSel = static_cast<int16_t>(index + 1);
-    for (int i = 0; i <= 39 && !name.empty(); ++i)
-        if (catalogue.CFunc.exists(i) && catalogue.CFunc[i].Caption() == name)
-            g.iFuncSel = static_cast<int16_t>(i + 1);
-    if (catalogue.CFunc.exists(g.iFuncSel - 1))
-        catalogue.CFunc[g.iFuncSel - 1].BackColor(forms::RGB(255, 0, 0));
-    catalogue.Show();
-    g.istat = catalogue.Cfunc2_f();
+    g.istat = forms::form<ListFunc>().showModel(LRFuncname[index].Caption(), static_cast<int16_t>(index + 1));
 }

@@ -72,6 +72,8 @@ Form3::Form3() : forms::Form("Form3") {
     Pct_RS.setScaleMode(forms::ScaleMode::Pixels);
     CRS.Caption("scale");
     CResultsUnit.Caption("cell unit");
+    // Shown above the context list once a filter gives results to show.
+    CResultsUnit.Visible(false);
     for (int i : {0, 1}) {
         LRstartVal[i].Caption("start value");
         LRendVal[i].Caption("end value");
