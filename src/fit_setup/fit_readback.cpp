@@ -33,17 +33,6 @@ std::array<std::string*, 15> contextValues() {
             &g.sBckmk,    &g.sCnotC,     &g.sSimulAnneal, &g.sTilt,        &g.sMultipleFiles};
 }
 
-// Sets a control of a row array from the code without running its handlers (a ticked Dispersion box
-// would open the distribution dialog in the middle of a read).
-template <class Array, class Set> void quietly(Array& a, int i, Set set) {
-    if (!a.exists(i)) return;
-    auto click = std::exchange(a.onClick, nullptr);
-    auto change = std::exchange(a.onChange, nullptr);
-    set(a[i]);
-    a.onClick = std::move(click);
-    a.onChange = std::move(change);
-}
-
 // The parameter table without a model.
 void clearModelTable() {
     g.MP = g.m = g.npbck = g.nfunc = g.nfuncx = g.ipic = 0;
@@ -206,7 +195,7 @@ int16_t FFit::installFitBlock(const std::vector<history::FileBlock>& files) {
         if (TParValue.exists(row)) TParValue[row].Text(p.value);
         if (TParLL.exists(row)) TParLL[row].Text(p.low);
         if (TParHL.exists(row)) TParHL[row].Text(p.high);
-        quietly(CParStatus, row, [&](forms::ComboBox& c) { c.Text(p.status); });
+        forms::quietly(CParStatus, row, [&](forms::ComboBox& c) { c.Text(p.status); });
         colourRow(row);
     };
     // Row k from a parameter line; the value of parameter n = k + 1 into the table.
@@ -268,9 +257,9 @@ int16_t FFit::installFitBlock(const std::vector<history::FileBlock>& files) {
                 return refuseBlock(fn.line, fnLine,
                                    "A size distribution is only possible in functions 1 to 9.");
             if (s <= 12) g.idisp(s) = fn.idisp;
-            quietly(CheckDisp, s, [&](forms::CheckBox& c) { c.Value(fn.idisp); });
+            forms::quietly(CheckDisp, s, [&](forms::CheckBox& c) { c.Value(fn.idisp); });
             g.sCofactor(s) = fn.cofactor;
-            quietly(Ccofactor, s, [&](forms::ComboBox& c) { c.Text(fn.cofactor); });
+            forms::quietly(Ccofactor, s, [&](forms::ComboBox& c) { c.Text(fn.cofactor); });
             g.sCnotC = fn.icetyp == 0 ? "centered" : "not_centered";
             if (g.idimfunc == 2 && (fn.ityp == 3 || fn.ityp == 4) && CheckDisp.exists(s))
                 CheckDisp[s].Visible(false);

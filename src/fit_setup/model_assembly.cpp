@@ -22,7 +22,6 @@ namespace {
 constexpr int32_t kYellow = forms::RGB(255, 255, 0);
 constexpr int32_t kWhite = forms::RGB(255, 255, 255);
 constexpr int32_t kFunctionBlue = forms::RGB(116, 208, 241);
-constexpr int32_t kRed = forms::RGB(255, 0, 0);
 
 } // namespace
 

@@ -31,15 +31,6 @@ constexpr int32_t kFunctionColour = forms::RGB(38, 196, 236);
 
 // Sets element i of a row array without its handlers: the fit form's boxes record and check what is
 // typed into them, and the panel's texts are no typing.
-template <class Array, class Set> void quietly(Array& a, int i, Set set) {
-    if (!a.exists(i)) return;
-    auto click = std::exchange(a.onClick, nullptr);
-    auto change = std::exchange(a.onChange, nullptr);
-    set(a[i]);
-    a.onClick = std::move(click);
-    a.onChange = std::move(change);
-}
-
 FFit* fitForm() {
     return forms::isLoaded<FFit>() ? &forms::form<FFit>() : nullptr;
 }
@@ -322,9 +313,9 @@ int16_t Form3::Fitresults() {
         for (int i = 1; i <= std::min<int>(g.MP, kMaxRows); ++i) {
             const int r = i - 1;
             const rtext::Feedback fb = rtext::feedback(g.parr(i), i == 1);
-            quietly(fit->TParValue, r, [&](forms::TextBox& t) { t.Text(fb.value); });
-            quietly(fit->TParLL, r, [&](forms::TextBox& t) { t.Text(fb.low); });
-            quietly(fit->TParHL, r, [&](forms::TextBox& t) { t.Text(fb.high); });
+            forms::quietly(fit->TParValue, r, [&](forms::TextBox& t) { t.Text(fb.value); });
+            forms::quietly(fit->TParLL, r, [&](forms::TextBox& t) { t.Text(fb.low); });
+            forms::quietly(fit->TParHL, r, [&](forms::TextBox& t) { t.Text(fb.high); });
         }
     }
     g.ilayer = 1;

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -374,5 +375,16 @@ private:
     std::string name_;
     std::map<int, std::unique_ptr<T>> elements_;
 };
+
+// Sets element i of a control array from the code without running its Click and Change handlers (a
+// ticked box or a typed value that the program writes back must not act as if the user had done it).
+template <class T, class Set> void quietly(ControlArray<T>& a, int i, Set set) {
+    if (!a.exists(i)) return;
+    auto click = std::exchange(a.onClick, nullptr);
+    auto change = std::exchange(a.onChange, nullptr);
+    set(a[i]);
+    a.onClick = std::move(click);
+    a.onChange = std::move(change);
+}
 
 } // namespace forms
