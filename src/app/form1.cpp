@@ -132,7 +132,7 @@ void Form1::Form_Load() {
     g.idebug = 1;
 
     g.versionSuffix = "_July_29";
-    LVersion.Caption("version: " + g.versionSuffix + ", 2022");
+    LVersion.Caption(versionCaption());
     g.exeName = "VRAQ" + g.versionSuffix + ".exe";
     // The folders the program writes into; an incomplete installation gets them back.
     std::error_code ec;
@@ -309,4 +309,8 @@ void Form1::FullSoft0_Click() {
     g.ytopSample = static_cast<int16_t>(std::floor(g.screenratio * 1800.0f));
     // Touching the classic input form loads it, and its load shows it.
     forms::form<FEnterData>().CInSample.Top(g.ytopSample);
+}
+
+std::string versionCaption() {
+    return "version: " + g.versionSuffix + ", 2022";
 }

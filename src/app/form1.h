@@ -1,6 +1,8 @@
 #pragma once
 // The start panel: the first window, whose Load is the program's start-up.
 
+#include <string>
+
 #include "platform/forms/controls.h"
 
 class Form1 : public forms::Form {
@@ -49,3 +51,6 @@ public:
     // Takes the picture of the workspace window that the capture button asked for (results/capture.cpp).
     void TimerCapture_Timer();
 };
+
+// The start panel's version label: "version: " with the version and its year.
+std::string versionCaption();

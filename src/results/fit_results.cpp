@@ -50,11 +50,6 @@ void logValues(const std::string& head) {
     logLine(line);
 }
 
-std::string versionCaption() {
-    if (forms::isLoaded<Form1>()) return forms::form<Form1>().LVersion.Caption();
-    return "version: " + g.versionSuffix + ", 2022";
-}
-
 // The data-treatment choices in force, in the panel's order.
 std::vector<std::string> contextItems() {
     std::vector<std::string> items{"Filter: " + g.filterText};
