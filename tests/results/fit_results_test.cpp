@@ -19,22 +19,7 @@ protected:
     void SetUp() override {
         FitModelTest::SetUp();
         build({1, {{"sphere", 5, 1, 4}}});
-        Form3& w = panel();
-        // The rows, as the layout makes them once the results show.
-        for (int k = 0; k < g.MP; ++k) {
-            w.LRpar.Load(k);
-            w.TRvaluei.Load(k);
-            w.LRvaluef.Load(k);
-            w.LRvaluer.Load(k);
-        }
-        w.LRFuncname.Load(1);
-        // Hidden as every display starts.
-        for (auto& [i, l] : w.LMasktype) l->Visible(false);
-        for (auto& [i, l] : w.Lkhi2) l->Visible(false);
-        // The geometry the layout sets up (until it does so itself).
-        g.iheightrow = 200;
-        g.ipitchrow = 250;
-        g.itopfunc = 200;
+        panel();
         g.fonth_normal = 9;
         g.colLinked = forms::RGB(246, 126, 126);
 
@@ -153,6 +138,7 @@ TEST_F(FitResults, WithoutAFitStatusTheTableMovesUpOneLine) {
 
 TEST_F(FitResults, WithoutAFilterOnlyTheBannerTheReportAndTheFitFormChange) {
     Form3& w = panel();
+    w.Fitresults(); // a first display makes the rows
     w.LMasktype[0].Visible(false);
     w.TRvaluei[1].Text("untouched");
     w.Lkhi2[1].Caption("untouched");
@@ -183,6 +169,7 @@ TEST_F(FitResults, WithoutAFilterOnlyTheBannerTheReportAndTheFitFormChange) {
 
 TEST_F(FitResults, BeforeAFitOnlyTheContextList) {
     Form3& w = panel();
+    w.Fitresults(); // a first display makes the rows
     w.TRvaluei[1].Text("untouched");
     w.Lkhi2[1].Caption("untouched");
     g.icod = 3;
@@ -255,13 +242,6 @@ TEST_F(FitResults, RepeatedFunctionsFillEveryFileBlock) {
     forms::form<FFit>().FitUnLoadAll();
     build({1, {{"sphere", 5, 1, 4}}, 2});
     Form3& w = panel();
-    for (int k = 0; k < g.MP; ++k) {
-        w.LRpar.Load(k);
-        w.TRvaluei.Load(k);
-        w.LRvaluef.Load(k);
-        w.LRvaluer.Load(k);
-    }
-    w.LRFuncname.Load(3);
     for (int p = 1; p <= g.MP; ++p) g.parr0(p) = g.parr(p) = 10 * p;
     w.Fitresults();
     const int16_t perFile = g.MP / 2;
