@@ -167,15 +167,21 @@ int16_t Form3::FitresultsInit() {
     LRvaluer[0].Width(g.iwidthval);
     g.icolshift = static_cast<int16_t>(LRpar[0].Width() + 400 + TRvaluei[0].Width() + LRvaluef[0].Width() +
                                        LRvaluer[0].Width());
-    const std::pair<forms::ControlArray<forms::Label>*, int16_t> headers[] = {
-        {&LRstartVal, g.ileftstart}, {&LRendVal, g.ileftend}, {&LRerrVal, g.ilefterr}};
-    for (auto [array, left] : headers) {
+    // Each header as wide as its column: "start value" does not fit in the narrower width of the others.
+    const struct {
+        forms::ControlArray<forms::Label>* array;
+        int16_t left;
+        double width;
+    } headers[] = {{&LRstartVal, g.ileftstart, TRvaluei[0].Width()},
+                   {&LRendVal, g.ileftend, static_cast<double>(g.iwidthval)},
+                   {&LRerrVal, g.ilefterr, static_cast<double>(g.iwidthval)}};
+    for (const auto& [array, left, width] : headers) {
         forms::Label& first = (*array)[0];
-        first.Move(left, g.itopfunc, g.iwidthval, h);
+        first.Move(left, g.itopfunc, width, h);
         first.Visible(true);
         // The second set's headers stay hidden.
         forms::Label& second = (*array)[1];
-        second.Move(left + g.icolshift, g.itopfunc, g.iwidthval, h);
+        second.Move(left + g.icolshift, g.itopfunc, width, h);
         second.Visible(false);
     }
     const double rowTop = g.itopfunc + g.ipitchrow;
