@@ -40,6 +40,20 @@ struct AppState {
     std::string lastSeqStep;
     int16_t nSeqSteps = 0;
     Array1<std::string> SeqSteps{1, 50}; // the recorded step names of a serial run
+    // The serial run's player: the step played last for the current file and its name, the ticks of the
+    // step timer since the run (re)started and at the last step, the short name of the current file, and
+    // whether a step is being played (a tick then does nothing).
+    int16_t iSeqStep = 0;
+    std::string curSeqStep;
+    int32_t nSeqTicks = 0, nSeqTickLast = 0;
+    std::string CseqCaption;
+    bool seqBusy = false;
+    // File stepping: 1 next, -1 previous, 2 the typed name, 3 a file chosen in the dialog.
+    int16_t inextfile = 0;
+    // The replay: the file replayed, the lines consumed from it, the demonstration file.
+    std::string oldPath;
+    int32_t nlOld = 0;
+    std::string demoFile;
     std::string sansMode;
 
     // Debug log and statuses.

@@ -80,6 +80,11 @@ Form1::Form1() : forms::Form("Form1") {
     CfullRun_b.ToolTipText("When this switch is on users a help box will open before every major step.");
     CfullRun_b.onClick = [this] { CfullRun_b_Click(); };
     TimerCapture.onTimer = [this] { TimerCapture_Timer(); };
+    ExecOldProcess.onClick = [this] { ExecOldProcess_Click(); };
+    FullSoft.onClick = [this] { FullSoft_Click(); };
+    Cfastst.onClick = [this] { Cfastst_Click(); };
+    ExecDemo.onClick = [this] { ExecDemo_Click(); };
+    CHelp1.onClick = [this] { CHelp1_Click(); };
     ExecOldProcess.Caption("Replay process");
     ExecOldProcess.Width(2400);
     ExecOldProcess.ToolTipText(

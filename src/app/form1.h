@@ -50,6 +50,16 @@ public:
     void FullSoft0_Click();
     // Takes the picture of the workspace window that the capture button asked for (results/capture.cpp).
     void TimerCapture_Timer();
+
+    // The replay of a history file, a fast start or a demonstration (app/replay.cpp).
+    int16_t startafile();
+    void ExecOldProcess_Click();
+    // The other buttons of the panel (app/start_panel.cpp): the batch input, the fast start, the
+    // demonstrations and the help picture.
+    void FullSoft_Click();
+    void Cfastst_Click();
+    void ExecDemo_Click();
+    void CHelp1_Click();
 };
 
 // The start panel's version label: "version: " with the version and its year.

@@ -12,3 +12,7 @@ int16_t storeSeqStep(const std::string& name) {
     }
     return 0;
 }
+
+int16_t runSequence() { return 0; }
+int16_t nextprev() { return 0; }
+int16_t rerunProcess() { return 0; }

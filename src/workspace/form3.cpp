@@ -204,6 +204,16 @@ Form3::Form3() : forms::Form("Form3") {
     CRS.onClick = [this] { CRS_Click(); };
     TscaleRS.onKeyPress = [this](int& key) { TscaleRS_KeyPress(key); };
     Bimage.onClick = [this] { Bimage_Click(); };
+    Cseq.onClick = [this] { Cseq_Click(); };
+    TimerSeq.onTimer = [this] { TimerSeq_Timer(); };
+    Cnext.onClick = [this] { Cnext_Click(); };
+    Cprevious.onClick = [this] { Cprevious_Click(); };
+    CotherFile.onClick = [this] { CotherFile_Click(); };
+    TWC1_12.onKeyPress = [this](int index, int& key) { TWC1_12_KeyPress(index, key); };
+    TWC1_13.onKeyPress = [this](int index, int& key) { TWC1_13_KeyPress(index, key); };
+    TWC1_14.onKeyPress = [this](int index, int& key) { TWC1_14_KeyPress(index, key); };
+    CmdQuit.onClick = [this] { CmdQuit_Click(); };
+    CmdQuit_end.onClick = [this] { CmdQuit_end_Click(); };
 }
 
 void Form3::Form_Load() {

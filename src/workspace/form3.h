@@ -154,4 +154,19 @@ public:
     int16_t Bimage_f();
     int16_t Bimage2_f();
     void Bimage_Click();
+
+    // The serial run's button and its step player (workspace/seq_player.cpp).
+    void Cseq_Click();
+    void TimerSeq_Timer();
+    // Next, previous and another file of the data folder (workspace/navigation.cpp).
+    void Cnext_Click();
+    void Cprevious_Click();
+    void CotherFile_Click();
+    // The centre and ratio boxes of the file table, the quit buttons and Escape (workspace/commands.cpp).
+    void TWC1_12_KeyPress(int index, int& key);
+    void TWC1_13_KeyPress(int index, int& key);
+    void TWC1_14_KeyPress(int index, int& key);
+    void CmdQuit_Click();
+    void CmdQuit_end_Click();
+    void Form_KeyPress(int& key) override;
 };
