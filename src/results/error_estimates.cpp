@@ -203,8 +203,11 @@ int16_t writeFinalMatrix() {
         written = out.close();
     }
     if (!written) {
-        forms::MsgBox("final_matrix.txt could not be written: " + path);
+        // The panel is redrawn after every fit cycle: one message, not one per cycle.
+        if (!g.finalMatrixWarned) forms::MsgBox("final_matrix.txt could not be written: " + path);
+        g.finalMatrixWarned = true;
         return 1;
     }
+    g.finalMatrixWarned = false;
     return 0;
 }

@@ -17,6 +17,8 @@ struct ResultsState {
     Array2<double> curvCopy{1, 43, 1, 43}, covMatrix{1, 43, 1, 43}, augMatrix{1, 43, 1, 86};
     Array1<double> parError{0, 43};
     Array1<int16_t> parErrorSet{0, 43};
+    // The report could not be written and the user was told: not again until it is written.
+    bool finalMatrixWarned = false;
 
     // The results panel: the total khi2 as shown, the function names by block slot, and per parameter the
     // end value as shown (converted and scaled), its exponent text and its relative error in cells.

@@ -1,6 +1,8 @@
 // The error estimates and the quality report: inversion, the four error figures, the zero-diagonal
 // report, a failed inversion that keeps the last covariance, and the report's exact lines.
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,7 +213,8 @@ TEST_F(FinalMatrix, FiguresScaleWithTheDegreesOfFreedom) {
     EXPECT_NEAR(many.mean, (many.plus + many.minus) / 2, 1e-15);
 }
 
-// A report that cannot be created: one message naming the path, the figures still set.
+// A report that cannot be created: one message naming the path, the figures still set; the next
+// redraws (one per fit cycle) say nothing more until the report can be written again.
 TEST_F(FinalMatrix, ReportThatCannotBeWritten) {
     makeHostile(path("final_matrix.txt"), Hostile::Directory);
     fit({2}, 1, 1.5, 2);
@@ -221,6 +224,13 @@ TEST_F(FinalMatrix, ReportThatCannotBeWritten) {
     ASSERT_EQ(forms::shownMessages().size(), 1u);
     EXPECT_NE(forms::shownMessages()[0].find(path("final_matrix.txt")), std::string::npos);
     EXPECT_EQ(g.parErrorSet(1), 1);
+    EXPECT_EQ(writeFinalMatrix(), 1);
+    EXPECT_EQ(forms::shownMessages().size(), 1u);
+    std::filesystem::remove_all(path("final_matrix.txt"));
+    EXPECT_EQ(writeFinalMatrix(), 0);
+    makeHostile(path("final_matrix.txt"), Hostile::Directory);
+    EXPECT_EQ(writeFinalMatrix(), 1);
+    EXPECT_EQ(forms::shownMessages().size(), 2u);
 }
 
 } // namespace
