@@ -24,7 +24,8 @@ void readValidateAndList(FEnterData& form, const std::string& button) {
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) form.EnterDataOK.Cancel(true);
     g.imult = 2;
-    g.istat = forms::form<FMult>().Cmult_f();
+    // A refused input is not displayed: its message stands and the boxes can be mended.
+    if (g.lstat == 0) g.istat = forms::form<FMult>().Cmult_f();
 }
 } // namespace
 

@@ -384,6 +384,8 @@ TEST_F(EnterDataOkTest, ReadButtonsReadThenValidate) {
     EXPECT_EQ(g.imult, 2);
     EXPECT_NE(history().find("EnterData\r\n"), std::string::npos);
     EXPECT_NE(history().find("sample/KQsphere.dat KQsphere.dat\r\n"), std::string::npos);
+    EXPECT_NE(history().find("Multiple_data_files\r\n2 1 1 1\r\n"), std::string::npos)
+        << "the button applies side by side through the several-files step";
     // One data file: the validation hands it to the display, which corrects and draws it.
     EXPECT_TRUE(forms::isLoaded<Form3>() && forms::form<Form3>().Visible());
     EXPECT_EQ(g.SampleInt(64 * 128 + 65), 0.0f) << "the beam catcher is masked";
