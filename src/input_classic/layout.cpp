@@ -12,9 +12,7 @@
 
 namespace {
 
-void log(const std::string& text) {
-    logLine(text);
-}
+void log(const std::string& text) { logLine(text); }
 
 int16_t I(float v) {
     return static_cast<int16_t>(std::nearbyint(v));
