@@ -191,3 +191,20 @@ TEST_F(FileTableBoxesTest, ATextThatIsNoNumberKeepsTheOldValue) {
 }
 
 } // namespace
+
+namespace {
+
+// A new forced ratio validates the input again and runs the whole chain on it.
+TEST_F(FileTableBoxesTest, ANewRatioRunsTheTreatmentAgain) {
+    Form3& f = forms::form<Form3>();
+    g.imult = 5;
+    f.TWC1_14[0].Text("0.8");
+    f.TWC1_14_KeyPress(0, enter);
+    EXPECT_EQ(g.angsolr(1), 0.8f);
+    const std::string added = readTextFile(g.histoPath).substr(history0.size());
+    EXPECT_EQ(added.rfind("EnterData\r\n", 0), 0u) << "the input was validated and recorded again";
+    EXPECT_NE(added.find("FIT\r\n"), std::string::npos) << "the fit set-up was taken";
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+} // namespace
