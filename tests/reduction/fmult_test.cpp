@@ -11,31 +11,20 @@
 #include "reduction/fmult.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
-#include "support/program_dir.h"
+#include "support/classic_input.h"
 #include "workspace/form3.h"
 
 namespace {
 
 // Two data files of the sample set read with their roles, as the input's reading leaves them.
-class FMultTest : public WindowsTest {
+class FMultTest : public ClassicSampleTest {
 protected:
     void SetUp() override {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        g.iOldProcess = 0;
-        g.iDemo = 0;
-        g.idsource = 1;
-        g.LCWavDist = "stored_values";
+        ClassicSampleTest::SetUp();
         g.LCCalMeth = "cell_by_cell";
-        g.C_fn(1) = path("sample/KQempty_cell.dat");
-        g.C_fn(2) = path("sample/KQwater.dat");
-        g.C_fn(3) = path("sample/KQbackground.dat");
-        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = path("sample/KQsphere.dat");
         g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQsphere.dat");
         g.ndlu = 2;
         g.NbSamples = 1;
-        g.Fw = 1;
-        g.calThresh = 0.1f;
         CReadFiles_f();
         ASSERT_EQ(g.lsuccess, 0);
         g.Trans(1) = 0.94f;
