@@ -17,6 +17,7 @@
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "reduction/display_chain.h"
+#include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -337,9 +338,8 @@ int16_t FEnterData::EnterDataOK_f() {
     if (g.ndlu == 1) {
         g.lstat = EnterDatadisplay_f();
     } else if (g.ndlu > 1 && fresh) {
-        // Several data files side by side, the choice the several-files dialog offers first.
-        g.imult = 2;
-        g.lstat = EnterDatadisplay_f();
+        // Several data files: the several-files dialog asks what to do with them; its choice goes on.
+        forms::form<FMult>().Show();
     }
     // A replay with several data files displays nothing here: the replay goes on from its own file.
 
@@ -379,5 +379,7 @@ void FEnterData::EnterdataOKP_Click() {
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) EnterDataOK.Cancel(true);
     g.imult = 2;
+    // A refused input is not displayed: its message stands and the boxes can be mended.
+    if (g.lstat == 0) g.istat = forms::form<FMult>().Cmult_f();
     log("EnterDataOKP_Click ends");
 }

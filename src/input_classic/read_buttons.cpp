@@ -6,6 +6,7 @@
 #include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
 #include "reduction/display_chain.h"
+#include "reduction/fmult.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
 
@@ -23,6 +24,8 @@ void readValidateAndList(FEnterData& form, const std::string& button) {
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) form.EnterDataOK.Cancel(true);
     g.imult = 2;
+    // A refused input is not displayed: its message stands and the boxes can be mended.
+    if (g.lstat == 0) g.istat = forms::form<FMult>().Cmult_f();
 }
 } // namespace
 

@@ -157,6 +157,14 @@ Form3::Form3() : forms::Form("Form3") {
     TotherFile.FontName("Arial");
     TotherFile.FontBold(true);
     TotherFile.Visible(false);
+    Bimage.ToolTipText("Capture of themain window; the jpg image will be found in  tmp  directory.");
+    CHole.ToolTipText("Make a hole in the corrected data file.");
+    CmodDat.ToolTipText("Model display");
+    Cstorefile.ToolTipText("Store a (corrected) data file in some format.");
+    Cnext.ToolTipText("Move to another file; filename partly numeric, current number + 1");
+    Cprevious.ToolTipText("Move to another file; filename partly numeric, current number - 1");
+    CotherFile.ToolTipText("Move to another file in the same directory.");
+    CmdQuit.ToolTipText("Quit !");
     Cxystorg.ToolTipText("Record the grouped data in files in the  tmp  directory");
     LStorgSuffixa.Caption("Suffix");
     LStorgSuffixa.Visible(false);
@@ -324,7 +332,8 @@ void Form3::Form_Load() {
     // The colour-scale column beside the map.
     Fmax.Top(Frame2.Top() - 2 * r30);
     const int16_t M = R(static_cast<float>(Fmax.Top()) - 3 * r30);
-    CMenuMap.Left(R(10000 * f));
+    // The place it has at 96 dpi, in the same pixels at any resolution, like its neighbours.
+    CMenuMap.Left(R(8000 * f / s));
     CMenuMap.Top(M);
     CIntType.Move(Fmax.Left(), r30 + M);
     CIntType.Width(r140);

@@ -11,6 +11,7 @@
 #include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/program_end.h"
+#include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "workspace/form3.h"
@@ -333,12 +334,13 @@ TEST_F(EnterDataOkTest, SerialRunRecordsTheFileItTreats) {
     EXPECT_NE(history().find("data/s16.001 s16.001"), std::string::npos);
 }
 
-TEST_F(EnterDataOkTest, SeveralFilesAreShownSideBySide) {
+TEST_F(EnterDataOkTest, SeveralFilesAskWhatToDo) {
     dataFiles(2);
     g.imult = 5;
     EXPECT_EQ(f->EnterDataOK_f(), 0);
-    EXPECT_EQ(g.imult, 2);
-    EXPECT_EQ(g.lstat, 0);
+    ASSERT_TRUE(forms::isLoaded<FMult>());
+    EXPECT_TRUE(forms::form<FMult>().Visible());
+    EXPECT_EQ(g.imult, 5) << "the choice is the dialog's";
 }
 
 TEST_F(EnterDataOkTest, HelpForBeginnersShowsTheWorkspace) {
@@ -382,6 +384,8 @@ TEST_F(EnterDataOkTest, ReadButtonsReadThenValidate) {
     EXPECT_EQ(g.imult, 2);
     EXPECT_NE(history().find("EnterData\r\n"), std::string::npos);
     EXPECT_NE(history().find("sample/KQsphere.dat KQsphere.dat\r\n"), std::string::npos);
+    EXPECT_NE(history().find("Multiple_data_files\r\n2 1 1 1\r\n"), std::string::npos)
+        << "the button applies side by side through the several-files step";
     // One data file: the validation hands it to the display, which corrects and draws it.
     EXPECT_TRUE(forms::isLoaded<Form3>() && forms::form<Form3>().Visible());
     EXPECT_EQ(g.SampleInt(64 * 128 + 65), 0.0f) << "the beam catcher is masked";

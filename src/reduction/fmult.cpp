@@ -1,0 +1,108 @@
+#include "reduction/fmult.h"
+
+#include <string>
+
+#include "app/history.h"
+#include "app/logs.h"
+#include "app/seq_steps.h"
+#include "app/serial_run.h"
+#include "fit_setup/fit_form.h"
+#include "reduction/display_chain.h"
+#include "reduction/read_files.h"
+#include "state/program_state.h"
+#include "workspace/form3.h"
+
+namespace {
+
+void log(const std::string& text) {
+    g.istat = writeLog(text);
+}
+
+constexpr int32_t kCyan = forms::RGB(0, 255, 255);
+
+// The fit mode and the fit window's list that shows it.
+void fitMode(int16_t iparm) {
+    g.iparm = iparm;
+    forms::form<FFit>().CMultipleFiles.Text(iparm == 1 ? "repeated_function" : "single_function");
+}
+
+} // namespace
+
+FMult::FMult() : forms::Form("FMult") {
+    Caption("Form2");
+    Width(7110);
+    Height(6810);
+    CMult.onClick = [this](int index) { CMult_Click(index); };
+}
+
+void FMult::Form_Load() {
+    LMult.Caption("You have entered several data files \nWhat do you want to do :");
+    LMult.Move(1000, 200, 5000, 600);
+    const char* const captions[] = {" ",
+                                    " Serial run",
+                                    "Calculation\n\rover several data files",
+                                    "Add the files\n\rthen make calculations",
+                                    "Embed the files\n\rthen make calculations",
+                                    "Embed the files, forced ratios\n\rthen make calculations"};
+    for (int i = 0; i <= 5; ++i) {
+        CMult[i].Move(1000, 1000 + 700 * i, 4000, 600);
+        CMult[i].Caption(captions[i]);
+    }
+    CMult[0].Visible(false);
+}
+
+void FMult::CMult_Click(int index) {
+    Hide();
+    g.imult = static_cast<int16_t>(index);
+    g.imultq = g.imult;
+    g.istat = Cmult_f();
+}
+
+int16_t FMult::Cmult_f() {
+    log("Cmult_f  imult=" + std::to_string(g.imult));
+    // The record is appended and the file closed at once, so nothing stays open between steps.
+    history::MultipleDataFilesRecord record{g.imult, {}};
+    for (int i = 1; i <= 3; ++i) record.ratios.push_back(g.angsolr(i));
+    if (!history::appendRecord(history::multipleDataFilesRecord(record), g.iOldProcess < 3))
+        log("Cmult_f: the history file did not take the Multiple_data_files record");
+
+    applyMultChoice(g.imult);
+    g.lstat = EnterDatadisplay_f();
+
+    if (g.nseqrank > 0 && g.istepSeq == 0) {
+        g.istepSeq = 1;
+        if (g.lastSeqStep != seqstep::DrawMap) {
+            g.lastSeqStep = std::string(seqstep::DrawMap);
+            g.istat = storeSeqStep(g.lastSeqStep);
+        }
+    }
+    return 0;
+}
+
+int16_t applyMultChoice(int16_t imult) {
+    g.imult = imult;
+    switch (imult) {
+    case 1: {
+        // One file at a time: the serial run takes them in turn.
+        g.nseqrank = 1;
+        g.ndlu = 1;
+        fitMode(-1);
+        Form3& w = forms::form<Form3>();
+        w.Cseq.Visible(true);
+        w.Cseq.BackColor(kCyan);
+        break;
+    }
+    case 2:
+    case 3:
+        fitMode(1);
+        g.istat = CreadFiles_mult(); // combines the errors for "Add the files" only
+        break;
+    case 4:
+    case 5:
+        fitMode(-1);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

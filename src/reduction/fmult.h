@@ -1,0 +1,29 @@
+#pragma once
+// The several-files dialog: what the program does with several data files (one after the other, side
+// by side, added, embedded with computed or forced ratios). The choice lives in g.imult, read later by
+// the correction, the map layout, the pixel collector, the curves and the fit.
+
+#include <cstdint>
+
+#include "platform/forms/controls.h"
+
+class FMult : public forms::Form {
+public:
+    FMult();
+
+    forms::Label LMult{this, "LMult"};
+    forms::ControlArray<forms::CommandButton> CMult{this, "CMult", {0, 1, 2, 3, 4, 5}};
+
+    void Form_Load() override;
+    // A choice: the dialog hides, imult and imultq take the index, Cmult_f runs.
+    void CMult_Click(int index);
+    // Records the choice g.imult (history and fast-start files), applies it, corrects and shows the data
+    // (lstat takes the display's result) and records the serial-run step "DrawMap" once. Returns 0.
+    int16_t Cmult_f();
+};
+
+// What a choice does by itself, without the history record: 1 serial run (one file at a time, the
+// workspace's "serial run" button shown), 2 and 3 the repeated fit function (3 also combines the files'
+// errors), 4 and 5 the single function. Any other value applies nothing. The replay of a
+// "Multiple_data_files" record comes through here too. Returns 0.
+int16_t applyMultChoice(int16_t imult);

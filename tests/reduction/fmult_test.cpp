@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "fit_setup/fit_form.h"
+#include "platform/forms/message_box.h"
+#include "platform/text_io.h"
+#include "reduction/fmult.h"
+#include "reduction/read_files.h"
+#include "state/program_state.h"
+#include "support/classic_input.h"
+#include "workspace/form3.h"
+
+namespace {
+
+// Two data files of the sample set read with their roles, as the input's reading leaves them.
+class FMultTest : public ClassicSampleTest {
+protected:
+    void SetUp() override {
+        ClassicSampleTest::SetUp();
+        g.LCCalMeth = "cell_by_cell";
+        g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQsphere.dat");
+        g.ndlu = 2;
+        g.NbSamples = 1;
+        CReadFiles_f();
+        ASSERT_EQ(g.lsuccess, 0);
+        g.Trans(1) = 0.94f;
+        g.Trans(2) = 0.52f;
+        g.Trans(3) = 1;
+        g.iContextOK = 1;
+        for (int i = 1; i <= 3; ++i) g.angsolr(i) = 1;
+        history0 = readTextFile(g.histoPath);
+        fast0 = readTextFile(g.fastPath);
+        forms::clearMessages();
+    }
+    std::string added() const { return readTextFile(g.histoPath).substr(history0.size()); }
+    std::string addedFast() const { return readTextFile(g.fastPath).substr(fast0.size()); }
+    static FMult& dialog() { return forms::form<FMult>(); }
+    std::string history0, fast0;
+};
+
+TEST_F(FMultTest, TheDialogOffersFiveChoices) {
+    FMult& d = dialog();
+    EXPECT_EQ(d.Caption(), "Form2");
+    EXPECT_EQ(d.Width(), 7110);
+    EXPECT_EQ(d.Height(), 6810);
+    EXPECT_EQ(d.LMult.Caption(), "You have entered several data files \nWhat do you want to do :");
+    for (int i = 0; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(d.CMult[i].Top(), 1000 + 700 * i);
+        EXPECT_EQ(d.CMult[i].Left(), 1000);
+        EXPECT_EQ(d.CMult[i].Width(), 4000);
+        EXPECT_EQ(d.CMult[i].Height(), 600);
+        EXPECT_EQ(d.CMult[i].Visible(), i != 0);
+    }
+    EXPECT_EQ(d.CMult[1].Caption(), " Serial run");
+    EXPECT_EQ(d.CMult[3].Caption(), "Add the files\n\rthen make calculations");
+    EXPECT_EQ(d.CMult[5].Caption(), "Embed the files, forced ratios\n\rthen make calculations");
+}
+
+// A click hides the dialog, records the choice in both files, closes the history file and shows the
+// files side by side.
+TEST_F(FMultTest, ChoosingSideBySideRecordsAndDisplays) {
+    FMult& d = dialog();
+    d.Show();
+    const std::vector<float> errors(&g.SampleErr(1), &g.SampleErr(1) + 2 * g.inxny);
+    ASSERT_GT(errors.size(), 0u);
+    d.CMult_Click(2);
+    EXPECT_FALSE(d.Visible());
+    EXPECT_EQ(g.imult, 2);
+    EXPECT_EQ(g.imultq, 2);
+    EXPECT_EQ(added(), "Multiple_data_files\r\n2 1 1 1\r\n");
+    EXPECT_EQ(addedFast(), "Multiple_data_files\r\n2 1 1 1\r\n");
+    EXPECT_FALSE(textio::isOpen(g.nfHisto)) << "the history file is closed after the record";
+    EXPECT_EQ(g.iparm, 1);
+    EXPECT_EQ(forms::form<FFit>().CMultipleFiles.Text(), "repeated_function");
+    EXPECT_EQ(g.lstat, 0) << "the display chain ran to its end";
+    EXPECT_TRUE(forms::form<Form3>().Visible());
+    EXPECT_EQ(g.ndlu, 2);
+    EXPECT_FALSE(forms::form<Form3>().Cseq.Visible());
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+TEST_F(FMultTest, EachChoiceSetsItsFitMode) {
+    struct Case {
+        int16_t imult;
+        int16_t iparm;
+        const char* list;
+    } cases[] = {{2, 1, "repeated_function"},
+                 {3, 1, "repeated_function"},
+                 {4, -1, "single_function"},
+                 {5, -1, "single_function"},
+                 {1, -1, "single_function"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.imult);
+        g.iparm = 0;
+        forms::form<FFit>().CMultipleFiles.Text("");
+        EXPECT_EQ(applyMultChoice(c.imult), 0);
+        EXPECT_EQ(g.imult, c.imult);
+        EXPECT_EQ(g.iparm, c.iparm);
+        EXPECT_EQ(forms::form<FFit>().CMultipleFiles.Text(), c.list);
+    }
+    // Outside 1 to 5 nothing is applied.
+    g.iparm = 7;
+    EXPECT_EQ(applyMultChoice(6), 0);
+    EXPECT_EQ(g.iparm, 7);
+}
+
+TEST_F(FMultTest, SideBySideLeavesTheErrorsAlone) {
+    g.calibrmark = "RRRRRRRRRR";
+    std::vector<float> before(&g.SampleErr(1), &g.SampleErr(1) + g.inxny);
+    applyMultChoice(2);
+    EXPECT_EQ(std::vector<float>(&g.SampleErr(1), &g.SampleErr(1) + g.inxny), before);
+    // Adding the files combines both files' errors into the first's.
+    applyMultChoice(3);
+    const float e = before[1000];
+    EXPECT_FLOAT_EQ(g.SampleErr(1001),
+                    std::sqrt(e * e + g.SampleErr(g.inxny + 1001) * g.SampleErr(g.inxny + 1001)));
+}
+
+TEST_F(FMultTest, SerialRunShowsItsButtonAndRecordsDrawMapOnce) {
+    g.nseqrank = 0;
+    g.istepSeq = 0;
+    g.imult = 1;
+    dialog().Cmult_f();
+    EXPECT_EQ(added(), "Multiple_data_files\r\n1 1 1 1\r\n");
+    EXPECT_EQ(g.ndlu, 1);
+    EXPECT_EQ(g.nseqrank, 1);
+    Form3& w = forms::form<Form3>();
+    EXPECT_TRUE(w.Cseq.Visible());
+    EXPECT_EQ(w.Cseq.BackColor(), forms::RGB(0, 255, 255));
+    EXPECT_EQ(g.nSeqSteps, 1);
+    EXPECT_EQ(g.SeqSteps(1), "DrawMap");
+    // A second pass through the step records nothing more.
+    dialog().Cmult_f();
+    EXPECT_EQ(g.nSeqSteps, 1);
+    EXPECT_EQ(readTextFile(path("datv/store_seq.txt")).find("DrawMap"),
+              readTextFile(path("datv/store_seq.txt")).rfind("DrawMap"));
+}
+
+TEST_F(FMultTest, ForcedRatiosAndChoiceZeroAreRecordedAsTheyStand) {
+    g.angsolr(2) = 0.5f;
+    g.angsolr(3) = 0.25f;
+    g.imult = 5;
+    dialog().Cmult_f();
+    EXPECT_EQ(added(), "Multiple_data_files\r\n5 1 0.5 0.25\r\n");
+
+    // Choice 0 applies nothing but is recorded, and the display still runs.
+    history0 = readTextFile(g.histoPath);
+    forms::unload<Form3>();
+    forms::collectUnloaded();
+    g.imult = 0;
+    g.lstat = 99;
+    dialog().Cmult_f();
+    EXPECT_EQ(added(), "Multiple_data_files\r\n0 1 0.5 0.25\r\n");
+    EXPECT_EQ(g.lstat, 0);
+    EXPECT_TRUE(forms::form<Form3>().Visible());
+}
+
+} // namespace
