@@ -1,6 +1,439 @@
-// The replay of a history file, of the fast-start file and of the demonstrations.
+// The replay of a history file, of the fast-start file and of the demonstrations: the keywords read one
+// after the other, each handed to the step routine that recorded it.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/form1.h"
+#include "app/history.h"
+#include "app/logs.h"
+#include "app/replay.h"
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_records.h"
+#include "fit_setup/proposal.h"
+#include "graphics/fmenumap.h"
+#include "graphics/fmenuscal.h"
+#include "graphics/fmodeldat.h"
+#include "input_classic/fenterdata.h"
+#include "input_classic/layout.h"
+#include "masking/curve_store.h"
+#include "masking/ffilter.h"
+#include "masking/fhole.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
+#include "platform/text_io.h"
+#include "reduction/display_chain.h"
+#include "reduction/read_files.h"
+#include "state/program_state.h"
+#include "workspace/form3.h"
 
-int16_t Form1::startafile() { return 0; }
-void Form1::ExecOldProcess_Click() {}
+namespace {
+
+const char* const kNewLine = "\n\r";
+// History files are a few kilobytes; a bigger file is not one.
+constexpr std::size_t kMaxReplayBytes = std::size_t{16} << 20;
+constexpr std::size_t kMaxExplanationBytes = std::size_t{1} << 20;
+
+void log(const std::string& text) {
+    logLine(text);
+}
+
+// The replayed file, open from the start of a replay to its end; a fast start keeps it open while the
+// user chooses the new data files.
+struct Session {
+    textio::TextReader file;
+    std::unique_ptr<history::ReplayReader> in;
+};
+std::unique_ptr<Session>& session() {
+    static std::unique_ptr<Session> s;
+    return s;
+}
+
+// What a step leaves the replay with.
+enum class Next { GoOn, Stop };
+
+// Ends the replay with one message naming the line where it stopped.
+Next refuse(int32_t line, const std::string& what) {
+    forms::MsgBox("The replay of " + history::shortName(g.oldPath) + " stops at line " + plainText(line) +
+                  ":" + kNewLine + what);
+    return Next::Stop;
+}
+
+// A reader on the part of the file not read yet, that leaves the replay's place as it is.
+struct Probe {
+    textio::TextReader file;
+    int32_t count;
+    history::ReplayReader in;
+    explicit Probe(const Session& s) : file(s.file), count(g.nlOld), in(file, count) {}
+    // The line a failed read stopped at: the one it took, or the one after the last when the file ended.
+    int32_t failedLine() const { return file.eof() ? count + 1 : count; }
+};
+
+// The argument line of the record just read; nothing (the replay stopped) when the file ends.
+std::optional<std::string> argumentLine(history::ReplayReader& in, const std::string& keyword) {
+    std::optional<std::string> line = in.line();
+    if (!line) refuse(in.count() + 1, "the file ends before the line of " + keyword);
+    return line;
+}
+
+bool isWholeNumber(const std::string& text) {
+    return !text.empty() && text.size() <= 4 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ---- The data input
+
+// The data-input block read on a copy first: a short or malformed block, or a file it names that is
+// missing, stops the replay before the input form sees any of it.
+Next checkEnterDataBlock(const Session& s, bool fastStart) {
+    Probe probe(s);
+    const std::optional<history::EnterDataRecord> block =
+        history::readEnterDataBlock(probe.in, g.CurrentDir, fastStart);
+    if (!block) return refuse(probe.failedLine(), "the data-input block is short or does not read");
+    std::vector<std::string> named;
+    if (block->iRefFile == 1) named.push_back(block->reference.path);
+    if (block->iCalFile == 1) named.push_back(block->calibration.path);
+    if (block->iBckFile == 1) named.push_back(block->background.path);
+    for (const history::RecordedFile& f : block->dataFiles) named.push_back(f.path);
+    for (const std::string& path : named) {
+        if (textio::isOrdinaryFile(path)) continue;
+        // The line that names it.
+        Probe lines(s);
+        int32_t at = g.nlOld + 1;
+        while (const auto line = lines.in.line())
+            if (history::parsePathLine(*line, g.CurrentDir).path == path) {
+                at = lines.count;
+                break;
+            }
+        return refuse(at, "the file " + path + " is missing");
+    }
+    return Next::GoOn;
+}
+
+// ---- The keywords
+
+Next playDemo(history::ReplayReader& in) {
+    const auto line = argumentLine(in, "Demo");
+    if (!line) return Next::Stop;
+    const std::optional<history::DemoRecord> r = history::parseDemoLine(*line);
+    // The two fields make a file name: numbers only, so that no replayed text reaches a path.
+    if (!r || !isWholeNumber(r->a) || !isWholeNumber(r->b))
+        return refuse(in.count(), "\"Demo\" needs two whole numbers: " + *line);
+    const std::string name = "datv/demo" + r->a + "_" + r->b + ".txt";
+    textio::TextReader file;
+    if (!file.open(g.CurrentDir + name, kMaxExplanationBytes))
+        return refuse(in.count(), "the explanation file " + name + " cannot be read");
+    std::string text, l;
+    while (file.readLine(l)) text += l + kNewLine;
+    forms::MsgBox(text);
+    return Next::GoOn;
+}
+
+Next playFit(Session& s, bool repeated) {
+    {
+        Probe probe(s);
+        history::FitReadError error;
+        if (!history::readFitBlock(probe.in, repeated, &error)) {
+            const int32_t line = error.line > 0 ? error.line : probe.failedLine();
+            return refuse(line,
+                          "the fit block does not read" + (error.text.empty() ? "" : ": " + error.text));
+        }
+    }
+    g.ibacksub = 1;
+    forms::form<FMenuScal>().CBackSub.Caption("background_substraction_on");
+    // The fit form's reading of the block ends the reading mode it runs in: the replay goes on.
+    const int16_t mode = g.iOldProcess;
+    const int16_t status = replayFitRecord(*s.in, repeated);
+    g.iOldProcess = mode;
+    if (status != 0) return Next::Stop; // the form named the line it refused
+    if (g.MP > 0) {
+        FFit& f = forms::form<FFit>();
+        f.CTestF.Visible(true);
+        f.FitOK.Visible(true);
+    }
+    return Next::GoOn;
+}
+
+Next playMultipleFiles(history::ReplayReader& in) {
+    const auto line = argumentLine(in, "Multiple_data_files");
+    if (!line) return Next::Stop;
+    const std::optional<history::MultipleDataFilesRecord> r = history::parseMultipleDataFilesLine(*line);
+    if (!r) return refuse(in.count(), "the mode of \"Multiple_data_files\" does not read: " + *line);
+    g.imult = g.imultq = r->imult;
+    if (g.iOldProcess < 3) history::appendFastStart({"Multiple_data_files", *line});
+    // TODO(lead): applyMultChoice(g.imult) from reduction/fmult.h, once it is on main; it applies the
+    // mode (serial run, repeated or single function, the errors of added files).
+    if (g.imult == 5)
+        for (int32_t i = 1; i <= std::min<int32_t>(g.ndlu, 20) && i <= static_cast<int32_t>(r->ratios.size());
+             ++i)
+            g.angsolr(i) = r->ratios[static_cast<size_t>(i - 1)];
+    g.lstat = EnterDatadisplay_f();
+    return Next::GoOn;
+}
+
+Next playFitOK() {
+    // The fit's own message tells a failure; the replay ends on it.
+    return replayFitOKRecord() != 0 ? Next::Stop : Next::GoOn;
+}
+
+Next play(Session& s, history::Keyword k) {
+    using history::Keyword;
+    history::ReplayReader& in = *s.in;
+    switch (k) {
+    case Keyword::Filter: {
+        const auto line = argumentLine(in, "Filter");
+        if (!line) return Next::Stop;
+        g.istat = replayFilterRecord(*line);
+        return Next::GoOn;
+    }
+    case Keyword::QExtension: {
+        g.graphParKey = "Q_extension";
+        const auto line = argumentLine(in, "Q_extension");
+        if (!line) return Next::Stop;
+        g.istat = replayQExtensionRecord(*line);
+        return Next::GoOn;
+    }
+    case Keyword::Hole: {
+        const auto line = argumentLine(in, "Hole");
+        if (!line) return Next::Stop;
+        const std::vector<std::string> f = history::fieldsOf(*line);
+        // A hole of another slot or of too few fields is skipped; numbers that do not read stop.
+        if (f.size() >= 23 && f[0] != "restore")
+            for (size_t i = 1; i < 23; ++i)
+                if (!strictNumber(f[i]))
+                    return refuse(in.count(), "a field of the hole is not a number: " + *line);
+        g.istat = replayHoleRecord(*line);
+        return Next::GoOn;
+    }
+    case Keyword::StoreQolmir: {
+        const auto line = argumentLine(in, "Store QOLMIR");
+        if (!line) return Next::Stop;
+        g.istat = replayStoreRecord(*line);
+        return Next::GoOn;
+    }
+    case Keyword::Fit:
+    case Keyword::FitRepeated:
+        return playFit(s, k == Keyword::FitRepeated);
+    case Keyword::FitTest:
+        g.istat = replayFitTestRecord();
+        return Next::GoOn;
+    case Keyword::FitOK:
+        return playFitOK();
+    case Keyword::ProposeParam:
+        g.istat = replayProposeParamRecord();
+        return Next::GoOn;
+    case Keyword::MapParameters: {
+        const auto line = argumentLine(in, "MAPparameters");
+        if (!line) return Next::Stop;
+        if (!history::parseMapParametersLine(*line))
+            return refuse(in.count(), "\"MAPparameters\" needs 8 fields: " + *line);
+        g.istat = replayMapParametersRecord(*line);
+        return Next::GoOn;
+    }
+    case Keyword::GraphParameters: {
+        g.graphParKey = "GRAPHparameters";
+        const auto line = argumentLine(in, "GRAPHparameters");
+        if (!line) return Next::Stop;
+        if (!history::parseGraphParametersLine(*line))
+            return refuse(in.count(), "\"GRAPHparameters\" has too few fields: " + *line);
+        g.istat = replayGraphParamsRecord(*line);
+        return Next::GoOn;
+    }
+    case Keyword::Model: {
+        const auto line = argumentLine(in, "Model");
+        if (!line) return Next::Stop;
+        if (!history::parseModelLine(*line))
+            return refuse(in.count(), "the map kind of \"Model\" does not read: " + *line);
+        g.istat = replayModelRecord(*line);
+        return Next::GoOn;
+    }
+    case Keyword::FitContext: {
+        const auto line = argumentLine(in, "FitContext");
+        if (!line) return Next::Stop;
+        g.istat = replayFitContextRecord(*line);
+        return Next::GoOn;
+    }
+    case Keyword::MultipleDataFiles:
+        return playMultipleFiles(in);
+    case Keyword::Demo:
+        return playDemo(in);
+    case Keyword::EnterData:
+    case Keyword::End:
+        break;
+    }
+    return Next::GoOn;
+}
+
+// The keywords up to "end" or the end of the file, from `first` when the file's first item is already
+// read (a file without data input starts with its first step).
+void keywordLoop(Session& s, std::optional<std::string> first = std::nullopt) {
+    while (const auto item = first ? std::exchange(first, std::nullopt) : s.in->item()) {
+        if (g.idebug > 0) {
+            log(" ");
+            log("In STARTAFILE first line in read loop");
+            log("In STARTAFILE strtmp=" + *item);
+        }
+        const std::optional<history::Keyword> k = history::keywordOf(*item);
+        if (k == history::Keyword::End) break;
+        if (k && play(s, *k) == Next::Stop) break;
+        if (g.idebug > 0) log("In STARTAFILE last line in read loop");
+    }
+}
+
+// Nothing of the replay stays behind: no reader open, no form left pointing at it, no reading mode on.
+void closeReplay() {
+    if (forms::isLoaded<FEnterData>()) forms::form<FEnterData>().replayBlock = nullptr;
+    g.fitReader = nullptr;
+    session().reset();
+    g.iOldProcess = 0;
+    g.iDemo = 0;
+}
+
+void endLog() {
+    log("STARTAFILE end  imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) +
+        "  icod=" + plainText(g.icod));
+    log("STARTAFILE ends");
+    log(" ");
+}
+
+int16_t endReplay() {
+    closeReplay();
+    endLog();
+    forms::form<Form3>().Show();
+    return 0;
+}
+
+// The data-file check and the keywords, then the end.
+int16_t playRest(Session& s) {
+    g.istat = filesinDir(g.nc(g.Nbc + 1));
+    keywordLoop(s);
+    return endReplay();
+}
+
+// The folder of the last replayed file, as datv/oldprocess.txt keeps it; a name that would leave the
+// program directory is not taken.
+std::string lastReplayFolder() {
+    const std::string path = g.CurrentDir + "datv/oldprocess.txt";
+    textio::TextReader file;
+    std::string name;
+    if (!file.open(path, 1 << 16)) {
+        history::rewriteWhole(path, {""});
+        return "";
+    }
+    file.readItem(name);
+    if (name.find('/') != std::string::npos || name == "..") return "";
+    return name;
+}
+
+std::string folderNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return "";
+    return history::shortName(path.substr(0, slash));
+}
+
+} // namespace
+
+int16_t Form1::startafile() {
+    if (g.iOldProcess == 4) {
+        // The fast start goes on once the user has confirmed the new data input.
+        if (!session()) {
+            closeReplay();
+            return 0;
+        }
+        return playRest(*session());
+    }
+    const int16_t mode = g.iOldProcess;
+    log(" ");
+    log("STARTAFILE begins");
+    log("startafile CurrentDir = " + g.CurrentDir);
+
+    if (mode == 1) {
+        const std::string start = g.CurrentDir + lastReplayFolder();
+        CommonDialog1.InitDir = start;
+        CommonDialog1.Filter = "Files |*.*";
+        CommonDialog1.FileName.clear();
+        if (!CommonDialog1.ShowOpen() || CommonDialog1.FileName.empty()) {
+            g.iOldProcess = 0;
+            return 0;
+        }
+        g.oldPath = CommonDialog1.FileName;
+        log("Startafile  directory: " + start);
+        log("Startafile  oldprocess directory: " + g.oldPath);
+    } else if (mode == 3) {
+        g.oldPath = g.CurrentDir + "datv/FastStart.txt";
+    }
+    if (mode == 1 || mode == 3) {
+        g.processName = history::shortName(g.oldPath);
+        history::rewriteWhole(g.CurrentDir + "datv/oldprocess.txt", {folderNameOf(g.oldPath)});
+        g.istat = filesinDir(g.oldPath);
+    }
+    writeJournal(mode == 1 ? "Start Old Process      filename=" + g.oldPath : mode == 3 ? "Fast start " : "");
+
+    g.MODEPROG = "0";
+    session() = std::make_unique<Session>();
+    Session& s = *session();
+    if (!s.file.open(g.oldPath, kMaxReplayBytes)) {
+        forms::MsgBox("The file to replay cannot be read:" + std::string(kNewLine) + g.oldPath);
+        closeReplay();
+        endLog();
+        return 0;
+    }
+    g.nlOld = 0;
+    s.in = std::make_unique<history::ReplayReader>(s.file, g.nlOld);
+    const std::string first = s.in->item().value_or("");
+    log("Startafile  in startFileNameR: " + first);
+    if (first != "EnterData") {
+        keywordLoop(s, first);
+        return endReplay();
+    }
+
+    if (checkEnterDataBlock(s, mode == 3) == Next::Stop) return endReplay();
+    FEnterData& input = forms::form<FEnterData>();
+    input.replayBlock = s.in.get();
+    input.Show();
+    input.Form_Load();
+    input.replayBlock = nullptr;
+
+    if (mode == 3) {
+        log("Startafile ioldprocess=3 ");
+        log("Startafile input=" + s.in->peekItem().value_or(""));
+        for (forms::Label* l : {&input.LFileName, &input.LMonitor, &input.LTrans, &input.LWav, &input.Ldist,
+                                &input.LCell, &input.CentrX, &input.CentrY, &input.CentrS, &input.Lthick})
+            l->Visible(true);
+        if (g.lstat == 0) g.lstat = PosiWindows1();
+        // The user chooses the new data files; without them there is nothing to go on with.
+        if (input.DataFileName_f() != 0) return endReplay();
+        log("Startafile NbS=" + plainText(g.NbSamples + 1));
+        input.Show();
+        g.iOldProcess = 4;
+        endLog();
+        forms::form<Form3>().Show();
+        return 0;
+    }
+
+    g.istat = 1;
+    CReadFiles_f();
+    log("Startafile CreadFiles_f done");
+    if (g.ndlu > 1) g.imult = 2;
+    g.imultq = g.imult;
+    g.lstat = input.EnterDataOK_f();
+    log("Startafile EnterDataOK_f done");
+    return playRest(s);
+}
+
+void resumeFastStart() {
+    if (g.iOldProcess == 4) g.istat = forms::form<Form1>().startafile();
+}
+
+void Form1::ExecOldProcess_Click() {
+    log("ExecOldProcess CurrentDir = " + g.CurrentDir);
+    forms::form<FEnterData>().Show();
+    g.iOldProcess = 1;
+    g.lstat = startafile();
+}

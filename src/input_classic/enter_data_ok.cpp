@@ -11,6 +11,7 @@
 
 #include "app/context_files.h"
 #include "app/logs.h"
+#include "app/replay.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/options.h"
 #include "platform/forms/message_box.h"
@@ -370,6 +371,7 @@ void FEnterData::EnterDataOK_Click() {
     g.lstat = EnterDataOK_f();
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) EnterDataOK.Cancel(true);
+    resumeFastStart();
     log("EnterDataOK_Click ends");
 }
 
@@ -378,6 +380,7 @@ void FEnterData::EnterdataOKP_Click() {
     g.lstat = EnterDataOK_f();
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) EnterDataOK.Cancel(true);
+    resumeFastStart();
     g.imult = 2;
     // A refused input is not displayed: its message stands and the boxes can be mended.
     if (g.lstat == 0) g.istat = forms::form<FMult>().Cmult_f();

@@ -1,5 +1,6 @@
 // The form's three reading buttons.
 #include "app/logs.h"
+#include "app/replay.h"
 #include "graphics/graph_renderer.h"
 #include "input_classic/fenterdata.h"
 #include "masking/curves.h"
@@ -17,12 +18,14 @@ void log(const std::string& text) {
 const char* const kNewLine = "\n\r";
 
 // Reads the files, validates the input and lists the data folder.
-void readValidateAndList(FEnterData& form, const std::string& button) {
+// With resume, a fast start waiting for this input goes on.
+void readValidateAndList(FEnterData& form, const std::string& button, bool resume = false) {
     log(button + " starts");
     CReadFiles_f();
     g.lstat = form.EnterDataOK_f();
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) form.EnterDataOK.Cancel(true);
+    if (resume) resumeFastStart();
     g.imult = 2;
     // A refused input is not displayed: its message stands and the boxes can be mended.
     if (g.lstat == 0) g.istat = forms::form<FMult>().Cmult_f();
@@ -53,7 +56,7 @@ void FEnterData::CReadFiles_Click() {
 }
 
 void FEnterData::CreadFilesOK_Click() {
-    readValidateAndList(*this, "CreadFilesOK_Click");
+    readValidateAndList(*this, "CreadFilesOK_Click", true);
     log("CreadFilesOK_Click ends");
 }
 

@@ -1,0 +1,110 @@
+// "Replay process" on the history of a treatment of the shipped sample set (128 x 128 cells): the data
+// input with its three correction files, a ring filter, a rectangular hole, the map and graph settings
+// and the store of the regrouped curves, without the fit. The history is recorded once through the
+// windows; each iteration replays it from the start panel's button with the dialog scripted.
+// Counters: the lines replayed and the pixels the filter selected.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/form1.h"
+#include "graphics/fmenumap.h"
+#include "graphics/fmenuscal.h"
+#include "input_classic/fenterdata.h"
+#include "masking/ffilter.h"
+#include "masking/fhole.h"
+#include "platform/forms/file_dialog.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "platform/text_io.h"
+#include "program_dir.h"
+#include "state/program_state.h"
+#include "workspace/form3.h"
+
+namespace {
+
+struct SampleTreatment : bench::StartedProgram {
+    std::string history;
+    SampleTreatment() : bench::StartedProgram("vraq_bench_replay") {
+        g.iOldProcess = g.iDemo = g.iHelpBeg = 0;
+        g.LCWavDist = "stored_values";
+        g.LComboSource = "MOKQ_MO20_(ORN)";
+        g.LCCalMeth = "cell_by_cell";
+        g.idsource = 1;
+        g.Fw = 1;
+        g.calThresh = 0.1f;
+        g.iRefFile = g.iCalFile = g.iBckFile = g.iDataFile = 1;
+        g.C_fn(1) = dir + "sample/KQempty_cell.dat";
+        g.C_fn(2) = dir + "sample/KQwater.dat";
+        g.C_fn(3) = dir + "sample/KQbackground.dat";
+        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = dir + "sample/KQsphere.dat";
+        g.ndlu = 1;
+        g.NbSamples = 0;
+        FEnterData& input = forms::form<FEnterData>();
+        input.CReadFiles_Click();
+        input.EnterDataOK_Click();
+
+        FFilter& filter = forms::form<FFilter>();
+        filter.CFilter.Text("sector_Radius");
+        filter.CFilter_Click();
+        const char* ring[] = {"0", "360", "5", "60"};
+        for (int i = 0; i < 4; ++i) filter.Tfilter[i].Text(ring[i]);
+        filter.FCOK.Click();
+
+        FHole& hole = forms::form<FHole>();
+        hole.CRemPixC.Click();
+        hole.ComboRemPix.Text("rectangle");
+        hole.ComboRemPix.Click();
+        const char* corners[][2] = {{"70", "60"}, {"80", "70"}};
+        for (int p = 0; p < 2; ++p) {
+            hole.xBox(p + 1).Text(corners[p][0]);
+            hole.yBox(p + 1).Text(corners[p][1]);
+            hole.CRemPixOK.Click();
+        }
+        FMenuMap& map = forms::form<FMenuMap>();
+        map.CgridMap.Click();
+        map.CMapOK.Click();
+        forms::form<FMenuScal>().CScalOK_Click();
+
+        Form3& w = forms::form<Form3>();
+        w.Cxystorg_Click();
+        w.TStorgSuffixa.Text("run1");
+        int key = 13;
+        w.TStorgSuffixa_KeyPress(key);
+
+        textio::TextReader file;
+        if (file.open(g.histoPath)) {
+            std::string line;
+            while (file.readLine(line)) history += line + "\r\n";
+        }
+        replayed = dir + "tmp/treatment.txt";
+        ok = history.find("Store QOLMIR") != std::string::npos;
+        std::FILE* f = std::fopen(replayed.c_str(), "wb");
+        ok = ok && f != nullptr && std::fwrite(history.data(), 1, history.size(), f) == history.size();
+        if (f) std::fclose(f);
+        g.idebug = 0; // the replay's own time, without the debug log
+    }
+    std::string replayed;
+    bool ok = false;
+};
+
+void BM_ReplaySampleTreatment(benchmark::State& state) {
+    SampleTreatment p;
+    if (!p.ok) {
+        state.SkipWithError("the sample treatment could not be recorded");
+        return;
+    }
+    for (auto _ : state) {
+        forms::clearMessages();
+        forms::queueOpenFile({p.replayed});
+        forms::form<Form1>().ExecOldProcess_Click();
+    }
+    if (!forms::shownMessages().empty()) state.SkipWithError(forms::shownMessages().front().c_str());
+    state.counters["lines"] = g.nlOld;
+    state.counters["pixels"] = g.icomax;
+}
+
+} // namespace
+
+BENCHMARK(BM_ReplaySampleTreatment)->Unit(benchmark::kMillisecond)->UseRealTime();

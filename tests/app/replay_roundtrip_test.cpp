@@ -1,0 +1,150 @@
+// A treatment of the sample done through the windows, replayed from its history file in a fresh program
+// directory: the same stored curve files and set-up files, and the same fitted parameters.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "fit_setup/fit_form.h"
+#include "fit_setup/list_func.h"
+#include "graphics/fmenumap.h"
+#include "graphics/fmenuscal.h"
+#include "masking/ffilter.h"
+#include "masking/fhole.h"
+#include "platform/forms/file_dialog.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/classic_input.h"
+#include "workspace/form3.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void enter(forms::TextBox& box, const std::string& text, const std::function<void(int&)>& keyPress) {
+    box.Text(text);
+    int key = 13;
+    keyPress(key);
+}
+
+class ReplayRoundTrip : public ClassicSampleTest {
+protected:
+    // The text files the treatment leaves, the stored curves and the selected cells, with the program
+    // directory taken out of the paths they name. The fit set-up files are written again from the
+    // form's boxes, which the replay shows in another format.
+    std::map<std::string, std::string> written() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(dir + "tmp")) {
+            const std::string name = e.path().filename().string();
+            if (name.starts_with("st") || name.starts_with("results_") || name.ends_with(".jpg") ||
+                name == "treatment.txt")
+                continue;
+            files["tmp/" + name] = withoutDir(readTextFile(e.path().string()));
+        }
+        files["datv/VRQfilter.txt"] = read("datv/VRQfilter.txt");
+        return files;
+    }
+    std::string withoutDir(std::string text) const {
+        for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+            text.replace(at, dir.size(), "<dir>/");
+        return text;
+    }
+    std::vector<double> parameters() const {
+        std::vector<double> p;
+        for (int i = 1; i <= g.MP; ++i) p.push_back(g.parr(i));
+        return p;
+    }
+
+    void treat() {
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        Form3& w = forms::form<Form3>();
+
+        FFilter& filter = forms::form<FFilter>();
+        filter.CFilter.Text("sector_Radius");
+        filter.CFilter_Click();
+        const std::vector<std::string> ring = {"0", "360", "5", "60"};
+        for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
+        filter.FCOK.Click();
+
+        FHole& hole = forms::form<FHole>();
+        hole.CRemPixC.Click();
+        hole.ComboRemPix.Text("rectangle");
+        hole.ComboRemPix.Click();
+        const std::pair<const char*, const char*> corners[] = {{"70", "60"}, {"80", "70"}};
+        for (int p = 0; p < 2; ++p) {
+            hole.xBox(p + 1).Text(corners[p].first);
+            hole.yBox(p + 1).Text(corners[p].second);
+            hole.CRemPixOK.Click();
+        }
+
+        FMenuMap& map = forms::form<FMenuMap>();
+        map.CgridMap.Click();
+        map.CMapOK.Click();
+
+        // The graph settings confirmed as they are (other abscissa scales do not replay to the same
+        // regrouping yet).
+        forms::form<FMenuScal>().CScalOK_Click();
+
+        w.Cxystorg_Click();
+        enter(w.TStorgSuffixa, "run1", [&](int& k) { w.TStorgSuffixa_KeyPress(k); });
+
+        w.Cfit_Click();
+        FFit& fit = forms::form<FFit>();
+        fit.ComboFitType.Text("2_dim._XY");
+        fit.ComboFitType_Click();
+        fit.Cbackground_Click();
+        enter(fit.TParValue[0], "7", [&](int& k) { fit.TParValue_KeyPress(0, k); });
+        fit.CInputFunc_Click();
+        ListFunc& catalogue = forms::form<ListFunc>();
+        int sphere = -1;
+        for (int i = catalogue.CFunc.LBound(); i <= catalogue.CFunc.UBound(); ++i)
+            if (catalogue.CFunc.exists(i) && catalogue.CFunc[i].Caption() == "sphere") sphere = i;
+        ASSERT_GE(sphere, 0);
+        catalogue.CFunc_Click(sphere);
+        ASSERT_EQ(g.MP, 3);
+        enter(fit.TParValue[1], "10000", [&](int& k) { fit.TParValue_KeyPress(1, k); });
+        enter(fit.TParValue[2], "3", [&](int& k) { fit.TParValue_KeyPress(2, k); });
+        fit.ComboCyclesNb.Text("3");
+        fit.ComboCyclesNb_Click();
+        fit.FitOK_Click();
+    }
+};
+
+TEST_F(ReplayRoundTrip, TheReplayGivesTheSameFilesAndParameters) {
+    treat();
+    const std::vector<double> fitted = parameters();
+    ASSERT_EQ(fitted.size(), 3u);
+    const std::map<std::string, std::string> files = written();
+    ASSERT_TRUE(files.count("tmp/KQsphere_run1.txt"));
+    // The history of the treatment, and a fit step at its end so that the replay fits as the user did.
+    const std::string history = readTextFile(g.histoPath);
+    for (const char* keyword : {"Filter\r\n", "Hole\r\n", "MAPparameters\r\n", "GRAPHparameters\r\n",
+                                "Store QOLMIR\r\n", "FIT\r\n", "FitTest\r\n"})
+        EXPECT_NE(history.find(keyword), std::string::npos) << keyword;
+
+    // A fresh program directory, a new start of the program.
+    WindowsTest::SetUp();
+    forms::form<Form1>();
+    g.iHelpBeg = 0;
+    write("tmp/treatment.txt", history + "FitOK\r\n");
+    forms::clearMessages();
+    forms::queueOpenFile({path("tmp/treatment.txt")});
+    forms::form<Form1>().ExecOldProcess_Click();
+    EXPECT_EQ(g.iOldProcess, 0);
+    for (const std::string& m : forms::shownMessages()) EXPECT_TRUE(m.starts_with("errors unavailable")) << m;
+
+    EXPECT_EQ(parameters(), fitted);
+    const std::map<std::string, std::string> again = written();
+    for (const auto& [name, text] : files) {
+        ASSERT_TRUE(again.count(name)) << name;
+        EXPECT_EQ(again.at(name), text) << name;
+    }
+}
+
+} // namespace

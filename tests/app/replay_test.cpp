@@ -1,0 +1,181 @@
+// The replay of history files: the data input of the sample replayed from its block, and files that are
+// short, malformed or name what is missing, each ending the replay cleanly with one message (or none
+// where the line is simply not a keyword).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/history.h"
+#include "fit_setup/fit_setup_state.h"
+#include "input_classic/fenterdata.h"
+#include "platform/forms/file_dialog.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/classic_input.h"
+#include "workspace/form3.h"
+
+namespace {
+
+int lineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class ReplayTest : public ClassicSampleTest {
+protected:
+    void SetUp() override {
+        ClassicSampleTest::SetUp();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        base = read(g.histoPath.substr(dir.size()));
+        ASSERT_EQ(base.substr(0, 11), "EnterData\r\n");
+        forms::form<Form3>().Hide();
+        forms::clearMessages();
+    }
+    // The replay button on a file holding `text`; the messages it showed.
+    std::vector<std::string> replay(const std::string& text) {
+        write("tmp/replayed.txt", text);
+        return replayPath(path("tmp/replayed.txt"));
+    }
+    std::vector<std::string> replayPath(const std::string& file) {
+        forms::clearMessages();
+        forms::queueOpenFile({file});
+        forms::form<Form1>().ExecOldProcess_Click();
+        return forms::shownMessages();
+    }
+    // Nothing of the replay is left behind.
+    void expectEnded() const {
+        EXPECT_EQ(g.iOldProcess, 0);
+        EXPECT_EQ(g.iDemo, 0);
+        EXPECT_EQ(g.fitReader, nullptr);
+        EXPECT_EQ(f->replayBlock, nullptr);
+    }
+    std::string base;
+};
+
+// The history of the data input alone: the files read and validated again, the data folder listed, the
+// workspace window shown, the replayed file's folder remembered.
+TEST_F(ReplayTest, TheDataInputAloneReplays) {
+    g.ndlu = 0;
+    g.nFilesInDir = 0;
+    EXPECT_EQ(replay(base), std::vector<std::string>{});
+    expectEnded();
+    EXPECT_EQ(g.ndlu, 1);
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+    EXPECT_EQ(g.nFilesInDir, 4);
+    EXPECT_EQ(g.FilesInDir(g.inFilesDir), path("sample/KQsphere.dat"));
+    EXPECT_TRUE(forms::form<Form3>().Visible());
+    EXPECT_EQ(g.processName, "replayed.txt");
+    EXPECT_EQ(g.MODEPROG, "0");
+    EXPECT_EQ(read("datv/oldprocess.txt"), "tmp\r\n");
+    EXPECT_NE(read("datv/log.txt").find("Start Old Process      filename=" + path("tmp/replayed.txt")),
+              std::string::npos);
+    // The next replay's dialog opens in that folder.
+    forms::clearOpenFileScript();
+    replay(base);
+    ASSERT_FALSE(forms::openFileRequests().empty());
+    EXPECT_EQ(forms::openFileRequests().back().initDir, path("tmp"));
+}
+
+// Each faulty file ends the replay: the message (when there is one) names the line it stopped at.
+TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
+    const int n = lineCount(base);
+    const std::string at = " stops at line ";
+    std::string missing = base;
+    const std::string sphere = "sample/KQsphere.dat";
+    missing.replace(missing.find(sphere), sphere.size(), "sample/KQgone.dat");
+    const int missingLine = lineCount(base.substr(0, base.find(sphere))) + 1;
+    write("datv/demo1_2.txt", "First line\r\nSecond line\r\n");
+    struct Case {
+        std::string name, text;
+        std::string message; // "" for none; else what the one message holds
+    };
+    const std::vector<Case> cases = {
+        {"truncated fit block",
+         base + "FIT\r\n2_dim._XY ORN none no none 5 0.01 1 0. 0. keyboard centered 0. 0.\r\n",
+         at + std::to_string(n + 3)},
+        {"unknown keyword", base + "Filtre\r\nsector_Radius\r\n12\r\n", ""},
+        {"non-numeric map kind", base + "Model\r\nfour 0.5\r\n", at + std::to_string(n + 2)},
+        {"non-numeric hole", base + "Hole\r\ncircle 1 2 1 10 x 30 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n",
+         at + std::to_string(n + 2)},
+        {"missing argument line", base + "MAPparameters\r\n", at + std::to_string(n + 2)},
+        {"short map line", base + "MAPparameters\r\nMOKQ I TK_13.pal\r\n", at + std::to_string(n + 2)},
+        {"missing data file", missing,
+         at + std::to_string(missingLine) + ":\n\rthe file " + path("sample/KQgone.dat")},
+        {"demo with a path", base + "Demo\r\n../../x 1\r\n", at + std::to_string(n + 2)},
+        {"missing explanation", base + "Demo\r\n7 9\r\n", "datv/demo7_9.txt"},
+        {"demo shown", base + "Demo\r\n1 2\r\n", "First line\n\rSecond line\n\r"},
+        {"end stops", base + "end\r\nModel\r\nfour\r\n", ""},
+        {"short block", "EnterData\r\nMOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\n", at + "4"},
+        {"steps without data input", "Model\r\n\r\n", at + "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> shown = replay(c.text);
+        expectEnded();
+        if (c.message.empty()) {
+            EXPECT_EQ(shown, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown[0]);
+            EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
+        }
+    }
+}
+
+// A file that cannot be read, and a cancelled dialog: nothing replayed, the mode back to 0.
+TEST_F(ReplayTest, NoFileNoReplay) {
+    for (const std::string& p : {path("tmp/none.txt"), path("tmp")}) {
+        const std::vector<std::string> shown = replayPath(p);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find("cannot be read"), std::string::npos);
+        expectEnded();
+    }
+    const std::string journal = read("datv/log.txt");
+    forms::clearMessages();
+    forms::queueOpenFileCancel();
+    forms::form<Form1>().ExecOldProcess_Click();
+    expectEnded();
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_EQ(read("datv/log.txt"), journal);
+}
+
+// After a replay stopped inside its fit block, the fit form reads its own files again.
+TEST_F(ReplayTest, LaterFormsDoNotReadTheClosedFile) {
+    replay(base + "FIT\r\n");
+    expectEnded();
+    forms::clearMessages();
+    f->Form_Load();
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+// The fast start: the recorded context, new data files chosen by the user, then the rest of the file
+// once the input is confirmed.
+TEST_F(ReplayTest, FastStartWaitsForTheNewDataThenGoesOn) {
+    // The data input rewrote the fast-start file with its block: the rest of a context follows.
+    const std::string fast = read("datv/FastStart.txt");
+    ASSERT_EQ(fast.substr(0, 11), "EnterData\r\n");
+    write("datv/FastStart.txt", fast + "Model\r\n3 1\r\n");
+    g.iOldProcess = 3;
+    forms::queueOpenFile({path("sample/KQsphere.dat")});
+    forms::form<Form1>().startafile();
+    EXPECT_EQ(g.iOldProcess, 4);
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+    EXPECT_EQ(g.processName, "FastStart.txt");
+    g.imodel = 0;
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    expectEnded();
+    EXPECT_EQ(g.imodel, 3);
+
+    // A cancelled choice of the data files ends the fast start.
+    g.iOldProcess = 3;
+    forms::queueOpenFileCancel();
+    forms::form<Form1>().startafile();
+    expectEnded();
+}
+
+} // namespace
