@@ -76,7 +76,7 @@ std::vector<Measured> measuredOf(int n) {
     case 1: // two correlation lengths, and a streak along x that the cell's window adds
         return {{"KQmicels.dat", "micels", [](const Q& q) {
                      return 300 * lorentz(q.r, 60) + 80 * lorentz(q.r, 15) +
-                            120 * std::exp(-std::pow(q.y / 0.004, 2)) * lorentz(q.x, 40);
+                            400 * std::exp(-std::pow(q.y / 0.004, 2)) * lorentz(q.x, 20);
                  }}};
     case 2: // elongated central scattering, Bragg peaks on the x axis
         return {{"KQsmectic.dat", "smectic LCP", [](const Q& q) {
@@ -97,8 +97,8 @@ std::vector<Measured> measuredOf(int n) {
                  }}};
     case 5: // Lorentzian and an anisotropic power law
         return {{"KQcatalyser.dat", "LCP + cataly", [](const Q& q) {
-                     const double p = std::pow(std::max(std::hypot(q.x, 3 * q.y), 0.004), -3);
-                     return 200 * lorentz(q.r, 50) + 0.0004 * p;
+                     const double p = std::pow(std::max(std::hypot(q.x, 3 * q.y), 0.01), -3);
+                     return 200 * lorentz(q.r, 50) + 0.01 * p;
                  }}};
     case 6: // the same wire at two distances
         return {{"KQwire_2m.dat", "W wire 2 m",
@@ -203,7 +203,7 @@ history::FitBlock fitOf(int n) {
         b.context = context("2_dim._XY", "straight");
         f.background = background(2);
         f.functions.push_back(function(2, 2, false, false, {200, 50, 50}, k));
-        f.functions.push_back(function(2, 4, false, false, {0.0004, 3, 3}, k));
+        f.functions.push_back(function(2, 4, false, false, {0.01, 3, 3}, k));
         break;
     case 6:
         b.context = context("2_dim._XY", "straight");
