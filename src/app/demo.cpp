@@ -82,6 +82,7 @@ FHelp1::FHelp1() : forms::Form("FHelp1") {
     Caption("Help1");
     // Below the picture a row for the button, which would otherwise cover the picture's corner.
     setGeometryTwips(0, 0, 12225, 7700);
+    setCentred(true);
     ImageHelp1.Move(240, 240, 11892, 6732);
     ImageHelp1.Stretch(true);
     CHelp1cancel.Caption("cancel");
