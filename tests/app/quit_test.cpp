@@ -79,7 +79,8 @@ TEST_F(QuitTest, CutsTheFastStartBeforeItsFitBlockAndAddsTheNewOneAtTheFitStage)
 }
 
 TEST_F(QuitTest, TheFitFileFollowsTheModelsLayout) {
-    // Inclined background (6 fields a line, its last linked), tilt after it, a fitted (7) and a linked (10) parameter.
+    // Inclined background (6 fields a line, its last linked), tilt after it, a fitted (7) and a linked (10)
+    // parameter.
     build({3, {{"sphere", 5, 1, 4}}, 1, true});
     g.icod = 4;
     quitprog();
