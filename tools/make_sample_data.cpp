@@ -5,63 +5,20 @@
 //   KQwater.dat       water (the calibration): flat, so that it shows the detector's efficiency pattern
 //   KQbackground.dat  blocked beam: electronic and room background
 // Wavelength 6 A, distance 2000 mm, cells of 5 mm, beam centre (64.5, 64.5), beam stop of radius 4 cells:
-// the values of datv/MKQWavDist.txt, datv/MKQcentre.txt and datv/MKQradBC.txt. The counts are drawn with
-// Poisson noise from a fixed seed through our own sampler, so that every build writes the same bytes.
+// the values of datv/MKQWavDist.txt, datv/MKQcentre.txt and datv/MKQradBC.txt. The detector, the noise
+// and the file layout are those of tests/support/sample_generator.h.
 //
 // Build with -DVRAQ_TOOLS=ON, then: make_sample_data <data folder>
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <numbers>
-#include <random>
 #include <string>
 
-#include "support/orn_fixtures.h"
+#include "support/sample_generator.h"
 
 namespace {
 
-constexpr int kSize = 128;
-constexpr double kCentre = 64.5;     // beam centre, in cells (columns and rows from 1)
-constexpr double kCell = 5.0;        // mm
-constexpr double kDistance = 2000.0; // mm
-constexpr double kWavelength = 6.0;  // A
-constexpr double kBeamStop = 3.6;    // radius of the beam stop's shadow, cells (the mask takes 4)
-
-// Deterministic Poisson counts: mt19937's output is fixed by the standard, the distributions are not.
-class Counts {
-public:
-    explicit Counts(uint32_t seed) : rng_(seed) {}
-    uint32_t poisson(double mean) {
-        if (mean <= 0) return 0;
-        if (mean < 30) { // Knuth: multiply uniforms until below exp(-mean)
-            const double limit = std::exp(-mean);
-            uint32_t k = 0;
-            for (double p = uniform(); p > limit; p *= uniform()) ++k;
-            return k;
-        }
-        // Large means: the normal approximation (Box-Muller), rounded.
-        const double z = std::sqrt(-2 * std::log(uniform())) * std::cos(2 * std::numbers::pi * uniform());
-        const double v = std::nearbyint(mean + std::sqrt(mean) * z);
-        return v < 0 ? 0 : v > 65535 ? 65535 : static_cast<uint32_t>(v);
-    }
-
-private:
-    double uniform() { return (static_cast<double>(rng_()) + 0.5) / 4294967296.0; }
-    std::mt19937 rng_;
-};
-
-double radiusOf(int x, int y) {
-    return std::hypot(x - kCentre, y - kCentre);
-}
-
-// Scattering vector (1/A) at r cells from the centre.
-double qOf(double r) {
-    const double twoTheta = std::atan(r * kCell / kDistance);
-    return 4 * std::numbers::pi / kWavelength * std::sin(twoTheta / 2);
-}
+using namespace samples;
 
 // Sphere form factor, averaged over a Gaussian spread of radii.
 double sphereIntensity(double q) {
@@ -77,67 +34,6 @@ double sphereIntensity(double q) {
         weights += w * v * v;
     }
     return sum / weights;
-}
-
-// Detector efficiency: a gentle gradient, a ripple of the wire grid and one weak tube.
-double efficiency(int x, int y) {
-    return 1 + 0.05 * (x - kCentre) / kCentre + 0.04 * std::sin(2 * std::numbers::pi * x / 16.0) +
-           0.03 * std::cos(2 * std::numbers::pi * y / 42.0) - (x == 97 ? 0.15 : 0.0);
-}
-
-// Share of the beam that passes the beam stop: 0 in its shadow, a short penumbra at the edge.
-double pastBeamStop(double r) {
-    return std::clamp((r - kBeamStop) / 0.6, 0.0, 1.0);
-}
-
-// Cell windows and the beam's tail: what the empty cell scatters, per monitor unit.
-double cellScattering(double r) {
-    return 6 + 2500 * std::exp(-(r / 3.5) * (r / 3.5)) + 60 / (1 + r * r / 25);
-}
-
-struct Measurement {
-    const char* file;
-    const char* sampleName; // 12 characters in the header
-    const char* run;        // 6 characters
-    double transmission, thickness;
-    std::function<double(int x, int y)> rate; // counts per cell expected before the efficiency
-    uint32_t seed;
-};
-
-void write(const std::string& folder, const Measurement& m) {
-    constexpr double background = 1.2; // electronic and room counts per cell, beam stop or not
-    OrnRawFile raw;
-    raw.nx = raw.ny = kSize;
-    raw.width = 2;
-    raw.header.head1 = m.run;
-    raw.header.title = "SAMPLE";
-    raw.header.sampleName = m.sampleName;
-    raw.header.countText = "   600";
-    raw.header.monitorText = "  150000";
-    raw.header.date = "14/03/2024";
-    raw.header.hour = "10:12:40";
-    raw.header.x0 = "0064";
-    raw.header.y0 = "0064";
-    raw.header.comment = "generated";
-    Counts counts(m.seed);
-    uint64_t total = 0;
-    raw.counts.resize(kSize * kSize);
-    for (int y = 1; y <= kSize; ++y) {
-        for (int x = 1; x <= kSize; ++x) {
-            const double mean = efficiency(x, y) * pastBeamStop(radiusOf(x, y)) * m.rate(x, y) + background;
-            const uint32_t c = counts.poisson(mean);
-            raw.counts[static_cast<size_t>((y - 1) * kSize + (x - 1))] = c; // file order: x runs fastest
-            total += c;
-        }
-    }
-    raw.header.totalSum = std::to_string(total);
-    char trailer[160];
-    std::snprintf(trailer, sizeof trailer,
-                  "\r\nThickness Sample =%g\r\nTransmission =%g\r\nLambda (lecture) =%g\r\n", m.thickness,
-                  m.transmission, kWavelength);
-    raw.trailer = trailer;
-    writeBinaryFile(folder + "/" + m.file, ornRawBytes(raw));
-    std::printf("%s: %llu counts\n", m.file, static_cast<unsigned long long>(total));
 }
 
 } // namespace
@@ -166,6 +62,7 @@ int main(int argc, char** argv) {
          [=](int x, int y) { return waterT * (waterFlat + cellScattering(radiusOf(x, y))); }, 103},
         {"KQbackground.dat", "blocked beam", "KQ0104", 1, 0.1, [](int, int) { return 0.0; }, 104},
     };
-    for (const Measurement& m : set) write(folder, m);
+    for (const Measurement& m : set)
+        std::printf("%s: %llu counts\n", m.file.c_str(), static_cast<unsigned long long>(write(folder, m)));
     return 0;
 }

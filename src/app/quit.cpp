@@ -1,13 +1,61 @@
 #include "app/quit.h"
 
+#include <optional>
+
+#include "app/history.h"
 #include "app/logs.h"
+#include "fit_setup/fit_records.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/program_end.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
 
+namespace {
+
+// The fast-start file up to, not including, its first fit block. Whole lines: a line may hold blanks
+// or commas that belong to it. Both keywords of the block count, so that the file never holds two.
+// Nothing when the file is there but cannot be read: it is then left alone.
+std::optional<history::Lines> fastStartBeforeFit() {
+    history::Lines kept;
+    textio::TextReader in;
+    if (!in.open(g.fastPath)) {
+        if (textio::isOrdinaryFile(g.fastPath)) return std::nullopt;
+        return kept; // missing (the first run, a deleted file): empty
+    }
+    for (std::string line; in.readLine(line);) {
+        if (line == "FIT" || line == "FIT_repeated") break;
+        kept.push_back(line);
+    }
+    return kept;
+}
+
+} // namespace
+
+int16_t saveFitContext() {
+    const std::optional<history::Lines> cut = fastStartBeforeFit();
+    const std::string scratch = g.CurrentDir + "datv/FastStart2.txt";
+    if (cut && !history::rewriteWhole(scratch, *cut))
+        writeLog("saveFitContext: " + scratch + " could not be written");
+
+    const history::Lines block = history::fitBlockLines(fitBlockOfForm());
+    if (!history::rewriteWhole(g.CurrentDir + "datv/FITdat.txt", block))
+        writeLog("saveFitContext: datv/FITdat.txt could not be written");
+    if (!cut) {
+        writeLog("saveFitContext: " + g.fastPath + " could not be read; it is left as it is");
+        return 0;
+    }
+    // The fast start replays the fit only once one was set up.
+    history::Lines fast = *cut;
+    if (g.icod > 3) fast.insert(fast.end(), block.begin(), block.end());
+    if (!history::rewriteFastStart(fast))
+        writeLog("saveFitContext: " + g.fastPath + " could not be rewritten");
+    return 0;
+}
+
 int16_t quitprog() {
     g.istat = writeLog("quitprog");
+    // Before the start-up named the fast-start file the files of the previous run stay as they are.
+    if (!g.fastPath.empty()) g.istat = saveFitContext();
     // The windows go in the order they were loaded; the start panel is among the first.
     forms::unloadAll();
     textio::closeAll();

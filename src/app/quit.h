@@ -1,8 +1,14 @@
 #pragma once
-// The one way the program ends.
+// The one way the program ends, and what it keeps for the next start.
 
 #include <cstdint>
 
-// Unloads every window, closes every file and ends the program. Returns 0; nothing of the program runs
-// after the handler that called it has returned.
+// Saves the fit set-up (when the start-up got far enough to name the fast-start file), unloads every
+// window, closes every file and ends the program. Returns 0; nothing of the program runs after the
+// handler that called it has returned.
 int16_t quitprog();
+
+// Writes datv/FITdat.txt with the fit block and cuts datv/FastStart.txt before its fit block (through the
+// scratch copy datv/FastStart2.txt); the new fit block goes at its end once the treatment has reached
+// the fit stage. A missing fast-start file counts as an empty one. Returns 0.
+int16_t saveFitContext();

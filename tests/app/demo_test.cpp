@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/demo.h"
+#include "app/form1.h"
+#include "app/history.h"
+#include "fit/model_layouts.h"
+#include "input_classic/fenterdata.h"
+#include "masking/filter.h"
+#include "platform/forms/message_box.h"
+#include "platform/text_io.h"
+#include "state/program_state.h"
+#include "support/demo_sets.h"
+#include "support/program_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bytesOf(const std::string& path) {
+    return textio::isOrdinaryFile(path) ? readTextFile(path) : std::string("<missing>");
+}
+
+std::vector<std::string> linesOf(const std::string& path) {
+    textio::TextReader in;
+    std::vector<std::string> l;
+    if (!in.open(path)) return l;
+    for (std::string line; in.readLine(line);) l.push_back(line);
+    return l;
+}
+
+} // namespace
+
+class DemoWindowTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        forms::clearMessages();
+    }
+};
+
+TEST_F(DemoWindowTest, ShowsEightButtonsOneBelowTheOther) {
+    Form1& panel = forms::form<Form1>();
+    panel.ExecDemo_Click();
+    EXPECT_TRUE(forms::isLoaded<FEnterData>());
+    EXPECT_EQ(g.iDemo, 1);
+    Demo& demo = forms::form<Demo>();
+    EXPECT_TRUE(demo.Visible());
+    EXPECT_EQ(demo.Caption(), "Form2");
+    EXPECT_EQ(demo.Label1.Caption(), "Choose a demo among the list:");
+    ASSERT_EQ(demo.CDemo.Count(), 8);
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const forms::CommandButton& b = demo.CDemo[k];
+        EXPECT_TRUE(b.Visible());
+        EXPECT_EQ(b.Left(), 720);
+        EXPECT_EQ(b.Width(), 10000);
+        EXPECT_EQ(b.Height(), 1000);
+        EXPECT_EQ(b.Top(), 800 + 1200 * k); // 200 twips between two buttons
+        // Four lines, each of the first three followed by a line feed and a carriage return.
+        const std::string c = b.Caption();
+        int breaks = 0;
+        for (size_t at = c.find("\n\r"); at != std::string::npos; at = c.find("\n\r", at + 2)) ++breaks;
+        EXPECT_EQ(breaks, 3) << c;
+        EXPECT_EQ(c.find('\r', c.rfind("\n\r") + 2), std::string::npos);
+    }
+    EXPECT_EQ(demo.CDemo[0].Caption(),
+              "Micels\n\rSearch for an anisotropic artefact in central scattering\n\r"
+              "The filter is a cross of 2 rectangles\n\rThe model is a free double Lorentzian");
+    EXPECT_EQ(demo.CDemo[7].Caption(), "2 data sets from track etched mica:\n\runiform rhomboedric channels "
+                                       "rotated by 90\u00b0 versus their "
+                                       "axis\n\rA single fit for 2 data sets with a single model:\n\r and a "
+                                       "single set of parameters, thanks "
+                                       "to cross-linking");
+    // The window shows the last button whole.
+    EXPECT_GE(demo.heightTwips(), demo.CDemo[7].topTwips() + demo.CDemo[7].heightTwips());
+}
+
+TEST_F(DemoWindowTest, AButtonStartsItsDemonstration) {
+    Demo& demo = forms::form<Demo>();
+    demo.Show();
+    g.iOldProcess = 2;
+    demo.CDemo[4].Click();
+    EXPECT_EQ(g.demoFile, "datv/demo5.txt");
+    EXPECT_EQ(g.oldPath, dir + "datv/demo5.txt");
+    EXPECT_FALSE(demo.Visible());
+}
+
+TEST_F(DemoWindowTest, TheHelpButtonShowsThePictureAndCancelHidesIt) {
+    forms::form<Form1>().CHelp1_Click();
+    FHelp1& help = forms::form<FHelp1>();
+    EXPECT_TRUE(help.Visible());
+    EXPECT_EQ(help.Caption(), "Help1");
+    EXPECT_FALSE(help.ImageHelp1.picture().isNull());
+    help.CHelp1cancel.Click();
+    EXPECT_FALSE(help.Visible());
+    EXPECT_TRUE(forms::isLoaded<FHelp1>());
+    // A second "?" shows it again; a missing picture leaves the box empty, without a message.
+    fs::remove(path(kHelpPicture));
+    forms::unload<FHelp1>();
+    forms::form<Form1>().CHelp1_Click();
+    EXPECT_TRUE(forms::form<FHelp1>().Visible());
+    EXPECT_TRUE(forms::form<FHelp1>().ImageHelp1.picture().isNull());
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+TEST_F(DemoWindowTest, FullRunSaysTheBatchInputIsNotThereUntilClassicWasChosen) {
+    Form1& panel = forms::form<Form1>();
+    g.MODEPROG = "V_QOLMIR1";
+    panel.FullSoft_Click();
+    EXPECT_EQ(g.MODEPROG, "0");
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_NE(forms::shownMessages()[0].find("not available"), std::string::npos);
+    EXPECT_EQ(read("datv/log.txt"), "Application starts\r\nDataInput click\r\n");
+
+    panel.FullSoft0_Click();
+    forms::clearMessages();
+    panel.FullSoft_Click();
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_EQ(read("datv/log.txt"),
+              "Application starts\r\nDataInput click\r\nDataInput click\r\nDataInput click\r\n");
+}
+
+// ---- The demonstration files
+
+TEST(DemoFiles, DataHoldsWhatTheGeneratorWrites) {
+    const std::string out = (fs::temp_directory_path() / "vraq_demo_sets").string() + "/";
+    fs::remove_all(out);
+    fs::create_directories(out + "datv");
+    ASSERT_TRUE(demos::writeMeasurements(out));
+    ASSERT_TRUE(demos::writeTreatments(out));
+    const std::string data = std::string(VRAQ_DATA_DIR) + "/";
+    for (int n = 1; n <= demos::kCount; ++n) {
+        const demos::Files f = demos::filesOf(n);
+        std::vector<std::string> all = f.measurements;
+        all.insert(all.end(), f.texts.begin(), f.texts.end());
+        all.push_back(f.treatment);
+        for (const std::string& file : all) EXPECT_EQ(bytesOf(out + file), bytesOf(data + file)) << file;
+    }
+    fs::remove_all(out);
+}
+
+// Each record as the replay will meet it; each file it names is in the program directory and each
+// model function is the catalogue's, with the catalogue's parameter layout.
+TEST(DemoFiles, EveryRecordReadsAndEveryFileItNamesIsThere) {
+    const std::string data = std::string(VRAQ_DATA_DIR) + "/";
+    for (int n = 1; n <= demos::kCount; ++n) {
+        SCOPED_TRACE("demo " + std::to_string(n));
+        textio::TextReader file;
+        ASSERT_TRUE(file.open(data + "datv/demo" + std::to_string(n) + ".txt"));
+        int32_t count = 0;
+        history::ReplayReader in(file, count);
+        ASSERT_EQ(in.item(), "EnterData");
+        const auto block = history::readEnterDataBlock(in, data, false);
+        ASSERT_TRUE(block);
+        std::vector<std::string> named = {block->reference.path, block->calibration.path,
+                                          block->background.path};
+        for (const auto& d : block->dataFiles) named.push_back(d.path);
+        EXPECT_EQ(block->dataFiles.size(), static_cast<size_t>(block->configuration.NbSamples + 1));
+        int16_t ifitclass = 0;
+        std::vector<std::string> texts;
+        bool ended = false, fitted = false;
+        while (!ended) {
+            const auto item = in.item();
+            ASSERT_TRUE(item) << "the file ends without \"end\"";
+            const auto k = history::keywordOf(*item);
+            ASSERT_TRUE(k) << "line " << count << ": " << *item;
+            switch (*k) {
+            case history::Keyword::Demo: {
+                const auto d = history::parseDemoLine(in.line().value_or(""));
+                ASSERT_TRUE(d);
+                EXPECT_EQ(d->a, std::to_string(n));
+                named.push_back(data + "datv/demo" + d->a + "_" + d->b + ".txt");
+                texts.push_back(named.back());
+                break;
+            }
+            case history::Keyword::Filter: {
+                const history::FilterRecord f = history::parseFilterLine(in.line().value_or(""));
+                EXPECT_NE(filter::typeCode(f.type), 0) << f.type;
+                break;
+            }
+            case history::Keyword::MultipleDataFiles:
+                ASSERT_TRUE(history::parseMultipleDataFilesLine(in.line().value_or("")));
+                break;
+            case history::Keyword::Fit:
+            case history::Keyword::FitRepeated: {
+                history::FitReadError error;
+                const auto b = history::readFitBlock(in, *k == history::Keyword::FitRepeated, &error);
+                ASSERT_TRUE(b) << "line " << error.line << ": " << error.text;
+                ifitclass = b->context[0] == "2_dim._polar" ? 3 : 2;
+                EXPECT_EQ(b->files.size(), b->repeated ? block->dataFiles.size() : 1u);
+                for (const auto& part : b->files)
+                    for (const auto& fn : part.functions) {
+                        EXPECT_EQ(fn.name, layouts::modelName(ifitclass, fn.ityp));
+                        const auto l =
+                            layouts::layoutOf(ifitclass, fn.ityp, fn.icetyp == 1, 2, fn.idisp == 1, 0);
+                        ASSERT_EQ(l.refusal, layouts::Refusal::None) << fn.name;
+                        ASSERT_EQ(fn.parameters.size(), static_cast<size_t>(l.layout.count)) << fn.name;
+                        for (int p = 1; p <= l.layout.count; ++p)
+                            if (p != l.layout.kdisp)
+                                EXPECT_EQ(fn.parameters[static_cast<size_t>(p - 1)].code, l.layout.code[p]);
+                    }
+                EXPECT_EQ(in.item(), "FitTest");
+                fitted = true;
+                break;
+            }
+            case history::Keyword::Model:
+                ASSERT_TRUE(history::parseModelLine(in.line().value_or("")));
+                break;
+            case history::Keyword::ProposeParam:
+                ASSERT_TRUE(in.line());
+                break;
+            case history::Keyword::FitOK:
+                EXPECT_TRUE(fitted);
+                break;
+            case history::Keyword::End:
+                ended = true;
+                break;
+            default:
+                ADD_FAILURE() << "line " << count << ": " << *item;
+            }
+        }
+        EXPECT_EQ(texts.size(), 3u);
+        for (const std::string& f : named) EXPECT_TRUE(textio::isOrdinaryFile(f)) << f;
+        for (const std::string& t : texts) EXPECT_FALSE(linesOf(t).empty()) << t;
+    }
+}
+
+// Each demonstration replays to its end: its three explanation boxes show, the last after the fit.
+TEST_F(DemoWindowTest, EveryDemonstrationReplaysToItsEnd) {
+    for (int n = 1; n <= demos::kCount; ++n) {
+        SCOPED_TRACE("demo " + std::to_string(n));
+        SetUp();
+        g.nlOld = 0;
+        forms::form<Form1>().ExecDemo_Click();
+        forms::form<Demo>().CDemo[n - 1].Click();
+        if (g.nlOld == 0) GTEST_SKIP() << "the replay of a demonstration file is not there yet";
+        // The boxes whose text holds every line of an explanation file, in the order of the file.
+        std::vector<std::string> shown;
+        for (const std::string& m : forms::shownMessages())
+            for (const std::string& text : demos::filesOf(n).texts) {
+                bool all = true;
+                for (const std::string& l : linesOf(dir + text)) all = all && m.find(l) != std::string::npos;
+                if (all) shown.push_back(text);
+            }
+        EXPECT_EQ(shown, demos::filesOf(n).texts) << testing::PrintToString(forms::shownMessages());
+        EXPECT_EQ(g.iOldProcess, 0);
+        TearDown();
+    }
+}

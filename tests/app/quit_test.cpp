@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/form1.h"
+#include "app/history.h"
+#include "app/quit.h"
+#include "fit_setup/fit_model_fixture.h"
+#include "platform/forms/message_box.h"
+#include "platform/forms/program_end.h"
+#include "platform/text_io.h"
+#include "support/hostile_files.h"
+
+namespace {
+
+history::Lines linesOf(const std::string& text) {
+    textio::TextReader in(text);
+    history::Lines l;
+    for (std::string line; in.readLine(line);) l.push_back(line);
+    return l;
+}
+
+std::string textOf(const history::Lines& lines) {
+    std::string t;
+    for (const std::string& l : lines) t += l + "\r\n";
+    return t;
+}
+
+history::Lines joined(history::Lines a, const history::Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// What the last run kept: a data-input block whose lines hold blanks, a leading blank and a comma, a
+// "Filter" record (with an item "FIT" after a comma), then an old fit block and what followed it.
+const history::Lines kKept = {
+    "EnterData",
+    "MOKQ_MO20_(ORN) I grey.pal",
+    "Files",
+    "sample/my data, run 2.dat my data, run 2.dat",
+    "  150000 0.83 6 2000 5 64.5 64.5 4 0.1",
+    "Filter",
+    "rectangle_H centre 2,FIT",
+};
+const history::Lines kOldBlock = {"FIT",         "old context",     "dimension 2", "background 0",
+                                  "functions 0", "GRAPHparameters", "0 128"};
+
+} // namespace
+
+class QuitTest : public FitModelTest {
+protected:
+    void SetUp() override {
+        FitModelTest::SetUp();
+        forms::form<Form1>();
+        g.fastPath = path("datv/FastStart.txt");
+    }
+    history::Lines fitDat() { return linesOf(read("datv/FITdat.txt")); }
+    history::Lines fastStart() { return linesOf(read("datv/FastStart.txt")); }
+};
+
+TEST_F(QuitTest, CutsTheFastStartBeforeItsFitBlockAndAddsTheNewOneAtTheFitStage) {
+    build({3, {{"sphere", 5, 1, 4}}, 1, true});
+    const history::Lines block = history::fitBlockLines(fitBlockOfForm());
+    ASSERT_EQ(block.front(), "FIT");
+    for (const int icod : {4, 3}) {
+        SCOPED_TRACE(icod);
+        write("datv/FastStart.txt", textOf(joined(kKept, kOldBlock)));
+        g.icod = icod;
+        EXPECT_EQ(saveFitContext(), 0);
+        EXPECT_EQ(fitDat(), block);
+        EXPECT_EQ(linesOf(read("datv/FastStart2.txt")), kKept);
+        EXPECT_EQ(fastStart(), icod > 3 ? joined(kKept, block) : kKept);
+    }
+    // A second quit cuts the block the first one added.
+    g.icod = 5;
+    saveFitContext();
+    saveFitContext();
+    EXPECT_EQ(fastStart(), joined(kKept, block));
+}
+
+TEST_F(QuitTest, TheFitFileFollowsTheModelsLayout) {
+    // Inclined background (6 fields a line, its last linked), tilt after it, a fitted (7) and a linked (10)
+    // parameter.
+    build({3, {{"sphere", 5, 1, 4}}, 1, true});
+    g.icod = 4;
+    quitprog();
+    const history::Lines l = fitDat();
+    ASSERT_GE(l.size(), 12u);
+    EXPECT_EQ(l[0], "FIT");
+    EXPECT_EQ(history::fieldsOf(l[1]).size(), 15u);
+    EXPECT_EQ(l[3], "background 3");
+    for (size_t i = 4; i < 6; ++i) EXPECT_EQ(history::fieldsOf(l[i]).size(), 6u) << l[i];
+    EXPECT_EQ(history::fieldsOf(l[6]).size(), 9u) << l[6]; // a linked background line
+    EXPECT_EQ(l[7].substr(0, 5), "tilt ");
+    EXPECT_EQ(l[8], "functions 1");
+    EXPECT_EQ(history::fieldsOf(l[10]).size(), 7u) << l[10];  // fitted
+    EXPECT_EQ(history::fieldsOf(l[11]).size(), 10u) << l[11]; // linked to the one before
+    EXPECT_EQ(l.back(), "FitTest");
+    EXPECT_TRUE(forms::programEnding());
+    EXPECT_TRUE(forms::loadedForms().empty());
+
+    // Without a model or tilt: the counts alone.
+    SetUp();
+    write("datv/FastStart.txt", textOf(kKept));
+    g.icod = 4;
+    quitprog();
+    const history::Lines empty = fitDat();
+    ASSERT_EQ(empty.size(), 5u);
+    EXPECT_EQ(empty[2], "dimension " + plainText(g.idimfunc));
+    EXPECT_EQ(empty[3], "background 0");
+    EXPECT_EQ(empty[4], "functions 0");
+    EXPECT_EQ(fastStart(), joined(kKept, empty));
+}
+
+TEST_F(QuitTest, AMissingFastStartCountsAsEmptyAndAnUnreadableOneIsKept) {
+    build({1, {{"sphere", 5, 1, 4}}});
+    g.icod = 4;
+    ASSERT_FALSE(std::filesystem::exists(path("datv/FastStart.txt")));
+    saveFitContext();
+    EXPECT_EQ(fastStart(), fitDat());
+
+    // A folder under the name: left alone, FITdat.txt still written.
+    std::filesystem::remove(path("datv/FastStart.txt"));
+    std::filesystem::remove(path("datv/FITdat.txt"));
+    std::filesystem::create_directory(path("datv/FastStart.txt"));
+    saveFitContext();
+    EXPECT_TRUE(std::filesystem::is_directory(path("datv/FastStart.txt")));
+    EXPECT_FALSE(fitDat().empty());
+}
+
+TEST_F(QuitTest, AQuitBeforeTheStartUpNamedTheFastStartTouchesNothing) {
+    build({1, {{"sphere", 5, 1, 4}}});
+    g.icod = 4;
+    g.fastPath.clear();
+    write("datv/FastStart.txt", textOf(joined(kKept, kOldBlock)));
+    quitprog();
+    EXPECT_EQ(fastStart(), joined(kKept, kOldBlock));
+    EXPECT_FALSE(std::filesystem::exists(path("datv/FITdat.txt")));
+    EXPECT_FALSE(std::filesystem::exists(path("datv/FastStart2.txt")));
+    EXPECT_TRUE(forms::programEnding());
+}
+
+TEST_F(QuitTest, TheNextStartBringsTheFitBack) {
+    build({3, {{"sphere", 5, 1, 4}, {"ellipsoid", 6, 1, 5, false, "sin"}}});
+    const history::FitBlock before = fitBlockOfForm();
+    const Table table = FitModelTest::table(g.MP);
+    g.icod = 4;
+    quitprog();
+
+    // A new run with the files the quit left: an empty fit form, then "Input last functions + parameters".
+    const std::string saved = read("datv/FITdat.txt");
+    SetUp();
+    write("datv/FITdat.txt", saved);
+    ASSERT_EQ(g.MP, 0);
+    ASSERT_EQ(form().CInputPar_f(), 0);
+    EXPECT_EQ(g.istat, 0);
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
+    EXPECT_EQ(fitBlockOfForm(), before);
+    EXPECT_EQ(FitModelTest::table(table.MP), table);
+}
