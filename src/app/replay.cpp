@@ -29,6 +29,7 @@
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "reduction/display_chain.h"
+#include "reduction/fmult.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -167,8 +168,9 @@ Next playMultipleFiles(history::ReplayReader& in) {
     if (!r) return refuse(in.count(), "the mode of \"Multiple_data_files\" does not read: " + *line);
     g.imult = g.imultq = r->imult;
     if (g.iOldProcess < 3) history::appendFastStart({"Multiple_data_files", *line});
-    // TODO(lead): applyMultChoice(g.imult) from reduction/fmult.h, once it is on main; it applies the
-    // mode (serial run, repeated or single function, the errors of added files).
+    // The mode as the several-files dialog applies it; the replay takes every mode below 2 as the serial run.
+    g.istat = applyMultChoice(g.imult < 2 ? 1 : g.imult);
+    g.imult = g.imultq = r->imult;
     if (g.imult == 5)
         for (int32_t i = 1; i <= std::min<int32_t>(g.ndlu, 20) && i <= static_cast<int32_t>(r->ratios.size());
              ++i)
