@@ -19,11 +19,14 @@
 #include "input_classic/fenterdata.h"
 #include "masking/curve_store.h"
 #include "masking/ffilter.h"
+#include "platform/clock.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "reduction/read_files.h"
 #include "reduction/store_file.h"
+#include "results/capture.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -45,6 +48,17 @@ void mapParametersStep() {
     if (settings.empty()) return;
     if (const std::optional<history::MapParametersRecord> r = history::parseMapParametersLine(settings))
         applyMapParameters(*r);
+}
+
+// The picture of the window under tmp/. The file's row of the results table is written at its end, so
+// that the table holds one row per file, with the values the whole treatment reached.
+void capturePicture() {
+    const std::string dataPath = g.nc(g.Nbc + g.nseqrank);
+    std::string message = capture::prepareFolder(g.CurrentDir + "tmp/");
+    if (message.empty())
+        message = capture::saveWindowPicture(forms::form<Form3>().clientImage(),
+                                             g.CurrentDir + "tmp/" + capture::pictureName(dataPath, clockNow()));
+    if (!message.empty()) forms::MsgBox(message);
 }
 
 Played readStep() {
@@ -129,7 +143,7 @@ Played playStep(std::string_view step) {
         {seqstep::Capture, done([] {
              log("In TimerSeq Capture");
              log("In runsequence *****   start of Bimage2");
-             g.istat = forms::form<Form3>().Bimage2_f();
+             capturePicture();
              log("In runsequence *****   end of Bimage2");
          })},
         {seqstep::StoreGroup, done([] {
