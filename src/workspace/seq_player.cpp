@@ -56,8 +56,9 @@ void capturePicture() {
     const std::string dataPath = g.nc(g.Nbc + g.nseqrank);
     std::string message = capture::prepareFolder(g.CurrentDir + "tmp/");
     if (message.empty())
-        message = capture::saveWindowPicture(forms::form<Form3>().clientImage(),
-                                             g.CurrentDir + "tmp/" + capture::pictureName(dataPath, clockNow()));
+        message =
+            capture::saveWindowPicture(forms::form<Form3>().clientImage(),
+                                       g.CurrentDir + "tmp/" + capture::pictureName(dataPath, clockNow()));
     if (!message.empty()) forms::MsgBox(message);
 }
 

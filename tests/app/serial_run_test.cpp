@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/serial_run.h"
 #include "app/seq_steps.h"
+#include "app/serial_run.h"
 #include "fit_setup/fit_form.h"
 #include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
@@ -24,8 +24,9 @@ void choose(forms::ComboBox& list, const std::string& text) {
     list.Text(text);
 }
 
-// The fit form holding a flat background alone, fitted in `cycles` cycles.
-void flatBackgroundFit(const std::string& cycles) {
+// The fit form holding a flat background alone, fitted in `cycles` cycles; with `idle` a second row that
+// belongs to no function, so that the fit's errors are unavailable.
+void flatBackgroundFit(const std::string& cycles, bool idle = false) {
     FFit& f = forms::form<FFit>();
     choose(f.ComboFitType, "2_dim._XY");
     choose(f.ComboFitKernel, "ORN");
@@ -42,16 +43,18 @@ void flatBackgroundFit(const std::string& cycles) {
     choose(f.CMultipleFiles, "single_function");
     g.npbck = 1;
     g.nfunc = g.nfuncx = 0;
-    g.MP = 1;
-    f.FitLoadFuncPar(0, 0);
-    f.TParValue[0].Text("1");
-    f.TParLL[0].Text("0.001");
-    f.TParHL[0].Text("1000");
-    for (const char* s : {"fitted", "fixed", "linked"}) choose(f.CParStatus[0], s);
-    f.CParStatus[0].Text("fitted");
-    f.CparstatusP[0].Caption(">0");
-    f.LPar[0].Caption("background");
-    g.ipospar(1) = 1;
+    g.MP = idle ? 2 : 1;
+    f.FitLoadFuncPar(0, static_cast<int16_t>(g.MP - 1));
+    for (int r = 0; r < g.MP; ++r) {
+        f.TParValue[r].Text("1");
+        f.TParLL[r].Text("0.001");
+        f.TParHL[r].Text("1000");
+        for (const char* s : {"fitted", "fixed", "linked"}) choose(f.CParStatus[r], s);
+        f.CParStatus[r].Text("fitted");
+        f.CparstatusP[r].Caption(">0");
+        f.LPar[r].Caption("par" + std::to_string(r + 1));
+        g.ipospar(r + 1) = 1;
+    }
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -82,18 +85,25 @@ protected:
 
     // The first file treated by hand while the run is prepared: read and drawn (the several-files choice
     // records "DrawMap"), filter, fit, capture; then "serial run".
-    void prepareAndStart() {
+    void prepareAndStart(bool idleRow = false) {
         g.nseqrank = 1;
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         storeSeqStep(std::string(seqstep::DrawMap));
         g.lastSeqStep = seqstep::DrawMap;
         forms::form<FFilter>().FCOK_Click();
-        flatBackgroundFit("3");
+        flatBackgroundFit("1", idleRow);
         forms::form<FFit>().FitOK_Click();
-        // The fit ran its cycles: the background moved from its start value.
+        // The fit ran its cycles (the background moved from its start value).
         ASSERT_GE(g.lclast, 1);
-        ASSERT_NE(g.parr(1), 1.0);
+        if (!idleRow) ASSERT_NE(g.parr(1), 1.0);
+        if (idleRow) {
+            // By hand, the user hears that the errors are unavailable.
+            ASSERT_EQ(g.errorsUnavailable, 1);
+            ASSERT_FALSE(forms::shownMessages().empty());
+            EXPECT_EQ(forms::shownMessages().back().rfind("errors unavailable", 0), 0u);
+            forms::clearMessages();
+        }
         Form3& w = forms::form<Form3>();
         w.Bimage_Click();
         w.Cseq_Click();
@@ -125,7 +135,8 @@ TEST_F(SerialRunTest, OneRowPerFile) {
 
     EXPECT_EQ(playToTheEnd(), 2 * 5 * 4); // five steps of four ticks on each further file
     // The blocked beam corrected by itself is negative everywhere (the map says so), but its fit runs.
-    for (const std::string& m : forms::shownMessages()) EXPECT_EQ(m.find("sequence Timer stops"), std::string::npos);
+    for (const std::string& m : forms::shownMessages())
+        EXPECT_EQ(m.find("sequence Timer stops"), std::string::npos);
     EXPECT_FALSE(w.TimerSeq.Enabled());
     EXPECT_EQ(w.Cseq.Caption(), "Serial run");
     const std::vector<std::string> rows = table();
@@ -187,4 +198,31 @@ TEST_F(SerialRunTest, OneFileEndsAtOnce) {
     EXPECT_EQ(w.Cseq.Caption(), "");
     // No capture yet: the table takes the name the captures give a file without a name.
     EXPECT_EQ(g.seqResPath.substr(0, 13), "Results_data_");
+}
+
+// While the run plays, the fit's errors-unavailable message is held back (it would stop the run at each
+// file until answered); the state still says so.
+TEST_F(SerialRunTest, ErrorsUnavailableIsNotShownWhileTheRunPlays) {
+    files({path("sample/KQwater.dat")});
+    prepareAndStart(true);
+    forms::clearMessages();
+    g.errorsUnavailable = 0;
+    playToTheEnd();
+    EXPECT_EQ(g.errorsUnavailable, 1);
+    for (const std::string& m : forms::shownMessages())
+        EXPECT_EQ(m.find("errors unavailable"), std::string::npos);
+    EXPECT_EQ(table().size(), 3u);
+}
+
+// The conversion to raw Berlin files, recorded under its own name, is played on each further file.
+TEST_F(SerialRunTest, ConversionToBerlinPlaysOnEachFile) {
+    files({path("sample/KQwater.dat")});
+    g.nseqrank = 1;
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    for (std::string_view step : {seqstep::DrawMap, seqstep::StoreFileAsBer}) storeSeqStep(std::string(step));
+    forms::form<Form3>().Cseq_Click();
+    playToTheEnd();
+    EXPECT_FALSE(read("data/D000water.txt").empty());
+    EXPECT_EQ(table().size(), 3u);
 }
