@@ -13,6 +13,8 @@ inline constexpr std::string_view Filter = "Filter";
 inline constexpr std::string_view MAPparameters = "MAPparameters";
 inline constexpr std::string_view GRAPHparameters = "GRAPHparameters";
 inline constexpr std::string_view ProposeParam = "ProposeParam";
+// The fit set-up read back into the fit form, then its table built.
+inline constexpr std::string_view Fit = "Fit";
 inline constexpr std::string_view FitOK = "FitOK";
 inline constexpr std::string_view FitTest = "FitTest";
 inline constexpr std::string_view Model = "Model";

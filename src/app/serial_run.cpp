@@ -1,18 +1,216 @@
 #include "app/serial_run.h"
 
+#include "app/logs.h"
+#include "app/seq_steps.h"
+#include "fit_setup/fit_form.h"
+#include "input_classic/fenterdata.h"
+#include "masking/ffilter.h"
+#include "platform/clock.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/read_files.h"
+#include "results/capture.h"
 #include "state/program_state.h"
+#include "workspace/form3.h"
 
-int16_t storeSeqStep(const std::string& name) {
-    textio::appendLine(g.CurrentDir + "datv/store_seq.txt", name);
-    // The list holds the steps of one treatment; a longer one is still written to the file.
-    if (g.nSeqSteps < g.SeqSteps.ubound()) {
-        ++g.nSeqSteps;
-        g.SeqSteps(g.nSeqSteps) = name;
-    }
+#include <filesystem>
+
+namespace {
+
+void log(const std::string& text) {
+    logLine(text);
+}
+
+std::string countsText() {
+    return "  nseqrank=" + plainText(g.nseqrank) + "  Nbsamples+1=" + plainText(g.NbSamples + 1);
+}
+
+// The folder of a path, with its final separator; "" for a bare name.
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string afterFolder(const std::string& path) {
+    return path.substr(folderOf(path).size());
+}
+
+// The position of `path` in FilesInDir, 0 when it is not there.
+int16_t positionInDir(const std::string& path) {
+    for (int16_t i = 1; i <= g.nFilesInDir; ++i)
+        if (g.FilesInDir(i) == path) return i;
     return 0;
 }
 
-int16_t runSequence() { return 0; }
-int16_t nextprev() { return 0; }
-int16_t rerunProcess() { return 0; }
+const std::string kNotInDir = "The typed filename does not exist in the directory";
+
+// The open-file dialog of the classic input on Dir_data; "" when cancelled or when no folder could be
+// opened (`failed` tells them apart).
+std::string chooseOtherFile(bool& failed) {
+    failed = false;
+    log("In nextprev  Dir_data=" + g.Dir_data);
+    for (g.nerrDir = 0;;) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(g.Dir_data, ec)) break;
+        ++g.nerrDir;
+        if (g.nerrDir == 1) {
+            g.Dir_data = g.CurrentDir;
+        } else if (g.nerrDir == 2) {
+            g.Dir_data = "/";
+        } else {
+            forms::MsgBox("No access possible to the C: directory");
+            failed = true;
+            return {};
+        }
+    }
+    forms::CommonDialog& d = forms::form<FEnterData>().CommonDialog1;
+    d.InitDir = g.Dir_data;
+    d.Flags = 2626052;
+    d.Filter = "Files |*.*";
+    d.FilterIndex = 1;
+    d.FileName.clear();
+    if (!d.ShowOpen()) return {};
+    // Several names chosen: the folder, then the names, separated by the character 0; the first counts.
+    const std::string& f = d.FileName;
+    const size_t nul = f.find('\0');
+    if (nul == std::string::npos) return f;
+    const size_t end = f.find('\0', nul + 1);
+    std::string folder = f.substr(0, nul);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + f.substr(nul + 1, end == std::string::npos ? std::string::npos : end - nul - 1);
+}
+
+} // namespace
+
+bool serialRunPlaying() {
+    return forms::isLoaded<Form3>() && forms::form<Form3>().TimerSeq.Enabled();
+}
+
+bool replayingOrPlaying() {
+    return g.iOldProcess > 0 || g.iDemo > 0 || serialRunPlaying();
+}
+
+int16_t storeSeqStep(const std::string& name) {
+    if (serialRunPlaying()) return 0;
+    if (g.nSeqSteps >= kMaxSeqSteps) {
+        forms::MsgBox("The serial run holds " + plainText(kMaxSeqSteps) + " steps at most: the step " + name +
+                      " is not recorded");
+        return 1;
+    }
+    textio::appendLine(g.CurrentDir + "datv/store_seq.txt", name);
+    ++g.nSeqSteps;
+    g.SeqSteps(g.nSeqSteps) = name;
+    return 0;
+}
+
+std::string placeSeqFile(int16_t rank) {
+    const std::string path = g.nc(g.Nbc + rank);
+    g.C_fn(g.Nbc + 1) = path;
+    g.CseqCaption = afterFolder(path);
+    forms::form<Form3>().Cseq.Caption(g.CseqCaption);
+    return path;
+}
+
+void writeReadErrorRow(const std::string& dataPath) {
+    const std::string table = g.CurrentDir + "tmp/" + g.seqResPath;
+    if (g.seqResPath.empty() || !textio::appendLine(table, capture::shortDataName(dataPath) + " read error"))
+        forms::MsgBox("The results table " + table + " cannot be written");
+}
+
+int16_t runSequence() {
+    log(" ");
+    log("runSeqence begins" + countsText());
+    g.MODEPROG = "0";
+    g.nSeqTicks = g.nSeqTickLast = 0;
+    Form3& w = forms::form<Form3>();
+    if (g.nseqrank == 1) {
+        if (g.imask == 0) g.SumMaskMonit = 0;
+        g.seqResPath = capture::resultsFileName("Results_", g.seqFileName, clockNow());
+        const std::string table = g.CurrentDir + "tmp/" + g.seqResPath;
+        const std::string folderMessage = capture::prepareFolder(g.CurrentDir + "tmp/");
+        if (!folderMessage.empty() ||
+            !textio::writeLines(table, {capture::resultsTableHeader(capture::currentResults(""))}))
+            forms::MsgBox(folderMessage.empty() ? "The results table " + table + " cannot be written"
+                                                : folderMessage);
+        g.istat = w.Bimage2_f();
+    }
+    ++g.nseqrank;
+    if (g.nseqrank > g.NbSamples + 1) {
+        log("runSequence ends" + countsText());
+        w.Cseq.Caption("");
+        return 0;
+    }
+    log("In runsequence known filenames:");
+    for (int k = 1; k <= 10 && g.Nbc + k <= g.nc.ubound(); ++k) log(g.nc(g.Nbc + k));
+    placeSeqFile(g.nseqrank);
+    g.iSeqStep = 0;
+    // A fit failure of an earlier run stopped the timer; this run ticks again.
+    w.TimerSeq.Interval(200);
+    w.TimerSeq.Enabled(true);
+    return 0;
+}
+
+int16_t nextprev() {
+    if (g.nFilesInDir == 0) forms::MsgBox("No file found in data directory");
+    if (g.nFilesInDir == 1) forms::MsgBox("Only 1 file found in data directory");
+    std::string path;
+    int16_t position = 0;
+    if (g.inextfile == 1 || g.inextfile == -1) {
+        if (g.nFilesInDir < 2) return 0;
+        position = static_cast<int16_t>(g.inFilesDir + g.inextfile);
+        if (position > g.nFilesInDir) position = 1;
+        if (position < 1) position = g.nFilesInDir;
+        path = g.FilesInDir(position);
+        log("directory : " + folderOf(path));
+    } else if (g.inextfile == 2) {
+        const std::string typed = forms::form<Form3>().TotherFile.Text();
+        if (typed.empty()) {
+            forms::MsgBox("click the   other_file  button  \n\rthen type a  filename  (without path)");
+            return 0;
+        }
+        path = folderOf(g.nc(g.Nbc + 1)) + typed;
+        position = typed.find_first_of("/\\") == std::string::npos ? positionInDir(path) : 0;
+        if (position == 0) {
+            forms::MsgBox(kNotInDir);
+            return 0;
+        }
+    } else if (g.inextfile == 3) {
+        bool failed = false;
+        path = chooseOtherFile(failed);
+        if (path.empty()) return failed ? 0 : 1;
+        position = positionInDir(path);
+        if (position == 0) {
+            forms::MsgBox(kNotInDir);
+            return 0;
+        }
+    } else {
+        return 0;
+    }
+    g.inFilesDir = position;
+    const std::string shortName = afterFolder(path);
+    forms::form<FEnterData>().NData[0].Text(shortName);
+    g.nc(g.Nbc + 1) = folderOf(path) + shortName;
+    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1);
+    log("next data file : " + shortName);
+    log("directory : " + folderOf(path));
+    log("full name : " + path);
+    g.istat = rerunProcess();
+    return 0;
+}
+
+int16_t rerunProcess() {
+    // The stage reached before the new file: reading it starts the treatment over.
+    const int16_t reached = g.icod;
+    CReadFiles_f();
+    // A file that cannot be read was reported; the rest would work on the data of the previous one.
+    if (g.lsuccess >= 10) return 0;
+    g.istat = forms::form<FEnterData>().EnterDataOK_f();
+    if (reached >= 3) g.istat = forms::form<FFilter>().FCOK_f();
+    if (reached >= 4) {
+        g.istat = forms::form<Form3>().CFit_f();
+        forms::form<FFit>().Form_Load();
+    }
+    return 0;
+}

@@ -1,10 +1,16 @@
 #pragma once
-// Recording of a serial run: the step names the first file's treatment goes through.
+// Recording of a serial run: the step names the first file's treatment goes through; the run itself and
+// the stepping through the files of the data folder.
 
 #include <cstdint>
 #include <string>
 
-// Appends the step name to datv/store_seq.txt and to SeqSteps. Returns 0.
+// The recorded list holds this many step names at most.
+inline constexpr int16_t kMaxSeqSteps = 50;
+
+// Appends the step name to datv/store_seq.txt and to SeqSteps. Returns 0; 1 when the list is full
+// (the name is refused with a message). While a run plays nothing is recorded: the steps it plays are
+// the list's own.
 int16_t storeSeqStep(const std::string& name);
 
 // The serial run: the results table and the first file's row, then the next file and the step timer.
@@ -14,3 +20,15 @@ int16_t runSequence();
 int16_t nextprev();
 // The treatment reached so far, run again on the file now in the first data slot.
 int16_t rerunProcess();
+
+// Whether the serial run's step timer is playing steps.
+bool serialRunPlaying();
+// Whether the program plays what it did not get from the user just now: a replay, a demonstration or
+// a serial run. Messages that only inform the user are held back then.
+bool replayingOrPlaying();
+
+// Puts data file `rank` of the list in the first data slot and shows its short name on the serial-run
+// button. Returns the path.
+std::string placeSeqFile(int16_t rank);
+// The row of the results table for a data file that could not be read: its short name and "read error".
+void writeReadErrorRow(const std::string& dataPath);

@@ -247,7 +247,8 @@ int16_t runEngine(const std::string& failure) {
         forms::MsgBox(failure);
         return status;
     }
-    if (!why.empty()) forms::MsgBox(why);
+    // Held back while the program plays steps by itself; errorsUnavailable keeps the news.
+    if (!why.empty() && !replayingOrPlaying()) forms::MsgBox(why);
     return 0;
 }
 
@@ -362,14 +363,27 @@ void FFit::CTestF_Click() {
     recordStep(4, "FitTest");
 }
 
-int16_t replayFitOKRecord() {
+namespace {
+// The fit of the replay and of the serial run, `failure` shown when the engine fails.
+int16_t playedFitOK(const std::string& failure, const std::string& who) {
     FFit& f = forms::form<FFit>();
     if (f.FitOK_f() != 0) return 1;
-    if (runEngine("End of start a file because a problem tool place in the fitting process") != 0) return 1;
-    redraw("STARTAFILE line FitOK");
+    if (runEngine(failure) != 0) return 1;
+    redraw(who);
     showActions(f);
     recordStep(5, "FitOK");
     return 0;
+}
+} // namespace
+
+int16_t replayFitOKRecord() {
+    return playedFitOK("End of start a file because a problem tool place in the fitting process",
+                       "STARTAFILE line FitOK");
+}
+
+int16_t playFitOKStep() {
+    return playedFitOK("The sequence Timer stops because a problem occurred in the fitting process",
+                       "RUNSEQUENCE line FitOK");
 }
 
 int16_t replayFitTestRecord() {

@@ -36,3 +36,6 @@ int16_t replayFitContextRecord(const std::string& layerLine);
 // The replay of the "FitOK" and "FitTest" serial-run steps.
 int16_t replayFitOKRecord();
 int16_t replayFitTestRecord();
+// The serial run's "FitOK" step: as the replay's, with the message that stops the run; 0, or 1 when
+// the fit failed.
+int16_t playFitOKStep();
