@@ -381,7 +381,7 @@ void FEnterData::EnterdataOKP_Click() {
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) EnterDataOK.Cancel(true);
     resumeFastStart();
-    g.imult = 2;
+    g.imult = readButtonsMultChoice();
     // A refused input is not displayed: its message stands and the boxes can be mended.
     if (g.lstat == 0) g.istat = forms::form<FMult>().Cmult_f();
     log("EnterDataOKP_Click ends");

@@ -26,7 +26,7 @@ void readValidateAndList(FEnterData& form, const std::string& button, bool resum
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) form.EnterDataOK.Cancel(true);
     if (resume) resumeFastStart();
-    g.imult = 2;
+    g.imult = readButtonsMultChoice();
     // A refused input is not displayed: its message stands and the boxes can be mended.
     if (g.lstat == 0) g.istat = forms::form<FMult>().Cmult_f();
 }

@@ -106,3 +106,7 @@ int16_t applyMultChoice(int16_t imult) {
     }
     return 0;
 }
+
+int16_t readButtonsMultChoice() {
+    return g.NbSamples + 1 > 16 ? 1 : 2;
+}

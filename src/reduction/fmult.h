@@ -27,3 +27,7 @@ public:
 // errors), 4 and 5 the single function. Any other value applies nothing. The replay of a
 // "Multiple_data_files" record comes through here too. Returns 0.
 int16_t applyMultChoice(int16_t imult);
+
+// The choice the read buttons apply: side by side (2), except from the 17th data file on, which the
+// data-file choice turns into a serial run (1).
+int16_t readButtonsMultChoice();

@@ -6,6 +6,7 @@
 
 #include "app/form1.h"
 #include "fit_setup/fit_form.h"
+#include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
 #include "platform/text_io.h"
 #include "reduction/fmult.h"
@@ -158,6 +159,19 @@ TEST_F(FMultTest, ForcedRatiosAndChoiceZeroAreRecordedAsTheyStand) {
     EXPECT_EQ(added(), "Multiple_data_files\r\n0 1 0.5 0.25\r\n");
     EXPECT_EQ(g.lstat, 0);
     EXPECT_TRUE(forms::form<Form3>().Visible());
+}
+
+// From the 17th data file on the files are a serial run: the read buttons keep that choice, so the
+// workspace offers its "serial run" button.
+TEST_F(FMultTest, SeventeenFilesReadMakeASerialRun) {
+    for (int k = 1; k <= 17; ++k) g.nc(g.Nbc + k) = path("sample/KQsphere.dat");
+    g.NbSamples = 16;
+    g.ndlu = 1;
+    g.imult = 1;
+    forms::form<FEnterData>().CreadFilesOK_Click();
+    EXPECT_EQ(g.imult, 1);
+    EXPECT_EQ(g.nseqrank, 1);
+    EXPECT_TRUE(forms::form<Form3>().Cseq.Visible());
 }
 
 } // namespace
