@@ -353,7 +353,8 @@ int16_t fStoreFile::CconvertORNtoBer_f() {
     }
     const int16_t status = ::CconvertORNtoBer_f();
     if (status != 0) forms::MsgBox("Some of the Berlin files could not be written in " + dataFolder());
-    // The serial run over the files of the data folder starts from here once the step player exists.
+    // The serial run then plays the recorded steps on every further data file.
+    g.istat = runSequence();
     return status;
 }
 

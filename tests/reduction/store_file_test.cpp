@@ -217,10 +217,15 @@ TEST_F(StoreDialogTest, ConversionToBerlinReadsBack) {
 // Mode 4 records the conversion under the step name the player plays, every time it runs.
 TEST_F(StoreDialogTest, ConversionRecordsItsSerialRunSteps) {
     readAndOpen();
+    Form3& w = forms::form<Form3>();
     for (int run = 1; run <= 2; ++run) {
-        forms::form<Form3>().Cstorefile.Click();
+        w.Cstorefile.Click();
         if (run == 2) forms::queueAnswer(forms::vbYes);
         store(d->CconvertORNtoBer, "x");
+        // The first conversion starts the serial run that plays the steps (on the one file loaded: the
+        // run ends at its next start); here it is stopped before the next click.
+        if (run == 1) EXPECT_TRUE(w.TimerSeq.Enabled());
+        w.TimerSeq.Enabled(false);
     }
     EXPECT_EQ(read("datv/store_seq.txt"),
               "DrawMap\r\nStore_file_as_Ber\r\nEndSeq\r\nDrawMap\r\nStore_file_as_Ber\r\nEndSeq\r\n");
