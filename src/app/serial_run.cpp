@@ -4,6 +4,7 @@
 #include "app/seq_steps.h"
 #include "fit_setup/fit_form.h"
 #include "input_classic/fenterdata.h"
+#include "input_classic/file_choice.h"
 #include "masking/ffilter.h"
 #include "platform/clock.h"
 #include "platform/forms/forms.h"
@@ -28,13 +29,13 @@ std::string countsText() {
 }
 
 // The folder of a path, with its final separator; "" for a bare name.
-std::string folderOf(const std::string& path) {
+std::string folderWithSlash(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string afterFolder(const std::string& path) {
-    return path.substr(folderOf(path).size());
+    return path.substr(folderWithSlash(path).size());
 }
 
 // The position of `path` in FilesInDir, 0 when it is not there.
@@ -49,29 +50,13 @@ const std::string kNotInDir = "The typed filename does not exist in the director
 // The open-file dialog of the classic input on Dir_data; "" when cancelled or when no folder could be
 // opened (`failed` tells them apart).
 std::string chooseOtherFile(bool& failed) {
-    failed = false;
     log("In nextprev  Dir_data=" + g.Dir_data);
-    for (g.nerrDir = 0;;) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(g.Dir_data, ec)) break;
-        ++g.nerrDir;
-        if (g.nerrDir == 1) {
-            g.Dir_data = g.CurrentDir;
-        } else if (g.nerrDir == 2) {
-            g.Dir_data = "/";
-        } else {
-            forms::MsgBox("No access possible to the C: directory");
-            failed = true;
-            return {};
-        }
-    }
     forms::CommonDialog& d = forms::form<FEnterData>().CommonDialog1;
-    d.InitDir = g.Dir_data;
     d.Flags = 2626052;
     d.Filter = "Files |*.*";
     d.FilterIndex = 1;
     d.FileName.clear();
-    if (!d.ShowOpen()) return {};
+    if (!showDataDialog(d, failed)) return {};
     // Several names chosen: the folder, then the names, separated by the character 0; the first counts.
     const std::string& f = d.FileName;
     const size_t nul = f.find('\0');
@@ -163,14 +148,14 @@ int16_t nextprev() {
         if (position > g.nFilesInDir) position = 1;
         if (position < 1) position = g.nFilesInDir;
         path = g.FilesInDir(position);
-        log("directory : " + folderOf(path));
+        log("directory : " + folderWithSlash(path));
     } else if (g.inextfile == 2) {
         const std::string typed = forms::form<Form3>().TotherFile.Text();
         if (typed.empty()) {
             forms::MsgBox("click the   other_file  button  \n\rthen type a  filename  (without path)");
             return 0;
         }
-        path = folderOf(g.nc(g.Nbc + 1)) + typed;
+        path = folderWithSlash(g.nc(g.Nbc + 1)) + typed;
         position = typed.find_first_of("/\\") == std::string::npos ? positionInDir(path) : 0;
         if (position == 0) {
             forms::MsgBox(kNotInDir);
@@ -191,10 +176,10 @@ int16_t nextprev() {
     g.inFilesDir = position;
     const std::string shortName = afterFolder(path);
     forms::form<FEnterData>().NData[0].Text(shortName);
-    g.nc(g.Nbc + 1) = folderOf(path) + shortName;
+    g.nc(g.Nbc + 1) = folderWithSlash(path) + shortName;
     g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1);
     log("next data file : " + shortName);
-    log("directory : " + folderOf(path));
+    log("directory : " + folderWithSlash(path));
     log("full name : " + path);
     g.istat = rerunProcess();
     return 0;

@@ -38,34 +38,12 @@ void backToProgramDirectory() {
     if (ec) log("Cannot make " + g.CurrentDir + " the current directory");
 }
 
-// Shows the dialog from Dir_data. A folder the dialog cannot start from counts as a failure: the
-// program directory is tried next, then the root. False when the user cancelled or every try failed
-// (`failed` tells them apart).
-bool showDialog(forms::CommonDialog& dialog, bool& failed) {
-    failed = false;
-    for (g.nerrDir = 0;;) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(g.Dir_data, ec)) break;
-        ++g.nerrDir;
-        if (g.nerrDir == 1) {
-            g.Dir_data = g.CurrentDir;
-        } else if (g.nerrDir == 2) {
-            g.Dir_data = "/";
-        } else {
-            forms::MsgBox("No access possible to the C: directory");
-            failed = true;
-            return false;
-        }
-    }
-    dialog.InitDir = g.Dir_data;
-    return dialog.ShowOpen();
-}
 
 // A correction file: reference (slot 1 of the arrays), calibration (2) or background (3).
 int32_t chooseRoleFile(FEnterData& f, int slot, forms::TextBox& nameBox, std::string& shortVar) {
     f.CommonDialog1.Flags = kDialogFlags;
     bool failed = false;
-    if (!showDialog(f.CommonDialog1, failed)) return failed ? 0 : 1;
+    if (!showDataDialog(f.CommonDialog1, failed)) return failed ? 0 : 1;
     const std::string path = f.CommonDialog1.FileName;
     g.C_fn(slot) = path;
     shortVar = history::shortName(path);
@@ -90,6 +68,26 @@ void showColumnLabels(FEnterData& f) {
 }
 
 } // namespace
+
+bool showDataDialog(forms::CommonDialog& dialog, bool& failed) {
+    failed = false;
+    for (g.nerrDir = 0;;) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(g.Dir_data, ec)) break;
+        ++g.nerrDir;
+        if (g.nerrDir == 1) {
+            g.Dir_data = g.CurrentDir;
+        } else if (g.nerrDir == 2) {
+            g.Dir_data = "/";
+        } else {
+            forms::MsgBox("No access possible to the C: directory");
+            failed = true;
+            return false;
+        }
+    }
+    dialog.InitDir = g.Dir_data;
+    return dialog.ShowOpen();
+}
 
 // ---- Files of the choice
 
@@ -148,7 +146,7 @@ int16_t FEnterData::DataFileName_f() {
         CommonDialog1.Filter = "Files |*.*";
         CommonDialog1.Flags = kDataDialogFlags;
         bool failed = false;
-        if (!showDialog(CommonDialog1, failed)) return failed ? 0 : 1;
+        if (!showDataDialog(CommonDialog1, failed)) return failed ? 0 : 1;
         log("In DataFileName_f filename=" + CommonDialog1.FileName);
     }
     // Otherwise the name the dialog holds from its last use.
