@@ -12,7 +12,6 @@
 
 #include "app/form1.h"
 #include "fit_setup/fit_form.h"
-#include "input_classic/fenterdata.h"
 #include "masking/distributions.h"
 #include "masking/ffilter.h"
 #include "platform/forms/forms.h"
@@ -38,23 +37,7 @@ void choose(forms::ComboBox& list, const std::string& text) {
 
 struct SampleFit : bench::StartedProgram {
     SampleFit() : bench::StartedProgram("vraq_bench_fit_form") {
-        g.iOldProcess = g.iDemo = g.iHelpBeg = 0;
-        g.LCWavDist = "stored_values";
-        g.LComboSource = "MOKQ_MO20_(ORN)";
-        g.LCCalMeth = "cell_by_cell";
-        g.idsource = 1;
-        g.Fw = 1;
-        g.calThresh = 0.1f;
-        g.iRefFile = g.iCalFile = g.iBckFile = g.iDataFile = 1;
-        g.C_fn(1) = dir + "sample/KQempty_cell.dat";
-        g.C_fn(2) = dir + "sample/KQwater.dat";
-        g.C_fn(3) = dir + "sample/KQbackground.dat";
-        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = dir + "sample/KQsphere.dat";
-        g.ndlu = 1;
-        g.NbSamples = 0;
-        FEnterData& input = forms::form<FEnterData>();
-        input.CReadFiles_Click();
-        input.EnterDataOK_Click();
+        bench::readSampleFiles(dir);
         FFilter& filter = forms::form<FFilter>();
         filter.CFilter.Text("sector_Radius");
         filter.CFilter_Click();

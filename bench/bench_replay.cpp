@@ -11,7 +11,6 @@
 #include "app/form1.h"
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
-#include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "platform/forms/file_dialog.h"
@@ -27,23 +26,7 @@ namespace {
 struct SampleTreatment : bench::StartedProgram {
     std::string history;
     SampleTreatment() : bench::StartedProgram("vraq_bench_replay") {
-        g.iOldProcess = g.iDemo = g.iHelpBeg = 0;
-        g.LCWavDist = "stored_values";
-        g.LComboSource = "MOKQ_MO20_(ORN)";
-        g.LCCalMeth = "cell_by_cell";
-        g.idsource = 1;
-        g.Fw = 1;
-        g.calThresh = 0.1f;
-        g.iRefFile = g.iCalFile = g.iBckFile = g.iDataFile = 1;
-        g.C_fn(1) = dir + "sample/KQempty_cell.dat";
-        g.C_fn(2) = dir + "sample/KQwater.dat";
-        g.C_fn(3) = dir + "sample/KQbackground.dat";
-        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = dir + "sample/KQsphere.dat";
-        g.ndlu = 1;
-        g.NbSamples = 0;
-        FEnterData& input = forms::form<FEnterData>();
-        input.CReadFiles_Click();
-        input.EnterDataOK_Click();
+        bench::readSampleFiles(dir);
 
         FFilter& filter = forms::form<FFilter>();
         filter.CFilter.Text("sector_Radius");

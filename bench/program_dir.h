@@ -16,6 +16,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/screen.h"
+#include "input_classic/fenterdata.h"
 #include "state/program_state.h"
 
 namespace bench {
@@ -73,5 +74,26 @@ struct StartedProgram {
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
 };
+
+// The sample's four files read and accepted through the classic input, as a user does: the map drawn.
+inline void readSampleFiles(const std::string& dir) {
+    g.iOldProcess = g.iDemo = g.iHelpBeg = 0;
+    g.LCWavDist = "stored_values";
+    g.LComboSource = "MOKQ_MO20_(ORN)";
+    g.LCCalMeth = "cell_by_cell";
+    g.idsource = 1;
+    g.Fw = 1;
+    g.calThresh = 0.1f;
+    g.iRefFile = g.iCalFile = g.iBckFile = g.iDataFile = 1;
+    g.C_fn(1) = dir + "sample/KQempty_cell.dat";
+    g.C_fn(2) = dir + "sample/KQwater.dat";
+    g.C_fn(3) = dir + "sample/KQbackground.dat";
+    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = dir + "sample/KQsphere.dat";
+    g.ndlu = 1;
+    g.NbSamples = 0;
+    FEnterData& input = forms::form<FEnterData>();
+    input.CReadFiles_Click();
+    input.EnterDataOK_Click();
+}
 
 } // namespace bench
