@@ -57,10 +57,12 @@ double alignedSpheroids(double qx, double qy, double a, double b) {
     return sum / weights;
 }
 
-// What a sample measured in the cell scatters: its own rate and the cell's.
+// What a sample measured in the cell scatters: its own rate and the cell's. A cell further away takes a
+// smaller solid angle: the rate falls as the distance squared, which the correction brings back.
 std::function<double(int, int)> inCell(std::function<double(const Q&)> sample, double distance = kDistance) {
-    return [sample, distance](int x, int y) {
-        return kSampleT * (sample(qAt(x, y, distance)) + cellScattering(radiusOf(x, y)));
+    const double solidAngle = (kDistance / distance) * (kDistance / distance);
+    return [sample, distance, solidAngle](int x, int y) {
+        return kSampleT * solidAngle * (sample(qAt(x, y, distance)) + cellScattering(radiusOf(x, y)));
     };
 }
 
@@ -208,7 +210,8 @@ history::FitBlock fitOf(int n) {
     case 6:
         b.context = context("2_dim._XY", "straight");
         f.background = background(2);
-        f.functions.push_back(function(2, 6, false, true, {500, 50, 300, 0.1}, k));
+        // Widths in cells at 2 m: 1 / (size x Q of a cell), about 7.6 across and 1.3 along.
+        f.functions.push_back(function(2, 6, false, true, {500, 7, 1.5, 0.1}, k));
         break;
     default: { // 7 and 8: one model over both files
         b.repeated = true;
@@ -382,8 +385,12 @@ Lines treatmentOf(int n, const std::string& dataFolder) {
     add(history::filterRecord(filterOf(n)));
     add(history::demoRecord({a, "2"}));
     add(history::fitBlockLines(fitOf(n))); // ends with "FitTest"
-    l.push_back("ProposeParam");
-    l.push_back(" ");
+    // The proposal reads a Guinier slope on each axis near the centre; across these bubbles the
+    // scattering is still flat there, it would propose a width of 0, and the start values stay.
+    if (n != 6) {
+        l.push_back("ProposeParam");
+        l.push_back(" ");
+    }
     l.push_back("FitOK");
     add(history::modelRecord({3, 1}));
     add(history::demoRecord({a, "3"}));
