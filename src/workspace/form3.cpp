@@ -80,8 +80,11 @@ Form3::Form3() : forms::Form("Form3") {
         LRerrVal[i].Caption("error");
     }
     LRFuncname[0].Caption("function");
-    LRFuncname[0].Visible(false);
-    LRFuncCofactor[0].Visible(false);
+    // The table shows from the first results display on (FitresultsInit).
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &LRFuncname[0], &LRFuncCofactor[0], &LRpar[0], &TRvaluei[0], &LRvaluef[0], &LRvaluer[0],
+             &LRstartVal[0], &LRendVal[0], &LRerrVal[0]})
+        c->Visible(false);
     // The fit progress: yellow and framed, two lines high (the fit driver sets its width and text).
     // It stands over the results panel, clear of the file table and the graph (pixels, as the window).
     LFitTimer.BackColor(forms::RGB(255, 255, 0));
