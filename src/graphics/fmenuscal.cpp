@@ -11,6 +11,7 @@
 #include "graphics/axes.h"
 #include "graphics/graph_renderer.h"
 #include "masking/curves.h"
+#include "masking/graph_limits.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -651,7 +652,8 @@ int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool ser
         }
         return taken;
     };
-    const bool xTaken = pair(r.xmin, r.xmax, g.xmin, g.xmax, TxtXmin, TxtXmax);
+    bool xTaken = pair(r.xmin, r.xmax, g.xmin, g.xmax, TxtXmin, TxtXmax);
+    const double recordXmin = g.xmin, recordXmax = g.xmax;
     const std::string xminText = TxtXmin.Text(), xmaxText = TxtXmax.Text();
     const bool yTaken = pair(r.ymin, r.ymax, g.ymin, g.ymax, TxtYMin, TxtYMax);
     const std::string yminText = TxtYMin.Text(), ymaxText = TxtYMax.Text();
@@ -677,8 +679,19 @@ int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool ser
     showBackSubLabel();
 
     g.iScaleEdit = 3;
+    const int16_t abscissaBefore = g.iscalAbsCur;
+    const int32_t kindBefore = g.iiq;
     comboScalAbs_f();
     comboScalOrdi_f();
+    // The regrouping (its origin and scale factor) is set when a scale is chosen and kept while limits
+    // are typed. A record of another scale was confirmed after its choice had set it: it is set here the
+    // same way. Limits that read as the ones computed were not typed: the computed ones stand, since
+    // the record holds them rounded and the regrouping starts at the lower one.
+    if (g.iscalAbs != abscissaBefore || g.iiq != kindBefore) {
+        g.istat = PGRGLIMT();
+        if (xTaken && limit(limitText(g.xmin)) == recordXmin && limit(limitText(g.xmax)) == recordXmax)
+            xTaken = false;
+    }
     // The list choices put the stored limits of their unit into the boxes: the record's go back, for OK
     // to take.
     if (xTaken) {

@@ -87,9 +87,13 @@ protected:
         map.CgridMap.Click();
         map.CMapOK.Click();
 
-        // The graph settings confirmed as they are (other abscissa scales do not replay to the same
-        // regrouping yet).
-        forms::form<FMenuScal>().CScalOK_Click();
+        // A logarithmic graph: the new abscissa sets the regrouping of the stored group.
+        FMenuScal& scales = forms::form<FMenuScal>();
+        scales.ComboScalAbs.Text("ln(Q)");
+        scales.ComboScalAbs_Click();
+        scales.ComboScalOrdi.Text("ln(I)");
+        scales.ComboScalOrdi_Click();
+        scales.CScalOK_Click();
 
         w.Cxystorg_Click();
         enter(w.TStorgSuffixa, "run1", [&](int& k) { w.TStorgSuffixa_KeyPress(k); });
