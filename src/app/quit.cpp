@@ -6,6 +6,7 @@
 #include "app/logs.h"
 #include "fit_setup/fit_records.h"
 #include "platform/forms/forms.h"
+#include "platform/numtext.h"
 #include "platform/forms/program_end.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -29,6 +30,41 @@ std::optional<history::Lines> fastStartBeforeFit() {
     return kept;
 }
 
+// The fit set-up as the quit saves it: the structure of the fit window's block, with the values, limits,
+// statuses, function names and dispersion flags of the parameter table, the first data file only, and
+// the closing "FitTest" whatever the model. A linked background line keeps its link fields: without them
+// the fit window could not read the link back.
+history::Lines quitBlockLines() {
+    history::FitBlock b = fitBlockOfForm();
+    b.repeated = false;
+    if (b.files.size() > 1) b.files.resize(1);
+    if (!b.files.empty()) {
+        history::FileBlock& file = b.files.front();
+        int k = 0;
+        auto fromTable = [&k](history::FitParameter& p) {
+            if (++k > 43) return;
+            p.value = generalDouble(g.parr(k));
+            p.low = generalDouble(g.parlim(k, 1));
+            p.high = generalDouble(g.parlim(k, 2));
+            p.status = g.sParStatus(k);
+            p.alink1 = g.alink(k, 1);
+            p.alink2 = g.alink(k, 2);
+        };
+        for (history::FitParameter& p : file.background) fromTable(p);
+        if (file.tilt) file.tilt = g.tilt;
+        for (size_t j = 0; j < file.functions.size(); ++j) {
+            history::FitFunction& fn = file.functions[j];
+            const int slot = static_cast<int>(j) + 1;
+            if (slot <= g.sFuncName.ubound() && !g.sFuncName(slot).empty()) fn.name = g.sFuncName(slot);
+            if (slot <= g.idisp.ubound()) fn.idisp = g.idisp(slot);
+            for (history::FitParameter& p : fn.parameters) fromTable(p);
+        }
+    }
+    history::Lines lines = history::fitBlockLines(b);
+    if (lines.empty() || lines.back() != "FitTest") lines.push_back("FitTest");
+    return lines;
+}
+
 } // namespace
 
 int16_t saveFitContext() {
@@ -37,7 +73,7 @@ int16_t saveFitContext() {
     if (cut && !history::rewriteWhole(scratch, *cut))
         writeLog("saveFitContext: " + scratch + " could not be written");
 
-    const history::Lines block = history::fitBlockLines(fitBlockOfForm());
+    const history::Lines block = quitBlockLines();
     if (!history::rewriteWhole(g.CurrentDir + "datv/FITdat.txt", block))
         writeLog("saveFitContext: datv/FITdat.txt could not be written");
     if (!cut) {

@@ -60,8 +60,11 @@ protected:
 
 TEST_F(QuitTest, CutsTheFastStartBeforeItsFitBlockAndAddsTheNewOneAtTheFitStage) {
     build({3, {{"sphere", 5, 1, 4}}, 1, true});
-    const history::Lines block = history::fitBlockLines(fitBlockOfForm());
+    g.icod = 4;
+    saveFitContext();
+    const history::Lines block = fitDat();
     ASSERT_EQ(block.front(), "FIT");
+    ASSERT_EQ(block.back(), "FitTest");
     for (const int icod : {4, 3}) {
         SCOPED_TRACE(icod);
         write("datv/FastStart.txt", textOf(joined(kKept, kOldBlock)));
@@ -82,6 +85,12 @@ TEST_F(QuitTest, TheFitFileFollowsTheModelsLayout) {
     // Inclined background (6 fields a line, its last linked), tilt after it, a fitted (7) and a linked (10)
     // parameter.
     build({3, {{"sphere", 5, 1, 4}}, 1, true});
+    // The values come from the parameter table, not from the window's boxes.
+    g.parr(1) = 12.5;
+    g.parlim(1, 1) = 0.25;
+    g.parlim(1, 2) = 40;
+    g.sParStatus(1) = "fixed";
+    g.sFuncName(1) = "sphere";
     g.icod = 4;
     quitprog();
     const history::Lines l = fitDat();
@@ -89,8 +98,10 @@ TEST_F(QuitTest, TheFitFileFollowsTheModelsLayout) {
     EXPECT_EQ(l[0], "FIT");
     EXPECT_EQ(history::fieldsOf(l[1]).size(), 15u);
     EXPECT_EQ(l[3], "background 3");
+    EXPECT_EQ(l[4].substr(0, 18), "12.5 0.25 40 fixed");
     for (size_t i = 4; i < 6; ++i) EXPECT_EQ(history::fieldsOf(l[i]).size(), 6u) << l[i];
-    EXPECT_EQ(history::fieldsOf(l[6]).size(), 9u) << l[6]; // a linked background line
+    // A linked background line keeps its link, so that the fit window reads it back.
+    EXPECT_EQ(history::fieldsOf(l[6]).size(), 9u) << l[6];
     EXPECT_EQ(l[7].substr(0, 5), "tilt ");
     EXPECT_EQ(l[8], "functions 1");
     EXPECT_EQ(history::fieldsOf(l[10]).size(), 7u) << l[10];  // fitted
@@ -105,7 +116,8 @@ TEST_F(QuitTest, TheFitFileFollowsTheModelsLayout) {
     g.icod = 4;
     quitprog();
     const history::Lines empty = fitDat();
-    ASSERT_EQ(empty.size(), 5u);
+    ASSERT_EQ(empty.size(), 6u);
+    EXPECT_EQ(empty.back(), "FitTest");
     EXPECT_EQ(empty[2], "dimension " + plainText(g.idimfunc));
     EXPECT_EQ(empty[3], "background 0");
     EXPECT_EQ(empty[4], "functions 0");
@@ -142,6 +154,12 @@ TEST_F(QuitTest, AQuitBeforeTheStartUpNamedTheFastStartTouchesNothing) {
 
 TEST_F(QuitTest, TheNextStartBringsTheFitBack) {
     build({3, {{"sphere", 5, 1, 4}, {"ellipsoid", 6, 1, 5, false, "sin"}}});
+    // The limits and statuses of the table as the fit set-up takes them from the window.
+    for (int r = 0; r < g.MP; ++r) {
+        g.parlim(r + 1, 1) = std::stod(form().TParLL[r].Text());
+        g.parlim(r + 1, 2) = std::stod(form().TParHL[r].Text());
+        g.sParStatus(r + 1) = form().CParStatus[r].Text();
+    }
     const history::FitBlock before = fitBlockOfForm();
     const Table table = FitModelTest::table(g.MP);
     g.icod = 4;
@@ -155,6 +173,13 @@ TEST_F(QuitTest, TheNextStartBringsTheFitBack) {
     ASSERT_EQ(form().CInputPar_f(), 0);
     EXPECT_EQ(g.istat, 0);
     EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
-    EXPECT_EQ(fitBlockOfForm(), before);
+    // The same model (the boxes now show the table's values in their general form) and the same table.
+    const history::FitBlock after = fitBlockOfForm();
+    EXPECT_EQ(after.context, before.context);
+    ASSERT_EQ(after.files.size(), 1u);
+    ASSERT_EQ(after.files[0].functions.size(), before.files[0].functions.size());
+    for (size_t j = 0; j < before.files[0].functions.size(); ++j)
+        EXPECT_EQ(history::fitFunctionLine(after.files[0].functions[j]),
+                  history::fitFunctionLine(before.files[0].functions[j]));
     EXPECT_EQ(FitModelTest::table(table.MP), table);
 }
