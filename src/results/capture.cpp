@@ -201,6 +201,12 @@ bool savePicture(const std::string& path) {
 
 } // namespace
 
+bool capture::saveCurrentPicture(const std::string& who) {
+    const std::string picture = pictureName(currentDataPath(), clockNow());
+    logLine(who + "  filenameshort=" + picture);
+    return tmpFolderReady() && savePicture(g.CurrentDir + "tmp/" + picture);
+}
+
 int16_t Form3::Bimage_f() {
     Hide();
     g.seqFileName = forms::isLoaded<FEnterData>() ? forms::form<FEnterData>().NData[0].Text() : std::string();
@@ -265,9 +271,7 @@ void Form3::Bimage_Click() {
 void Form1::TimerCapture_Timer() {
     // One picture per click: off before anything can wait (the message box runs the event loop).
     TimerCapture.Enabled(false);
-    const std::string picture = capture::pictureName(currentDataPath(), clockNow());
-    logLine("TimerCapture  filenameshort=" + picture);
-    const bool saved = tmpFolderReady() && savePicture(g.CurrentDir + "tmp/" + picture);
+    const bool saved = capture::saveCurrentPicture("TimerCapture");
     forms::pause(100);
     if (saved && g.istepSeq == 0) forms::MsgBox("Image capture done ");
 }

@@ -63,5 +63,9 @@ std::string prepareFolder(const std::string& folder);
 // Writes the picture as JPEG (quality 90); "" when done, else the message naming the path. A file that
 // could not be written whole is removed.
 std::string saveWindowPicture(const QImage& picture, const std::string& path);
+// The picture of the workspace window under tmp/, named after the current data file (the serial run's,
+// else the first) and the time, with the log line "<who>  filenameshort=<name>"; false after the message
+// that tells why it could not be saved.
+bool saveCurrentPicture(const std::string& who);
 
 } // namespace capture

@@ -19,9 +19,7 @@
 #include "input_classic/fenterdata.h"
 #include "masking/curve_store.h"
 #include "masking/ffilter.h"
-#include "platform/clock.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "reduction/read_files.h"
@@ -48,18 +46,6 @@ void mapParametersStep() {
     if (settings.empty()) return;
     if (const std::optional<history::MapParametersRecord> r = history::parseMapParametersLine(settings))
         applyMapParameters(*r);
-}
-
-// The picture of the window under tmp/. The file's row of the results table is written at its end, so
-// that the table holds one row per file, with the values the whole treatment reached.
-void capturePicture() {
-    const std::string dataPath = g.nc(g.Nbc + g.nseqrank);
-    std::string message = capture::prepareFolder(g.CurrentDir + "tmp/");
-    if (message.empty())
-        message =
-            capture::saveWindowPicture(forms::form<Form3>().clientImage(),
-                                       g.CurrentDir + "tmp/" + capture::pictureName(dataPath, clockNow()));
-    if (!message.empty()) forms::MsgBox(message);
 }
 
 Played readStep() {
@@ -144,7 +130,9 @@ Played playStep(std::string_view step) {
         {seqstep::Capture, done([] {
              log("In TimerSeq Capture");
              log("In runsequence *****   start of Bimage2");
-             capturePicture();
+             // The picture only: the file's row is written at its end, so that the table holds one row
+             // per file, with the values the whole treatment reached.
+             capture::saveCurrentPicture("In TimerSeq");
              log("In runsequence *****   end of Bimage2");
          })},
         {seqstep::StoreGroup, done([] {
