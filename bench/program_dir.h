@@ -13,10 +13,10 @@
 #include "app/form1.h"
 #include "app/logs.h"
 #include "app/startup.h"
+#include "input_classic/fenterdata.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/screen.h"
-#include "input_classic/fenterdata.h"
 #include "state/program_state.h"
 
 namespace bench {

@@ -6,8 +6,8 @@
 #include "app/logs.h"
 #include "fit_setup/fit_records.h"
 #include "platform/forms/forms.h"
-#include "platform/numtext.h"
 #include "platform/forms/program_end.h"
+#include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
 

@@ -237,9 +237,11 @@ int16_t runEngine(const std::string& failure) {
             const int16_t final = pfexy();
             g.errorsUnavailable = final != 0 || g.icurvCheck != 1 ? 1 : 0;
             if (g.errorsUnavailable == 1) {
-                writeLog("final evaluation: status " + plainText(final) + "  icurvCheck=" + plainText(g.icurvCheck));
-                why = final != 0 ? "errors unavailable: the last khi2 evaluation failed"
-                                 : "errors unavailable: the khi2 is not at a minimum yet (more cycles may help)";
+                writeLog("final evaluation: status " + plainText(final) +
+                         "  icurvCheck=" + plainText(g.icurvCheck));
+                why = final != 0
+                          ? "errors unavailable: the last khi2 evaluation failed"
+                          : "errors unavailable: the khi2 is not at a minimum yet (more cycles may help)";
             }
         }
     }

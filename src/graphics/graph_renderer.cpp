@@ -145,8 +145,7 @@ void modelPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c) {
     int lines = 0;
     if (g.ifunccurves == 0) lines = 1;
     // The component table holds five components: further ones have nothing to draw.
-    if (g.ifunccurves == 10)
-        lines = 1 + std::clamp<int>(g.nfunc, 0, static_cast<int>(g.compnt.ubound(2)));
+    if (g.ifunccurves == 10) lines = 1 + std::clamp<int>(g.nfunc, 0, static_cast<int>(g.compnt.ubound(2)));
     const int zeroLimit = g.iscalAbs == 7 ? 20 : 4;
 
     for (int m = 1; m <= lines; ++m) {
@@ -358,8 +357,7 @@ int32_t DRAWGRAPH() {
                                                      -32768.0, 32767.0))
                    : 0;
     const int32_t files = g.imult >= 2 ? std::min<int32_t>(g.ndlu, 32766) : 1;
-    const long lastPoint =
-        std::min({g.ant.ubound(), g.errnt.ubound(), g.bnt.ubound(), g.compnt.ubound(1)});
+    const long lastPoint = std::min({g.ant.ubound(), g.errnt.ubound(), g.bnt.ubound(), g.compnt.ubound(1)});
     const long perCurve = g.idimf == 1 ? g.inxny : g.npcurve;
     g.ptCount = 0;
     bool positive = false;

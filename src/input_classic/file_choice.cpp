@@ -38,7 +38,6 @@ void backToProgramDirectory() {
     if (ec) log("Cannot make " + g.CurrentDir + " the current directory");
 }
 
-
 // A correction file: reference (slot 1 of the arrays), calibration (2) or background (3).
 int32_t chooseRoleFile(FEnterData& f, int slot, forms::TextBox& nameBox, std::string& shortVar) {
     f.CommonDialog1.Flags = kDialogFlags;

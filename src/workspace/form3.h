@@ -25,8 +25,8 @@ public:
     // Results table, in twips inside the panel: the context list, the khi2 block, the column headers
     // (element 1 for a second column set), and one element per parameter row and per function slot,
     // created when results show.
-    forms::ControlArray<forms::Label> LMasktype{&ModelDescriptor, "LMasktype",
-                                                {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+    forms::ControlArray<forms::Label> LMasktype{
+        &ModelDescriptor, "LMasktype", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
     forms::ControlArray<forms::Label> Lkhi2{&ModelDescriptor, "Lkhi2", {0, 1, 2, 3, 4, 5, 6}};
     forms::CommandButton CResultsUnit{&ModelDescriptor, "CResultsUnit"};
     forms::ControlArray<forms::Label> LRstartVal{&ModelDescriptor, "LRstartVal", {0, 1}};

@@ -4,9 +4,9 @@
 #include <QImage>
 
 #include <map>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/forms.h"
