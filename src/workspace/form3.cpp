@@ -83,8 +83,10 @@ Form3::Form3() : forms::Form("Form3") {
     // The table shows from the first results display on (FitresultsInit).
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &LRFuncname[0], &LRFuncCofactor[0], &LRpar[0], &TRvaluei[0], &LRvaluef[0], &LRvaluer[0],
-             &LRstartVal[0], &LRendVal[0], &LRerrVal[0]})
+             &LRstartVal[0], &LRendVal[0], &LRerrVal[0], &LRstartVal[1], &LRendVal[1], &LRerrVal[1]})
         c->Visible(false);
+    for (auto& [i, label] : LMasktype) label->Visible(false);
+    for (auto& [i, label] : Lkhi2) label->Visible(false);
     // The fit progress: yellow and framed, two lines high (the fit driver sets its width and text).
     // It stands over the results panel, clear of the file table and the graph (pixels, as the window).
     LFitTimer.BackColor(forms::RGB(255, 255, 0));

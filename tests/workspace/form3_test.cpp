@@ -381,3 +381,12 @@ TEST_F(Form3Test, LoadPaintsTheColourBarAndMakesTheSurfaces) {
     EXPECT_EQ(g.picMap, nullptr);
     EXPECT_EQ(g.picGraph, nullptr);
 }
+
+// Before any results the panel is empty: no design element of the table, header or label shows over its
+// caption.
+TEST_F(Form3Test, TheResultsPanelIsEmptyBeforeAnyResults) {
+    start();
+    Form3& w = load();
+    for (QWidget* child : w.ModelDescriptor.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(child->isVisible()) << child->objectName().toStdString();
+}
