@@ -3,6 +3,7 @@
 #include "app/demo.h"
 #include "app/form1.h"
 #include "app/logs.h"
+#include "input_batch/fenterdata3.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
@@ -20,9 +21,11 @@ void Form1::FullSoft_Click() {
     g.MODEPROG = "0";
     log("inoirez=" + plainText(g.inoirez));
     // Once "classic" was chosen the batch input stays closed for the run.
-    if (g.inoirez == 0)
-        forms::MsgBox("The batch input (Full run new) is not available in this version yet." +
-                      std::string("\n\r") + "Please use the classic input.");
+    if (g.inoirez == 0) {
+        FEnterdata3& batch = forms::form<FEnterdata3>();
+        g.sNewRun = "new";
+        batch.Show();
+    }
     log("end of fullsoft click");
 }
 

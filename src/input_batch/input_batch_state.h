@@ -1,5 +1,5 @@
 #pragma once
-// Variables of the batch input and its run viewer.
+// Variables of the batch input, its run table and its run viewer.
 
 #include <cstdint>
 #include <string>
@@ -8,8 +8,9 @@
 
 struct InputBatchState {
     int16_t irankrow = 0;
-    int32_t lranklast = 0;
-    int16_t iCalcTrans = 0;
+    int32_t lranklast = 0;     // the last rank in use
+    int32_t lranklast_loc = 0; // the rank after the last one edited; the view position of a scroll
+    int16_t iCalcTrans = 0;    // scope of the transmission calculation (list index of ComboCalcTrans)
     int16_t iCrun1 = 0, iCrun11 = 0, iCrun16 = 0;
     int16_t nselRank = 0;
     Array1<int32_t> selRank{0, 1000};
@@ -26,4 +27,42 @@ struct InputBatchState {
     std::string sNewRun; // "new" once the batch input was opened for a new run
     // The run viewer shows raw or transmission files: they are drawn as read, uncorrected.
     int16_t iCrawFiles = 0, iCtransFiles = 0;
+    int16_t iCcorrFiles1D = 0, iCcorrFiles2D = 0;
+
+    // The run table: ranks 1..1000 (element 0 belongs to no rank), five raw copies and five
+    // transmission names per rank, stored short (the run number, padded): a file's path is
+    // Dir_data + "/" + namePrefix + name + nameSuffix. An empty copy 1 marks a rank without data.
+    Array2<std::string> C_runFile{0, 1000, 1, 5};
+    Array2<std::string> C_transFile{0, 1000, 1, 5};
+    Array1<float> transRank{0, 1000, 1.0f};
+    Array1<std::string> titleRank{0, 1000};
+    Array1<std::string> corrFileName{0, 1000};  // corrected 2-D file of the rank
+    Array1<std::string> corrFileName1{0, 1000}; // corrected 1-D file of the rank
+    std::string nameSuffix;                     // with its dot
+    // The role lists (entries 0..14 used): Sample background, Water, Water background EC, Cadmium.
+    Array1<std::string> substractFiles{0, 15}, calibrateFiles{0, 15}, backgroundFiles{0, 15},
+        cadmiumFiles{0, 15};
+    // Names waiting to be placed (1..nta; nta is -1 once placed) and where they go.
+    Array1<std::string> pendingNames{1, 1000};
+    std::string sWhere;  // a kind of the run table ("raw_data" ...) or a role word ("substract" ...)
+    int16_t rankcur = 0; // first rank that receives a name
+    std::string extInput; // last four characters of the name the dialog returned (".sto", ".sca" ...)
+    int16_t firstInputPlaced = 0;
+    // Role-list scrolling: box k of a role row shows entry roleListOffset + k.
+    int16_t roleListBase = 0, roleScrollPos = 0, roleListOffset = 0;
+    int16_t refreshFirst = 0, refreshLast = 0; // row range of a table refill
+    int16_t focusDown = 0; // Enter in the first name column moves down instead of right
+    int16_t layoutDone = 0; // the batch window's rows were made (once per program run)
+    // Last double-click in the run table: the column (copy 1..5, or role box + 1) and a role box's text.
+    int16_t icolFile = 0;
+    std::string clickedName;
+    std::string Dir2DCorr;  // folder of the corrected 2-D files below the program directory
+    int16_t idwrite = 0;    // write format of the batch output
+    int32_t nRankCorr = 0;  // last corrected rank + 1, left by the collective correction
+    float distSD = 0;       // distance (mm) the batch correction left for the run viewer
+    // Transmission calculation: the names of the list being summed, and its count rate per monitor.
+    Array1<std::string> transNames{0, 15};
+    float areaRate = 0;
+    // Pixel-to-Q centre of the batch context (X, Y).
+    Array1<double> qCentre{1, 2};
 };

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/demo.h"
+#include "input_batch/fenterdata3.h"
 #include "app/form1.h"
 #include "app/history.h"
 #include "fit/model_layouts.h"
@@ -106,21 +107,20 @@ TEST_F(DemoWindowTest, TheHelpButtonShowsThePictureAndCancelHidesIt) {
     EXPECT_TRUE(forms::shownMessages().empty());
 }
 
-TEST_F(DemoWindowTest, FullRunSaysTheBatchInputIsNotThereUntilClassicWasChosen) {
+TEST_F(DemoWindowTest, FullRunOpensTheBatchInputUntilClassicWasChosen) {
     Form1& panel = forms::form<Form1>();
     g.MODEPROG = "V_QOLMIR1";
     panel.FullSoft_Click();
     EXPECT_EQ(g.MODEPROG, "0");
-    ASSERT_EQ(forms::shownMessages().size(), 1u);
-    EXPECT_NE(forms::shownMessages()[0].find("not available"), std::string::npos);
-    EXPECT_EQ(read("datv/log.txt"), "Application starts\r\nDataInput click\r\n");
+    EXPECT_EQ(g.sNewRun, "new");
+    EXPECT_TRUE(forms::form<FEnterdata3>().Visible());
 
+    forms::unload<FEnterdata3>();
+    g.sNewRun = "";
     panel.FullSoft0_Click();
-    forms::clearMessages();
     panel.FullSoft_Click();
-    EXPECT_TRUE(forms::shownMessages().empty());
-    EXPECT_EQ(read("datv/log.txt"),
-              "Application starts\r\nDataInput click\r\nDataInput click\r\nDataInput click\r\n");
+    EXPECT_EQ(g.sNewRun, "");
+    EXPECT_FALSE(forms::isLoaded<FEnterdata3>());
 }
 
 // ---- The demonstration files
