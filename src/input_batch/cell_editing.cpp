@@ -1,4 +1,4 @@
-// Typing in the cells of the batch tables, the role boxes and thicknesses, and double clicks.
+// Typing in the cells of the batch tables, the role boxes and the thicknesses.
 
 #include "input_batch/fenterdata3.h"
 
@@ -21,15 +21,6 @@ void FEnterdata3::TthckSubstract_KeyPress(int& key) {}
 void FEnterdata3::TthckCalibrate_KeyPress(int& key) {}
 void FEnterdata3::TthckBackground_KeyPress(int& key) {}
 void FEnterdata3::HScroll1_Change() {}
-void FEnterdata3::Tfilename_DblClick(int copy, int row) {}
-void FEnterdata3::TFilenameT_DblClick(int copy, int row) {}
-void FEnterdata3::TfilenameC_DblClick(int row) {}
-void FEnterdata3::TfilenameC1_DblClick(int row) {}
-void FEnterdata3::roleBox_DblClick(forms::ControlArray<forms::TextBox>& boxes, int box) {}
-
-int16_t FEnterdata3::ViewRun(int16_t row) {
-    return 0;
-}
 
 int16_t FEnterdata3::showTransControls() {
     return 0;

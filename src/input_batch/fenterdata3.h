@@ -7,7 +7,8 @@
 // Where the handlers live: fenterdata3.cpp (design, load, layout, Escape), batch_buttons.cpp (role, rank
 // and option buttons, lists), settings_boxes.cpp (settings boxes), enter_data3_ok.cpp (the settings
 // record), name_input.cpp (dialog, first/last, command files), placing.cpp (placing pending names),
-// cell_editing.cpp (typing in the cells, double clicks), run_table_file.cpp (the ".sto" file),
+// cell_editing.cpp (typing in the cells), run_clicks.cpp
+// (double clicks on names), run_table_file.cpp (the ".sto" file),
 // table_scroll.cpp (scrolling and titles), run_table.cpp (rows), crank.cpp (loading selected ranks),
 // batch_transmission.cpp (transmissions from the empty beam), batch_correction.cpp (the collective
 // correction).
@@ -237,7 +238,7 @@ public:
     int16_t inputdataE3();
     int16_t rankClick(int16_t row);
 
-    // ---- cell_editing.cpp: Enter in the name, role and thickness boxes, double clicks.
+    // ---- cell_editing.cpp: Enter in the name, role and thickness boxes.
     void Tfilename_KeyPress(int copy, int row, int& key);  // copies 1..5 of the sample table
     void TFilenameT_KeyPress(int copy, int row, int& key); // transmission names 1..5
     void TfilenameC_KeyPress(int row, int& key);
@@ -255,6 +256,9 @@ public:
     void TthckCalibrate_KeyPress(int& key);
     void TthckBackground_KeyPress(int& key);
     void HScroll1_Change();
+    int16_t showTransControls();
+
+    // ---- run_clicks.cpp: double clicks on names.
     void Tfilename_DblClick(int copy, int row);  // copies 1..5
     void TFilenameT_DblClick(int copy, int row); // transmission names 1..5
     void TfilenameC_DblClick(int row);
@@ -262,7 +266,6 @@ public:
     // A role box (Tsubstract, TTsubstract, ..., Temptybeam) double-clicked.
     void roleBox_DblClick(forms::ControlArray<forms::TextBox>& boxes, int box);
     int16_t ViewRun(int16_t row);
-    int16_t showTransControls();
 
     // ---- run_table_file.cpp: the ".sto" file.
     int16_t trans_write(int16_t where);

@@ -9,3 +9,6 @@ std::string padNumber(const std::string& text);
 std::string lastTen(const std::string& name);
 // The full path of a stored short name: Dir_data + "/" + namePrefix + name + nameSuffix.
 std::string runTablePath(const std::string& name);
+// A name that may stand as one part of a path: not empty, no folder separator, not "." or "..", no
+// character below the blank. Output folders and the parts of output names must pass it.
+bool isPlainName(const std::string& name);
