@@ -11,8 +11,12 @@
 
 namespace {
 
-std::string commas(int n) { return std::string(n, ','); }
-std::string at41(const std::string& text) { return std::string(40, ' ') + text; }
+std::string commas(int n) {
+    return std::string(n, ',');
+}
+std::string at41(const std::string& text) {
+    return std::string(40, ' ') + text;
+}
 
 // "0 1 2 ... 9 0 1 ...": n numbers, the k-th (from 1) being (k - 1) mod 10.
 std::string digits(int n) {
@@ -41,22 +45,32 @@ const std::vector<Case>& cases() {
         {"1D-3 .5 5. -1.25", {0.001f, 0.5f, 5, -1.25f}, 4, 0, ""},
         {"1.5E+2 2d2 3e-1 +4", {150, 200, 0.3f, 4}, 4, 0, ""},
         {"--3 +-3 -+3", {-3, -3, 3}, 3, 0, ""},
-        {"1.2.5", {1.25f}, 1, 0, ""},  // a second point only goes on with the fraction
-        {"1E2.5", {1.5f}, 1, 0, ""},   // a point after the exponent drops it
+        {"1.2.5", {1.25f}, 1, 0, ""},    // a second point only goes on with the fraction
+        {"1E2.5", {1.5f}, 1, 0, ""},     // a point after the exponent drops it
         {"1x2\t3", {1, 2, 3}, 3, 0, ""}, // other characters separate numbers in the first 40 columns
-        {at41("1x2"), {12}, 1, 0, ""},  // and are skipped inside a number after them
+        {at41("1x2"), {12}, 1, 0, ""},   // and are skipped inside a number after them
         {"000000000000000000000001", {1}, 1, 0, ""},
         {"", {}, 0, 0, ""},
         {"        ", {}, 0, 0, ""},
-        {digits(40), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
-                      0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8}, 9, 0, ""},
+        {digits(40),
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+          0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8},
+         9,
+         0,
+         ""},
         {commas(40), {}, 0, 0, ""}, // 40 empty fields: the 40th number (0) stays in element 40
         {commas(41), {}, 0, 3, " NOMBRE DE DONNEES SUPERIEUR A 40\n"},
         {"1-2", {}, 0, 2, " SIGNE MAL PLACE DANS LE NOMBRE  1\n"},
         {"1 2 3-4", {1, 2}, 0, 2, " SIGNE MAL PLACE DANS LE NOMBRE  3\n"},
-        {"1;2", {}, 0, 1,
+        {"1;2",
+         {},
+         0,
+         1,
          " PLUS DE 25 CARACTERES DANS LE NOMBRE      1\n" + Chain1 + "1;2," + std::string(36, ' ') + "\n"},
-        {"7 0000000000000000000000001", {7}, 0, 1,
+        {"7 0000000000000000000000001",
+         {7},
+         0,
+         1,
          " PLUS DE 25 CARACTERES DANS LE NOMBRE      1\n" + Chain1 + "7 0000000000000000000000001," +
              std::string(12, ' ') + "\n"},
     };
@@ -89,9 +103,9 @@ TEST(FreeFormatParser, ConvertsOneFieldWithItsStatus) {
         float value;
         int status;
     } fields[] = {
-        {"12.5,", 12.5f, 0},     {"-1.5d1,", -15.0f, 0}, {"2e-2,", 0.02f, 0}, {",", 0.0f, 0},
-        {"1 2,", 12.0f, 0},      {"3+,", 0.0f, 2},       {"1;,", 0.0f, 1},    {"123", 0.0f, 1},
-        {"1e99999999999,", INFINITY, 0},
+        {"12.5,", 12.5f, 0}, {"-1.5d1,", -15.0f, 0}, {"2e-2,", 0.02f, 0},
+        {",", 0.0f, 0},      {"1 2,", 12.0f, 0},     {"3+,", 0.0f, 2},
+        {"1;,", 0.0f, 1},    {"123", 0.0f, 1},       {"1e99999999999,", INFINITY, 0},
     };
     for (const auto& f : fields) {
         float value = 0.0f;

@@ -57,8 +57,7 @@ protected:
 
 // A laboratory raw file: the header record, then `records` data records of 128 big-endian words each,
 // word(record, position) giving each word (record from 2, position from 1).
-template <class Word>
-std::string ornFile(const std::string& header, int records, Word word) {
+template <class Word> std::string ornFile(const std::string& header, int records, Word word) {
     std::string bytes(header.substr(0, 127));
     bytes.resize(256, 'z');
     for (int rec = 2; rec <= records + 1; ++rec) {

@@ -12,7 +12,9 @@ namespace {
 const std::string Header = "KQ0042 a test header with a known second character";
 
 // A word that differs from record to record and from position to position, never above 32767.
-uint16_t pattern(int rec, int j) { return static_cast<uint16_t>((rec * 131 + j * 7) % 30000); }
+uint16_t pattern(int rec, int j) {
+    return static_cast<uint16_t>((rec * 131 + j * 7) % 30000);
+}
 
 class OrnReadTest : public LibraryDirTest {
 protected:
@@ -94,9 +96,8 @@ TEST_F(OrnReadTest, WordsAreBigEndianAndTopBitWordsReadAsZero) {
         uint16_t word;
         float value;
     } cases[] = {{0x8000, 0}, {0x7FFF, 32767}, {0x0100, 256}, {0x0001, 1}, {0xFFFF, 0}, {0x1234, 4660}};
-    const std::string bytes = ornFile(Header, 128, [&](int rec, int j) -> uint16_t {
-        return rec == 2 && j <= 6 ? cases[j - 1].word : 0;
-    });
+    const std::string bytes = ornFile(
+        Header, 128, [&](int rec, int j) -> uint16_t { return rec == 2 && j <= 6 ? cases[j - 1].word : 0; });
     std::vector<std::string> msg;
     ASSERT_EQ(readFile(bytes, 1, msg), 0);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(grid(1, k + 1), cases[k].value) << std::hex << cases[k].word;
