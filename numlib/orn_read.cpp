@@ -1,0 +1,119 @@
+#include "orn_read.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace numlib {
+
+LibraryState& libraryState() {
+    static LibraryState state;
+    return state;
+}
+
+bool RecordFile::open(const std::string& path, int& status) {
+    close();
+    // Read-only: a name that points nowhere must not leave a new empty file behind.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        status = errno;
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        status = ENOENT;
+        return false;
+    }
+    fd_ = fd;
+    status = 0;
+    return true;
+}
+
+void RecordFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool RecordFile::read(int n, unsigned char* bytes) const {
+    if (fd_ < 0) return false;
+    const off_t start = static_cast<off_t>(n - 1) * RecordBytes;
+    size_t got = 0;
+    while (got < RecordBytes) {
+        const ssize_t r = pread(fd_, bytes + got, RecordBytes - got, start + static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+int MKQRWD2(const RecordFile& data, TextOut& messages) {
+    LibraryState& s = libraryState();
+    std::copy_n(".dat", 4, s.fileKind.begin());
+    const std::string kind(s.fileKind.begin(), s.fileKind.end());
+    messages.line(" MKQRWD2 " + kind + "     " + formatI(64, 4) + formatI(0, 4) + formatI(21, 4));
+    messages.line(" MKQRWD2 jfich " + formatI(1, 4));
+
+    unsigned char record[RecordBytes];
+    if (!data.read(1, record)) {
+        messages.line(" MKQRWD2 error 210");
+        messages.line(" MKQRWD2 amax" + formatF(0.0, 10, 2));
+        return 1;
+    }
+    std::copy_n(record, HeaderChars, s.header.begin());
+    messages.line(std::string_view(s.header.data(), HeaderChars));
+
+    const float previousCell = s.cellSize;
+    s.nx = s.ny = MaxSide;
+    messages.line("MKQRWD2 ientr flo car" + formatI(s.idsource, 4) + formatF(previousCell, 10, 2) + "     " +
+                  s.header[1]);
+    int records = 0;
+    if (s.idsource == 1) {
+        s.cellSize = 5.0f;
+        s.nx = s.ny = 128;
+        records = 128;
+    } else if (s.idsource == 2) {
+        s.cellSize = 10.0f;
+        s.nx = s.ny = 64;
+        records = 32;
+    }
+    messages.line(" MKQRWD2 1   codent  " + std::string(s.codent.begin(), s.codent.end()));
+
+    bool complete = true;
+    for (int rec = 2; rec <= records + 1; ++rec) {
+        if (!data.read(rec, record)) {
+            messages.line("MKQRWD error" + formatI(0, 8));
+            complete = false;
+            break;
+        }
+        auto& row = s.counts[rec - 2];
+        for (int j = 0; j < MaxSide; ++j) {
+            // Most significant byte first; a word with its top bit set is no count.
+            const auto word = static_cast<int16_t>((record[2 * j] << 8) | record[2 * j + 1]);
+            row[j] = word < 0 ? 0 : word;
+        }
+    }
+    if (s.idsource == 2) {
+        // Each record holds two detector rows of 64 counts: spread them, from the last row down.
+        for (int r = 32; r >= 1; --r) {
+            const auto both = s.counts[r - 1];
+            std::copy_n(both.begin(), 64, s.counts[2 * r - 2].begin());
+            std::copy_n(both.begin() + 64, 64, s.counts[2 * r - 1].begin());
+        }
+    }
+    float amax = 0.0f;
+    for (int i = 1; i <= s.nx; ++i) {
+        for (int j = 1; j <= s.ny; ++j) {
+            const float v = static_cast<float>(s.counts[i - 1][j - 1]);
+            s.grid[(i - 1) * s.nx + j - 1] = v;
+            amax = std::max(amax, v);
+        }
+    }
+    messages.line(" MKQRWD2 amax" + formatF(amax, 10, 2));
+    return complete ? 0 : 1;
+}
+
+} // namespace numlib
