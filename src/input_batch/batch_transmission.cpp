@@ -280,9 +280,11 @@ void FEnterdata3::CcalcTrans_Click() {
     }
 
     // End steps, whatever ended the calculation.
-    g.Trans(1) = static_cast<float>(valText(TtransSubstract.Text()));
-    g.Trans(2) = static_cast<float>(valText(TtransCalibrate.Text()));
-    g.Trans(3) = static_cast<float>(valText(TtransBackground.Text()));
+    // A box that holds no number leaves its slot as it was.
+    const forms::TextBox* shown[] = {&TtransSubstract, &TtransCalibrate, &TtransBackground};
+    for (int s = 1; s <= 3; ++s)
+        if (const std::optional<double> t = strictNumber(shown[s - 1]->Text()))
+            g.Trans(s) = static_cast<float>(*t);
     const std::optional<CentreStats> st = centreStats(sums.centres);
     if (summed && (!st || st->xm == 0 || st->ym == 0)) {
         forms::MsgBox(

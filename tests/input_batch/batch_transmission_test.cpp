@@ -199,13 +199,18 @@ TEST_F(BatchTransmissionTest, MissingFilesAreSkippedWithOneMessageEachAndAListWi
 
 TEST_F(BatchTransmissionTest, DataScopeStopsAtTheFirstRankWithoutTransmissionName) {
     g.iCalcTrans = 2;
+    w->TtransCalibrate.Text("0.52");
+    g.Trans(2) = 0.52f;
+    g.Trans(3) = 0.94f;
     w->TcalcTrt.Text("5");
     g.C_transFile(4, 1).clear();
     w->CcalcTrans_Click();
     for (int k = 1; k <= 3; ++k) EXPECT_NEAR(g.transRank(k), batchsample::sampleTransmission(k), 0.004);
     EXPECT_FLOAT_EQ(g.transRank(5), 1.0f);
-    // The roles are not in this scope: their boxes keep what they showed.
-    EXPECT_EQ(w->TtransCalibrate.Text(), "");
+    // The roles are not in this scope: their boxes and slots keep what they held.
+    EXPECT_EQ(w->TtransCalibrate.Text(), "0.52");
+    EXPECT_FLOAT_EQ(g.Trans(2), 0.52f);
+    EXPECT_FLOAT_EQ(g.Trans(3), 0.94f);
 }
 
 TEST_F(BatchTransmissionTest, RolesWithAnEmptyFirstBoxGetOne) {
@@ -284,6 +289,18 @@ TEST_F(BatchTransmissionTest, ShortRunNamesArePaddedForTheBerlinSource) {
     w->CcalcTrans_Click();
     EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_NEAR(g.transRank(1), batchsample::sampleTransmission(1), 0.004);
+}
+
+TEST_F(BatchTransmissionTest, RangeBeyondTheRunTableOrNotANumberCalculatesNoRank) {
+    g.iCalcTrans = 2;
+    for (const char* to : {"1001", "6a"}) {
+        SCOPED_TRACE(to);
+        forms::clearMessages();
+        w->TcalcTrt.Text(to);
+        w->CcalcTrans_Click();
+        EXPECT_EQ(messages().size(), 1u);
+        EXPECT_FLOAT_EQ(g.transRank(1), 1.0f);
+    }
 }
 
 } // namespace
