@@ -8,35 +8,22 @@
 // the values of datv/MKQWavDist.txt, datv/MKQcentre.txt and datv/MKQradBC.txt. The detector, the noise
 // and the file layout are those of tests/support/sample_generator.h.
 //
+//
+// and the sample batch of a day's runs in <data folder>/sample/batch: Berlin files of the empty beam,
+// cadmium, water, the empty cell, a sample background and six sample runs with their transmission runs,
+// and the acquisition command files series.sca and series.sct that list them (tests/support/batch_sample.h).
+//
 // Build with -DVRAQ_TOOLS=ON, then: make_sample_data <data folder>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/batch_sample.h"
 #include "support/sample_generator.h"
 
-namespace {
-
 using namespace samples;
-
-// Sphere form factor, averaged over a Gaussian spread of radii.
-double sphereIntensity(double q) {
-    constexpr double R = 150, spread = 0.05;
-    double sum = 0, weights = 0;
-    for (int k = -10; k <= 10; ++k) {
-        const double r = R * (1 + spread * k / 4.0);
-        const double w = std::exp(-0.5 * (k / 4.0) * (k / 4.0));
-        const double v = r * r * r;
-        const double qr = q * r;
-        const double f = qr < 1e-6 ? 1 : 3 * (std::sin(qr) - qr * std::cos(qr)) / (qr * qr * qr);
-        sum += w * v * v * f * f;
-        weights += w * v * v;
-    }
-    return sum / weights;
-}
-
-} // namespace
+using batchsample::sphereIntensity;
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -64,5 +51,10 @@ int main(int argc, char** argv) {
     };
     for (const Measurement& m : set)
         std::printf("%s: %llu counts\n", m.file.c_str(), static_cast<unsigned long long>(write(folder, m)));
+    if (!batchsample::write(folder + "/batch")) {
+        std::fprintf(stderr, "make_sample_data: a file of the batch could not be written\n");
+        return 1;
+    }
+    std::printf("batch: %zu files\n", batchsample::files().size());
     return 0;
 }
