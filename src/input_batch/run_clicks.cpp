@@ -18,6 +18,8 @@ void log(const std::string& text) {
 constexpr int32_t kLightBlue = forms::RGB(116, 208, 241);
 
 void chooseKind(int16_t& flag) {
+    // The viewer's first load clears the kind flags: it loads before this choice.
+    forms::form<Frun>();
     g.iCrawFiles = g.iCtransFiles = g.iCcorrFiles1D = g.iCcorrFiles2D = 0;
     flag = 1;
 }
