@@ -7,6 +7,7 @@
 #include "batch_runs.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/program_end.h"
+#include "support/berlin_fixtures.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -203,6 +204,35 @@ TEST_F(FrunTest, RunSelectionReadsTheRangeOfTheBoxes) {
     EXPECT_EQ(g.selRank(3), 3);
     EXPECT_FALSE(f.Visible());
     EXPECT_TRUE(forms::form<Form3>().Visible());
+}
+
+// Corrected files at several distances: each file keeps the distance its header gives.
+TEST_F(FrunTest, EachCorrectedFileKeepsItsOwnDistance) {
+    g.LComboSource = "QN-KWE_Berlin";
+    g.idsource = g.idsource2 = 8;
+    g.Dir2DCorr = "data_corr_2D";
+    g.distSD = 1234;
+    std::filesystem::create_directories(path("data_corr_2D"));
+    for (int r = 1; r <= 2; ++r) {
+        BerlinMapLayout layout;
+        for (auto& [key, value] : layout.header)
+            if (key == "SD") value = std::to_string(2 * r + 1);
+        layout.values.assign(64 * 64, 10.0 * r);
+        g.corrFileName(r) = "D000" + std::to_string(r) + ".002";
+        write("data_corr_2D/" + g.corrFileName(r), berlinMapText(layout));
+    }
+    Frun& f = viewer();
+    f.CcorrFiles2D_Click();
+    f.Crun16_Click();
+    f.TfromC.Text("1");
+    f.TtoC.Text("2");
+    f.Rselect_f();
+    EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages().front();
+    EXPECT_EQ(g.Dist(5), 3000.0f);
+    EXPECT_EQ(g.Dist(6), 5000.0f);
+    EXPECT_EQ(g.nc(6), path("data_corr_2D/D0002.002"));
+    EXPECT_EQ(g.FilesInDir(g.inFilesDir), path("data_corr_2D/D0001.002"))
+        << "a 2-D corrected run lists the output folder for stepping";
 }
 
 // The boxes take whole numbers only; the range is clamped to the ranks of the table.
