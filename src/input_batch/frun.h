@@ -4,8 +4,25 @@
 // correction and display of the selection.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/forms/controls.h"
+
+// The kind of file the run viewer shows, from its four kind flags (None when no kind is chosen).
+enum class RunFileKind { None, Raw, Transmission, Corrected1D, Corrected2D };
+RunFileKind chosenRunFileKind();
+
+// The full path of the file of `rank` of a kind. Raw and transmission files: copy `column` (1..5) of the
+// run table, Dir_data + "/" + namePrefix + name + nameSuffix. Corrected files: from an acquisition
+// command file (extInput ".sca"), whole names in Dir_data; placed by the name input as short names
+// (sWhere "corr_data_1D" / "corr_data_2D"), prefix and suffix around them in the output folder; written
+// by the collective correction, whole names in the output folder (Dir1DCorr, Dir2DCorr below the program
+// directory). A rank outside 1..1000 has no name.
+std::string runFilePath(RunFileKind kind, int32_t rank, int16_t column);
+
+// The data source chosen for the batch is one of the Berlin keyword formats (QN-KWE_Berlin, Berlin_1):
+// their reader reads corrected curves as well as maps.
+bool berlinDataSource();
 
 class Frun : public forms::Form {
 public:
@@ -42,4 +59,13 @@ public:
     int16_t Crun_f();
     // Runs the selection through the classic reading, correction and display. Returns 0.
     int16_t Rselect_f();
+
+private:
+    // One file-kind button: its flag, its colour, the mode buttons shown and the selection hidden.
+    void chooseKind(forms::CommandButton& button, int16_t& flag);
+    void chooseMode(int16_t run1, int16_t run11, int16_t run16, const std::string& word);
+    void showSelectionControls(bool show);
+    // The ranks of the from/to boxes into the selection; false (after the box's message) when a box does
+    // not hold a whole number.
+    bool selectBoxRange();
 };
