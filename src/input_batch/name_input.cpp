@@ -104,10 +104,14 @@ std::vector<std::string> nameLinePieces(const std::string& line) {
 
 std::string commandSuffix(const std::string& piece) {
     switch (piece.size()) {
-    case 1: return ".00" + piece;
-    case 2: return ".0" + piece;
-    case 3: return "." + piece;
-    default: return piece;
+    case 1:
+        return ".00" + piece;
+    case 2:
+        return ".0" + piece;
+    case 3:
+        return "." + piece;
+    default:
+        return piece;
     }
 }
 
@@ -410,7 +414,8 @@ void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmission
             g.sWhere = b.value;
             g.rankcur = g.nta;
             break;
-        case CommandBlock::Other: break;
+        case CommandBlock::Other:
+            break;
         }
         placePending(f);
     }
@@ -487,8 +492,8 @@ void commonEnd(FEnterdata3& f) {
         f.rankClick(0);
     }
     for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &f.Csubstract, &f.Ccalibrate, &f.Cbackground, &f.Ccadmium, &f.Tsubstract[0],
-             &f.Tcalibrate[0], &f.Tbackground[0], &f.Tcadmium[0], &f.CShowRun})
+             &f.Csubstract, &f.Ccalibrate, &f.Cbackground, &f.Ccadmium, &f.Tsubstract[0], &f.Tcalibrate[0],
+             &f.Tbackground[0], &f.Tcadmium[0], &f.CShowRun})
         c->Visible(true);
     forms::form<Frun>().CrawFiles.Visible(true);
 
@@ -503,9 +508,9 @@ void commonEnd(FEnterdata3& f) {
         f.TcalcTrt.Text(plainText(g.lranklast));
     }
 
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &f.LBC, &f.LXc, &f.TXc, &f.LYc, &f.TYc, &f.LBCr, &f.TBCr, &f.LWave, &f.Twave, &f.Ldist,
-             &f.Tdist, &f.BLunit})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&f.LBC, &f.LXc, &f.TXc, &f.LYc, &f.TYc, &f.LBCr, &f.TBCr,
+                                                &f.LWave, &f.Twave, &f.Ldist, &f.Tdist, &f.BLunit})
         c->Visible(true);
     for (forms::TextBox* box : {&f.TXc, &f.TYc, &f.TBCr})
         if (box->Text().empty()) box->Text("1.");

@@ -59,8 +59,8 @@ std::string commandSuffix(const std::string& piece);
 struct CommandBlock {
     enum Kind { Sample, Cadmium, EmptyHole, Role, Other };
     Kind kind = Other;
-    std::string value;        // the header's value: "Sample", "Water", ...
-    std::string transmission; // the transmission the block gives, as written; empty when none
+    std::string value;              // the header's value: "Sample", "Water", ...
+    std::string transmission;       // the transmission the block gives, as written; empty when none
     std::vector<std::string> names; // run numbers padded to 7 digits, in file order
     bool notUsed = false;           // a Cadmium or EmptyHole block marked "*not used."
 };

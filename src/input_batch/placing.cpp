@@ -43,13 +43,13 @@ void placeInTable(FEnterdata3& f) {
         log("In inputdataE3 no rank to place names from: rankcur=" + plainText(first));
         return;
     }
-    // The table ends at rank 1000: a list that would run past it is refused whole.
-    if (first + n - 1 > kLastRank) {
-        forms::MsgBox("There are too many files");
-        return;
-    }
     const int32_t end = first + n;
     if (g.extInput != ".sct" && g.extInput != ".sca") {
+        // The table ends at rank 1000: a list that would run past it is refused whole.
+        if (end - 1 > kLastRank) {
+            forms::MsgBox("There are too many files");
+            return;
+        }
         for (int32_t k = 1; k <= n; ++k) {
             const int32_t j = first + k - 1;
             const std::string& name = g.pendingNames(k);
@@ -78,11 +78,13 @@ void placeInTable(FEnterdata3& f) {
     f.VScrollData.Value(g.lranklast);
     f.VScrollC.Value(g.lranklast);
 
+    // The bottom row used shows the end rank; a short list placed low in a longer table shows the
+    // table from rank 1 instead, so that every row keeps its own rank.
     const int shown = static_cast<int>(std::min<int32_t>(g.lranklast, 20));
+    const int32_t bottom = std::max<int32_t>(endRank, shown);
     for (int i = 1; i <= shown; ++i) {
         const int row = shown - i;
-        const int32_t rank = endRank - i + 1;
-        if (rank < 1) continue;
+        const int32_t rank = bottom - i + 1;
         f.showRankRow(static_cast<int16_t>(row));
         f.showRankRowC(static_cast<int16_t>(row));
         f.Crank[row].Caption(plainText(rank));
@@ -94,8 +96,7 @@ void placeInTable(FEnterdata3& f) {
                 forms::TextBox& box = raw ? f.rawNameBoxes(c)[row] : f.transNameBoxes(c)[row];
                 box.Text(lastTen(name));
                 if (name.empty()) continue;
-                if (raw)
-                    log("In inputdataE3  raw_data  jt=" + plainText(row) + " str1=" + box.Text());
+                if (raw) log("In inputdataE3  raw_data  jt=" + plainText(row) + " str1=" + box.Text());
                 f.readtitle_in_nc_sh(rank, c, static_cast<int16_t>(row), raw ? "r" : "t", "y");
             }
         } else {
@@ -104,7 +105,8 @@ void placeInTable(FEnterdata3& f) {
             forms::TextBox& box = twoD ? f.TfilenameC[row] : f.TfilenameC1[row];
             box.Text(lastTen(name));
             box.Visible(true);
-            if (!name.empty()) f.readtitle_in_nc_sh(rank, 1, static_cast<int16_t>(row), twoD ? "c" : "c1", "y");
+            if (!name.empty())
+                f.readtitle_in_nc_sh(rank, 1, static_cast<int16_t>(row), twoD ? "c" : "c1", "y");
         }
     }
 }
