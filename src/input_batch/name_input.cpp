@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "app/context_files.h"
 #include "app/logs.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/frun.h"
@@ -21,6 +22,12 @@ namespace batchnames {
 
 std::string padZeros(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), '0') + text;
+}
+
+std::string padNumberFormat(const std::string& text, int16_t idsource) {
+    if (idsource == 1 || idsource == 2) return padZeros(text, 4);
+    if (idsource == 8) return padZeros(text, 7);
+    return text;
 }
 
 DialogSelection splitDialogReturn(const std::string& returned) {
@@ -289,7 +296,7 @@ constexpr std::size_t kMaxCommandFileBytes = 16u << 20;
 void readDirFilename() {
     textio::TextReader in;
     std::string programDir, dataDir;
-    if (in.open(g.CurrentDir + "datv/DIR_Filename.txt", 64 * 1024) && in.readLine(programDir) &&
+    if (in.open(g.CurrentDir + "datv/DIR_Filename.txt", kMaxContextBytes) && in.readLine(programDir) &&
         in.readLine(dataDir))
         g.Dir_data = dataDir;
 }
@@ -563,6 +570,8 @@ int16_t FEnterdata3::inputDB() {
         std::ranges::replace(shown, '\0', ' ');
         log("In inputDB filename=" + shown);
         log("In inputDB iOldProcess=" + plainText(g.iOldProcess) + " iDemo=" + plainText(g.iDemo));
+        const std::size_t nul = name.find('\0');
+        log("In inputDB ib=" + plainText(static_cast<int64_t>(nul == std::string::npos ? 0 : nul + 1)));
         const DialogSelection sel = splitDialogReturn(name);
         if (sel.paths.empty()) {
             g.nta = 0;
@@ -611,5 +620,23 @@ int16_t FEnterdata3::inputFirstLast() {
     }
     g.nta = static_cast<int16_t>(range.names.size());
     for (int k = 1; k <= g.nta; ++k) g.pendingNames(k) = range.names[static_cast<std::size_t>(k - 1)];
+    return 0;
+}
+
+int16_t FEnterdata3::tableFromBoxes() {
+    for (int row = 0; row < 20; ++row) {
+        if (!Crank.exists(row)) continue;
+        const std::optional<double> rank = strictNumber(Crank[row].Caption());
+        if (!rank || *rank < 1 || *rank > kMaxNames || *rank != static_cast<int>(*rank)) continue;
+        const int r = static_cast<int>(*rank);
+        // An empty box stays an empty copy: padding it would make a name out of nothing.
+        auto stored = [](const forms::TextBox& box) {
+            return box.Text().empty() ? std::string() : padNumberFormat(box.Text(), g.idsource);
+        };
+        for (int c = 1; c <= 5; ++c) {
+            if (rawNameBoxes(c).exists(row)) g.C_runFile(r, c) = stored(rawNameBoxes(c)[row]);
+            if (transNameBoxes(c).exists(row)) g.C_transFile(r, c) = stored(transNameBoxes(c)[row]);
+        }
+    }
     return 0;
 }

@@ -17,6 +17,10 @@ constexpr int kMaxNames = 1000;
 // The text left-padded with "0" to `width` characters (unchanged when as long or longer).
 std::string padZeros(const std::string& text, std::size_t width);
 
+// A run number padded to the width of the data source's names: 4 digits for the sources 1 and 2, 7 for
+// source 8; unchanged for the others.
+std::string padNumberFormat(const std::string& text, int16_t idsource);
+
 // ---- The dialog
 
 // What the dialog returned: one full path, or the folder and the chosen names separated by the

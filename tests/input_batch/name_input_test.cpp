@@ -50,6 +50,14 @@ TEST(DialogSplitter, RunNamesBySource) {
     }
 }
 
+TEST(DialogSplitter, PaddingToTheFormatsWidth) {
+    EXPECT_EQ(padNumberFormat("12", 1), "0012");
+    EXPECT_EQ(padNumberFormat("12", 2), "0012");
+    EXPECT_EQ(padNumberFormat("12", 8), "0000012");
+    EXPECT_EQ(padNumberFormat("12", 5), "12");
+    EXPECT_EQ(padNumberFormat("12345678", 8), "12345678");
+}
+
 TEST(FirstLast, NamesOrTheReason) {
     const NumberRange r = firstLastNames("12345", "12347");
     EXPECT_EQ(r.names, (std::vector<std::string>{"0012345", "0012346", "0012347"}));
@@ -207,6 +215,20 @@ TEST_F(NameInputTest, MoreThanAThousandNamesAreRefused) {
     EXPECT_EQ(g.nta, 0);
     EXPECT_TRUE(g.C_runFile(1, 1).empty());
     EXPECT_EQ(g.firstInputPlaced, 0);
+}
+
+TEST_F(NameInputTest, TheRowsShownGoBackIntoTheTable) {
+    g.idsource = 1;
+    f->Crank[1].Caption("7");
+    f->Tfilename1.Load(1).Text("12");
+    f->Tfilename2.Load(1).Text("");
+    f->TFilename1T.Load(1).Text("5");
+    g.C_runFile(7, 2) = "old";
+    f->tableFromBoxes();
+    EXPECT_EQ(g.C_runFile(7, 1), "0012");
+    EXPECT_EQ(g.C_runFile(7, 2), "");
+    EXPECT_EQ(g.C_transFile(7, 1), "0005");
+    EXPECT_TRUE(g.C_runFile(2, 1).empty());
 }
 
 } // namespace
