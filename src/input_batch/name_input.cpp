@@ -99,14 +99,22 @@ NumberRange firstLastNames(const std::string& firstText, const std::string& last
     return r;
 }
 
-std::vector<std::string> nameLinePieces(const std::string& line) {
-    static const std::string five(5, ' ');
+namespace {
+
+// The pieces of a text cut at every occurrence of the separator, from the left without overlap.
+std::vector<std::string> cutAt(const std::string& text, const std::string& sep) {
     std::vector<std::string> pieces;
     std::size_t start = 0;
-    for (std::size_t at; (at = line.find(five, start)) != std::string::npos; start = at + five.size())
-        pieces.push_back(line.substr(start, at - start));
-    pieces.push_back(line.substr(start));
+    for (std::size_t at; (at = text.find(sep, start)) != std::string::npos; start = at + sep.size())
+        pieces.push_back(text.substr(start, at - start));
+    pieces.push_back(text.substr(start));
     return pieces;
+}
+
+} // namespace
+
+std::vector<std::string> nameLinePieces(const std::string& line) {
+    return cutAt(line, std::string(5, ' '));
 }
 
 std::string commandSuffix(const std::string& piece) {
@@ -123,20 +131,6 @@ std::string commandSuffix(const std::string& piece) {
 }
 
 namespace {
-
-bool startsWith(const std::string& s, std::string_view head) {
-    return s.size() >= head.size() && s.compare(0, head.size(), head) == 0;
-}
-
-// The pieces of a text cut at every occurrence of the separator.
-std::vector<std::string> cutAt(const std::string& text, const std::string& sep) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(sep, start)) != std::string::npos; start = at + sep.size())
-        pieces.push_back(text.substr(start, at - start));
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
 
 std::string piece(const std::vector<std::string>& pieces, std::size_t k) {
     return k < pieces.size() ? pieces[k] : std::string();
@@ -170,7 +164,7 @@ CommandFile parseCommandFile(const std::string& text) {
     std::size_t end = 0;
     for (std::string item; reader.readItem(item);) {
         all.push_back(item);
-        if (startsWith(item, kFinished)) end = all.size();
+        if (item.starts_with(kFinished)) end = all.size();
     }
     Items items(std::move(all), end);
 
@@ -195,21 +189,21 @@ CommandFile parseCommandFile(const std::string& text) {
     };
 
     while (items.next(item)) {
-        if (startsWith(item, kEndOfCommands)) {
+        if (item.starts_with(kEndOfCommands)) {
             logPart = true;
             file.corrNames.clear();
             continue;
         }
-        if (startsWith(item, kFinished)) break;
+        if (item.starts_with(kFinished)) break;
         if (item.empty()) continue;
         if (logPart) {
-            if (startsWith(item, kWrittenName)) file.corrNames.push_back(item.substr(14, 12));
+            if (item.starts_with(kWrittenName)) file.corrNames.push_back(item.substr(14, 12));
             continue;
         }
         std::string value;
-        if (startsWith(item, "DataType=")) {
+        if (item.starts_with("DataType=")) {
             sep = "=";
-        } else if (startsWith(item, "*Data type:")) {
+        } else if (item.starts_with("*Data type:")) {
             sep = ": ";
         } else {
             continue;
@@ -241,7 +235,7 @@ CommandFile parseCommandFile(const std::string& text) {
             for (int k = 0; ok && k < 3; ++k) {
                 std::string skip;
                 ok = items.next(skip);
-                if (skip.empty() || startsWith(skip, "*  Run")) break;
+                if (skip.empty() || skip.starts_with("*  Run")) break;
             }
             if (ok)
                 ok = nameLines([&](const std::vector<std::string>& p) {
@@ -255,7 +249,7 @@ CommandFile parseCommandFile(const std::string& text) {
             for (int k = 0; ok && k < 20; ++k) {
                 std::string skip;
                 ok = items.next(skip);
-                if (startsWith(skip, "*  Run") || startsWith(skip, "*    Read")) break;
+                if (skip.starts_with("*  Run") || skip.starts_with("*    Read")) break;
             }
             if (ok)
                 ok = nameLines([&](const std::vector<std::string>& p) {
