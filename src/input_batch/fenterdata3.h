@@ -233,6 +233,9 @@ public:
     // ---- name_input.cpp: names by the dialog, by first and last number, from command files.
     int16_t inputDB();
     int16_t inputFirstLast();
+    // The names the sample and transmission rows show into the run table, each padded to the width of
+    // the data format (no control calls it).
+    int16_t tableFromBoxes();
 
     // ---- placing.cpp: the pending names into the table or a role.
     int16_t inputdataE3();

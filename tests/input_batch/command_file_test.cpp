@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input_batch/name_input.h"
+#include "input_batch/names_window.h"
+
+using namespace batchnames;
+
+namespace {
+
+// A block as the acquisition writes it: its header, the transmission item, the line before the names,
+// the name lines and "End".
+std::string block(const std::string& type, const std::string& trans, const std::vector<std::string>& lines) {
+    std::string s = "DataType=" + type + "\r\nTransmission=" + trans + "\r\n*  Run     Suffix\r\n";
+    for (const std::string& l : lines) s += l + "\r\n";
+    return s + "End\r\n";
+}
+
+std::vector<std::string> runs(int first, int count, const std::string& suffix = "1") {
+    std::vector<std::string> lines;
+    for (int k = 0; k < count; ++k) lines.push_back(std::to_string(first + k) + "     " + suffix);
+    return lines;
+}
+
+const std::string kFinished = "*Execution finished: 12:00\r\n";
+const std::string kLogStart = "*End of command file.\r\n";
+std::string written(const std::string& name) {
+    return "*             " + name + " written\r\n";
+}
+
+TEST(CommandFileParse, NameLinesAndSuffixes) {
+    const std::pair<std::string, std::vector<std::string>> lines[] = {
+        {"12345     1", {"12345", "1"}},
+        {"EB     99     7", {"EB", "99", "7"}},
+        {"12345          1", {"12345", "", "1"}}, // ten blanks: an empty piece between
+        {"12345       1", {"12345", "  1"}},      // seven blanks: one cut
+        {"12345    1", {"12345    1"}},           // four blanks: no cut
+        {"", {""}},
+    };
+    for (const auto& [line, pieces] : lines) EXPECT_EQ(nameLinePieces(line), pieces) << line;
+
+    const std::pair<std::string, std::string> suffixes[] = {
+        {"1", ".001"}, {"12", ".012"}, {"123", ".123"}, {"1234", "1234"}, {"", ""}};
+    for (const auto& [piece, suffix] : suffixes) EXPECT_EQ(commandSuffix(piece), suffix) << piece;
+}
+
+TEST(CommandFileParse, OnlyTheCommandPartUpToTheFirstFinishIsRead) {
+    const std::string a = block("Sample", "0.8", runs(11, 1)), b = block("Sample", "0.7", runs(22, 1));
+    // Without a finish item nothing is read.
+    EXPECT_TRUE(parseCommandFile(a + b).blocks.empty());
+    EXPECT_TRUE(parseCommandFile(a + b).complete);
+    // Two finish items: reading stops at the first.
+    const CommandFile two = parseCommandFile(a + kFinished + b + kFinished);
+    ASSERT_EQ(two.blocks.size(), 1u);
+    EXPECT_EQ(two.blocks[0].names, std::vector<std::string>{"0000011"});
+    EXPECT_EQ(two.blocks[0].transmission, "0.8");
+    // A block whose "End" is missing makes the file unreadable.
+    const std::string cut = "DataType=Sample\r\nTransmission=1\r\n*  Run\r\n12     1\r\n";
+    EXPECT_FALSE(parseCommandFile(cut + kFinished).complete);
+}
+
+TEST(CommandFileParse, HeadersLogPartAndSharedSuffix) {
+    const std::string text = "*Command file of the day\r\n*Data type: 'Water'\r\nTransmission: 0.41\r\n"
+                             "*  Run     Suffix\r\n" +
+                             runs(7, 2, "9")[0] + "\r\nEnd\r\n" + block("Sample", "", runs(100, 2, "1")) +
+                             kLogStart + written("D0000100.002") + "*             X0 not a name\r\n" +
+                             "DataType=Sample\r\n" + written("D0000101.002") + kFinished;
+    const CommandFile file = parseCommandFile(text);
+    ASSERT_TRUE(file.complete);
+    ASSERT_EQ(file.blocks.size(), 2u);
+    EXPECT_EQ(file.blocks[0].kind, CommandBlock::Role);
+    EXPECT_EQ(file.blocks[0].value, "Water");
+    EXPECT_EQ(file.blocks[0].transmission, "0.41");
+    EXPECT_EQ(file.blocks[1].kind, CommandBlock::Sample);
+    EXPECT_EQ(file.blocks[1].names, (std::vector<std::string>{"0000100", "0000101"}));
+    EXPECT_EQ(file.corrNames, (std::vector<std::string>{"D0000100.002", "D0000101.002"}));
+    // The suffix comes from the samples even when a role block says otherwise.
+    EXPECT_EQ(file.suffix, ".001");
+    EXPECT_TRUE(file.samplePrefix);
+
+    // Without samples, the first role block's suffix, written as a suffix.
+    const std::string holes =
+        "DataType=EmptyHole\r\nTransmission=\r\n*  Run\r\nEB     0099     7\r\nEnd\r\n" + kFinished;
+    const CommandFile eb = parseCommandFile(holes);
+    ASSERT_EQ(eb.blocks.size(), 1u);
+    EXPECT_EQ(eb.blocks[0].names, std::vector<std::string>{"0000099"});
+    EXPECT_EQ(eb.suffix, ".007");
+    EXPECT_FALSE(eb.samplePrefix);
+}
+
+class CommandFileTest : public NamesWindowTest {
+protected:
+    void choose(const std::string& name, const std::string& text) {
+        writeTextFile(run(name), text);
+        forms::queueOpenFile({run(name)});
+        f->inputDB();
+    }
+};
+
+TEST_F(CommandFileTest, SampleRunsGoStraightIntoTheirRanks) {
+    g.C_runFile(2, 3) = "keep3";
+    g.C_runFile(2, 5) = "keep5";
+    // Sample blocks first, then roles whose name lines give another suffix.
+    choose("day.sca", "*Batch\r\n" + block("Sample", "0.85", runs(12345, 7)) +
+                          block("Sample", "", runs(12360, 2)) + block("Cadmium", "", runs(500, 2, "7")) +
+                          block("Water", "0.41", runs(600, 3, "7")) + kLogStart + written("D0012345.002") +
+                          written("D0012360.002") + kFinished);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(g.extInput, ".sca");
+    EXPECT_EQ(g.Dir_data, dir + "runs");
+    // Seven names: five copies; two names: copies 3 to 5 keep what they held.
+    for (int c = 1; c <= 5; ++c) EXPECT_EQ(g.C_runFile(1, c), "00" + std::to_string(12344 + c)) << c;
+    EXPECT_EQ(g.C_runFile(2, 1), "0012360");
+    EXPECT_EQ(g.C_runFile(2, 2), "0012361");
+    EXPECT_EQ(g.C_runFile(2, 3), "keep3");
+    EXPECT_EQ(g.C_runFile(2, 5), "keep5");
+    EXPECT_TRUE(g.C_transFile(1, 1).empty());
+    // The transmission the file gives is the rank's transmission, and its box shows it.
+    EXPECT_FLOAT_EQ(g.transRank(1), 0.85f);
+    EXPECT_FLOAT_EQ(g.transRank(2), 1.0f);
+    EXPECT_EQ(f->Ttransmission[0].Text(), "0.85");
+    // The roles went through the placing.
+    EXPECT_EQ(g.cadmiumFiles(0), "0000500");
+    EXPECT_EQ(g.cadmiumFiles(1), "0000501");
+    EXPECT_EQ(f->Tcadmium[1].Text(), "0000501");
+    EXPECT_EQ(g.calibrateFiles(2), "0000602");
+    EXPECT_EQ(f->TtransCalibrate.Text(), "0.41");
+    EXPECT_TRUE(f->TtransCalibrate.Visible());
+    EXPECT_TRUE(f->TthckCalibrate.Visible());
+    // The suffix of the batch is the samples' one.
+    EXPECT_EQ(g.nameSuffix, ".001");
+    EXPECT_EQ(g.namePrefix, "D");
+    EXPECT_EQ(f->Tsuffix.Text(), ".001");
+    EXPECT_EQ(f->Tprefix.Text(), "D");
+    // Names written during the execution are the corrected names of the ranks.
+    EXPECT_EQ(g.corrFileName(1), "D0012345.002");
+    EXPECT_EQ(g.corrFileName(2), "D0012360.002");
+    EXPECT_TRUE(f->FcorrectedFiles.Visible());
+    EXPECT_EQ(f->FcorrectedFiles.Left(), f->FTransFiles.Left() + f->FTransFiles.Width() + 100);
+    EXPECT_EQ(f->TfilenameC[1].Text(), "012360.002");
+    EXPECT_EQ(f->CrankC[1].Caption(), "2");
+    // The rows of the samples show their ranks.
+    EXPECT_EQ(f->Crank[1].Caption(), "2");
+    EXPECT_EQ(f->Tfilename2[1].Text(), "0012361");
+    EXPECT_TRUE(f->Tfilename1[1].Visible());
+    EXPECT_EQ(g.lranklast, 2);
+}
+
+TEST_F(CommandFileTest, TransmissionRunsAndRoleBlocks) {
+    choose("day.sct",
+           block("Sample", "abc", runs(70, 2)) + "DataType=Cadmium\r\nTransmission=\r\n*not used.\r\n" +
+               "DataType=EmptyHole\r\nx\r\n*  Run\r\nEB     0099     1\r\nEB     0098     1\r\nEnd\r\n" +
+               kFinished);
+    EXPECT_EQ(g.C_transFile(1, 2), "0000071");
+    EXPECT_TRUE(g.C_runFile(1, 1).empty());
+    // A transmission that is no number is not taken.
+    EXPECT_FLOAT_EQ(g.transRank(1), 1.0f);
+    EXPECT_NE(debugLog().find("is not a number: abc"), std::string::npos);
+    // A cadmium block "not used" places nothing; the empty beam names fill its boxes.
+    EXPECT_TRUE(g.cadmiumFiles(0).empty());
+    EXPECT_EQ(f->Temptybeam[0].Text(), "0000099");
+    EXPECT_EQ(f->Temptybeam[1].Text(), "0000098");
+    EXPECT_EQ(g.nameSuffix, ".001");
+}
+
+TEST_F(CommandFileTest, LimitsAndUnreadableFiles) {
+    // Twenty names in a role block: the role refuses them all.
+    choose("bg.sca", block("SampleBackground", "0.9", runs(1, 20)) + kFinished);
+    EXPECT_EQ(messages(), std::vector<std::string>{"There are too many files"});
+    EXPECT_TRUE(g.substractFiles(0).empty());
+    EXPECT_TRUE(f->HScroll1.Visible());
+    EXPECT_EQ(f->TtransSubstract.Text(), "0.9");
+
+    // No finish item: nothing read, yet the boxes of prefix and suffix are set.
+    forms::clearMessages();
+    f->Tsuffix.Text("");
+    choose("none.sca", block("Sample", "0.5", runs(5, 1)));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(g.C_runFile(1, 1).empty());
+    EXPECT_EQ(f->Tsuffix.Text(), ".001");
+    EXPECT_EQ(f->Tprefix.Text(), "D");
+
+    // A block without its "End": a message, nothing taken, and the dialog again (cancelled here).
+    forms::clearMessages();
+    const std::size_t asked = forms::openFileRequests().size();
+    forms::queueOpenFile({run("cut.sca")});
+    forms::queueOpenFileCancel();
+    writeTextFile(run("cut.sca"), "DataType=Sample\r\nTransmission=1\r\n*  Run\r\n12     1\r\n" + kFinished);
+    f->inputDB();
+    EXPECT_EQ(forms::openFileRequests().size(), asked + 2);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_NE(messages()[0].find(run("cut.sca")), std::string::npos);
+    EXPECT_EQ(messages()[1], "No filename input");
+    EXPECT_TRUE(g.C_runFile(1, 1).empty());
+}
+
+TEST_F(CommandFileTest, NoMoreThanAThousandRanks) {
+    std::string text;
+    for (int k = 1; k <= 1001; ++k) text += block("Sample", "", runs(k, 1));
+    text += kLogStart;
+    for (int k = 1; k <= 1001; ++k) text += written("D0" + std::to_string(100000 + k) + ".002");
+    choose("big.sca", text + kFinished);
+    EXPECT_EQ(messages(), std::vector<std::string>{"There are too many files"});
+    EXPECT_EQ(g.C_runFile(1000, 1), "0001000");
+    EXPECT_EQ(g.corrFileName(1000), "D0101000.002");
+    EXPECT_EQ(g.lranklast, 1000);
+}
+
+} // namespace
