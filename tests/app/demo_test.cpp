@@ -198,9 +198,11 @@ TEST(DemoFiles, EveryRecordReadsAndEveryFileItNamesIsThere) {
                             layouts::layoutOf(ifitclass, fn.ityp, fn.icetyp == 1, 2, fn.idisp == 1, 0);
                         ASSERT_EQ(l.refusal, layouts::Refusal::None) << fn.name;
                         ASSERT_EQ(fn.parameters.size(), static_cast<size_t>(l.layout.count)) << fn.name;
-                        for (int p = 1; p <= l.layout.count; ++p)
-                            if (p != l.layout.kdisp)
+                        for (int p = 1; p <= l.layout.count; ++p) {
+                            if (p != l.layout.kdisp) {
                                 EXPECT_EQ(fn.parameters[static_cast<size_t>(p - 1)].code, l.layout.code[p]);
+                            }
+                        }
                     }
                 EXPECT_EQ(in.item(), "FitTest");
                 fitted = true;

@@ -96,7 +96,7 @@ protected:
         WindowsTest::SetUp();
         VRQinit(); // the tables of valid characters that typed numbers are checked against
         w = &forms::form<FEnterdata3>();
-        g.idsource = 8;
+        g.idsource = g.idsource2 = 8;
         g.Dir_data = dir + "sample/batch";
         g.namePrefix = "D";
         g.nameSuffix = ".001";

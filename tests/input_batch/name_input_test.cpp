@@ -107,7 +107,7 @@ TEST_F(NameInputTest, FirstLastBoxesGivePendingNames) {
 }
 
 TEST_F(NameInputTest, OneDataFileFromTheDialog) {
-    g.idsource = 8;
+    g.idsource = g.idsource2 = 8;
     g.sWhere = "raw_data";
     // The dialog opens in the last data folder the program wrote down.
     write("datv/DIR_Filename.txt", dir + "\r\n" + dir + "runs\r\n");
@@ -158,7 +158,7 @@ TEST_F(NameInputTest, OneDataFileFromTheDialog) {
 }
 
 TEST_F(NameInputTest, SeventeenFilesFillThePathLists) {
-    g.idsource = 1;
+    g.idsource = g.idsource2 = 1;
     g.firstInputPlaced = 1;
     std::vector<std::string> paths;
     for (int k = 1; k <= 17; ++k) paths.push_back(run("KQ" + std::to_string(1000 + k) + ".32"));
@@ -192,7 +192,7 @@ TEST_F(NameInputTest, CancelLeavesNothingPending) {
 }
 
 TEST_F(NameInputTest, SeveralNamesAreDataWhateverTheLastEndsWith) {
-    g.idsource = 8;
+    g.idsource = g.idsource2 = 8;
     g.firstInputPlaced = 1;
     writeTextFile(run("D0000002.sca"), "not a command file\r\n");
     forms::queueOpenFile({run("D0000001.001"), run("D0000002.sca")});
@@ -206,7 +206,7 @@ TEST_F(NameInputTest, SeveralNamesAreDataWhateverTheLastEndsWith) {
 }
 
 TEST_F(NameInputTest, MoreThanAThousandNamesAreRefused) {
-    g.idsource = 8;
+    g.idsource = g.idsource2 = 8;
     std::vector<std::string> paths;
     for (int k = 1; k <= 1001; ++k) paths.push_back(run("D" + std::to_string(1000000 + k) + ".001"));
     forms::queueOpenFile(paths);
@@ -218,7 +218,7 @@ TEST_F(NameInputTest, MoreThanAThousandNamesAreRefused) {
 }
 
 TEST_F(NameInputTest, TheRowsShownGoBackIntoTheTable) {
-    g.idsource = 1;
+    g.idsource = g.idsource2 = 1;
     f->Crank[1].Caption("7");
     f->Tfilename1.Load(1).Text("12");
     f->Tfilename2.Load(1).Text("");
