@@ -262,16 +262,18 @@ TEST_F(BatchCorrectionTest, RanksOfTheSameCountsGiveTheSameBerlinFile) {
     g.idwrite = 8;
     g.namePrefix = "D";
     g.nameSuffix = ".001";
-    auto berlin = [this](const std::string& run, double counts, double gradient) {
+    // `edge` on the first column and the first row: the line/column pseudo-matrix of such a water map
+    // is not its own pseudo-matrix (its corner leaves the accepted band).
+    auto berlin = [this](const std::string& run, double counts, double edge) {
         BerlinMapLayout m;
-        for (int i = 0; i < 64 * 64; ++i) m.values.push_back(counts + gradient * (i % 64));
+        for (int i = 0; i < 64 * 64; ++i) m.values.push_back(i % 64 == 0 || i < 64 ? edge : counts);
         write("runs/D" + run + ".001", berlinMapText(m));
     };
-    berlin("0000011", 100, 1); // water
-    berlin("0000012", 5, 0);   // water background
-    berlin("0000013", 1, 0);   // cadmium
-    berlin("0000101", 50, 0);
-    berlin("0000102", 50, 0);
+    berlin("0000011", 100, 160); // water
+    berlin("0000012", 5, 5);     // water background
+    berlin("0000013", 1, 1);     // cadmium
+    berlin("0000101", 50, 50);
+    berlin("0000102", 50, 50);
     g.calibrateFiles(0) = "11";
     g.backgroundFiles(0) = "12";
     g.cadmiumFiles(0) = "13";
