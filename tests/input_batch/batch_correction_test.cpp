@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "formats/read_entry.h"
+#include "input_batch/batch_correction.h"
+#include "input_batch/fenterdata3.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/berlin_fixtures.h"
+#include "support/orn_fixtures.h"
+#include "support/program_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace batchcorr;
+
+TEST(BatchCorrectionRules, NamesAndThicknesses) {
+    const struct {
+        std::string name;
+        int16_t source;
+        std::string filled;
+    } names[] = {
+        {"123", 8, "0000123"}, {"1234567", 8, "1234567"}, {"123456789", 8, "123456789"}, {"123", 1, "123"}};
+    for (const auto& c : names) EXPECT_EQ(filledName(c.name, c.source), c.filled) << c.name;
+
+    for (const char* t : {"", "0", "0.", "0.00", "abc"}) EXPECT_TRUE(voidThickness(t)) << t;
+    for (const char* t : {"1", "0.1", "-1"}) EXPECT_FALSE(voidThickness(t)) << t;
+
+    EXPECT_FALSE(refusedNamePart("", "01234", ""));
+    EXPECT_FALSE(refusedNamePart("KE", "01234", ".002"));
+    EXPECT_EQ(refusedNamePart("a/b", "01234", ".002"), "a/b");
+    EXPECT_EQ(refusedNamePart("KE", "..", ".002"), "..");
+    EXPECT_EQ(refusedNamePart("KE", "", ".002"), "");
+    EXPECT_EQ(refusedNamePart("KE", "01234", "\\x"), "\\x");
+    EXPECT_EQ(repeatedName({"a", "b", "a"}), "a");
+    EXPECT_FALSE(repeatedName({"a", "b"}));
+}
+
+TEST(BatchCorrectionRules, RanksRunToTheFirstEmptyOneAndStopAtTheLimit) {
+    Array2<std::string> table{0, 1000, 1, 5};
+    table(1, 1) = "1";
+    table(1, 3) = "3"; // copy 2 empty: the outputs take copy 3's name
+    table(2, 1) = "20";
+    table(4, 1) = "40"; // after the empty rank 3
+    RankList list = ranksToCorrect(table, 8, 996);
+    ASSERT_EQ(list.ranks.size(), 2u);
+    EXPECT_EQ(list.ranks[0].runName, "0000003");
+    EXPECT_EQ(list.ranks[1].runName, "0000020");
+    EXPECT_FALSE(list.beyondLimit);
+
+    for (long r = 1; r <= 1000; ++r) table(r, 1) = std::to_string(r);
+    list = ranksToCorrect(table, 1, 996);
+    EXPECT_EQ(list.ranks.size(), 996u);
+    EXPECT_EQ(list.ranks.back().rank, 996);
+    EXPECT_TRUE(list.beyondLimit);
+}
+
+TEST(BatchCorrectionRules, OnlyPositiveValuesAreAdded) {
+    std::vector<float> sum{1, 1, 1, 1};
+    const std::vector<float> values{2, 0, -3, 0.5f};
+    EXPECT_DOUBLE_EQ(addPositive(sum, values), 2.5);
+    EXPECT_EQ(sum, (std::vector<float>{3, 1, 1, 1.5f}));
+}
+
+// A batch of small laboratory files (64 x 64 cells, names KE<run>.dat) in a data folder of the program
+// directory, with the batch window loaded and its output boxes at their usual texts.
+class BatchCorrectionTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        w = &forms::form<FEnterdata3>();
+        fs::create_directories(path("runs"));
+        g.Dir_data = path("runs");
+        g.namePrefix = "KE";
+        g.nameSuffix = ".dat";
+        g.idsource = 1;
+        g.idwrite = 1;
+        g.nta = 3;
+        g.iOldProcess = g.iDemo = g.iHelpBeg = 0;
+        g.EWav = 6;
+        g.EDist = 2000;
+        g.Lunit = "mm";
+        g.WaterFactor = 1;
+        g.inormMonit = 0;
+        g.calThresh = 0.1f;
+        g.Wnorm = "off";
+        for (int s = 1; s <= 20; ++s) {
+            g.Centre(s) = 32;
+            g.Centre(s + 20) = 32;
+            g.Centre(s + 40) = 3;
+        }
+        w->Tdir1DCorr.Text("data_corr_1D");
+        w->Tdir2DCorr.Text("data_corr_2D");
+        w->Tsuff1D.Text(".003");
+        w->Tsuff2D.Text(".002");
+        for (forms::TextBox* b : {&w->TtransSubstract, &w->TtransCalibrate, &w->TtransBackground})
+            b->Text("1.");
+        w->CCalMethod.AddItem("cell_by_cell");
+        w->CCalMethod.AddItem("line_column");
+        w->CCalMethod.ListIndex(0);
+        for (long r = 1; r <= 1000; ++r) g.thickText(r) = "1";
+        forms::clearMessages();
+    }
+
+    // A raw file of the batch whose cells all hold `counts` (the beam-catcher area included).
+    void run(const std::string& name, uint32_t counts, const std::string& monitor = "  150000") {
+        OrnRawFile f;
+        f.nx = f.ny = 64;
+        f.header.monitorText = monitor;
+        f.counts.assign(64 * 64, counts);
+        writeBinaryFile(path("runs/KE" + name + ".dat"), ornRawBytes(f));
+    }
+    int occurrences(const std::string& text, const std::string& what) const {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+    bool shown(const std::string& start) const {
+        for (const std::string& m : forms::shownMessages())
+            if (m.starts_with(start)) return true;
+        return false;
+    }
+    // Reads a file back through the read entry with the data source; the status.
+    int16_t readBack(const std::string& relative, int16_t source) {
+        g.idsource = source;
+        const int16_t status = FVread(path(relative), 1);
+        g.idsource = 1;
+        return status;
+    }
+    FEnterdata3* w = nullptr;
+};
+
+// Two ranks (the first with copies 1 and 3, copy 2 empty), then an empty rank: one 2-D and one 1-D file
+// per rank, named after the last copy, which the program's readers read back; the beam catcher is
+// masked without water; the history holds one filter and one store record for the whole batch.
+TEST_F(BatchCorrectionTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
+    run("00101", 10);
+    run("00103", 30);
+    run("00201", 7);
+    g.C_runFile(1, 1) = "00101";
+    g.C_runFile(1, 3) = "00103";
+    g.C_runFile(2, 1) = "00201";
+    const std::string history0 = readTextFile(g.histoPath);
+
+    w->CcalcCorr_Click();
+
+    EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages().front();
+    EXPECT_EQ(g.corrFileName(1), "KE00103.002");
+    EXPECT_EQ(g.corrFileName1(2), "KE00201.003");
+    EXPECT_EQ(g.nRankCorr, 3);
+    EXPECT_EQ(w->CrankC[1].Caption(), "2");
+    EXPECT_EQ(w->TfilenameC[0].Text(), "KE00103.002");
+    EXPECT_EQ(w->TfilenameC1[1].Text(), "KE00201.003");
+    EXPECT_EQ(g.MODEPROG, "0");
+    EXPECT_EQ(g.subpix, "OFF");
+
+    // The removal lists hold the last rank's cells, not the first's.
+    ASSERT_GT(g.nremoved, 0);
+    EXPECT_EQ(g.vremoved(1), 7);
+
+    const std::string history = readTextFile(g.histoPath).substr(history0.size());
+    EXPECT_EQ(occurrences(history, "Filter\r\n"), 1) << history;
+    EXPECT_EQ(occurrences(history, "Store QOLMIR\r\n"), 1) << history;
+
+    ASSERT_EQ(readBack("data_corr_2D/KE00103.002", 1), 0);
+    ASSERT_EQ(g.nx, 64);
+    EXPECT_NEAR(g.buffer(10 * 64 + 10), 40, 1e-3); // the two copies added
+    EXPECT_EQ(g.buffer(31 * 64 + 32), 0);          // cell (32, 32) lies under the beam catcher
+    ASSERT_EQ(readBack("data_corr_2D/KE00201.002", 1), 0);
+    EXPECT_NEAR(g.buffer(10 * 64 + 10), 7, 1e-3);
+    for (const char* oneD : {"data_corr_1D/KE00103.003", "data_corr_1D/KE00201.003"}) {
+        EXPECT_EQ(readBack(oneD, 7), 1) << oneD;
+        EXPECT_GT(g.nx, 0) << oneD;
+    }
+}
+
+// A file that is there but cannot be read stops the calculation: the rank before it keeps its files,
+// and no file is made for the rank from what the buffer held before.
+TEST_F(BatchCorrectionTest, AnUnreadableFileStopsTheCalculation) {
+    run("00101", 10);
+    writeTextFile(path("runs/KE00201.dat"), "not a detector file");
+    run("00301", 5);
+    g.C_runFile(1, 1) = "00101";
+    g.C_runFile(2, 1) = "00201";
+    g.C_runFile(3, 1) = "00301";
+    w->CcalcCorr_Click();
+    EXPECT_TRUE(
+        shown("The correction stops: the following file could not be read:\n\r" + path("runs/KE00201.dat")));
+    EXPECT_TRUE(fs::exists(path("data_corr_2D/KE00101.002")));
+    for (const char* f : {"data_corr_2D/KE00201.002", "data_corr_1D/KE00201.003", "data_corr_2D/KE00301.002"})
+        EXPECT_FALSE(fs::exists(path(f))) << f;
+    EXPECT_EQ(g.MODEPROG, "0");
+}
+
+// Output folders and names that would lead out of their folder, two ranks writing one file and a void
+// thickness are refused before anything is written.
+TEST_F(BatchCorrectionTest, RefusedOutputsWriteNothing) {
+    run("00101", 10);
+    run("00201", 10);
+    const struct {
+        std::string dir2D, prefix, suffix1D, rank2, thickness, message;
+    } cases[] = {
+        {"../out", "KE", ".003", "00201", "1", "The output folder \"../out\" cannot be used"},
+        {"data_corr_2D", "KE", "/x", "00201", "1", "The output files of rank 1 cannot be named with \"/x\""},
+        {"data_corr_2D", "KE", ".003", "00101", "1", "Two ranks would write the same output file"},
+        {"data_corr_2D", "KE", ".003", "00201", "0.0", "The thickness in rank 1  is void or 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        forms::clearMessages();
+        w->Tdir2DCorr.Text(c.dir2D);
+        w->Tsuff1D.Text(c.suffix1D);
+        g.namePrefix = c.prefix;
+        g.C_runFile(1, 1) = "00101";
+        g.C_runFile(2, 1) = c.rank2;
+        g.thickText(1) = c.thickness;
+        w->CcalcCorr_Click();
+        EXPECT_TRUE(shown(c.message));
+        EXPECT_FALSE(fs::exists(path("data_corr_2D/KE00101.002")));
+        EXPECT_FALSE(fs::exists(path("data_corr_1D/KE00101.003")));
+        EXPECT_FALSE(fs::exists(path("out")));
+    }
+}
+
+// Outputs already on disk: one question for the whole batch; No keeps them and writes nothing.
+TEST_F(BatchCorrectionTest, AsksOnceBeforeReplacingOutputs) {
+    run("00101", 10);
+    run("00201", 20);
+    g.C_runFile(1, 1) = "00101";
+    g.C_runFile(2, 1) = "00201";
+    fs::create_directories(path("data_corr_2D"));
+    write("data_corr_2D/KE00101.002", "kept");
+    write("data_corr_2D/KE00201.002", "kept");
+
+    forms::queueAnswer(forms::vbNo);
+    w->CcalcCorr_Click();
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_TRUE(shown("2 output files already exist"));
+    EXPECT_EQ(read("data_corr_2D/KE00101.002"), "kept");
+    EXPECT_FALSE(fs::exists(path("data_corr_1D/KE00101.003")));
+
+    forms::clearMessages();
+    forms::queueAnswer(forms::vbYes);
+    w->CcalcCorr_Click();
+    EXPECT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_NE(read("data_corr_2D/KE00201.002"), "kept");
+    EXPECT_TRUE(fs::exists(path("data_corr_1D/KE00201.003")));
+}
+
+// Water, its background and the cadmium in the Berlin format with the line/column calibration: every
+// rank starts from the same calibration map, so two ranks of the same counts give the same file, which
+// the Berlin reader reads back; the background average is taken from the summed background.
+TEST_F(BatchCorrectionTest, RanksOfTheSameCountsGiveTheSameBerlinFile) {
+    g.idsource = 8;
+    g.idwrite = 8;
+    g.namePrefix = "D";
+    g.nameSuffix = ".001";
+    // `edge` on the first column and the first row: the line/column pseudo-matrix of such a water map
+    // is not its own pseudo-matrix (its corner leaves the accepted band).
+    auto berlin = [this](const std::string& run, double counts, double edge) {
+        BerlinMapLayout m;
+        for (int i = 0; i < 64 * 64; ++i) m.values.push_back(i % 64 == 0 || i < 64 ? edge : counts);
+        write("runs/D" + run + ".001", berlinMapText(m));
+    };
+    berlin("0000011", 100, 160); // water
+    berlin("0000012", 5, 5);     // water background
+    berlin("0000013", 1, 1);     // cadmium
+    berlin("0000101", 50, 50);
+    berlin("0000102", 50, 50);
+    g.calibrateFiles(0) = "11";
+    g.backgroundFiles(0) = "12";
+    g.cadmiumFiles(0) = "13";
+    g.C_runFile(1, 1) = "101";
+    g.C_runFile(2, 1) = "102";
+    w->CCalMethod.ListIndex(1);
+
+    w->CcalcCorr_Click();
+
+    EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages().front();
+    EXPECT_GT(g.bckav, 0);
+    EXPECT_FLOAT_EQ(g.CadAv, 1);
+    const std::string first = read("data_corr_2D/D0000101.002");
+    const std::string second = read("data_corr_2D/D0000102.002");
+    // The maps and errors, up to the record that names the sample file.
+    const auto maps = [](const std::string& text) {
+        const size_t from = text.find("%Counts");
+        return text.substr(from, text.find("%TcarText") - from);
+    };
+    ASSERT_NE(first.find("%Errors"), std::string::npos);
+    EXPECT_TRUE(maps(first) == maps(second));
+    ASSERT_EQ(readBack("data_corr_2D/D0000101.002", 8), 0);
+    EXPECT_EQ(g.nx, 64);
+}
+
+} // namespace
