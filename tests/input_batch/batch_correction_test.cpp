@@ -156,8 +156,8 @@ TEST_F(BatchCorrectionTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
     EXPECT_EQ(g.corrFileName1(2), "KE00201.003");
     EXPECT_EQ(g.nRankCorr, 3);
     EXPECT_EQ(w->CrankC[1].Caption(), "2");
-    EXPECT_EQ(w->TfilenameC[0].Text(), "KE00103.002");
-    EXPECT_EQ(w->TfilenameC1[1].Text(), "KE00201.003");
+    EXPECT_EQ(w->TfilenameC[0].Text(), "E00103.002"); // a name box shows the last 10 characters
+    EXPECT_EQ(w->TfilenameC1[1].Text(), "E00201.003");
     EXPECT_EQ(g.MODEPROG, "0");
     EXPECT_EQ(g.subpix, "OFF");
 
