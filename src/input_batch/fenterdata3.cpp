@@ -246,6 +246,7 @@ FEnterdata3::FEnterdata3() : forms::Form("FEnterdata3") {
     Drank.Caption("data rank");
     Drank.ToolTipText("Input the file names from rank 1");
     Ltitle.Caption("title");
+    Ltitle.Alignment(forms::Label::Center);
     Lfilename.Caption("filenames");
     L2transmission.Caption("trans");
     L2thickness.Caption("thick");
@@ -455,16 +456,16 @@ int16_t FEnterdata3::Enterdata3init() {
     LBCr.Move(3600, top[2] + 30, 300, 255);
     TBCr.Move(3920, top[2], 650, 285);
     LoutFormat.Move(4650, top[2] + 30, 1200, 255);
-    CoutFormat.Move(5900, top[2], 2000, 315);
-    L1step.Move(7950, top[2] + 30, 500, 255);
-    T1step.Move(8470, top[2], 600, 285);
+    CoutFormat.Move(5900, top[2], 2250, 315);
+    L1step.Move(8170, top[2] + 30, 450, 255);
+    T1step.Move(8640, top[2], 500, 285);
     LWave.Move(3720, top[3] + 30, 1000, 255);
     Twave.Move(4740, top[3], 650, 285);
     Ldist.Move(5420, top[3] + 30, 800, 255);
     Tdist.Move(6240, top[3], 750, 285);
     BLunit.Move(7020, top[3], 450, 285);
-    CWnorm.Move(7500, top[3], 1900, 285);
-    L2Dfiles.Move(9400, top[3] + 30, 700, 255);
+    CWnorm.Move(7500, top[3], 1600, 285);
+    L2Dfiles.Move(9150, top[3] + 30, 950, 255);
     Tdir2DCorr.Move(10150, top[3], 1250, 285);
     CwaterFactor.Move(3720, top[3] + 340, 1800, 285);
     L2Dsuff.Move(9150, top[4] + 30, 950, 255);
@@ -527,7 +528,7 @@ int16_t FEnterdata3::Enterdata3init() {
 
     // Header of the tables.
     Drank.Move(60, kHeaderTop, 900, kRowHeight);
-    Ltitle.Move(700, kHeaderTop, 2400, kRowHeight);
+    Ltitle.Move(1000, kHeaderTop, 2100, kRowHeight);
     Lfilename.Move(3110, kHeaderTop, 2000, kRowHeight);
     LrankT.Move(200, kHeaderTop, 700, kRowHeight);
     LfilenameT.Move(1000, kHeaderTop, 2000, kRowHeight);
