@@ -460,12 +460,12 @@ int16_t FEnterdata3::Enterdata3init() {
     L1step.Move(8170, top[2] + 30, 450, 255);
     T1step.Move(8640, top[2], 500, 285);
     LWave.Move(3720, top[3] + 30, 1000, 255);
-    Twave.Move(4740, top[3], 650, 285);
-    Ldist.Move(5420, top[3] + 30, 800, 255);
-    Tdist.Move(6240, top[3], 750, 285);
-    BLunit.Move(7020, top[3], 450, 285);
-    CWnorm.Move(7500, top[3], 1600, 285);
-    L2Dfiles.Move(9150, top[3] + 30, 950, 255);
+    Twave.Move(4740, top[3], 600, 285);
+    Ldist.Move(5360, top[3] + 30, 750, 255);
+    Tdist.Move(6130, top[3], 650, 285);
+    BLunit.Move(6800, top[3], 400, 285);
+    CWnorm.Move(7230, top[3], 2000, 285);
+    L2Dfiles.Move(9250, top[3] + 30, 870, 255);
     Tdir2DCorr.Move(10150, top[3], 1250, 285);
     CwaterFactor.Move(3720, top[3] + 340, 1800, 285);
     L2Dsuff.Move(9150, top[4] + 30, 950, 255);
