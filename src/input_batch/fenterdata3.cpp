@@ -482,6 +482,7 @@ int16_t FEnterdata3::Enterdata3init() {
     L1transmission.Move(9620, 2230, 700, 255);
     L1thickness.Move(10330, 2230, 600, 255);
     HScroll1.Move(3110, 2220, 6500, 255);
+    Tscroll.Move(rightOf(HScroll1) - 500, 1900, 500, 285);
     C1transFile.Move(60, 2200, kRoleButtonWidth, 340);
     C1transFile.BackColor(kLightBlue);
     L1transFile.Move(rightOf(C1transFile) + 100, 2240, 600, 255);
@@ -521,10 +522,11 @@ int16_t FEnterdata3::Enterdata3init() {
         }
     }
     // The empty beam shares the cadmium row's tops; its button sits at the left of the water background
-    // button; boxes 5 to 9 continue the row under it (they hold no name the buttons place).
+    // button; boxes 5 to 9 (names from a command file or a saved input) make a second row under 0 to 4,
+    // above the table header.
     CemptyBeam.Move(CTbackground.Left(), Temptybeam[0].Top(), kRoleButtonWidth, 360);
     for (int k = 5; k <= 9; ++k)
-        Temptybeam[k].Move(Temptybeam[k - 5].Left(), Temptybeam[0].Top(), kTransNameWidth, kRowHeight);
+        Temptybeam[k].Move(Temptybeam[k - 5].Left(), Temptybeam[0].Top() + 290, kTransNameWidth, 240);
 
     // Header of the tables.
     Drank.Move(60, kHeaderTop, 900, kRowHeight);

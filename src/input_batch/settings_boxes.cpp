@@ -37,6 +37,16 @@ void writeContextCentre() {
     writeContextFile("datv/MKQcentre.txt", {line});
 }
 
+// The number in a box as the context value and as the value of the 20 slots at `offset` in Centre (0 the
+// centre X, 20 the centre Y, 40 the beam-catcher radius). False when the box holds no number.
+bool takeForEverySlot(const forms::TextBox& box, float& context, int offset) {
+    const auto v = boxNumber(box);
+    if (!v) return false;
+    context = *v;
+    for (int s = 1; s <= 20; ++s) g.Centre(s + offset) = context;
+    return true;
+}
+
 } // namespace
 
 void FEnterdata3::Tfirstfile_KeyPress(int& key) {
@@ -79,30 +89,15 @@ void FEnterdata3::Tdir2DCorr_KeyPress(int& key) {
 }
 
 void FEnterdata3::TXc_KeyPress(int& key) {
-    if (key != kEnter) return;
-    const auto v = boxNumber(TXc);
-    if (!v) return;
-    g.ECentreX = *v;
-    for (int s = 1; s <= 20; ++s) g.Centre(s) = g.ECentreX;
-    writeContextCentre();
+    if (key == kEnter && takeForEverySlot(TXc, g.ECentreX, 0)) writeContextCentre();
 }
 
 void FEnterdata3::TYc_KeyPress(int& key) {
-    if (key != kEnter) return;
-    const auto v = boxNumber(TYc);
-    if (!v) return;
-    g.ECentreY = *v;
-    for (int s = 1; s <= 20; ++s) g.Centre(s + 20) = g.ECentreY;
-    writeContextCentre();
+    if (key == kEnter && takeForEverySlot(TYc, g.ECentreY, 20)) writeContextCentre();
 }
 
 void FEnterdata3::TBCr_KeyPress(int& key) {
-    if (key != kEnter) return;
-    const auto v = boxNumber(TBCr);
-    if (!v) return;
-    g.EradBC = *v;
-    for (int s = 1; s <= 20; ++s) g.Centre(s + 40) = g.EradBC;
-    writeMKQradBC();
+    if (key == kEnter && takeForEverySlot(TBCr, g.EradBC, 40)) writeMKQradBC();
 }
 
 void FEnterdata3::Twave_KeyPress(int& key) {

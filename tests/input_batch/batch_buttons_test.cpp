@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "batch_window.h"
 #include "input_batch/batch_form.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/frun.h"
@@ -14,17 +15,8 @@
 
 namespace {
 
-class BatchButtonsTest : public WindowsTest {
+class BatchButtonsTest : public OpenBatchWindowTest {
 protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        write("datv/transarea.txt", "30 32 30 32\r\n");
-        forms::form<Form1>().FullSoft_Click();
-        forms::clearMessages();
-    }
-    FEnterdata3& f() { return forms::form<FEnterdata3>(); }
-    static const std::vector<std::string>& messages() { return forms::shownMessages(); }
     static void pending(int n) {
         g.nta = static_cast<int16_t>(n);
         for (int i = 1; i <= n; ++i) g.pendingNames(i) = "N" + std::to_string(i);

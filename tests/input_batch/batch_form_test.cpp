@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "batch_window.h"
 #include "formats/read_entry.h"
 #include "input_batch/batch_form.h"
 #include "input_batch/fenterdata3.h"
@@ -20,21 +21,7 @@
 
 namespace {
 
-class BatchFormTest : public WindowsTest {
-protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        write("datv/transarea.txt", "30 32 30 32\r\n");
-        forms::clearMessages();
-    }
-    // "Full run new" on the start panel.
-    FEnterdata3& open() {
-        forms::form<Form1>().FullSoft_Click();
-        return forms::form<FEnterdata3>();
-    }
-    static const std::vector<std::string>& messages() { return forms::shownMessages(); }
-};
+using BatchFormTest = BatchWindowTest;
 
 TEST_F(BatchFormTest, FullRunNewShowsTheEmptyBatchWindow) {
     FEnterdata3& f = open();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/form1.h"
+#include "batch_window.h"
 #include "input_batch/fenterdata3.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -10,14 +11,10 @@
 
 namespace {
 
-class EnterData3OkTest : public WindowsTest {
+class EnterData3OkTest : public OpenBatchWindowTest {
 protected:
     void SetUp() override {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        write("datv/transarea.txt", "30 32 30 32\r\n");
-        forms::form<Form1>().FullSoft_Click();
-        forms::clearMessages();
+        OpenBatchWindowTest::SetUp();
         g.LCWavDist = "stored_values";
         g.ismooth = 0;
         g.tsmooth = 0;
@@ -34,7 +31,6 @@ protected:
             g.Centre(s + 20) = 63;
         }
     }
-    FEnterdata3& f() { return forms::form<FEnterdata3>(); }
     std::string history() const { return readTextFile(g.histoPath); }
     std::string block() const {
         return f_source() +

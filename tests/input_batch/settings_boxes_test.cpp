@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "batch_window.h"
 #include "input_batch/fenterdata3.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -15,21 +16,12 @@ namespace {
 
 constexpr int kEnter = 13;
 
-class SettingsBoxesTest : public WindowsTest {
+class SettingsBoxesTest : public OpenBatchWindowTest {
 protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        write("datv/transarea.txt", "30 32 30 32\r\n");
-        forms::form<Form1>().FullSoft_Click();
-        forms::clearMessages();
-    }
-    FEnterdata3& f() { return forms::form<FEnterdata3>(); }
     static void enter(forms::TextBox& box, const std::string& text) {
         box.Text(text);
         box.KeyPress(kEnter);
     }
-    static const std::vector<std::string>& messages() { return forms::shownMessages(); }
 };
 
 std::string repeated(const std::string& s, int n) {
