@@ -19,6 +19,7 @@
 #include "formats/simple_1d.h"
 #include "formats/single_values.h"
 #include "formats/tiff.h"
+#include "input_batch/fenterdata3.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -234,6 +235,12 @@ int16_t FVread(const std::string& path, int16_t jfich) {
     if (g.sNewRun == "new") {
         g.EWav = g.Wav(s);
         g.EDist = g.Dist(s);
+        // The batch window shows them; a window not loaded takes them from EWav and EDist when it loads.
+        if (forms::isLoaded<FEnterdata3>()) {
+            FEnterdata3& batch = forms::form<FEnterdata3>();
+            batch.Twave.Text(plainText(g.EWav));
+            batch.Tdist.Text(plainText(g.EDist));
+        }
     }
     log("End of FVread");
     return g.lsuccess == 1 ? 1 : 0;

@@ -1,9 +1,50 @@
 // The batch context into the context files, and the "EnterData" block of the history.
 
+#include "app/history.h"
+#include "app/logs.h"
 #include "input_batch/fenterdata3.h"
-
+#include "input_classic/enter_data_ok.h"
+#include "input_classic/options.h"
 #include "state/program_state.h"
 
 int16_t FEnterdata3::EnterData3OK_f() {
+    logLine("EnterData3OK_f starts");
+    writeSettingLine("datv/CWavDist.txt", g.LCWavDist);
+    writeCsmooth();
+    writeSettingLine("datv/CalMeth.txt", g.LCCalMeth);
+    writeMKQWavDist();
+    writeMKQcentre();
+    const int first = g.Nbc + 1;
+    g.ECentreX = g.Centre(first);
+    g.ECentreY = g.Centre(first + 20);
+    writeMKQradBC();
+    writeIDSource();
+
+    // Recorded in a fresh run or a replay, not in a fast start nor a demonstration. Each block is
+    // appended with its own keyword (unless the history still ends with the start-up's) and each file
+    // is closed again at once.
+    if (g.iOldProcess < 3 && g.iDemo == 0) {
+        history::EnterDataRecord record;
+        record.source = Datatype.Text();
+        record.intType = g.IntType;
+        record.palette = g.PalNameshort;
+        history::EnterDataConfiguration& c = record.configuration;
+        c.LCWavDist = g.LCWavDist;
+        c.ismooth = g.ismooth;
+        c.tsmooth = g.tsmooth;
+        c.LCCalMeth = g.LCCalMeth;
+        c.EWav = g.EWav;
+        c.EDist = g.EDist;
+        c.ECentreX = g.ECentreX;
+        c.ECentreY = g.ECentreY;
+        c.EradBC = g.EradBC;
+        c.LComboSource = g.LComboSource;
+        c.NbSamples = g.NbSamples;
+        c.Fw = 1;
+        c.CadAv = 0;
+        c.CadMon = 0;
+        record.newRun = true;
+        writeEnterDataBlock(record);
+    }
     return 0;
 }

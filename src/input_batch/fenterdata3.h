@@ -177,8 +177,15 @@ public:
 
     // ---- fenterdata3.cpp: load, layout, keys.
     void Form_Load() override;
+    void Form_Unload() override;
     int16_t Enterdata3init();
     void Form_KeyPress(int& key) override; // Escape ends the program
+    // WaterFactor for EWav and the caption of CwaterFactor (the set-up and the wavelength box).
+    void showWaterFactor();
+    // The folder a folder box names (Tdir1DCorr, Tdir2DCorr) into `folder`, created under the program
+    // directory when missing. A name that is not one plain folder name, or a folder that cannot be made,
+    // gets a message; the box then shows `folder` again, unchanged. False when refused.
+    bool takeOutputFolder(forms::TextBox& box, std::string& folder);
 
     // ---- batch_buttons.cpp: role, rank and option buttons, lists, action buttons.
     void Csubstract_Click();
@@ -209,6 +216,8 @@ public:
     void CShowRun_Click();
     int16_t whiteRankButtons();
     int16_t showInputControls();
+    // The rule of the eight role buttons: the role word, at most `limit` pending names, else `message`.
+    void roleButton(const char* word, int16_t limit, const char* message);
 
     // ---- settings_boxes.cpp: Enter in the settings boxes.
     void Tfirstfile_KeyPress(int& key);
@@ -226,6 +235,8 @@ public:
     void TX2_KeyPress(int& key);
     void TY1_KeyPress(int& key);
     void TY2_KeyPress(int& key);
+    // Enter in a corner of the summed area; `next` is the box that takes the focus (none for TY2).
+    void summedAreaEnter(forms::TextBox& box, forms::TextBox* next);
 
     // ---- enter_data3_ok.cpp: the batch context into the context files and the history.
     int16_t EnterData3OK_f();
