@@ -24,6 +24,8 @@ protected:
         forms::form<Form1>();
         // The classic input, which the run fills, loads first: its load takes its context files.
         forms::form<FEnterData>();
+        // So does the batch window, whose load takes the context too; the values below come after.
+        forms::form<FEnterdata3>();
         // The graph's one notice about a curve without a positive point is not what these tests look at.
         g.negMsgShown = 1;
         g.iOldProcess = 0;

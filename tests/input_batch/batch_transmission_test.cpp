@@ -200,6 +200,7 @@ TEST_F(BatchTransmissionTest, MissingFilesAreSkippedWithOneMessageEachAndAListWi
 TEST_F(BatchTransmissionTest, DataScopeStopsAtTheFirstRankWithoutTransmissionName) {
     g.iCalcTrans = 2;
     w->TtransCalibrate.Text("0.52");
+    w->TtransBackground.Text("0.94");
     g.Trans(2) = 0.52f;
     g.Trans(3) = 0.94f;
     w->TcalcTrt.Text("5");

@@ -112,6 +112,7 @@ TEST_F(NameInputTest, OneDataFileFromTheDialog) {
     // The dialog opens in the last data folder the program wrote down.
     write("datv/DIR_Filename.txt", dir + "\r\n" + dir + "runs\r\n");
     g.Dir_data = dir;
+    for (forms::TextBox* b : {&f->TXc, &f->TYc, &f->TBCr}) b->Text("");
     forms::queueOpenFile({run("D0012345.001")});
     f->inputDB();
 
@@ -219,10 +220,11 @@ TEST_F(NameInputTest, MoreThanAThousandNamesAreRefused) {
 
 TEST_F(NameInputTest, TheRowsShownGoBackIntoTheTable) {
     g.idsource = g.idsource2 = 1;
-    f->Crank[1].Caption("7");
-    f->Tfilename1.Load(1).Text("12");
-    f->Tfilename2.Load(1).Text("");
-    f->TFilename1T.Load(1).Text("5");
+    // Row 6 shows rank 7 after the layout.
+    ASSERT_EQ(f->Crank[6].Caption(), "7");
+    f->Tfilename1[6].Text("12");
+    f->Tfilename2[6].Text("");
+    f->TFilename1T[6].Text("5");
     g.C_runFile(7, 2) = "old";
     f->tableFromBoxes();
     EXPECT_EQ(g.C_runFile(7, 1), "0012");

@@ -163,7 +163,9 @@ TEST_F(SettingsBoxesTest, ATextThatIsNoNumberKeepsTheOldValue) {
             enter(c.box, bad);
             EXPECT_EQ(messages().size(), 1u) << bad;
             EXPECT_EQ(c.value(), before) << bad;
-            if (c.file) EXPECT_EQ(read(c.file), file) << bad;
+            if (c.file) {
+                EXPECT_EQ(read(c.file), file) << bad;
+            }
         }
     }
     // A bad corner elsewhere keeps the file too.
