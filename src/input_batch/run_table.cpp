@@ -2,7 +2,12 @@
 
 #include "input_batch/run_table.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "input_batch/fenterdata3.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 
 std::string padNumber(const std::string& text) {
@@ -24,6 +29,34 @@ bool isPlainName(const std::string& name) {
     for (const char c : name)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) return false;
     return true;
+}
+
+int32_t rankOfCaption(const std::string& caption) {
+    const std::optional<double> v = strictNumber(caption);
+    if (!v || *v != std::trunc(*v) || *v < 1 || *v > kMaxRank) return 0;
+    return static_cast<int32_t>(*v);
+}
+
+std::string transRankText(float value) {
+    return generalSingle(static_cast<float>(std::nearbyint(static_cast<double>(value) * 1000.0) / 1000.0));
+}
+
+bool rankSelected(int32_t rank) {
+    const int n = std::clamp<int>(g.nselRank, 0, kMaxRank);
+    for (int k = 1; k <= n; ++k)
+        if (g.selRank(k) == rank) return true;
+    return false;
+}
+
+void showRoleEntries(FEnterdata3& f) {
+    for (int k = 0; k <= 4; ++k) {
+        const int e = g.roleListOffset + k;
+        auto entry = [e](const Array1<std::string>& list) { return e >= 0 && e <= 15 ? list(e) : std::string(); };
+        f.Tsubstract[k].Text(entry(g.substractFiles));
+        f.Tcalibrate[k].Text(entry(g.calibrateFiles));
+        f.Tbackground[k].Text(entry(g.backgroundFiles));
+        f.Tcadmium[k].Text(entry(g.cadmiumFiles));
+    }
 }
 
 int16_t FEnterdata3::showRankRow(int16_t row) {
