@@ -41,8 +41,10 @@ std::optional<float> typedThickness(const std::string& text) {
 void FEnterdata3::enterTableName(const std::string& kind, int copy, int row) {
     const bool corrected = kind == "c" || kind == "c1";
     const bool firstColumn = corrected || copy == 1;
-    forms::ControlArray<forms::TextBox>& boxes =
-        kind == "r" ? rawNameBoxes(copy) : kind == "t" ? transNameBoxes(copy) : kind == "c" ? TfilenameC : TfilenameC1;
+    forms::ControlArray<forms::TextBox>& boxes = kind == "r"   ? rawNameBoxes(copy)
+                                                 : kind == "t" ? transNameBoxes(copy)
+                                                 : kind == "c" ? TfilenameC
+                                                               : TfilenameC1;
     if (!boxes.exists(row)) return;
     if (row > 0 && (corrected || (kind == "r" && copy == 1))) g.focusDown = 1;
     // The box that gets the focus after the name.
@@ -51,8 +53,10 @@ void FEnterdata3::enterTableName(const std::string& kind, int copy, int row) {
             focusAndSelect(boxes, row + 1);
         } else if (copy < 5) {
             forms::ControlArray<forms::TextBox>& next = kind == "r" ? rawNameBoxes(1) : transNameBoxes(1);
-            if (copy == 1 && g.focusDown == 1) focusAndSelect(next, row + 1);
-            else focusAndSelect(kind == "r" ? rawNameBoxes(copy + 1) : transNameBoxes(copy + 1), row);
+            if (copy == 1 && g.focusDown == 1)
+                focusAndSelect(next, row + 1);
+            else
+                focusAndSelect(kind == "r" ? rawNameBoxes(copy + 1) : transNameBoxes(copy + 1), row);
         }
     };
     if (row > kLastRow) {
@@ -66,16 +70,23 @@ void FEnterdata3::enterTableName(const std::string& kind, int copy, int row) {
     if (rank >= g.lranklast) g.lranklast = rank;
     if (firstColumn) g.lranklast_loc = rank + 1;
     const std::string name = padNumber(text);
-    if (kind == "r") g.C_runFile(rank, copy) = name;
-    else if (kind == "t") g.C_transFile(rank, copy) = name;
-    else if (kind == "c") g.corrFileName(rank) = name;
-    else g.corrFileName1(rank) = name;
+    if (kind == "r")
+        g.C_runFile(rank, copy) = name;
+    else if (kind == "t")
+        g.C_transFile(rank, copy) = name;
+    else if (kind == "c")
+        g.corrFileName(rank) = name;
+    else
+        g.corrFileName1(rank) = name;
     boxes[row].Text(name);
     if (kind == "r" && copy == 1) TcalcTrt.Text(plainText(rank));
-    readtitle_in_nc_sh(rank, static_cast<int16_t>(corrected ? 1 : copy), static_cast<int16_t>(row), kind, "y");
+    readtitle_in_nc_sh(rank, static_cast<int16_t>(corrected ? 1 : copy), static_cast<int16_t>(row), kind,
+                       "y");
     if (row + 1 <= kLastRow) {
-        if (corrected) showRankRowC(static_cast<int16_t>(row + 1));
-        else showRankRow(static_cast<int16_t>(row + 1));
+        if (corrected)
+            showRankRowC(static_cast<int16_t>(row + 1));
+        else
+            showRankRow(static_cast<int16_t>(row + 1));
     }
     moveOn();
     if (kind == "t" && copy == 1) {
@@ -90,8 +101,9 @@ void FEnterdata3::enterTableName(const std::string& kind, int copy, int row) {
             CcalcTrans.Visible(true);
             ComboCalcTrans.Visible(true);
         } else {
-            forms::MsgBox("At least one of the summed area coordinates is 0\n\rPlease fill the 4 boxes with non 0 "
-                          "coordinates");
+            forms::MsgBox(
+                "At least one of the summed area coordinates is 0\n\rPlease fill the 4 boxes with non 0 "
+                "coordinates");
         }
     }
 }
@@ -196,8 +208,10 @@ void FEnterdata3::TthckSample_KeyPress(int row, int& key) {
     const std::string text = TthckSample[row].Text();
     const int32_t rank = Crank.exists(row) ? rankOfCaption(Crank[row].Caption()) : 0;
     if (text.empty() || rank == 0) return;
-    if (typedThickness(text)) g.thickText(rank) = text;
-    else TthckSample[row].Text(g.thickText(rank));
+    if (typedThickness(text))
+        g.thickText(rank) = text;
+    else
+        TthckSample[row].Text(g.thickText(rank));
 }
 
 // A role thickness: its text and value in the role's slot (1 sample background, 2 water, 3 water
@@ -240,9 +254,9 @@ void FEnterdata3::HScroll1_Change() {
 }
 
 void FEnterdata3::showSummedArea() {
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &CemptyBeam, &Temptybeam[0], &C1transFile, &L1transFile, &LsumArea, &Lx1, &LX2, &LY1, &LY2, &TX1,
-             &TX2, &TY1, &TY2})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&CemptyBeam, &Temptybeam[0], &C1transFile, &L1transFile,
+                                                &LsumArea, &Lx1, &LX2, &LY1, &LY2, &TX1, &TX2, &TY1, &TY2})
         c->Visible(true);
 }
 

@@ -51,7 +51,9 @@ bool rankSelected(int32_t rank) {
 void showRoleEntries(FEnterdata3& f) {
     for (int k = 0; k <= 4; ++k) {
         const int e = g.roleListOffset + k;
-        auto entry = [e](const Array1<std::string>& list) { return e >= 0 && e <= 15 ? list(e) : std::string(); };
+        auto entry = [e](const Array1<std::string>& list) {
+            return e >= 0 && e <= 15 ? list(e) : std::string();
+        };
         f.Tsubstract[k].Text(entry(g.substractFiles));
         f.Tcalibrate[k].Text(entry(g.calibrateFiles));
         f.Tbackground[k].Text(entry(g.backgroundFiles));
@@ -61,9 +63,9 @@ void showRoleEntries(FEnterdata3& f) {
 
 int16_t FEnterdata3::showRankRow(int16_t row) {
     if (row < 0 || row > 20) return 0;
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &Crank.Load(row), &Ttitle.Load(row), &CrankT.Load(row), &Ttransmission.Load(row),
-             &TthckSample.Load(row)})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Crank.Load(row), &Ttitle.Load(row), &CrankT.Load(row),
+                                                &Ttransmission.Load(row), &TthckSample.Load(row)})
         c->Visible(true);
     for (int copy = 1; copy <= 5; ++copy) {
         rawNameBoxes(copy).Load(row).Visible(true);

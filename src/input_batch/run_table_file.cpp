@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kRoleEntries = 15;  // role list entries in use
-constexpr int kListEntries = 16;  // role list entries that exist
+constexpr int kRoleEntries = 15; // role list entries in use
+constexpr int kListEntries = 16; // role list entries that exist
 constexpr int kEmptyBeamBoxes = 10;
 // A file of 1000 ranks with long names is far below this.
 constexpr std::size_t kMaxFileBytes = 16u << 20;
@@ -194,7 +194,8 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
             std::copy(raw.begin(), raw.end(), r.raw.begin());
             std::copy(trans.begin(), trans.end(), r.trans.begin());
             i += 3;
-            if (!thickness(r.thickness)) return damaged(i + 1, "the thickness of a rank is not a number above 0");
+            if (!thickness(r.thickness))
+                return damaged(i + 1, "the thickness of a rank is not a number above 0");
             file.ranks.push_back(std::move(r));
         } else if (k == 1) {
             file.lastRank = static_cast<int32_t>(valText(item));
@@ -248,8 +249,8 @@ int16_t FEnterdata3::trans_write(int16_t where) {
     const std::string folder = where == 1 ? g.Dir_data + "/" : g.CurrentDir + "tmp/";
     const std::string path = folder + name;
     textio::TextWriter out;
-    const bool written = textio::isWritablePath(path) && out.openOutput(path) &&
-                         (out.print(runTableText(file)), out.close());
+    const bool written =
+        textio::isWritablePath(path) && out.openOutput(path) && (out.print(runTableText(file)), out.close());
     if (!written) {
         writeLog("In trans_write the file cannot be written: " + path);
         forms::MsgBox("The input could not be written in file: " + path);
@@ -283,9 +284,9 @@ int16_t FEnterdata3::trans_read(const std::string& path) {
         forms::MsgBox("The run table holds 1000 ranks: the ranks after rank 1000 of the file are not read");
 
     // Table headers.
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &Ltitle, &Lfilename, &LfilenameT, &L1transmission, &L2transmission, &L1thickness, &L2thickness,
-             &FTransFiles})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Ltitle, &Lfilename, &LfilenameT, &L1transmission,
+                                                &L2transmission, &L1thickness, &L2thickness, &FTransFiles})
         c->Visible(true);
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &Ltitle, &Lfilename, &L2transmission, &LfilenameT, &LrankT, &LfilenameC, &LfilenameC1, &LrankC})
@@ -427,13 +428,53 @@ int16_t FEnterdata3::trans_read(const std::string& path) {
     // The name input, the roles and the transmission calculation.
     Tprefix.Text(g.namePrefix);
     Tsuffix.Text(g.nameSuffix);
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &Lor, &Cinput, &Tfirstfile, &Llastfile, &Tlastfile, &Lprefix, &Tprefix, &Lsuffix, &Tsuffix, &Drank,
-             &Crank[0], &L1transmission, &L1thickness, &TtransSubstract, &TthckSubstract, &TtransCalibrate,
-             &TthckCalibrate, &TtransBackground, &TthckBackground, &Ltitle, &Lfilename, &L2transmission,
-             &L2thickness, &FTransFiles, &Csubstract, &Ccalibrate, &Cbackground, &Ccadmium, &CemptyBeam,
-             &Tsubstract[0], &Tcalibrate[0], &Tbackground[0], &Tcadmium[0], &Temptybeam[0], &C1transFile,
-             &L1transFile, &LsumArea, &Lx1, &LX2, &LY1, &LY2, &TX1, &TX2, &TY1, &TY2, &CcalcTrans, &ComboCalcTrans})
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&Lor,
+                                                                    &Cinput,
+                                                                    &Tfirstfile,
+                                                                    &Llastfile,
+                                                                    &Tlastfile,
+                                                                    &Lprefix,
+                                                                    &Tprefix,
+                                                                    &Lsuffix,
+                                                                    &Tsuffix,
+                                                                    &Drank,
+                                                                    &Crank[0],
+                                                                    &L1transmission,
+                                                                    &L1thickness,
+                                                                    &TtransSubstract,
+                                                                    &TthckSubstract,
+                                                                    &TtransCalibrate,
+                                                                    &TthckCalibrate,
+                                                                    &TtransBackground,
+                                                                    &TthckBackground,
+                                                                    &Ltitle,
+                                                                    &Lfilename,
+                                                                    &L2transmission,
+                                                                    &L2thickness,
+                                                                    &FTransFiles,
+                                                                    &Csubstract,
+                                                                    &Ccalibrate,
+                                                                    &Cbackground,
+                                                                    &Ccadmium,
+                                                                    &CemptyBeam,
+                                                                    &Tsubstract[0],
+                                                                    &Tcalibrate[0],
+                                                                    &Tbackground[0],
+                                                                    &Tcadmium[0],
+                                                                    &Temptybeam[0],
+                                                                    &C1transFile,
+                                                                    &L1transFile,
+                                                                    &LsumArea,
+                                                                    &Lx1,
+                                                                    &LX2,
+                                                                    &LY1,
+                                                                    &LY2,
+                                                                    &TX1,
+                                                                    &TX2,
+                                                                    &TY1,
+                                                                    &TY2,
+                                                                    &CcalcTrans,
+                                                                    &ComboCalcTrans})
         c->Visible(true);
     for (const RoleTarget& t : roles) {
         if (t.transFiles == nullptr) continue;

@@ -119,8 +119,8 @@ int16_t FEnterdata3::readtitle_in_nc_sh(int32_t rank, int16_t column, int16_t ro
     }
     g.titleRank(rank) = title;
     // The box shows it only where its row shows that rank (the corrected table scrolls by itself).
-    const bool rowShowsRank = row >= 0 && row <= kLastRow && Crank.exists(row) &&
-                              rankOfCaption(Crank[row].Caption()) == rank;
+    const bool rowShowsRank =
+        row >= 0 && row <= kLastRow && Crank.exists(row) && rankOfCaption(Crank[row].Caption()) == rank;
     if (show == "y" && rowShowsRank) Ttitle.Load(row).Text(title);
     writeLog("In readtitle_in_nc_sh   sty=" + kind + "  stz=" + show +
              "  Ttitle(jt2).Text=" + (Ttitle.exists(row) ? Ttitle[row].Text() : std::string()));

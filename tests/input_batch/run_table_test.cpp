@@ -15,9 +15,9 @@ TEST(RunTableRules, PadNumber) {
         const char* padded;
     };
     const Case cases[] = {
-        {4, "12", "0012"},      {4, "123456", "123456"}, {4, "", "0000"},       {4, "ab", "00ab"},
-        {4, "1234", "1234"},    {0, "12", "12"},         {0, "", ""},           {7, "12345", "0012345"},
-        {-3, "5", "5"}, // a width never set below 0 pads nothing
+        {4, "12", "0012"}, {4, "123456", "123456"}, {4, "", "0000"},
+        {4, "ab", "00ab"}, {4, "1234", "1234"},     {0, "12", "12"},
+        {0, "", ""},       {7, "12345", "0012345"}, {-3, "5", "5"}, // a width never set below 0 pads nothing
     };
     for (const Case& c : cases) {
         g.nDigitsRun = c.width;
@@ -31,16 +31,29 @@ TEST(RunTableRules, ShownNamesCaptionsAndTransmissions) {
     EXPECT_EQ(lastTen("0123456789"), "0123456789");
     EXPECT_EQ(lastTen("12"), "12");
 
-    for (auto [caption, rank] : {std::pair{"1", 1}, {"1000", 1000}, {" 42 ", 42}, {"0", 0}, {"1001", 0},
-                                 {"", 0}, {"4.5", 0}, {"x", 0}, {"-3", 0}})
+    for (auto [caption, rank] : {std::pair{"1", 1},
+                                 {"1000", 1000},
+                                 {" 42 ", 42},
+                                 {"0", 0},
+                                 {"1001", 0},
+                                 {"", 0},
+                                 {"4.5", 0},
+                                 {"x", 0},
+                                 {"-3", 0}})
         EXPECT_EQ(rankOfCaption(caption), rank) << "'" << caption << "'";
 
-    for (auto [value, text] : {std::pair{1.0f, "1"}, {0.85f, "0.85"}, {0.12345f, "0.123"}, {0.9996f, "1"},
-                               {0.0f, "0"}})
+    for (auto [value, text] :
+         {std::pair{1.0f, "1"}, {0.85f, "0.85"}, {0.12345f, "0.123"}, {0.9996f, "1"}, {0.0f, "0"}})
         EXPECT_EQ(transRankText(value), text) << value;
 
-    for (auto [name, plain] : {std::pair{"data_corr_1D", true}, {"", false}, {".", false}, {"..", false},
-                               {"a/b", false}, {"a\\b", false}, {"..x", true}, {"tab\there", false}})
+    for (auto [name, plain] : {std::pair{"data_corr_1D", true},
+                               {"", false},
+                               {".", false},
+                               {"..", false},
+                               {"a/b", false},
+                               {"a\\b", false},
+                               {"..x", true},
+                               {"tab\there", false}})
         EXPECT_EQ(isPlainName(name), plain) << "'" << name << "'";
 }
 

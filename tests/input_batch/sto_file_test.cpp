@@ -85,23 +85,18 @@ TEST_F(StoFileTest, WriterThreeRanksByteExact) {
     EXPECT_EQ(readTextFile(autoCopy()),
               crlf({" 3 ", "Path", "D:/data, 2018", "KQ .001", " ", "Transmission_area", "30 32 30 32",
                     // roles
-                    " ", "$DATASET", "Datatype=Cadmium", "0101 " + blanks(14),
-                    " ", "$DATASET", "DataType=Water", "Transmission=0.5", "0102 0103 " + blanks(13),
-                    "0104 " + blanks(4), "Thickness=0.1",
-                    " ", "$DATASET", "DataType=WaterBackground", "Transmission=1.",
-                    blanks(11) + "0105 " + blanks(3), blanks(5), "Thickness=1.",
-                    " ", "$DATASET", "DataType=SampleBackground", "Transmission=1.", blanks(15), blanks(5),
-                    "Thickness=1.",
+                    " ", "$DATASET", "Datatype=Cadmium", "0101 " + blanks(14), " ", "$DATASET",
+                    "DataType=Water", "Transmission=0.5", "0102 0103 " + blanks(13), "0104 " + blanks(4),
+                    "Thickness=0.1", " ", "$DATASET", "DataType=WaterBackground", "Transmission=1.",
+                    blanks(11) + "0105 " + blanks(3), blanks(5), "Thickness=1.", " ", "$DATASET",
+                    "DataType=SampleBackground", "Transmission=1.", blanks(15), blanks(5), "Thickness=1.",
                     " ", "$DATASET", "DataType=EmptyBeam", "0100  0099 " + blanks(7),
                     // ranks
                     " ", "$DATASET", "DataType=Sample", "Transmission=0.85", "0001 0002    ", "0010     ",
-                    "Thickness=0.2",
-                    " ", "$DATASET", "DataType=Sample", "Transmission=1", "0003  0004   ", " 0011    ",
-                    "Thickness=1",
-                    " ", "$DATASET", "DataType=Sample", "Transmission=0.123456", "0005     ", blanks(5),
-                    "Thickness=1.5",
-                    " ", "$DATASET", "DataType=Sample", "Transmission=1", blanks(5), blanks(5), "Thickness=1",
-                    "End"}));
+                    "Thickness=0.2", " ", "$DATASET", "DataType=Sample", "Transmission=1", "0003  0004   ",
+                    " 0011    ", "Thickness=1", " ", "$DATASET", "DataType=Sample", "Transmission=0.123456",
+                    "0005     ", blanks(5), "Thickness=1.5", " ", "$DATASET", "DataType=Sample",
+                    "Transmission=1", blanks(5), blanks(5), "Thickness=1", "End"}));
 
     // "Save input" writes into the data folder and says where.
     EXPECT_EQ(f->trans_write(1), 0);
@@ -114,7 +109,8 @@ TEST_F(StoFileTest, WriterThreeRanksByteExact) {
     g.Dir_data = dir + "no such folder";
     EXPECT_EQ(f->trans_write(1), 0);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], "The input could not be written in file: " + g.Dir_data + "/st20180315_0907.sto");
+    EXPECT_EQ(messages()[0],
+              "The input could not be written in file: " + g.Dir_data + "/st20180315_0907.sto");
 }
 
 // 24 ranks (25 blocks): all read back with their empty copies, transmission names and thicknesses; the
@@ -197,6 +193,28 @@ TEST_F(StoFileTest, ReaderRoundTripOf25Blocks) {
     EXPECT_EQ(f->VScrollData.Value(), 25); // the bar stands where this view is
 }
 
+// A full table: 1000 blocks, no rank left for an empty row; the last rank stays the last in use.
+TEST_F(StoFileTest, AFullTableOf1000Ranks) {
+    fillRanks(1000);
+    ASSERT_EQ(f->trans_write(0), 0);
+    const std::string text = readTextFile(autoCopy());
+    std::size_t blocks = 0;
+    for (std::size_t at = text.find("DataType=Sample\r\n"); at != std::string::npos;
+         at = text.find("DataType=Sample\r\n", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 1000u);
+    forgetTable();
+    f->trans_read(autoCopy());
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(g.C_runFile(1000, 3), "22000");
+    EXPECT_EQ(g.lranklast, 1000);
+    EXPECT_EQ(f->Crank[0].Caption(), "981");
+    EXPECT_EQ(f->Crank[19].Caption(), "1000");
+    EXPECT_EQ(f->Tfilename1[19].Text(), "12000");
+    EXPECT_TRUE(f->Tfilename1[19].Visible());
+    EXPECT_FALSE(f->Tfilename1[20].Visible());
+}
+
 // The prefix/suffix line keeps an empty prefix or suffix in its place, and a comma is part of a path.
 TEST_F(StoFileTest, EmptyPrefixOrSuffixAndCommasRoundTrip) {
     const std::string folder = dir + "runs, day 2";
@@ -227,15 +245,58 @@ TEST_F(StoFileTest, OlderFilesStillRead) {
     forgetTable();
     g.nDigitsRun = 4;
     const std::string old = path("tmp/old.sto");
-    writeTextFile(old, crlf({" 2 ", "Path", g.Dir_data, "KQ .001", " ", "Transmission_area", "30 32 31 33",
-                             " ", "$DATASET", "Datatype=Cadmium", "  12 13 ",
-                             " ", "$DATASET", "DataType=Water", "Transmission=0.5", "0102     ", "     ",
-                             " ", "$DATASET", "DataType=WaterBackground", "Transmission=1.", "     ", "     ",
-                             " ", "$DATASET", "DataType=SampleBackground", "Transmission=1.", "     ", "     ",
-                             " ", "$DATASET", "DataType=EmptyBeam", "0100          ",
-                             " ", "$DATASET", "DataType=Sample", "Transmission=0.9", "0001  0003   ", "0010     ",
-                             " ", "$DATASET", "DataType=Sample", "Transmission=1", "0002     ", "     ",
-                             " ", "$DATASET", "DataType=Sample", "Transmission=1", "     ", "     ", "End"}));
+    writeTextFile(old, crlf({" 2 ",
+                             "Path",
+                             g.Dir_data,
+                             "KQ .001",
+                             " ",
+                             "Transmission_area",
+                             "30 32 31 33",
+                             " ",
+                             "$DATASET",
+                             "Datatype=Cadmium",
+                             "  12 13 ",
+                             " ",
+                             "$DATASET",
+                             "DataType=Water",
+                             "Transmission=0.5",
+                             "0102     ",
+                             "     ",
+                             " ",
+                             "$DATASET",
+                             "DataType=WaterBackground",
+                             "Transmission=1.",
+                             "     ",
+                             "     ",
+                             " ",
+                             "$DATASET",
+                             "DataType=SampleBackground",
+                             "Transmission=1.",
+                             "     ",
+                             "     ",
+                             " ",
+                             "$DATASET",
+                             "DataType=EmptyBeam",
+                             "0100          ",
+                             " ",
+                             "$DATASET",
+                             "DataType=Sample",
+                             "Transmission=0.9",
+                             "0001  0003   ",
+                             "0010     ",
+                             " ",
+                             "$DATASET",
+                             "DataType=Sample",
+                             "Transmission=1",
+                             "0002     ",
+                             "     ",
+                             " ",
+                             "$DATASET",
+                             "DataType=Sample",
+                             "Transmission=1",
+                             "     ",
+                             "     ",
+                             "End"}));
     EXPECT_EQ(f->trans_read(old), 0);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(g.cadmiumFiles(0), "");
@@ -269,12 +330,14 @@ TEST_F(StoFileTest, DamagedFilesChangeNothing) {
     };
     const Case cases[] = {
         {"no End", good.substr(0, good.find("End"))},
-        {"a transmission that is no number", [&] {
+        {"a transmission that is no number",
+         [&] {
              std::string t = good;
              t.replace(t.find("Transmission=0.52"), 17, "Transmission=abc");
              return t;
          }()},
-        {"a thickness that is no number", [&] {
+        {"a thickness that is no number",
+         [&] {
              std::string t = good;
              t.replace(t.find("Thickness=2.5"), 13, "Thickness=x");
              return t;
@@ -295,7 +358,8 @@ TEST_F(StoFileTest, DamagedFilesChangeNothing) {
     }
     forms::clearMessages();
     f->trans_read(path("tmp/missing.sto"));
-    EXPECT_EQ(messages(), std::vector<std::string>{"This run-table file cannot be read:\n\r" + path("tmp/missing.sto")});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"This run-table file cannot be read:\n\r" + path("tmp/missing.sto")});
     EXPECT_EQ(g.C_runFile(1, 1), "kept");
 }
 

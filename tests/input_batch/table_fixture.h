@@ -32,6 +32,9 @@ protected:
                 f->transNameBoxes(c).Load(k);
             }
         }
+        // As the layout leaves the window: the frames and nothing in them shown.
+        for (forms::Frame* frame : {&f->FDatFiles, &f->FTransFiles, &f->FcorrectedFiles})
+            for (forms::Control* c : frame->children()) c->Visible(false);
         forms::clearMessages();
     }
     static const std::vector<std::string>& messages() { return forms::shownMessages(); }

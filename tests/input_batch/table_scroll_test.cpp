@@ -35,8 +35,9 @@ protected:
         std::vector<std::string> v;
         for (int row = 0; row <= 20; ++row)
             v.push_back(f->Crank[row].Caption() + "|" + f->Tfilename1[row].Text() + "|" +
-                        f->TFilename4T[row].Text() + "|" + f->Ttitle[row].Text() + "|" + f->CrankC[row].Caption() +
-                        "|" + f->TfilenameC[row].Text() + "|" + f->TfilenameC1[row].Text());
+                        f->TFilename4T[row].Text() + "|" + f->Ttitle[row].Text() + "|" +
+                        f->CrankC[row].Caption() + "|" + f->TfilenameC[row].Text() + "|" +
+                        f->TfilenameC1[row].Text());
         return v;
     }
 };
@@ -135,7 +136,7 @@ protected:
         file.header.sampleName = "water 2mm 12";
         writeBinaryFile(g.Dir_data + "/KQ0003.dat", ornRawBytes(file));
         g.C_runFile(3, 1) = "0003";
-        g.C_runFile(3, 2) = "0404";  // no such file
+        g.C_runFile(3, 2) = "0404"; // no such file
         writeTextFile(g.Dir_data + "/KQ0005.dat", "not a detector file");
         g.C_transFile(3, 1) = "0005";
         // What is loaded: the reference in slot 0 with its header, a buffer of two cells.
