@@ -16,12 +16,16 @@ namespace {
 constexpr int kLastRow = 20;
 constexpr int32_t kWhite = forms::RGB(255, 255, 255);
 
-// Both bars have the same range, set again at every move.
-void setTableRange(forms::ScrollBar& bar) {
+// A move of either bar: the range again, the rows to refill, the view position, and from 19 on the refill.
+template <class Refill> void barMoved(forms::ScrollBar& bar, int16_t lastRow, Refill refill) {
     bar.SmallChange(1);
     bar.LargeChange(10);
     bar.Min(1);
     bar.Max(kMaxRank);
+    g.refreshFirst = 1;
+    g.refreshLast = lastRow;
+    g.lranklast_loc = bar.Value();
+    if (g.lranklast_loc >= 19) g.istat = refill();
 }
 
 // The path of a corrected name, by the rules the run viewer reads corrected files with.
@@ -34,19 +38,11 @@ std::string correctedPath(const std::string& name, const std::string& folder, co
 } // namespace
 
 void FEnterdata3::VScrollData_Change() {
-    setTableRange(VScrollData);
-    g.refreshFirst = 1;
-    g.refreshLast = 21;
-    g.lranklast_loc = VScrollData.Value();
-    if (g.lranklast_loc >= 19) g.istat = scrollRunTable();
+    barMoved(VScrollData, 21, [this] { return scrollRunTable(); });
 }
 
 void FEnterdata3::VScrollC_Change() {
-    setTableRange(VScrollC);
-    g.refreshFirst = 1;
-    g.refreshLast = 20;
-    g.lranklast_loc = VScrollC.Value();
-    if (g.lranklast_loc >= 19) g.istat = scrollCorrTable();
+    barMoved(VScrollC, 20, [this] { return scrollCorrTable(); });
 }
 
 int16_t FEnterdata3::scrollRunTable() {
