@@ -271,6 +271,16 @@ public:
     void TthckBackground_KeyPress(int& key);
     void HScroll1_Change();
     int16_t showTransControls();
+    // Enter in a name box of the rank tables: kind "r", "t" (copy 1..5), "c" or "c1".
+    void enterTableName(const std::string& kind, int copy, int row);
+    // Enter in a role-list box (Tsubstract, Tcalibrate, Tbackground, Tcadmium).
+    void enterRoleName(forms::ControlArray<forms::TextBox>& boxes, int box);
+    // Enter in a box that holds its name itself (role transmission files, empty beam).
+    void enterBoxName(forms::ControlArray<forms::TextBox>& boxes, int box);
+    // Enter in a role thickness box; `slot` the role's slot of the per-file table.
+    void enterRoleThickness(forms::TextBox& box, int slot);
+    // The empty-beam button and the summed-area controls.
+    void showSummedArea();
 
     // ---- run_clicks.cpp: double clicks on names.
     void Tfilename_DblClick(int copy, int row);  // copies 1..5

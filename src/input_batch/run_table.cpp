@@ -2,7 +2,12 @@
 
 #include "input_batch/run_table.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "input_batch/fenterdata3.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 
 std::string padNumber(const std::string& text) {
@@ -26,11 +31,41 @@ bool isPlainName(const std::string& name) {
     return true;
 }
 
+int32_t rankOfCaption(const std::string& caption) {
+    const std::optional<double> v = strictNumber(caption);
+    if (!v || *v != std::trunc(*v) || *v < 1 || *v > kMaxRank) return 0;
+    return static_cast<int32_t>(*v);
+}
+
+std::string transRankText(float value) {
+    return generalSingle(static_cast<float>(std::nearbyint(static_cast<double>(value) * 1000.0) / 1000.0));
+}
+
+bool rankSelected(int32_t rank) {
+    const int n = std::clamp<int>(g.nselRank, 0, kMaxRank);
+    for (int k = 1; k <= n; ++k)
+        if (g.selRank(k) == rank) return true;
+    return false;
+}
+
+void showRoleEntries(FEnterdata3& f) {
+    for (int k = 0; k <= 4; ++k) {
+        const int e = g.roleListOffset + k;
+        auto entry = [e](const Array1<std::string>& list) {
+            return e >= 0 && e <= 15 ? list(e) : std::string();
+        };
+        f.Tsubstract[k].Text(entry(g.substractFiles));
+        f.Tcalibrate[k].Text(entry(g.calibrateFiles));
+        f.Tbackground[k].Text(entry(g.backgroundFiles));
+        f.Tcadmium[k].Text(entry(g.cadmiumFiles));
+    }
+}
+
 int16_t FEnterdata3::showRankRow(int16_t row) {
     if (row < 0 || row > 20) return 0;
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &Crank.Load(row), &Ttitle.Load(row), &CrankT.Load(row), &Ttransmission.Load(row),
-             &TthckSample.Load(row)})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Crank.Load(row), &Ttitle.Load(row), &CrankT.Load(row),
+                                                &Ttransmission.Load(row), &TthckSample.Load(row)})
         c->Visible(true);
     for (int copy = 1; copy <= 5; ++copy) {
         rawNameBoxes(copy).Load(row).Visible(true);

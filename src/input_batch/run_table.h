@@ -1,7 +1,10 @@
 #pragma once
 // Small rules of the run table shared by the batch window's handlers.
 
+#include <cstdint>
 #include <string>
+
+class FEnterdata3;
 
 // The typed name left-padded with "0" to nDigitsRun characters (unchanged when as long or longer).
 std::string padNumber(const std::string& text);
@@ -12,3 +15,17 @@ std::string runTablePath(const std::string& name);
 // A name that may stand as one part of a path: not empty, no folder separator, not "." or "..", no
 // character below the blank. Output folders and the parts of output names must pass it.
 bool isPlainName(const std::string& name);
+
+// The highest rank of the table.
+constexpr int32_t kMaxRank = 1000;
+// The colour that marks a chosen rank's button.
+constexpr int32_t kRankChosenColour = 116 + 256 * 208 + 65536 * 241;
+
+// The rank a row's rank button names: its caption as a whole number 1..1000, else 0.
+int32_t rankOfCaption(const std::string& caption);
+// The text of a transmission in the table: rounded to 3 decimals, in its shortest form.
+std::string transRankText(float value);
+// True when the rank is one of the selection (selRank 1..nselRank).
+bool rankSelected(int32_t rank);
+// The role rows show their list entries from roleListOffset; an entry outside the lists shows empty.
+void showRoleEntries(FEnterdata3& f);
