@@ -28,7 +28,6 @@ void log(const std::string& text) {
 }
 
 constexpr int32_t kGreen = forms::RGB(56, 255, 181);
-constexpr int32_t kMaxRank = 1000;
 
 std::string corrPath(const std::string& name, const std::string& folder, const std::string& shortKind) {
     if (g.extInput == ".sca") return g.Dir_data + "/" + name;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kLastRank = 1000;
 
 void log(const std::string& text) {
     logLine(text);
@@ -46,7 +45,7 @@ void placeInTable(FEnterdata3& f) {
     const int32_t end = first + n;
     if (g.extInput != ".sct" && g.extInput != ".sca") {
         // The table ends at rank 1000: a list that would run past it is refused whole.
-        if (end - 1 > kLastRank) {
+        if (end - 1 > kMaxRank) {
             forms::MsgBox("There are too many files");
             return;
         }
@@ -73,7 +72,7 @@ void placeInTable(FEnterdata3& f) {
         }
     }
     // The rank after the last name counts as in use, within the table.
-    const int32_t endRank = std::min(end, kLastRank);
+    const int32_t endRank = std::min(end, kMaxRank);
     raiseLast(endRank);
     f.VScrollData.Value(g.lranklast);
     f.VScrollC.Value(g.lranklast);
@@ -194,7 +193,7 @@ int16_t FEnterdata3::rankClick(int16_t row) {
     auto& buttons = (g.sWhere == "corr_data_2D" || g.sWhere == "corr_data_1D") ? CrankC : Crank;
     const std::optional<double> rank =
         buttons.exists(row) ? strictNumber(buttons[row].Caption()) : std::nullopt;
-    if (!rank || *rank < 1 || *rank > kLastRank || *rank != static_cast<int>(*rank)) {
+    if (!rank || *rank < 1 || *rank > kMaxRank || *rank != static_cast<int>(*rank)) {
         log("In rankClick row " + plainText(row) + " shows no rank");
     } else {
         g.rankcur = static_cast<int16_t>(*rank);
