@@ -19,30 +19,50 @@ void log(const std::string& text) {
 
 } // namespace
 
+namespace {
+// A line whose comma-separated items are single numbers, at least three of them, is one point (the
+// one-dimensional files the batch correction writes for the Berlin source: "q, I, e, 0"); the items of
+// any other line are points of their own.
+std::vector<std::string> pointsOfLine(const std::string& line) {
+    std::vector<std::string> items;
+    LineSource in(line);
+    std::string item;
+    while (in.readItem(item))
+        if (!item.empty()) items.push_back(item);
+    const bool singles = items.size() >= 3 && std::all_of(items.begin(), items.end(), [](const std::string& i) {
+        const std::vector<std::string_view> words = textio::wordsOf(i);
+        return words.size() == 1 && strictSingle(words[0]).has_value();
+    });
+    if (!singles) return items;
+    return {items[0] + " " + items[1] + " " + items[2]};
+}
+} // namespace
+
 std::optional<Simple1DPoints> simple1DPoints(LineSource& in, std::string& why) {
     Simple1DPoints p;
-    std::string item;
-    while (in.readItem(item)) {
-        if (item.empty()) continue;
-        const std::string point = "its point " + std::to_string(p.x.size() + 1) + " \"" + item + "\"";
-        if (p.x.size() == static_cast<size_t>(kSimple1DMaxPoints)) {
-            why = "it holds more than " + std::to_string(kSimple1DMaxPoints) + " points";
-            return std::nullopt;
-        }
-        const std::vector<std::string_view> words = textio::wordsOf(item);
-        if (words.size() < 3) {
-            why = point + " does not hold three numbers";
-            return std::nullopt;
-        }
-        std::optional<float> v[3];
-        for (size_t k = 0; k < 3; ++k)
-            if (!(v[k] = strictSingle(words[k]))) {
-                why = point + " holds \"" + std::string(words[k]) + "\", not a number";
+    std::string line;
+    while (in.readLine(line)) {
+        for (const std::string& item : pointsOfLine(line)) {
+            const std::string point = "its point " + std::to_string(p.x.size() + 1) + " \"" + item + "\"";
+            if (p.x.size() == static_cast<size_t>(kSimple1DMaxPoints)) {
+                why = "it holds more than " + std::to_string(kSimple1DMaxPoints) + " points";
                 return std::nullopt;
             }
-        p.x.push_back(*v[0]);
-        p.y.push_back(*v[1]);
-        p.e.push_back(*v[2]);
+            const std::vector<std::string_view> words = textio::wordsOf(item);
+            if (words.size() < 3) {
+                why = point + " does not hold three numbers";
+                return std::nullopt;
+            }
+            std::optional<float> v[3];
+            for (size_t k = 0; k < 3; ++k)
+                if (!(v[k] = strictSingle(words[k]))) {
+                    why = point + " holds \"" + std::string(words[k]) + "\", not a number";
+                    return std::nullopt;
+                }
+            p.x.push_back(*v[0]);
+            p.y.push_back(*v[1]);
+            p.e.push_back(*v[2]);
+        }
     }
     if (p.x.empty()) {
         why = "it holds no point";

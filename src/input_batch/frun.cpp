@@ -63,9 +63,9 @@ std::string runFilePath(RunFileKind kind, int32_t rank, int16_t column) {
     return {};
 }
 
-bool berlinDataSource() {
+bool berlinCurveSource() {
     const DataSource* s = findSource(g.LComboSource);
-    return s != nullptr && (s->id == 8 || s->id == 12);
+    return s != nullptr && s->id == 12;
 }
 
 Frun::Frun() : forms::Form("Frun") {
@@ -187,7 +187,7 @@ void Frun::CtransFiles_Click() {
 
 void Frun::CcorrFiles1D_Click() {
     chooseKind(CcorrFiles1D, g.iCcorrFiles1D);
-    if (!berlinDataSource()) {
+    if (!berlinCurveSource()) {
         g.idimf = 1;
         g.idsource = 7;
     }
@@ -308,7 +308,7 @@ int16_t Frun::Rselect_f() {
             g.nnormt = 0;
             for (int k = 1; k <= g.ndlu; ++k) g.C_fn(g.Nbc + k) = g.nc(g.Nbc + k);
         }
-        if (!berlinDataSource() && g.iCcorrFiles1D == 1) {
+        if (!berlinCurveSource() && g.iCcorrFiles1D == 1) {
             g.idimf = 1;
             g.idimformat = 1;
             g.idsource = 7;

@@ -20,9 +20,10 @@ RunFileKind chosenRunFileKind();
 // directory). A rank outside 1..1000 has no name.
 std::string runFilePath(RunFileKind kind, int32_t rank, int16_t column);
 
-// The data source chosen for the batch is one of the Berlin keyword formats (QN-KWE_Berlin, Berlin_1):
-// their reader reads corrected curves as well as maps.
-bool berlinDataSource();
+// The data source chosen for the batch reads curves itself ("Berlin_1"): its corrected curves keep their
+// reader. Every other source, the Berlin maps included, has its corrected curves read as simple 1-D
+// files (the batch writes the Berlin ones as comma-separated points, which that reader takes).
+bool berlinCurveSource();
 
 class Frun : public forms::Form {
 public:

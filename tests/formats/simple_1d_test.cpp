@@ -168,3 +168,18 @@ TEST_F(Simple1DTest, MalformedFilesAreRefusedWithAMessage) {
     ASSERT_EQ(forms::shownMessages().size(), 1u);
     EXPECT_EQ(forms::shownMessages()[0], "the following file was not found:\n\r" + path("tmp/none.txt"));
 }
+
+// The batch correction writes the curves of the Berlin source as "q, I, e, 0" lines: each line is one
+// point. Items that hold three numbers each stay points of their own, several to a line.
+TEST_F(Simple1DTest, CommaSeparatedNumbersOfALineAreOnePoint) {
+    ASSERT_EQ(FVreadSimple1D(file("berlin_1d.txt", "1.000e-02, 5.000e+00, 1.000e-01,  0.000e+00\r\n"
+                                                   "2.000e-02, 4.000e+00, 2.000e-01,  0.000e+00\r\n"
+                                                   "0.03 3 0.3, 0.04 2 0.4\r\n"),
+                             5),
+              1);
+    EXPECT_EQ(g.nx, 4);
+    EXPECT_FLOAT_EQ(g.bufferx(1), 0.01f);
+    EXPECT_FLOAT_EQ(g.buffer(2), 4.0f);
+    EXPECT_FLOAT_EQ(g.bufferu(3), 0.3f);
+    EXPECT_FLOAT_EQ(g.buffer(4), 2.0f);
+}

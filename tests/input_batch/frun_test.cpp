@@ -89,18 +89,18 @@ TEST_F(FrunTest, AKindButtonChoosesItsKindAlone) {
 
 // The Berlin sources read corrected curves with their own reader; every other source reads them as
 // simple one-dimensional files.
-TEST_F(FrunTest, OnlyTheBerlinSourcesKeepTheirReaderForCorrectedCurves) {
+TEST_F(FrunTest, OnlyTheBerlinCurveSourceKeepsItsReaderForCorrectedCurves) {
     struct Case {
         const char* source;
         int16_t id, idsource;
-    } cases[] = {{"QN-KWE_Berlin", 8, 8}, {"Berlin_1", 12, 12}, {"MOKQ_MO20_(ORN)", 1, 7}, {"TIFF", 5, 7}};
+    } cases[] = {{"QN-KWE_Berlin", 8, 7}, {"Berlin_1", 12, 12}, {"MOKQ_MO20_(ORN)", 1, 7}, {"TIFF", 5, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         g.LComboSource = c.source;
         g.idsource = g.idsource2 = c.id;
         viewer().CcorrFiles1D_Click();
         EXPECT_EQ(g.idsource, c.idsource);
-        EXPECT_EQ(berlinDataSource(), c.id == 8 || c.id == 12);
+        EXPECT_EQ(berlinCurveSource(), c.id == 12);
     }
 }
 
