@@ -5,6 +5,7 @@
 
 #include "app/context_files.h"
 #include "app/logs.h"
+#include "formats/scratch_read.h"
 #include "formats/berlin.h"
 #include "formats/caep.h"
 #include "formats/esrf.h"
@@ -236,7 +237,8 @@ int16_t FVread(const std::string& path, int16_t jfich) {
         g.EWav = g.Wav(s);
         g.EDist = g.Dist(s);
         // The batch window shows them; a window not loaded takes them from EWav and EDist when it loads.
-        if (forms::isLoaded<FEnterdata3>()) {
+        // A read that only looks at a file (a title, a transmission) leaves the boxes as they are.
+        if (forms::isLoaded<FEnterdata3>() && !ScratchRead::active()) {
             FEnterdata3& batch = forms::form<FEnterdata3>();
             batch.Twave.Text(plainText(g.EWav));
             batch.Tdist.Text(plainText(g.EDist));

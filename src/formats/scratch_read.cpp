@@ -14,6 +14,8 @@ struct ScratchRead::Saved {
 };
 
 namespace {
+int activeReads = 0;
+
 // The detector buffers move rather than copy: a reader replaces them anyway.
 template <class F> void forEachBuffer(FormatsState& a, FormatsState& b, F f) {
     f(a.buffer, b.buffer);
@@ -23,7 +25,12 @@ template <class F> void forEachBuffer(FormatsState& a, FormatsState& b, F f) {
 }
 } // namespace
 
+bool ScratchRead::active() {
+    return activeReads > 0;
+}
+
 ScratchRead::ScratchRead() : saved_(std::make_unique<Saved>()) {
+    ++activeReads;
     Saved& s = *saved_;
     FormatsState& formats = g;
     FormatsState buffers;
@@ -46,6 +53,7 @@ ScratchRead::ScratchRead() : saved_(std::make_unique<Saved>()) {
 }
 
 ScratchRead::~ScratchRead() {
+    --activeReads;
     Saved& s = *saved_;
     static_cast<FormatsState&>(g) = std::move(s.formats);
     static_cast<BerlinState&>(g) = std::move(s.berlin);

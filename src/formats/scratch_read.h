@@ -12,6 +12,8 @@ public:
     ~ScratchRead();
     ScratchRead(const ScratchRead&) = delete;
     ScratchRead& operator=(const ScratchRead&) = delete;
+    // A ScratchRead lives: what a read shows on screen is left alone too.
+    static bool active();
 
 private:
     struct Saved;

@@ -29,11 +29,6 @@ void log(const std::string& text) {
 
 constexpr int32_t kGreen = forms::RGB(56, 255, 181);
 
-std::string corrPath(const std::string& name, const std::string& folder, const std::string& shortKind) {
-    if (g.extInput == ".sca") return g.Dir_data + "/" + name;
-    if (g.sWhere == shortKind) return g.dirNameFull + folder + "/" + g.namePrefix + name + g.nameSuffix;
-    return g.dirNameFull + folder + "/" + name;
-}
 
 } // namespace
 
@@ -45,6 +40,14 @@ RunFileKind chosenRunFileKind() {
     return RunFileKind::None;
 }
 
+std::string correctedRunPath(const std::string& name, bool twoD) {
+    const std::string& folder = twoD ? g.Dir2DCorr : g.Dir1DCorr;
+    if (g.extInput == ".sca") return g.Dir_data + "/" + name;
+    if (g.sWhere == (twoD ? "corr_data_2D" : "corr_data_1D"))
+        return g.dirNameFull + folder + "/" + g.namePrefix + name + g.nameSuffix;
+    return g.dirNameFull + folder + "/" + name;
+}
+
 std::string runFilePath(RunFileKind kind, int32_t rank, int16_t column) {
     if (rank < 1 || rank > kMaxRank) return {};
     const int16_t copy = column >= 1 && column <= 5 ? column : 1;
@@ -54,9 +57,9 @@ std::string runFilePath(RunFileKind kind, int32_t rank, int16_t column) {
     case RunFileKind::Transmission:
         return runTablePath(g.C_transFile(rank, copy));
     case RunFileKind::Corrected1D:
-        return corrPath(g.corrFileName1(rank), g.Dir1DCorr, "corr_data_1D");
+        return correctedRunPath(g.corrFileName1(rank), false);
     case RunFileKind::Corrected2D:
-        return corrPath(g.corrFileName(rank), g.Dir2DCorr, "corr_data_2D");
+        return correctedRunPath(g.corrFileName(rank), true);
     case RunFileKind::None:
         break;
     }

@@ -19,6 +19,8 @@ RunFileKind chosenRunFileKind();
 // by the collective correction, whole names in the output folder (Dir1DCorr, Dir2DCorr below the program
 // directory). A rank outside 1..1000 has no name.
 std::string runFilePath(RunFileKind kind, int32_t rank, int16_t column);
+// The path of a corrected name (2-D or 1-D) by the rules above.
+std::string correctedRunPath(const std::string& name, bool twoD);
 
 // The data source chosen for the batch reads curves itself ("Berlin_1"): its corrected curves keep their
 // reader. Every other source, the Berlin maps included, has its corrected curves read as simple 1-D

@@ -7,6 +7,7 @@
 #include "formats/read_entry.h"
 #include "formats/scratch_read.h"
 #include "input_batch/fenterdata3.h"
+#include "input_batch/frun.h"
 #include "input_batch/run_table.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -28,12 +29,6 @@ template <class Refill> void barMoved(forms::ScrollBar& bar, int16_t lastRow, Re
     if (g.lranklast_loc >= 19) g.istat = refill();
 }
 
-// The path of a corrected name, by the rules the run viewer reads corrected files with.
-std::string correctedPath(const std::string& name, const std::string& folder, const std::string& shortKind) {
-    if (g.extInput == ".sca") return g.Dir_data + "/" + name;
-    if (g.sWhere == shortKind) return g.dirNameFull + folder + "/" + g.namePrefix + name + g.nameSuffix;
-    return g.dirNameFull + folder + "/" + name;
-}
 
 } // namespace
 
@@ -99,9 +94,9 @@ int16_t FEnterdata3::readtitle_in_nc_sh(int32_t rank, int16_t column, int16_t ro
         const std::string& name = kind == "r" ? g.C_runFile(rank, copy) : g.C_transFile(rank, copy);
         if (!name.empty()) path = runTablePath(name);
     } else if (kind == "c" && !g.corrFileName(rank).empty()) {
-        path = correctedPath(g.corrFileName(rank), g.Dir2DCorr, "corr_data_2D");
+        path = correctedRunPath(g.corrFileName(rank), true);
     } else if (kind == "c1" && !g.corrFileName1(rank).empty()) {
-        path = correctedPath(g.corrFileName1(rank), g.Dir1DCorr, "corr_data_1D");
+        path = correctedRunPath(g.corrFileName1(rank), false);
     }
     if (path.empty() || !fileExists(path)) return 0;
     writeLog("In readtitle_in_nc_sh file_curr=" + path);

@@ -27,11 +27,13 @@ TEST_F(ScratchReadTest, PutsBackTheSlotTheBufferAndTheHeaders) {
     writeBinaryFile(file, ornRawBytes(OrnRawFile{}));
     {
         ScratchRead guard;
+        EXPECT_TRUE(ScratchRead::active());
         ASSERT_LE(FVread(file, 1), 1);
         EXPECT_EQ(g.nx, 128);
         EXPECT_NE(g.C_Cartit(1), "loaded title");
         EXPECT_NE(g.EWav, 6);
     }
+    EXPECT_FALSE(ScratchRead::active());
     EXPECT_EQ(g.nx, 2);
     EXPECT_EQ(g.inxny, 4);
     ASSERT_EQ(g.buffer.size(), 4);
