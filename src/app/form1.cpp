@@ -224,14 +224,7 @@ void Form1::Form_Load() {
     g.lsuccess = VRQinit();
     if (g.lsuccess > 0) log("Error in VRQInit");
 
-    const std::string sample = forms::decimalSeparatorSample();
-    const std::string separator = sample.size() >= 2 ? sample.substr(1, 1) : sample;
-    if (separator != ".") {
-        forms::MsgBox("The decimal separator is not a dot" + std::string(kNewLine) + "It is " + separator +
-                      kNewLine + "Please change it to a dot");
-        quitprog(); // unloads this panel too
-        return;
-    }
+    if (quitOnDecimalComma()) return; // unloads this panel too
 
     log("Form1 point 6");
     g.lsuccess = FitFormInit();

@@ -6,6 +6,8 @@
 #include "app/logs.h"
 #include "fit_setup/fit_records.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/program_end.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -98,4 +100,14 @@ int16_t quitprog() {
     // Only this process ends; other programs of the same name are not touched.
     forms::endProgram();
     return 0;
+}
+
+bool quitOnDecimalComma() {
+    const std::string sample = forms::decimalSeparatorSample();
+    const std::string separator = sample.size() > 1 ? sample.substr(1, 1) : std::string();
+    if (separator == ".") return false;
+    forms::MsgBox(std::string("The decimal separator is not a dot") + "\n\r" + "It is " + separator + "\n\r" +
+                  "Please change it to a dot");
+    g.istat = quitprog();
+    return true;
 }

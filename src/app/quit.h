@@ -8,6 +8,11 @@
 // handler that called it has returned.
 int16_t quitprog();
 
+// The program reads and writes numbers with a dot: when the user's settings print them otherwise, the
+// message "The decimal separator is not a dot" (with the separator found) and the program ends. True
+// when it ended.
+bool quitOnDecimalComma();
+
 // Writes datv/FITdat.txt with the fit block and cuts datv/FastStart.txt before its fit block (through the
 // scratch copy datv/FastStart2.txt); the new fit block goes at its end once the treatment has reached
 // the fit stage. A missing fast-start file counts as an empty one. Returns 0.

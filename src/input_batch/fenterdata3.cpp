@@ -301,13 +301,7 @@ void FEnterdata3::Form_Load() {
     Cwhere.Text("raw_data");
     g.sWhere = Cwhere.Text();
 
-    // The program reads and writes numbers with a dot whatever the user's settings.
-    const std::string sample = forms::decimalSeparatorSample();
-    const std::string separator = sample.size() > 1 ? sample.substr(1, 1) : std::string();
-    if (separator != ".") {
-        forms::MsgBox(std::string("The decimal separator is not a dot") + kNewLine + "It is " + separator +
-                      kNewLine + "Please change it to a dot");
-        g.istat = quitprog();
+    if (quitOnDecimalComma()) {
         forms::unload<FEnterdata3>();
         return;
     }

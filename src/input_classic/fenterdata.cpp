@@ -278,15 +278,7 @@ void FEnterData::loadSteps(int16_t heldSamples) {
                          "    yellow: background");
     CInSample.Top(sr * 3000);
 
-    // The program reads and writes numbers with a dot whatever the user's settings.
-    const std::string sample = forms::decimalSeparatorSample();
-    const std::string separator = sample.size() > 1 ? sample.substr(1, 1) : std::string();
-    if (separator != ".") {
-        forms::MsgBox(std::string("The decimal separator is not a dot") + kNewLine + "It is " + separator +
-                      kNewLine + "Please change it to a dot");
-        g.istat = quitprog();
-        return;
-    }
+    if (quitOnDecimalComma()) return;
 
     g.lsuccess = EnterDataInit0();
     for (forms::CommandButton* b :
