@@ -9,20 +9,28 @@
 
 namespace numlib {
 
-bool TextIn::open(const std::string& path, int& status) {
-    close();
-    // No wait on a pipe without a writer: the open does not block, and a pipe is refused just after.
+int openOrdinaryFile(const std::string& path, int& status) {
+    // Read-only, so a name that points nowhere leaves no new file behind; no wait on a pipe without a
+    // writer: the open does not block, and anything but an ordinary file is refused just after.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         status = errno;
-        return false;
+        return -1;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         status = ENOENT;
-        return false;
+        return -1;
     }
+    status = 0;
+    return fd;
+}
+
+bool TextIn::open(const std::string& path, int& status) {
+    close();
+    const int fd = openOrdinaryFile(path, status);
+    if (fd < 0) return false;
     file_ = fdopen(fd, "rb");
     if (!file_) {
         status = errno;

@@ -8,6 +8,10 @@
 
 namespace numlib {
 
+// The descriptor of an ordinary file opened read-only, or -1 with status the system's error number
+// (ENOENT for a pipe, a device or a folder under the name).
+int openOrdinaryFile(const std::string& path, int& status);
+
 // A file read line by line. Only ordinary files open: a pipe, a device or a folder under the name counts
 // as a missing file, so that no read waits for ever or never ends.
 class TextIn {

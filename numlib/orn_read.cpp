@@ -15,21 +15,8 @@ LibraryState& libraryState() {
 
 bool RecordFile::open(const std::string& path, int& status) {
     close();
-    // Read-only: a name that points nowhere must not leave a new empty file behind.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        status = errno;
-        return false;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        status = ENOENT;
-        return false;
-    }
-    fd_ = fd;
-    status = 0;
-    return true;
+    fd_ = openOrdinaryFile(path, status);
+    return fd_ >= 0;
 }
 
 void RecordFile::close() {

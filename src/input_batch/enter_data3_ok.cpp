@@ -24,22 +24,9 @@ int16_t FEnterdata3::EnterData3OK_f() {
     // appended with its own keyword (unless the history still ends with the start-up's) and each file
     // is closed again at once.
     if (g.iOldProcess < 3 && g.iDemo == 0) {
-        history::EnterDataRecord record;
-        record.source = Datatype.Text();
-        record.intType = g.IntType;
-        record.palette = g.PalNameshort;
+        // The batch records no cadmium context and no multiplier.
+        history::EnterDataRecord record = contextRecord(Datatype.Text());
         history::EnterDataConfiguration& c = record.configuration;
-        c.LCWavDist = g.LCWavDist;
-        c.ismooth = g.ismooth;
-        c.tsmooth = g.tsmooth;
-        c.LCCalMeth = g.LCCalMeth;
-        c.EWav = g.EWav;
-        c.EDist = g.EDist;
-        c.ECentreX = g.ECentreX;
-        c.ECentreY = g.ECentreY;
-        c.EradBC = g.EradBC;
-        c.LComboSource = g.LComboSource;
-        c.NbSamples = g.NbSamples;
         c.Fw = 1;
         c.CadAv = 0;
         c.CadMon = 0;

@@ -234,25 +234,9 @@ int16_t FEnterData::EnterDataOK_f() {
     // The context files and the block are built first and written only once the input has passed
     // every check, so that a refused input leaves nothing behind (the next start reads those files).
     const bool recording = g.iOldProcess < 3 && g.iDemo == 0;
-    history::EnterDataRecord record;
-    record.source = g.LComboSource;
-    record.intType = g.IntType;
-    record.palette = g.PalNameshort;
-    history::EnterDataConfiguration& c = record.configuration;
-    c.LCWavDist = g.LCWavDist;
-    c.ismooth = g.ismooth;
-    c.tsmooth = g.tsmooth;
-    c.LCCalMeth = g.LCCalMeth;
-    c.EWav = wav;
-    c.EDist = dist;
-    c.ECentreX = g.ECentreX;
-    c.ECentreY = g.ECentreY;
-    c.EradBC = g.EradBC;
-    c.LComboSource = g.LComboSource;
-    c.NbSamples = g.NbSamples;
-    c.Fw = g.Fw;
-    c.CadAv = g.CadAv;
-    c.CadMon = g.CadMon;
+    history::EnterDataRecord record = contextRecord(g.LComboSource);
+    record.configuration.EWav = wav;
+    record.configuration.EDist = dist;
     record.iRefFile = g.iRefFile;
     record.iCalFile = g.iCalFile;
     record.iBckFile = g.iBckFile;
@@ -385,4 +369,27 @@ void FEnterData::EnterdataOKP_Click() {
     // A refused input is not displayed: its message stands and the boxes can be mended.
     if (g.lstat == 0) g.istat = forms::form<FMult>().Cmult_f();
     log("EnterDataOKP_Click ends");
+}
+
+history::EnterDataRecord contextRecord(const std::string& source) {
+    history::EnterDataRecord record;
+    record.source = source;
+    record.intType = g.IntType;
+    record.palette = g.PalNameshort;
+    history::EnterDataConfiguration& c = record.configuration;
+    c.LCWavDist = g.LCWavDist;
+    c.ismooth = g.ismooth;
+    c.tsmooth = g.tsmooth;
+    c.LCCalMeth = g.LCCalMeth;
+    c.EWav = g.EWav;
+    c.EDist = g.EDist;
+    c.ECentreX = g.ECentreX;
+    c.ECentreY = g.ECentreY;
+    c.EradBC = g.EradBC;
+    c.LComboSource = g.LComboSource;
+    c.NbSamples = g.NbSamples;
+    c.Fw = g.Fw;
+    c.CadAv = g.CadAv;
+    c.CadMon = g.CadMon;
+    return record;
 }

@@ -26,3 +26,7 @@ bool endsWithEnterDataKeyword(const std::string& path);
 // history file receives the keyword line first unless it already ends with it, so that the replay finds
 // every block, not only the first. False when a file did not take it (each file takes all or nothing).
 bool writeEnterDataBlock(const history::EnterDataRecord& record);
+
+// The EnterData block of the context as it stands (source name given, the rest from the program state):
+// its header line and configuration line; no role or data file.
+history::EnterDataRecord contextRecord(const std::string& source);
