@@ -503,8 +503,16 @@ void FEnterdata3::CcalcCorr_Click() {
             written = g.istat = forms::form<fStoreFile>().StoreFileORN_f(); // it tells its own failures
         }
         g.calibrdat = "0";
+        if (written != 0) {
+            // The rank has no corrected file: the table does not name one, and the same failure would
+            // come back for every further rank.
+            g.corrFileName(r).clear();
+            g.corrFileName1(r).clear();
+            g.nRankCorr = r;
+            showCorrRow(r <= 21 ? r - 1 : 19, r);
+            return endOfRanks();
+        }
         ++done;
-        if (written != 0) return endOfRanks();
 
         g.inxny = nx * ny;
         g.ndlu = 1;

@@ -60,6 +60,16 @@ TEST_F(BatchPathTest, TheSampleBatchFromCommandFilesToCorrectedFiles) {
     for (int k = 1; k <= kSamples; ++k) EXPECT_NEAR(g.transRank(k), sampleTransmission(k), 0.004) << k;
     EXPECT_TRUE(w.CcalcCorr.Visible());
 
+    // The output format the window starts with (the laboratory's) cannot take Berlin maps: the first rank
+    // says so once and the calculation stops, naming no corrected file.
+    w.CcalcCorr_Click();
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_NE(forms::shownMessages()[0].find("not a raw ORN file"), std::string::npos);
+    EXPECT_TRUE(g.corrFileName(1).empty());
+    EXPECT_TRUE(w.TfilenameC[0].Text().empty());
+    EXPECT_TRUE(fs::is_empty(dir + "data_corr_2D"));
+    forms::clearMessages();
+
     // The corrected maps are written as Berlin files too.
     w.CoutFormat.Text("QN-KWE_Berlin");
     w.CoutFormat_Click();
