@@ -485,6 +485,8 @@ void boxValue(const forms::TextBox& box, float& value) {
 
 // What follows every choice in the dialog.
 void commonEnd(FEnterdata3& f) {
+    // The path box shows the data folder the names now come from, whatever kind of file was chosen.
+    f.Tpath.Text(g.Dir_data);
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &f.Ltitle, &f.Lfilename, &f.LfilenameT, &f.L2transmission, &f.L2thickness, &f.FTransFiles})
         c->Visible(true);

@@ -41,6 +41,7 @@ TEST_F(BatchPathTest, TheSampleBatchFromCommandFilesToCorrectedFiles) {
         EXPECT_EQ(g.C_transFile(k, 1), runName(sampleTransRun(k)));
     }
     EXPECT_EQ(w.Temptybeam[0].Text(), runName(kEmptyBeam));
+    EXPECT_EQ(w.Tpath.Text(), dir + "sample/batch");
 
     struct Box {
         forms::TextBox& box;
