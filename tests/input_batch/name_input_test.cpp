@@ -93,8 +93,12 @@ TEST_F(NameInputTest, FirstLastBoxesGivePendingNames) {
     EXPECT_EQ(g.namePrefix, "D");
     EXPECT_EQ(g.nameSuffix, ".001");
     EXPECT_TRUE(messages().empty());
-    // Nothing is placed until a button says where.
+    // Nothing is placed until a button says where; the buttons are there.
     EXPECT_TRUE(g.C_runFile(1, 1).empty());
+    EXPECT_TRUE(f->Drank.Visible());
+    EXPECT_TRUE(f->Csubstract.Visible());
+    f->Drank_Click();
+    EXPECT_EQ(g.C_runFile(3, 1), "0012347");
 
     for (const auto& [first, last] : {std::pair{"12345", "12344"}, {"12x", "12347"}, {"1", "5000"}}) {
         forms::clearMessages();
