@@ -5,7 +5,6 @@
 
 #include "app/context_files.h"
 #include "app/logs.h"
-#include "formats/scratch_read.h"
 #include "formats/berlin.h"
 #include "formats/caep.h"
 #include "formats/esrf.h"
@@ -17,6 +16,7 @@
 #include "formats/julich_usans.h"
 #include "formats/orn.h"
 #include "formats/pnpi.h"
+#include "formats/scratch_read.h"
 #include "formats/simple_1d.h"
 #include "formats/single_values.h"
 #include "formats/tiff.h"

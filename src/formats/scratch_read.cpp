@@ -39,7 +39,8 @@ ScratchRead::ScratchRead() : saved_(std::make_unique<Saved>()) {
         live = Array1<float>{};
     });
     s.formats = formats;
-    forEachBuffer(s.formats, buffers, [](Array1<float>& saved, Array1<float>& kept) { saved = std::move(kept); });
+    forEachBuffer(s.formats, buffers,
+                  [](Array1<float>& saved, Array1<float>& kept) { saved = std::move(kept); });
     s.berlin = g;
     s.lab = g;
     s.text = g;

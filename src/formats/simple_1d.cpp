@@ -29,10 +29,11 @@ std::vector<std::string> pointsOfLine(const std::string& line) {
     std::string item;
     while (in.readItem(item))
         if (!item.empty()) items.push_back(item);
-    const bool singles = items.size() >= 3 && std::all_of(items.begin(), items.end(), [](const std::string& i) {
-        const std::vector<std::string_view> words = textio::wordsOf(i);
-        return words.size() == 1 && strictSingle(words[0]).has_value();
-    });
+    const bool singles =
+        items.size() >= 3 && std::all_of(items.begin(), items.end(), [](const std::string& i) {
+            const std::vector<std::string_view> words = textio::wordsOf(i);
+            return words.size() == 1 && strictSingle(words[0]).has_value();
+        });
     if (!singles) return items;
     return {items[0] + " " + items[1] + " " + items[2]};
 }

@@ -403,7 +403,8 @@ void FEnterdata3::CcalcCorr_Click() {
         showRankRowC(static_cast<int16_t>(row));
         CrankC[row].Caption(plainText(rank));
         TfilenameC[row].Text(rank <= g.corrFileName.ubound() ? lastTen(g.corrFileName(rank)) : std::string());
-        TfilenameC1[row].Text(rank <= g.corrFileName1.ubound() ? lastTen(g.corrFileName1(rank)) : std::string());
+        TfilenameC1[row].Text(rank <= g.corrFileName1.ubound() ? lastTen(g.corrFileName1(rank))
+                                                               : std::string());
     };
     // The ranks corrected so far stay on disk whatever stops the calculation; what they leave is shown.
     auto endOfRanks = [&] {

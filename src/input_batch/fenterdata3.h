@@ -45,8 +45,8 @@ public:
     forms::TextBox Tsuffix{this, "Tsuffix"};
 
     // ---- The three frames.
-    forms::Frame FDatFiles{this, "FDatFiles"};           // "Data files"
-    forms::Frame FTransFiles{this, "FTransFiles"};       // "Transmission files"
+    forms::Frame FDatFiles{this, "FDatFiles"};             // "Data files"
+    forms::Frame FTransFiles{this, "FTransFiles"};         // "Transmission files"
     forms::Frame FcorrectedFiles{this, "FcorrectedFiles"}; // "Corrected files"
 
     // ---- Settings area of "Data files".
@@ -82,9 +82,9 @@ public:
     forms::CommandButton CwaterFactor{&FDatFiles, "CwaterFactor"}; // "Water factor"
     forms::Label L2Dsuff{&FDatFiles, "L2Dsuff"};                   // "  with suffix:"
     forms::TextBox Tsuff2D{&FDatFiles, "Tsuff2D"};
-    forms::CommandButton CcalcCorr{&FDatFiles, "CcalcCorr"};       // "Calculate corrected files with"
-    forms::CommandButton Cmorebuttons{this, "Cmorebuttons"};       // "MoreButtons"
-    forms::CommandButton CShowRun{this, "CShowRun"};               // "Show and run"
+    forms::CommandButton CcalcCorr{&FDatFiles, "CcalcCorr"}; // "Calculate corrected files with"
+    forms::CommandButton Cmorebuttons{this, "Cmorebuttons"}; // "MoreButtons"
+    forms::CommandButton CShowRun{this, "CShowRun"};         // "Show and run"
 
     // ---- Correction roles of "Data files": button, five name boxes, transmission and thickness boxes.
     forms::Label L1transmission{&FDatFiles, "L1transmission"}; // "trans"
@@ -135,9 +135,9 @@ public:
         &FTransFiles, "Temptybeam", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
 
     // ---- Table headers.
-    forms::CommandButton Drank{&FDatFiles, "Drank"}; // "data rank"
-    forms::Label Ltitle{&FDatFiles, "Ltitle"};       // "title"
-    forms::Label Lfilename{&FDatFiles, "Lfilename"}; // "filenames"
+    forms::CommandButton Drank{&FDatFiles, "Drank"};           // "data rank"
+    forms::Label Ltitle{&FDatFiles, "Ltitle"};                 // "title"
+    forms::Label Lfilename{&FDatFiles, "Lfilename"};           // "filenames"
     forms::Label L2transmission{&FDatFiles, "L2transmission"}; // "trans"
     forms::Label L2thickness{&FDatFiles, "L2thickness"};       // "thick"
     forms::Label LrankT{&FTransFiles, "LrankT"};               // "rank"

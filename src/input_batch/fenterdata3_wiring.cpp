@@ -4,21 +4,31 @@
 
 forms::ControlArray<forms::TextBox>& FEnterdata3::rawNameBoxes(int copy) {
     switch (copy) {
-    case 1: return Tfilename1;
-    case 2: return Tfilename2;
-    case 3: return Tfilename3;
-    case 4: return Tfilename4;
-    default: return Tfilename5;
+    case 1:
+        return Tfilename1;
+    case 2:
+        return Tfilename2;
+    case 3:
+        return Tfilename3;
+    case 4:
+        return Tfilename4;
+    default:
+        return Tfilename5;
     }
 }
 
 forms::ControlArray<forms::TextBox>& FEnterdata3::transNameBoxes(int copy) {
     switch (copy) {
-    case 1: return TFilename1T;
-    case 2: return TFilename2T;
-    case 3: return TFilename3T;
-    case 4: return TFilename4T;
-    default: return TFilename5T;
+    case 1:
+        return TFilename1T;
+    case 2:
+        return TFilename2T;
+    case 3:
+        return TFilename3T;
+    case 4:
+        return TFilename4T;
+    default:
+        return TFilename5T;
     }
 }
 
@@ -58,24 +68,19 @@ void FEnterdata3::wireHandlers() {
         forms::TextBox& box;
         void (FEnterdata3::*handler)(int&);
     };
-    for (const KeyBox& k : {KeyBox{Tfirstfile, &FEnterdata3::Tfirstfile_KeyPress},
-                            KeyBox{T1step, &FEnterdata3::T1step_KeyPress},
-                            KeyBox{Tcalibr, &FEnterdata3::Tcalibr_KeyPress},
-                            KeyBox{Tsmooth, &FEnterdata3::Tsmooth_KeyPress},
-                            KeyBox{Tdir1DCorr, &FEnterdata3::Tdir1DCorr_KeyPress},
-                            KeyBox{Tdir2DCorr, &FEnterdata3::Tdir2DCorr_KeyPress},
-                            KeyBox{TXc, &FEnterdata3::TXc_KeyPress},
-                            KeyBox{TYc, &FEnterdata3::TYc_KeyPress},
-                            KeyBox{TBCr, &FEnterdata3::TBCr_KeyPress},
-                            KeyBox{Twave, &FEnterdata3::Twave_KeyPress},
-                            KeyBox{Tdist, &FEnterdata3::Tdist_KeyPress},
-                            KeyBox{TX1, &FEnterdata3::TX1_KeyPress},
-                            KeyBox{TX2, &FEnterdata3::TX2_KeyPress},
-                            KeyBox{TY1, &FEnterdata3::TY1_KeyPress},
-                            KeyBox{TY2, &FEnterdata3::TY2_KeyPress},
-                            KeyBox{TthckSubstract, &FEnterdata3::TthckSubstract_KeyPress},
-                            KeyBox{TthckCalibrate, &FEnterdata3::TthckCalibrate_KeyPress},
-                            KeyBox{TthckBackground, &FEnterdata3::TthckBackground_KeyPress}})
+    for (const KeyBox& k :
+         {KeyBox{Tfirstfile, &FEnterdata3::Tfirstfile_KeyPress},
+          KeyBox{T1step, &FEnterdata3::T1step_KeyPress}, KeyBox{Tcalibr, &FEnterdata3::Tcalibr_KeyPress},
+          KeyBox{Tsmooth, &FEnterdata3::Tsmooth_KeyPress},
+          KeyBox{Tdir1DCorr, &FEnterdata3::Tdir1DCorr_KeyPress},
+          KeyBox{Tdir2DCorr, &FEnterdata3::Tdir2DCorr_KeyPress}, KeyBox{TXc, &FEnterdata3::TXc_KeyPress},
+          KeyBox{TYc, &FEnterdata3::TYc_KeyPress}, KeyBox{TBCr, &FEnterdata3::TBCr_KeyPress},
+          KeyBox{Twave, &FEnterdata3::Twave_KeyPress}, KeyBox{Tdist, &FEnterdata3::Tdist_KeyPress},
+          KeyBox{TX1, &FEnterdata3::TX1_KeyPress}, KeyBox{TX2, &FEnterdata3::TX2_KeyPress},
+          KeyBox{TY1, &FEnterdata3::TY1_KeyPress}, KeyBox{TY2, &FEnterdata3::TY2_KeyPress},
+          KeyBox{TthckSubstract, &FEnterdata3::TthckSubstract_KeyPress},
+          KeyBox{TthckCalibrate, &FEnterdata3::TthckCalibrate_KeyPress},
+          KeyBox{TthckBackground, &FEnterdata3::TthckBackground_KeyPress}})
         k.box.onKeyPress = [this, h = k.handler](int& key) { (this->*h)(key); };
 
     // Role boxes.
@@ -98,7 +103,9 @@ void FEnterdata3::wireHandlers() {
 
     // Tables.
     for (int copy = 1; copy <= 5; ++copy) {
-        rawNameBoxes(copy).onKeyPress = [this, copy](int row, int& key) { Tfilename_KeyPress(copy, row, key); };
+        rawNameBoxes(copy).onKeyPress = [this, copy](int row, int& key) {
+            Tfilename_KeyPress(copy, row, key);
+        };
         rawNameBoxes(copy).onDblClick = [this, copy](int row) { Tfilename_DblClick(copy, row); };
         transNameBoxes(copy).onKeyPress = [this, copy](int row, int& key) {
             TFilenameT_KeyPress(copy, row, key);

@@ -29,7 +29,6 @@ void log(const std::string& text) {
 
 constexpr int32_t kGreen = forms::RGB(56, 255, 181);
 
-
 } // namespace
 
 RunFileKind chosenRunFileKind() {

@@ -44,22 +44,22 @@ struct InputBatchState {
         cadmiumFiles{0, 15};
     // Names waiting to be placed (1..nta; nta is -1 once placed) and where they go.
     Array1<std::string> pendingNames{1, 1000};
-    std::string sWhere;  // a kind of the run table ("raw_data" ...) or a role word ("substract" ...)
-    int16_t rankcur = 0; // first rank that receives a name
+    std::string sWhere;   // a kind of the run table ("raw_data" ...) or a role word ("substract" ...)
+    int16_t rankcur = 0;  // first rank that receives a name
     std::string extInput; // last four characters of the name the dialog returned (".sto", ".sca" ...)
     int16_t firstInputPlaced = 0;
     // Role-list scrolling: box k of a role row shows entry roleListOffset + k.
     int16_t roleListBase = 0, roleScrollPos = 0, roleListOffset = 0;
     int16_t refreshFirst = 0, refreshLast = 0; // row range of a table refill
-    int16_t focusDown = 0; // Enter in the first name column moves down instead of right
-    int16_t layoutDone = 0; // the batch window's rows were made (once per program run)
+    int16_t focusDown = 0;                     // Enter in the first name column moves down instead of right
+    int16_t layoutDone = 0;                    // the batch window's rows were made (once per program run)
     // Last double-click in the run table: the column (copy 1..5, or role box + 1) and a role box's text.
     int16_t icolFile = 0;
     std::string clickedName;
-    std::string Dir2DCorr;  // folder of the corrected 2-D files below the program directory
-    int16_t idwrite = 0;    // write format of the batch output
-    int32_t nRankCorr = 0;  // last corrected rank + 1, left by the collective correction
-    float distSD = 0;       // distance (mm) the batch correction left for the run viewer
+    std::string Dir2DCorr; // folder of the corrected 2-D files below the program directory
+    int16_t idwrite = 0;   // write format of the batch output
+    int32_t nRankCorr = 0; // last corrected rank + 1, left by the collective correction
+    float distSD = 0;      // distance (mm) the batch correction left for the run viewer
     // Transmission calculation: the names of the list being summed, and its count rate per monitor.
     Array1<std::string> transNames{0, 15};
     float areaRate = 0;

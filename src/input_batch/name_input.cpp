@@ -617,8 +617,8 @@ int16_t FEnterdata3::inputFirstLast() {
     g.nta = static_cast<int16_t>(range.names.size());
     for (int k = 1; k <= g.nta; ++k) g.pendingNames(k) = range.names[static_cast<std::size_t>(k - 1)];
     // The advice sends the user to the blue buttons: they are there, as after a dialog input.
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&Drank, &Crank[0], &Csubstract, &Ccalibrate,
-                                                                    &Cbackground, &Ccadmium})
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&Drank, &Crank[0], &Csubstract,
+                                                                    &Ccalibrate, &Cbackground, &Ccadmium})
         c->Visible(true);
     return 0;
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 void log(const std::string& text) {
     logLine(text);
 }

@@ -29,7 +29,6 @@ template <class Refill> void barMoved(forms::ScrollBar& bar, int16_t lastRow, Re
     if (g.lranklast_loc >= 19) g.istat = refill();
 }
 
-
 } // namespace
 
 void FEnterdata3::VScrollData_Change() {

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "app/demo.h"
-#include "input_batch/fenterdata3.h"
 #include "app/form1.h"
 #include "app/history.h"
 #include "fit/model_layouts.h"
+#include "input_batch/fenterdata3.h"
 #include "input_classic/fenterdata.h"
 #include "masking/filter.h"
 #include "platform/forms/message_box.h"

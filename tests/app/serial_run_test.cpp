@@ -96,7 +96,9 @@ protected:
         forms::form<FFit>().FitOK_Click();
         // The fit ran its cycles (the background moved from its start value).
         ASSERT_GE(g.lclast, 1);
-        if (!idleRow) ASSERT_NE(g.parr(1), 1.0);
+        if (!idleRow) {
+            ASSERT_NE(g.parr(1), 1.0);
+        }
         if (idleRow) {
             // By hand, the user hears that the errors are unavailable.
             ASSERT_EQ(g.errorsUnavailable, 1);

@@ -47,7 +47,8 @@ TEST_F(BatchPathTest, TheSampleBatchFromCommandFilesToCorrectedFiles) {
         forms::TextBox& box;
         int value;
     };
-    for (const Box& b : {Box{w.TX1, kAreaLow}, Box{w.TX2, kAreaHigh}, Box{w.TY1, kAreaLow}, Box{w.TY2, kAreaHigh}}) {
+    for (const Box& b :
+         {Box{w.TX1, kAreaLow}, Box{w.TX2, kAreaHigh}, Box{w.TY1, kAreaLow}, Box{w.TY2, kAreaHigh}}) {
         b.box.Text(std::to_string(b.value));
         int enter = 13;
         b.box.onKeyPress(enter);

@@ -224,7 +224,9 @@ TEST_F(StoreDialogTest, ConversionRecordsItsSerialRunSteps) {
         store(d->CconvertORNtoBer, "x");
         // The first conversion starts the serial run that plays the steps (on the one file loaded: the
         // run ends at its next start); here it is stopped before the next click.
-        if (run == 1) EXPECT_TRUE(w.TimerSeq.Enabled());
+        if (run == 1) {
+            EXPECT_TRUE(w.TimerSeq.Enabled());
+        }
         w.TimerSeq.Enabled(false);
     }
     EXPECT_EQ(read("datv/store_seq.txt"),
