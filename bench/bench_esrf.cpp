@@ -1,15 +1,18 @@
 // Reading ESRF images of floats, as a series of 1024 x 1024 detector frames is read: 512 x 512,
-// 1024 x 1024 and 2048 x 2048. The times should grow with the number of cells.
+// 1024 x 1024 and 2048 x 2048. The times should grow with the number of cells. Beside the 1024 x 1024
+// frame, the same file only read into memory: the floor a reader cannot go below.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/defaults.h"
 #include "formats/esrf.h"
+#include "program_dir.h"
 #include "state/program_state.h"
 #include "support/esrf_fixtures.h"
-#include "program_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -40,3 +43,20 @@ BENCHMARK(BM_FVreadESRF)
     ->Arg(2048)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+static void BM_bytesOfESRF(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    ProgramDir p(side);
+    const auto size = static_cast<size_t>(fs::file_size(p.file));
+    for (auto _ : state) {
+        // Fresh memory not cleared first, as the reader takes it.
+        const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+        std::FILE* f = std::fopen(p.file.c_str(), "rb");
+        if (f == nullptr || std::fread(bytes.get(), 1, size, f) != size)
+            state.SkipWithError("the file was not read");
+        if (f != nullptr) std::fclose(f);
+        benchmark::DoNotOptimize(bytes.get());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+BENCHMARK(BM_bytesOfESRF)->Arg(1024)->Unit(benchmark::kMillisecond);

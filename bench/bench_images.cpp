@@ -1,8 +1,11 @@
-// Reading TIFF and FITS detector images through the read entry into the shared buffer, at two sizes each to show the cost
-// grows with the number of pixels.
+// Reading TIFF and FITS detector images through the read entry into the shared buffer, at two sizes each to
+// show the cost grows with the number of pixels. Beside the 1024 x 1024 16-bit TIFF and the 512 x 512 32-bit
+// FITS, the same files only read into memory: the floor a reader cannot go below.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include <fitsio.h>
@@ -10,8 +13,8 @@
 
 #include "app/defaults.h"
 #include "formats/read_entry.h"
-#include "state/program_state.h"
 #include "program_dir.h"
+#include "state/program_state.h"
 
 namespace fs = std::filesystem;
 
@@ -45,14 +48,14 @@ std::string writeTiff(const std::string& dir, int side) {
     return path;
 }
 
-// A 16-bit FITS image with the instrument's keywords.
-std::string writeFits(const std::string& dir, int side) {
-    const std::string path = dir + "tmp/image" + std::to_string(side) + ".fits";
+// A FITS image of 16-bit (or 32-bit) counts with the instrument's keywords.
+std::string writeFits(const std::string& dir, int side, bool wide = false) {
+    const std::string path = dir + "tmp/image" + std::to_string(side) + (wide ? "i32" : "") + ".fits";
     fitsfile* fp = nullptr;
     int status = 0;
     long axes[2] = {side, side};
     fits_create_file(&fp, path.c_str(), &status);
-    fits_create_img(fp, USHORT_IMG, 2, axes, &status);
+    fits_create_img(fp, wide ? LONG_IMG : USHORT_IMG, 2, axes, &status);
     long monitor = 150000;
     double centre = side / 2.0;
     fits_write_key(fp, TLONG, "MONITOR", &monitor, "monitor counts", &status);
@@ -68,6 +71,17 @@ std::string writeFits(const std::string& dir, int side) {
     return path;
 }
 
+// The whole file into fresh memory that is not cleared first, as a plain read does it; nothing when it
+// cannot be read.
+std::unique_ptr<char[]> fileBytes(const std::string& path) {
+    const auto size = static_cast<size_t>(fs::file_size(path));
+    auto bytes = std::make_unique_for_overwrite<char[]>(size);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr || std::fread(bytes.get(), 1, size, f) != size) bytes.reset();
+    if (f != nullptr) std::fclose(f);
+    return bytes;
+}
+
 } // namespace
 
 static void BM_FVreadTIFF16(benchmark::State& state) {
@@ -81,6 +95,19 @@ static void BM_FVreadTIFF16(benchmark::State& state) {
 }
 BENCHMARK(BM_FVreadTIFF16)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 
+static void BM_bytesOfTIFF16(benchmark::State& state) {
+    ProgramDir p;
+    const int side = static_cast<int>(state.range(0));
+    const std::string file = writeTiff(p.dir, side);
+    for (auto _ : state) {
+        const auto bytes = fileBytes(file);
+        benchmark::DoNotOptimize(bytes.get());
+        if (!bytes) state.SkipWithError("the file was not read");
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_bytesOfTIFF16)->Arg(1024)->Unit(benchmark::kMillisecond);
+
 static void BM_FVreadFIT(benchmark::State& state) {
     ProgramDir p;
     const int side = static_cast<int>(state.range(0));
@@ -91,3 +118,27 @@ static void BM_FVreadFIT(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 BENCHMARK(BM_FVreadFIT)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
+
+static void BM_FVreadFIT32(benchmark::State& state) {
+    ProgramDir p;
+    const int side = static_cast<int>(state.range(0));
+    const std::string file = writeFits(p.dir, side, true);
+    g.idsource = 6;
+    for (auto _ : state) benchmark::DoNotOptimize(FVread(file, 5));
+    if (g.nx != side) state.SkipWithError("the image was not read");
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_FVreadFIT32)->Arg(512)->Unit(benchmark::kMillisecond);
+
+static void BM_bytesOfFIT32(benchmark::State& state) {
+    ProgramDir p;
+    const int side = static_cast<int>(state.range(0));
+    const std::string file = writeFits(p.dir, side, true);
+    for (auto _ : state) {
+        const auto bytes = fileBytes(file);
+        benchmark::DoNotOptimize(bytes.get());
+        if (!bytes) state.SkipWithError("the file was not read");
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_bytesOfFIT32)->Arg(512)->Unit(benchmark::kMillisecond);

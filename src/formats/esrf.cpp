@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "app/logs.h"
 #include "app/utilities.h"
 #include "formats/single_values.h"
@@ -73,8 +77,99 @@ template <class T> void decodeAs(const unsigned char* bytes, size_t n, bool swap
 // An open file closed at the end of its scope.
 using OpenFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
+// The values of four bytes turned into floats where they lie.
+template <class T> void decodeInPlace(float* values, size_t n, bool swap) {
+    static_assert(sizeof(T) == sizeof(float));
+    size_t i = 0;
+#ifdef __SSE2__
+    if (std::is_same_v<T, float> && !swap) {
+        // The guard four values at a time: a value out of range or no number fails both tests and
+        // becomes +0, as in the plain form below.
+        const __m128 low = _mm_set1_ps(-1e9f), high = _mm_set1_ps(1e9f);
+        for (; i + 4 <= n; i += 4) {
+            const __m128 v = _mm_loadu_ps(values + i);
+            _mm_storeu_ps(values + i, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(v, low), _mm_cmple_ps(v, high)), v));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t u = std::bit_cast<uint32_t>(values[i]);
+        if (swap) u = swapped(u);
+        values[i] = guarded(std::bit_cast<T>(u));
+    }
+}
+
+void decodeInPlace(EsrfElement e, bool swap, float* values, size_t n) {
+    switch (e) {
+    case EsrfElement::UInt32:
+        return decodeInPlace<uint32_t>(values, n, swap);
+    case EsrfElement::Int32:
+        return decodeInPlace<int32_t>(values, n, swap);
+    default:
+        return decodeInPlace<float>(values, n, swap);
+    }
+}
+
+// The extremes a sweep from the first value on finds (the lowest from 1e9 and the highest from -1e9, each
+// replaced only by a value strictly beyond it), taken in eight lanes so that the sweep vectorises. The
+// lanes find the same extreme values in any order; only a zero extreme can differ, in its sign, and the
+// sweep keeps the first zero it meets then, which the end looks up.
+class Extremes {
+public:
+    Extremes() {
+        std::fill(std::begin(lo_), std::end(lo_), 1e9f);
+        std::fill(std::begin(hi_), std::end(hi_), -1e9f);
+    }
+    void take(const float* v, size_t n) {
+        // Lanes of their own, so that the compiler keeps them in registers.
+        float lo[kLanes], hi[kLanes];
+        std::copy(lo_, lo_ + kLanes, lo);
+        std::copy(hi_, hi_ + kLanes, hi);
+        size_t i = 0;
+#ifdef __SSE2__
+        // minps and maxps take the first operand only when it is strictly beyond the second.
+        __m128 lo0 = _mm_loadu_ps(lo), lo1 = _mm_loadu_ps(lo + 4), hi0 = _mm_loadu_ps(hi),
+               hi1 = _mm_loadu_ps(hi + 4);
+        for (; i + kLanes <= n; i += kLanes) {
+            const __m128 a = _mm_loadu_ps(v + i), b = _mm_loadu_ps(v + i + 4);
+            lo0 = _mm_min_ps(a, lo0), lo1 = _mm_min_ps(b, lo1);
+            hi0 = _mm_max_ps(a, hi0), hi1 = _mm_max_ps(b, hi1);
+        }
+        _mm_storeu_ps(lo, lo0), _mm_storeu_ps(lo + 4, lo1), _mm_storeu_ps(hi, hi0),
+            _mm_storeu_ps(hi + 4, hi1);
+#else
+        for (; i + kLanes <= n; i += kLanes)
+            for (size_t k = 0; k < kLanes; ++k) {
+                lo[k] = v[i + k] < lo[k] ? v[i + k] : lo[k];
+                hi[k] = v[i + k] > hi[k] ? v[i + k] : hi[k];
+            }
+#endif
+        for (; i < n; ++i) {
+            lo[0] = std::min(lo[0], v[i]);
+            hi[0] = std::max(hi[0], v[i]);
+        }
+        std::copy(lo, lo + kLanes, lo_);
+        std::copy(hi, hi + kLanes, hi_);
+    }
+    float lowest(const float* v, size_t n) const {
+        return settled(*std::min_element(lo_, lo_ + kLanes), v, n);
+    }
+    float highest(const float* v, size_t n) const {
+        return settled(*std::max_element(hi_, hi_ + kLanes), v, n);
+    }
+
+private:
+    static constexpr size_t kLanes = 8;
+    static float settled(float extreme, const float* v, size_t n) {
+        return extreme == 0 ? *std::find(v, v + n, 0.0f) : extreme;
+    }
+    float lo_[kLanes], hi_[kLanes];
+};
+
 // An EDF header is a few blocks of 512 bytes: a file without a closing brace this far has none.
 constexpr size_t kMaxHeaderBytes = 1 << 20;
+// Values decoded at a time: a piece stays in the cache between its read and its turn into floats.
+constexpr size_t kPieceValues = 8192;
 
 struct EsrfImage {
     EsrfHeader header;
@@ -139,24 +234,34 @@ EsrfImage decodeEsrf(std::FILE* f, uint64_t fileSize) {
     if (fileSize - start < needed)
         throw Refusal{"its binary block holds " + std::to_string(fileSize - start) + " bytes for " +
                       std::to_string(n) + " values of " + std::to_string(size) + " bytes"};
-    // Left uninitialised before the read: an image is megabytes that would otherwise be written twice.
-    const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(needed));
-    if (std::fseek(f, static_cast<long>(start), SEEK_SET) != 0 ||
-        std::fread(bytes.get(), 1, static_cast<size_t>(needed), f) != needed)
+    if (std::fseek(f, static_cast<long>(start), SEEK_SET) != 0)
         throw Refusal{"its binary block cannot be read"};
 
     image.nx = h.dim2;
     image.ny = h.dim1;
     image.values.redim(1, static_cast<long>(n));
-    decodeEsrfValues(bytes.get(), static_cast<size_t>(n), *element, h.byteOrder == "HighByteFirst",
-                     image.values.data());
-    float lo = 1e9f, hi = -1e9f;
-    for (float v : image.values) {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+    float* out = image.values.data();
+    const bool swap = (h.byteOrder == "HighByteFirst") != (std::endian::native == std::endian::big);
+    // A piece at a time, decoded while it is still in the cache: values of four bytes are read straight
+    // into the map and turned there, the others pass through a buffer of one piece.
+    std::unique_ptr<unsigned char[]> scratch;
+    if (size != sizeof(float)) scratch = std::make_unique_for_overwrite<unsigned char[]>(kPieceValues * size);
+    Extremes extremes;
+    for (size_t done = 0; done < static_cast<size_t>(n);) {
+        const size_t count = std::min(kPieceValues, static_cast<size_t>(n) - done);
+        float* piece = out + done;
+        unsigned char* bytes = scratch ? scratch.get() : reinterpret_cast<unsigned char*>(piece);
+        if (std::fread(bytes, 1, count * size, f) != count * size)
+            throw Refusal{"its binary block cannot be read"};
+        if (scratch)
+            decodeEsrfValues(bytes, count, *element, h.byteOrder == "HighByteFirst", piece);
+        else
+            decodeInPlace(*element, swap, piece, count);
+        extremes.take(piece, count);
+        done += count;
     }
-    image.Imin = lo;
-    image.Imax = hi;
+    image.Imin = extremes.lowest(out, static_cast<size_t>(n));
+    image.Imax = extremes.highest(out, static_cast<size_t>(n));
     return image;
 }
 

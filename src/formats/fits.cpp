@@ -46,6 +46,32 @@ template <class F> void forEachCornerCell(int32_t nx, int32_t ny, F f) {
                     if (c >= 1 && c <= nx && r >= 1 && r <= ny) f(c, r);
 }
 
+// Rows of a corner triangle at each end of column c of a map nx wide: a cell (c, r) lies in one when
+// its distances a and b (from 1) to the nearest side and end satisfy a, b <= 44 and a + b <= 45.
+int32_t cornerDepth(int32_t c, int32_t nx) {
+    const int32_t a = std::min(c, nx + 1 - c);
+    return a >= 1 && a <= kCorner ? kCorner + 1 - a : 0;
+}
+
+// Pixels (c, r) of the file's rows, c in c0..c1 and r in r0..r1, into cell (c - dc, r - dr) of the
+// column-by-column map as `value` makes them, in square tiles so that the rows read and the columns
+// written both stay in the cache.
+template <class F>
+void turnIntoColumns(std::span<const int32_t> pixels, int32_t nx, int32_t c0, int32_t c1, int32_t r0,
+                     int32_t r1, int32_t dc, int32_t dr, Map2<float>& work, F value) {
+    constexpr int32_t kTile = 32;
+    const auto ny = static_cast<size_t>(work.height());
+    for (int32_t ct = c0; ct <= c1; ct += kTile)
+        for (int32_t rt = r0; rt <= r1; rt += kTile)
+            for (int32_t c = ct; c <= std::min(ct + kTile - 1, c1); ++c) {
+                float* column =
+                    work.data() + static_cast<size_t>(c - dc - 1) * ny - static_cast<size_t>(dr + 1);
+                for (int32_t r = rt; r <= std::min(rt + kTile - 1, r1); ++r)
+                    column[r] = value(pixels[static_cast<size_t>(r - 1) * static_cast<size_t>(nx) +
+                                             static_cast<size_t>(c - 1)]);
+            }
+}
+
 // Closes the file however the reading ends.
 struct OpenFits {
     int32_t handle;
@@ -187,17 +213,13 @@ float fitsMapPosition(float position, int axis, const FitsGeometry& geometry) {
 FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo) {
     FitsMap out;
     Map2<float> work(geo.mapNx, geo.mapNy);
-    auto pixel = [&](int32_t c, int32_t r) {
-        return pixels[static_cast<size_t>(r - 1) * static_cast<size_t>(nx) + static_cast<size_t>(c - 1)];
-    };
     if (geo.cropped) {
         // The camera's useful part: columns 12 on, rows 5 to 516; negative values are 0.
-        for (int32_t c = 12; c <= nx; ++c)
-            for (int32_t r = 5; r <= 516; ++r)
-                work(c - 11, r - 4) = std::max(static_cast<float>(pixel(c, r)), 0.0f);
+        turnIntoColumns(pixels, nx, 12, nx, 5, 516, 11, 4, work,
+                        [](int32_t v) { return std::max(static_cast<float>(v), 0.0f); });
     } else {
-        for (int32_t c = 1; c <= nx; ++c)
-            for (int32_t r = 1; r <= ny; ++r) work(c, r) = static_cast<float>(pixel(c, r));
+        turnIntoColumns(pixels, nx, 1, nx, 1, ny, 0, 0, work,
+                        [](int32_t v) { return static_cast<float>(v); });
     }
 
     // Dark offset: the mean of the non-zero cells of the corners (none: no offset).
@@ -211,8 +233,14 @@ FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny
         }
     });
     out.offset = count > 0 ? static_cast<float>(sum / count) : 0.0f;
-    for (float& v : std::span<float>(work.data(), static_cast<size_t>(work.size()))) v -= out.offset;
-    forEachCornerCell(geo.mapNx, geo.mapNy, [&](int32_t c, int32_t r) { work(c, r) = 0; });
+    // Every cell less the offset, the corners 0: a column at a time, its corner rows at its two ends.
+    const float offset = out.offset;
+    for (int32_t c = 1; c <= geo.mapNx; ++c) {
+        float* column = work.data() + static_cast<size_t>(c - 1) * static_cast<size_t>(geo.mapNy);
+        const int32_t depth = cornerDepth(c, geo.mapNx);
+        for (int32_t r = 0; r < geo.mapNy; ++r)
+            column[r] = r < depth || r >= geo.mapNy - depth ? 0.0f : column[r] - offset;
+    }
 
     if (geo.bin == 1 && geo.nx == geo.mapNx && geo.ny == geo.mapNy) {
         out.map = std::move(work);
@@ -302,9 +330,14 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
 
     FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo);
     log("FVreadFIT  averaged offset=" + plainText(static_cast<long long>(std::nearbyint(prepared.offset))));
+    // The map for the shared buffer, taken in the same sweep as the sum.
+    Array1<float> buffer(1, prepared.map.size());
     double sum = 0;
-    for (float v : std::span<const float>(prepared.map.data(), static_cast<size_t>(prepared.map.size())))
+    for (long i = 0; i < prepared.map.size(); ++i) {
+        const float v = prepared.map.data()[i];
         sum += v;
+        buffer.data()[i] = v;
+    }
     const double mean = sum / prepared.map.size();
     log("Averaged Intensity of file  " + path + "  is: " + plainText(std::nearbyint(mean * 100) / 100));
 
@@ -315,8 +348,7 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     g.nx = geo.nx;
     g.ny = geo.ny;
     g.inxny = geo.nx * geo.ny;
-    g.buffer.redim(1, g.inxny);
-    std::memcpy(g.buffer.data(), prepared.map.data(), sizeof(float) * static_cast<size_t>(g.inxny));
+    g.buffer = std::move(buffer);
     g.Ecell = kCellSize;
     // Raw counts: the errors come from the counts, whatever the file read before left.
     g.calibrdat = " ";

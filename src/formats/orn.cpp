@@ -193,18 +193,23 @@ std::vector<uint32_t> decodeOrnCounts(std::string_view bytes, int nx, int ny, in
     const size_t n = static_cast<size_t>(nx) * static_cast<size_t>(ny);
     std::vector<uint32_t> out(n, 0);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (size_t i = 0; i < n && (i + 1) * static_cast<size_t>(width) <= bytes.size(); ++i) {
-        const unsigned char* p = b + i * static_cast<size_t>(width);
-        uint32_t v = 0;
-        if (width == 2)
-            v = order == ByteOrder::Big ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
-        else if (order == ByteOrder::Big)
-            v = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-        else
-            v = uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-        const size_t x = i % static_cast<size_t>(nx), y = i / static_cast<size_t>(nx);
-        out[x * static_cast<size_t>(ny) + y] = v;
-    }
+    const auto w = static_cast<size_t>(width);
+    const size_t available = std::min(n, bytes.size() / w); // counts the bytes hold whole
+    const auto count = [&](size_t i) -> uint32_t {
+        const unsigned char* p = b + i * w;
+        if (width == 2) return order == ByteOrder::Big ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+        if (order == ByteOrder::Big)
+            return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    // The file's rows into the map's columns in square tiles, so that both stay in the cache.
+    constexpr size_t kTile = 32;
+    const auto sx = static_cast<size_t>(nx), sy = static_cast<size_t>(ny);
+    for (size_t y0 = 0; y0 < sy; y0 += kTile)
+        for (size_t x0 = 0; x0 < sx; x0 += kTile)
+            for (size_t x = x0; x < std::min(x0 + kTile, sx); ++x)
+                for (size_t y = y0; y < std::min(y0 + kTile, sy) && y * sx + x < available; ++y)
+                    out[x * sy + y] = count(y * sx + x);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace {
 constexpr int32_t kImageWidth = 256, kImageLength = 257, kBitsPerSample = 258, kSamplesPerPixel = 277,
                   kRowsPerStrip = 278, kStripByteCounts = 279, kPlanarConfig = 284, kSampleFormat = 339;
 constexpr int32_t kBandRows = 32, kBlockColumns = 8, kMostSamples = 16;
+// Rows of a strip turned into the map's columns at a time: a run of a column fills whole cache lines.
+constexpr int32_t kRunRows = 32;
+// A strip this small is read whole even when the map is smaller.
+constexpr size_t kSmallStrip = size_t(1) << 16;
 
 void log(const std::string& text) {
     g.istat = writeLog(text);
@@ -92,6 +97,98 @@ void decodeTiffRow(std::span<const int32_t> words, const TiffSampleLayout& layou
     }
 }
 
+namespace {
+
+// Sample i of a row given as bytes; the same as the words of qTIFFReadScanline hold on this
+// little-endian machine (the bridge holds to that).
+template <int Bits, int Format> float sampleOfBytes(const unsigned char* row, size_t i) {
+    if constexpr (Bits == 8) {
+        return Format == 2 ? static_cast<float>(static_cast<int8_t>(row[i])) : static_cast<float>(row[i]);
+    } else if constexpr (Bits == 16) {
+        uint16_t v;
+        std::memcpy(&v, row + 2 * i, 2);
+        return Format == 2 ? static_cast<float>(static_cast<int16_t>(v)) : static_cast<float>(v);
+    } else {
+        uint32_t v;
+        std::memcpy(&v, row + 4 * i, 4);
+        if constexpr (Format == 3) return std::bit_cast<float>(v);
+        if constexpr (Format == 2) return static_cast<float>(static_cast<int32_t>(v));
+        return static_cast<float>(v);
+    }
+}
+
+// Rows r0 .. r0 + rows - 1, one after another `stride` bytes apart, into their cells of the
+// column-by-column map: for each column, a run of rows written in one piece while the rows' lines stay
+// in the cache.
+template <int Bits, int Format>
+void turnRowsAs(const unsigned char* bytes, size_t stride, int32_t rows, int32_t step, int32_t nx, int32_t ny,
+                int32_t r0, float* map) {
+    for (int32_t k0 = 0; k0 < rows; k0 += kRunRows) {
+        const int32_t k1 = std::min(rows, k0 + kRunRows);
+        for (int32_t x = 0; x < nx; ++x) {
+            float* to = map + static_cast<size_t>(x) * static_cast<size_t>(ny) + static_cast<size_t>(r0);
+            const size_t i = static_cast<size_t>(x) * static_cast<size_t>(step);
+            for (int32_t k = k0; k < k1; ++k)
+                to[k] = sampleOfBytes<Bits, Format>(bytes + static_cast<size_t>(k) * stride, i);
+        }
+    }
+}
+
+template <int Bits>
+void turnRowsOfWidth(const unsigned char* bytes, size_t stride, int32_t rows, int32_t format, int32_t step,
+                     int32_t nx, int32_t ny, int32_t r0, float* map) {
+    if (format == 2) return turnRowsAs<Bits, 2>(bytes, stride, rows, step, nx, ny, r0, map);
+    if (Bits == 32 && format == 3) return turnRowsAs<32, 3>(bytes, stride, rows, step, nx, ny, r0, map);
+    turnRowsAs<Bits, 1>(bytes, stride, rows, step, nx, ny, r0, map);
+}
+
+void turnRows(const unsigned char* bytes, int32_t stride, int32_t rows, const TiffSampleLayout& layout,
+              int32_t nx, int32_t ny, int32_t r0, float* map) {
+    const int32_t step = layout.planes ? 1 : layout.samplesPerPixel;
+    const auto s = static_cast<size_t>(stride);
+    switch (layout.bitsPerSample) {
+    case 8:
+        return turnRowsOfWidth<8>(bytes, s, rows, layout.sampleFormat, step, nx, ny, r0, map);
+    case 16:
+        return turnRowsOfWidth<16>(bytes, s, rows, layout.sampleFormat, step, nx, ny, r0, map);
+    default:
+        return turnRowsOfWidth<32>(bytes, s, rows, layout.sampleFormat, step, nx, ny, r0, map);
+    }
+}
+
+// The rows one at a time from the first: 1 when all are read, else 10 with the row named.
+int32_t readRowByRow(int32_t handle, const std::string& path, const TiffSampleLayout& layout, int32_t nx,
+                     int32_t ny, float* map) {
+    // A band of rows at a time goes into the column-by-column map, so that each column is written in one
+    // piece.
+    std::vector<int32_t> words(static_cast<size_t>(tiffRowWords(nx, layout)));
+    std::vector<float> band(static_cast<size_t>(kBandRows) * static_cast<size_t>(nx));
+    int16_t plane = 0;
+    for (int32_t r0 = 0; r0 < ny; r0 += kBandRows) {
+        const int32_t rows = std::min(kBandRows, ny - r0);
+        for (int32_t k = 0; k < rows; ++k) {
+            if (qTIFFReadScanline(handle, words, r0 + k, plane) == -1) {
+                log("In FVreadTIFF  row " + plainText(r0 + k) + " not read");
+                forms::MsgBox("La fonction readscanline ne fonctionne pas\n\r" + path + "\n\rrow " +
+                              plainText(r0 + k + 1) + " of " + plainText(ny));
+                return 10;
+            }
+            decodeTiffRow(words, layout, nx, band.data() + static_cast<size_t>(k) * nx);
+        }
+        // A few columns at a time: the band is read along its rows, the map along its columns.
+        for (int32_t x0 = 0; x0 < nx; x0 += kBlockColumns) {
+            const int32_t x1 = std::min(x0 + kBlockColumns, nx);
+            for (int32_t k = 0; k < rows; ++k) {
+                const float* from = band.data() + static_cast<size_t>(k) * nx;
+                for (int32_t x = x0; x < x1; ++x) map[static_cast<size_t>(x) * ny + r0 + k] = from[x];
+            }
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
 int32_t FVreadTIFF(const std::string& path, int16_t jfich) {
     log("In FVreadTIFF  filename=" + path);
     if (jfich < 1 || jfich > 20) {
@@ -138,31 +235,30 @@ int32_t FVreadTIFF(const std::string& path, int16_t jfich) {
 
     Array1<float> values(1, static_cast<long>(nx) * ny);
     if (rawSamples) {
-        // The raw samples of each row, the first sample of each pixel; a band of rows at a time goes
-        // into the column-by-column map, so that each column is written in one piece.
-        std::vector<int32_t> words(static_cast<size_t>(tiffRowWords(nx, layout)));
-        std::vector<float> band(static_cast<size_t>(kBandRows) * static_cast<size_t>(nx));
-        int16_t plane = 0;
-        for (int32_t r0 = 0; r0 < ny; r0 += kBandRows) {
-            const int32_t rows = std::min(kBandRows, ny - r0);
-            for (int32_t k = 0; k < rows; ++k) {
-                if (qTIFFReadScanline(handle, words, r0 + k, plane) == -1) {
-                    log("In FVreadTIFF  row " + plainText(r0 + k) + " not read");
-                    forms::MsgBox("La fonction readscanline ne fonctionne pas\n\r" + path + "\n\rrow " +
-                                  plainText(r0 + k + 1) + " of " + plainText(ny));
-                    return 10;
-                }
-                decodeTiffRow(words, layout, nx, band.data() + static_cast<size_t>(k) * nx);
+        // Strip by strip where the file hands its rows over so and a strip is no larger than the map;
+        // should a strip fail, the file is read again row by row from its start on the first handle, which
+        // names the row that cannot be read.
+        const size_t mapBytes = sizeof(float) * static_cast<size_t>(nx) * static_cast<size_t>(ny);
+        const size_t rowBytes = sizeof(int32_t) * static_cast<size_t>(tiffRowWords(nx, layout));
+        const int32_t stripRows = std::min(rowsPerStrip, ny);
+        bool whole = false;
+        if (stripRows >= 1 && static_cast<size_t>(stripRows) * rowBytes <= std::max(mapBytes, kSmallStrip)) {
+            std::vector<unsigned char> strip(static_cast<size_t>(stripRows) * rowBytes);
+            // A handle of its own that reads the strips straight into the buffer, where a mapped file
+            // would make each of its pages fault in.
+            OpenTiff direct{qTIFFOpen(path, "rm")};
+            int32_t r0 = 0;
+            for (; r0 < ny; r0 += stripRows) {
+                const int32_t rows = std::min(stripRows, ny - r0);
+                const int32_t stride = qTIFFReadStripRows(direct.handle, r0, rows, strip);
+                if (stride < 0 || static_cast<size_t>(stride) > rowBytes) break;
+                turnRows(strip.data(), stride, rows, layout, nx, ny, r0, values.data());
             }
-            // A few columns at a time: the band is read along its rows, the map along its columns.
-            for (int32_t x0 = 0; x0 < nx; x0 += kBlockColumns) {
-                const int32_t x1 = std::min(x0 + kBlockColumns, nx);
-                for (int32_t k = 0; k < rows; ++k) {
-                    const float* from = band.data() + static_cast<size_t>(k) * nx;
-                    for (int32_t x = x0; x < x1; ++x)
-                        values.data()[static_cast<size_t>(x) * ny + r0 + k] = from[x];
-                }
-            }
+            whole = r0 >= ny;
+        }
+        if (!whole) {
+            const int32_t status = readRowByRow(open.handle, path, layout, nx, ny, values.data());
+            if (status != 1) return status;
         }
     } else {
         // Other sample widths: the grey levels of the image as rendered.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -222,4 +224,71 @@ TEST_F(EsrfTest, MalformedFilesAreRefusedWithAMessage) {
     ASSERT_EQ(forms::shownMessages().size(), 1u);
     EXPECT_EQ(forms::shownMessages()[0], "the following file was not found:\n\r" + path("tmp/none.edf"));
     EXPECT_EQ(FVreadESRF(path("tmp"), 5), 11); // a folder
+}
+
+// A frame larger than any piece the reader decodes at a time, in every data type and both byte orders,
+// against a plain cast of each value and a plain sweep for the extremes.
+TEST_F(EsrfTest, LargeFramesDecodeLikeAPlainCastOfEachValue) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const char* types[] = {"FloatValue",    "DoubleValue", "UnsignedByte", "SignedByte",
+                           "UnsignedShort", "SignedShort", "UnsignedLong", "SignedInteger"};
+    const int dim1 = 517, dim2 = 263; // odd sides, so no piece ends on a row
+    for (const char* type : types)
+        for (const bool bigEndian : {false, true}) {
+            const std::string t = type;
+            const bool floating = t == "FloatValue" || t == "DoubleValue";
+            const bool isSigned = floating || t.rfind("Signed", 0) == 0;
+            const double top = t.find("Byte") != std::string::npos    ? 127
+                               : t.find("Short") != std::string::npos ? 32767
+                               : floating                             ? 3e9
+                                                                      : 2e9;
+            std::vector<double> in(static_cast<size_t>(dim1) * dim2);
+            for (size_t i = 0; i < in.size(); ++i) {
+                const double v = std::floor(static_cast<double>((i * 7919) % 1000003) / 1000003.0 * top);
+                in[i] = isSigned && i % 3 == 1 && v != 0 ? -v : v;
+                if (floating) in[i] += 0.375;
+            }
+            if (floating) in[9] = nan, in[10] = 2e9, in[11] = -0.0;
+            const EsrfLayout layout = esrfImage(dim1, dim2, in, type, bigEndian);
+            ASSERT_EQ(FVreadESRF(file("frame.edf", esrfBytes(layout)), 5), 1) << type;
+            ASSERT_EQ(g.buffer.size(), static_cast<long>(in.size())) << type;
+            float lo = 1e9f, hi = -1e9f;
+            int wrong = 0;
+            for (size_t i = 0; i < in.size(); ++i) {
+                const double v = t == "FloatValue" ? static_cast<double>(static_cast<float>(in[i])) : in[i];
+                const float want = v >= -1e9 && v <= 1e9 ? static_cast<float>(v) : 0.0f;
+                lo = std::min(lo, want);
+                hi = std::max(hi, want);
+                const float got = g.buffer(static_cast<long>(i) + 1);
+                if (std::bit_cast<uint32_t>(got) != std::bit_cast<uint32_t>(want) && wrong++ < 3)
+                    ADD_FAILURE() << type << (bigEndian ? " high" : " low") << " byte first, value " << i
+                                  << ": " << got << ", not " << want;
+            }
+            EXPECT_EQ(std::bit_cast<uint32_t>(g.Imin), std::bit_cast<uint32_t>(lo)) << type;
+            EXPECT_EQ(std::bit_cast<uint32_t>(g.Imax), std::bit_cast<uint32_t>(hi)) << type;
+        }
+}
+
+// The extremes keep the sign of the first zero met when zero is one of them.
+TEST_F(EsrfTest, ZeroExtremesKeepTheSignOfTheFirstZero) {
+    struct Case {
+        std::vector<double> in;
+        float lo, hi;
+    };
+    const Case cases[] = {
+        {{5, -0.0, 0.0, 7, 0.0, 2, 3, 4, 9, 1}, -0.0f, 9},
+        {{5, 0.0, -0.0, 7, -0.0, 2, 3, 4, 9, 1}, 0.0f, 9},
+        {{-5, -1, -2, -3, -4, -0.0, 0.0, -7, -8, -9}, -9, -0.0f},
+        {{-5, -1, -2, -3, -4, 0.0, -0.0, -7, -8, -9}, -9, 0.0f},
+        {{2e9, 3e9, -2e9, 4e9, 5e9, 6e9, 7e9, 8e9, 9e9, 1e10}, 0.0f, 0.0f}, // guarded values are +0
+        {{1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9}, 1e9f, 1e9f},
+    };
+    for (const Case& c : cases) {
+        // The zeros in the middle of a long frame, where the reader sweeps many values at once.
+        std::vector<double> in(4096, c.in[0]);
+        for (size_t i = 0; i < c.in.size(); ++i) in[2000 + i] = c.in[i];
+        ASSERT_EQ(FVreadESRF(file("zeros.edf", esrfBytes(esrfImage(64, 64, in))), 5), 1);
+        EXPECT_EQ(std::bit_cast<uint32_t>(g.Imin), std::bit_cast<uint32_t>(c.lo)) << c.in[1];
+        EXPECT_EQ(std::bit_cast<uint32_t>(g.Imax), std::bit_cast<uint32_t>(c.hi)) << c.in[1];
+    }
 }

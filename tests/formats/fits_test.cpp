@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -110,6 +112,79 @@ TEST(FitsGeometry, CutAndBinning) {
     EXPECT_EQ(fitsMapPosition(262.5f, 1, cutBin2), 126.0f);
     EXPECT_EQ(fitsMapPosition(1.5f, 1, fitsGeometry(512, 512, 2)), 1.0f); // between cells 1 and 2: cell 1
     EXPECT_EQ(fitsMapPosition(2.5f, 2, bin4), 1.0f);                      // the centre of cells 1..4
+}
+
+// The preparation written out cell by cell, in the order the program has always taken: the reference the
+// prepared map must equal bit for bit.
+FitsMap plainPreparation(const std::vector<int32_t>& pixels, int32_t nx, int32_t ny,
+                         const FitsGeometry& geo) {
+    Map2<float> work(geo.mapNx, geo.mapNy);
+    auto pixel = [&](int32_t c, int32_t r) { return pixels[static_cast<size_t>((r - 1) * nx + (c - 1))]; };
+    if (geo.cropped) {
+        for (int32_t c = 12; c <= nx; ++c)
+            for (int32_t r = 5; r <= 516; ++r)
+                work(c - 11, r - 4) = std::max(static_cast<float>(pixel(c, r)), 0.0f);
+    } else {
+        for (int32_t c = 1; c <= nx; ++c)
+            for (int32_t r = 1; r <= ny; ++r) work(c, r) = static_cast<float>(pixel(c, r));
+    }
+    auto corners = [&](auto f) {
+        for (int32_t a = 1; a <= 44; ++a)
+            for (int32_t b = 1; a + b <= 45; ++b)
+                for (const int32_t c : {a, geo.mapNx + 1 - a})
+                    for (const int32_t r : {b, geo.mapNy + 1 - b})
+                        if (c >= 1 && c <= geo.mapNx && r >= 1 && r <= geo.mapNy) f(c, r);
+    };
+    double sum = 0;
+    int32_t count = 0;
+    corners([&](int32_t c, int32_t r) {
+        if (work(c, r) != 0) sum += work(c, r), ++count;
+    });
+    FitsMap out;
+    out.offset = count > 0 ? static_cast<float>(sum / count) : 0.0f;
+    for (long i = 1; i <= work.size(); ++i) work.at(i) -= out.offset;
+    corners([&](int32_t c, int32_t r) { work(c, r) = 0; });
+    const int32_t n = geo.bin;
+    out.map.resize(geo.nx, geo.ny);
+    for (int32_t c = 1; c <= geo.nx; ++c)
+        for (int32_t r = 1; r <= geo.ny; ++r) {
+            float s = 0;
+            for (int32_t i = (c - 1) * n + 1; i <= std::min(c * n, geo.mapNx); ++i)
+                for (int32_t j = (r - 1) * n + 1; j <= std::min(r * n, geo.mapNy); ++j) s += work(i, j);
+            out.map(c, r) = s;
+        }
+    return out;
+}
+
+TEST(FitsPreparation, EqualsThePlainCellByCellPreparation) {
+    struct Case {
+        int32_t nx, ny;
+        float binning;
+    };
+    const Case cases[] = {
+        {100, 90, 1}, {30, 20, 1},   {89, 1, 1},    {1, 60, 1},    {70, 130, 1},
+        {100, 90, 3}, {521, 520, 1}, {520, 521, 2}, {512, 512, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> pixels(static_cast<size_t>(c.nx) * static_cast<size_t>(c.ny));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] =
+                static_cast<int32_t>((i * 2654435761u) % 200003) - 1000; // some below 0, none a pattern
+        const FitsGeometry geo = fitsGeometry(c.nx, c.ny, c.binning);
+        const FitsMap want = plainPreparation(pixels, c.nx, c.ny, geo);
+        const FitsMap got = prepareFitsImage(pixels, c.nx, c.ny, geo);
+        const std::string what =
+            std::to_string(c.nx) + " x " + std::to_string(c.ny) + " bin " + std::to_string(c.binning);
+        EXPECT_EQ(std::bit_cast<uint32_t>(got.offset), std::bit_cast<uint32_t>(want.offset)) << what;
+        ASSERT_EQ(got.map.width(), want.map.width()) << what;
+        ASSERT_EQ(got.map.height(), want.map.height()) << what;
+        int wrong = 0;
+        for (long i = 1; i <= want.map.size(); ++i)
+            if (std::bit_cast<uint32_t>(got.map.at(i)) != std::bit_cast<uint32_t>(want.map.at(i)) &&
+                wrong++ < 3)
+                ADD_FAILURE() << what << ": cell " << i << " is " << got.map.at(i) << ", not "
+                              << want.map.at(i);
+    }
 }
 
 TEST(FitsKeywords, ValuesEndAtTheCommentTheCardOrTheLine) {

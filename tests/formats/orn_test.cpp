@@ -286,3 +286,44 @@ TEST_F(OrnTest, ACorrectedFileReadsBackWhatWasWritten) {
     EXPECT_EQ(g.Thick(6), 0.1f); // the trailer's first line is read too
     EXPECT_EQ(g.Wav(6), 6.05f);
 }
+
+// Counts of 2 and 4 bytes in both orders, on maps that are neither square nor tile-sized, against the
+// plain sweep over the file's order; the cells past a short block stay 0.
+TEST(OrnCounts, RowsOfTheFileBecomeColumnsOfTheMap) {
+    struct Case {
+        int nx, ny, width;
+        ByteOrder order;
+        size_t missing; // bytes cut from the end of the block
+    };
+    const Case cases[] = {
+        {128, 128, 4, ByteOrder::Little, 0},
+        {37, 45, 4, ByteOrder::Big, 0},
+        {64, 33, 2, ByteOrder::Big, 0},
+        {45, 37, 2, ByteOrder::Little, 0},
+        {37, 45, 4, ByteOrder::Little, 4 * 100 + 3},
+        {40, 70, 2, ByteOrder::Big, 1},
+        {3, 1, 4, ByteOrder::Big, 12},
+    };
+    for (const Case& c : cases) {
+        const size_t n = static_cast<size_t>(c.nx) * static_cast<size_t>(c.ny);
+        std::string bytes(n * static_cast<size_t>(c.width) - c.missing, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+        const std::vector<uint32_t> got = decodeOrnCounts(bytes, c.nx, c.ny, c.width, c.order);
+        ASSERT_EQ(got.size(), n);
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+        int wrong = 0;
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t want = 0;
+            if ((i + 1) * static_cast<size_t>(c.width) <= bytes.size())
+                for (int k = 0; k < c.width; ++k) {
+                    const int at = c.order == ByteOrder::Big ? k : c.width - 1 - k;
+                    want = want << 8 | b[i * static_cast<size_t>(c.width) + static_cast<size_t>(at)];
+                }
+            const size_t cell =
+                i % static_cast<size_t>(c.nx) * static_cast<size_t>(c.ny) + i / static_cast<size_t>(c.nx);
+            if (got[cell] != want && wrong++ < 3)
+                ADD_FAILURE() << c.nx << " x " << c.ny << " width " << c.width << ": count " << i << " is "
+                              << got[cell] << ", not " << want;
+        }
+    }
+}

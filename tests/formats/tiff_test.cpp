@@ -186,6 +186,32 @@ TEST_F(TiffTest, EverySampleLandsInItsCell) {
         t.planes = true;
         cases.push_back({t, "three planes: the first"});
     }
+    {
+        TiffFixture t = fixture(70, 45, 16);
+        t.rowsPerStrip = 16;
+        cases.push_back({t, "16 bits, a short last strip"});
+    }
+    {
+        TiffFixture t = fixture(20, 19, 16);
+        t.samples = 3;
+        t.planes = true;
+        t.rowsPerStrip = 7;
+        t.bigEndian = true;
+        cases.push_back({t, "three planes of 16 bits in strips of 7 rows"});
+    }
+    {
+        TiffFixture t = fixture(37, 41, 32);
+        t.format = SAMPLEFORMAT_IEEEFP;
+        t.samples = 3;
+        t.rowsPerStrip = 41;
+        cases.push_back({t, "three floating samples a pixel, one strip"});
+    }
+    {
+        TiffFixture t = fixture(45, 70, 8);
+        t.compression = COMPRESSION_PACKBITS;
+        t.rowsPerStrip = 9;
+        cases.push_back({t, "8 bits, packed strips"});
+    }
     for (Case& c : cases) {
         g.buffer.redim(1, 1);
         ASSERT_EQ(FVreadTIFF(write(c.t), 5), 1) << c.what;
@@ -263,6 +289,39 @@ std::string stripPastTheEnd() {
     entry(273, 4, 4000), entry(277, 3, 1), entry(278, 3, 8), entry(279, 4, 64);
     u32(0);
     return b;
+}
+
+// An 8 x 8 image of 8 bits in two strips of 4 rows whose second strip is cut short by the end of the file.
+std::string secondStripCut() {
+    std::string b("II*\0\x08\0\0\0", 8);
+    auto u16 = [&](unsigned v) { b += static_cast<char>(v & 0xFF), b += static_cast<char>(v >> 8); };
+    auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
+    auto entry = [&](unsigned tag, unsigned type, unsigned count, unsigned value) {
+        u16(tag), u16(type), u32(count);
+        if (type == 3 && count == 1)
+            u16(value), u16(0);
+        else
+            u32(value);
+    };
+    const unsigned lists = 8 + 2 + 9 * 12 + 4, data = lists + 16;
+    u16(9);
+    entry(256, 3, 1, 8), entry(257, 3, 1, 8), entry(258, 3, 1, 8), entry(259, 3, 1, 1), entry(262, 3, 1, 1);
+    entry(273, 4, 2, lists), entry(277, 3, 1, 1), entry(278, 3, 1, 4), entry(279, 4, 2, lists + 8);
+    u32(0);
+    u32(data), u32(data + 32), u32(32), u32(32); // offsets and byte counts of the two strips
+    for (int i = 0; i < 32 + 10; ++i) b += static_cast<char>(i);
+    return b;
+}
+
+TEST_F(TiffTest, ARowPastTheEndOfTheFileIsNamed) {
+    setEarlierRead();
+    const std::string file = path("tmp/cut2.tif");
+    writeTextFile(file, secondStripCut());
+    EXPECT_EQ(FVreadTIFF(file, 5), 10);
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(forms::shownMessages()[0],
+              "La fonction readscanline ne fonctionne pas\n\r" + file + "\n\rrow 5 of 8");
+    expectUntouched();
 }
 
 TEST_F(TiffTest, FailuresGiveTheirStatusAndLeaveTheBufferAsItWas) {

@@ -132,8 +132,16 @@ int32_t qfits_read_subset(int32_t handle, int32_t type, std::span<const int32_t>
     if (ffgisz(f, static_cast<int>(naxis), axes.data(), &s) > 0) return status = s;
     std::vector<char> undefined(count, 0);
     int any = 0;
-    ffgsfk(f, 1, static_cast<int>(naxis), axes.data(), fpixel.data(), lpixel.data(), inc.data(),
-           values.data(), undefined.data(), &any, &s);
+    // The whole image of a plain (not tile-compressed) file in one call, where cfitsio reads it in one
+    // piece instead of row by row; the same values and flags.
+    bool whole = fits_is_compressed_image(f, &s) == 0 && s <= 0;
+    for (size_t k = 0; k < naxis && whole; ++k) whole = fpixel[k] == 1 && lpixel[k] == axes[k] && inc[k] == 1;
+    if (s > 0) return status = s;
+    if (whole)
+        ffgpfk(f, 1, 1, static_cast<LONGLONG>(count), values.data(), undefined.data(), &any, &s);
+    else
+        ffgsfk(f, 1, static_cast<int>(naxis), axes.data(), fpixel.data(), lpixel.data(), inc.data(),
+               values.data(), undefined.data(), &any, &s);
     if (s <= 0 && any != 0)
         for (size_t i = 0; i < count; ++i)
             if (undefined[i] != 0) values[i] = nullValue;

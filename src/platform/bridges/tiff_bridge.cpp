@@ -1,5 +1,6 @@
 #include "platform/bridges/tiff_bridge.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdarg>
 #include <limits>
@@ -121,6 +122,28 @@ int32_t qTIFFReadScanline(int32_t handle, std::span<int32_t> words, int32_t row,
     return TIFFReadScanline(tif, words.data(), static_cast<uint32_t>(row), static_cast<uint16_t>(sample)) == 1
                ? 1
                : -1;
+}
+
+int32_t qTIFFReadStripRows(int32_t handle, int32_t row, int32_t rows, std::span<unsigned char> bytes) {
+    TIFF* tif = fileOf(handle);
+    if (tif == nullptr || TIFFIsTiled(tif) || row < 0 || rows < 1) return -1;
+    const tmsize_t rowBytes = TIFFScanlineSize(tif);
+    uint32_t perStrip = 0, length = 0;
+    if (rowBytes <= 0 || rowBytes > std::numeric_limits<int32_t>::max() ||
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &perStrip) != 1 || perStrip == 0 ||
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length) != 1)
+        return -1;
+    const auto first = static_cast<uint32_t>(row);
+    if (first % perStrip != 0 || first >= length ||
+        static_cast<uint32_t>(rows) != std::min(perStrip, length - first))
+        return -1;
+    // The strip's rows must lie one after another at the length of a row (not so with subsampled colours).
+    const tmsize_t size = rowBytes * rows;
+    if (TIFFVStripSize(tif, static_cast<uint32_t>(rows)) != size || static_cast<size_t>(size) > bytes.size())
+        return -1;
+    const uint32_t strip = TIFFComputeStrip(tif, first, 0);
+    if (TIFFReadEncodedStrip(tif, strip, bytes.data(), size) != size) return -1;
+    return static_cast<int32_t>(rowBytes);
 }
 
 void qTIFFClose(int32_t handle) {
