@@ -13,6 +13,57 @@ namespace model2d {
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180;
+// Column rays kept at most (32 bytes each).
+constexpr size_t kMaxCellRays = size_t{1} << 23;
+
+// The working point of cell (A1, A2) and where the centred functions sit.
+struct WorkingPoint {
+    double Xw, Yw, Xcf, Ycf;
+};
+
+WorkingPoint workingPoint(const Setup& su, double A1, double A2) {
+    const double dx = A1 - su.Xc, dy = A2 - su.Yc;
+    if (su.polar) {
+        const double r = std::sqrt(dx * dx + dy * dy);
+        double angle = 0; // the centre itself has no angle: 0
+        if (r > 0) {
+            angle = safeAcos(static_cast<float>(dx / r)) * (180 / std::numbers::pi);
+            if (dy < 0) angle = 360 - angle;
+        }
+        return {r, angle, 0, 0};
+    }
+    return {su.Xc + dx * su.cosT + dy * su.sinT, su.Yc - dx * su.sinT + dy * su.cosT, su.Xc, su.Yc};
+}
+
+CellRays::Key cellKey(const Setup& su, int nx, int ny) {
+    CellRays::Key k;
+    k.nx = nx;
+    k.ny = ny;
+    k.polar = su.polar;
+    k.Xc = su.Xc;
+    k.Yc = su.Yc;
+    k.sinT = su.sinT;
+    k.cosT = su.cosT;
+    k.cell = su.geometry.cell;
+    k.D = su.geometry.D;
+    k.distRef = su.geometry.distRef;
+    k.ratioDist = su.ratioDist;
+    const oriented::Kernel& ker = su.geometry.kernel;
+    k.nColumns = ker.nColumns;
+    for (int c = 0; c < ker.nColumns; ++c) k.dx[c] = ker.columns[c].dx;
+    return k;
+}
+
+// The kept rays of cell (A1, A2) for the wavelength factor resfac; null when they are not kept.
+const oriented::ColumnRay* keptRays(const Setup& su, double A1, double A2, double resfac) {
+    const CellRays* t = su.cells.get();
+    if (t == nullptr || resfac != 1.0) return nullptr;
+    if (!(A1 >= 1 && A1 <= t->key.nx && A2 >= 1 && A2 <= t->key.ny)) return nullptr;
+    const int x = static_cast<int>(A1), y = static_cast<int>(A2);
+    if (x != A1 || y != A2) return nullptr;
+    const size_t cell = static_cast<size_t>(x - 1) * static_cast<size_t>(t->key.ny) + static_cast<size_t>(y - 1);
+    return t->rays.data() + cell * static_cast<size_t>(t->key.nColumns);
+}
 
 // Parameter i, 0 past the table: a function near its end reads its own parameters only.
 double par(const ProgramState& s, long i) {
@@ -105,13 +156,16 @@ void readFunction(Setup& out, const ProgramState& s, long k, int16_t mpic) {
 }
 
 // One pass of function f at the working point (Xw, Yw): the sum of b x pfe x intensity over its points.
+// `rays`, when given, are the kept rays of the point for the centred functions.
 double addPass(double sum, const Setup& su, const Function& f, double Xw, double Yw, double Xcf, double Ycf,
-               double resfac, double* lastPfe) {
+               double resfac, double* lastPfe, const oriented::ColumnRay* rays = nullptr) {
     const double X0 = f.centred ? Xcf : f.X0, Y0 = f.centred ? Ycf : f.Y0;
     for (int32_t n = f.firstPoint; n < f.firstPoint + f.nPoints; ++n) {
         const DistPoint& pt = su.points[n];
         double pfe;
-        if (f.oriented) {
+        if (f.oriented && rays != nullptr && f.centred) {
+            pfe = oriented::orientedValue(f.particle, su.geometry, rays, pt.c);
+        } else if (f.oriented) {
             pfe = oriented::orientedValue(f.particle, su.geometry, Xw, Yw, X0, Y0, pt.c, resfac);
         } else {
             double x = (Xw - X0) * resfac * su.ratioWD, y = (Yw - Y0) * resfac * su.ratioWD;
@@ -203,33 +257,42 @@ void buildSetup(Setup& out, const ProgramState& s, int16_t jfich) {
         mpic = static_cast<int16_t>(mpic + s.nptyp(k));
     }
     out.mpic = mpic;
+    // The kept rays go as soon as anything they were worked out from has changed.
+    if (out.cells && !(out.cells->key == cellKey(out, out.cells->key.nx, out.cells->key.ny))) out.cells.reset();
+}
+
+void prepareCells(Setup& su, int nx, int ny) {
+    bool wanted = false;
+    for (const Function& f : su.functions) wanted = wanted || (f.oriented && f.centred);
+    const CellRays::Key key = cellKey(su, std::max(nx, 0), std::max(ny, 0));
+    const size_t count = static_cast<size_t>(key.nx) * static_cast<size_t>(key.ny) * key.nColumns;
+    if (!wanted || count == 0 || count > kMaxCellRays) {
+        su.cells.reset();
+        return;
+    }
+    if (su.cells && su.cells->key == key) return;
+    auto t = std::make_shared<CellRays>();
+    t->key = key;
+    t->rays.resize(count);
+    oriented::ColumnRay* out = t->rays.data();
+    for (int x = 1; x <= key.nx; ++x)
+        for (int y = 1; y <= key.ny; ++y, out += key.nColumns) {
+            const WorkingPoint w = workingPoint(su, x, y);
+            oriented::columnRays(su.geometry, w.Xw, w.Yw, w.Xcf, w.Ycf, 1.0, out);
+        }
+    su.cells = std::move(t);
 }
 
 double evaluate(const Setup& su, double A1, double A2, double resfac, double* lastPfe) {
-    const double dx = A1 - su.Xc, dy = A2 - su.Yc;
-    double Xw, Yw, Xcf, Ycf; // working point; where the centred functions sit
-    if (su.polar) {
-        const double r = std::sqrt(dx * dx + dy * dy);
-        double angle = 0; // the centre itself has no angle: 0
-        if (r > 0) {
-            angle = safeAcos(static_cast<float>(dx / r)) * (180 / std::numbers::pi);
-            if (dy < 0) angle = 360 - angle;
-        }
-        Xw = r;
-        Yw = angle;
-        Xcf = Ycf = 0;
-    } else {
-        Xw = su.Xc + dx * su.cosT + dy * su.sinT;
-        Yw = su.Yc - dx * su.sinT + dy * su.cosT;
-        Xcf = su.Xc;
-        Ycf = su.Yc;
-    }
+    const WorkingPoint w = workingPoint(su, A1, A2);
+    const double Xw = w.Xw, Yw = w.Yw, Xcf = w.Xcf, Ycf = w.Ycf;
+    const oriented::ColumnRay* rays = keptRays(su, A1, A2, resfac);
 
     double sum = su.bck1;
     if (su.npbck > 1) sum = su.bck1 + su.bck2 * Xw + su.bck3 * Yw;
 
     for (const Function& f : su.functions) {
-        sum = addPass(sum, su, f, Xw, Yw, Xcf, Ycf, resfac, lastPfe);
+        sum = addPass(sum, su, f, Xw, Yw, Xcf, Ycf, resfac, lastPfe, rays);
         if (su.isym == 3 && su.polar) {
             // Centro-symmetric and periodic over the angle.
             for (const double shift : {-180.0, 180.0, -360.0})

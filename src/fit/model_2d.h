@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fit/oriented_models.h"
@@ -36,6 +37,24 @@ struct Function {
 struct DistPoint {
     double c = 1;
     float b = 1;
+};
+
+// The rays of the oriented functions' kernel columns at every cell 1..nx x 1..ny of a file, for the
+// functions centred on the beam and the wavelength factor 1: they depend on the geometry alone. Built
+// once, then only read, so that one table serves every thread.
+struct CellRays {
+    // Everything the rays are worked out from.
+    struct Key {
+        int nx = 0, ny = 0;
+        bool polar = false;
+        double Xc = 0, Yc = 0, sinT = 0, cosT = 1;
+        double cell = 0, D = 0, distRef = 0, ratioDist = 0;
+        int16_t nColumns = 0;
+        std::array<double, 7> dx{};
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
+    std::vector<oriented::ColumnRay> rays; // nColumns per cell, the cells column by column
 };
 
 struct Setup {
@@ -65,10 +84,17 @@ struct Setup {
     // parameters; spheres of the last spheres_string.
     int16_t nupic = 0, IFF3 = 0, mpic = 0, nspheres = 0;
     bool walked = false, modelSeen = false, hasSpheres = false;
+    // Kept by buildSetup while the geometry it was worked out from holds.
+    std::shared_ptr<const CellRays> cells;
 };
 
 // Fills `out` (its storage is reused) for data file jfich (1 = first) from the program state.
 void buildSetup(Setup& out, const ProgramState& s, int16_t jfich);
+
+// Works out the rays of every cell 1..nx x 1..ny for the file of `setup`, unless they are kept from the
+// same geometry already; nothing when no centred oriented function is in the model or when the table would
+// be too large. The values stay exactly those worked out without it.
+void prepareCells(Setup& setup, int nx, int ny);
 
 // Model value at cell (A1, A2) for the wavelength factor resfac. lastPfe, when given, receives the value of
 // the last function point computed (left as it is when none was).

@@ -238,32 +238,49 @@ Particle makeParticle(int16_t model, const std::array<double, 11>& p,
     return part;
 }
 
-double orientedValue(const Particle& part, const Geometry& geo, double Xw, double Yw, double X0, double Y0,
-                     double c, double resfac) {
+void columnRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0, double resfac,
+                ColumnRay* out) {
     const double xl = (Xw - X0) * geo.cell * resfac;
     const double yl = (Yw - Y0) * geo.cell * resfac;
     const double D = geo.D;
+    const Kernel& ker = geo.kernel;
+    const double ax0 = rayAngle(xl, D);
+    for (int col = 0; col < ker.nColumns; ++col) {
+        const double ax = ker.columns[col].dx + ax0;
+        ColumnRay& r = out[col];
+        r.sx = std::sin(ax);
+        r.cx = std::cos(ax);
+        const double ay0 = rayAngle(yl * r.cx, D);
+        r.s0 = std::sin(ay0);
+        r.c0 = std::cos(ay0);
+    }
+}
+
+double orientedValue(const Particle& part, const Geometry& geo, const ColumnRay* rays, double c) {
     Scales k;
     k.kV = geo.distRef / (c * part.V);
     k.kU = geo.distRef / (c * part.U);
     k.kV2 = geo.distRef / (c * part.V2);
     const Kernel& ker = geo.kernel;
-    const double ax0 = rayAngle(xl, D);
     double sum = 0;
     for (int col = 0; col < ker.nColumns; ++col) {
         const Kernel::Column& column = ker.columns[col];
-        const double ax = column.dx + ax0;
-        const double sx = std::sin(ax), cx = std::cos(ax);
-        const double ay0 = rayAngle(yl * cx, D);
-        const double s0 = std::sin(ay0), c0 = std::cos(ay0);
+        const ColumnRay& r = rays[col];
         for (int n = column.first; n < column.first + column.count; ++n) {
             // sin and cos of ay = dy + ay0 by the sum formulas: exact where dy = 0, as without resolution.
             const Kernel::Point& pt = ker.points[n];
-            const double sy = pt.sinDy * c0 + pt.cosDy * s0, cy = pt.cosDy * c0 - pt.sinDy * s0;
-            sum += pt.w * contribution(part, k, sx * cy, sy, 1 - cx * cy);
+            const double sy = pt.sinDy * r.c0 + pt.cosDy * r.s0, cy = pt.cosDy * r.c0 - pt.sinDy * r.s0;
+            sum += pt.w * contribution(part, k, r.sx * cy, sy, 1 - r.cx * cy);
         }
     }
     return sum;
+}
+
+double orientedValue(const Particle& part, const Geometry& geo, double Xw, double Yw, double X0, double Y0,
+                     double c, double resfac) {
+    std::array<ColumnRay, 7> rays;
+    columnRays(geo, Xw, Yw, X0, Y0, resfac, rays.data());
+    return orientedValue(part, geo, rays.data(), c);
 }
 
 } // namespace oriented

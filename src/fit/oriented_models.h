@@ -69,9 +69,24 @@ struct Particle {
 Particle makeParticle(int16_t model, const std::array<double, 11>& p,
                       const std::array<double, 6>& multWeight);
 
+// The ray through one column of the kernel at a cell: sine and cosine of its horizontal angle, and of its
+// vertical angle before the column's points are turned by their own offsets. It depends on the geometry
+// alone, so that the rays of every cell can be worked out once and kept.
+struct ColumnRay {
+    double sx = 0, cx = 1, s0 = 0, c0 = 1;
+};
+
+// The rays of the kernel's columns (geo.kernel.nColumns of them, into `out`) for the point at (Xw, Yw)
+// seen from the function's centre (X0, Y0), with the wavelength factor resfac.
+void columnRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0, double resfac,
+                ColumnRay* out);
+
 // pfe of the particle at the working point (Xw, Yw), for the function centred at (X0, Y0), with the
 // distribution factor c and the wavelength factor resfac.
 double orientedValue(const Particle& part, const Geometry& geo, double Xw, double Yw, double X0, double Y0,
                      double c, double resfac);
+
+// The same from the point's column rays as columnRays gives them.
+double orientedValue(const Particle& part, const Geometry& geo, const ColumnRay* rays, double c);
 
 } // namespace oriented
