@@ -61,7 +61,8 @@ const oriented::ColumnRay* keptRays(const Setup& su, double A1, double A2, doubl
     if (!(A1 >= 1 && A1 <= t->key.nx && A2 >= 1 && A2 <= t->key.ny)) return nullptr;
     const int x = static_cast<int>(A1), y = static_cast<int>(A2);
     if (x != A1 || y != A2) return nullptr;
-    const size_t cell = static_cast<size_t>(x - 1) * static_cast<size_t>(t->key.ny) + static_cast<size_t>(y - 1);
+    const size_t cell =
+        static_cast<size_t>(x - 1) * static_cast<size_t>(t->key.ny) + static_cast<size_t>(y - 1);
     return t->rays.data() + cell * static_cast<size_t>(t->key.nColumns);
 }
 
@@ -146,12 +147,15 @@ void readFunction(Setup& out, const ProgramState& s, long k, int16_t mpic) {
         for (long i = 1; i <= n; ++i) {
             const float b = s.bdist(i, k);
             if (b < 0.001f) continue;
-            out.points.push_back({s.cdist(i, k), b});
+            out.points.push_back({s.cdist(i, k), b, {}});
         }
     } else {
-        out.points.push_back({1.0, 1.0f});
+        out.points.push_back({1.0, 1.0f, {}});
     }
     f.nPoints = static_cast<int32_t>(out.points.size()) - f.firstPoint;
+    if (f.oriented)
+        for (size_t n = static_cast<size_t>(f.firstPoint); n < out.points.size(); ++n)
+            out.points[n].scales = oriented::scales(f.particle, out.geometry, out.points[n].c);
     out.functions.push_back(f);
 }
 
@@ -164,7 +168,7 @@ double addPass(double sum, const Setup& su, const Function& f, double Xw, double
         const DistPoint& pt = su.points[n];
         double pfe;
         if (f.oriented && rays != nullptr && f.centred) {
-            pfe = oriented::orientedValue(f.particle, su.geometry, rays, pt.c);
+            pfe = oriented::orientedValue(f.particle, su.geometry.kernel, rays, pt.scales);
         } else if (f.oriented) {
             pfe = oriented::orientedValue(f.particle, su.geometry, Xw, Yw, X0, Y0, pt.c, resfac);
         } else {
@@ -258,7 +262,8 @@ void buildSetup(Setup& out, const ProgramState& s, int16_t jfich) {
     }
     out.mpic = mpic;
     // The kept rays go as soon as anything they were worked out from has changed.
-    if (out.cells && !(out.cells->key == cellKey(out, out.cells->key.nx, out.cells->key.ny))) out.cells.reset();
+    if (out.cells && !(out.cells->key == cellKey(out, out.cells->key.nx, out.cells->key.ny)))
+        out.cells.reset();
 }
 
 void prepareCells(Setup& su, int nx, int ny) {

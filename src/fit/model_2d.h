@@ -37,6 +37,7 @@ struct Function {
 struct DistPoint {
     double c = 1;
     float b = 1;
+    oriented::Scales scales; // of an oriented function at this point
 };
 
 // The rays of the oriented functions' kernel columns at every cell 1..nx x 1..ny of a file, for the

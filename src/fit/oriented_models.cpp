@@ -17,12 +17,6 @@ double rayAngle(double n, double D) {
     return D != 0 ? std::atan(n / D) : std::atan2(n, D);
 }
 
-// Reciprocal sizes of one function at one distribution point: arguments per unit of the scattering
-// vector divided by the wave number.
-struct Scales {
-    double kV = 0, kU = 0, kV2 = 0;
-};
-
 struct Split {
     double par = 0, perp = 0; // components along and across the axis
 };
@@ -256,12 +250,15 @@ void columnRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0,
     }
 }
 
-double orientedValue(const Particle& part, const Geometry& geo, const ColumnRay* rays, double c) {
+Scales scales(const Particle& part, const Geometry& geo, double c) {
     Scales k;
     k.kV = geo.distRef / (c * part.V);
     k.kU = geo.distRef / (c * part.U);
     k.kV2 = geo.distRef / (c * part.V2);
-    const Kernel& ker = geo.kernel;
+    return k;
+}
+
+double orientedValue(const Particle& part, const Kernel& ker, const ColumnRay* rays, const Scales& k) {
     double sum = 0;
     for (int col = 0; col < ker.nColumns; ++col) {
         const Kernel::Column& column = ker.columns[col];
@@ -280,7 +277,7 @@ double orientedValue(const Particle& part, const Geometry& geo, double Xw, doubl
                      double c, double resfac) {
     std::array<ColumnRay, 7> rays;
     columnRays(geo, Xw, Yw, X0, Y0, resfac, rays.data());
-    return orientedValue(part, geo, rays.data(), c);
+    return orientedValue(part, geo.kernel, rays.data(), scales(part, geo, c));
 }
 
 } // namespace oriented

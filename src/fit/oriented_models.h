@@ -81,12 +81,19 @@ struct ColumnRay {
 void columnRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0, double resfac,
                 ColumnRay* out);
 
+// Reciprocal sizes of one function at one distribution point: arguments per unit of the scattering
+// vector divided by the wave number. They do not depend on the point, so that they are worked out once.
+struct Scales {
+    double kV = 0, kU = 0, kV2 = 0;
+};
+Scales scales(const Particle& part, const Geometry& geo, double c);
+
 // pfe of the particle at the working point (Xw, Yw), for the function centred at (X0, Y0), with the
 // distribution factor c and the wavelength factor resfac.
 double orientedValue(const Particle& part, const Geometry& geo, double Xw, double Yw, double X0, double Y0,
                      double c, double resfac);
 
-// The same from the point's column rays as columnRays gives them.
-double orientedValue(const Particle& part, const Geometry& geo, const ColumnRay* rays, double c);
+// The same from the point's column rays as columnRays gives them and the scales of the distribution point.
+double orientedValue(const Particle& part, const Kernel& kernel, const ColumnRay* rays, const Scales& k);
 
 } // namespace oriented
