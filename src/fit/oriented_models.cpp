@@ -125,12 +125,6 @@ bool isOrientedModel(int16_t model) {
     return (model >= 12 && model <= 15) || (model >= 20 && model <= 27);
 }
 
-double sinc2(double t) {
-    if (t == 0) return 1;
-    const double h = t / 2;
-    return std::sin(h) / h;
-}
-
 Kernel makeKernel(int n1, int n2, const std::array<double, 49>& w, double mean1, double mean2, double aresol,
                   double ratioDist) {
     Kernel k;

@@ -7,6 +7,7 @@
 // pure function of it, safe to call from several threads.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace oriented {
@@ -14,8 +15,12 @@ namespace oriented {
 // Models 12 to 15 and 20 to 27.
 bool isOrientedModel(int16_t model);
 
-// sin(t/2) / (t/2), 1 at t = 0.
-double sinc2(double t);
+// sin(t/2) / (t/2), 1 at t = 0. Inline: the oriented models call it at every point.
+inline double sinc2(double t) {
+    if (t == 0) return 1;
+    const double h = t / 2;
+    return std::sin(h) / h;
+}
 
 // The angular-resolution kernel as its points are placed about a ray: the kept points (weight 0.01 or
 // more) in summing order, the horizontal index j outer, the vertical index i inner.
