@@ -13,7 +13,7 @@ namespace model2d {
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180;
-// Column rays kept at most (32 bytes each).
+// Rays kept at most (24 bytes each).
 constexpr size_t kMaxCellRays = size_t{1} << 23;
 
 // The working point of cell (A1, A2) and where the centred functions sit.
@@ -46,16 +46,13 @@ CellRays::Key cellKey(const Setup& su, int nx, int ny) {
     k.cosT = su.cosT;
     k.cell = su.geometry.cell;
     k.D = su.geometry.D;
-    k.distRef = su.geometry.distRef;
-    k.ratioDist = su.ratioDist;
-    const oriented::Kernel& ker = su.geometry.kernel;
-    k.nColumns = ker.nColumns;
-    for (int c = 0; c < ker.nColumns; ++c) k.dx[c] = ker.columns[c].dx;
+    k.kernel = su.kernelSource;
+    k.nPoints = su.geometry.kernel.nPoints;
     return k;
 }
 
 // The kept rays of cell (A1, A2) for the wavelength factor resfac; null when they are not kept.
-const oriented::ColumnRay* keptRays(const Setup& su, double A1, double A2, double resfac) {
+const oriented::Ray* keptRays(const Setup& su, double A1, double A2, double resfac) {
     const CellRays* t = su.cells.get();
     if (t == nullptr || resfac != 1.0) return nullptr;
     if (!(A1 >= 1 && A1 <= t->key.nx && A2 >= 1 && A2 <= t->key.ny)) return nullptr;
@@ -63,7 +60,7 @@ const oriented::ColumnRay* keptRays(const Setup& su, double A1, double A2, doubl
     if (x != A1 || y != A2) return nullptr;
     const size_t cell =
         static_cast<size_t>(x - 1) * static_cast<size_t>(t->key.ny) + static_cast<size_t>(y - 1);
-    return t->rays.data() + cell * static_cast<size_t>(t->key.nColumns);
+    return t->rays.data() + cell * static_cast<size_t>(t->key.nPoints);
 }
 
 // Parameter i, 0 past the table: a function near its end reads its own parameters only.
@@ -94,7 +91,7 @@ bool hasDistributionRow(const ProgramState& s, long k) {
 
 // Places the angular-resolution kernel for this file, unless it is placed already from the same values.
 void placeKernel(Setup& out, const ProgramState& s) {
-    Setup::KernelSource src;
+    KernelSource src;
     src.n1 = std::clamp<int>(s.nwidc(1), 1, 7);
     src.n2 = std::clamp<int>(s.nwidc(2), 1, 7);
     for (int j = 1; j <= src.n2; ++j)
@@ -162,7 +159,7 @@ void readFunction(Setup& out, const ProgramState& s, long k, int16_t mpic) {
 // One pass of function f at the working point (Xw, Yw): the sum of b x pfe x intensity over its points.
 // `rays`, when given, are the kept rays of the point for the centred functions.
 double addPass(double sum, const Setup& su, const Function& f, double Xw, double Yw, double Xcf, double Ycf,
-               double resfac, double* lastPfe, const oriented::ColumnRay* rays = nullptr) {
+               double resfac, double* lastPfe, const oriented::Ray* rays = nullptr) {
     const double X0 = f.centred ? Xcf : f.X0, Y0 = f.centred ? Ycf : f.Y0;
     for (int32_t n = f.firstPoint; n < f.firstPoint + f.nPoints; ++n) {
         const DistPoint& pt = su.points[n];
@@ -270,7 +267,7 @@ void prepareCells(Setup& su, int nx, int ny) {
     bool wanted = false;
     for (const Function& f : su.functions) wanted = wanted || (f.oriented && f.centred);
     const CellRays::Key key = cellKey(su, std::max(nx, 0), std::max(ny, 0));
-    const size_t count = static_cast<size_t>(key.nx) * static_cast<size_t>(key.ny) * key.nColumns;
+    const size_t count = static_cast<size_t>(key.nx) * static_cast<size_t>(key.ny) * key.nPoints;
     if (!wanted || count == 0 || count > kMaxCellRays) {
         su.cells.reset();
         return;
@@ -279,11 +276,11 @@ void prepareCells(Setup& su, int nx, int ny) {
     auto t = std::make_shared<CellRays>();
     t->key = key;
     t->rays.resize(count);
-    oriented::ColumnRay* out = t->rays.data();
+    oriented::Ray* out = t->rays.data();
     for (int x = 1; x <= key.nx; ++x)
-        for (int y = 1; y <= key.ny; ++y, out += key.nColumns) {
+        for (int y = 1; y <= key.ny; ++y, out += key.nPoints) {
             const WorkingPoint w = workingPoint(su, x, y);
-            oriented::columnRays(su.geometry, w.Xw, w.Yw, w.Xcf, w.Ycf, 1.0, out);
+            oriented::pointRays(su.geometry, w.Xw, w.Yw, w.Xcf, w.Ycf, 1.0, out);
         }
     su.cells = std::move(t);
 }
@@ -291,7 +288,7 @@ void prepareCells(Setup& su, int nx, int ny) {
 double evaluate(const Setup& su, double A1, double A2, double resfac, double* lastPfe) {
     const WorkingPoint w = workingPoint(su, A1, A2);
     const double Xw = w.Xw, Yw = w.Yw, Xcf = w.Xcf, Ycf = w.Ycf;
-    const oriented::ColumnRay* rays = keptRays(su, A1, A2, resfac);
+    const oriented::Ray* rays = keptRays(su, A1, A2, resfac);
 
     double sum = su.bck1;
     if (su.npbck > 1) sum = su.bck1 + su.bck2 * Xw + su.bck3 * Yw;

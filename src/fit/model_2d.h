@@ -40,7 +40,15 @@ struct DistPoint {
     oriented::Scales scales; // of an oriented function at this point
 };
 
-// The rays of the oriented functions' kernel columns at every cell 1..nx x 1..ny of a file, for the
+// What the angular-resolution kernel is placed from.
+struct KernelSource {
+    int n1 = 0, n2 = 0;
+    std::array<double, 49> w{};
+    double mean1 = 0, mean2 = 0, aresol = 0, ratioDist = 0;
+    bool operator==(const KernelSource&) const = default;
+};
+
+// The rays of the oriented functions' kernel points at every cell 1..nx x 1..ny of a file, for the
 // functions centred on the beam and the wavelength factor 1: they depend on the geometry alone. Built
 // once, then only read, so that one table serves every thread.
 struct CellRays {
@@ -49,13 +57,13 @@ struct CellRays {
         int nx = 0, ny = 0;
         bool polar = false;
         double Xc = 0, Yc = 0, sinT = 0, cosT = 1;
-        double cell = 0, D = 0, distRef = 0, ratioDist = 0;
-        int16_t nColumns = 0;
-        std::array<double, 7> dx{};
+        double cell = 0, D = 0;
+        KernelSource kernel;
+        int16_t nPoints = 0; // kernel points
         bool operator==(const Key&) const = default;
     };
     Key key;
-    std::vector<oriented::ColumnRay> rays; // nColumns per cell, the cells column by column
+    std::vector<oriented::Ray> rays; // nPoints per cell, the cells column by column
 };
 
 struct Setup {
@@ -71,12 +79,6 @@ struct Setup {
     oriented::Geometry geometry;
     bool usesKernel = false; // an oriented function is in the model
     // What the kernel was placed from: an unchanged kernel is not placed again.
-    struct KernelSource {
-        int n1 = 0, n2 = 0;
-        std::array<double, 49> w{};
-        double mean1 = 0, mean2 = 0, aresol = 0, ratioDist = 0;
-        bool operator==(const KernelSource&) const = default;
-    };
     KernelSource kernelSource;
     bool kernelPlaced = false;
     std::vector<Function> functions;

@@ -161,6 +161,7 @@ Kernel makeKernel(int n1, int n2, const std::array<double, 49>& w, double mean1,
         }
         if (col.count > 0) ++k.nColumns;
     }
+    k.nPoints = n;
     return k;
 }
 
@@ -226,21 +227,24 @@ Particle makeParticle(int16_t model, const std::array<double, 11>& p,
     return part;
 }
 
-void columnRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0, double resfac,
-                ColumnRay* out) {
+void pointRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0, double resfac, Ray* out) {
     const double xl = (Xw - X0) * geo.cell * resfac;
     const double yl = (Yw - Y0) * geo.cell * resfac;
     const double D = geo.D;
     const Kernel& ker = geo.kernel;
     const double ax0 = rayAngle(xl, D);
     for (int col = 0; col < ker.nColumns; ++col) {
-        const double ax = ker.columns[col].dx + ax0;
-        ColumnRay& r = out[col];
-        r.sx = std::sin(ax);
-        r.cx = std::cos(ax);
-        const double ay0 = rayAngle(yl * r.cx, D);
-        r.s0 = std::sin(ay0);
-        r.c0 = std::cos(ay0);
+        const Kernel::Column& column = ker.columns[col];
+        const double ax = column.dx + ax0;
+        const double sx = std::sin(ax), cx = std::cos(ax);
+        const double ay0 = rayAngle(yl * cx, D);
+        const double s0 = std::sin(ay0), c0 = std::cos(ay0);
+        for (int n = column.first; n < column.first + column.count; ++n) {
+            // sin and cos of ay = dy + ay0 by the sum formulas: exact where dy = 0, as without resolution.
+            const Kernel::Point& pt = ker.points[n];
+            const double sy = pt.sinDy * c0 + pt.cosDy * s0, cy = pt.cosDy * c0 - pt.sinDy * s0;
+            out[n] = {sx * cy, sy, 1 - cx * cy};
+        }
     }
 }
 
@@ -252,25 +256,19 @@ Scales scales(const Particle& part, const Geometry& geo, double c) {
     return k;
 }
 
-double orientedValue(const Particle& part, const Kernel& ker, const ColumnRay* rays, const Scales& k) {
+double orientedValue(const Particle& part, const Kernel& ker, const Ray* rays, const Scales& k) {
     double sum = 0;
-    for (int col = 0; col < ker.nColumns; ++col) {
-        const Kernel::Column& column = ker.columns[col];
-        const ColumnRay& r = rays[col];
-        for (int n = column.first; n < column.first + column.count; ++n) {
-            // sin and cos of ay = dy + ay0 by the sum formulas: exact where dy = 0, as without resolution.
-            const Kernel::Point& pt = ker.points[n];
-            const double sy = pt.sinDy * r.c0 + pt.cosDy * r.s0, cy = pt.cosDy * r.c0 - pt.sinDy * r.s0;
-            sum += pt.w * contribution(part, k, r.sx * cy, sy, 1 - r.cx * cy);
-        }
+    for (int n = 0; n < ker.nPoints; ++n) {
+        const Ray& r = rays[n];
+        sum += ker.points[n].w * contribution(part, k, r.a, r.b, r.d);
     }
     return sum;
 }
 
 double orientedValue(const Particle& part, const Geometry& geo, double Xw, double Yw, double X0, double Y0,
                      double c, double resfac) {
-    std::array<ColumnRay, 7> rays;
-    columnRays(geo, Xw, Yw, X0, Y0, resfac, rays.data());
+    std::array<Ray, 49> rays;
+    pointRays(geo, Xw, Yw, X0, Y0, resfac, rays.data());
     return orientedValue(part, geo.kernel, rays.data(), scales(part, geo, c));
 }
 

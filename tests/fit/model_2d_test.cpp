@@ -535,7 +535,7 @@ TEST_F(KeptRays, KeptWhileTheGeometryHolds) {
          false, false},
         {"cell size", [] { g.geomPar(1) = 0.6f; }, false, false},
         {"first file's distance", [] { g.Dist(5) = 2500; }, false, false}, // file 2: its kernel's steps
-        {"reference distance", [] { g.distRef = 4500; }, false, false},
+        {"reference distance", [] { g.distRef = 4500; }, true, true}, // scales the sizes, not the rays
         {"resolution", [] { kernel(0.7f); }, false, false},
         {"polar", [] { g.ifonc = 330; }, false, false},
     };
