@@ -13,8 +13,8 @@ namespace model2d {
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180;
-// Rays kept at most (24 bytes each).
-constexpr size_t kMaxCellRays = size_t{1} << 23;
+// Point rays (24 bytes each) and column rays (32 bytes each) kept at most.
+constexpr size_t kMaxPointRays = size_t{1} << 22, kMaxColumnRays = size_t{1} << 23;
 
 // The working point of cell (A1, A2) and where the centred functions sit.
 struct WorkingPoint {
@@ -48,19 +48,27 @@ CellRays::Key cellKey(const Setup& su, int nx, int ny) {
     k.D = su.geometry.D;
     k.kernel = su.kernelSource;
     k.nPoints = su.geometry.kernel.nPoints;
+    k.nColumns = su.geometry.kernel.nColumns;
     return k;
 }
 
-// The kept rays of cell (A1, A2) for the wavelength factor resfac; null when they are not kept.
-const oriented::Ray* keptRays(const Setup& su, double A1, double A2, double resfac) {
+// The kept rays of one cell: of its kernel points, or of its kernel's columns; none when not kept.
+struct CellView {
+    const oriented::Ray* points = nullptr;
+    const oriented::ColumnRay* columns = nullptr;
+};
+
+// The kept rays of cell (A1, A2) for the wavelength factor resfac.
+CellView keptRays(const Setup& su, double A1, double A2, double resfac) {
     const CellRays* t = su.cells.get();
-    if (t == nullptr || resfac != 1.0) return nullptr;
-    if (!(A1 >= 1 && A1 <= t->key.nx && A2 >= 1 && A2 <= t->key.ny)) return nullptr;
+    if (t == nullptr || resfac != 1.0) return {};
+    if (!(A1 >= 1 && A1 <= t->key.nx && A2 >= 1 && A2 <= t->key.ny)) return {};
     const int x = static_cast<int>(A1), y = static_cast<int>(A2);
-    if (x != A1 || y != A2) return nullptr;
+    if (x != A1 || y != A2) return {};
     const size_t cell =
         static_cast<size_t>(x - 1) * static_cast<size_t>(t->key.ny) + static_cast<size_t>(y - 1);
-    return t->rays.data() + cell * static_cast<size_t>(t->key.nPoints);
+    if (!t->points.empty()) return {t->points.data() + cell * static_cast<size_t>(t->key.nPoints), nullptr};
+    return {nullptr, t->columns.data() + cell * static_cast<size_t>(t->key.nColumns)};
 }
 
 // Parameter i, 0 past the table: a function near its end reads its own parameters only.
@@ -157,16 +165,13 @@ void readFunction(Setup& out, const ProgramState& s, long k, int16_t mpic) {
 }
 
 // One pass of function f at the working point (Xw, Yw): the sum of b x pfe x intensity over its points.
-// `rays`, when given, are the kept rays of the point for the centred functions.
 double addPass(double sum, const Setup& su, const Function& f, double Xw, double Yw, double Xcf, double Ycf,
-               double resfac, double* lastPfe, const oriented::Ray* rays = nullptr) {
+               double resfac, double* lastPfe) {
     const double X0 = f.centred ? Xcf : f.X0, Y0 = f.centred ? Ycf : f.Y0;
     for (int32_t n = f.firstPoint; n < f.firstPoint + f.nPoints; ++n) {
         const DistPoint& pt = su.points[n];
         double pfe;
-        if (f.oriented && rays != nullptr && f.centred) {
-            pfe = oriented::orientedValue(f.particle, su.geometry.kernel, rays, pt.scales);
-        } else if (f.oriented) {
+        if (f.oriented) {
             pfe = oriented::orientedValue(f.particle, su.geometry, Xw, Yw, X0, Y0, pt.c, resfac);
         } else {
             double x = (Xw - X0) * resfac * su.ratioWD, y = (Yw - Y0) * resfac * su.ratioWD;
@@ -182,6 +187,20 @@ double addPass(double sum, const Setup& su, const Function& f, double Xw, double
             }
             pfe = formulas2d::offsetFormula(f.model, x, y, xr, yr, pt.c, f.p, f.gammaHalf);
         }
+        if (lastPfe != nullptr) *lastPfe = pfe;
+        sum += pt.b * pfe * f.intensity;
+    }
+    return sum;
+}
+
+// The same for a centred oriented function at the cell whose rays are kept.
+double addKeptPass(double sum, const Setup& su, const Function& f, CellView rays, double* lastPfe) {
+    for (int32_t n = f.firstPoint; n < f.firstPoint + f.nPoints; ++n) {
+        const DistPoint& pt = su.points[n];
+        const double pfe =
+            rays.points != nullptr
+                ? oriented::orientedValue(f.particle, su.geometry.kernel, rays.points, pt.scales)
+                : oriented::orientedValue(f.particle, su.geometry.kernel, rays.columns, pt.scales);
         if (lastPfe != nullptr) *lastPfe = pfe;
         sum += pt.b * pfe * f.intensity;
     }
@@ -267,34 +286,45 @@ void prepareCells(Setup& su, int nx, int ny) {
     bool wanted = false;
     for (const Function& f : su.functions) wanted = wanted || (f.oriented && f.centred);
     const CellRays::Key key = cellKey(su, std::max(nx, 0), std::max(ny, 0));
-    const size_t count = static_cast<size_t>(key.nx) * static_cast<size_t>(key.ny) * key.nPoints;
-    if (!wanted || count == 0 || count > kMaxCellRays) {
+    const size_t cells = static_cast<size_t>(key.nx) * static_cast<size_t>(key.ny);
+    const bool byPoint = cells * key.nPoints <= kMaxPointRays;
+    if (!wanted || cells * key.nColumns == 0 || (!byPoint && cells * key.nColumns > kMaxColumnRays)) {
         su.cells.reset();
         return;
     }
     if (su.cells && su.cells->key == key) return;
     auto t = std::make_shared<CellRays>();
     t->key = key;
-    t->rays.resize(count);
-    oriented::Ray* out = t->rays.data();
+    t->columns.resize(cells * key.nColumns);
+    oriented::ColumnRay* out = t->columns.data();
     for (int x = 1; x <= key.nx; ++x)
-        for (int y = 1; y <= key.ny; ++y, out += key.nPoints) {
+        for (int y = 1; y <= key.ny; ++y, out += key.nColumns) {
             const WorkingPoint w = workingPoint(su, x, y);
-            oriented::pointRays(su.geometry, w.Xw, w.Yw, w.Xcf, w.Ycf, 1.0, out);
+            oriented::columnRays(su.geometry, w.Xw, w.Yw, w.Xcf, w.Ycf, 1.0, out);
         }
+    if (byPoint) {
+        t->points.resize(cells * key.nPoints);
+        for (size_t c = 0; c < cells; ++c)
+            oriented::pointRays(su.geometry.kernel, t->columns.data() + c * key.nColumns,
+                                t->points.data() + c * key.nPoints);
+        std::vector<oriented::ColumnRay>().swap(t->columns);
+    }
     su.cells = std::move(t);
 }
 
 double evaluate(const Setup& su, double A1, double A2, double resfac, double* lastPfe) {
     const WorkingPoint w = workingPoint(su, A1, A2);
     const double Xw = w.Xw, Yw = w.Yw, Xcf = w.Xcf, Ycf = w.Ycf;
-    const oriented::Ray* rays = keptRays(su, A1, A2, resfac);
+    const CellView rays = keptRays(su, A1, A2, resfac);
 
     double sum = su.bck1;
     if (su.npbck > 1) sum = su.bck1 + su.bck2 * Xw + su.bck3 * Yw;
 
     for (const Function& f : su.functions) {
-        sum = addPass(sum, su, f, Xw, Yw, Xcf, Ycf, resfac, lastPfe, rays);
+        if (f.oriented && f.centred && (rays.points != nullptr || rays.columns != nullptr))
+            sum = addKeptPass(sum, su, f, rays, lastPfe);
+        else
+            sum = addPass(sum, su, f, Xw, Yw, Xcf, Ycf, resfac, lastPfe);
         if (su.isym == 3 && su.polar) {
             // Centro-symmetric and periodic over the angle.
             for (const double shift : {-180.0, 180.0, -360.0})

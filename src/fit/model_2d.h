@@ -48,9 +48,10 @@ struct KernelSource {
     bool operator==(const KernelSource&) const = default;
 };
 
-// The rays of the oriented functions' kernel points at every cell 1..nx x 1..ny of a file, for the
-// functions centred on the beam and the wavelength factor 1: they depend on the geometry alone. Built
-// once, then only read, so that one table serves every thread.
+// The rays of the oriented functions' kernel at every cell 1..nx x 1..ny of a file, for the functions
+// centred on the beam and the wavelength factor 1: they depend on the geometry alone. Built once, then
+// only read, so that one table serves every thread. The rays of every kernel point are kept where they
+// fit in memory, else the rays of the kernel's columns, a quarter of the size for the standard kernel.
 struct CellRays {
     // Everything the rays are worked out from.
     struct Key {
@@ -59,11 +60,13 @@ struct CellRays {
         double Xc = 0, Yc = 0, sinT = 0, cosT = 1;
         double cell = 0, D = 0;
         KernelSource kernel;
-        int16_t nPoints = 0; // kernel points
+        int16_t nPoints = 0, nColumns = 0; // of the kernel
         bool operator==(const Key&) const = default;
     };
     Key key;
-    std::vector<oriented::Ray> rays; // nPoints per cell, the cells column by column
+    // One of the two: nPoints or nColumns per cell, the cells column by column.
+    std::vector<oriented::Ray> points;
+    std::vector<oriented::ColumnRay> columns;
 };
 
 struct Setup {

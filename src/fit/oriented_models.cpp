@@ -227,23 +227,33 @@ Particle makeParticle(int16_t model, const std::array<double, 11>& p,
     return part;
 }
 
-void pointRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0, double resfac, Ray* out) {
+void columnRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0, double resfac,
+                ColumnRay* out) {
     const double xl = (Xw - X0) * geo.cell * resfac;
     const double yl = (Yw - Y0) * geo.cell * resfac;
     const double D = geo.D;
     const Kernel& ker = geo.kernel;
     const double ax0 = rayAngle(xl, D);
     for (int col = 0; col < ker.nColumns; ++col) {
+        const double ax = ker.columns[col].dx + ax0;
+        ColumnRay& r = out[col];
+        r.sx = std::sin(ax);
+        r.cx = std::cos(ax);
+        const double ay0 = rayAngle(yl * r.cx, D);
+        r.s0 = std::sin(ay0);
+        r.c0 = std::cos(ay0);
+    }
+}
+
+void pointRays(const Kernel& ker, const ColumnRay* columns, Ray* out) {
+    for (int col = 0; col < ker.nColumns; ++col) {
         const Kernel::Column& column = ker.columns[col];
-        const double ax = column.dx + ax0;
-        const double sx = std::sin(ax), cx = std::cos(ax);
-        const double ay0 = rayAngle(yl * cx, D);
-        const double s0 = std::sin(ay0), c0 = std::cos(ay0);
+        const ColumnRay& r = columns[col];
         for (int n = column.first; n < column.first + column.count; ++n) {
             // sin and cos of ay = dy + ay0 by the sum formulas: exact where dy = 0, as without resolution.
             const Kernel::Point& pt = ker.points[n];
-            const double sy = pt.sinDy * c0 + pt.cosDy * s0, cy = pt.cosDy * c0 - pt.sinDy * s0;
-            out[n] = {sx * cy, sy, 1 - cx * cy};
+            const double sy = pt.sinDy * r.c0 + pt.cosDy * r.s0, cy = pt.cosDy * r.c0 - pt.sinDy * r.s0;
+            out[n] = {r.sx * cy, sy, 1 - r.cx * cy};
         }
     }
 }
@@ -265,11 +275,17 @@ double orientedValue(const Particle& part, const Kernel& ker, const Ray* rays, c
     return sum;
 }
 
+double orientedValue(const Particle& part, const Kernel& ker, const ColumnRay* columns, const Scales& k) {
+    std::array<Ray, 49> rays;
+    pointRays(ker, columns, rays.data());
+    return orientedValue(part, ker, rays.data(), k);
+}
+
 double orientedValue(const Particle& part, const Geometry& geo, double Xw, double Yw, double X0, double Y0,
                      double c, double resfac) {
-    std::array<Ray, 49> rays;
-    pointRays(geo, Xw, Yw, X0, Y0, resfac, rays.data());
-    return orientedValue(part, geo.kernel, rays.data(), scales(part, geo, c));
+    std::array<ColumnRay, 7> columns;
+    columnRays(geo, Xw, Yw, X0, Y0, resfac, columns.data());
+    return orientedValue(part, geo.kernel, columns.data(), scales(part, geo, c));
 }
 
 } // namespace oriented

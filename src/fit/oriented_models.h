@@ -75,14 +75,22 @@ Particle makeParticle(int16_t model, const std::array<double, 11>& p,
                       const std::array<double, 6>& multWeight);
 
 // The ray of one kernel point at a cell, as the vector (a, b, -d) of the scattering vector over the wave
-// number. It depends on the geometry alone, so that the rays of every cell can be worked out once and kept.
+// number; and the ray through one column of the kernel: sine and cosine of its horizontal angle, and of its
+// vertical angle before the column's points are turned by their own offsets. They depend on the geometry
+// alone, so that the rays of every cell can be worked out once and kept.
 struct Ray {
-    double a = 0, b = 0, d = 0;
+    double a, b, d;
+};
+struct ColumnRay {
+    double sx, cx, s0, c0;
 };
 
-// The rays of the kernel's points (geo.kernel.nPoints of them, into `out`, in summing order) for the point
-// at (Xw, Yw) seen from the function's centre (X0, Y0), with the wavelength factor resfac.
-void pointRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0, double resfac, Ray* out);
+// The rays of the kernel's columns (geo.kernel.nColumns of them, into `out`) for the point at (Xw, Yw)
+// seen from the function's centre (X0, Y0), with the wavelength factor resfac.
+void columnRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0, double resfac,
+                ColumnRay* out);
+// The rays of the kernel's points (kernel.nPoints of them, in summing order) from its columns' rays.
+void pointRays(const Kernel& kernel, const ColumnRay* columns, Ray* out);
 
 // Reciprocal sizes of one function at one distribution point: arguments per unit of the scattering
 // vector divided by the wave number. They do not depend on the point, so that they are worked out once.
@@ -96,7 +104,9 @@ Scales scales(const Particle& part, const Geometry& geo, double c);
 double orientedValue(const Particle& part, const Geometry& geo, double Xw, double Yw, double X0, double Y0,
                      double c, double resfac);
 
-// The same from the point's rays as pointRays gives them and the scales of the distribution point.
+// The same from the point's rays (of its kernel points or of its kernel's columns) and the scales of the
+// distribution point.
 double orientedValue(const Particle& part, const Kernel& kernel, const Ray* rays, const Scales& k);
+double orientedValue(const Particle& part, const Kernel& kernel, const ColumnRay* columns, const Scales& k);
 
 } // namespace oriented

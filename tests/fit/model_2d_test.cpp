@@ -454,16 +454,26 @@ protected:
 };
 
 TEST_F(KeptRays, CylinderEqualsThePlainPassBitForBit) {
-    for (const float aresol : {0.0f, 0.5f}) {
-        kernel(aresol);
+    // Without and with the kernel; on a map large enough for the rays of the kernel's columns to be
+    // kept in place of those of its points.
+    struct Case {
+        float aresol;
+        int nx, ny, step;
+        bool byPoint;
+    };
+    for (const Case& c :
+         {Case{0, kNx, kNy, 1, true}, Case{0.5f, kNx, kNy, 1, true}, Case{0.5f, 400, 420, 13, false}}) {
+        kernel(c.aresol);
         model2d::Setup su;
         model2d::buildSetup(su, g, 1);
-        model2d::prepareCells(su, kNx, kNy);
+        model2d::prepareCells(su, c.nx, c.ny);
         ASSERT_NE(su.cells, nullptr);
-        for (int x = 1; x <= kNx; ++x)
-            for (int y = 1; y <= kNy; ++y)
+        EXPECT_EQ(su.cells->points.empty(), !c.byPoint) << c.nx;
+        for (int x = 1; x <= c.nx; x += c.step)
+            for (int y = 1; y <= c.ny; y += c.step)
                 ASSERT_EQ(bits(model2d::evaluate(su, x, y, 1.0)), bits(plainCylinder(su, x, y)))
-                    << aresol << " at " << x << "," << y;
+                    << c.aresol << " at " << x << "," << y;
+        ASSERT_EQ(bits(model2d::evaluate(su, c.nx, c.ny, 1.0)), bits(plainCylinder(su, c.nx, c.ny)));
     }
 }
 
@@ -535,7 +545,7 @@ TEST_F(KeptRays, KeptWhileTheGeometryHolds) {
          false, false},
         {"cell size", [] { g.geomPar(1) = 0.6f; }, false, false},
         {"first file's distance", [] { g.Dist(5) = 2500; }, false, false}, // file 2: its kernel's steps
-        {"reference distance", [] { g.distRef = 4500; }, true, true}, // scales the sizes, not the rays
+        {"reference distance", [] { g.distRef = 4500; }, true, true},      // scales the sizes, not the rays
         {"resolution", [] { kernel(0.7f); }, false, false},
         {"polar", [] { g.ifonc = 330; }, false, false},
     };
