@@ -120,6 +120,20 @@ static void BM_Cylinder1MKeptRays(benchmark::State& state) {
 }
 BENCHMARK(BM_Cylinder1MKeptRays)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
+// What keeping the rays costs once per file and geometry.
+static void BM_Cylinder1MPrepareRays(benchmark::State& state) {
+    cylinderModel(static_cast<float>(state.range(0)) / 10, 500.5f);
+    model2d::Setup setup;
+    model2d::buildSetup(setup, g, 1);
+    for (auto _ : state) {
+        setup.cells.reset();
+        model2d::prepareCells(setup, kBigSide, kBigSide);
+        benchmark::DoNotOptimize(setup.cells.get());
+    }
+    countBigMap(state);
+}
+BENCHMARK(BM_Cylinder1MPrepareRays)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+
 // The set-up shared by several threads, each a band of columns.
 static void BM_CylinderMapThreads(benchmark::State& state) {
     cylinderModel(0.5f);
