@@ -1,6 +1,7 @@
 #include "fit/model_2d.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -40,12 +41,12 @@ CellRays::Key cellKey(const Setup& su, int nx, int ny) {
     k.nx = nx;
     k.ny = ny;
     k.polar = su.polar;
-    k.Xc = su.Xc;
-    k.Yc = su.Yc;
-    k.sinT = su.sinT;
-    k.cosT = su.cosT;
-    k.cell = su.geometry.cell;
-    k.D = su.geometry.D;
+    k.Xc = std::bit_cast<uint64_t>(su.Xc);
+    k.Yc = std::bit_cast<uint64_t>(su.Yc);
+    k.sinT = std::bit_cast<uint64_t>(su.sinT);
+    k.cosT = std::bit_cast<uint64_t>(su.cosT);
+    k.cell = std::bit_cast<uint64_t>(su.geometry.cell);
+    k.D = std::bit_cast<uint64_t>(su.geometry.D);
     k.kernel = su.kernelSource;
     k.nPoints = su.geometry.kernel.nPoints;
     k.nColumns = su.geometry.kernel.nColumns;

@@ -53,12 +53,12 @@ struct KernelSource {
 // only read, so that one table serves every thread. The rays of every kernel point are kept where they
 // fit in memory, else the rays of the kernel's columns, a quarter of the size for the standard kernel.
 struct CellRays {
-    // Everything the rays are worked out from.
+    // Everything the rays are worked out from; the numbers by their bits, so that -0 is not taken for 0.
     struct Key {
         int nx = 0, ny = 0;
         bool polar = false;
-        double Xc = 0, Yc = 0, sinT = 0, cosT = 1;
-        double cell = 0, D = 0;
+        uint64_t Xc = 0, Yc = 0, sinT = 0, cosT = 0;
+        uint64_t cell = 0, D = 0;
         KernelSource kernel;
         int16_t nPoints = 0, nColumns = 0; // of the kernel
         bool operator==(const Key&) const = default;

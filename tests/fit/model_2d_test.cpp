@@ -565,8 +565,18 @@ TEST_F(KeptRays, KeptWhileTheGeometryHolds) {
             expectSameBits(values(su), values(fresh), c.what);
             EXPECT_EQ(su.cells == kept, file == 1 ? c.keeps1 : c.keeps2) << c.what << " file " << file;
         }
-    // Another file, and another map size, are other tables.
+    // A distance of -0 is another geometry than one of 0: the rays along the beam turn about.
+    SetUp();
+    g.Dist(5) = 0.0f;
     model2d::Setup su;
+    model2d::buildSetup(su, g, 1);
+    model2d::prepareCells(su, kNx, kNy);
+    ASSERT_NE(su.cells, nullptr);
+    g.Dist(5) = -0.0f;
+    model2d::buildSetup(su, g, 1);
+    EXPECT_EQ(su.cells, nullptr);
+    // Another file, and another map size, are other tables.
+    SetUp();
     model2d::buildSetup(su, g, 1);
     model2d::prepareCells(su, kNx, kNy);
     model2d::buildSetup(su, g, 2);
