@@ -1,6 +1,7 @@
 #include "fit/model_2d.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,63 @@ namespace model2d {
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180;
+// Point rays (24 bytes each) and column rays (32 bytes each) kept at most.
+constexpr size_t kMaxPointRays = size_t{1} << 22, kMaxColumnRays = size_t{1} << 23;
+
+// The working point of cell (A1, A2) and where the centred functions sit.
+struct WorkingPoint {
+    double Xw, Yw, Xcf, Ycf;
+};
+
+WorkingPoint workingPoint(const Setup& su, double A1, double A2) {
+    const double dx = A1 - su.Xc, dy = A2 - su.Yc;
+    if (su.polar) {
+        const double r = std::sqrt(dx * dx + dy * dy);
+        double angle = 0; // the centre itself has no angle: 0
+        if (r > 0) {
+            angle = safeAcos(static_cast<float>(dx / r)) * (180 / std::numbers::pi);
+            if (dy < 0) angle = 360 - angle;
+        }
+        return {r, angle, 0, 0};
+    }
+    return {su.Xc + dx * su.cosT + dy * su.sinT, su.Yc - dx * su.sinT + dy * su.cosT, su.Xc, su.Yc};
+}
+
+CellRays::Key cellKey(const Setup& su, int nx, int ny) {
+    CellRays::Key k;
+    k.nx = nx;
+    k.ny = ny;
+    k.polar = su.polar;
+    k.Xc = std::bit_cast<uint64_t>(su.Xc);
+    k.Yc = std::bit_cast<uint64_t>(su.Yc);
+    k.sinT = std::bit_cast<uint64_t>(su.sinT);
+    k.cosT = std::bit_cast<uint64_t>(su.cosT);
+    k.cell = std::bit_cast<uint64_t>(su.geometry.cell);
+    k.D = std::bit_cast<uint64_t>(su.geometry.D);
+    k.kernel = su.kernelSource;
+    k.nPoints = su.geometry.kernel.nPoints;
+    k.nColumns = su.geometry.kernel.nColumns;
+    return k;
+}
+
+// The kept rays of one cell: of its kernel points, or of its kernel's columns; none when not kept.
+struct CellView {
+    const oriented::Ray* points = nullptr;
+    const oriented::ColumnRay* columns = nullptr;
+};
+
+// The kept rays of cell (A1, A2) for the wavelength factor resfac.
+CellView keptRays(const Setup& su, double A1, double A2, double resfac) {
+    const CellRays* t = su.cells.get();
+    if (t == nullptr || resfac != 1.0) return {};
+    if (!(A1 >= 1 && A1 <= t->key.nx && A2 >= 1 && A2 <= t->key.ny)) return {};
+    const int x = static_cast<int>(A1), y = static_cast<int>(A2);
+    if (x != A1 || y != A2) return {};
+    const size_t cell =
+        static_cast<size_t>(x - 1) * static_cast<size_t>(t->key.ny) + static_cast<size_t>(y - 1);
+    if (!t->points.empty()) return {t->points.data() + cell * static_cast<size_t>(t->key.nPoints), nullptr};
+    return {nullptr, t->columns.data() + cell * static_cast<size_t>(t->key.nColumns)};
+}
 
 // Parameter i, 0 past the table: a function near its end reads its own parameters only.
 double par(const ProgramState& s, long i) {
@@ -42,7 +100,7 @@ bool hasDistributionRow(const ProgramState& s, long k) {
 
 // Places the angular-resolution kernel for this file, unless it is placed already from the same values.
 void placeKernel(Setup& out, const ProgramState& s) {
-    Setup::KernelSource src;
+    KernelSource src;
     src.n1 = std::clamp<int>(s.nwidc(1), 1, 7);
     src.n2 = std::clamp<int>(s.nwidc(2), 1, 7);
     for (int j = 1; j <= src.n2; ++j)
@@ -95,12 +153,15 @@ void readFunction(Setup& out, const ProgramState& s, long k, int16_t mpic) {
         for (long i = 1; i <= n; ++i) {
             const float b = s.bdist(i, k);
             if (b < 0.001f) continue;
-            out.points.push_back({s.cdist(i, k), b});
+            out.points.push_back({s.cdist(i, k), b, {}});
         }
     } else {
-        out.points.push_back({1.0, 1.0f});
+        out.points.push_back({1.0, 1.0f, {}});
     }
     f.nPoints = static_cast<int32_t>(out.points.size()) - f.firstPoint;
+    if (f.oriented)
+        for (size_t n = static_cast<size_t>(f.firstPoint); n < out.points.size(); ++n)
+            out.points[n].scales = oriented::scales(f.particle, out.geometry, out.points[n].c);
     out.functions.push_back(f);
 }
 
@@ -127,6 +188,20 @@ double addPass(double sum, const Setup& su, const Function& f, double Xw, double
             }
             pfe = formulas2d::offsetFormula(f.model, x, y, xr, yr, pt.c, f.p, f.gammaHalf);
         }
+        if (lastPfe != nullptr) *lastPfe = pfe;
+        sum += pt.b * pfe * f.intensity;
+    }
+    return sum;
+}
+
+// The same for a centred oriented function at the cell whose rays are kept.
+double addKeptPass(double sum, const Setup& su, const Function& f, CellView rays, double* lastPfe) {
+    for (int32_t n = f.firstPoint; n < f.firstPoint + f.nPoints; ++n) {
+        const DistPoint& pt = su.points[n];
+        const double pfe =
+            rays.points != nullptr
+                ? oriented::orientedValue(f.particle, su.geometry.kernel, rays.points, pt.scales)
+                : oriented::orientedValue(f.particle, su.geometry.kernel, rays.columns, pt.scales);
         if (lastPfe != nullptr) *lastPfe = pfe;
         sum += pt.b * pfe * f.intensity;
     }
@@ -203,33 +278,54 @@ void buildSetup(Setup& out, const ProgramState& s, int16_t jfich) {
         mpic = static_cast<int16_t>(mpic + s.nptyp(k));
     }
     out.mpic = mpic;
+    // The kept rays go as soon as anything they were worked out from has changed.
+    if (out.cells && !(out.cells->key == cellKey(out, out.cells->key.nx, out.cells->key.ny)))
+        out.cells.reset();
+}
+
+void prepareCells(Setup& su, int nx, int ny) {
+    bool wanted = false;
+    for (const Function& f : su.functions) wanted = wanted || (f.oriented && f.centred);
+    const CellRays::Key key = cellKey(su, std::max(nx, 0), std::max(ny, 0));
+    const size_t cells = static_cast<size_t>(key.nx) * static_cast<size_t>(key.ny);
+    const bool byPoint = cells * key.nPoints <= kMaxPointRays;
+    if (!wanted || cells * key.nColumns == 0 || (!byPoint && cells * key.nColumns > kMaxColumnRays)) {
+        su.cells.reset();
+        return;
+    }
+    if (su.cells && su.cells->key == key) return;
+    auto t = std::make_shared<CellRays>();
+    t->key = key;
+    t->columns.resize(cells * key.nColumns);
+    oriented::ColumnRay* out = t->columns.data();
+    for (int x = 1; x <= key.nx; ++x)
+        for (int y = 1; y <= key.ny; ++y, out += key.nColumns) {
+            const WorkingPoint w = workingPoint(su, x, y);
+            oriented::columnRays(su.geometry, w.Xw, w.Yw, w.Xcf, w.Ycf, 1.0, out);
+        }
+    if (byPoint) {
+        t->points.resize(cells * key.nPoints);
+        for (size_t c = 0; c < cells; ++c)
+            oriented::pointRays(su.geometry.kernel, t->columns.data() + c * key.nColumns,
+                                t->points.data() + c * key.nPoints);
+        std::vector<oriented::ColumnRay>().swap(t->columns);
+    }
+    su.cells = std::move(t);
 }
 
 double evaluate(const Setup& su, double A1, double A2, double resfac, double* lastPfe) {
-    const double dx = A1 - su.Xc, dy = A2 - su.Yc;
-    double Xw, Yw, Xcf, Ycf; // working point; where the centred functions sit
-    if (su.polar) {
-        const double r = std::sqrt(dx * dx + dy * dy);
-        double angle = 0; // the centre itself has no angle: 0
-        if (r > 0) {
-            angle = safeAcos(static_cast<float>(dx / r)) * (180 / std::numbers::pi);
-            if (dy < 0) angle = 360 - angle;
-        }
-        Xw = r;
-        Yw = angle;
-        Xcf = Ycf = 0;
-    } else {
-        Xw = su.Xc + dx * su.cosT + dy * su.sinT;
-        Yw = su.Yc - dx * su.sinT + dy * su.cosT;
-        Xcf = su.Xc;
-        Ycf = su.Yc;
-    }
+    const WorkingPoint w = workingPoint(su, A1, A2);
+    const double Xw = w.Xw, Yw = w.Yw, Xcf = w.Xcf, Ycf = w.Ycf;
+    const CellView rays = keptRays(su, A1, A2, resfac);
 
     double sum = su.bck1;
     if (su.npbck > 1) sum = su.bck1 + su.bck2 * Xw + su.bck3 * Yw;
 
     for (const Function& f : su.functions) {
-        sum = addPass(sum, su, f, Xw, Yw, Xcf, Ycf, resfac, lastPfe);
+        if (f.oriented && f.centred && (rays.points != nullptr || rays.columns != nullptr))
+            sum = addKeptPass(sum, su, f, rays, lastPfe);
+        else
+            sum = addPass(sum, su, f, Xw, Yw, Xcf, Ycf, resfac, lastPfe);
         if (su.isym == 3 && su.polar) {
             // Centro-symmetric and periodic over the angle.
             for (const double shift : {-180.0, 180.0, -360.0})

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fit/oriented_models.h"
@@ -36,6 +37,36 @@ struct Function {
 struct DistPoint {
     double c = 1;
     float b = 1;
+    oriented::Scales scales; // of an oriented function at this point
+};
+
+// What the angular-resolution kernel is placed from.
+struct KernelSource {
+    int n1 = 0, n2 = 0;
+    std::array<double, 49> w{};
+    double mean1 = 0, mean2 = 0, aresol = 0, ratioDist = 0;
+    bool operator==(const KernelSource&) const = default;
+};
+
+// The rays of the oriented functions' kernel at every cell 1..nx x 1..ny of a file, for the functions
+// centred on the beam and the wavelength factor 1: they depend on the geometry alone. Built once, then
+// only read, so that one table serves every thread. The rays of every kernel point are kept where they
+// fit in memory, else the rays of the kernel's columns, a quarter of the size for the standard kernel.
+struct CellRays {
+    // Everything the rays are worked out from; the numbers by their bits, so that -0 is not taken for 0.
+    struct Key {
+        int nx = 0, ny = 0;
+        bool polar = false;
+        uint64_t Xc = 0, Yc = 0, sinT = 0, cosT = 0;
+        uint64_t cell = 0, D = 0;
+        KernelSource kernel;
+        int16_t nPoints = 0, nColumns = 0; // of the kernel
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
+    // One of the two: nPoints or nColumns per cell, the cells column by column.
+    std::vector<oriented::Ray> points;
+    std::vector<oriented::ColumnRay> columns;
 };
 
 struct Setup {
@@ -51,12 +82,6 @@ struct Setup {
     oriented::Geometry geometry;
     bool usesKernel = false; // an oriented function is in the model
     // What the kernel was placed from: an unchanged kernel is not placed again.
-    struct KernelSource {
-        int n1 = 0, n2 = 0;
-        std::array<double, 49> w{};
-        double mean1 = 0, mean2 = 0, aresol = 0, ratioDist = 0;
-        bool operator==(const KernelSource&) const = default;
-    };
     KernelSource kernelSource;
     bool kernelPlaced = false;
     std::vector<Function> functions;
@@ -65,10 +90,17 @@ struct Setup {
     // parameters; spheres of the last spheres_string.
     int16_t nupic = 0, IFF3 = 0, mpic = 0, nspheres = 0;
     bool walked = false, modelSeen = false, hasSpheres = false;
+    // Kept by buildSetup while the geometry it was worked out from holds.
+    std::shared_ptr<const CellRays> cells;
 };
 
 // Fills `out` (its storage is reused) for data file jfich (1 = first) from the program state.
 void buildSetup(Setup& out, const ProgramState& s, int16_t jfich);
+
+// Works out the rays of every cell 1..nx x 1..ny for the file of `setup`, unless they are kept from the
+// same geometry already; nothing when no centred oriented function is in the model or when the table would
+// be too large. The values stay exactly those worked out without it.
+void prepareCells(Setup& setup, int nx, int ny);
 
 // Model value at cell (A1, A2) for the wavelength factor resfac. lastPfe, when given, receives the value of
 // the last function point computed (left as it is when none was).

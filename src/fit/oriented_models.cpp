@@ -17,12 +17,6 @@ double rayAngle(double n, double D) {
     return D != 0 ? std::atan(n / D) : std::atan2(n, D);
 }
 
-// Reciprocal sizes of one function at one distribution point: arguments per unit of the scattering
-// vector divided by the wave number.
-struct Scales {
-    double kV = 0, kU = 0, kV2 = 0;
-};
-
 struct Split {
     double par = 0, perp = 0; // components along and across the axis
 };
@@ -131,12 +125,6 @@ bool isOrientedModel(int16_t model) {
     return (model >= 12 && model <= 15) || (model >= 20 && model <= 27);
 }
 
-double sinc2(double t) {
-    if (t == 0) return 1;
-    const double h = t / 2;
-    return std::sin(h) / h;
-}
-
 Kernel makeKernel(int n1, int n2, const std::array<double, 49>& w, double mean1, double mean2, double aresol,
                   double ratioDist) {
     Kernel k;
@@ -173,6 +161,7 @@ Kernel makeKernel(int n1, int n2, const std::array<double, 49>& w, double mean1,
         }
         if (col.count > 0) ++k.nColumns;
     }
+    k.nPoints = n;
     return k;
 }
 
@@ -238,32 +227,65 @@ Particle makeParticle(int16_t model, const std::array<double, 11>& p,
     return part;
 }
 
-double orientedValue(const Particle& part, const Geometry& geo, double Xw, double Yw, double X0, double Y0,
-                     double c, double resfac) {
+void columnRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0, double resfac,
+                ColumnRay* out) {
     const double xl = (Xw - X0) * geo.cell * resfac;
     const double yl = (Yw - Y0) * geo.cell * resfac;
     const double D = geo.D;
+    const Kernel& ker = geo.kernel;
+    const double ax0 = rayAngle(xl, D);
+    for (int col = 0; col < ker.nColumns; ++col) {
+        const double ax = ker.columns[col].dx + ax0;
+        ColumnRay& r = out[col];
+        r.sx = std::sin(ax);
+        r.cx = std::cos(ax);
+        const double ay0 = rayAngle(yl * r.cx, D);
+        r.s0 = std::sin(ay0);
+        r.c0 = std::cos(ay0);
+    }
+}
+
+void pointRays(const Kernel& ker, const ColumnRay* columns, Ray* out) {
+    for (int col = 0; col < ker.nColumns; ++col) {
+        const Kernel::Column& column = ker.columns[col];
+        const ColumnRay& r = columns[col];
+        for (int n = column.first; n < column.first + column.count; ++n) {
+            // sin and cos of ay = dy + ay0 by the sum formulas: exact where dy = 0, as without resolution.
+            const Kernel::Point& pt = ker.points[n];
+            const double sy = pt.sinDy * r.c0 + pt.cosDy * r.s0, cy = pt.cosDy * r.c0 - pt.sinDy * r.s0;
+            out[n] = {r.sx * cy, sy, 1 - r.cx * cy};
+        }
+    }
+}
+
+Scales scales(const Particle& part, const Geometry& geo, double c) {
     Scales k;
     k.kV = geo.distRef / (c * part.V);
     k.kU = geo.distRef / (c * part.U);
     k.kV2 = geo.distRef / (c * part.V2);
-    const Kernel& ker = geo.kernel;
-    const double ax0 = rayAngle(xl, D);
+    return k;
+}
+
+double orientedValue(const Particle& part, const Kernel& ker, const Ray* rays, const Scales& k) {
     double sum = 0;
-    for (int col = 0; col < ker.nColumns; ++col) {
-        const Kernel::Column& column = ker.columns[col];
-        const double ax = column.dx + ax0;
-        const double sx = std::sin(ax), cx = std::cos(ax);
-        const double ay0 = rayAngle(yl * cx, D);
-        const double s0 = std::sin(ay0), c0 = std::cos(ay0);
-        for (int n = column.first; n < column.first + column.count; ++n) {
-            // sin and cos of ay = dy + ay0 by the sum formulas: exact where dy = 0, as without resolution.
-            const Kernel::Point& pt = ker.points[n];
-            const double sy = pt.sinDy * c0 + pt.cosDy * s0, cy = pt.cosDy * c0 - pt.sinDy * s0;
-            sum += pt.w * contribution(part, k, sx * cy, sy, 1 - cx * cy);
-        }
+    for (int n = 0; n < ker.nPoints; ++n) {
+        const Ray& r = rays[n];
+        sum += ker.points[n].w * contribution(part, k, r.a, r.b, r.d);
     }
     return sum;
+}
+
+double orientedValue(const Particle& part, const Kernel& ker, const ColumnRay* columns, const Scales& k) {
+    std::array<Ray, 49> rays;
+    pointRays(ker, columns, rays.data());
+    return orientedValue(part, ker, rays.data(), k);
+}
+
+double orientedValue(const Particle& part, const Geometry& geo, double Xw, double Yw, double X0, double Y0,
+                     double c, double resfac) {
+    std::array<ColumnRay, 7> columns;
+    columnRays(geo, Xw, Yw, X0, Y0, resfac, columns.data());
+    return orientedValue(part, geo.kernel, columns.data(), scales(part, geo, c));
 }
 
 } // namespace oriented

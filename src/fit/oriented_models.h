@@ -7,6 +7,7 @@
 // pure function of it, safe to call from several threads.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace oriented {
@@ -14,8 +15,12 @@ namespace oriented {
 // Models 12 to 15 and 20 to 27.
 bool isOrientedModel(int16_t model);
 
-// sin(t/2) / (t/2), 1 at t = 0.
-double sinc2(double t);
+// sin(t/2) / (t/2), 1 at t = 0. Inline: the oriented models call it at every point.
+inline double sinc2(double t) {
+    if (t == 0) return 1;
+    const double h = t / 2;
+    return std::sin(h) / h;
+}
 
 // The angular-resolution kernel as its points are placed about a ray: the kept points (weight 0.01 or
 // more) in summing order, the horizontal index j outer, the vertical index i inner.
@@ -31,7 +36,7 @@ struct Kernel {
     };
     std::array<Point, 49> points{};
     std::array<Column, 7> columns{};
-    int16_t nColumns = 0;
+    int16_t nColumns = 0, nPoints = 0;
     double centre1 = 1, centre2 = 1; // index the ray sits at, along the vertical and horizontal index
     double step1 = 0, step2 = 0;     // angle between neighbouring points, radians
 };
@@ -69,9 +74,39 @@ struct Particle {
 Particle makeParticle(int16_t model, const std::array<double, 11>& p,
                       const std::array<double, 6>& multWeight);
 
+// The ray of one kernel point at a cell, as the vector (a, b, -d) of the scattering vector over the wave
+// number; and the ray through one column of the kernel: sine and cosine of its horizontal angle, and of its
+// vertical angle before the column's points are turned by their own offsets. They depend on the geometry
+// alone, so that the rays of every cell can be worked out once and kept.
+struct Ray {
+    double a, b, d;
+};
+struct ColumnRay {
+    double sx, cx, s0, c0;
+};
+
+// The rays of the kernel's columns (geo.kernel.nColumns of them, into `out`) for the point at (Xw, Yw)
+// seen from the function's centre (X0, Y0), with the wavelength factor resfac.
+void columnRays(const Geometry& geo, double Xw, double Yw, double X0, double Y0, double resfac,
+                ColumnRay* out);
+// The rays of the kernel's points (kernel.nPoints of them, in summing order) from its columns' rays.
+void pointRays(const Kernel& kernel, const ColumnRay* columns, Ray* out);
+
+// Reciprocal sizes of one function at one distribution point: arguments per unit of the scattering
+// vector divided by the wave number. They do not depend on the point, so that they are worked out once.
+struct Scales {
+    double kV = 0, kU = 0, kV2 = 0;
+};
+Scales scales(const Particle& part, const Geometry& geo, double c);
+
 // pfe of the particle at the working point (Xw, Yw), for the function centred at (X0, Y0), with the
 // distribution factor c and the wavelength factor resfac.
 double orientedValue(const Particle& part, const Geometry& geo, double Xw, double Yw, double X0, double Y0,
                      double c, double resfac);
+
+// The same from the point's rays (of its kernel points or of its kernel's columns) and the scales of the
+// distribution point.
+double orientedValue(const Particle& part, const Kernel& kernel, const Ray* rays, const Scales& k);
+double orientedValue(const Particle& part, const Kernel& kernel, const ColumnRay* columns, const Scales& k);
 
 } // namespace oriented

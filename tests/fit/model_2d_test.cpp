@@ -1,16 +1,21 @@
 // The frame of the two-dimensional model: centre, tilt, X-Y and polar coordinates, symmetry passes, the
 // per-file ratios, distributions, component curves, the repeated-function layout and the centre pixel.
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <initializer_list>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fit/formulas_2d.h"
+#include "fit/math_functions.h"
 #include "fit/model_2d.h"
+#include "fit/model_entry.h"
 #include "fit/oriented_models.h"
 #include "state/program_state.h"
 
@@ -368,6 +373,228 @@ TEST_F(Model2D, PointsOnSeveralThreadsEqualTheSerialRoutine) {
         });
     for (std::thread& t : pool) t.join();
     for (int k = 0; k < n * n; ++k) ASSERT_EQ(threaded[k], serial[k]) << k;
+}
+
+// The cylinder of the set-up's first function at cell (A1, A2), worked out in one plain pass: working
+// point, rays of the kernel's columns and their points, as the model did before it kept the rays.
+double plainCylinder(const model2d::Setup& su, double A1, double A2) {
+    const double dx = A1 - su.Xc, dy = A2 - su.Yc;
+    const double Xw = su.Xc + dx * su.cosT + dy * su.sinT, Yw = su.Yc - dx * su.sinT + dy * su.cosT;
+    const model2d::Function& f = su.functions.at(0);
+    const oriented::Particle& part = f.particle;
+    const oriented::Geometry& geo = su.geometry;
+    double sum = su.bck1;
+    for (int32_t n = f.firstPoint; n < f.firstPoint + f.nPoints; ++n) {
+        const double c = su.points[n].c;
+        const double xl = (Xw - su.Xc) * geo.cell, yl = (Yw - su.Yc) * geo.cell;
+        const double kV = geo.distRef / (c * part.V), kU = geo.distRef / (c * part.U);
+        const double ax0 = std::atan(xl / geo.D);
+        double pfe = 0;
+        for (int col = 0; col < geo.kernel.nColumns; ++col) {
+            const oriented::Kernel::Column& column = geo.kernel.columns[col];
+            const double ax = column.dx + ax0;
+            const double sx = std::sin(ax), cx = std::cos(ax);
+            const double ay0 = std::atan(yl * cx / geo.D);
+            const double s0 = std::sin(ay0), c0 = std::cos(ay0);
+            for (int k = column.first; k < column.first + column.count; ++k) {
+                const oriented::Kernel::Point& pt = geo.kernel.points[k];
+                const double sy = pt.sinDy * c0 + pt.cosDy * s0, cy = pt.cosDy * c0 - pt.sinDy * s0;
+                const double a = sx * cy, b = sy, d = 1 - cx * cy;
+                const double K = part.cos2 * b + part.sin2 * d, P = part.sin2 * b - part.cos2 * d;
+                const double W = part.cos1 * a - part.sin1 * P;
+                const double G = std::sqrt(W * W + K * K) * kV, H = (part.sin1 * a + part.cos1 * P) * kU;
+                const double A = besselJ1Ratio(std::abs(G)) * oriented::sinc2(H);
+                pfe += pt.w * (A * A);
+            }
+        }
+        sum += su.points[n].b * pfe * f.intensity;
+    }
+    return sum;
+}
+
+uint64_t bits(double v) {
+    return std::bit_cast<uint64_t>(v);
+}
+
+// A cylinder on a 40 x 30 map with a tilt, a distribution of sizes and, in turn, no kernel and the
+// standard one.
+class KeptRays : public Model2D {
+protected:
+    static constexpr int kNx = 40, kNy = 30;
+    void SetUp() override {
+        Model2D::SetUp();
+        setFile(1, 6, 2000, 20.5f, 14);
+        setFile(2, 5, 3000, 18, 16.5f);
+        g.distRef = 4000;
+        g.itilt = 1;
+        g.idistrib(1) = 1;
+        g.ninteg = 3;
+        for (int i = 1; i <= 3; ++i) g.cdist(i, 1) = 0.8 + 0.2 * i, g.bdist(i, 1) = 1.0f / 3;
+        addFunction(12, true, {2, 25, 50, 6, 20});
+        g.parr(++g.MP) = 7; // tilt
+    }
+    static void kernel(float aresol) {
+        g.aresol = aresol;
+        g.iaresol = aresol > 0 ? 1 : 0;
+        pwidc();
+    }
+    // Values at every step-th cell, and at points the table does not hold: between cells, outside the map.
+    static std::vector<double> values(const model2d::Setup& su, double resfac = 1.0, int step = 1) {
+        std::vector<double> v;
+        for (int x = 1; x <= kNx; x += step)
+            for (int y = 1; y <= kNy; y += step) v.push_back(model2d::evaluate(su, x, y, resfac));
+        for (const auto& [x, y] : {std::pair{3.5, 4.0}, {0.0, 5.0}, {41.0, 2.0}, {7.0, 31.0}, {-2.0, -3.0}})
+            v.push_back(model2d::evaluate(su, x, y, resfac));
+        return v;
+    }
+    static void expectSameBits(const std::vector<double>& a, const std::vector<double>& b, const char* what) {
+        ASSERT_EQ(a.size(), b.size()) << what;
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(bits(a[i]), bits(b[i])) << what << " at " << i;
+    }
+};
+
+TEST_F(KeptRays, CylinderEqualsThePlainPassBitForBit) {
+    // Without and with the kernel; on a map large enough for the rays of the kernel's columns to be
+    // kept in place of those of its points.
+    struct Case {
+        float aresol;
+        int nx, ny, step;
+        bool byPoint;
+    };
+    for (const Case& c :
+         {Case{0, kNx, kNy, 1, true}, Case{0.5f, kNx, kNy, 1, true}, Case{0.5f, 400, 420, 13, false}}) {
+        kernel(c.aresol);
+        model2d::Setup su;
+        model2d::buildSetup(su, g, 1);
+        model2d::prepareCells(su, c.nx, c.ny);
+        ASSERT_NE(su.cells, nullptr);
+        EXPECT_EQ(su.cells->points.empty(), !c.byPoint) << c.nx;
+        for (int x = 1; x <= c.nx; x += c.step)
+            for (int y = 1; y <= c.ny; y += c.step)
+                ASSERT_EQ(bits(model2d::evaluate(su, x, y, 1.0)), bits(plainCylinder(su, x, y)))
+                    << c.aresol << " at " << x << "," << y;
+        ASSERT_EQ(bits(model2d::evaluate(su, c.nx, c.ny, 1.0)), bits(plainCylinder(su, c.nx, c.ny)));
+    }
+}
+
+// Every oriented model and an offset one, centred or not, with each symmetry, in X-Y and polar
+// coordinates, on two files and for another wavelength factor: the kept rays change no value.
+TEST_F(KeptRays, EveryModelAndOptionGivesTheSameValues) {
+    kernel(0.5f);
+    g.multWeight(2) = 0.5;
+    int prepared = 0;
+    for (const int32_t ifonc : {210, 330})
+        for (const int16_t isym : {0, 1, 2, 3})
+            for (const int16_t model : {12, 13, 14, 15, 20, 21, 22, 23, 24, 25, 26, 27, 1}) {
+                clearModel();
+                g.ifonc = ifonc;
+                g.isym = isym;
+                const std::initializer_list<double> shape{5, 30, 4, 9, 6, 0.5, 3, 5, 0.5, 40};
+                std::vector<double> with{1.5};
+                with.insert(with.end(), shape.begin(), shape.end());
+                g.ityp(1) = model;
+                g.icetyp(1) = 0;
+                g.nptyp(1) = static_cast<int16_t>(with.size());
+                for (double v : with) g.parr(++g.MP) = v;
+                g.ityp(2) = 12;
+                g.icetyp(2) = 1; // not centred: worked out at each point
+                g.nptyp(2) = 7;
+                for (double v : {0.5, 22.0, 12.0, 20.0, 40.0, 5.0, 15.0}) g.parr(++g.MP) = v;
+                g.nfunc = 2;
+                g.parr(++g.MP) = 7; // tilt
+                for (const int16_t file : {1, 2}) {
+                    model2d::Setup su;
+                    model2d::buildSetup(su, g, file);
+                    const std::vector<double> plain = values(su, 1.0, 4), plainK = values(su, 0.9, 4);
+                    model2d::prepareCells(su, kNx, kNy);
+                    prepared += su.cells != nullptr;
+                    const std::string what = "model " + std::to_string(model) + " class " +
+                                             std::to_string(ifonc) + " sym " + std::to_string(isym) +
+                                             " file " + std::to_string(file);
+                    expectSameBits(values(su, 1.0, 4), plain, what.c_str());
+                    expectSameBits(values(su, 0.9, 4), plainK, what.c_str());
+                }
+            }
+    EXPECT_EQ(prepared, 2 * 4 * 12 * 2); // all but the offset model keep rays
+}
+
+// The table goes as soon as anything it was worked out from changes, and stays for the rest.
+TEST_F(KeptRays, KeptWhileTheGeometryHolds) {
+    struct Change {
+        const char* what;
+        void (*apply)();
+        bool keeps1, keeps2; // for file 1, for file 2
+    };
+    const Change changes[] = {
+        {"intensity", [] { g.parr(2) = 3; }, true, true},
+        {"shape", [] { g.parr(5) = 8; }, true, true},
+        {"distribution", [] { g.cdist(1, 1) = 0.7; }, true, true},
+        {"second file's wavelength", [] { g.Wav(6) = 5.5f; }, true, true},
+        {"second file's centre", [] { g.Centre(6) = 18.5f; }, true, false},
+        {"second file's distance", [] { g.Dist(6) = 3300; }, true, false},
+        {"centre X", [] { g.Centre(5) = 21; }, false, true},
+        {"centre Y", [] { g.Centre(25) = 13.5f; }, false, true},
+        {"tilt", [] { g.parr(g.MP) = 8; }, false, false},
+        {"fitted centre",
+         [] {
+             g.icentrefit = 1;
+             g.imask = 3;
+             g.parr(++g.MP) = 19;
+             g.parr(++g.MP) = 15;
+         },
+         false, false},
+        {"cell size", [] { g.geomPar(1) = 0.6f; }, false, false},
+        {"first file's distance", [] { g.Dist(5) = 2500; }, false, false}, // file 2: its kernel's steps
+        {"reference distance", [] { g.distRef = 4500; }, true, true},      // scales the sizes, not the rays
+        {"resolution", [] { kernel(0.7f); }, false, false},
+        {"polar", [] { g.ifonc = 330; }, false, false},
+    };
+    for (const int16_t file : {1, 2})
+        for (const Change& c : changes) {
+            SetUp();
+            kernel(0.5f);
+            model2d::Setup su;
+            model2d::buildSetup(su, g, file);
+            model2d::prepareCells(su, kNx, kNy);
+            const auto kept = su.cells;
+            ASSERT_NE(kept, nullptr) << c.what;
+            c.apply();
+            model2d::buildSetup(su, g, file);
+            model2d::Setup fresh;
+            model2d::buildSetup(fresh, g, file);
+            expectSameBits(values(su), values(fresh), c.what);
+            EXPECT_EQ(su.cells == kept, file == 1 ? c.keeps1 : c.keeps2) << c.what << " file " << file;
+        }
+    // A distance of -0 is another geometry than one of 0: the rays along the beam turn about.
+    SetUp();
+    g.Dist(5) = 0.0f;
+    model2d::Setup su;
+    model2d::buildSetup(su, g, 1);
+    model2d::prepareCells(su, kNx, kNy);
+    ASSERT_NE(su.cells, nullptr);
+    g.Dist(5) = -0.0f;
+    model2d::buildSetup(su, g, 1);
+    EXPECT_EQ(su.cells, nullptr);
+    // Another file, and another map size, are other tables.
+    SetUp();
+    model2d::buildSetup(su, g, 1);
+    model2d::prepareCells(su, kNx, kNy);
+    model2d::buildSetup(su, g, 2);
+    EXPECT_EQ(su.cells, nullptr);
+    model2d::prepareCells(su, kNx, kNy);
+    const auto kept = su.cells;
+    model2d::prepareCells(su, kNx, kNy);
+    EXPECT_EQ(su.cells, kept);
+    model2d::prepareCells(su, kNx + 1, kNy);
+    EXPECT_NE(su.cells, kept);
+    expectSameBits(
+        values(su),
+        [&] {
+            model2d::Setup fresh;
+            model2d::buildSetup(fresh, g, 2);
+            return values(fresh);
+        }(),
+        "larger map");
 }
 
 } // namespace
