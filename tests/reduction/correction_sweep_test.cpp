@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -37,6 +38,7 @@ struct SweepCase {
     float trans2, monit1;   // transmission of file 2 (negative: sign), monitor of file 1
     float refDist, bckDist; // 0: that factor cannot be made
     uint64_t expected;
+    bool nan = false; // some counts are not numbers
 };
 
 uint64_t runCase(const SweepCase& c, std::string& shown) {
@@ -46,6 +48,7 @@ uint64_t runCase(const SweepCase& c, std::string& shown) {
     std::vector<float> I(m * c.files), E(m * c.files), work(m), ref(m), cal(m), bck(m), angsolr(c.files);
     for (size_t i = 0; i < I.size(); ++i) {
         I[i] = pick({0, 0.5f, 3, 17, 250, 1e4f, -2, 1.25f, 90});
+        if (c.nan && i % 97 == 5) I[i] = std::nanf("");
         E[i] = pick({0, 0.00005f, 1, 4.5f, 7.25f});
     }
     for (size_t i = 0; i < m; ++i) {
@@ -102,6 +105,12 @@ uint64_t runCase(const SweepCase& c, std::string& shown) {
     }
     const map_range::MapRange range =
         map_range::mapRange(std::span<const float>(I).first(static_cast<size_t>(res.nFiles) * m), c.nx, c.ny);
+    // The range gathered during the correction is the one of the corrected maps.
+    EXPECT_EQ(std::bit_cast<uint32_t>(res.range.Imax), std::bit_cast<uint32_t>(range.Imax)) << c.name;
+    EXPECT_EQ(std::bit_cast<uint32_t>(res.range.Imin), std::bit_cast<uint32_t>(range.Imin)) << c.name;
+    EXPECT_EQ(res.range.found, range.found) << c.name;
+    EXPECT_EQ(res.range.ixMax, range.ixMax) << c.name;
+    EXPECT_EQ(res.range.iyMax, range.iyMax) << c.name;
     d.add(range.Imax);
     d.add(range.Imin);
     d.add(range.found);
@@ -130,6 +139,8 @@ TEST(CorrectionSweep, EveryOutputAsTheStepByStepChain) {
          0xf9cafb92666ad051ull},
         {"many files past a block", 130, 9, 5, 2, 1, 14, true, true, false, 100, 0.8f, 1000, 2000, 2000,
          0xb4629da88a98526full},
+        {"counts that are not numbers", 130, 9, 5, 2, 1, 14, true, true, false, 100, 0.8f, 1000, 2000, 2000,
+         0x0666625b34e7c3e9ull, true},
     };
     for (const SweepCase& c : cases) {
         std::string log;
