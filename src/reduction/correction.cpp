@@ -49,46 +49,59 @@ std::string fileText(size_t k) {
     return "DVRRECA  data file " + std::to_string(k) + ": ";
 }
 
+// Cadmium, normalisation and reference of one value per lane (R the reference at the same place).
+struct NormaliseConsts {
+    float c, cr, r, q, q2, o;
+    explicit NormaliseConsts(const NormalisePass& p)
+        : c(p.cad), cr(p.cadRef), r(p.r), q(p.q), q2(p.q * p.q), o(p.offset) {}
+};
+template <bool WithRef, bool Own, class V>
+[[gnu::always_inline]] inline void normaliseValues(V& I, V& E, const float* R, const NormaliseConsts& k) {
+    const V in = I;
+    V v = in - k.c;
+    where(in == 0.0f, v) = 0.0f;
+    V out, err;
+    if constexpr (!WithRef) {
+        if constexpr (Own) {
+            err = E * k.r;
+            where(E < 0.0001f, v) = 0.0f; // no uncertainty: no measurement there
+        } else {
+            err = stdx::sqrt(stdx::abs(in) + k.o) * k.r;
+        }
+        out = v * k.r;
+    } else {
+        // Independent counts: the data's and the scaled reference's errors add in quadrature.
+        const V ref = load<V>(R);
+        V dataVar;
+        if constexpr (Own) {
+            dataVar = E;
+            dataVar *= dataVar;
+        } else {
+            dataVar = stdx::abs(in);
+        }
+        err = stdx::sqrt(dataVar + k.q2 * stdx::abs(ref)) * k.r;
+        out = (v - k.q * (ref - k.cr)) * k.r;
+        where(v == 0.0f, out) = 0.0f;
+    }
+    I = out;
+    E = err;
+}
+
 template <bool WithRef, bool Own>
 void normaliseLoop(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
-    const float c = p.cad, cr = p.cadRef, r = p.r, q = p.q, q2 = p.q * p.q, o = p.offset;
+    const NormaliseConsts k(p);
     sweep(n, [&](auto lanes, size_t i) {
         using V = decltype(lanes);
-        const V in = load<V>(I + i);
-        V v = in - c;
-        where(in == 0.0f, v) = 0.0f;
-        V out, err;
-        if constexpr (!WithRef) {
-            if constexpr (Own) {
-                err = load<V>(E + i) * r;
-                where(load<V>(E + i) < 0.0001f, v) = 0.0f; // no uncertainty: no measurement there
-            } else {
-                err = stdx::sqrt(stdx::abs(in) + o) * r;
-            }
-            out = v * r;
-        } else {
-            // Independent counts: the data's and the scaled reference's errors add in quadrature.
-            const V ref = load<V>(R + i);
-            V dataVar;
-            if constexpr (Own) {
-                dataVar = load<V>(E + i);
-                dataVar *= dataVar;
-            } else {
-                dataVar = stdx::abs(in);
-            }
-            err = stdx::sqrt(dataVar + q2 * stdx::abs(ref)) * r;
-            out = (v - q * (ref - cr)) * r;
-            where(v == 0.0f, out) = 0.0f;
-        }
-        store(out, I + i);
+        V in = load<V>(I + i), err = load<V>(E + i);
+        normaliseValues<WithRef, Own>(in, err, WithRef ? R + i : nullptr, k);
+        store(in, I + i);
         store(err, E + i);
     });
 }
 
 // Water factor, sign and monitor of one value per lane.
-template <bool Divide, class V>
-[[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p) {
-    V in = p.Fw * load<V>(I), err = p.Fw * load<V>(E);
+template <bool Divide, class V> [[gnu::always_inline]] inline void finishValues(V& I, V& E, FinalPass p) {
+    V in = p.Fw * I, err = p.Fw * E;
     const auto none = err <= 0.0f;
     where(none, in) = 0.0f;
     where(none, err) = 1e-10f;
@@ -97,6 +110,13 @@ template <bool Divide, class V>
         in /= p.monitor;
         err /= p.monitor;
     }
+    I = in;
+    E = err;
+}
+template <bool Divide, class V>
+[[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p) {
+    V in = load<V>(I), err = load<V>(E);
+    finishValues<Divide>(in, err, p);
     store(in, I);
     store(err, E);
     return in;
@@ -116,10 +136,14 @@ template <bool Divide, bool Lowest = false> struct Finisher {
     bool nan = false; // a value is not a number: the maxima may have passed over larger values
 
     void vectors(float* I, float* E, size_t i, size_t end) {
+        vectors(i, end, [&](size_t at) { return finishValues<Divide, Vec>(I + at, E + at, p); });
+    }
+    // finished(i) gives the final values of the vector at i.
+    template <class Finished> [[gnu::always_inline]] void vectors(size_t i, size_t end, Finished&& finished) {
         while (i < end) {
             Vec run = 0.0f;
             for (const size_t stop = std::min(end, i + 8 * Vec::size()); i < stop; i += Vec::size()) {
-                const Vec in = finishValues<Divide, Vec>(I + i, E + i, p);
+                const Vec in = finished(i);
                 vmax = stdx::max(vmax, in);
                 vmin = stdx::min(vmin, in);
                 if constexpr (Lowest) {
@@ -171,7 +195,7 @@ template <bool Divide> FileRange finishLoop(float* I, float* E, size_t n, const 
 // that fail take the factors of their case, so that a division by 0 never reaches a map. e = D / net
 // (or W / net) enters through its inverse; e = 0 is a failed pixel (D = 0, W = 0), and the error
 // terms are tested against 0 (1e-51 is below any single).
-constexpr size_t block = 512; // a multiple of 8 vectors of any width
+constexpr size_t block = 2048; // a multiple of 8 vectors of any width
 struct CalibrationFactors {
     alignas(64) float a[block], b[block], c[block], d[block];
 };
@@ -213,13 +237,22 @@ void calibrationFactors(const float* Wp, const float* Bp, size_t len, const Cali
     });
 }
 
+template <class V>
+[[gnu::always_inline]] inline void calibrateValues(V& I, V& E, const CalibrationFactors& f, size_t i,
+                                                   bool background) {
+    const V in = I, err = E;
+    const V out = in * load<V>(f.a + i);
+    I = out;
+    E = err * load<V>(f.b + i) + (background ? out : in) * load<V>(f.c + i) + load<V>(f.d + i);
+}
+
 void applyCalibration(float* Ip, float* Ep, size_t len, const CalibrationFactors& f, bool background) {
     sweep(len, [&](auto lanes, size_t i) {
         using V = decltype(lanes);
-        const V in = load<V>(Ip + i), err = load<V>(Ep + i);
-        const V out = in * load<V>(f.a + i);
-        store(out, Ip + i);
-        store(err * load<V>(f.b + i) + (background ? out : in) * load<V>(f.c + i) + load<V>(f.d + i), Ep + i);
+        V in = load<V>(Ip + i), err = load<V>(Ep + i);
+        calibrateValues(in, err, f, i, background);
+        store(in, Ip + i);
+        store(err, Ep + i);
     });
 }
 
@@ -244,11 +277,74 @@ struct SweepOut {
     bool nan = false;
 };
 
+// Adds the values begin..end (begin a multiple of 4) to the running sums of value i at i & 3, four at a
+// time.
+void addToSum(Sum4& sum, const float* v, size_t begin, size_t end) {
+    using Four = stdx::fixed_size_simd<float, 4>;
+    using Sums = stdx::fixed_size_simd<double, 4>;
+    Sums acc(sum.a, stdx::element_aligned);
+    size_t i = begin;
+    for (; i + 4 <= end; i += 4) acc += stdx::static_simd_cast<Sums>(Four(v + i, stdx::element_aligned));
+    acc.copy_to(sum.a, stdx::element_aligned);
+    for (; i < end; ++i) sum.a[i & 3] += v[i];
+}
+
+// Every step over the pixels start..start + len of one file, value by value (Cal: 0 no calibration, 1
+// without background, 2 with it).
+template <bool Divide, int Cal, bool WithRef, bool Own>
+[[gnu::flatten]] void fileBlockAs(float* If, float* Ef, size_t start, size_t len, size_t m, const float* ref,
+                                  const NormalisePass& np, const CalibrationFactors& factors,
+                                  Finisher<Divide, true>& finish, SweepOut& out, size_t k) {
+    const NormaliseConsts nk(np);
+    const size_t whole = m - m % Vec::size();
+    auto steps = [&](auto& in, auto& err, size_t i) {
+        normaliseValues<WithRef, Own>(in, err, WithRef ? ref + i : nullptr, nk);
+        if constexpr (Cal != 0) calibrateValues(in, err, factors, i - start, Cal == 2);
+    };
+    finish.vectors(start, std::min(start + len, whole), [&](size_t i) {
+        Vec in = load<Vec>(If + i), err = load<Vec>(Ef + i);
+        steps(in, err, i);
+        finishValues<Divide>(in, err, finish.p);
+        store(in, If + i);
+        store(err, Ef + i);
+        return in;
+    });
+    if (start + len == m) {
+        for (size_t i = std::max(start, whole); i < m; ++i) {
+            One in = load<One>(If + i), err = load<One>(Ef + i);
+            steps(in, err, i);
+            store(in, If + i);
+            store(err, Ef + i);
+        }
+        out.ranges[k] = finish.close(If, Ef, whole, m);
+        out.lowest = std::min(out.lowest, finish.lowest);
+        out.nan = out.nan || finish.nan;
+    }
+}
+
+template <bool Divide, int Cal>
+void fileBlock(float* If, float* Ef, size_t start, size_t len, size_t m, const float* ref,
+               const NormalisePass& np, const CalibrationFactors& factors, Finisher<Divide, true>& finish,
+               SweepOut& out, size_t k) {
+    auto run = [&](auto block) { block(If, Ef, start, len, m, ref, np, factors, finish, out, k); };
+    if (np.reference) {
+        if (np.ownErrors)
+            run(fileBlockAs<Divide, Cal, true, true>);
+        else
+            run(fileBlockAs<Divide, Cal, true, false>);
+    } else {
+        if (np.ownErrors)
+            run(fileBlockAs<Divide, Cal, false, true>);
+        else
+            run(fileBlockAs<Divide, Cal, false, false>);
+    }
+}
+
 // Every step over one block of pixels of every file before the next block: the maps pass through the
 // cache once. Each pixel sees the same operations, in the same order, as step after step over whole
 // maps, and the sums keep their order.
 template <bool Divide> void sweepMaps(const SweepPlan& plan, float* I, float* E, SweepOut& out) {
-    const size_t m = plan.m, n = plan.n, whole = m - m % Vec::size();
+    const size_t m = plan.m, n = plan.n;
     std::vector<Finisher<Divide, true>> finish(n);
     for (size_t k = 0; k < n; ++k) finish[k].p = {plan.fin.Fw, plan.signs[k], plan.fin.monitor};
     out.ranges.assign(n, FileRange{});
@@ -266,22 +362,19 @@ template <bool Divide> void sweepMaps(const SweepPlan& plan, float* I, float* E,
         if (plan.calibrate)
             calibrationFactors(plan.cal.data() + start, plan.bck.empty() ? nullptr : plan.bck.data() + start,
                                len, plan.calibration, factors);
-        const std::span<const float> ref = plan.ref.empty() ? plan.ref : plan.ref.subspan(start, len);
+        const int cal = plan.calibrate ? (plan.calibration.background ? 2 : 1) : 0;
         for (size_t k = 0; k < n; ++k) {
             float* If = I + k * m;
             float* Ef = E + k * m;
-            float* Ib = If + start;
-            float* Eb = Ef + start;
-            normaliseFile({Ib, len}, {Eb, len}, ref, plan.normalise[k]);
-            if (plan.calibrate) applyCalibration(Ib, Eb, len, factors, plan.calibration.background);
-            finish[k].vectors(If, Ef, start, std::min(start + len, whole));
-            if (start + len == m) {
-                out.ranges[k] = finish[k].close(If, Ef, whole, m);
-                out.lowest = std::min(out.lowest, finish[k].lowest);
-                out.nan = out.nan || finish[k].nan;
-            }
-            if (k == 0)
-                for (size_t i = 0; i < len; ++i) out.firstSum.a[(start + i) & 3] += Ib[i];
+            const float* ref = plan.ref.empty() ? nullptr : plan.ref.data();
+            const NormalisePass& np = plan.normalise[k];
+            if (cal == 0)
+                fileBlock<Divide, 0>(If, Ef, start, len, m, ref, np, factors, finish[k], out, k);
+            else if (cal == 1)
+                fileBlock<Divide, 1>(If, Ef, start, len, m, ref, np, factors, finish[k], out, k);
+            else
+                fileBlock<Divide, 2>(If, Ef, start, len, m, ref, np, factors, finish[k], out, k);
+            if (k == 0) addToSum(out.firstSum, If, start, start + len);
         }
     }
 }
