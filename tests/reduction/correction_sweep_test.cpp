@@ -141,6 +141,10 @@ TEST(CorrectionSweep, EveryOutputAsTheStepByStepChain) {
          0xb4629da88a98526full},
         {"counts that are not numbers", 130, 9, 5, 2, 1, 14, true, true, false, 100, 0.8f, 1000, 2000, 2000,
          0x0666625b34e7c3e9ull, true},
+        {"several blocks per file", 70, 61, 3, 2, 2, 1, true, true, true, 100, -0.8f, 1000, 2000, 2000,
+         0x76931d9c75eca868ull},
+        {"several blocks per file, files added", 53, 97, 2, 3, 1, 9, true, true, false, 100, 0.8f, 1000, 2000,
+         2000, 0x2497a55c0e62218cull},
     };
     for (const SweepCase& c : cases) {
         std::string log;
