@@ -49,59 +49,46 @@ std::string fileText(size_t k) {
     return "DVRRECA  data file " + std::to_string(k) + ": ";
 }
 
-// Cadmium, normalisation and reference of one value per lane (R the reference at the same place).
-struct NormaliseConsts {
-    float c, cr, r, q, q2, o;
-    explicit NormaliseConsts(const NormalisePass& p)
-        : c(p.cad), cr(p.cadRef), r(p.r), q(p.q), q2(p.q * p.q), o(p.offset) {}
-};
-template <bool WithRef, bool Own, class V>
-[[gnu::always_inline]] inline void normaliseValues(V& I, V& E, const float* R, const NormaliseConsts& k) {
-    const V in = I;
-    V v = in - k.c;
-    where(in == 0.0f, v) = 0.0f;
-    V out, err;
-    if constexpr (!WithRef) {
-        if constexpr (Own) {
-            err = E * k.r;
-            where(E < 0.0001f, v) = 0.0f; // no uncertainty: no measurement there
-        } else {
-            err = stdx::sqrt(stdx::abs(in) + k.o) * k.r;
-        }
-        out = v * k.r;
-    } else {
-        // Independent counts: the data's and the scaled reference's errors add in quadrature.
-        const V ref = load<V>(R);
-        V dataVar;
-        if constexpr (Own) {
-            dataVar = E;
-            dataVar *= dataVar;
-        } else {
-            dataVar = stdx::abs(in);
-        }
-        err = stdx::sqrt(dataVar + k.q2 * stdx::abs(ref)) * k.r;
-        out = (v - k.q * (ref - k.cr)) * k.r;
-        where(v == 0.0f, out) = 0.0f;
-    }
-    I = out;
-    E = err;
-}
-
 template <bool WithRef, bool Own>
 void normaliseLoop(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
-    const NormaliseConsts k(p);
+    const float c = p.cad, cr = p.cadRef, r = p.r, q = p.q, q2 = p.q * p.q, o = p.offset;
     sweep(n, [&](auto lanes, size_t i) {
         using V = decltype(lanes);
-        V in = load<V>(I + i), err = load<V>(E + i);
-        normaliseValues<WithRef, Own>(in, err, WithRef ? R + i : nullptr, k);
-        store(in, I + i);
+        const V in = load<V>(I + i);
+        V v = in - c;
+        where(in == 0.0f, v) = 0.0f;
+        V out, err;
+        if constexpr (!WithRef) {
+            if constexpr (Own) {
+                err = load<V>(E + i) * r;
+                where(load<V>(E + i) < 0.0001f, v) = 0.0f; // no uncertainty: no measurement there
+            } else {
+                err = stdx::sqrt(stdx::abs(in) + o) * r;
+            }
+            out = v * r;
+        } else {
+            // Independent counts: the data's and the scaled reference's errors add in quadrature.
+            const V ref = load<V>(R + i);
+            V dataVar;
+            if constexpr (Own) {
+                dataVar = load<V>(E + i);
+                dataVar *= dataVar;
+            } else {
+                dataVar = stdx::abs(in);
+            }
+            err = stdx::sqrt(dataVar + q2 * stdx::abs(ref)) * r;
+            out = (v - q * (ref - cr)) * r;
+            where(v == 0.0f, out) = 0.0f;
+        }
+        store(out, I + i);
         store(err, E + i);
     });
 }
 
 // Water factor, sign and monitor of one value per lane.
-template <bool Divide, class V> [[gnu::always_inline]] inline void finishValues(V& I, V& E, FinalPass p) {
-    V in = p.Fw * I, err = p.Fw * E;
+template <bool Divide, class V>
+[[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p) {
+    V in = p.Fw * load<V>(I), err = p.Fw * load<V>(E);
     const auto none = err <= 0.0f;
     where(none, in) = 0.0f;
     where(none, err) = 1e-10f;
@@ -110,298 +97,42 @@ template <bool Divide, class V> [[gnu::always_inline]] inline void finishValues(
         in /= p.monitor;
         err /= p.monitor;
     }
-    I = in;
-    E = err;
-}
-template <bool Divide, class V>
-[[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p) {
-    V in = load<V>(I), err = load<V>(E);
-    finishValues<Divide>(in, err, p);
     store(in, I);
     store(err, E);
     return in;
 }
 
-// The final pass of one file, carried over blocks of it: `vectors` runs whole vectors from a multiple of
-// 8 vectors on (runs of 8 vectors are summed in single, then into the double sums), `close` joins the
-// sums and runs the values past the last whole vector.
-// With Lowest it also keeps the smallest value other than 0.
-template <bool Divide, bool Lowest = false> struct Finisher {
-    using Sums = stdx::rebind_simd_t<double, Vec>;
-    FinalPass p;
-    Vec vmax = 0.0f, vmin = 1e10f, vlow = 1e11f;
-    typename Vec::mask_type vnan{false};
-    Sums vsum = 0.0;
-    float lowest = 1e11f;
-    bool nan = false; // a value is not a number: the maxima may have passed over larger values
-
-    void vectors(float* I, float* E, size_t i, size_t end) {
-        vectors(i, end, [&](size_t at) { return finishValues<Divide, Vec>(I + at, E + at, p); });
-    }
-    // finished(i) gives the final values of the vector at i.
-    template <class Finished> [[gnu::always_inline]] void vectors(size_t i, size_t end, Finished&& finished) {
-        while (i < end) {
-            Vec run = 0.0f;
-            for (const size_t stop = std::min(end, i + 8 * Vec::size()); i < stop; i += Vec::size()) {
-                const Vec in = finished(i);
-                vmax = stdx::max(vmax, in);
-                vmin = stdx::min(vmin, in);
-                if constexpr (Lowest) {
-                    Vec low = in;
-                    where(in == 0.0f, low) = 1e11f;
-                    vlow = stdx::min(vlow, low);
-                    vnan = vnan || in != in;
-                }
-                run += in;
-            }
-            vsum += stdx::static_simd_cast<Sums>(run);
-        }
-    }
-    FileRange close(float* I, float* E, size_t whole, size_t n) {
-        double sums[Sums::size()];
-        vsum.copy_to(sums, stdx::element_aligned);
-        double total = 0;
-        for (double s : sums) total += s;
-        FileRange range;
-        range.max = stdx::hmax(vmax);
-        range.min = stdx::hmin(vmin);
-        if constexpr (Lowest) {
-            lowest = stdx::hmin(vlow);
-            nan = any_of(vnan);
-        }
-        for (size_t i = whole; i < n; ++i) {
-            const float in = finishValues<Divide, One>(I + i, E + i, p)[0];
-            range.max = std::max(range.max, in);
-            range.min = std::min(range.min, in);
-            if (Lowest && in != 0.0f) lowest = std::min(lowest, in);
-            if (Lowest && in != in) nan = true;
-            total += in;
-        }
-        range.average = n ? total / static_cast<double>(n) : 0.0;
-        return range;
-    }
-};
-
 template <bool Divide> FileRange finishLoop(float* I, float* E, size_t n, const FinalPass p) {
-    Finisher<Divide> f{p};
+    using Sums = stdx::rebind_simd_t<double, Vec>;
+    Vec vmax = 0.0f, vmin = 1e10f;
+    Sums vsum = 0.0;
     const size_t whole = n - n % Vec::size();
-    f.vectors(I, E, 0, whole);
-    return f.close(I, E, whole, n);
-}
-
-// The efficiency depends on the pixel only: for a block of pixels it becomes the factors of
-// I' = I a, E' = E b + X c + d (X the corrected intensity with background, the intensity without),
-// which are then applied to the block of every file. Every lane computes every term and the pixels
-// that fail take the factors of their case, so that a division by 0 never reaches a map. e = D / net
-// (or W / net) enters through its inverse; e = 0 is a failed pixel (D = 0, W = 0), and the error
-// terms are tested against 0 (1e-51 is below any single).
-constexpr size_t block = 2048; // a multiple of 8 vectors of any width
-struct CalibrationFactors {
-    alignas(64) float a[block], b[block], c[block], d[block];
-};
-
-void calibrationFactors(const float* Wp, const float* Bp, size_t len, const CalibrationPass& p,
-                        CalibrationFactors& f) {
-    const float cc = p.cadCal, cb = p.cadBck, t = p.threshold, net = p.calavnet, ef = p.calErrFactor, s = p.s;
-    const float rnet = 1.0f / net, failErr = p.background ? 0.0f : 1.0f,
-                huge = std::numeric_limits<float>::max();
-    sweep(len, [&](auto lanes, size_t i) {
-        using V = decltype(lanes);
-        const V W = stdx::abs(load<V>(Wp + i) - cc);
-        V a, b, c, d = 0.0f;
-        auto fail = W <= t;
-        if (p.background) {
-            const V B = stdx::abs(load<V>(Bp + i) - cb);
-            const V D = W - s * B;
-            const V re = net / D;
-            const V C = ef * stdx::sqrt(W) + s * stdx::sqrt(B);
-            a = re;
-            where(re < 0.0f, a) = 0.0f; // negative efficiency: intensity 0
-            b = re;
-            c = C * (re * rnet);
-            fail = fail || (D == 0.0f) || (C == 0.0f) || !(stdx::abs(re) <= huge);
-        } else {
-            a = b = net / W;
-            c = ef / stdx::sqrt(W);
-            // W > 0 as well: a negative threshold must not let an empty cell divide by 0.
-            fail = fail || (W == 0.0f) || !(stdx::abs(a) <= huge);
+    size_t i = 0;
+    while (i < whole) {
+        // Runs of 8 vectors are summed in single, then into the double sums.
+        Vec run = 0.0f;
+        for (const size_t end = std::min(whole, i + 8 * Vec::size()); i < end; i += Vec::size()) {
+            const Vec in = finishValues<Divide, Vec>(I + i, E + i, p);
+            vmax = stdx::max(vmax, in);
+            vmin = stdx::min(vmin, in);
+            run += in;
         }
-        where(fail, a) = 0.0f;
-        where(fail, b) = 0.0f;
-        where(fail, c) = 0.0f;
-        where(fail, d) = failErr;
-        store(a, f.a + i);
-        store(b, f.b + i);
-        store(c, f.c + i);
-        store(d, f.d + i);
-    });
-}
-
-template <class V>
-[[gnu::always_inline]] inline void calibrateValues(V& I, V& E, const CalibrationFactors& f, size_t i,
-                                                   bool background) {
-    const V in = I, err = E;
-    const V out = in * load<V>(f.a + i);
-    I = out;
-    E = err * load<V>(f.b + i) + (background ? out : in) * load<V>(f.c + i) + load<V>(f.d + i);
-}
-
-void applyCalibration(float* Ip, float* Ep, size_t len, const CalibrationFactors& f, bool background) {
-    sweep(len, [&](auto lanes, size_t i) {
-        using V = decltype(lanes);
-        V in = load<V>(Ip + i), err = load<V>(Ep + i);
-        calibrateValues(in, err, f, i, background);
-        store(in, Ip + i);
-        store(err, Ep + i);
-    });
-}
-
-// What the correction does to the maps once its factors are known.
-struct SweepPlan {
-    size_t m = 0, n = 0; // values per file, files corrected
-    size_t added = 0;    // files added into the first (0: none)
-    std::span<float> work;
-    std::span<const float> ref;
-    std::vector<NormalisePass> normalise; // of each file
-    bool calibrate = false;
-    CalibrationPass calibration;
-    std::span<const float> cal, bck;
-    FinalPass fin;
-    std::vector<float> signs; // of each file
-};
-
-struct SweepOut {
-    std::vector<FileRange> ranges;
-    Sum4 firstSum;        // of the first file's final values
-    float lowest = 1e11f; // smallest value other than 0 of every file
-    bool nan = false;
-};
-
-// Adds the values begin..end (begin a multiple of 4) to the running sums of value i at i & 3, four at a
-// time.
-void addToSum(Sum4& sum, const float* v, size_t begin, size_t end) {
-    using Four = stdx::fixed_size_simd<float, 4>;
-    using Sums = stdx::fixed_size_simd<double, 4>;
-    Sums acc(sum.a, stdx::element_aligned);
-    size_t i = begin;
-    for (; i + 4 <= end; i += 4) acc += stdx::static_simd_cast<Sums>(Four(v + i, stdx::element_aligned));
-    acc.copy_to(sum.a, stdx::element_aligned);
-    for (; i < end; ++i) sum.a[i & 3] += v[i];
-}
-
-// Every step over the pixels start..start + len of one file, value by value (Cal: 0 no calibration, 1
-// without background, 2 with it).
-template <bool Divide, int Cal, bool WithRef, bool Own>
-[[gnu::flatten]] void fileBlockAs(float* If, float* Ef, size_t start, size_t len, size_t m, const float* ref,
-                                  const NormalisePass& np, const CalibrationFactors& factors,
-                                  Finisher<Divide, true>& finish, SweepOut& out, size_t k) {
-    const NormaliseConsts nk(np);
-    const size_t whole = m - m % Vec::size();
-    auto steps = [&](auto& in, auto& err, size_t i) {
-        normaliseValues<WithRef, Own>(in, err, WithRef ? ref + i : nullptr, nk);
-        if constexpr (Cal != 0) calibrateValues(in, err, factors, i - start, Cal == 2);
-    };
-    finish.vectors(start, std::min(start + len, whole), [&](size_t i) {
-        Vec in = load<Vec>(If + i), err = load<Vec>(Ef + i);
-        steps(in, err, i);
-        finishValues<Divide>(in, err, finish.p);
-        store(in, If + i);
-        store(err, Ef + i);
-        return in;
-    });
-    if (start + len == m) {
-        for (size_t i = std::max(start, whole); i < m; ++i) {
-            One in = load<One>(If + i), err = load<One>(Ef + i);
-            steps(in, err, i);
-            store(in, If + i);
-            store(err, Ef + i);
-        }
-        out.ranges[k] = finish.close(If, Ef, whole, m);
-        out.lowest = std::min(out.lowest, finish.lowest);
-        out.nan = out.nan || finish.nan;
+        vsum += stdx::static_simd_cast<Sums>(run);
     }
-}
-
-template <bool Divide, int Cal>
-void fileBlock(float* If, float* Ef, size_t start, size_t len, size_t m, const float* ref,
-               const NormalisePass& np, const CalibrationFactors& factors, Finisher<Divide, true>& finish,
-               SweepOut& out, size_t k) {
-    auto run = [&](auto block) { block(If, Ef, start, len, m, ref, np, factors, finish, out, k); };
-    if (np.reference) {
-        if (np.ownErrors)
-            run(fileBlockAs<Divide, Cal, true, true>);
-        else
-            run(fileBlockAs<Divide, Cal, true, false>);
-    } else {
-        if (np.ownErrors)
-            run(fileBlockAs<Divide, Cal, false, true>);
-        else
-            run(fileBlockAs<Divide, Cal, false, false>);
+    double sums[Sums::size()];
+    vsum.copy_to(sums, stdx::element_aligned);
+    double total = 0;
+    for (double s : sums) total += s;
+    FileRange range;
+    range.max = stdx::hmax(vmax);
+    range.min = stdx::hmin(vmin);
+    for (; i < n; ++i) {
+        const float in = finishValues<Divide, One>(I + i, E + i, p)[0];
+        range.max = std::max(range.max, in);
+        range.min = std::min(range.min, in);
+        total += in;
     }
-}
-
-// Every step over one block of pixels of every file before the next block: the maps pass through the
-// cache once. Each pixel sees the same operations, in the same order, as step after step over whole
-// maps, and the sums keep their order.
-template <bool Divide> void sweepMaps(const SweepPlan& plan, float* I, float* E, SweepOut& out) {
-    const size_t m = plan.m, n = plan.n;
-    std::vector<Finisher<Divide, true>> finish(n);
-    for (size_t k = 0; k < n; ++k) finish[k].p = {plan.fin.Fw, plan.signs[k], plan.fin.monitor};
-    out.ranges.assign(n, FileRange{});
-    CalibrationFactors factors;
-    for (size_t start = 0; start < m; start += block) {
-        const size_t len = std::min(block, m - start);
-        if (plan.added > 0) {
-            for (size_t k = 1; k < plan.added; ++k) {
-                const float* Ik = I + k * m + start;
-                float* I1 = I + start;
-                for (size_t i = 0; i < len; ++i) I1[i] += Ik[i];
-            }
-            if (plan.work.size() >= m) std::copy_n(I + start, len, plan.work.data() + start);
-        }
-        if (plan.calibrate)
-            calibrationFactors(plan.cal.data() + start, plan.bck.empty() ? nullptr : plan.bck.data() + start,
-                               len, plan.calibration, factors);
-        const int cal = plan.calibrate ? (plan.calibration.background ? 2 : 1) : 0;
-        for (size_t k = 0; k < n; ++k) {
-            float* If = I + k * m;
-            float* Ef = E + k * m;
-            const float* ref = plan.ref.empty() ? nullptr : plan.ref.data();
-            const NormalisePass& np = plan.normalise[k];
-            if (cal == 0)
-                fileBlock<Divide, 0>(If, Ef, start, len, m, ref, np, factors, finish[k], out, k);
-            else if (cal == 1)
-                fileBlock<Divide, 1>(If, Ef, start, len, m, ref, np, factors, finish[k], out, k);
-            else
-                fileBlock<Divide, 2>(If, Ef, start, len, m, ref, np, factors, finish[k], out, k);
-            if (k == 0) addToSum(out.firstSum, If, start, start + len);
-        }
-    }
-}
-
-// The map range from what the final pass kept: with a positive largest value, it is the largest of the
-// files' maxima (0 cannot be it) and its latest place is looked for from the end of the latest file
-// that holds it; the smallest value other than 0 was kept as well. Otherwise (or with a value that is
-// not a number) the maps are scanned.
-map_range::MapRange correctedRange(const SweepOut& out, std::span<const float> maps, int32_t nx, int32_t ny) {
-    float top = 0;
-    for (const FileRange& r : out.ranges) top = std::max(top, r.max);
-    if (!(top > 0) || out.nan) return map_range::mapRange(maps, nx, ny);
-    map_range::MapRange range;
-    range.Imax = top;
-    range.Imin = out.lowest;
-    const size_t m = static_cast<size_t>(nx) * static_cast<size_t>(ny);
-    for (size_t k = out.ranges.size(); k-- > 0;) {
-        if (out.ranges[k].max != top) continue;
-        const float* file = maps.data() + k * m;
-        size_t i = m;
-        while (i-- > 0 && file[i] != top) {
-        }
-        range.found = true;
-        range.ixMax = static_cast<int16_t>(i / static_cast<size_t>(ny) + 1);
-        range.iyMax = static_cast<int16_t>(i % static_cast<size_t>(ny) + 1);
-        break;
-    }
+    range.average = n ? total / static_cast<double>(n) : 0.0;
     return range;
 }
 
@@ -450,13 +181,63 @@ void calibrateFiles(std::span<float> sampleInt, std::span<float> sampleErr, std:
                     std::span<const float> bck, const CalibrationPass& p) {
     const size_t m = cal.size();
     const size_t nFiles = m ? std::min(sampleInt.size(), sampleErr.size()) / m : 0;
-    CalibrationFactors factors;
+    const float cc = p.cadCal, cb = p.cadBck, t = p.threshold, net = p.calavnet, f = p.calErrFactor, s = p.s;
+    const float rnet = 1.0f / net, failErr = p.background ? 0.0f : 1.0f,
+                huge = std::numeric_limits<float>::max();
+    // The efficiency depends on the pixel only: for a block of pixels it becomes the factors of
+    // I' = I a, E' = E b + X c + d (X the corrected intensity with background, the intensity without),
+    // which are then applied to the block of every file. Every lane computes every term and the pixels
+    // that fail take the factors of their case, so that a division by 0 never reaches a map. e = D / net
+    // (or W / net) enters through its inverse; e = 0 is a failed pixel (D = 0, W = 0), and the error
+    // terms are tested against 0 (1e-51 is below any single).
+    constexpr size_t block = 256;
+    alignas(64) float fa[block], fb[block], fc[block], fd[block];
     for (size_t start = 0; start < m; start += block) {
         const size_t len = std::min(block, m - start);
-        calibrationFactors(cal.data() + start, p.background ? bck.data() + start : nullptr, len, p, factors);
-        for (size_t k = 0; k < nFiles; ++k)
-            applyCalibration(sampleInt.data() + k * m + start, sampleErr.data() + k * m + start, len, factors,
-                             p.background);
+        const float* Wp = cal.data() + start;
+        const float* Bp = p.background ? bck.data() + start : nullptr;
+        sweep(len, [&](auto lanes, size_t i) {
+            using V = decltype(lanes);
+            const V W = stdx::abs(load<V>(Wp + i) - cc);
+            V a, b, c, d = 0.0f;
+            auto fail = W <= t;
+            if (p.background) {
+                const V B = stdx::abs(load<V>(Bp + i) - cb);
+                const V D = W - s * B;
+                const V re = net / D;
+                const V C = f * stdx::sqrt(W) + s * stdx::sqrt(B);
+                a = re;
+                where(re < 0.0f, a) = 0.0f; // negative efficiency: intensity 0
+                b = re;
+                c = C * (re * rnet);
+                fail = fail || (D == 0.0f) || (C == 0.0f) || !(stdx::abs(re) <= huge);
+            } else {
+                a = b = net / W;
+                c = f / stdx::sqrt(W);
+                // W > 0 as well: a negative threshold must not let an empty cell divide by 0.
+                fail = fail || (W == 0.0f) || !(stdx::abs(a) <= huge);
+            }
+            where(fail, a) = 0.0f;
+            where(fail, b) = 0.0f;
+            where(fail, c) = 0.0f;
+            where(fail, d) = failErr;
+            store(a, fa + i);
+            store(b, fb + i);
+            store(c, fc + i);
+            store(d, fd + i);
+        });
+        for (size_t k = 0; k < nFiles; ++k) {
+            float* Ip = sampleInt.data() + k * m + start;
+            float* Ep = sampleErr.data() + k * m + start;
+            sweep(len, [&](auto lanes, size_t i) {
+                using V = decltype(lanes);
+                const V in = load<V>(Ip + i), err = load<V>(Ep + i);
+                const V out = in * load<V>(fa + i);
+                store(out, Ip + i);
+                store(err * load<V>(fb + i) + (p.background ? out : in) * load<V>(fc + i) + load<V>(fd + i),
+                      Ep + i);
+            });
+        }
     }
 }
 
@@ -496,14 +277,13 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     };
     const Role ref = usable(refIn, "reference"), cal = usable(calIn, "calibration"),
                bck = usable(bckIn, "background");
+    auto fileI = [&](size_t k) { return maps.sampleInt.subspan(k * m, m); };
+    auto fileE = [&](size_t k) { return maps.sampleErr.subspan(k * m, m); };
 
-    SweepPlan plan;
-    plan.m = m;
     float M1 = n ? files[0].Monit : 0.0f;
     if (s.imult == 3 && n >= 1) {
-        // The maps are added in the sweep below.
-        plan.added = n;
-        plan.work = maps.work;
+        addFiles(maps.sampleInt.first(n * m), static_cast<int32_t>(n));
+        if (maps.work.size() >= m) std::copy_n(maps.sampleInt.data(), m, maps.work.data());
         float monitors = M1;
         for (size_t k = 1; k < n; ++k) monitors += files[k].Monit;
         files[0].Monit = M1 = monitors;
@@ -530,8 +310,6 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     const double F1 = n ? factor(files[0]) : 0.0;
     const double Fref = ref.present() ? factor(ref.context) : 0.0;
     res.ratioEmb.assign(n, 1.0f);
-    plan.n = n;
-    plan.ref = ref.map;
     for (size_t k = 0; k < n; ++k) {
         const std::optional<double> Fk = fileFactor(files[k]);
         NormalisePass p;
@@ -557,7 +335,7 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         p.cadRef = cRef;
         p.offset = s.idsource == 4 ? 2000.0f : 0.0f;
         p.ownErrors = s.ownErrors;
-        plan.normalise.push_back(p);
+        normaliseFile(fileI(k), fileE(k), ref.map, p);
     }
 
     // Pixel efficiency from the calibration, net of the background.
@@ -584,10 +362,7 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         if (calavnet == 0) {
             res.log.push_back("DVRRECA  calibration skipped: net calibration average 0");
         } else {
-            plan.calibrate = true;
-            plan.calibration = p;
-            plan.cal = cal.map;
-            plan.bck = bck.map;
+            calibrateFiles(maps.sampleInt.first(n * m), maps.sampleErr.first(n * m), cal.map, bck.map, p);
         }
     }
 
@@ -600,20 +375,12 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         else
             res.log.push_back("DVRRECA  not divided by the monitor: first monitor 0");
     }
-    plan.fin = fin;
-    for (size_t k = 0; k < n; ++k) plan.signs.push_back(files[k].Trans < 0 ? -1.0f : 1.0f);
-
-    SweepOut out;
-    if (n > 0) {
-        if (fin.monitor != 0)
-            sweepMaps<true>(plan, maps.sampleInt.data(), maps.sampleErr.data(), out);
-        else
-            sweepMaps<false>(plan, maps.sampleInt.data(), maps.sampleErr.data(), out);
+    for (size_t k = 0; k < n; ++k) {
+        fin.sign = files[k].Trans < 0 ? -1.0f : 1.0f;
+        res.log.push_back(rangeLogLine(finishFile(fileI(k), fileE(k), fin)));
     }
-    for (const FileRange& range : out.ranges) res.log.push_back(rangeLogLine(range));
-    res.range = correctedRange(out, maps.sampleInt.first(n * m), s.nx, s.ny);
 
-    res.SumInt = n ? static_cast<float>(out.firstSum.total()) : 0.0f;
+    res.SumInt = n ? static_cast<float>(mapSum(fileI(0))) : 0.0f;
     if (s.inormMonit == 1) {
         if (M1 != 0)
             res.SumMonit = res.SumInt / M1;
@@ -690,7 +457,7 @@ int16_t DVRRECA() {
         writeLog(line);
     }
 
-    g.istat = PrepCorrScale(res.range, res.nFiles);
+    g.istat = PrepCorrScale(0, 0);
 
     g.SumInt = res.SumInt;
     if (res.SumMonit) g.SumMonit = *res.SumMonit;

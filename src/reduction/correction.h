@@ -4,17 +4,13 @@
 // calibration (water) map net of its background, water factor, sign of the transmission and monitor.
 //
 // The kernels work on plain spans (one data file's map after the other, nx * ny values each, in buffer
-// order) and report what they skipped as debug lines; DVRRECA feeds them from g and writes back. The
-// whole correction runs its steps block by block of pixels over every file, so that the maps pass
-// through memory once; each step is also given alone over whole maps.
+// order) and report what they skipped as debug lines; DVRRECA feeds them from g and writes back.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "reduction/map_range.h"
 
 namespace correction {
 
@@ -62,7 +58,6 @@ struct Result {
     float SumInt = 0;
     std::optional<float> SumMonit; // nothing: keeps its value
     std::vector<std::string> log;  // debug lines, in order
-    map_range::MapRange range;     // of the corrected maps of the nFiles files
 };
 
 // The whole correction. `files` holds the context of data file k at k - 1 (its size is the number of

@@ -91,9 +91,7 @@ RangeTexts rangeTexts(int16_t ixMax, int16_t iyMax, float Imax, float Imin, int1
 
 } // namespace map_range
 
-namespace {
-
-int16_t prepCorrScale(const map_range::MapRange* known, long knownFiles) {
+int16_t PrepCorrScale(int16_t, int16_t) {
     using namespace map_range;
     const long m = static_cast<long>(std::max(g.nx, 0)) * std::max(g.ny, 0);
     long nFiles = std::clamp<long>(g.ndlu, 0, g.dc5.ubound() - g.Nbc);
@@ -111,9 +109,7 @@ int16_t prepCorrScale(const map_range::MapRange* known, long knownFiles) {
                      ": wavelength or distance 0, panel scale dc");
         }
     }
-    const MapRange range = known && knownFiles == nFiles
-                               ? *known
-                               : mapRange({g.SampleInt.data(), static_cast<size_t>(nFiles * m)}, g.nx, g.ny);
+    const MapRange range = mapRange({g.SampleInt.data(), static_cast<size_t>(nFiles * m)}, g.nx, g.ny);
     g.Imax = range.Imax;
     g.Imin = range.Imin;
     if (range.found) {
@@ -132,14 +128,4 @@ int16_t prepCorrScale(const map_range::MapRange* known, long knownFiles) {
         f.Tamin.Text(t.Tamin);
     }
     return 0;
-}
-
-} // namespace
-
-int16_t PrepCorrScale(int16_t, int16_t) {
-    return prepCorrScale(nullptr, 0);
-}
-
-int16_t PrepCorrScale(const map_range::MapRange& known, long files) {
-    return prepCorrScale(&known, files);
 }

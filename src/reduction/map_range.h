@@ -36,6 +36,3 @@ RangeTexts rangeTexts(int16_t ixMax, int16_t iyMax, float Imax, float Imin, int1
 // dc5 of the data slots, Imax, Imin, ixMax and iyMax from the corrected maps. The arguments are not
 // used. Returns 0.
 int16_t PrepCorrScale(int16_t a, int16_t b);
-// The same, with the range of the first `files` maps already known (used when they are the maps it
-// would scan).
-int16_t PrepCorrScale(const map_range::MapRange& known, long files);
