@@ -1,7 +1,7 @@
 // One khi2 over the selected pixels of a two-dimensional fit, trace included, as every evaluation of a fit
 // cycle runs it: 128 x 128 and 512 x 512 pixels, on one thread and on every core, with a cheap model given
 // to the khi2 and with the program's sphere model, with the trace's lines per pixel and past the trace's
-// cap. The set-up checks that both thread counts give the same khi2 bit for bit.
+// cap, and with an oriented model. The set-up checks that both thread counts give the same khi2 bit for bit.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "fit/khi2.h"
+#include "fit/model_entry.h"
 #include "state/program_state.h"
 #include "support/sphere_model.h"
 
@@ -71,8 +72,10 @@ int allCores() {
 
 // Arguments: pixels per side, threads (0 every core), trace (0 the lines per pixel written, as while the
 // file is below its cap; 1 the file past its cap, summary lines only).
-void run(benchmark::State& state, bool sphere) {
+// `model`, when given, replaces the sphere.
+void run(benchmark::State& state, bool sphere, void (*model)() = nullptr) {
     Pixels p(static_cast<int32_t>(state.range(0)), sphere);
+    if (model != nullptr) model();
     const bool pastCap = state.range(2) == 1;
     g.khi2Threads = 1;
     const double serial = khi2();
@@ -103,6 +106,25 @@ void BM_Khi2CheapModel(benchmark::State& state) {
 }
 void BM_Khi2Sphere(benchmark::State& state) {
     run(state, true);
+}
+
+// The same pixels with gen_cylinder at angles (25, 50), radius 6 and length 20 cells, averaged over 5
+// degrees of angular resolution: the model whose kernel rays are kept per cell.
+void BM_Khi2OrientedCylinder(benchmark::State& state) {
+    run(state, true, [] {
+        g.ninteg = 32;
+        g.distRef = 4000;
+        g.aresol = 5;
+        g.iaresol = 1;
+        pwidc();
+        g.ityp(1) = 12;
+        g.icetyp(1) = 0;
+        g.nptyp(1) = 5;
+        const double values[] = {0.1, 100, 25, 50, 6, 20};
+        g.MP = g.m = 0;
+        for (double v : values) g.parr(++g.MP) = v;
+        g.m = g.MP;
+    });
 }
 
 // One khi2 over a curve of 200 points with the program's one-dimensional sphere, as each evaluation of a
@@ -139,5 +161,9 @@ BENCHMARK(BM_Khi2CheapModel)
     ->UseRealTime();
 BENCHMARK(BM_Khi2Sphere)
     ->ArgsProduct({{128, 512}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Khi2OrientedCylinder)
+    ->ArgsProduct({{128}, {1, 0}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

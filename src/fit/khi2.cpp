@@ -49,21 +49,65 @@ struct ChunkResult {
     int16_t file = 0; // of the last point used
 };
 
+int16_t pixelFile(double key, float perFile);
+
+// Each data file's set-up, kept from call to call so that its table of cell rays is worked out once per
+// geometry and then only read by every task. Slot f is file f; slot 0 is unused.
+std::vector<model2d::Setup>& keptSetups() {
+    static std::vector<model2d::Setup> kept;
+    return kept;
+}
+std::atomic<bool> cellRaysKept{true};
+
+// Sets up every file that a counted pixel names, from the program state as it stands, with the rays of
+// every cell up to the largest pixel indexes used. Not while the centre or the tilt is fitted: the rays
+// would be worked out again at every call. Gives the number of files set up.
+int16_t setUpPixelFiles() {
+    const ProgramState& s = g;
+    const float perFile = static_cast<float>(s.npixfile);
+    int16_t files = 0;
+    double nx = 0, ny = 0;
+    for (int32_t j = 1; j <= s.icomax; ++j) {
+        const double a1 = static_cast<float>(s.ixPix(j));
+        if (s.varPix(j) == 0 || a1 == 0 || s.aPix(j) == 0) continue;
+        files = std::max(files, pixelFile(s.absPix(j), perFile));
+        nx = std::max(nx, a1);
+        ny = std::max(ny, static_cast<double>(static_cast<float>(s.iyPix(j))));
+    }
+    std::vector<model2d::Setup>& setups = keptSetups();
+    if (setups.size() < static_cast<size_t>(files) + 1) setups.resize(static_cast<size_t>(files) + 1);
+    const bool rays = cellRaysKept.load() && s.icentrefit != 1 && s.itilt != 1;
+    for (int16_t f = 1; f <= files; ++f) {
+        model2d::Setup& setup = setups[static_cast<size_t>(f)];
+        model2d::buildSetup(setup, s, f);
+        if (rays)
+            model2d::prepareCells(setup, static_cast<int>(nx), static_cast<int>(ny));
+        else
+            setup.cells.reset();
+    }
+    return files;
+}
+
 // pmodel's two-dimensional value from the program state alone: the k-resolution sum of the model over
-// the set-up of the point's file, built again when the file changes. One per task.
+// the kept set-up of the point's file; a file outside those gets its own set-up, built again when the
+// file changes. One per task.
 class Model2DPoints {
 public:
+    explicit Model2DPoints(int16_t keptFiles) : keptFiles_(keptFiles) {}
     double operator()(double a1, double a2, int16_t file, double) {
+        const ProgramState& s = g;
+        const int n = kResolutionPoints(s.ikresol, s.ikresol == 0 ? int16_t{1} : s.npresol, s.icompmod);
+        if (file >= 1 && file <= keptFiles_)
+            return pmodel2DAt(keptSetups()[static_cast<size_t>(file)], s, n, a1, a2);
         if (file != file_) {
             model2d::buildSetup(setup_, g, file);
             file_ = file;
         }
-        const ProgramState& s = g;
-        const int n = kResolutionPoints(s.ikresol, s.ikresol == 0 ? int16_t{1} : s.npresol, s.icompmod);
         return pmodel2DAt(setup_, s, n, a1, a2);
     }
 
 private:
+    int16_t keptFiles_ = 0;
     model2d::Setup setup_;
     int16_t file_ = 0;
 };
@@ -453,10 +497,11 @@ Totals pixelSum(RobustRule rule, Khi2Trace& trace) {
         auto model = [f = seam.value](double a1, double a2, int16_t file, double) { return f(a1, a2, file); };
         t = walkWith(threadsFor(seam.threadSafe), model);
     } else if (g.idimfunc == 2) {
+        const int16_t files = setUpPixelFiles();
         t = walk(
             g.icomax, threadsFor(true),
             [&](int32_t first, int32_t end, ChunkResult& r) {
-                Model2DPoints model;
+                Model2DPoints model(files);
                 pixelChunk(first, end, rule, trace.pixelLines(), model, r);
             },
             trace, last);
@@ -560,6 +605,10 @@ void syncDistributionWidths() {
         g.ipdistrib(slot) = width;
         g.istat = distribWeights(slot);
     }
+}
+
+void keepCellRays(bool on) {
+    cellRaysKept = on;
 }
 
 double khi2() {

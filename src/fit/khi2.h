@@ -28,3 +28,7 @@ void syncDistributionWidths();
 // and a summary line. The model comes from g.khi2Model. The points go to the threads when one thread would
 // take g.khi2ThreadsFrom microseconds or more over them; the result is the serial one bit for bit.
 double khi2();
+
+// Whether the two-dimensional models keep the rays of every cell of each file across calls (on at the
+// start). The values are the same either way: off only to compare.
+void keepCellRays(bool on);

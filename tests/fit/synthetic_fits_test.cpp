@@ -1,6 +1,7 @@
 // Fits of synthetic data through the program's models and driver: curves and maps computed at known
 // parameters, with normal noise of known variance (fixed seeds), must come back within their errors.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 #include "app/defaults.h"
 #include "fit/driver.h"
 #include "fit/gradient.h"
+#include "fit/khi2.h"
 #include "fit/model_entry.h"
 #include "masking/distributions.h"
 #include "platform/forms/message_box.h"
@@ -243,6 +245,32 @@ TEST_F(SyntheticFit, OrientedCylinderWithAngularResolution) {
     install(12, true, {{1e4, 8.5e3, 10}, {25, 22, 28}, {50, 56, 29}, {4, 4.5, 33}, {3, 2.7, 34}});
     map(64, 404);
     fitAndCheck("gen_cylinder");
+}
+
+// The rays of every cell kept across the khi2 calls of a fit give the very numbers worked out afresh at each
+// call: the khi2 of every cycle and the parameters reached, bit for bit, for a tilted gen_cylinder seen
+// through the angular-resolution kernel.
+TEST_F(SyntheticFit, KeptCellRaysChangeNoCycle) {
+    twoDimensional(32.4f, 31.6f);
+    angularResolution(0.005f);
+    background({5, 6});
+    install(12, true, {{1e4, 8.5e3, 10}, {25, 22, 28}, {50, 56, 29}, {4, 4.5, 33}, {3, 2.7, 34}});
+    map(48, 505);
+    std::vector<uint64_t> khi2[2], pars[2];
+    for (const int kept : {0, 1}) {
+        keepCellRays(kept == 1);
+        launch();
+        g.ncycl = 4;
+        EXPECT_EQ(p2fixy(), 0);
+        for (int c = 1; c <= std::min<int>(g.lc, 100); ++c)
+            khi2[kept].push_back(std::bit_cast<uint64_t>(g.khi2cyc(c)));
+        khi2[kept].push_back(std::bit_cast<uint64_t>(g.FO));
+        for (int i = 1; i <= g.MP; ++i) pars[kept].push_back(std::bit_cast<uint64_t>(g.parr(i)));
+    }
+    keepCellRays(true);
+    EXPECT_GE(khi2[0].size(), 4u);
+    EXPECT_EQ(khi2[0], khi2[1]);
+    EXPECT_EQ(pars[0], pars[1]);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/defaults.h"
+#include "fit/model_entry.h"
 #include "graphics/curve_colours.h"
 #include "masking/curves.h"
 #include "masking/curves_kernel.h"
@@ -534,51 +535,67 @@ TEST_F(Regrouping, DegenerateSettingsNeitherCrashNorMisplace) {
 }
 
 // With a model of the two-dimensional family the pixels' model values are worked out on the threads; the
-// model curve and the khi2 parts are those of the walk through pmodel, bit for bit.
+// model curve and the khi2 parts are those of the walk through pmodel, bit for bit: a sphere, and an oriented
+// cylinder seen through the angular-resolution kernel, whose rays the threads read from a kept table.
 TEST_F(Regrouping, TheModelOnThreadsGivesTheSameCurveAndKhi2Parts) {
-    detector(3);
-    g.iiq = 2;
-    g.xyscale(1) = 400;
-    g.icod = 3;
-    sphereOnFlatBackground();
-    std::vector<Pixel> pixels;
-    for (int x = 33; x <= 96; ++x)
-        for (int y = 33; y <= 96; ++y) {
-            const double r = std::hypot(x - 64.0, y - 64.0);
-            if (r == 0) continue;
-            const double a = 800 / (1 + r * r / 100) + (x * 3 + y) % 5;
-            pixels.push_back({x, y, r, a, a});
+    for (const bool oriented : {false, true}) {
+        detector(3);
+        g.iiq = 2;
+        g.xyscale(1) = 400;
+        g.icod = 3;
+        sphereOnFlatBackground();
+        if (oriented) {
+            g.distRef = 4000;
+            g.aresol = 5;
+            g.iaresol = 1;
+            pwidc();
+            g.ityp(1) = 12;
+            g.icetyp(1) = 0;
+            g.nptyp(1) = 5;
+            const double values[] = {1, 100, 25, 50, 6, 20};
+            g.MP = g.m = 0;
+            for (double v : values) g.parr(++g.MP) = v;
+            g.m = g.MP;
         }
-    setPixels(pixels);
+        std::vector<Pixel> pixels;
+        for (int x = 33; x <= 96; ++x)
+            for (int y = 33; y <= 96; ++y) {
+                const double r = std::hypot(x - 64.0, y - 64.0);
+                if (r == 0) continue;
+                const double a = 800 / (1 + r * r / 100) + (x * 3 + y) % 5;
+                pixels.push_back({x, y, r, a, a});
+            }
+        setPixels(pixels);
 
-    struct Result {
-        std::vector<float> bnt, modnt;
-        double agopm, agopp, Ragopm, Ragopp;
-    };
-    auto run = [&](int threads) {
-        g.regroupThreads = static_cast<int16_t>(threads);
-        EXPECT_EQ(regroup2D(), 0);
-        return Result{{g.bnt.begin(), g.bnt.end()},
-                      {g.modnt.begin(), g.modnt.end()},
-                      g.agopm,
-                      g.agopp,
-                      g.Ragopm,
-                      g.Ragopp};
-    };
-    const Result one = run(1);
-    EXPECT_GT(one.agopm + one.agopp, 0.0);
-    float largest = 0;
-    for (float b : one.bnt) largest = std::max(largest, b);
-    EXPECT_GT(largest, 1.0f);
-    for (int threads : {4, 8}) {
-        const Result other = run(threads);
-        EXPECT_EQ(std::memcmp(one.bnt.data(), other.bnt.data(), one.bnt.size() * sizeof(float)), 0)
-            << threads;
-        EXPECT_EQ(std::memcmp(one.modnt.data(), other.modnt.data(), one.modnt.size() * sizeof(float)), 0);
-        EXPECT_EQ(one.agopm, other.agopm);
-        EXPECT_EQ(one.agopp, other.agopp);
-        EXPECT_EQ(one.Ragopm, other.Ragopm);
-        EXPECT_EQ(one.Ragopp, other.Ragopp);
+        struct Result {
+            std::vector<float> bnt, modnt;
+            double agopm, agopp, Ragopm, Ragopp;
+        };
+        auto run = [&](int threads) {
+            g.regroupThreads = static_cast<int16_t>(threads);
+            EXPECT_EQ(regroup2D(), 0);
+            return Result{{g.bnt.begin(), g.bnt.end()},
+                          {g.modnt.begin(), g.modnt.end()},
+                          g.agopm,
+                          g.agopp,
+                          g.Ragopm,
+                          g.Ragopp};
+        };
+        const Result one = run(1);
+        EXPECT_GT(one.agopm + one.agopp, 0.0) << oriented;
+        float largest = 0;
+        for (float b : one.bnt) largest = std::max(largest, b);
+        EXPECT_GT(largest, 1.0f);
+        for (int threads : {4, 8}) {
+            const Result other = run(threads);
+            EXPECT_EQ(std::memcmp(one.bnt.data(), other.bnt.data(), one.bnt.size() * sizeof(float)), 0)
+                << threads << " " << oriented;
+            EXPECT_EQ(std::memcmp(one.modnt.data(), other.modnt.data(), one.modnt.size() * sizeof(float)), 0);
+            EXPECT_EQ(one.agopm, other.agopm);
+            EXPECT_EQ(one.agopp, other.agopp);
+            EXPECT_EQ(one.Ragopm, other.Ragopm);
+            EXPECT_EQ(one.Ragopp, other.Ragopp);
+        }
     }
 }
 
