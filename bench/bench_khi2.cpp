@@ -113,17 +113,7 @@ void BM_Khi2Sphere(benchmark::State& state) {
 void BM_Khi2OrientedCylinder(benchmark::State& state) {
     run(state, true, [] {
         g.ninteg = 32;
-        g.distRef = 4000;
-        g.aresol = 5;
-        g.iaresol = 1;
-        pwidc();
-        g.ityp(1) = 12;
-        g.icetyp(1) = 0;
-        g.nptyp(1) = 5;
-        const double values[] = {0.1, 100, 25, 50, 6, 20};
-        g.MP = g.m = 0;
-        for (double v : values) g.parr(++g.MP) = v;
-        g.m = g.MP;
+        orientedCylinderWithResolution(0.1);
     });
 }
 

@@ -544,19 +544,7 @@ TEST_F(Regrouping, TheModelOnThreadsGivesTheSameCurveAndKhi2Parts) {
         g.xyscale(1) = 400;
         g.icod = 3;
         sphereOnFlatBackground();
-        if (oriented) {
-            g.distRef = 4000;
-            g.aresol = 5;
-            g.iaresol = 1;
-            pwidc();
-            g.ityp(1) = 12;
-            g.icetyp(1) = 0;
-            g.nptyp(1) = 5;
-            const double values[] = {1, 100, 25, 50, 6, 20};
-            g.MP = g.m = 0;
-            for (double v : values) g.parr(++g.MP) = v;
-            g.m = g.MP;
-        }
+        if (oriented) orientedCylinderWithResolution(1);
         std::vector<Pixel> pixels;
         for (int x = 33; x <= 96; ++x)
             for (int y = 33; y <= 96; ++y) {

@@ -2,6 +2,7 @@
 // A model of the two-dimensional catalogue set up for data file 1 (6 Å, 2000 mm): spheres of radius 8 cells
 // and intensity 1000 on a flat background of 1, with no size distribution and no angular resolution.
 
+#include "fit/model_entry.h"
 #include "state/program_state.h"
 
 inline void sphereOnFlatBackground() {
@@ -24,4 +25,20 @@ inline void sphereOnFlatBackground() {
     g.parr(1) = 1;
     g.parr(2) = 1000;
     g.parr(3) = 8;
+}
+
+// In place of the spheres: gen_cylinder at angles (25, 50), radius 6 and length 20 cells, intensity 100,
+// averaged over 5 degrees of angular resolution (the model whose kernel rays are kept per cell).
+inline void orientedCylinderWithResolution(double background) {
+    g.distRef = 4000;
+    g.aresol = 5;
+    g.iaresol = 1;
+    pwidc();
+    g.ityp(1) = 12;
+    g.icetyp(1) = 0;
+    g.nptyp(1) = 5;
+    const double values[] = {background, 100, 25, 50, 6, 20};
+    g.MP = g.m = 0;
+    for (double v : values) g.parr(++g.MP) = v;
+    g.m = g.MP;
 }
