@@ -8,12 +8,15 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "app/defaults.h"
 #include "fit/driver.h"
 #include "fit/model_entry.h"
+#include "formats/read_entry.h"
+#include "masking/distributions.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
 #include "program_dir.h"
@@ -160,8 +163,99 @@ void BM_FitSphereCurve200(benchmark::State& state) {
     runFit(state, curve.dir, kCurveStart, kCurveTruth);
 }
 
+// The sample map (data/sample/KQsphere.dat, 128 x 128: dilute spheres of radius 150 A with a 5 % spread, on
+// the cell's scattering and the detector's efficiency) as read, every cell outside the beam stop counted
+// with the variance of its counts; fitted with a flat background and the sphere (model 5) averaged over a
+// Schultz-Zimm distribution of its width, the distribution's width fitted too.
+constexpr double kSchultzStart[] = {20, 3e4, 2.4, 0.1}; // background, intensity, width (cells), spread
+
+struct SchultzSample : bench::ProgramDir {
+    SchultzSample() : bench::ProgramDir("vraq_bench_fit_schultz") {
+        g.idebug = 0;
+        forms::setServiceMode(forms::ServiceMode::Scripted);
+        g.idsource = 1;
+        g.LCWavDist = "stored_values";
+        const int16_t slot = static_cast<int16_t>(g.Nbc + 1);
+        if (FVread(dir + "sample/KQsphere.dat", slot) > 1) throw std::runtime_error("sample not read");
+        const int nx = g.nx, ny = g.ny;
+        g.ifonc = 210;
+        g.ifitclass = 2;
+        g.idimfunc = 2;
+        g.ndlu = 1;
+        g.Wav(slot) = 6;
+        g.Dist(slot) = 2000;
+        g.Centre(slot) = g.Centre(g.Nbc + 21) = 64.5f;
+        g.geomPar(1) = 5;
+        g.distRef = 4000;
+        pwidc();
+        g.npbck = 1;
+        g.nfunc = g.nfuncx = 1;
+        g.ityp(1) = 5;
+        g.icetyp(1) = 0;
+        g.nptyp(1) = 2;
+        g.idisp(1) = 1;
+        g.idistrib(1) = lawSchultzZimm;
+        g.MP = g.m = 4;
+        for (int16_t i = 1; i <= 4; ++i) {
+            g.parr(i) = kSchultzStart[i - 1];
+            g.ipa(i) = 1;
+            g.lpa(i) = i;
+            g.ipospar(i) = 1;
+            g.parlim(i, 1) = kSchultzStart[i - 1] / 10;
+            g.parlim(i, 2) = kSchultzStart[i - 1] * 10;
+        }
+        g.iparcode(1, 1) = 10;
+        g.iparcode(1, 2) = 5;
+        g.idispar(4, 1) = 1;
+        g.idispar(4, 2) = lawSchultzZimm;
+        g.npixfile = 1000001;
+        g.icomax = 0;
+        for (int ix = 1; ix <= nx; ++ix) {
+            for (int iy = 1; iy <= ny; ++iy) {
+                const double counts = g.buffer((ix - 1) * ny + iy);
+                if (std::hypot(ix - 64.5, iy - 64.5) <= 6 || counts <= 0) continue;
+                const int32_t j = ++g.icomax;
+                g.ixPix(j) = ix;
+                g.iyPix(j) = iy;
+                g.absPix(j) = (ix - 1) * ny + iy;
+                g.aPix(j) = counts;
+                g.varPix(j) = counts;
+            }
+        }
+    }
+};
+
+void BM_FitSchultzSphereSample(benchmark::State& state) {
+    SchultzSample sample;
+    g.khi2Threads = static_cast<int16_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(sample.dir + "datv/DebugKhi2.txt");
+        forms::clearPauses();
+        for (int i = 1; i <= 4; ++i) g.parr(i) = g.parr0(i) = kSchultzStart[i - 1];
+        g.ipdistrib(1) = static_cast<float>(kSchultzStart[3]);
+        distribWeights(1);
+        g.lc = 0;
+        g.ncycl = 100;
+        g.pre = 0.01;
+        state.ResumeTiming();
+        if (p2fixy() != 0) state.SkipWithError("the fit failed");
+    }
+    state.counters["cycles"] = g.lclast;
+    state.counters["khi2"] = g.aphi;
+    state.counters["width"] = g.parr(3);
+    state.counters["spread"] = g.parr(4);
+    state.counters["evaluations"] = static_cast<double>(g.nkhi2Evaluations);
+}
+
 } // namespace
 
+BENCHMARK(BM_FitSchultzSphereSample)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 // khi2 threads: 1, or 0 for every core.
 BENCHMARK(BM_FitSphere128)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FitSphereCurve200)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/logs.h"
 #include "fit/khi2.h"
@@ -83,20 +84,47 @@ int16_t pfexy() {
         const double e2 = g.ecar + h;
         const double gg = 1 / (h * h);
 
+        // Every khi2 first, the parameters moved one after another (the pairs of the cross terms at their
+        // first steps); they may all run at once.
+        Khi2Batch batch(2 * m + m * (m - 1) / 2);
+        std::vector<int> first(static_cast<size_t>(m) + 1), second(static_cast<size_t>(m) + 1);
+        for (int j = 1; j <= m; ++j) {
+            const int16_t p = g.lpa(j);
+            const double p0 = g.parr(p);
+            const Steps st = stepsOf(p, p0, e2);
+            moveParameter(p, st.first);
+            first[static_cast<size_t>(j)] = batch.add();
+            moveParameter(p, st.second);
+            second[static_cast<size_t>(j)] = batch.add();
+            moveParameter(p, p0);
+        }
+        std::vector<int> pair(static_cast<size_t>(packed(m + 1, 0)) + 1);
+        for (int j = 2; j <= m; ++j) {
+            const int16_t pj = g.lpa(j);
+            const double p0 = g.parr(pj);
+            moveParameter(pj, stepsOf(pj, p0, e2).first);
+            for (int k = 1; k < j; ++k) {
+                const int16_t pk = g.lpa(k);
+                const double pk0 = g.parr(pk);
+                moveParameter(pk, stepsOf(pk, pk0, e2).first);
+                pair[static_cast<size_t>(packed(j, k))] = batch.add();
+                moveParameter(pk, pk0);
+            }
+            moveParameter(pj, p0);
+        }
+        batch.run();
+
         for (int j = 1; j <= m; ++j) {
             const int16_t p = g.lpa(j);
             const double p0 = g.parr(p);
             const Steps st = stepsOf(p, p0, e2);
             if (std::abs(p0) < kAtZero) logAtZero("j", j, p0, st.first - p0);
-            moveParameter(p, st.first);
-            const double f1 = g.khi2j = khi2();
-            moveParameter(p, st.second);
-            const double f2 = g.khi2k = khi2();
+            const double f1 = g.khi2j = batch.value(first[static_cast<size_t>(j)]);
+            const double f2 = g.khi2k = batch.value(second[static_cast<size_t>(j)]);
             g.B(j) = (3 * f0 + f2 - 4 * f1) * 0.5 / h / st.scale;
             g.der1(j) = -g.B(j);
             const long jj = packed(j + 1, 0);
             g.AM(jj) = (f2 - 2 * f1 + f0) * gg / st.scale / st.scale + g.diagadd;
-            moveParameter(p, p0);
             if (g.idebug > 0)
                 writeLog("j=" + plainText(j) + "  khi2j=" + plainText(roundedTo(f1, 4)) + "  khi2k=" +
                          plainText(roundedTo(f2, 4)) + "  B(j)=" + plainText(roundedTo(g.B(j), 4)) +
@@ -107,23 +135,17 @@ int16_t pfexy() {
         writeLog("in pfexy, non diagonal elements calculation     m=" + plainText(m));
         for (int j = 2; j <= m; ++j) {
             const int16_t pj = g.lpa(j);
-            const double p0 = g.parr(pj);
-            const Steps sj = stepsOf(pj, p0, e2);
-            moveParameter(pj, sj.first);
+            const Steps sj = stepsOf(pj, g.parr(pj), e2);
             const double ajj = g.AM(packed(j + 1, 0));
             for (int k = 1; k < j; ++k) {
                 const int16_t pk = g.lpa(k);
-                const double pk0 = g.parr(pk);
-                const Steps sk = stepsOf(pk, pk0, e2);
-                moveParameter(pk, sk.first);
-                const double f12 = g.khi2k = khi2();
-                moveParameter(pk, pk0);
+                const Steps sk = stepsOf(pk, g.parr(pk), e2);
+                const double f12 = g.khi2k = batch.value(pair[static_cast<size_t>(packed(j, k))]);
                 const double akk = g.AM(packed(k + 1, 0));
                 g.AM(packed(j, k)) =
                     ((sk.scale * g.B(k) + sj.scale * g.B(j)) * h + (f12 - f0)) * gg / sj.scale / sk.scale -
                     (sk.scale * akk / sj.scale + sj.scale * ajj / sk.scale) * 0.5;
             }
-            moveParameter(pj, p0);
         }
     }
 

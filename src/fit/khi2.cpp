@@ -51,6 +51,12 @@ struct ChunkResult {
 
 int16_t pixelFile(double key, float perFile);
 
+// Whether pixel-list entry j counts in a khi2: pixels of zero intensity (holes), of zero variance or in
+// column 0 do not.
+bool counted(const ProgramState& s, int32_t j) {
+    return s.varPix(j) != 0 && static_cast<float>(s.ixPix(j)) != 0 && s.aPix(j) != 0;
+}
+
 // Each data file's set-up, kept from call to call so that its table of cell rays is worked out once per
 // geometry and then only read by every task. Slot f is file f; slot 0 is unused.
 std::vector<model2d::Setup>& keptSetups() {
@@ -68,8 +74,8 @@ int16_t setUpPixelFiles() {
     int16_t files = 0;
     double nx = 0, ny = 0;
     for (int32_t j = 1; j <= s.icomax; ++j) {
+        if (!counted(s, j)) continue;
         const double a1 = static_cast<float>(s.ixPix(j));
-        if (s.varPix(j) == 0 || a1 == 0 || s.aPix(j) == 0) continue;
         files = std::max(files, pixelFile(s.absPix(j), perFile));
         nx = std::max(nx, a1);
         ny = std::max(ny, static_cast<double>(static_cast<float>(s.iyPix(j))));
@@ -93,12 +99,13 @@ int16_t setUpPixelFiles() {
 // file changes. One per task.
 class Model2DPoints {
 public:
-    explicit Model2DPoints(int16_t keptFiles) : keptFiles_(keptFiles) {}
+    Model2DPoints(const std::vector<model2d::Setup>& kept, int16_t keptFiles)
+        : kept_(kept), keptFiles_(keptFiles) {}
     double operator()(double a1, double a2, int16_t file, double) {
         const ProgramState& s = g;
         const int n = kResolutionPoints(s.ikresol, s.ikresol == 0 ? int16_t{1} : s.npresol, s.icompmod);
         if (file >= 1 && file <= keptFiles_)
-            return pmodel2DAt(keptSetups()[static_cast<size_t>(file)], s, n, a1, a2);
+            return pmodel2DAt(kept_[static_cast<size_t>(file)], s, n, a1, a2);
         if (file != file_) {
             model2d::buildSetup(setup_, g, file);
             file_ = file;
@@ -107,6 +114,7 @@ public:
     }
 
 private:
+    const std::vector<model2d::Setup>& kept_;
     int16_t keptFiles_ = 0;
     model2d::Setup setup_;
     int16_t file_ = 0;
@@ -257,11 +265,10 @@ void pixelChunk(int32_t first, int32_t last, RobustRule rule, bool lines, Model&
         double scale = 1.0;
         if (s.imult >= 3) scale = s.ratioEmb(file + s.Nbc);
         if (s.imult == 5) scale = scale / s.angsolr(file);
+        if (!counted(s, j)) continue;
         const double a1 = static_cast<float>(s.ixPix(j));
         const double a2 = static_cast<float>(s.iyPix(j));
         const double acon = s.aPix(j);
-        // Pixels of zero intensity (holes) and of zero variance are not counted.
-        if (s.varPix(j) == 0 || a1 == 0 || acon == 0) continue;
         const double acop = model(a1, a2, file, acon);
         double arg = (acop - acon) * scale;
         const double den = s.varPix(j);
@@ -372,6 +379,10 @@ void runChunk(const auto& chunk, int32_t first, int32_t last, ChunkResult& r) {
     chunk(first, last, r);
 }
 
+// Time per point of the last walk's first points, in microseconds: what the next evaluations over the same
+// points are expected to take.
+double lastPerPoint = 0;
+
 // Runs `chunk`(first, last, result) over the points 1 .. total and adds them up in index order, so that the
 // sum is the serial one bit for bit whatever the threads. The first kProbe points run on this thread and are
 // timed; the rest runs here too unless it would take g.khi2ThreadsFrom microseconds or more. On the threads,
@@ -388,6 +399,7 @@ Totals walk(int32_t total, int threads, const Chunk& chunk, Khi2Trace& trace, Ch
     const Clock::time_point start = Clock::now();
     runChunk(chunk, 1, probe, slots[0]);
     const double perPoint = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / probe;
+    lastPerPoint = perPoint;
     take(slots[0], t, trace, lastUsed);
     const int32_t rest = total - probe;
     // Several tasks per thread for an even share, each long enough (20 µs) to outweigh its hand-over.
@@ -481,6 +493,16 @@ void keepLastPoint(const ChunkResult& last) {
     g.den = last.den;
 }
 
+// The current point is left at the last pixel-list entry visited (its model terms at the last point used).
+void leaveCurrentPoint() {
+    if (g.icomax < 1) return;
+    const int32_t j = g.icomax;
+    g.jfich = g.jfcur = pixelFile(g.absPix(j), static_cast<float>(g.npixfile));
+    g.A1 = static_cast<float>(g.ixPix(j));
+    g.A2 = static_cast<float>(g.iyPix(j));
+    g.acon = g.aPix(j);
+}
+
 Totals pixelSum(RobustRule rule, Khi2Trace& trace) {
     const PointModel seam = g.khi2Model;
     ChunkResult last;
@@ -501,7 +523,7 @@ Totals pixelSum(RobustRule rule, Khi2Trace& trace) {
         t = walk(
             g.icomax, threadsFor(true),
             [&](int32_t first, int32_t end, ChunkResult& r) {
-                Model2DPoints model(files);
+                Model2DPoints model(keptSetups(), files);
                 pixelChunk(first, end, rule, trace.pixelLines(), model, r);
             },
             trace, last);
@@ -516,14 +538,7 @@ Totals pixelSum(RobustRule rule, Khi2Trace& trace) {
             return pmodel();
         });
     }
-    // The current point is left at the last entry visited, its model terms at the last point used.
-    if (g.icomax >= 1) {
-        const int32_t j = g.icomax;
-        g.jfich = g.jfcur = pixelFile(g.absPix(j), static_cast<float>(g.npixfile));
-        g.A1 = static_cast<float>(g.ixPix(j));
-        g.A2 = static_cast<float>(g.iyPix(j));
-        g.acon = g.aPix(j);
-    }
+    leaveCurrentPoint();
     keepLastPoint(last);
     return t;
 }
@@ -563,7 +578,149 @@ Totals curveSum(Khi2Trace& trace) {
     return t;
 }
 
+// A khi2's totals into the program state and the trace's summary line; gives the reduced khi2.
+double finish(const Totals& t, Khi2Trace& trace) {
+    g.khi2sum = t.sum;
+    g.khi2km = t.n;
+    const double result = t.n - g.m >= 1 ? t.sum / (t.n - g.m) : 0.0;
+    trace.summary("m=" + plainText(g.m) + "  km=" + plainText(t.n) + "  icomax=" + plainText(g.icomax) +
+                  "  khi2=" + plainText(roundedTo(result, 5)));
+    return result;
+}
+
+std::string tracePath() {
+    return g.dirNameFull + "datv/DebugKhi2.txt";
+}
+
+// Whether a khi2 starting now would write lines per pixel: the trace is still within its cap (a missing
+// trace is made).
+bool traceTakesPixelLines() {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(tracePath(), ec);
+    return ec || size <= kTraceCap;
+}
+
+std::atomic<bool> batchesDeferred{true};
+
+// A deferred batch holds the terms of every point of every evaluation, and their trace lines while the trace
+// takes them, until run() adds them up in order: a batch that would hold more is computed call by call.
+constexpr double kBatchBytes = 512.0 * 1024 * 1024;
+constexpr double kTraceLineBytes = 128; // a pixel's trace line, about
+
+// The last pixel-list entry a khi2 counts, whatever the model gives there (the last point used), and
+// whether every counted entry names a data file from 1 up.
+struct CountedPixels {
+    ChunkResult last;
+    bool filesFromOne = true;
+};
+CountedPixels countedPixels() {
+    const ProgramState& s = g;
+    const float perFile = static_cast<float>(s.npixfile);
+    CountedPixels c;
+    for (int32_t j = 1; j <= s.icomax; ++j) {
+        if (!counted(s, j)) continue;
+        const int16_t file = pixelFile(s.absPix(j), perFile);
+        if (file < 1) c.filesFromOne = false;
+        c.last.used = true;
+        c.last.A1 = static_cast<float>(s.ixPix(j));
+        c.last.A2 = static_cast<float>(s.iyPix(j));
+        c.last.file = file;
+    }
+    return c;
+}
+
 } // namespace
+
+// The evaluations taken down: each one's set-ups (slot f for file f, as setUpPixelFiles leaves them).
+struct Khi2Batch::Pending {
+    ChunkResult lastCounted;
+    std::vector<std::vector<model2d::Setup>> setups;
+    std::vector<int16_t> files;
+};
+
+Khi2Batch::Khi2Batch(int count) {
+    values_.reserve(static_cast<size_t>(std::max(count, 0)));
+    if (!batchesDeferred.load() || count < 2) return;
+    // Only the two-dimensional models are read from set-ups alone; the others read the moving parameters.
+    if (g.khi2Model.value != nullptr || g.ifitclass == 1 || g.idimfunc != 2 || g.icomax < 1) return;
+    if (threadsFor(true) <= 1) return;
+    const double points = static_cast<double>(g.icomax) * count;
+    if (lastPerPoint * points < g.khi2ThreadsFrom) return;
+    const double perPoint = sizeof(double) + (traceTakesPixelLines() ? kTraceLineBytes : 0);
+    if (points * perPoint > kBatchBytes) return;
+    CountedPixels counted = countedPixels();
+    if (!counted.filesFromOne) return;
+    pending_ = std::make_unique<Pending>();
+    pending_->lastCounted = counted.last;
+    pending_->setups.reserve(static_cast<size_t>(count));
+}
+
+Khi2Batch::~Khi2Batch() = default;
+
+bool Khi2Batch::deferred() const {
+    return pending_ != nullptr;
+}
+
+int Khi2Batch::add() {
+    const int i = static_cast<int>(values_.size());
+    if (!pending_) {
+        values_.push_back(khi2());
+        return i;
+    }
+    // What khi2 does before and after its sum, but for what comes from the model values.
+    ++g.nkhi2Evaluations;
+    syncDistributionWidths();
+    const int16_t files = setUpPixelFiles();
+    const std::vector<model2d::Setup>& kept = keptSetups();
+    pending_->setups.emplace_back(kept.begin(), kept.begin() + files + 1);
+    pending_->files.push_back(files);
+    replayLastPoint(pending_->lastCounted);
+    leaveCurrentPoint();
+    values_.push_back(0);
+    return i;
+}
+
+void Khi2Batch::run() {
+    if (!pending_ || pending_->setups.empty()) return;
+    const Pending& p = *pending_;
+    const int32_t count = static_cast<int32_t>(p.setups.size());
+    const int32_t total = g.icomax;
+    const int threads = threadsFor(true);
+    const RobustRule rule = robustRule(g.sRobustFit);
+    const bool lines = traceTakesPixelLines();
+    const double wanted = std::ceil(static_cast<double>(total) * count / (threads * kTasksPerThread));
+    const int32_t size = static_cast<int32_t>(std::clamp(wanted, double{kMinChunk}, double{kChunk}));
+    const int32_t chunks = (total + size - 1) / size;
+    std::vector<ChunkResult> results(static_cast<size_t>(count) * static_cast<size_t>(chunks));
+    parallelFor(count * chunks, threads, [&](int32_t task) {
+        const size_t e = static_cast<size_t>(task / chunks);
+        const int32_t first = 1 + task % chunks * size;
+        Model2DPoints model(p.setups[e], p.files[e]);
+        runChunk(
+            [&](int32_t from, int32_t to, ChunkResult& r) { pixelChunk(from, to, rule, lines, model, r); },
+            first, std::min(total, first + size - 1), results[static_cast<size_t>(task)]);
+    });
+    // In the order added: the trace as each call would write it, the values, the last point's terms.
+    for (int32_t e = 0; e < count; ++e) {
+        Khi2Trace trace(tracePath());
+        Totals t;
+        ChunkResult last;
+        for (int32_t c = 0; c < chunks; ++c)
+            take(results[static_cast<size_t>(e) * static_cast<size_t>(chunks) + static_cast<size_t>(c)], t,
+                 trace, last);
+        values_[static_cast<size_t>(e)] = finish(t, trace);
+        keepLastPoint(last);
+    }
+    pending_->setups.clear();
+}
+
+double Khi2Batch::value(int i) const {
+    return values_.at(static_cast<size_t>(i));
+}
+
+void deferKhi2Batches(bool on) {
+    batchesDeferred = on;
+}
 
 RobustRule robustRule(const std::string& sRobustFit) {
     if (sRobustFit == "Huber") return RobustRule::Huber;
@@ -614,12 +771,7 @@ void keepCellRays(bool on) {
 double khi2() {
     ++g.nkhi2Evaluations;
     syncDistributionWidths();
-    Khi2Trace trace(g.dirNameFull + "datv/DebugKhi2.txt");
+    Khi2Trace trace(tracePath());
     const Totals t = g.ifitclass == 1 ? curveSum(trace) : pixelSum(robustRule(g.sRobustFit), trace);
-    g.khi2sum = t.sum;
-    g.khi2km = t.n;
-    const double result = t.n - g.m >= 1 ? t.sum / (t.n - g.m) : 0.0;
-    trace.summary("m=" + plainText(g.m) + "  km=" + plainText(t.n) + "  icomax=" + plainText(g.icomax) +
-                  "  khi2=" + plainText(roundedTo(result, 5)));
-    return result;
+    return finish(t, trace);
 }

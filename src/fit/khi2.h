@@ -3,7 +3,9 @@
 // (two-dimensional fits), with Huber or bisquare weights, and its trace datv/DebugKhi2.txt.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 enum class RobustRule { None, Huber, Bisquare };
 
@@ -32,3 +34,33 @@ double khi2();
 // Whether the two-dimensional models keep the rays of every cell of each file across calls (on at the
 // start). The values are the same either way: off only to compare.
 void keepCellRays(bool on);
+
+// The khi2 evaluations of one set of derivatives, asked for one after another while the parameters move:
+// each is the khi2 at the parameters as they stand when add() is called. For a two-dimensional model whose
+// evaluations take long enough, add() only takes the evaluation down (its model set-up, and the program
+// state khi2 leaves that does not come from the model values), and run() computes all of them at once on
+// every core; otherwise add() computes it at once. Either way the values, the trace datv/DebugKhi2.txt
+// and the program state after run() are those of plain khi2 calls one after another, bit for bit.
+class Khi2Batch {
+public:
+    // `count`: how many evaluations will be added.
+    explicit Khi2Batch(int count);
+    ~Khi2Batch();
+    Khi2Batch(const Khi2Batch&) = delete;
+    Khi2Batch& operator=(const Khi2Batch&) = delete;
+    // Index (from 0) of the evaluation at the parameters as they stand.
+    int add();
+    // Computes the evaluations taken down; their values, trace lines and state in the order added.
+    void run();
+    double value(int i) const;
+    // Whether the evaluations are taken down for run() (for the tests and the measurements).
+    bool deferred() const;
+
+private:
+    struct Pending;
+    std::unique_ptr<Pending> pending_; // null when every evaluation is computed at once
+    std::vector<double> values_;
+};
+
+// Whether Khi2Batch may take evaluations down for run() (on at the start); off only to compare.
+void deferKhi2Batches(bool on);

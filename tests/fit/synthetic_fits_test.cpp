@@ -4,7 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -271,6 +274,131 @@ TEST_F(SyntheticFit, KeptCellRaysChangeNoCycle) {
     EXPECT_GE(khi2[0].size(), 4u);
     EXPECT_EQ(khi2[0], khi2[1]);
     EXPECT_EQ(pars[0], pars[1]);
+}
+
+// The bytes of a file from `from` on.
+std::string tailOf(const std::string& file, uintmax_t from) {
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a khi2 leaves in the program state besides its value.
+std::vector<uint64_t> khi2Leftovers() {
+    std::vector<uint64_t> v;
+    for (double x : {g.A1, g.A2, g.acon, g.acop, g.arg, g.arg2, g.den, g.khi2sum, g.pfe})
+        v.push_back(std::bit_cast<uint64_t>(x));
+    for (int64_t x : {int64_t{g.khi2km}, int64_t{g.jfich}, int64_t{g.jfcur}, int64_t{g.nupic},
+                      int64_t{g.mpic}, int64_t{g.IFF3}, g.nkhi2Evaluations})
+        v.push_back(static_cast<uint64_t>(x));
+    return v;
+}
+
+// Evaluations taken down and run at once give the values, the trace and the program state of the same
+// khi2 calls one after another: a sphere averaged over a Schultz-Zimm distribution whose width moves.
+TEST_F(SyntheticFit, Khi2BatchEqualsCallsOneAfterAnother) {
+    twoDimensional(16.5f, 16.5f);
+    background({5, 6});
+    install(5, true, {{1e4, 8.5e3, 10}, {3, 3.3, 5}, {0.1, 0.12, 0}}, lawSchultzZimm);
+    map(32, 707);
+    launch();
+    g.khi2Threads = 8;
+    g.khi2ThreadsFrom = 0;
+    const std::string trace = path("datv/DebugKhi2.txt");
+    const double moves[][2] = {{3, 3.1}, {4, 0.13}, {2, 9e3}, {4, 0.11}};
+    std::vector<uint64_t> values[2], state[2];
+    std::string lines[2];
+    for (const int atOnce : {0, 1}) {
+        khi2(); // as the cycle's khi2 at the parameters themselves
+        const uintmax_t before = std::filesystem::file_size(trace);
+        Khi2Batch batch(atOnce == 1 ? 4 : 0);
+        EXPECT_EQ(batch.deferred(), atOnce == 1);
+        std::vector<int> at;
+        for (const auto& [p, v] : moves) {
+            const double kept = g.parr(static_cast<int16_t>(p));
+            g.parr(static_cast<int16_t>(p)) = v;
+            at.push_back(batch.add());
+            g.parr(static_cast<int16_t>(p)) = kept;
+        }
+        batch.run();
+        for (int i : at) values[atOnce].push_back(std::bit_cast<uint64_t>(batch.value(i)));
+        state[atOnce] = khi2Leftovers();
+        lines[atOnce] = tailOf(trace, before);
+        g.nkhi2Evaluations -= 5;
+    }
+    EXPECT_EQ(values[0], values[1]);
+    EXPECT_EQ(state[0], state[1]);
+    EXPECT_GT(lines[0].size(), 4 * 32 * 32 * 50u);
+    EXPECT_EQ(lines[0], lines[1]);
+}
+
+// Whole fits with every cycle's derivatives run at once equal the calls one after another: every cycle's
+// khi2, the parameters, the curvature and the files written (the trace, the distribution table), for a
+// sphere over a Schultz-Zimm distribution of its width (the width fitted), the same with the trace passing
+// its cap during a cycle, and a tilted gen_cylinder seen through the angular-resolution kernel (kept rays).
+TEST_F(SyntheticFit, DerivativesAtOnceChangeNoCycle) {
+    constexpr uintmax_t kCap = uintmax_t{64} * 1024 * 1024;
+    const struct Case {
+        const char* name;
+        bool cylinder;
+        uintmax_t traceBefore; // bytes already in the trace
+    } cases[] = {
+        {"gen_cylinder", true, 0},
+        {"Schultz-Zimm sphere", false, 0},
+        {"Schultz-Zimm sphere, trace at its cap", false, kCap - 400000},
+    };
+    const std::string trace = path("datv/DebugKhi2.txt");
+    for (const Case& c : cases) {
+        if (c.cylinder) {
+            twoDimensional(24.4f, 23.6f);
+            angularResolution(0.005f);
+            background({5, 6});
+            install(12, true, {{1e4, 8.5e3, 10}, {25, 22, 28}, {50, 56, 29}, {4, 4.5, 33}, {3, 2.7, 34}});
+        } else {
+            twoDimensional(20.5f, 20.5f);
+            angularResolution(0);
+            background({5, 6});
+            install(5, true, {{1e4, 8.5e3, 10}, {3, 3.3, 5}, {0.1, 0.12, 0}}, lawSchultzZimm);
+        }
+        map(40, 808);
+        std::vector<uint64_t> numbers[2];
+        std::string files[2];
+        for (const int atOnce : {0, 1}) {
+            deferKhi2Batches(atOnce == 1);
+            g.khi2Threads = atOnce == 1 ? 8 : 1;
+            g.khi2ThreadsFrom = 0;
+            std::filesystem::remove(trace);
+            if (c.traceBefore > 0) {
+                writeTextFile(trace, "");
+                std::filesystem::resize_file(trace, c.traceBefore); // sparse: its bytes cost nothing
+            }
+            launch();
+            g.nkhi2Evaluations = 0;
+            g.ncycl = 3;
+            EXPECT_EQ(p2fixy(), 0) << c.name;
+            g.icurv = 1;
+            g.diagadd = 0;
+            EXPECT_EQ(pfexy(), 0) << c.name;
+            std::vector<uint64_t>& n = numbers[atOnce];
+            for (int k = 1; k <= std::min<int>(g.lc, 100); ++k)
+                n.push_back(std::bit_cast<uint64_t>(g.khi2cyc(k)));
+            for (double x : {g.FO, g.valKhi2, g.khi2j, g.khi2k}) n.push_back(std::bit_cast<uint64_t>(x));
+            for (int i = 1; i <= g.MP; ++i) n.push_back(std::bit_cast<uint64_t>(g.parr(i)));
+            for (int j = 1; j <= g.m; ++j)
+                for (int i = 1; i <= g.m; ++i) n.push_back(std::bit_cast<uint64_t>(g.AMfull(i, j)));
+            const std::vector<uint64_t> left = khi2Leftovers();
+            n.insert(n.end(), left.begin(), left.end());
+            files[atOnce] = tailOf(trace, c.traceBefore) + "\n--\n" + read("testPinteg.txt");
+        }
+        deferKhi2Batches(true);
+        EXPECT_GE(numbers[0].size(), 10u) << c.name;
+        EXPECT_EQ(numbers[0], numbers[1]) << c.name;
+        EXPECT_GT(files[0].size(), 1000u) << c.name;
+        EXPECT_TRUE(files[0] == files[1]) << c.name;
+        if (c.traceBefore > 0) {
+            EXPECT_NE(files[0].find("passed 64 MB"), std::string::npos) << c.name;
+        }
+    }
 }
 
 } // namespace
