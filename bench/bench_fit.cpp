@@ -2,7 +2,8 @@
 // background over a 128 x 128 map with noise, from a start 20 % off, until the driver stops; on one thread
 // and on every core. Every khi2 writes its trace datv/DebugKhi2.txt, as in the program; the pause of 100 ms
 // per cycle is left out (scripted mode). Counters: cycles of the fit, its final reduced khi2 and the size
-// of the trace one fit writes. Then the one-dimensional sphere over a curve of 200 points.
+// of the trace one fit writes. Then the one-dimensional sphere over a curve of 200 points, and the sample map
+// fitted with a sphere over a size distribution.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "app/defaults.h"
 #include "fit/driver.h"
+#include "fit/khi2.h"
 #include "fit/model_entry.h"
 #include "formats/read_entry.h"
 #include "masking/distributions.h"
@@ -225,9 +227,12 @@ struct SchultzSample : bench::ProgramDir {
     }
 };
 
+// range(0) khi2 threads (0 every core); range(1) 1 to run the derivatives' evaluations of each cycle at once,
+// 0 one after another (each on the threads).
 void BM_FitSchultzSphereSample(benchmark::State& state) {
     SchultzSample sample;
     g.khi2Threads = static_cast<int16_t>(state.range(0));
+    deferKhi2Batches(state.range(1) == 1);
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(sample.dir + "datv/DebugKhi2.txt");
@@ -246,13 +251,15 @@ void BM_FitSchultzSphereSample(benchmark::State& state) {
     state.counters["width"] = g.parr(3);
     state.counters["spread"] = g.parr(4);
     state.counters["evaluations"] = static_cast<double>(g.nkhi2Evaluations);
+    deferKhi2Batches(true);
 }
 
 } // namespace
 
 BENCHMARK(BM_FitSchultzSphereSample)
-    ->Arg(1)
-    ->Arg(0)
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -166,32 +166,36 @@ void readFunction(Setup& out, const ProgramState& s, long k, int16_t mpic) {
 }
 
 // One pass of function f at the working point (Xw, Yw): the sum of b x pfe x intensity over its points.
+// The point's place on the detector does not depend on the distribution point: it is worked out once.
 double addPass(double sum, const Setup& su, const Function& f, double Xw, double Yw, double Xcf, double Ycf,
                double resfac, double* lastPfe) {
     const double X0 = f.centred ? Xcf : f.X0, Y0 = f.centred ? Ycf : f.Y0;
-    for (int32_t n = f.firstPoint; n < f.firstPoint + f.nPoints; ++n) {
-        const DistPoint& pt = su.points[n];
-        double pfe;
-        if (f.oriented) {
-            pfe = oriented::orientedValue(f.particle, su.geometry, Xw, Yw, X0, Y0, pt.c, resfac);
-        } else {
-            double x = (Xw - X0) * resfac * su.ratioWD, y = (Yw - Y0) * resfac * su.ratioWD;
-            // The detector plane seen from the sample at the reference distance.
-            if (su.distRef != 0) {
-                x = su.distRef * std::sin(x / su.distRef);
-                y = su.distRef * std::sin(y / su.distRef);
-            }
-            double xr = 0, yr = 0;
-            if (formulas2d::isTurned(f.model)) {
-                xr = x * f.cosA + y * f.sinA;
-                yr = x * f.sinA - y * f.cosA;
-            }
-            pfe = formulas2d::offsetFormula(f.model, x, y, xr, yr, pt.c, f.p, f.gammaHalf);
+    auto over = [&](auto value) {
+        for (int32_t n = f.firstPoint; n < f.firstPoint + f.nPoints; ++n) {
+            const DistPoint& pt = su.points[n];
+            const double pfe = value(pt.c);
+            if (lastPfe != nullptr) *lastPfe = pfe;
+            sum += pt.b * pfe * f.intensity;
         }
-        if (lastPfe != nullptr) *lastPfe = pfe;
-        sum += pt.b * pfe * f.intensity;
+        return sum;
+    };
+    if (f.oriented)
+        return over([&](double c) {
+            return oriented::orientedValue(f.particle, su.geometry, Xw, Yw, X0, Y0, c, resfac);
+        });
+    double x = (Xw - X0) * resfac * su.ratioWD, y = (Yw - Y0) * resfac * su.ratioWD;
+    // The detector plane seen from the sample at the reference distance.
+    if (su.distRef != 0) {
+        x = su.distRef * std::sin(x / su.distRef);
+        y = su.distRef * std::sin(y / su.distRef);
     }
-    return sum;
+    double xr = 0, yr = 0;
+    if (formulas2d::isTurned(f.model)) {
+        xr = x * f.cosA + y * f.sinA;
+        yr = x * f.sinA - y * f.cosA;
+    }
+    return over(
+        [&](double c) { return formulas2d::offsetFormula(f.model, x, y, xr, yr, c, f.p, f.gammaHalf); });
 }
 
 // The same for a centred oriented function at the cell whose rays are kept.
