@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -33,22 +34,24 @@ constexpr int kSide = 128;
 constexpr double kTruth[] = {10, 1e4, 16}; // background, intensity, width (cells)
 constexpr double kStart[] = {12, 8e3, 12.8};
 
-// A flat background and one centred function of model `model` (intensity, width): the three parameters free
-// at their true values, kept above 0, bounded by a third and three times their start values.
-void backgroundAndOne(int16_t model, const double (&truth)[3], const double (&start)[3]) {
+// A flat background and one centred function of model `model` (intensity, width, and the spread of a size
+// distribution when given): every parameter free at `values`, kept above 0, bounded by `range` times less and
+// more than its start value.
+void backgroundAndOne(int16_t model, std::span<const double> values, std::span<const double> start,
+                      double range = 3) {
     g.npbck = 1;
     g.nfunc = g.nfuncx = 1;
     g.ityp(1) = model;
     g.icetyp(1) = 0;
     g.nptyp(1) = 2;
-    g.MP = g.m = 3;
-    for (int16_t i = 1; i <= 3; ++i) {
-        g.parr(i) = truth[i - 1];
+    g.MP = g.m = static_cast<int16_t>(values.size());
+    for (int16_t i = 1; i <= g.MP; ++i) {
+        g.parr(i) = values[i - 1];
         g.ipa(i) = 1;
         g.lpa(i) = i;
         g.ipospar(i) = 1;
-        g.parlim(i, 1) = start[i - 1] / 3;
-        g.parlim(i, 2) = start[i - 1] * 3;
+        g.parlim(i, 1) = start[i - 1] / range;
+        g.parlim(i, 2) = start[i - 1] * range;
     }
 }
 
@@ -190,22 +193,9 @@ struct SchultzSample : bench::ProgramDir {
         g.geomPar(1) = 5;
         g.distRef = 4000;
         pwidc();
-        g.npbck = 1;
-        g.nfunc = g.nfuncx = 1;
-        g.ityp(1) = 5;
-        g.icetyp(1) = 0;
-        g.nptyp(1) = 2;
+        backgroundAndOne(5, kSchultzStart, kSchultzStart, 10);
         g.idisp(1) = 1;
         g.idistrib(1) = lawSchultzZimm;
-        g.MP = g.m = 4;
-        for (int16_t i = 1; i <= 4; ++i) {
-            g.parr(i) = kSchultzStart[i - 1];
-            g.ipa(i) = 1;
-            g.lpa(i) = i;
-            g.ipospar(i) = 1;
-            g.parlim(i, 1) = kSchultzStart[i - 1] / 10;
-            g.parlim(i, 2) = kSchultzStart[i - 1] * 10;
-        }
         g.iparcode(1, 1) = 10;
         g.iparcode(1, 2) = 5;
         g.idispar(4, 1) = 1;
