@@ -51,6 +51,44 @@ long packed(long j, long k) {
     return j * (j - 1) / 2 + k;
 }
 
+// Where the khi2 of each derivative step stands in the batch: the two steps of each free parameter, and the
+// pairs (j, k), k < j, at their first steps (packed).
+struct DerivativeSteps {
+    std::vector<int> first, second, pair;
+};
+
+// Adds the khi2 of every derivative step to the batch, each parameter moved to its step and back in turn.
+DerivativeSteps addDerivativeSteps(Khi2Batch& batch, double e2) {
+    const int m = g.m;
+    DerivativeSteps d{std::vector<int>(static_cast<size_t>(m) + 1),
+                      std::vector<int>(static_cast<size_t>(m) + 1),
+                      std::vector<int>(static_cast<size_t>(packed(m + 1, 0)) + 1)};
+    for (int j = 1; j <= m; ++j) {
+        const int16_t p = g.lpa(j);
+        const double p0 = g.parr(p);
+        const Steps st = stepsOf(p, p0, e2);
+        moveParameter(p, st.first);
+        d.first[static_cast<size_t>(j)] = batch.add();
+        moveParameter(p, st.second);
+        d.second[static_cast<size_t>(j)] = batch.add();
+        moveParameter(p, p0);
+    }
+    for (int j = 2; j <= m; ++j) {
+        const int16_t pj = g.lpa(j);
+        const double p0 = g.parr(pj);
+        moveParameter(pj, stepsOf(pj, p0, e2).first);
+        for (int k = 1; k < j; ++k) {
+            const int16_t pk = g.lpa(k);
+            const double pk0 = g.parr(pk);
+            moveParameter(pk, stepsOf(pk, pk0, e2).first);
+            d.pair[static_cast<size_t>(packed(j, k))] = batch.add();
+            moveParameter(pk, pk0);
+        }
+        moveParameter(pj, p0);
+    }
+    return d;
+}
+
 } // namespace
 
 double stepScale(int16_t p, double v) {
@@ -63,7 +101,18 @@ double stepScale(int16_t p, double v) {
 
 int16_t pfexy() {
     const int m = g.m;
-    const double f0 = khi2();
+    const double h = g.ecar - 1;
+    const double e2 = g.ecar + h;
+    // The khi2 at the parameters, then with the curvature the khi2 of every derivative step: where the batch
+    // takes them down, they all run at once (it does so only where the khi2 cannot fail for too few points).
+    Khi2Batch batch(g.icurv != 0 ? 1 + 2 * m + m * (m - 1) / 2 : 1);
+    const int at0 = batch.add();
+    DerivativeSteps steps;
+    if (g.icurv != 0 && batch.deferred()) {
+        steps = addDerivativeSteps(batch, e2);
+        batch.run();
+    }
+    const double f0 = batch.value(at0);
     g.khi2sum = f0;
     // 0 is the khi2 of a perfect fit when enough points were used; with too few it is no khi2 at all.
     if (f0 == 0 && g.khi2km - m < 1) {
@@ -80,39 +129,9 @@ int16_t pfexy() {
         for (int j = 1; j <= m; ++j) g.B(j) = 0;
         for (long i = 1; i <= packed(m + 1, 0); ++i) g.AM(i) = 0;
         writeLog("in pfexy, 2nd part and diagonal elements calculation     m=" + plainText(m));
-        const double h = g.ecar - 1;
-        const double e2 = g.ecar + h;
         const double gg = 1 / (h * h);
-
-        // Every khi2 first, the parameters moved one after another (the pairs of the cross terms at their
-        // first steps); they may all run at once.
-        Khi2Batch batch(2 * m + m * (m - 1) / 2);
-        std::vector<int> first(static_cast<size_t>(m) + 1), second(static_cast<size_t>(m) + 1);
-        for (int j = 1; j <= m; ++j) {
-            const int16_t p = g.lpa(j);
-            const double p0 = g.parr(p);
-            const Steps st = stepsOf(p, p0, e2);
-            moveParameter(p, st.first);
-            first[static_cast<size_t>(j)] = batch.add();
-            moveParameter(p, st.second);
-            second[static_cast<size_t>(j)] = batch.add();
-            moveParameter(p, p0);
-        }
-        std::vector<int> pair(static_cast<size_t>(packed(m + 1, 0)) + 1);
-        for (int j = 2; j <= m; ++j) {
-            const int16_t pj = g.lpa(j);
-            const double p0 = g.parr(pj);
-            moveParameter(pj, stepsOf(pj, p0, e2).first);
-            for (int k = 1; k < j; ++k) {
-                const int16_t pk = g.lpa(k);
-                const double pk0 = g.parr(pk);
-                moveParameter(pk, stepsOf(pk, pk0, e2).first);
-                pair[static_cast<size_t>(packed(j, k))] = batch.add();
-                moveParameter(pk, pk0);
-            }
-            moveParameter(pj, p0);
-        }
-        batch.run();
+        if (!batch.deferred()) steps = addDerivativeSteps(batch, e2); // one after another, here
+        const std::vector<int>&first = steps.first, &second = steps.second, &pair = steps.pair;
 
         for (int j = 1; j <= m; ++j) {
             const int16_t p = g.lpa(j);

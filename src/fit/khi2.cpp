@@ -611,6 +611,7 @@ constexpr double kTraceLineBytes = 128; // a pixel's trace line, about
 // whether every counted entry names a data file from 1 up.
 struct CountedPixels {
     ChunkResult last;
+    int32_t n = 0;
     bool filesFromOne = true;
 };
 CountedPixels countedPixels() {
@@ -621,6 +622,7 @@ CountedPixels countedPixels() {
         if (!counted(s, j)) continue;
         const int16_t file = pixelFile(s.absPix(j), perFile);
         if (file < 1) c.filesFromOne = false;
+        ++c.n;
         c.last.used = true;
         c.last.A1 = static_cast<float>(s.ixPix(j));
         c.last.A2 = static_cast<float>(s.iyPix(j));
@@ -648,8 +650,9 @@ Khi2Batch::Khi2Batch(int count) {
     if (lastPerPoint * points < g.khi2ThreadsFrom) return;
     const double perPoint = sizeof(double) + (traceTakesPixelLines() ? kTraceLineBytes : 0);
     if (points * perPoint > kBatchBytes) return;
+    // Over too few points a khi2 fails, and the caller stops at the first one.
     CountedPixels counted = countedPixels();
-    if (!counted.filesFromOne) return;
+    if (!counted.filesFromOne || counted.n - g.m < 1) return;
     pending_ = std::make_unique<Pending>();
     pending_->lastCounted = counted.last;
     pending_->setups.reserve(static_cast<size_t>(count));
@@ -691,7 +694,10 @@ void Khi2Batch::run() {
     const double wanted = std::ceil(static_cast<double>(total) * count / (threads * kTasksPerThread));
     const int32_t size = static_cast<int32_t>(std::clamp(wanted, double{kMinChunk}, double{kChunk}));
     const int32_t chunks = (total + size - 1) / size;
-    std::vector<ChunkResult> results(static_cast<size_t>(count) * static_cast<size_t>(chunks));
+    // Kept from batch to batch, with the room of their terms and trace lines.
+    static std::vector<ChunkResult> results;
+    if (results.size() < static_cast<size_t>(count * chunks))
+        results.resize(static_cast<size_t>(count * chunks));
     parallelFor(count * chunks, threads, [&](int32_t task) {
         const size_t e = static_cast<size_t>(task / chunks);
         const int32_t first = 1 + task % chunks * size;

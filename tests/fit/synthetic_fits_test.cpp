@@ -330,6 +330,14 @@ TEST_F(SyntheticFit, Khi2BatchEqualsCallsOneAfterAnother) {
     EXPECT_EQ(state[0], state[1]);
     EXPECT_GT(lines[0].size(), 4 * 32 * 32 * 50u);
     EXPECT_EQ(lines[0], lines[1]);
+
+    // Over no more counted pixels than free parameters every khi2 fails: nothing is taken down, and the
+    // derivatives stop at the first khi2 with its message.
+    for (int32_t j = g.m + 1; j <= g.icomax; ++j) g.varPix(j) = 0;
+    EXPECT_FALSE(Khi2Batch(4).deferred());
+    g.icurv = 1;
+    EXPECT_EQ(pfexy(), 1);
+    EXPECT_EQ(forms::shownMessages().size(), 1u);
 }
 
 // Whole fits with every cycle's derivatives run at once equal the calls one after another: every cycle's
