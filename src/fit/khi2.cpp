@@ -126,11 +126,9 @@ private:
 class Khi2Trace {
 public:
     explicit Khi2Trace(const std::string& path) {
-        std::error_code ec;
-        const uintmax_t size = std::filesystem::file_size(path, ec);
-        size_ = ec ? 0 : size;
-        belowCap_ = size_ <= kTraceCap;
         out_.openAppend(path);
+        size_ = out_.sizeAtOpen();
+        belowCap_ = size_ <= kTraceCap;
         pixelLines_ = out_.isOpen() && belowCap_;
     }
     // Whether the lines per pixel are still wanted; read by the threads before they format any.

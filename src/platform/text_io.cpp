@@ -5,6 +5,8 @@
 #include <map>
 #include <variant>
 
+#include <sys/types.h>
+
 namespace textio {
 
 namespace {
@@ -110,6 +112,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
         file_ = std::move(other.file_);
         buffer_ = std::move(other.buffer_);
         failed_ = other.failed_;
+        sizeAtOpen_ = other.sizeAtOpen_;
         other.buffer_.clear();
     }
     return *this;
@@ -118,9 +121,16 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
 bool TextWriter::openWith(const std::string& path, const char* mode) {
     close();
     failed_ = false;
+    sizeAtOpen_ = 0;
     if (!isWritablePath(path)) return false;
     file_.reset(std::fopen(path.c_str(), mode));
-    return file_ != nullptr;
+    if (file_ == nullptr) return false;
+    // Opened to add, the file stands at its end.
+    if (mode[0] == 'a') {
+        const off_t end = ftello(file_.get());
+        sizeAtOpen_ = end > 0 ? static_cast<uintmax_t>(end) : 0;
+    }
+    return true;
 }
 
 void TextWriter::print(std::string_view text) {

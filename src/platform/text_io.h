@@ -6,6 +6,7 @@
 // Everything works on bytes: no locale, no newline translation. Readers accept CRLF, LF and a lone CR.
 
 #include <concepts>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -88,6 +89,8 @@ public:
     // does nothing and gives true.
     bool close();
     bool isOpen() const { return file_ != nullptr; }
+    // Bytes in the file when it was opened to add at its end (0 for a new file, or when not open that way).
+    uintmax_t sizeAtOpen() const { return sizeAtOpen_; }
 
 private:
     struct FileCloser {
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::string buffer_;
     bool failed_ = false;
+    uintmax_t sizeAtOpen_ = 0;
 };
 
 // The fields of a record line: the pieces between single blanks, empty pieces included ("a  b " gives

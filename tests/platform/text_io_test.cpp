@@ -164,13 +164,16 @@ TEST_F(TextIoTest, WriterPutsCrlfOnDiskTruncatesAndAppends) {
     ASSERT_TRUE(w.close());
     EXPECT_EQ(read("tmp/out.txt"), "abc\r\n\r\n");
 
+    EXPECT_EQ(w.sizeAtOpen(), 0u);
     ASSERT_TRUE(w.openAppend(path("tmp/out.txt")));
+    EXPECT_EQ(w.sizeAtOpen(), 7u);
     w.printLine("d\ne"); // the text goes as it is: no translation of what the caller gives
     ASSERT_TRUE(w.close());
     EXPECT_EQ(read("tmp/out.txt"), "abc\r\n\r\nd\ne\r\n");
 
     // Append creates a missing file; more than a buffer's worth arrives whole and in order.
     ASSERT_TRUE(w.openAppend(path("tmp/big.txt")));
+    EXPECT_EQ(w.sizeAtOpen(), 0u);
     std::string expected;
     for (int i = 0; i < 20000; ++i) {
         w.printLine(std::to_string(i));
