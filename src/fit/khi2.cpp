@@ -604,6 +604,12 @@ std::atomic<bool> batchesDeferred{true};
 // takes them, until run() adds them up in order: a batch that would hold more is computed call by call.
 constexpr double kBatchBytes = 512.0 * 1024 * 1024;
 constexpr double kTraceLineBytes = 128; // a pixel's trace line, about
+// What the next batch finds ready (the room of the terms and lines of one like it) is kept up to this.
+constexpr double kKeptBatchBytes = 64.0 * 1024 * 1024;
+
+double batchBytes(double points, bool lines) {
+    return points * (sizeof(double) + (lines ? kTraceLineBytes : 0));
+}
 
 // The last pixel-list entry a khi2 counts, whatever the model gives there (the last point used), and
 // whether every counted entry names a data file from 1 up.
@@ -646,8 +652,7 @@ Khi2Batch::Khi2Batch(int count) {
     if (threadsFor(true) <= 1) return;
     const double points = static_cast<double>(g.icomax) * count;
     if (lastPerPoint * points < g.khi2ThreadsFrom) return;
-    const double perPoint = sizeof(double) + (traceTakesPixelLines() ? kTraceLineBytes : 0);
-    if (points * perPoint > kBatchBytes) return;
+    if (batchBytes(points, traceTakesPixelLines()) > kBatchBytes) return;
     // Over too few points a khi2 fails, and the caller stops at the first one.
     CountedPixels counted = countedPixels();
     if (!counted.filesFromOne || counted.n - g.m < 1) return;
@@ -692,8 +697,9 @@ void Khi2Batch::run() {
     const double wanted = std::ceil(static_cast<double>(total) * count / (threads * kTasksPerThread));
     const int32_t size = static_cast<int32_t>(std::clamp(wanted, double{kMinChunk}, double{kChunk}));
     const int32_t chunks = (total + size - 1) / size;
-    // Kept from batch to batch, with the room of their terms and trace lines.
+    // Kept from batch to batch, with the room of their terms and trace lines, unless that is large.
     static std::vector<ChunkResult> results;
+    const bool keep = batchBytes(static_cast<double>(total) * count, lines) <= kKeptBatchBytes;
     if (results.size() < static_cast<size_t>(count * chunks))
         results.resize(static_cast<size_t>(count * chunks));
     parallelFor(count * chunks, threads, [&](int32_t task) {
@@ -716,6 +722,7 @@ void Khi2Batch::run() {
         keepLastPoint(last);
     }
     pending_->setups.clear();
+    if (!keep) std::vector<ChunkResult>().swap(results);
 }
 
 double Khi2Batch::value(int i) const {
