@@ -427,12 +427,16 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
 
     FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo);
     log("FVreadFIT  averaged offset=" + plainText(static_cast<long long>(std::nearbyint(prepared.offset))));
-    // The map for the shared buffer, taken in the same sweep as the sum.
+    // The map for the shared buffer, taken in the same sweep as the sum. The mean goes to the debug log
+    // only: without the log, the map is only copied.
     Array1<float> buffer = mapStorage(prepared.map.size()); // every value is written below
-    const double sum =
-        sweepSum({prepared.map.data(), static_cast<size_t>(prepared.map.size())}, buffer.data());
-    const double mean = sum / prepared.map.size();
-    log("Averaged Intensity of file  " + path + "  is: " + plainText(std::nearbyint(mean * 100) / 100));
+    const std::span<const float> cells(prepared.map.data(), static_cast<size_t>(prepared.map.size()));
+    if (g.idebug > 0) {
+        const double mean = sweepSum(cells, buffer.data()) / prepared.map.size();
+        log("Averaged Intensity of file  " + path + "  is: " + plainText(std::nearbyint(mean * 100) / 100));
+    } else {
+        std::copy(cells.begin(), cells.end(), buffer.data());
+    }
 
     // The image is whole: it replaces the shared buffer and the slot's values.
     SlotValues slot = SlotValues::of(jfich);

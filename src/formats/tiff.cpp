@@ -308,33 +308,36 @@ int32_t FVreadTIFF(const std::string& path, int16_t jfich) {
     Array1<float> values = mapStorage(static_cast<long>(nx) * ny); // every path writes every cell
     if (rawSamples) {
         // Strips where the file hands its rows over so and a strip is no larger than the map;
-        // should a strip fail, the file is read again row by row from its start on the first handle, which
-        // names the row that cannot be read.
+        // should a strip fail, the file is read again row by row from its start, which names the row that
+        // cannot be read.
         const size_t mapBytes = sizeof(float) * static_cast<size_t>(nx) * static_cast<size_t>(ny);
         const size_t rowBytes = sizeof(int32_t) * static_cast<size_t>(tiffRowWords(nx, layout));
         const int32_t stripRows = std::min(rowsPerStrip, ny);
-        bool whole = false;
+        bool whole = false, stripsTried = false;
         if (stripRows >= 1 && static_cast<size_t>(stripRows) * rowBytes <= std::max(mapBytes, kSmallStrip)) {
             // Strips a band at a time, so that each column of the map takes a long run of rows at once.
             const size_t strips =
                 std::max<size_t>(1, kBandBytes / (static_cast<size_t>(stripRows) * rowBytes));
             const auto band = std::make_unique_for_overwrite<unsigned char[]>(strips * stripRows * rowBytes);
             const std::span<unsigned char> all(band.get(), strips * stripRows * rowBytes);
-            // A handle of its own for the strips: the first stays as opened for the rows.
-            OpenTiff direct{qTIFFOpen(path, "rm")};
             const auto bandRows = static_cast<int32_t>(strips) * stripRows;
+            stripsTried = true;
             int32_t r0 = 0;
             bool failed = false;
             for (; r0 < ny && !failed; r0 += bandRows) {
                 const int32_t rows = std::min(bandRows, ny - r0);
-                const int32_t stride = qTIFFReadStripRows(direct.handle, r0, rows, all);
+                const int32_t stride = qTIFFReadStripRows(handle, r0, rows, all);
                 failed = stride < 0 || static_cast<size_t>(stride) > rowBytes;
                 if (!failed) turnRows(band.get(), stride, rows, layout, nx, ny, r0, values.data());
             }
             whole = !failed && r0 >= ny;
         }
         if (!whole) {
-            const int32_t status = readRowByRow(open.handle, path, layout, nx, ny, values.data());
+            // After strips, the rows from a handle as freshly opened (the first one, should the file no
+            // longer open).
+            OpenTiff fresh{stripsTried ? qTIFFOpen(path, "rm") : 0};
+            const int32_t rowHandle = fresh.handle != 0 ? fresh.handle : handle;
+            const int32_t status = readRowByRow(rowHandle, path, layout, nx, ny, values.data());
             if (status != 1) return status;
         }
     } else {
