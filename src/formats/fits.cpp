@@ -69,12 +69,11 @@ template <bool Clamp> float cellOf(int32_t v) {
 // read and the columns written both stay in the cache.
 template <bool Clamp>
 void turnIntoColumns(std::span<const int32_t> pixels, int32_t nx, int32_t c0, int32_t c1, int32_t r0,
-                     int32_t r1, int32_t dc, int32_t dr, Map2<float>& work) {
+                     int32_t r1, int32_t dc, int32_t dr, float* cells, size_t ny) {
     constexpr int32_t kTile = 32;
-    const auto ny = static_cast<size_t>(work.height());
     const auto width = static_cast<size_t>(nx);
     const auto columnOf = [&](int32_t c) {
-        return work.data() + static_cast<size_t>(c - dc - 1) * ny - static_cast<size_t>(dr + 1);
+        return cells + static_cast<size_t>(c - dc - 1) * ny - static_cast<size_t>(dr + 1);
     };
     const auto pixel = [&](int32_t c, int32_t r) {
         return pixels.data() + static_cast<size_t>(r - 1) * width + static_cast<size_t>(c - 1);
@@ -306,31 +305,40 @@ double sweepSum(std::span<const float> values, float* out) {
     return plain;
 }
 
-FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo) {
-    FitsMap out;
-    Map2<float> work(geo.mapNx, geo.mapNy);
+namespace {
+
+// The cut map before binning (mapNx x mapNy cells, column by column, every one written), with the dark
+// offset subtracted and the corners blanked; the offset.
+float prepareCells(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo,
+                   float* cells) {
+    const auto height = static_cast<size_t>(geo.mapNy);
     if (geo.cropped) {
-        // The camera's useful part: columns 12 on, rows 5 to 516; negative values are 0.
-        turnIntoColumns<true>(pixels, nx, 12, nx, 5, 516, 11, 4, work);
+        // The camera's useful part: columns 12 on, rows 5 to 516; negative values are 0. The cut
+        // leaves the columns beyond the image's last 0.
+        turnIntoColumns<true>(pixels, nx, 12, nx, 5, 516, 11, 4, cells, height);
+        std::fill(cells + static_cast<size_t>(nx - 11) * height,
+                  cells + static_cast<size_t>(geo.mapNx) * height, 0.0f);
     } else {
-        turnIntoColumns<false>(pixels, nx, 1, nx, 1, ny, 0, 0, work);
+        turnIntoColumns<false>(pixels, nx, 1, nx, 1, ny, 0, 0, cells, height);
     }
+    const auto cell = [&](int32_t c, int32_t r) {
+        return cells[static_cast<size_t>(c - 1) * height + static_cast<size_t>(r - 1)];
+    };
 
     // Dark offset: the mean of the non-zero cells of the corners (none: no offset).
     double sum = 0;
     int32_t count = 0;
     forEachCornerCell(geo.mapNx, geo.mapNy, [&](int32_t c, int32_t r) {
-        const float v = work(c, r);
+        const float v = cell(c, r);
         if (v != 0) {
             sum += v;
             ++count;
         }
     });
-    out.offset = count > 0 ? static_cast<float>(sum / count) : 0.0f;
+    const float offset = count > 0 ? static_cast<float>(sum / count) : 0.0f;
     // Every cell less the offset, the corners 0: a column at a time, its corner rows at its two ends.
-    const float offset = out.offset;
     for (int32_t c = 1; c <= geo.mapNx; ++c) {
-        float* column = work.data() + static_cast<size_t>(c - 1) * static_cast<size_t>(geo.mapNy);
+        float* column = cells + static_cast<size_t>(c - 1) * height;
         // The corner rows at each end (all rows where the two ends meet), the rows between less the offset.
         const int32_t depth = std::min(cornerDepth(c, geo.mapNx), geo.mapNy);
         const int32_t end = std::max(geo.mapNy - depth, depth);
@@ -338,8 +346,21 @@ FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny
         for (int32_t r = depth; r < end; ++r) column[r] -= offset;
         std::fill(column + end, column + geo.mapNy, 0.0f);
     }
+    return offset;
+}
 
-    if (geo.bin == 1 && geo.nx == geo.mapNx && geo.ny == geo.mapNy) {
+// No binning: the cut map is the map.
+bool unbinned(const FitsGeometry& geo) {
+    return geo.bin == 1 && geo.nx == geo.mapNx && geo.ny == geo.mapNy;
+}
+
+} // namespace
+
+FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo) {
+    FitsMap out;
+    Map2<float> work(geo.mapNx, geo.mapNy);
+    out.offset = prepareCells(pixels, nx, ny, geo, work.data());
+    if (unbinned(geo)) {
         out.map = std::move(work);
         return out;
     }
@@ -425,17 +446,21 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     log("Status in   qfits_read_subset=" + plainText(status) + "  bitpix=" + plainText(bitpix));
     if (status != 0) return refuse(path, "status " + plainText(status) + " of the FITS library");
 
-    FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo);
-    log("FVreadFIT  averaged offset=" + plainText(static_cast<long long>(std::nearbyint(prepared.offset))));
-    // The map for the shared buffer, taken in the same sweep as the sum. The mean goes to the debug log
-    // only: without the log, the map is only copied.
-    Array1<float> buffer = mapStorage(prepared.map.size()); // every value is written below
-    const std::span<const float> cells(prepared.map.data(), static_cast<size_t>(prepared.map.size()));
-    if (g.idebug > 0) {
-        const double mean = sweepSum(cells, buffer.data()) / prepared.map.size();
-        log("Averaged Intensity of file  " + path + "  is: " + plainText(std::nearbyint(mean * 100) / 100));
+    // The map for the shared buffer: prepared there straight when it is not binned.
+    Array1<float> buffer = mapStorage(static_cast<long>(geo.nx) * geo.ny); // every value is written below
+    float offset = 0;
+    if (unbinned(geo)) {
+        offset = prepareCells(pixels, nx, ny, geo, buffer.data());
     } else {
-        std::copy(cells.begin(), cells.end(), buffer.data());
+        const FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo);
+        offset = prepared.offset;
+        std::copy(prepared.map.data(), prepared.map.data() + prepared.map.size(), buffer.data());
+    }
+    log("FVreadFIT  averaged offset=" + plainText(static_cast<long long>(std::nearbyint(offset))));
+    // The mean goes to the debug log only.
+    if (g.idebug > 0) {
+        const double mean = sweepSum({buffer.data(), static_cast<size_t>(buffer.size())}) / buffer.size();
+        log("Averaged Intensity of file  " + path + "  is: " + plainText(std::nearbyint(mean * 100) / 100));
     }
 
     // The image is whole: it replaces the shared buffer and the slot's values.

@@ -252,6 +252,11 @@ TEST_F(FitsTest, CameraImageIsCutOffsetAndBlanked) {
         if (c == 300 && r == 300) return -7;
         return c < 12 || r < 5 ? -3 : 100;
     };
+    // Two reads before leave the storage the camera image is read into full of other values.
+    FitsFixture earlier;
+    earlier.axes = {512, 512};
+    const std::string other = write("earlier.fit", earlier, [](long c, long r) { return double(c * 3 + r); });
+    for (int k = 0; k < 2; ++k) ASSERT_EQ(FVreadFIT(other, 5), 0);
     g.Monit(6) = 77;
     g.C_Cartit(2 * 25 + 6) = "other";
     ASSERT_EQ(FVreadFIT(write("camera.fit", f, value), 5), 0);
