@@ -153,7 +153,7 @@ template <bool Signed> void storeSixteen(__m128i v, float* to) {
 }
 
 // The 8 x 8 block of 16-bit samples, one a pixel, at rows k .. k + 7 and columns x .. x + 7: turned in
-// registers, each column's eight rows stored in one piece.
+// registers, each column's eight rows stored together.
 template <bool Signed>
 void turnBlockOfSixteen(const unsigned char* bytes, size_t stride, int32_t k, int32_t x, size_t ny,
                         float* map) {
