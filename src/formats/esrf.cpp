@@ -10,11 +10,12 @@
 #include <vector>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "app/logs.h"
 #include "app/utilities.h"
+#include "formats/map_storage.h"
 #include "formats/single_values.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -110,6 +111,29 @@ void decodeInPlace(EsrfElement e, bool swap, float* values, size_t n) {
     }
 }
 
+#ifdef __SSE2__
+// Guards the floats v[0 .. n) where they lie, eight at a time, and takes them into the eight lanes of
+// extremes lo and hi in the same sweep; how many were done (a multiple of eight). For processors with
+// the wider vectors only: the guard and the lanes give what the narrower forms give.
+__attribute__((target("avx"))) size_t guardAndTakeWide(float* v, size_t n, float* lo, float* hi) {
+    const __m256 low = _mm256_set1_ps(-1e9f), high = _mm256_set1_ps(1e9f);
+    __m256 l = _mm256_loadu_ps(lo), h = _mm256_loadu_ps(hi);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 x = _mm256_loadu_ps(v + i);
+        const __m256 inside =
+            _mm256_and_ps(_mm256_cmp_ps(x, low, _CMP_GE_OQ), _mm256_cmp_ps(x, high, _CMP_LE_OQ));
+        const __m256 guardedX = _mm256_and_ps(inside, x);
+        _mm256_storeu_ps(v + i, guardedX);
+        l = _mm256_min_ps(guardedX, l);
+        h = _mm256_max_ps(guardedX, h);
+    }
+    _mm256_storeu_ps(lo, l);
+    _mm256_storeu_ps(hi, h);
+    return i;
+}
+#endif
+
 // The extremes a sweep from the first value on finds (the lowest from 1e9 and the highest from -1e9, each
 // replaced only by a value strictly beyond it), taken in eight lanes so that the sweep vectorises. The
 // lanes find the same extreme values in any order; only a zero extreme can differ, in its sign, and the
@@ -151,6 +175,17 @@ public:
         std::copy(lo, lo + kLanes, lo_);
         std::copy(hi, hi + kLanes, hi_);
     }
+    // Floats of the file in their own byte order: guarded where they lie and taken, in one sweep where
+    // the processor allows.
+    void takeGuarded(float* v, size_t n) {
+        size_t i = 0;
+#ifdef __SSE2__
+        static const bool wide = __builtin_cpu_supports("avx");
+        if (wide) i = guardAndTakeWide(v, n, lo_, hi_);
+#endif
+        decodeInPlace<float>(v + i, n - i, false);
+        take(v + i, n - i);
+    }
     float lowest(const float* v, size_t n) const {
         return settled(*std::min_element(lo_, lo_ + kLanes), v, n);
     }
@@ -169,7 +204,7 @@ private:
 // An EDF header is a few blocks of 512 bytes: a file without a closing brace this far has none.
 constexpr size_t kMaxHeaderBytes = 1 << 20;
 // Values decoded at a time: a piece stays in the cache between its read and its turn into floats.
-constexpr size_t kPieceValues = 8192;
+constexpr size_t kPieceValues = 65536;
 
 struct EsrfImage {
     EsrfHeader header;
@@ -239,7 +274,7 @@ EsrfImage decodeEsrf(std::FILE* f, uint64_t fileSize) {
 
     image.nx = h.dim2;
     image.ny = h.dim1;
-    image.values.redim(1, static_cast<long>(n));
+    image.values = mapStorage(static_cast<long>(n)); // every value is written below
     float* out = image.values.data();
     const bool swap = (h.byteOrder == "HighByteFirst") != (std::endian::native == std::endian::big);
     // A piece at a time, decoded while it is still in the cache: values of four bytes are read straight
@@ -253,11 +288,15 @@ EsrfImage decodeEsrf(std::FILE* f, uint64_t fileSize) {
         unsigned char* bytes = scratch ? scratch.get() : reinterpret_cast<unsigned char*>(piece);
         if (std::fread(bytes, 1, count * size, f) != count * size)
             throw Refusal{"its binary block cannot be read"};
-        if (scratch)
+        if (scratch) {
             decodeEsrfValues(bytes, count, *element, h.byteOrder == "HighByteFirst", piece);
-        else
+            extremes.take(piece, count);
+        } else if (*element == EsrfElement::Float32 && !swap) {
+            extremes.takeGuarded(piece, count);
+        } else {
             decodeInPlace(*element, swap, piece, count);
-        extremes.take(piece, count);
+            extremes.take(piece, count);
+        }
         done += count;
     }
     image.Imin = extremes.lowest(out, static_cast<size_t>(n));
@@ -385,7 +424,7 @@ int32_t FVreadESRF(const std::string& path, int16_t jfich) {
     g.nx = image.nx;
     g.ny = image.ny;
     g.inxny = g.nx * g.ny;
-    g.buffer = std::move(image.values);
+    replaceMap(g.buffer, std::move(image.values));
     g.Imin = image.Imin;
     g.Imax = image.Imax;
     g.Ecell = image.pixelSize && *image.pixelSize != 0 ? *image.pixelSize : 1.0f;

@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 #include "app/logs.h"
 #include "app/utilities.h"
+#include "formats/map_storage.h"
 #include "formats/single_values.h"
 #include "formats/slot_values.h"
 #include "platform/bridges/fits_bridge.h"
@@ -53,23 +60,52 @@ int32_t cornerDepth(int32_t c, int32_t nx) {
     return a >= 1 && a <= kCorner ? kCorner + 1 - a : 0;
 }
 
+template <bool Clamp> float cellOf(int32_t v) {
+    return Clamp ? std::max(static_cast<float>(v), 0.0f) : static_cast<float>(v);
+}
+
 // Pixels (c, r) of the file's rows, c in c0..c1 and r in r0..r1, into cell (c - dc, r - dr) of the
-// column-by-column map as `value` makes them, in square tiles so that the rows read and the columns
-// written both stay in the cache.
-template <class F>
+// column-by-column map as numbers (0 for those below 0 when `Clamp`), in square tiles so that the rows
+// read and the columns written both stay in the cache.
+template <bool Clamp>
 void turnIntoColumns(std::span<const int32_t> pixels, int32_t nx, int32_t c0, int32_t c1, int32_t r0,
-                     int32_t r1, int32_t dc, int32_t dr, Map2<float>& work, F value) {
+                     int32_t r1, int32_t dc, int32_t dr, float* cells, size_t ny) {
     constexpr int32_t kTile = 32;
-    const auto ny = static_cast<size_t>(work.height());
+    const auto width = static_cast<size_t>(nx);
+    const auto columnOf = [&](int32_t c) {
+        return cells + static_cast<size_t>(c - dc - 1) * ny - static_cast<size_t>(dr + 1);
+    };
+    const auto pixel = [&](int32_t c, int32_t r) {
+        return pixels.data() + static_cast<size_t>(r - 1) * width + static_cast<size_t>(c - 1);
+    };
     for (int32_t ct = c0; ct <= c1; ct += kTile)
-        for (int32_t rt = r0; rt <= r1; rt += kTile)
-            for (int32_t c = ct; c <= std::min(ct + kTile - 1, c1); ++c) {
-                float* column =
-                    work.data() + static_cast<size_t>(c - dc - 1) * ny - static_cast<size_t>(dr + 1);
-                for (int32_t r = rt; r <= std::min(rt + kTile - 1, r1); ++r)
-                    column[r] = value(pixels[static_cast<size_t>(r - 1) * static_cast<size_t>(nx) +
-                                             static_cast<size_t>(c - 1)]);
+        for (int32_t rt = r0; rt <= r1; rt += kTile) {
+            const int32_t cEnd = std::min(ct + kTile - 1, c1), rEnd = std::min(rt + kTile - 1, r1);
+            int32_t c = ct;
+#ifdef __SSE2__
+            // Four columns of four rows at a time, turned in registers.
+            for (; c + 3 <= cEnd; c += 4) {
+                float* const to[4] = {columnOf(c), columnOf(c + 1), columnOf(c + 2), columnOf(c + 3)};
+                int32_t r = rt;
+                for (; r + 3 <= rEnd; r += 4) {
+                    __m128 row[4];
+                    for (int32_t k = 0; k < 4; ++k) {
+                        row[k] = _mm_cvtepi32_ps(
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel(c, r + k))));
+                        if constexpr (Clamp) row[k] = _mm_max_ps(row[k], _mm_setzero_ps());
+                    }
+                    _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
+                    for (int32_t k = 0; k < 4; ++k) _mm_storeu_ps(to[k] + r, row[k]);
+                }
+                for (; r <= rEnd; ++r)
+                    for (int32_t k = 0; k < 4; ++k) to[k][r] = cellOf<Clamp>(*pixel(c + k, r));
             }
+#endif
+            for (; c <= cEnd; ++c) {
+                float* column = columnOf(c);
+                for (int32_t r = rt; r <= rEnd; ++r) column[r] = cellOf<Clamp>(*pixel(c, r));
+            }
+        }
 }
 
 // Closes the file however the reading ends.
@@ -210,39 +246,121 @@ float fitsMapPosition(float position, int axis, const FitsGeometry& geometry) {
     return (p + (n - 1) / 2) / n;
 }
 
-FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo) {
-    FitsMap out;
-    Map2<float> work(geo.mapNx, geo.mapNy);
-    if (geo.cropped) {
-        // The camera's useful part: columns 12 on, rows 5 to 516; negative values are 0.
-        turnIntoColumns(pixels, nx, 12, nx, 5, 516, 11, 4, work,
-                        [](int32_t v) { return std::max(static_cast<float>(v), 0.0f); });
-    } else {
-        turnIntoColumns(pixels, nx, 1, nx, 1, ny, 0, 0, work,
-                        [](int32_t v) { return static_cast<float>(v); });
+double sweepSum(std::span<const float> values, float* out) {
+    const float* v = values.data();
+    const size_t n = values.size();
+    size_t i = 0;
+#ifdef __SSE2__
+    // When every value is a multiple of a power of two g and n times the largest value is at most 2^53 g,
+    // every partial sum in any order is a multiple of g a double holds exactly: the sum is then exact,
+    // and lanes give what the sweep gives. g is the least of the values' lowest set bits.
+    const __m128i magnitude = _mm_set1_epi32(0x7fffffff), fraction = _mm_set1_epi32(0x007fffff),
+                  one = _mm_set1_epi32(1), infinity = _mm_set1_epi32(0x7f800000);
+    __m128 least = _mm_castsi128_ps(infinity), largest = _mm_setzero_ps();
+    // Four sums of two lanes each, so that the additions do not wait on one another.
+    __m128d sums[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+    for (; i + 8 <= n; i += 8)
+        for (size_t h = 0; h < 2; ++h) {
+            const __m128 x = _mm_loadu_ps(v + i + 4 * h);
+            if (out != nullptr) _mm_storeu_ps(out + i + 4 * h, x);
+            const __m128i b = _mm_and_si128(_mm_castps_si128(x), magnitude);
+            // The lowest set bit as a value: the magnitude less itself without that bit, or the
+            // magnitude itself for a power of two; a zero counts as infinite.
+            const __m128 a = _mm_castsi128_ps(b);
+            const __m128 bit = _mm_sub_ps(a, _mm_castsi128_ps(_mm_and_si128(b, _mm_sub_epi32(b, one))));
+            const __m128i power = _mm_cmpeq_epi32(_mm_and_si128(b, fraction), _mm_setzero_si128());
+            const __m128i zero = _mm_cmpeq_epi32(b, _mm_setzero_si128());
+            const __m128 low = _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_castsi128_ps(power), a),
+                                                   _mm_andnot_ps(_mm_castsi128_ps(power), bit)),
+                                         _mm_and_ps(_mm_castsi128_ps(zero), _mm_castsi128_ps(infinity)));
+            least = _mm_min_ps(least, low);
+            largest = _mm_max_ps(largest, a);
+            sums[2 * h] = _mm_add_pd(sums[2 * h], _mm_cvtps_pd(x));
+            sums[2 * h + 1] = _mm_add_pd(sums[2 * h + 1], _mm_cvtps_pd(_mm_movehl_ps(x, x)));
+        }
+    float lanes[4], tops[4];
+    _mm_storeu_ps(lanes, least);
+    _mm_storeu_ps(tops, largest);
+    double g = *std::min_element(lanes, lanes + 4), top = *std::max_element(tops, tops + 4);
+    double parts[8];
+    for (size_t k = 0; k < 4; ++k) _mm_storeu_pd(parts + 2 * k, sums[k]);
+    double sum = 0;
+    for (const double part : parts) sum += part;
+    for (size_t k = i; k < n; ++k) {
+        const float a = std::fabs(v[k]);
+        const auto b = std::bit_cast<uint32_t>(a);
+        if (b != 0)
+            g = std::min<double>(g, (b & 0x007fffffu) == 0 ? a : a - std::bit_cast<float>(b & (b - 1)));
+        top = std::max<double>(top, a);
+        if (out != nullptr) out[k] = v[k];
+        sum += v[k];
     }
+    if (std::isfinite(top) && std::isfinite(sum) && static_cast<double>(n) * top <= 0x1p53 * g) return sum;
+#endif
+    double plain = 0;
+    for (i = 0; i < n; ++i) {
+        if (out != nullptr) out[i] = v[i];
+        plain += v[i];
+    }
+    return plain;
+}
+
+namespace {
+
+// The cut map before binning (mapNx x mapNy cells, column by column, every one written), with the dark
+// offset subtracted and the corners blanked; the offset.
+float prepareCells(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo,
+                   float* cells) {
+    const auto height = static_cast<size_t>(geo.mapNy);
+    if (geo.cropped) {
+        // The camera's useful part: columns 12 on, rows 5 to 516; negative values are 0. The cut
+        // leaves the columns beyond the image's last 0.
+        turnIntoColumns<true>(pixels, nx, 12, nx, 5, 516, 11, 4, cells, height);
+        std::fill(cells + static_cast<size_t>(nx - 11) * height,
+                  cells + static_cast<size_t>(geo.mapNx) * height, 0.0f);
+    } else {
+        turnIntoColumns<false>(pixels, nx, 1, nx, 1, ny, 0, 0, cells, height);
+    }
+    const auto cell = [&](int32_t c, int32_t r) {
+        return cells[static_cast<size_t>(c - 1) * height + static_cast<size_t>(r - 1)];
+    };
 
     // Dark offset: the mean of the non-zero cells of the corners (none: no offset).
     double sum = 0;
     int32_t count = 0;
     forEachCornerCell(geo.mapNx, geo.mapNy, [&](int32_t c, int32_t r) {
-        const float v = work(c, r);
+        const float v = cell(c, r);
         if (v != 0) {
             sum += v;
             ++count;
         }
     });
-    out.offset = count > 0 ? static_cast<float>(sum / count) : 0.0f;
+    const float offset = count > 0 ? static_cast<float>(sum / count) : 0.0f;
     // Every cell less the offset, the corners 0: a column at a time, its corner rows at its two ends.
-    const float offset = out.offset;
     for (int32_t c = 1; c <= geo.mapNx; ++c) {
-        float* column = work.data() + static_cast<size_t>(c - 1) * static_cast<size_t>(geo.mapNy);
-        const int32_t depth = cornerDepth(c, geo.mapNx);
-        for (int32_t r = 0; r < geo.mapNy; ++r)
-            column[r] = r < depth || r >= geo.mapNy - depth ? 0.0f : column[r] - offset;
+        float* column = cells + static_cast<size_t>(c - 1) * height;
+        // The corner rows at each end (all rows where the two ends meet), the rows between less the offset.
+        const int32_t depth = std::min(cornerDepth(c, geo.mapNx), geo.mapNy);
+        const int32_t end = std::max(geo.mapNy - depth, depth);
+        std::fill(column, column + depth, 0.0f);
+        for (int32_t r = depth; r < end; ++r) column[r] -= offset;
+        std::fill(column + end, column + geo.mapNy, 0.0f);
     }
+    return offset;
+}
 
-    if (geo.bin == 1 && geo.nx == geo.mapNx && geo.ny == geo.mapNy) {
+// No binning: the cut map is the map.
+bool unbinned(const FitsGeometry& geo) {
+    return geo.bin == 1 && geo.nx == geo.mapNx && geo.ny == geo.mapNy;
+}
+
+} // namespace
+
+FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo) {
+    FitsMap out;
+    Map2<float> work(geo.mapNx, geo.mapNy);
+    out.offset = prepareCells(pixels, nx, ny, geo, work.data());
+    if (unbinned(geo)) {
         out.map = std::move(work);
         return out;
     }
@@ -328,18 +446,22 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     log("Status in   qfits_read_subset=" + plainText(status) + "  bitpix=" + plainText(bitpix));
     if (status != 0) return refuse(path, "status " + plainText(status) + " of the FITS library");
 
-    FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo);
-    log("FVreadFIT  averaged offset=" + plainText(static_cast<long long>(std::nearbyint(prepared.offset))));
-    // The map for the shared buffer, taken in the same sweep as the sum.
-    Array1<float> buffer(1, prepared.map.size());
-    double sum = 0;
-    for (long i = 0; i < prepared.map.size(); ++i) {
-        const float v = prepared.map.data()[i];
-        sum += v;
-        buffer.data()[i] = v;
+    // The map for the shared buffer: prepared there straight when it is not binned.
+    Array1<float> buffer = mapStorage(static_cast<long>(geo.nx) * geo.ny); // every value is written below
+    float offset = 0;
+    if (unbinned(geo)) {
+        offset = prepareCells(pixels, nx, ny, geo, buffer.data());
+    } else {
+        const FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo);
+        offset = prepared.offset;
+        std::copy(prepared.map.data(), prepared.map.data() + prepared.map.size(), buffer.data());
     }
-    const double mean = sum / prepared.map.size();
-    log("Averaged Intensity of file  " + path + "  is: " + plainText(std::nearbyint(mean * 100) / 100));
+    log("FVreadFIT  averaged offset=" + plainText(static_cast<long long>(std::nearbyint(offset))));
+    // The mean goes to the debug log only.
+    if (g.idebug > 0) {
+        const double mean = sweepSum({buffer.data(), static_cast<size_t>(buffer.size())}) / buffer.size();
+        log("Averaged Intensity of file  " + path + "  is: " + plainText(std::nearbyint(mean * 100) / 100));
+    }
 
     // The image is whole: it replaces the shared buffer and the slot's values.
     SlotValues slot = SlotValues::of(jfich);
@@ -348,7 +470,7 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     g.nx = geo.nx;
     g.ny = geo.ny;
     g.inxny = geo.nx * geo.ny;
-    g.buffer = std::move(buffer);
+    replaceMap(g.buffer, std::move(buffer));
     g.Ecell = kCellSize;
     // Raw counts: the errors come from the counts, whatever the file read before left.
     g.calibrdat = " ";

@@ -8,6 +8,7 @@
 #include "app/logs.h"
 #include "app/utilities.h"
 #include "formats/line_source.h"
+#include "formats/map_storage.h"
 #include "formats/single_values.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -98,11 +99,21 @@ bool readRaw(const std::string& bytes, const OrnFileKind& kind, OrnContent& c, b
         kind.countWidth == 2 ? ByteOrder::Big : ornByteOrder(counts, n, kind.prefix, c.fields.totalSum);
     const std::vector<uint32_t> decoded = decodeOrnCounts(counts, kind.nx, kind.ny, kind.countWidth, order);
     if (trace) log("In FVreadORN   point B");
-    c.values.redim(1, n, 0.0f);
-    c.sumCounts = 0;
-    for (int32_t i = 1; i <= n; ++i) {
-        c.values(i) = static_cast<float>(decoded[static_cast<size_t>(i - 1)]);
-        c.sumCounts += c.values(i);
+    c.values = mapStorage(n); // every value is written below
+    float* values = c.values.data();
+    uint64_t total = 0;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        values[i] = static_cast<float>(decoded[i]);
+        total += decoded[i];
+    }
+    // The single-precision sum from the first count on. Whole counts whose total is at most 2^24 keep
+    // every partial sum a whole number a float holds: the total is then that sum.
+    if (total <= (uint64_t(1) << 24)) {
+        c.sumCounts = static_cast<float>(total);
+    } else {
+        float sum = 0;
+        for (size_t i = 0; i < decoded.size(); ++i) sum += values[i];
+        c.sumCounts = sum;
     }
     if (trace) log("In FVreadORN   point C");
     c.trailer = bytes.substr(kCountsStart + countBytes);
@@ -333,7 +344,7 @@ int32_t FVreadORN(const std::string& path, int16_t s) {
     g.inxny = g.nx * g.ny;
     g.Ecell = kind.cellSize;
     g.geomPar(1) = kind.cellSize;
-    g.buffer = std::move(c.values);
+    replaceMap(g.buffer, std::move(c.values));
     if (kind.corrected)
         g.bufferu2 = std::move(c.errors);
     else

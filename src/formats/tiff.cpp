@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "app/logs.h"
 #include "app/utilities.h"
+#include "formats/map_storage.h"
 #include "platform/bridges/tiff_bridge.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -22,6 +28,8 @@ constexpr int32_t kBandRows = 32, kBlockColumns = 8, kMostSamples = 16;
 constexpr int32_t kRunRows = 32;
 // A strip this small is read whole even when the map is smaller.
 constexpr size_t kSmallStrip = size_t(1) << 16;
+// Strips read before their rows are turned: a band that stays in the cache.
+constexpr size_t kBandBytes = size_t(1) << 18;
 
 void log(const std::string& text) {
     g.istat = writeLog(text);
@@ -117,21 +125,84 @@ template <int Bits, int Format> float sampleOfBytes(const unsigned char* row, si
     }
 }
 
+// Rows k0 .. k1 - 1 of columns x0 .. x1 - 1, one sample at a time.
+template <int Bits, int Format>
+void turnPlainly(const unsigned char* bytes, size_t stride, int32_t k0, int32_t k1, int32_t x0, int32_t x1,
+                 int32_t step, size_t ny, float* map) {
+    for (int32_t x = x0; x < x1; ++x) {
+        float* to = map + static_cast<size_t>(x) * ny;
+        const size_t i = static_cast<size_t>(x) * static_cast<size_t>(step);
+        for (int32_t k = k0; k < k1; ++k)
+            to[k] = sampleOfBytes<Bits, Format>(bytes + static_cast<size_t>(k) * stride, i);
+    }
+}
+
+#ifdef __SSE2__
+// Eight samples of 16 bits, unsigned or signed, as four and four floats (exactly: they have 16 bits).
+template <bool Signed> void storeSixteen(__m128i v, float* to) {
+    __m128i low, high;
+    if constexpr (Signed) {
+        low = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+        high = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+    } else {
+        low = _mm_unpacklo_epi16(v, _mm_setzero_si128());
+        high = _mm_unpackhi_epi16(v, _mm_setzero_si128());
+    }
+    _mm_storeu_ps(to, _mm_cvtepi32_ps(low));
+    _mm_storeu_ps(to + 4, _mm_cvtepi32_ps(high));
+}
+
+// The 8 x 8 block of 16-bit samples, one a pixel, at rows k .. k + 7 and columns x .. x + 7: turned in
+// registers, each column's eight rows stored together.
+template <bool Signed>
+void turnBlockOfSixteen(const unsigned char* bytes, size_t stride, int32_t k, int32_t x, size_t ny,
+                        float* map) {
+    __m128i r[8];
+    for (int32_t j = 0; j < 8; ++j)
+        r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + static_cast<size_t>(k + j) * stride +
+                                                                2 * static_cast<size_t>(x)));
+    // Pairs of rows, then quadruples, then the eight rows of each column.
+    const __m128i p0 = _mm_unpacklo_epi16(r[0], r[1]), p1 = _mm_unpackhi_epi16(r[0], r[1]),
+                  p2 = _mm_unpacklo_epi16(r[2], r[3]), p3 = _mm_unpackhi_epi16(r[2], r[3]),
+                  p4 = _mm_unpacklo_epi16(r[4], r[5]), p5 = _mm_unpackhi_epi16(r[4], r[5]),
+                  p6 = _mm_unpacklo_epi16(r[6], r[7]), p7 = _mm_unpackhi_epi16(r[6], r[7]);
+    const __m128i q0 = _mm_unpacklo_epi32(p0, p2), q1 = _mm_unpackhi_epi32(p0, p2),
+                  q2 = _mm_unpacklo_epi32(p1, p3), q3 = _mm_unpackhi_epi32(p1, p3),
+                  q4 = _mm_unpacklo_epi32(p4, p6), q5 = _mm_unpackhi_epi32(p4, p6),
+                  q6 = _mm_unpacklo_epi32(p5, p7), q7 = _mm_unpackhi_epi32(p5, p7);
+    const __m128i columns[8] = {_mm_unpacklo_epi64(q0, q4), _mm_unpackhi_epi64(q0, q4),
+                                _mm_unpacklo_epi64(q1, q5), _mm_unpackhi_epi64(q1, q5),
+                                _mm_unpacklo_epi64(q2, q6), _mm_unpackhi_epi64(q2, q6),
+                                _mm_unpacklo_epi64(q3, q7), _mm_unpackhi_epi64(q3, q7)};
+    for (int32_t c = 0; c < 8; ++c)
+        storeSixteen<Signed>(columns[c], map + static_cast<size_t>(x + c) * ny + static_cast<size_t>(k));
+}
+#endif
+
 // Rows r0 .. r0 + rows - 1, one after another `stride` bytes apart, into their cells of the
 // column-by-column map: for each column, a run of rows written in one piece while the rows' lines stay
 // in the cache.
 template <int Bits, int Format>
 void turnRowsAs(const unsigned char* bytes, size_t stride, int32_t rows, int32_t step, int32_t nx, int32_t ny,
                 int32_t r0, float* map) {
-    for (int32_t k0 = 0; k0 < rows; k0 += kRunRows) {
-        const int32_t k1 = std::min(rows, k0 + kRunRows);
-        for (int32_t x = 0; x < nx; ++x) {
-            float* to = map + static_cast<size_t>(x) * static_cast<size_t>(ny) + static_cast<size_t>(r0);
-            const size_t i = static_cast<size_t>(x) * static_cast<size_t>(step);
-            for (int32_t k = k0; k < k1; ++k)
-                to[k] = sampleOfBytes<Bits, Format>(bytes + static_cast<size_t>(k) * stride, i);
+    const auto height = static_cast<size_t>(ny);
+    float* const at = map + static_cast<size_t>(r0); // the cells of row r0
+#ifdef __SSE2__
+    if constexpr (Bits == 16) {
+        if (step == 1) {
+            // Eight columns at a time down all the rows: each column is written in one run.
+            const int32_t blockRows = rows / 8 * 8, blockColumns = nx / 8 * 8;
+            for (int32_t x = 0; x < blockColumns; x += 8)
+                for (int32_t k = 0; k < blockRows; k += 8)
+                    turnBlockOfSixteen<Format == 2>(bytes, stride, k, x, height, at);
+            turnPlainly<Bits, Format>(bytes, stride, 0, blockRows, blockColumns, nx, step, height, at);
+            turnPlainly<Bits, Format>(bytes, stride, blockRows, rows, 0, nx, step, height, at);
+            return;
         }
     }
+#endif
+    for (int32_t k0 = 0; k0 < rows; k0 += kRunRows)
+        turnPlainly<Bits, Format>(bytes, stride, k0, std::min(rows, k0 + kRunRows), 0, nx, step, height, at);
 }
 
 template <int Bits>
@@ -199,7 +270,8 @@ int32_t FVreadTIFF(const std::string& path, int16_t jfich) {
         forms::MsgBox("the following file was not found:\n\r" + path);
         return 11;
     }
-    const int32_t handle = qTIFFOpen(path, "r");
+    // Plain reads ("m": no mapped file, whose pages would each fault in).
+    const int32_t handle = qTIFFOpen(path, "rm");
     if (handle == 0) {
         log("In FVreadTIFF  the file could not be opened as a TIFF file");
         forms::MsgBox("Le fichier n'a pas pu etre ouvert.\n\r" + path +
@@ -233,31 +305,39 @@ int32_t FVreadTIFF(const std::string& path, int16_t jfich) {
     if (layout.sampleFormat == 3 && layout.bitsPerSample != 32)
         return refuse(path, "its floating samples are " + plainText(layout.bitsPerSample) + " bits wide");
 
-    Array1<float> values(1, static_cast<long>(nx) * ny);
+    Array1<float> values = mapStorage(static_cast<long>(nx) * ny); // every path writes every cell
     if (rawSamples) {
-        // Strip by strip where the file hands its rows over so and a strip is no larger than the map;
-        // should a strip fail, the file is read again row by row from its start on the first handle, which
-        // names the row that cannot be read.
+        // Strips where the file hands its rows over so and a strip is no larger than the map;
+        // should a strip fail, the file is read again row by row from its start, which names the row that
+        // cannot be read.
         const size_t mapBytes = sizeof(float) * static_cast<size_t>(nx) * static_cast<size_t>(ny);
         const size_t rowBytes = sizeof(int32_t) * static_cast<size_t>(tiffRowWords(nx, layout));
         const int32_t stripRows = std::min(rowsPerStrip, ny);
-        bool whole = false;
+        bool whole = false, stripsTried = false;
         if (stripRows >= 1 && static_cast<size_t>(stripRows) * rowBytes <= std::max(mapBytes, kSmallStrip)) {
-            std::vector<unsigned char> strip(static_cast<size_t>(stripRows) * rowBytes);
-            // A handle of its own that reads the strips straight into the buffer, where a mapped file
-            // would make each of its pages fault in.
-            OpenTiff direct{qTIFFOpen(path, "rm")};
+            // Strips a band at a time, so that each column of the map takes a long run of rows at once.
+            const size_t strips =
+                std::max<size_t>(1, kBandBytes / (static_cast<size_t>(stripRows) * rowBytes));
+            const auto band = std::make_unique_for_overwrite<unsigned char[]>(strips * stripRows * rowBytes);
+            const std::span<unsigned char> all(band.get(), strips * stripRows * rowBytes);
+            const auto bandRows = static_cast<int32_t>(strips) * stripRows;
+            stripsTried = true;
             int32_t r0 = 0;
-            for (; r0 < ny; r0 += stripRows) {
-                const int32_t rows = std::min(stripRows, ny - r0);
-                const int32_t stride = qTIFFReadStripRows(direct.handle, r0, rows, strip);
-                if (stride < 0 || static_cast<size_t>(stride) > rowBytes) break;
-                turnRows(strip.data(), stride, rows, layout, nx, ny, r0, values.data());
+            bool failed = false;
+            for (; r0 < ny && !failed; r0 += bandRows) {
+                const int32_t rows = std::min(bandRows, ny - r0);
+                const int32_t stride = qTIFFReadStripRows(handle, r0, rows, all);
+                failed = stride < 0 || static_cast<size_t>(stride) > rowBytes;
+                if (!failed) turnRows(band.get(), stride, rows, layout, nx, ny, r0, values.data());
             }
-            whole = r0 >= ny;
+            whole = !failed && r0 >= ny;
         }
         if (!whole) {
-            const int32_t status = readRowByRow(open.handle, path, layout, nx, ny, values.data());
+            // After strips, the rows from a handle as freshly opened (the first one, should the file no
+            // longer open).
+            OpenTiff fresh{stripsTried ? qTIFFOpen(path, "rm") : 0};
+            const int32_t rowHandle = fresh.handle != 0 ? fresh.handle : handle;
+            const int32_t status = readRowByRow(rowHandle, path, layout, nx, ny, values.data());
             if (status != 1) return status;
         }
     } else {
@@ -275,7 +355,7 @@ int32_t FVreadTIFF(const std::string& path, int16_t jfich) {
     g.nx = nx;
     g.ny = ny;
     g.inxny = nx * ny;
-    g.buffer = std::move(values);
+    replaceMap(g.buffer, std::move(values));
     g.Ecell = 1.0f;
     // Raw counts: the errors come from the counts, whatever the file read before left.
     g.calibrdat = " ";

@@ -65,6 +65,22 @@ public:
         lo_ = lo;
         vraq_detail::freshStorage(v_, hi >= lo ? static_cast<std::size_t>(hi - lo + 1) : 0, value);
     }
+    // New bounds for a caller that writes every element before reading any: they hold whatever the
+    // storage held.
+    // Storage that holds them already is kept, so that an array refilled again and again writes into
+    // memory it has touched instead of fresh pages; larger storage comes fresh.
+    void redimForOverwrite(long lo, long hi) {
+        lo_ = lo;
+        const std::size_t n = hi >= lo ? static_cast<std::size_t>(hi - lo + 1) : 0;
+        if (n <= v_.capacity())
+            v_.resize(n); // the allocator writes nothing into the elements of numbers it adds
+        else
+            vraq_detail::Storage<T>(n).swap(v_);
+    }
+    void swap(Array1& other) noexcept {
+        std::swap(lo_, other.lo_);
+        v_.swap(other.v_);
+    }
     // Keeps the elements that stay inside the new upper bound.
     void redimPreserve(long hi, const T& value = T{}) {
         v_.resize(hi >= lo_ ? static_cast<std::size_t>(hi - lo_ + 1) : 0, value);

@@ -187,6 +187,39 @@ TEST(FitsPreparation, EqualsThePlainCellByCellPreparation) {
     }
 }
 
+// The mean's sum equals a plain sweep's bit for bit, whether the values allow adding them in lanes or
+// not, and the copy made on the way is whole.
+TEST(FitsPreparation, SumEqualsThePlainSweep) {
+    struct Case {
+        const char* what;
+        size_t n;
+        std::function<float(size_t)> value;
+    };
+    const Case cases[] = {
+        {"counts less a dark offset", 262147, [](size_t i) { return float((i * 37) % 60000) - 1234.567f; }},
+        {"counts, some below 0", 1003,
+         [](size_t i) { return float(int((i * 2654435761u) % 200003) - 1000); }},
+        {"zeros of both signs", 21, [](size_t i) { return i % 2 == 0 ? 0.0f : -0.0f; }},
+        {"values from 1e-30 to 1e30: rounded sums", 5001,
+         [](size_t i) { return std::ldexp(1.0f + float(i % 7) / 7, int(i % 200) - 100); }},
+        {"near the largest float", 77, [](size_t i) { return 3e38f - float(i) * 1e36f; }},
+        {"a tiny value among large ones", 4099,
+         [](size_t i) { return i == 4000 ? 1e-20f : 1e6f + float(i); }},
+        {"no value", 0, [](size_t) { return 0.0f; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> values(c.n), copy(c.n, -1.0f);
+        for (size_t i = 0; i < c.n; ++i) values[i] = c.value(i);
+        double plain = 0;
+        for (const float v : values) plain += v;
+        EXPECT_EQ(std::bit_cast<uint64_t>(sweepSum(values, copy.data())), std::bit_cast<uint64_t>(plain))
+            << c.what;
+        EXPECT_TRUE(std::equal(values.begin(), values.end(), copy.begin(), [](float a, float b) {
+            return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+        })) << c.what;
+    }
+}
+
 TEST(FitsKeywords, ValuesEndAtTheCommentTheCardOrTheLine) {
     // Cards of 80 characters without line ends, as in a file.
     auto card = [](std::string text) { return text.resize(80, ' '), text; };
@@ -219,6 +252,11 @@ TEST_F(FitsTest, CameraImageIsCutOffsetAndBlanked) {
         if (c == 300 && r == 300) return -7;
         return c < 12 || r < 5 ? -3 : 100;
     };
+    // Two reads before leave the storage the camera image is read into full of other values.
+    FitsFixture earlier;
+    earlier.axes = {512, 512};
+    const std::string other = write("earlier.fit", earlier, [](long c, long r) { return double(c * 3 + r); });
+    for (int k = 0; k < 2; ++k) ASSERT_EQ(FVreadFIT(other, 5), 0);
     g.Monit(6) = 77;
     g.C_Cartit(2 * 25 + 6) = "other";
     ASSERT_EQ(FVreadFIT(write("camera.fit", f, value), 5), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 
 #include "formats/orn.h"
@@ -109,6 +110,25 @@ TEST_F(OrnTest, RawCountsLandInTheirCells) {
     // Other slots are not touched.
     EXPECT_EQ(g.Monit(6), 0.0f);
     EXPECT_EQ(g.C_Cartit(2 * 25 + 6), "");
+}
+
+// The sum of the counts is the single-precision sweep over the map from its first cell, bit for bit,
+// for totals a float holds exactly and for totals it rounds on the way.
+TEST_F(OrnTest, TheSumOfCountsIsTheSingleSweep) {
+    struct Case {
+        const char* what;
+        uint32_t scale;
+    };
+    const Case cases[] = {{"a total of 2^24 at most", 1}, {"a rounded total", 977}};
+    for (const Case& c : cases) {
+        OrnRawFile fixture;
+        fixture.width = 4;
+        for (uint32_t i = 0; i < 128 * 128; ++i) fixture.counts.push_back((i * 37 + i / 128) % 128 * c.scale);
+        ASSERT_EQ(FVreadORN(raw("KQ000007.32", fixture), 5), 0) << c.what;
+        float sweep = 0;
+        for (const float v : g.buffer) sweep += v;
+        EXPECT_EQ(std::bit_cast<uint32_t>(g.sumCounts), std::bit_cast<uint32_t>(sweep)) << c.what;
+    }
 }
 
 TEST_F(OrnTest, FourByteCountsInBothByteOrders) {

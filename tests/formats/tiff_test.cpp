@@ -192,6 +192,18 @@ TEST_F(TiffTest, EverySampleLandsInItsCell) {
         cases.push_back({t, "16 bits, a short last strip"});
     }
     {
+        TiffFixture t = fixture(27, 23, 16);
+        t.format = SAMPLEFORMAT_INT;
+        t.rowsPerStrip = 10;
+        cases.push_back(
+            {t, "16 bits signed in strips of 10 rows: blocks of 8 x 8 and the rows and columns beyond"});
+    }
+    {
+        TiffFixture t = fixture(600, 300, 16);
+        t.rowsPerStrip = 7;
+        cases.push_back({t, "16 bits in strips of 7 rows, more than one band of strips"});
+    }
+    {
         TiffFixture t = fixture(20, 19, 16);
         t.samples = 3;
         t.planes = true;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "state/arrays.h"
@@ -13,6 +15,37 @@ TEST(Arrays, Array1KeepsItsBounds) {
     a.redimPreserve(5);
     EXPECT_EQ(a(3), 9);
     EXPECT_EQ(a(5), 0);
+}
+
+// An array refilled for overwriting keeps storage that holds the new bounds; every other way of giving
+// bounds still sets the values, whatever storage the array kept.
+TEST(Arrays, Array1RefilledForOverwriteKeepsItsStorage) {
+    Array1<float> a(1, 100, 5.0f);
+    const float* storage = a.data();
+    a.redimForOverwrite(0, 49);
+    EXPECT_EQ(a.data(), storage);
+    EXPECT_EQ(a.lbound(), 0);
+    EXPECT_EQ(a.ubound(), 49);
+    a.redimForOverwrite(1, 100);
+    EXPECT_EQ(a.data(), storage);
+    EXPECT_EQ(a.size(), 100);
+    a.redimForOverwrite(1, 60);
+    a.redimPreserve(100);
+    EXPECT_EQ(a(60), 5.0f);
+    EXPECT_EQ(a(61), 0.0f);
+    EXPECT_EQ(a(100), 0.0f);
+    a.redimForOverwrite(1, 10);
+    a.redim(1, 100);
+    EXPECT_EQ(std::count(a.begin(), a.end(), 0.0f), 100);
+    a.redimForOverwrite(1, 1000); // beyond the storage: fresh
+    EXPECT_EQ(a.size(), 1000);
+    EXPECT_EQ(a(1000), 0.0f);
+
+    Array1<float> b(0, 2, 1.0f);
+    a.swap(b);
+    EXPECT_EQ(a.lbound(), 0);
+    EXPECT_EQ(a.size(), 3);
+    EXPECT_EQ(b.size(), 1000);
 }
 
 TEST(Arrays, Array2IsColumnMajor) {

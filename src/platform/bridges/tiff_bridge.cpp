@@ -7,6 +7,7 @@
 #include <map>
 
 #include <tiffio.h>
+#include <unistd.h>
 
 // The words of a row are its bytes as they lie in memory, which puts the first sample in the
 // lowest-order bits on a little-endian machine only.
@@ -133,16 +134,44 @@ int32_t qTIFFReadStripRows(int32_t handle, int32_t row, int32_t rows, std::span<
         TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &perStrip) != 1 || perStrip == 0 ||
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length) != 1)
         return -1;
-    const auto first = static_cast<uint32_t>(row);
-    if (first % perStrip != 0 || first >= length ||
-        static_cast<uint32_t>(rows) != std::min(perStrip, length - first))
+    // Whole strips: from the first row of one to the first row of another or the image's end.
+    const auto first = static_cast<uint32_t>(row), end = first + static_cast<uint32_t>(rows);
+    if (first % perStrip != 0 || first >= length || end > length || (end % perStrip != 0 && end != length))
         return -1;
-    // The strip's rows must lie one after another at the length of a row (not so with subsampled colours).
-    const tmsize_t size = rowBytes * rows;
-    if (TIFFVStripSize(tif, static_cast<uint32_t>(rows)) != size || static_cast<size_t>(size) > bytes.size())
-        return -1;
-    const uint32_t strip = TIFFComputeStrip(tif, first, 0);
-    if (TIFFReadEncodedStrip(tif, strip, bytes.data(), size) != size) return -1;
+    // The strips' rows must lie one after another at the length of a row (not so with subsampled colours).
+    const auto size = static_cast<size_t>(rowBytes) * static_cast<size_t>(rows);
+    if (size > bytes.size()) return -1;
+    const uint32_t firstStrip = TIFFComputeStrip(tif, first, 0),
+                   strips = (end - first + perStrip - 1) / perStrip;
+    for (uint32_t k = 0; k < strips; ++k) {
+        const uint32_t n = std::min(perStrip, end - first - k * perStrip);
+        if (TIFFVStripSize(tif, n) != rowBytes * static_cast<tmsize_t>(n)) return -1;
+    }
+    // Stored as they are to be handed over (no compression, the machine's byte order, bits in their
+    // order) and one after another in the file: one read for all the strips.
+    uint16_t compression = 0, fillOrder = 0;
+    bool plain = TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression) == 1 &&
+                 compression == COMPRESSION_NONE && !TIFFIsByteSwapped(tif) &&
+                 TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fillOrder) == 1 &&
+                 fillOrder == FILLORDER_MSB2LSB;
+    const uint64_t start = plain ? TIFFGetStrileOffset(tif, firstStrip) : 0;
+    uint64_t at = 0;
+    for (uint32_t k = 0; k < strips && plain; ++k) {
+        const uint64_t n = std::min(perStrip, end - first - k * perStrip) * static_cast<uint64_t>(rowBytes);
+        plain = TIFFGetStrileOffset(tif, firstStrip + k) == start + at &&
+                TIFFGetStrileByteCount(tif, firstStrip + k) == n;
+        at += n;
+    }
+    if (plain && start <= static_cast<uint64_t>(std::numeric_limits<off_t>::max()) &&
+        pread(TIFFFileno(tif), bytes.data(), size, static_cast<off_t>(start)) == static_cast<ssize_t>(size))
+        return static_cast<int32_t>(rowBytes);
+    // Else strip by strip, as libtiff decodes them.
+    for (uint32_t k = 0; k < strips; ++k) {
+        const uint32_t n = std::min(perStrip, end - first - k * perStrip);
+        const tmsize_t stripSize = rowBytes * static_cast<tmsize_t>(n);
+        unsigned char* to = bytes.data() + static_cast<size_t>(k) * perStrip * static_cast<size_t>(rowBytes);
+        if (TIFFReadEncodedStrip(tif, firstStrip + k, to, stripSize) != stripSize) return -1;
+    }
     return static_cast<int32_t>(rowBytes);
 }
 

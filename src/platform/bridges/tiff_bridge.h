@@ -25,11 +25,11 @@ int32_t qTIFFGreyImage(int32_t handle, int32_t width, int32_t length, std::span<
 // read or does not fit in `words`.
 int32_t qTIFFReadScanline(int32_t handle, std::span<int32_t> words, int32_t row, int16_t& sample);
 
-// The rows of the strip of plane 0 that begins at row `row` (from 0), `rows` of them, decoded into
-// `bytes` one row after another, each as qTIFFReadScanline gives it; the length of a row in bytes. -1 when
-// the file does not hand its rows over that way (tiles, subsampled colours, a strip that does not begin
-// at `row` or holds other than `rows` rows, `bytes` too small) or the strip cannot be read: the rows are
-// then to be read one at a time.
+// The rows of the strips of plane 0 from row `row` (from 0), `rows` of them, decoded into `bytes` one row
+// after another, each as qTIFFReadScanline gives it; the length of a row in bytes. The rows are whole
+// strips: `row` begins one, and `rows` ends another or the image. -1 when the file does not hand its
+// rows over that way (tiles, subsampled colours, rows that are not whole strips, `bytes` too small) or a
+// strip cannot be read: the rows are then to be read one at a time.
 int32_t qTIFFReadStripRows(int32_t handle, int32_t row, int32_t rows, std::span<unsigned char> bytes);
 
 void qTIFFClose(int32_t handle);
