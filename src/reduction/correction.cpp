@@ -5,10 +5,16 @@
 #include <experimental/simd>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VRAQ_WIDE_KERNELS 1
+#endif
+
 #include "app/logs.h"
 #include "platform/numtext.h"
 #include "reduction/map_range.h"
 #include "reduction/maps_as_read.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 
 namespace correction {
@@ -26,11 +32,11 @@ template <class V> void store(const V& v, float* p) {
     v.copy_to(p, stdx::element_aligned);
 }
 
-// Runs step(lanes, i) over the values 0..n-1: whole vectors first, then the rest one at a time, with the
-// same arithmetic in every lane (a value of the lane type tells the step which it has). Flattened: the
-// step's vector code must be inlined into the loop.
-template <class Step> [[gnu::flatten]] void sweep(size_t n, Step&& step) {
-    size_t i = 0;
+// Runs step(lanes, i) over the values from..n-1: whole vectors first, then the rest one at a time, with
+// the same arithmetic in every lane (a value of the lane type tells the step which it has). Flattened:
+// the step's vector code must be inlined into the loop.
+template <class Step> [[gnu::flatten]] void sweep(size_t from, size_t n, Step&& step) {
+    size_t i = from;
     for (; i + Vec::size() <= n; i += Vec::size()) step(Vec(), i);
     for (; i < n; ++i) step(One(), i);
 }
@@ -49,10 +55,255 @@ std::string fileText(size_t k) {
     return "DVRRECA  data file " + std::to_string(k) + ": ";
 }
 
+// Water factor, sign and monitor of one value per lane.
+template <bool Divide, class V>
+[[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p) {
+    V in = p.Fw * load<V>(I), err = p.Fw * load<V>(E);
+    const auto none = err <= 0.0f;
+    where(none, in) = 0.0f;
+    where(none, err) = 1e-10f;
+    in = p.sign * in + 0.0f; // + 0: no negative zero
+    if constexpr (Divide) {
+        in /= p.monitor;
+        err /= p.monitor;
+    }
+    store(in, I);
+    store(err, E);
+    return in;
+}
+
+// The limits of the finished values in the order finishLoop takes them.
+FileRange laneLimits(const float* I, size_t whole) {
+    Vec vmax = 0.0f, vmin = 1e10f;
+    for (size_t i = 0; i < whole; i += Vec::size()) {
+        const Vec in = load<Vec>(I + i);
+        vmax = stdx::max(vmax, in);
+        vmin = stdx::min(vmin, in);
+    }
+    FileRange range;
+    range.max = stdx::hmax(vmax);
+    range.min = stdx::hmin(vmin);
+    return range;
+}
+
+// The 8-lane kernels: the same IEEE operations as the 4-lane code above, value by value (only AVX2 is
+// enabled, never FMA, so no product is contracted into an addition). Each returns how many values it
+// did; the 4-lane code does the rest.
+#ifdef VRAQ_WIDE_KERNELS
+#define VRAQ_WIDE [[gnu::target("avx2")]]
+
+VRAQ_WIDE inline __m256 absWide(__m256 v) {
+    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v);
+}
+
+template <bool WithRef, bool Own>
+VRAQ_WIDE size_t normaliseWide(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
+    const __m256 c = _mm256_set1_ps(p.cad), cr = _mm256_set1_ps(p.cadRef), r = _mm256_set1_ps(p.r),
+                 q = _mm256_set1_ps(p.q), q2 = _mm256_set1_ps(p.q * p.q), o = _mm256_set1_ps(p.offset),
+                 zero = _mm256_setzero_ps();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 in = _mm256_loadu_ps(I + i);
+        __m256 v = _mm256_andnot_ps(_mm256_cmp_ps(in, zero, _CMP_EQ_OQ), _mm256_sub_ps(in, c));
+        __m256 out, err;
+        if constexpr (!WithRef) {
+            if constexpr (Own) {
+                const __m256 e = _mm256_loadu_ps(E + i);
+                err = _mm256_mul_ps(e, r);
+                v = _mm256_andnot_ps(_mm256_cmp_ps(e, _mm256_set1_ps(0.0001f), _CMP_LT_OQ), v);
+            } else {
+                err = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(absWide(in), o)), r);
+            }
+            out = _mm256_mul_ps(v, r);
+        } else {
+            const __m256 ref = _mm256_loadu_ps(R + i);
+            __m256 dataVar;
+            if constexpr (Own) {
+                const __m256 e = _mm256_loadu_ps(E + i);
+                dataVar = _mm256_mul_ps(e, e);
+            } else {
+                dataVar = absWide(in);
+            }
+            err = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(dataVar, _mm256_mul_ps(q2, absWide(ref)))), r);
+            out = _mm256_mul_ps(_mm256_sub_ps(v, _mm256_mul_ps(q, _mm256_sub_ps(ref, cr))), r);
+            out = _mm256_andnot_ps(_mm256_cmp_ps(v, zero, _CMP_EQ_OQ), out);
+        }
+        _mm256_storeu_ps(I + i, out);
+        _mm256_storeu_ps(E + i, err);
+    }
+    return i;
+}
+
+struct CalibrationFactors {
+    float *a, *b, *c, *d;
+};
+
+VRAQ_WIDE size_t calibrationFactorsWide(const float* Wp, const float* Bp, size_t len,
+                                        const CalibrationPass& p, float rnet, float failErr,
+                                        CalibrationFactors out) {
+    const __m256 cc = _mm256_set1_ps(p.cadCal), cb = _mm256_set1_ps(p.cadBck),
+                 t = _mm256_set1_ps(p.threshold), net = _mm256_set1_ps(p.calavnet),
+                 f = _mm256_set1_ps(p.calErrFactor), s = _mm256_set1_ps(p.s), rn = _mm256_set1_ps(rnet),
+                 fe = _mm256_set1_ps(failErr), zero = _mm256_setzero_ps(),
+                 huge = _mm256_set1_ps(std::numeric_limits<float>::max());
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        const __m256 W = absWide(_mm256_sub_ps(_mm256_loadu_ps(Wp + i), cc));
+        __m256 a, b, c;
+        __m256 fail = _mm256_cmp_ps(W, t, _CMP_LE_OQ);
+        if (p.background) {
+            const __m256 B = absWide(_mm256_sub_ps(_mm256_loadu_ps(Bp + i), cb));
+            const __m256 D = _mm256_sub_ps(W, _mm256_mul_ps(s, B));
+            const __m256 re = _mm256_div_ps(net, D);
+            const __m256 C =
+                _mm256_add_ps(_mm256_mul_ps(f, _mm256_sqrt_ps(W)), _mm256_mul_ps(s, _mm256_sqrt_ps(B)));
+            a = _mm256_andnot_ps(_mm256_cmp_ps(re, zero, _CMP_LT_OQ), re);
+            b = re;
+            c = _mm256_mul_ps(C, _mm256_mul_ps(re, rn));
+            fail = _mm256_or_ps(fail, _mm256_cmp_ps(D, zero, _CMP_EQ_OQ));
+            fail = _mm256_or_ps(fail, _mm256_cmp_ps(C, zero, _CMP_EQ_OQ));
+            fail = _mm256_or_ps(fail, _mm256_cmp_ps(absWide(re), huge, _CMP_NLE_UQ));
+        } else {
+            a = b = _mm256_div_ps(net, W);
+            c = _mm256_div_ps(f, _mm256_sqrt_ps(W));
+            fail = _mm256_or_ps(fail, _mm256_cmp_ps(W, zero, _CMP_EQ_OQ));
+            fail = _mm256_or_ps(fail, _mm256_cmp_ps(absWide(a), huge, _CMP_NLE_UQ));
+        }
+        _mm256_storeu_ps(out.a + i, _mm256_andnot_ps(fail, a));
+        _mm256_storeu_ps(out.b + i, _mm256_andnot_ps(fail, b));
+        _mm256_storeu_ps(out.c + i, _mm256_andnot_ps(fail, c));
+        _mm256_storeu_ps(out.d + i, _mm256_and_ps(fail, fe));
+    }
+    return i;
+}
+
+VRAQ_WIDE size_t calibrateWide(float* Ip, float* Ep, size_t len, bool background, CalibrationFactors fac) {
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        const __m256 in = _mm256_loadu_ps(Ip + i), err = _mm256_loadu_ps(Ep + i);
+        const __m256 out = _mm256_mul_ps(in, _mm256_loadu_ps(fac.a + i));
+        _mm256_storeu_ps(Ip + i, out);
+        const __m256 sum = _mm256_add_ps(_mm256_mul_ps(err, _mm256_loadu_ps(fac.b + i)),
+                                         _mm256_mul_ps(background ? out : in, _mm256_loadu_ps(fac.c + i)));
+        _mm256_storeu_ps(Ep + i, _mm256_add_ps(sum, _mm256_loadu_ps(fac.d + i)));
+    }
+    return i;
+}
+
+// finishValues of 8 values, in 128 or 256 bits.
+template <bool Divide, class Ops>
+VRAQ_WIDE inline typename Ops::V finishWideValues(float* I, float* E, const FinalPass& p, Ops ops) {
+    using V = typename Ops::V;
+    const V zero = ops.set(0.0f), Fw = ops.set(p.Fw);
+    V in = ops.mul(Fw, ops.load(I)), err = ops.mul(Fw, ops.load(E));
+    const V none = ops.le(err, zero);
+    in = ops.andnot(none, in);
+    err = ops.blend(err, ops.set(1e-10f), none);
+    in = ops.add(ops.mul(ops.set(p.sign), in), zero);
+    if constexpr (Divide) {
+        in = ops.div(in, ops.set(p.monitor));
+        err = ops.div(err, ops.set(p.monitor));
+    }
+    ops.store(I, in);
+    ops.store(E, err);
+    return in;
+}
+struct Ops256 {
+    using V = __m256;
+    VRAQ_WIDE static __m256 set(float v) { return _mm256_set1_ps(v); }
+    VRAQ_WIDE static __m256 load(const float* p) { return _mm256_loadu_ps(p); }
+    VRAQ_WIDE static void store(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
+    VRAQ_WIDE static __m256 mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+    VRAQ_WIDE static __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+    VRAQ_WIDE static __m256 div(__m256 a, __m256 b) { return _mm256_div_ps(a, b); }
+    VRAQ_WIDE static __m256 le(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+    VRAQ_WIDE static __m256 andnot(__m256 m, __m256 v) { return _mm256_andnot_ps(m, v); }
+    VRAQ_WIDE static __m256 blend(__m256 a, __m256 b, __m256 m) { return _mm256_blendv_ps(a, b, m); }
+};
+struct Ops128 {
+    using V = __m128;
+    VRAQ_WIDE static __m128 set(float v) { return _mm_set1_ps(v); }
+    VRAQ_WIDE static __m128 load(const float* p) { return _mm_loadu_ps(p); }
+    VRAQ_WIDE static void store(float* p, __m128 v) { _mm_storeu_ps(p, v); }
+    VRAQ_WIDE static __m128 mul(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
+    VRAQ_WIDE static __m128 add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+    VRAQ_WIDE static __m128 div(__m128 a, __m128 b) { return _mm_div_ps(a, b); }
+    VRAQ_WIDE static __m128 le(__m128 a, __m128 b) { return _mm_cmp_ps(a, b, _CMP_LE_OQ); }
+    VRAQ_WIDE static __m128 andnot(__m128 m, __m128 v) { return _mm_andnot_ps(m, v); }
+    VRAQ_WIDE static __m128 blend(__m128 a, __m128 b, __m128 m) { return _mm_blendv_ps(a, b, m); }
+};
+
+// finishLoop with 8 lanes for the values, while the average keeps its 4-lane order: each run of 8
+// quadruples is summed in single, quadruple after quadruple, into the same 4 double sums. The limits
+// are taken in any order, which gives the same values unless a value is not a number; then they are
+// taken again from the finished values in the 4-lane order.
+template <bool Divide> VRAQ_WIDE FileRange finishWide(float* I, float* E, size_t n, const FinalPass p) {
+    static_assert(Vec::size() == 4, "the average is summed in 4 lanes");
+    const size_t whole = n - n % 4;
+    __m256d vsum = _mm256_setzero_pd();
+    __m256 max8 = _mm256_setzero_ps(), min8 = _mm256_set1_ps(1e10f), nan8 = _mm256_setzero_ps();
+    size_t i = 0;
+    for (; i + 32 <= whole; i += 32) {
+        __m128 run = _mm_setzero_ps();
+        for (size_t j = i; j < i + 32; j += 8) {
+            const __m256 in = finishWideValues<Divide>(I + j, E + j, p, Ops256());
+            max8 = _mm256_max_ps(max8, in);
+            min8 = _mm256_min_ps(min8, in);
+            nan8 = _mm256_or_ps(nan8, _mm256_cmp_ps(in, in, _CMP_UNORD_Q));
+            run = _mm_add_ps(run, _mm256_castps256_ps128(in));
+            run = _mm_add_ps(run, _mm256_extractf128_ps(in, 1));
+        }
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
+    }
+    __m128 max4 = _mm_max_ps(_mm256_castps256_ps128(max8), _mm256_extractf128_ps(max8, 1));
+    __m128 min4 = _mm_min_ps(_mm256_castps256_ps128(min8), _mm256_extractf128_ps(min8, 1));
+    __m128 nan4 = _mm_or_ps(_mm256_castps256_ps128(nan8), _mm256_extractf128_ps(nan8, 1));
+    if (i < whole) { // the last, shorter run
+        __m128 run = _mm_setzero_ps();
+        for (; i < whole; i += 4) {
+            const __m128 in = finishWideValues<Divide>(I + i, E + i, p, Ops128());
+            max4 = _mm_max_ps(max4, in);
+            min4 = _mm_min_ps(min4, in);
+            nan4 = _mm_or_ps(nan4, _mm_cmp_ps(in, in, _CMP_UNORD_Q));
+            run = _mm_add_ps(run, in);
+        }
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
+    }
+    double sums[4];
+    _mm256_storeu_pd(sums, vsum);
+    double total = 0;
+    for (double s : sums) total += s;
+    FileRange range;
+    if (_mm_movemask_ps(nan4) == 0) {
+        float lanes[4];
+        _mm_storeu_ps(lanes, max4);
+        range.max = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
+        _mm_storeu_ps(lanes, min4);
+        range.min = std::min({lanes[0], lanes[1], lanes[2], lanes[3]});
+    } else {
+        const FileRange again = laneLimits(I, whole);
+        range.max = again.max;
+        range.min = again.min;
+    }
+    for (; i < n; ++i) {
+        const float in = finishValues<Divide, One>(I + i, E + i, p)[0];
+        range.max = std::max(range.max, in);
+        range.min = std::min(range.min, in);
+        total += in;
+    }
+    range.average = n ? total / static_cast<double>(n) : 0.0;
+    return range;
+}
+#endif
+
 template <bool WithRef, bool Own>
 void normaliseLoop(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
     const float c = p.cad, cr = p.cadRef, r = p.r, q = p.q, q2 = p.q * p.q, o = p.offset;
-    sweep(n, [&](auto lanes, size_t i) {
+    size_t from = 0;
+#ifdef VRAQ_WIDE_KERNELS
+    if (wide_vectors::active()) from = normaliseWide<WithRef, Own>(I, E, R, n, p);
+#endif
+    sweep(from, n, [&](auto lanes, size_t i) {
         using V = decltype(lanes);
         const V in = load<V>(I + i);
         V v = in - c;
@@ -85,24 +336,10 @@ void normaliseLoop(float* I, float* E, const float* R, size_t n, const Normalise
     });
 }
 
-// Water factor, sign and monitor of one value per lane.
-template <bool Divide, class V>
-[[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p) {
-    V in = p.Fw * load<V>(I), err = p.Fw * load<V>(E);
-    const auto none = err <= 0.0f;
-    where(none, in) = 0.0f;
-    where(none, err) = 1e-10f;
-    in = p.sign * in + 0.0f; // + 0: no negative zero
-    if constexpr (Divide) {
-        in /= p.monitor;
-        err /= p.monitor;
-    }
-    store(in, I);
-    store(err, E);
-    return in;
-}
-
 template <bool Divide> FileRange finishLoop(float* I, float* E, size_t n, const FinalPass p) {
+#ifdef VRAQ_WIDE_KERNELS
+    if (wide_vectors::active()) return finishWide<Divide>(I, E, n, p);
+#endif
     using Sums = stdx::rebind_simd_t<double, Vec>;
     Vec vmax = 0.0f, vmin = 1e10f;
     Sums vsum = 0.0;
@@ -190,13 +427,20 @@ void calibrateFiles(std::span<float> sampleInt, std::span<float> sampleErr, std:
     // that fail take the factors of their case, so that a division by 0 never reaches a map. e = D / net
     // (or W / net) enters through its inverse; e = 0 is a failed pixel (D = 0, W = 0), and the error
     // terms are tested against 0 (1e-51 is below any single).
-    constexpr size_t block = 256;
-    alignas(64) float fa[block], fb[block], fc[block], fd[block];
+    // Blocks long enough for the prefetcher to follow the maps of every file at once.
+    constexpr size_t block = 4096;
+    std::vector<float> factors(4 * block);
+    float *fa = factors.data(), *fb = fa + block, *fc = fb + block, *fd = fc + block;
+    const bool wide = wide_vectors::active();
     for (size_t start = 0; start < m; start += block) {
         const size_t len = std::min(block, m - start);
         const float* Wp = cal.data() + start;
         const float* Bp = p.background ? bck.data() + start : nullptr;
-        sweep(len, [&](auto lanes, size_t i) {
+        size_t from = 0;
+#ifdef VRAQ_WIDE_KERNELS
+        if (wide) from = calibrationFactorsWide(Wp, Bp, len, p, rnet, failErr, {fa, fb, fc, fd});
+#endif
+        sweep(from, len, [&](auto lanes, size_t i) {
             using V = decltype(lanes);
             const V W = stdx::abs(load<V>(Wp + i) - cc);
             V a, b, c, d = 0.0f;
@@ -229,7 +473,11 @@ void calibrateFiles(std::span<float> sampleInt, std::span<float> sampleErr, std:
         for (size_t k = 0; k < nFiles; ++k) {
             float* Ip = sampleInt.data() + k * m + start;
             float* Ep = sampleErr.data() + k * m + start;
-            sweep(len, [&](auto lanes, size_t i) {
+            from = 0;
+#ifdef VRAQ_WIDE_KERNELS
+            if (wide) from = calibrateWide(Ip, Ep, len, p.background, {fa, fb, fc, fd});
+#endif
+            sweep(from, len, [&](auto lanes, size_t i) {
                 using V = decltype(lanes);
                 const V in = load<V>(Ip + i), err = load<V>(Ep + i);
                 const V out = in * load<V>(fa + i);
@@ -252,8 +500,17 @@ std::string rangeLogLine(const FileRange& range) {
 }
 
 double mapSum(std::span<const float> map) {
-    Sum4 sum;
-    for (size_t i = 0; i < map.size(); ++i) sum.a[i & 3] += map[i];
+    // The four sums in registers, each still taking its values in order.
+    double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+    size_t i = 0;
+    for (; i + 4 <= map.size(); i += 4) {
+        a0 += map[i];
+        a1 += map[i + 1];
+        a2 += map[i + 2];
+        a3 += map[i + 3];
+    }
+    Sum4 sum{{a0, a1, a2, a3}};
+    for (; i < map.size(); ++i) sum.a[i & 3] += map[i];
     return sum.total();
 }
 

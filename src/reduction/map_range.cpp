@@ -4,12 +4,64 @@
 #include <cmath>
 #include <experimental/simd>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VRAQ_WIDE_KERNELS 1
+#endif
+
 #include "app/logs.h"
 #include "platform/numtext.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
 namespace map_range {
+
+namespace {
+
+#ifdef VRAQ_WIDE_KERNELS
+// The vector part of mapRange in 8 lanes (AVX2, checked on the running CPU): the limits and the latest
+// index of the maximum do not depend on the order the values are taken in. Returns how many values it
+// took; `at` is n when no lane found a maximum.
+[[gnu::target("avx2")]] size_t rangeWide(const float* v, size_t n, float& mx, float& mn, size_t& at) {
+    struct Lanes {
+        __m256 max, min, at;
+    };
+    Lanes set[2];
+    for (Lanes& l : set) l = {_mm256_set1_ps(mx), _mm256_set1_ps(mn), _mm256_set1_ps(-1.0f)};
+    const __m256 zero = _mm256_setzero_ps(), step = _mm256_set1_ps(16.0f), half = _mm256_set1_ps(8.0f);
+    __m256 index = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16, index = _mm256_add_ps(index, step)) {
+        for (int s = 0; s < 2; ++s) {
+            Lanes& l = set[s];
+            const __m256 a = _mm256_loadu_ps(v + i + 8 * s);
+            const __m256 nonzero = _mm256_cmp_ps(a, zero, _CMP_NEQ_UQ);
+            const __m256 up = _mm256_and_ps(nonzero, _mm256_cmp_ps(a, l.max, _CMP_GE_OQ));
+            l.max = _mm256_blendv_ps(l.max, a, up);
+            l.at = _mm256_blendv_ps(l.at, s ? _mm256_add_ps(index, half) : index, up);
+            l.min = _mm256_blendv_ps(l.min, a, _mm256_and_ps(nonzero, _mm256_cmp_ps(a, l.min, _CMP_LT_OQ)));
+        }
+    }
+    float maxes[16], mins[16], ats[16];
+    for (int s = 0; s < 2; ++s) {
+        _mm256_storeu_ps(maxes + 8 * s, set[s].max);
+        _mm256_storeu_ps(mins + 8 * s, set[s].min);
+        _mm256_storeu_ps(ats + 8 * s, set[s].at);
+    }
+    for (int j = 0; j < 16; ++j) {
+        mx = std::max(mx, maxes[j]);
+        mn = std::min(mn, mins[j]);
+    }
+    float latest = -1.0f;
+    for (int j = 0; j < 16; ++j)
+        if (maxes[j] == mx) latest = std::max(latest, ats[j]);
+    at = latest >= 0 ? static_cast<size_t>(latest) : n;
+    return i;
+}
+#endif
+
+} // namespace
 
 MapRange mapRange(std::span<const float> sampleInt, int32_t nx, int32_t ny) {
     namespace stdx = std::experimental;
@@ -24,7 +76,13 @@ MapRange mapRange(std::span<const float> sampleInt, int32_t nx, int32_t ny) {
     // Each lane keeps its own limits and the index of its latest maximum (exact as a single below 2^24),
     // in two independent sets (even and odd vectors); of the lanes that hold the overall maximum, the
     // latest index wins.
-    if (n < (size_t{1} << 24)) {
+    if (n >= (size_t{1} << 24)) {
+        // Indices no longer exact as singles: one value at a time.
+#ifdef VRAQ_WIDE_KERNELS
+    } else if (wide_vectors::active()) {
+        i = rangeWide(v, n, mx, mn, at);
+#endif
+    } else {
         struct Lanes {
             Vec max, min, at;
         };

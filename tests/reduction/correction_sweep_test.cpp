@@ -9,10 +9,11 @@
 
 #include "reduction/correction.h"
 #include "reduction/map_range.h"
+#include "reduction/wide_vectors.h"
 
 // Every output of whole corrections (maps, errors, side values, log, map range) pinned to digests, over
 // sizes that leave remainders of every vector width and span several blocks: a faster arrangement of
-// the passes must give them bit for bit.
+// the passes must give them bit for bit, with the 8-lane kernels (where the CPU has them) and without.
 namespace {
 
 using namespace correction;
@@ -140,11 +141,16 @@ TEST(CorrectionSweep, EveryOutputAsTheStepByStepChain) {
         {"several blocks per file, files added", 53, 97, 2, 3, 1, 9, true, true, false, 100, 0.8f, 1000, 2000,
          2000, 0x2497a55c0e62218cull},
     };
-    for (const SweepCase& c : cases) {
-        std::string log;
-        const uint64_t h = runCase(c, log);
-        EXPECT_EQ(h, c.expected) << c.name << "\n" << log;
+    for (const bool wide : {false, true}) {
+        wide_vectors::allow(wide);
+        SCOPED_TRACE(wide_vectors::active() ? "8 lanes" : "4 lanes");
+        for (const SweepCase& c : cases) {
+            std::string log;
+            const uint64_t h = runCase(c, log);
+            EXPECT_EQ(h, c.expected) << c.name << "\n" << log;
+        }
     }
+    wide_vectors::allow(true);
 }
 
 } // namespace
