@@ -707,6 +707,7 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     std::vector<float> factors(calibration ? 4 * calibrationBlock : 0);
     const CalibrationFactors fac = calibration ? factorsIn(factors) : CalibrationFactors{};
     Sum4 sum1; // of the first file's intensities
+    map_range::RangeScan scan(n * m);
     for (size_t start = 0; start < m && n > 0; start += calibrationBlock) {
         const size_t len = std::min(calibrationBlock, m - start);
         if (calibration)
@@ -723,8 +724,10 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
             fin.sign = files[k].Trans < 0 ? -1.0f : 1.0f;
             finishUpTo(I, E, m, start + len, fin, wide, finishing[k]);
             if (k == 0) addToSum(sum1, I + start, len);
+            scan.add(I + start, len, k * m + start);
         }
     }
+    res.range = scan.result(s.nx, s.ny);
     for (size_t k = 0; k < n; ++k) res.log.push_back(rangeLogLine(finishing[k].range));
 
     res.SumInt = n ? static_cast<float>(sum1.total()) : 0.0f;
@@ -804,7 +807,7 @@ int16_t DVRRECA() {
         writeLog(line);
     }
 
-    g.istat = PrepCorrScale(0, 0);
+    g.istat = PrepCorrScale(res.range, res.nFiles);
 
     g.SumInt = res.SumInt;
     if (res.SumMonit) g.SumMonit = *res.SumMonit;

@@ -106,6 +106,12 @@ uint64_t runCase(const SweepCase& c, std::string& shown) {
     }
     const map_range::MapRange range =
         map_range::mapRange(std::span<const float>(I).first(static_cast<size_t>(res.nFiles) * m), c.nx, c.ny);
+    // The range the correction takes on its way is the range of the corrected maps.
+    EXPECT_EQ(std::bit_cast<uint32_t>(res.range.Imax), std::bit_cast<uint32_t>(range.Imax)) << c.name;
+    EXPECT_EQ(std::bit_cast<uint32_t>(res.range.Imin), std::bit_cast<uint32_t>(range.Imin)) << c.name;
+    EXPECT_EQ(res.range.found, range.found) << c.name;
+    EXPECT_EQ(res.range.ixMax, range.ixMax) << c.name;
+    EXPECT_EQ(res.range.iyMax, range.iyMax) << c.name;
     d.add(range.Imax);
     d.add(range.Imin);
     d.add(range.found);
