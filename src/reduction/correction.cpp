@@ -83,8 +83,7 @@ struct FinishState {
     double sums[4] = {0, 0, 0, 0};
     float max[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     float min[8] = {1e10f, 1e10f, 1e10f, 1e10f, 1e10f, 1e10f, 1e10f, 1e10f}; // 4 lanes without AVX2
-    bool nan = false;
-    FileRange range; // once the file is done
+    FileRange range;                                                         // once the file is done
 };
 
 // The limits of the finished values in the order finishRuns takes them.
@@ -246,12 +245,11 @@ struct Ops128 {
 
 // finishRuns with 8 lanes for the values, while the average keeps its 4-lane order: each run of 8
 // quadruples is summed in single, quadruple after quadruple, into the same 4 double sums. The limits
-// are taken in any order, which gives the same values unless a value is not a number (noted: they are
-// then taken again in the 4-lane order).
-VRAQ_WIDE inline void limitsWide(__m256 in, __m256& max8, __m256& min8, __m256& nan8) {
+// are taken in any order, which gives the same values unless a value is not a number (which shows in
+// its lane's sum): they are then taken again in the 4-lane order.
+VRAQ_WIDE inline void limitsWide(__m256 in, __m256& max8, __m256& min8) {
     max8 = _mm256_max_ps(max8, in);
     min8 = _mm256_min_ps(min8, in);
-    nan8 = _mm256_or_ps(nan8, _mm256_cmp_ps(in, in, _CMP_UNORD_Q));
 }
 
 template <bool Divide>
@@ -259,7 +257,7 @@ VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& p
     static_assert(Vec::size() == 4, "the average is summed in 4 lanes");
     const FinalPass p = pass; // not reread after each store
     __m256d vsum = _mm256_loadu_pd(st.sums);
-    __m256 max8 = _mm256_loadu_ps(st.max), min8 = _mm256_loadu_ps(st.min), nan8 = _mm256_setzero_ps();
+    __m256 max8 = _mm256_loadu_ps(st.max), min8 = _mm256_loadu_ps(st.min);
     size_t i = st.done;
     // Two runs side by side, so that neither waits for the other's additions; the double sums still
     // take the first, then the second.
@@ -268,8 +266,8 @@ VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& p
         for (size_t j = i; j < i + 32; j += 8) {
             const __m256 in = finishWideValues<Divide>(I + j, E + j, p, Ops256());
             const __m256 in2 = finishWideValues<Divide>(I + j + 32, E + j + 32, p, Ops256());
-            limitsWide(in, max8, min8, nan8);
-            limitsWide(in2, max8, min8, nan8);
+            limitsWide(in, max8, min8);
+            limitsWide(in2, max8, min8);
             run = _mm_add_ps(run, _mm256_castps256_ps128(in));
             next = _mm_add_ps(next, _mm256_castps256_ps128(in2));
             run = _mm_add_ps(run, _mm256_extractf128_ps(in, 1));
@@ -282,7 +280,7 @@ VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& p
         __m128 run = _mm_setzero_ps();
         for (size_t j = i; j < i + 32; j += 8) {
             const __m256 in = finishWideValues<Divide>(I + j, E + j, p, Ops256());
-            limitsWide(in, max8, min8, nan8);
+            limitsWide(in, max8, min8);
             run = _mm_add_ps(run, _mm256_castps256_ps128(in));
             run = _mm_add_ps(run, _mm256_extractf128_ps(in, 1));
         }
@@ -290,23 +288,20 @@ VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& p
     }
     if (i < end) { // the last, shorter run of the file
         __m128 run = _mm_setzero_ps(), max4 = _mm256_castps256_ps128(max8),
-               min4 = _mm256_castps256_ps128(min8), nan4 = _mm_setzero_ps();
+               min4 = _mm256_castps256_ps128(min8);
         for (; i < end; i += 4) {
             const __m128 in = finishWideValues<Divide>(I + i, E + i, p, Ops128());
             max4 = _mm_max_ps(max4, in);
             min4 = _mm_min_ps(min4, in);
-            nan4 = _mm_or_ps(nan4, _mm_cmp_ps(in, in, _CMP_UNORD_Q));
             run = _mm_add_ps(run, in);
         }
         vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
         max8 = _mm256_insertf128_ps(max8, max4, 0);
         min8 = _mm256_insertf128_ps(min8, min4, 0);
-        nan8 = _mm256_or_ps(nan8, _mm256_castps128_ps256(nan4));
     }
     _mm256_storeu_pd(st.sums, vsum);
     _mm256_storeu_ps(st.max, max8);
     _mm256_storeu_ps(st.min, min8);
-    st.nan = st.nan || _mm256_movemask_ps(nan8) != 0;
     st.done = i;
 }
 #endif
@@ -393,7 +388,8 @@ void finishPart(float* I, float* E, size_t n, size_t to, const FinalPass& p, boo
     if (!wide) {
         range.max = stdx::hmax(Vec(st.max, stdx::element_aligned));
         range.min = stdx::hmin(Vec(st.min, stdx::element_aligned));
-    } else if (!st.nan) {
+    } else if (!std::isnan(st.sums[0] + st.sums[1] + st.sums[2] + st.sums[3])) {
+        // A value that is not a number makes its lane's sum not a number.
         range.max = *std::max_element(st.max, st.max + 8);
         range.min = *std::min_element(st.min, st.min + 8);
     } else {
@@ -474,19 +470,23 @@ void calibrationFactors(const float* Wp, const float* Bp, size_t len, const Cali
     });
 }
 
+template <class V>
+[[gnu::always_inline]] inline void applyAt(float* Ip, float* Ep, size_t i, bool background,
+                                           CalibrationFactors fac) {
+    const V in = load<V>(Ip + i), err = load<V>(Ep + i);
+    const V out = in * load<V>(fac.a + i);
+    store(out, Ip + i);
+    store(err * load<V>(fac.b + i) + (background ? out : in) * load<V>(fac.c + i) + load<V>(fac.d + i),
+          Ep + i);
+}
+
 void applyCalibration(float* Ip, float* Ep, size_t len, bool background, bool wide, CalibrationFactors fac) {
-    const float *fa = fac.a, *fb = fac.b, *fc = fac.c, *fd = fac.d;
-    size_t from = 0;
+    size_t i = 0;
 #ifdef VRAQ_WIDE_KERNELS
-    if (wide) from = calibrateWide(Ip, Ep, len, background, fac);
+    if (wide) i = calibrateWide(Ip, Ep, len, background, fac);
 #endif
-    sweep(from, len, [&](auto lanes, size_t i) {
-        using V = decltype(lanes);
-        const V in = load<V>(Ip + i), err = load<V>(Ep + i);
-        const V out = in * load<V>(fa + i);
-        store(out, Ip + i);
-        store(err * load<V>(fb + i) + (background ? out : in) * load<V>(fc + i) + load<V>(fd + i), Ep + i);
-    });
+    for (; i + Vec::size() <= len; i += Vec::size()) applyAt<Vec>(Ip, Ep, i, background, fac);
+    for (; i < len; ++i) applyAt<One>(Ip, Ep, i, background, fac);
 }
 
 // Adds len values of a map into its sum; v is the map's value at a multiple of 4.

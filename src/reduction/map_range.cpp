@@ -26,33 +26,34 @@ using Vec = stdx::native_simd<float>;
 constexpr size_t exactIndices = size_t{1} << 24;
 
 #ifdef VRAQ_WIDE_KERNELS
-// RangeScan::add in 8 lanes (AVX2, checked on the running CPU), two sets of them. Returns how many
-// values it took.
+// RangeScan::add in 8 lanes (AVX2, checked on the running CPU), four independent sets of them. Returns
+// how many values it took.
 [[gnu::target("avx2")]] size_t rangeWide(const float* v, size_t n, size_t first, float* maxes, float* mins,
                                          float* ats) {
+    constexpr int sets = 4;
     struct Lanes {
         __m256 max, min, at;
     };
-    Lanes set[2];
-    for (int s = 0; s < 2; ++s)
+    Lanes set[sets];
+    for (int s = 0; s < sets; ++s)
         set[s] = {_mm256_loadu_ps(maxes + 8 * s), _mm256_loadu_ps(mins + 8 * s),
                   _mm256_loadu_ps(ats + 8 * s)};
-    const __m256 zero = _mm256_setzero_ps(), step = _mm256_set1_ps(16.0f), half = _mm256_set1_ps(8.0f);
-    const float f = static_cast<float>(first);
-    __m256 index = _mm256_add_ps(_mm256_set1_ps(f), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256 zero = _mm256_setzero_ps(), step = _mm256_set1_ps(8.0f * sets);
+    __m256 index =
+        _mm256_add_ps(_mm256_set1_ps(static_cast<float>(first)), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
     size_t i = 0;
-    for (; i + 16 <= n; i += 16, index = _mm256_add_ps(index, step)) {
-        for (int s = 0; s < 2; ++s) {
+    for (; i + 8 * sets <= n; i += 8 * sets, index = _mm256_add_ps(index, step)) {
+        for (int s = 0; s < sets; ++s) {
             Lanes& l = set[s];
             const __m256 a = _mm256_loadu_ps(v + i + 8 * s);
             const __m256 nonzero = _mm256_cmp_ps(a, zero, _CMP_NEQ_UQ);
             const __m256 up = _mm256_and_ps(nonzero, _mm256_cmp_ps(a, l.max, _CMP_GE_OQ));
             l.max = _mm256_blendv_ps(l.max, a, up);
-            l.at = _mm256_blendv_ps(l.at, s ? _mm256_add_ps(index, half) : index, up);
+            l.at = _mm256_blendv_ps(l.at, _mm256_add_ps(index, _mm256_set1_ps(8.0f * s)), up);
             l.min = _mm256_blendv_ps(l.min, a, _mm256_and_ps(nonzero, _mm256_cmp_ps(a, l.min, _CMP_LT_OQ)));
         }
     }
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < sets; ++s) {
         _mm256_storeu_ps(maxes + 8 * s, set[s].max);
         _mm256_storeu_ps(mins + 8 * s, set[s].min);
         _mm256_storeu_ps(ats + 8 * s, set[s].at);

@@ -29,7 +29,7 @@ public:
     MapRange result(int32_t nx, int32_t ny) const;
 
 private:
-    static constexpr size_t laneCount = 16;
+    static constexpr size_t laneCount = 32;
     size_t total_;
     bool lanes_, wide_;
     float max_[laneCount], min_[laneCount], at_[laneCount]; // each lane's limits and latest maximum
