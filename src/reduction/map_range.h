@@ -20,7 +20,7 @@ struct MapRange {
 };
 MapRange mapRange(std::span<const float> sampleInt, int32_t nx, int32_t ny);
 
-// mapRange taken piece by piece, the pieces in any order: `total` values in all (every file's map).
+// mapRange taken a run of values at a time, the runs in any order: `total` values in all (every file's map).
 class RangeScan {
 public:
     explicit RangeScan(size_t total);
