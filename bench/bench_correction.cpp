@@ -12,6 +12,7 @@
 #include "reduction/correction.h"
 #include "reduction/map_range.h"
 #include "reduction/smoothing.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 
 namespace fs = std::filesystem;
@@ -113,6 +114,21 @@ void BM_SmoothThenCorrect(benchmark::State& state) {
     setBytes(state, t.size);
 }
 
+// The same with the 4-lane kernels only, as on a CPU without AVX2.
+void BM_DVRRECA_4Lanes(benchmark::State& state) {
+    wide_vectors::allow(false);
+    Treatment t(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
+                static_cast<int32_t>(state.range(2)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.restore();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(DVRRECA());
+    }
+    wide_vectors::allow(true);
+    setBytes(state, t.size);
+}
+
 void BM_DVRRECA(benchmark::State& state) {
     Treatment t(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
                 static_cast<int32_t>(state.range(2)));
@@ -191,6 +207,7 @@ BENCHMARK(BM_DVRRECA)
     ->Args({512, 6, 0})
     ->Args({128, 16, 1})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DVRRECA_4Lanes)->Args({128, 16, 0})->Args({512, 6, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SmoothThenCorrect)->Args({128, 16, 0})->Args({512, 6, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pass)
     ->ArgNames({"n", "files", "pass"})

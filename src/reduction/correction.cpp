@@ -5,10 +5,16 @@
 #include <experimental/simd>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VRAQ_WIDE_KERNELS 1
+#endif
+
 #include "app/logs.h"
 #include "platform/numtext.h"
 #include "reduction/map_range.h"
 #include "reduction/maps_as_read.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 
 namespace correction {
@@ -26,14 +32,18 @@ template <class V> void store(const V& v, float* p) {
     v.copy_to(p, stdx::element_aligned);
 }
 
-// Runs step(lanes, i) over the values 0..n-1: whole vectors first, then the rest one at a time, with the
-// same arithmetic in every lane (a value of the lane type tells the step which it has). Flattened: the
-// step's vector code must be inlined into the loop.
-template <class Step> [[gnu::flatten]] void sweep(size_t n, Step&& step) {
-    size_t i = 0;
+// Runs step(lanes, i) over the values from..n-1: whole vectors first, then the rest one at a time, with
+// the same arithmetic in every lane (a value of the lane type tells the step which it has). Flattened:
+// the step's vector code must be inlined into the loop.
+template <class Step> [[gnu::flatten]] void sweep(size_t from, size_t n, Step&& step) {
+    size_t i = from;
     for (; i + Vec::size() <= n; i += Vec::size()) step(Vec(), i);
     for (; i < n; ++i) step(One(), i);
 }
+
+struct CalibrationFactors {
+    float *a, *b, *c, *d;
+};
 
 // Deterministic sum in double: four running sums, joined in a fixed order.
 struct Sum4 {
@@ -49,10 +59,261 @@ std::string fileText(size_t k) {
     return "DVRRECA  data file " + std::to_string(k) + ": ";
 }
 
+// Water factor, sign and monitor of one value per lane.
+template <bool Divide, class V>
+[[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p) {
+    V in = p.Fw * load<V>(I), err = p.Fw * load<V>(E);
+    const auto none = err <= 0.0f;
+    where(none, in) = 0.0f;
+    where(none, err) = 1e-10f;
+    in = p.sign * in + 0.0f; // + 0: no negative zero
+    if constexpr (Divide) {
+        in /= p.monitor;
+        err /= p.monitor;
+    }
+    store(in, I);
+    store(err, E);
+    return in;
+}
+
+// Where the finishing of one file stands. A file may be finished block by block, each block ending on
+// a run of 8 quadruples (or at the end of the file), so that the runs and their order are the same.
+struct FinishState {
+    size_t done = 0;
+    double sums[4] = {0, 0, 0, 0};
+    float max[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    float min[8] = {1e10f, 1e10f, 1e10f, 1e10f, 1e10f, 1e10f, 1e10f, 1e10f}; // 4 lanes without AVX2
+    FileRange range;                                                         // once the file is done
+};
+
+// The limits of the finished values in the order finishRuns takes them.
+FileRange laneLimits(const float* I, size_t whole) {
+    Vec vmax = 0.0f, vmin = 1e10f;
+    for (size_t i = 0; i < whole; i += Vec::size()) {
+        const Vec in = load<Vec>(I + i);
+        vmax = stdx::max(vmax, in);
+        vmin = stdx::min(vmin, in);
+    }
+    FileRange range;
+    range.max = stdx::hmax(vmax);
+    range.min = stdx::hmin(vmin);
+    return range;
+}
+
+// The 8-lane kernels: the same IEEE operations as the 4-lane code above, value by value (only AVX2 is
+// enabled, never FMA, so no product is contracted into an addition). Each returns how many values it
+// did; the 4-lane code does the rest.
+#ifdef VRAQ_WIDE_KERNELS
+#define VRAQ_WIDE [[gnu::target("avx2")]]
+
+VRAQ_WIDE inline __m256 absWide(__m256 v) {
+    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v);
+}
+
+template <bool WithRef, bool Own>
+VRAQ_WIDE size_t normaliseWide(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
+    const __m256 c = _mm256_set1_ps(p.cad), cr = _mm256_set1_ps(p.cadRef), r = _mm256_set1_ps(p.r),
+                 q = _mm256_set1_ps(p.q), q2 = _mm256_set1_ps(p.q * p.q), o = _mm256_set1_ps(p.offset),
+                 zero = _mm256_setzero_ps();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 in = _mm256_loadu_ps(I + i);
+        __m256 v = _mm256_andnot_ps(_mm256_cmp_ps(in, zero, _CMP_EQ_OQ), _mm256_sub_ps(in, c));
+        __m256 out, err;
+        if constexpr (!WithRef) {
+            if constexpr (Own) {
+                const __m256 e = _mm256_loadu_ps(E + i);
+                err = _mm256_mul_ps(e, r);
+                v = _mm256_andnot_ps(_mm256_cmp_ps(e, _mm256_set1_ps(0.0001f), _CMP_LT_OQ), v);
+            } else {
+                err = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(absWide(in), o)), r);
+            }
+            out = _mm256_mul_ps(v, r);
+        } else {
+            const __m256 ref = _mm256_loadu_ps(R + i);
+            __m256 dataVar;
+            if constexpr (Own) {
+                const __m256 e = _mm256_loadu_ps(E + i);
+                dataVar = _mm256_mul_ps(e, e);
+            } else {
+                dataVar = absWide(in);
+            }
+            err = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(dataVar, _mm256_mul_ps(q2, absWide(ref)))), r);
+            out = _mm256_mul_ps(_mm256_sub_ps(v, _mm256_mul_ps(q, _mm256_sub_ps(ref, cr))), r);
+            out = _mm256_andnot_ps(_mm256_cmp_ps(v, zero, _CMP_EQ_OQ), out);
+        }
+        _mm256_storeu_ps(I + i, out);
+        _mm256_storeu_ps(E + i, err);
+    }
+    return i;
+}
+
+VRAQ_WIDE size_t calibrationFactorsWide(const float* Wp, const float* Bp, size_t len,
+                                        const CalibrationPass& p, float rnet, float failErr,
+                                        CalibrationFactors out) {
+    const __m256 cc = _mm256_set1_ps(p.cadCal), cb = _mm256_set1_ps(p.cadBck),
+                 t = _mm256_set1_ps(p.threshold), net = _mm256_set1_ps(p.calavnet),
+                 f = _mm256_set1_ps(p.calErrFactor), s = _mm256_set1_ps(p.s), rn = _mm256_set1_ps(rnet),
+                 fe = _mm256_set1_ps(failErr), zero = _mm256_setzero_ps(),
+                 huge = _mm256_set1_ps(std::numeric_limits<float>::max());
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        const __m256 W = absWide(_mm256_sub_ps(_mm256_loadu_ps(Wp + i), cc));
+        __m256 a, b, c;
+        __m256 fail = _mm256_cmp_ps(W, t, _CMP_LE_OQ);
+        if (p.background) {
+            const __m256 B = absWide(_mm256_sub_ps(_mm256_loadu_ps(Bp + i), cb));
+            const __m256 D = _mm256_sub_ps(W, _mm256_mul_ps(s, B));
+            const __m256 re = _mm256_div_ps(net, D);
+            const __m256 C =
+                _mm256_add_ps(_mm256_mul_ps(f, _mm256_sqrt_ps(W)), _mm256_mul_ps(s, _mm256_sqrt_ps(B)));
+            a = _mm256_andnot_ps(_mm256_cmp_ps(re, zero, _CMP_LT_OQ), re);
+            b = re;
+            c = _mm256_mul_ps(C, _mm256_mul_ps(re, rn));
+            fail = _mm256_or_ps(fail, _mm256_cmp_ps(D, zero, _CMP_EQ_OQ));
+            fail = _mm256_or_ps(fail, _mm256_cmp_ps(C, zero, _CMP_EQ_OQ));
+            fail = _mm256_or_ps(fail, _mm256_cmp_ps(absWide(re), huge, _CMP_NLE_UQ));
+        } else {
+            a = b = _mm256_div_ps(net, W);
+            c = _mm256_div_ps(f, _mm256_sqrt_ps(W));
+            fail = _mm256_or_ps(fail, _mm256_cmp_ps(W, zero, _CMP_EQ_OQ));
+            fail = _mm256_or_ps(fail, _mm256_cmp_ps(absWide(a), huge, _CMP_NLE_UQ));
+        }
+        _mm256_storeu_ps(out.a + i, _mm256_andnot_ps(fail, a));
+        _mm256_storeu_ps(out.b + i, _mm256_andnot_ps(fail, b));
+        _mm256_storeu_ps(out.c + i, _mm256_andnot_ps(fail, c));
+        _mm256_storeu_ps(out.d + i, _mm256_and_ps(fail, fe));
+    }
+    return i;
+}
+
+VRAQ_WIDE size_t calibrateWide(float* Ip, float* Ep, size_t len, bool background, CalibrationFactors fac) {
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        const __m256 in = _mm256_loadu_ps(Ip + i), err = _mm256_loadu_ps(Ep + i);
+        const __m256 out = _mm256_mul_ps(in, _mm256_loadu_ps(fac.a + i));
+        _mm256_storeu_ps(Ip + i, out);
+        const __m256 sum = _mm256_add_ps(_mm256_mul_ps(err, _mm256_loadu_ps(fac.b + i)),
+                                         _mm256_mul_ps(background ? out : in, _mm256_loadu_ps(fac.c + i)));
+        _mm256_storeu_ps(Ep + i, _mm256_add_ps(sum, _mm256_loadu_ps(fac.d + i)));
+    }
+    return i;
+}
+
+// finishValues of 8 values, in 128 or 256 bits.
+template <bool Divide, class Ops>
+VRAQ_WIDE inline typename Ops::V finishWideValues(float* I, float* E, const FinalPass& p, Ops ops) {
+    using V = typename Ops::V;
+    const V zero = ops.set(0.0f), Fw = ops.set(p.Fw);
+    V in = ops.mul(Fw, ops.load(I)), err = ops.mul(Fw, ops.load(E));
+    const V none = ops.le(err, zero);
+    in = ops.andnot(none, in);
+    err = ops.blend(err, ops.set(1e-10f), none);
+    in = ops.add(ops.mul(ops.set(p.sign), in), zero);
+    if constexpr (Divide) {
+        in = ops.div(in, ops.set(p.monitor));
+        err = ops.div(err, ops.set(p.monitor));
+    }
+    ops.store(I, in);
+    ops.store(E, err);
+    return in;
+}
+struct Ops256 {
+    using V = __m256;
+    VRAQ_WIDE static __m256 set(float v) { return _mm256_set1_ps(v); }
+    VRAQ_WIDE static __m256 load(const float* p) { return _mm256_loadu_ps(p); }
+    VRAQ_WIDE static void store(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
+    VRAQ_WIDE static __m256 mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+    VRAQ_WIDE static __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+    VRAQ_WIDE static __m256 div(__m256 a, __m256 b) { return _mm256_div_ps(a, b); }
+    VRAQ_WIDE static __m256 le(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+    VRAQ_WIDE static __m256 andnot(__m256 m, __m256 v) { return _mm256_andnot_ps(m, v); }
+    VRAQ_WIDE static __m256 blend(__m256 a, __m256 b, __m256 m) { return _mm256_blendv_ps(a, b, m); }
+};
+struct Ops128 {
+    using V = __m128;
+    VRAQ_WIDE static __m128 set(float v) { return _mm_set1_ps(v); }
+    VRAQ_WIDE static __m128 load(const float* p) { return _mm_loadu_ps(p); }
+    VRAQ_WIDE static void store(float* p, __m128 v) { _mm_storeu_ps(p, v); }
+    VRAQ_WIDE static __m128 mul(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
+    VRAQ_WIDE static __m128 add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+    VRAQ_WIDE static __m128 div(__m128 a, __m128 b) { return _mm_div_ps(a, b); }
+    VRAQ_WIDE static __m128 le(__m128 a, __m128 b) { return _mm_cmp_ps(a, b, _CMP_LE_OQ); }
+    VRAQ_WIDE static __m128 andnot(__m128 m, __m128 v) { return _mm_andnot_ps(m, v); }
+    VRAQ_WIDE static __m128 blend(__m128 a, __m128 b, __m128 m) { return _mm_blendv_ps(a, b, m); }
+};
+
+// finishRuns with 8 lanes for the values, while the average keeps its 4-lane order: each run of 8
+// quadruples is summed in single, quadruple after quadruple, into the same 4 double sums. The limits
+// are taken in any order, which gives the same values unless a value is not a number (which shows in
+// its lane's sum): they are then taken again in the 4-lane order.
+VRAQ_WIDE inline void limitsWide(__m256 in, __m256& max8, __m256& min8) {
+    max8 = _mm256_max_ps(max8, in);
+    min8 = _mm256_min_ps(min8, in);
+}
+
+template <bool Divide>
+VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& pass, FinishState& st) {
+    static_assert(Vec::size() == 4, "the average is summed in 4 lanes");
+    const FinalPass p = pass; // not reread after each store
+    __m256d vsum = _mm256_loadu_pd(st.sums);
+    __m256 max8 = _mm256_loadu_ps(st.max), min8 = _mm256_loadu_ps(st.min);
+    size_t i = st.done;
+    // Two runs side by side, so that neither waits for the other's additions; the double sums still
+    // take the first, then the second.
+    for (; i + 64 <= end; i += 64) {
+        __m128 run = _mm_setzero_ps(), next = _mm_setzero_ps();
+        for (size_t j = i; j < i + 32; j += 8) {
+            const __m256 in = finishWideValues<Divide>(I + j, E + j, p, Ops256());
+            const __m256 in2 = finishWideValues<Divide>(I + j + 32, E + j + 32, p, Ops256());
+            limitsWide(in, max8, min8);
+            limitsWide(in2, max8, min8);
+            run = _mm_add_ps(run, _mm256_castps256_ps128(in));
+            next = _mm_add_ps(next, _mm256_castps256_ps128(in2));
+            run = _mm_add_ps(run, _mm256_extractf128_ps(in, 1));
+            next = _mm_add_ps(next, _mm256_extractf128_ps(in2, 1));
+        }
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(next));
+    }
+    for (; i + 32 <= end; i += 32) {
+        __m128 run = _mm_setzero_ps();
+        for (size_t j = i; j < i + 32; j += 8) {
+            const __m256 in = finishWideValues<Divide>(I + j, E + j, p, Ops256());
+            limitsWide(in, max8, min8);
+            run = _mm_add_ps(run, _mm256_castps256_ps128(in));
+            run = _mm_add_ps(run, _mm256_extractf128_ps(in, 1));
+        }
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
+    }
+    if (i < end) { // the last, shorter run of the file
+        __m128 run = _mm_setzero_ps(), max4 = _mm256_castps256_ps128(max8),
+               min4 = _mm256_castps256_ps128(min8);
+        for (; i < end; i += 4) {
+            const __m128 in = finishWideValues<Divide>(I + i, E + i, p, Ops128());
+            max4 = _mm_max_ps(max4, in);
+            min4 = _mm_min_ps(min4, in);
+            run = _mm_add_ps(run, in);
+        }
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
+        max8 = _mm256_insertf128_ps(max8, max4, 0);
+        min8 = _mm256_insertf128_ps(min8, min4, 0);
+    }
+    _mm256_storeu_pd(st.sums, vsum);
+    _mm256_storeu_ps(st.max, max8);
+    _mm256_storeu_ps(st.min, min8);
+    st.done = i;
+}
+#endif
+
 template <bool WithRef, bool Own>
 void normaliseLoop(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
     const float c = p.cad, cr = p.cadRef, r = p.r, q = p.q, q2 = p.q * p.q, o = p.offset;
-    sweep(n, [&](auto lanes, size_t i) {
+    size_t from = 0;
+#ifdef VRAQ_WIDE_KERNELS
+    if (wide_vectors::active()) from = normaliseWide<WithRef, Own>(I, E, R, n, p);
+#endif
+    sweep(from, n, [&](auto lanes, size_t i) {
         using V = decltype(lanes);
         const V in = load<V>(I + i);
         V v = in - c;
@@ -85,33 +346,16 @@ void normaliseLoop(float* I, float* E, const float* R, size_t n, const Normalise
     });
 }
 
-// Water factor, sign and monitor of one value per lane.
-template <bool Divide, class V>
-[[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p) {
-    V in = p.Fw * load<V>(I), err = p.Fw * load<V>(E);
-    const auto none = err <= 0.0f;
-    where(none, in) = 0.0f;
-    where(none, err) = 1e-10f;
-    in = p.sign * in + 0.0f; // + 0: no negative zero
-    if constexpr (Divide) {
-        in /= p.monitor;
-        err /= p.monitor;
-    }
-    store(in, I);
-    store(err, E);
-    return in;
-}
-
-template <bool Divide> FileRange finishLoop(float* I, float* E, size_t n, const FinalPass p) {
+template <bool Divide> void finishRuns(float* I, float* E, size_t end, const FinalPass& p, FinishState& st) {
     using Sums = stdx::rebind_simd_t<double, Vec>;
-    Vec vmax = 0.0f, vmin = 1e10f;
-    Sums vsum = 0.0;
-    const size_t whole = n - n % Vec::size();
-    size_t i = 0;
-    while (i < whole) {
+    static_assert(Sums::size() <= 4 && Vec::size() <= 8);
+    Vec vmax(st.max, stdx::element_aligned), vmin(st.min, stdx::element_aligned);
+    Sums vsum(st.sums, stdx::element_aligned);
+    size_t i = st.done;
+    while (i < end) {
         // Runs of 8 vectors are summed in single, then into the double sums.
         Vec run = 0.0f;
-        for (const size_t end = std::min(whole, i + 8 * Vec::size()); i < end; i += Vec::size()) {
+        for (const size_t stop = std::min(end, i + 8 * Vec::size()); i < stop; i += Vec::size()) {
             const Vec in = finishValues<Divide, Vec>(I + i, E + i, p);
             vmax = stdx::max(vmax, in);
             vmin = stdx::min(vmin, in);
@@ -119,21 +363,145 @@ template <bool Divide> FileRange finishLoop(float* I, float* E, size_t n, const 
         }
         vsum += stdx::static_simd_cast<Sums>(run);
     }
-    double sums[Sums::size()];
-    vsum.copy_to(sums, stdx::element_aligned);
+    vmax.copy_to(st.max, stdx::element_aligned);
+    vmin.copy_to(st.min, stdx::element_aligned);
+    vsum.copy_to(st.sums, stdx::element_aligned);
+    st.done = i;
+}
+
+// Finishes the values of one file (n values) up to `to`: a multiple of 8 vectors, or n for the rest of
+// the file, its last values one at a time and its range.
+template <bool Divide>
+void finishPart(float* I, float* E, size_t n, size_t to, const FinalPass& p, bool wide, FinishState& st) {
+    const size_t whole = n - n % Vec::size();
+    const size_t end = to < n ? to : whole;
+#ifdef VRAQ_WIDE_KERNELS
+    if (wide)
+        finishRunsWide<Divide>(I, E, end, p, st);
+    else
+#endif
+        finishRuns<Divide>(I, E, end, p, st);
+    if (to < n) return;
     double total = 0;
-    for (double s : sums) total += s;
+    for (size_t l = 0; l < Vec::size(); ++l) total += st.sums[l];
     FileRange range;
-    range.max = stdx::hmax(vmax);
-    range.min = stdx::hmin(vmin);
-    for (; i < n; ++i) {
+    if (!wide) {
+        range.max = stdx::hmax(Vec(st.max, stdx::element_aligned));
+        range.min = stdx::hmin(Vec(st.min, stdx::element_aligned));
+    } else if (!std::isnan(st.sums[0] + st.sums[1] + st.sums[2] + st.sums[3])) {
+        // A value that is not a number makes its lane's sum not a number.
+        range.max = *std::max_element(st.max, st.max + 8);
+        range.min = *std::min_element(st.min, st.min + 8);
+    } else {
+        range = laneLimits(I, whole);
+    }
+    for (size_t i = whole; i < n; ++i) {
         const float in = finishValues<Divide, One>(I + i, E + i, p)[0];
         range.max = std::max(range.max, in);
         range.min = std::min(range.min, in);
         total += in;
     }
     range.average = n ? total / static_cast<double>(n) : 0.0;
-    return range;
+    st.range = range;
+}
+
+void finishUpTo(float* I, float* E, size_t n, size_t to, const FinalPass& p, bool wide, FinishState& st) {
+    if (p.monitor != 0)
+        finishPart<true>(I, E, n, to, p, wide, st);
+    else
+        finishPart<false>(I, E, n, to, p, wide, st);
+}
+
+// The efficiency depends on the pixel only: for a block of pixels it becomes the factors of
+// I' = I a, E' = E b + X c + d (X the corrected intensity with background, the intensity without),
+// which are then applied to the block of every file. Every lane computes every term and the pixels
+// that fail take the factors of their case, so that a division by 0 never reaches a map. e = D / net
+// (or W / net) enters through its inverse; e = 0 is a failed pixel (D = 0, W = 0), and the error
+// terms are tested against 0 (1e-51 is below any single).
+// Blocks long enough for the prefetcher to follow the maps of every file at once; a multiple of 8
+// vectors, so that a file may be finished block by block.
+constexpr size_t calibrationBlock = 1024;
+
+CalibrationFactors factorsIn(std::vector<float>& factors) {
+    float* a = factors.data();
+    return {a, a + calibrationBlock, a + 2 * calibrationBlock, a + 3 * calibrationBlock};
+}
+
+// The factors of len pixels from the calibration and background values at Wp and Bp.
+void calibrationFactors(const float* Wp, const float* Bp, size_t len, const CalibrationPass& p, bool wide,
+                        CalibrationFactors out) {
+    const float cc = p.cadCal, cb = p.cadBck, t = p.threshold, net = p.calavnet, f = p.calErrFactor, s = p.s;
+    const float rnet = 1.0f / net, failErr = p.background ? 0.0f : 1.0f,
+                huge = std::numeric_limits<float>::max();
+    float *fa = out.a, *fb = out.b, *fc = out.c, *fd = out.d;
+    size_t from = 0;
+#ifdef VRAQ_WIDE_KERNELS
+    if (wide) from = calibrationFactorsWide(Wp, Bp, len, p, rnet, failErr, out);
+#endif
+    sweep(from, len, [&](auto lanes, size_t i) {
+        using V = decltype(lanes);
+        const V W = stdx::abs(load<V>(Wp + i) - cc);
+        V a, b, c, d = 0.0f;
+        auto fail = W <= t;
+        if (p.background) {
+            const V B = stdx::abs(load<V>(Bp + i) - cb);
+            const V D = W - s * B;
+            const V re = net / D;
+            const V C = f * stdx::sqrt(W) + s * stdx::sqrt(B);
+            a = re;
+            where(re < 0.0f, a) = 0.0f; // negative efficiency: intensity 0
+            b = re;
+            c = C * (re * rnet);
+            fail = fail || (D == 0.0f) || (C == 0.0f) || !(stdx::abs(re) <= huge);
+        } else {
+            a = b = net / W;
+            c = f / stdx::sqrt(W);
+            // W > 0 as well: a negative threshold must not let an empty cell divide by 0.
+            fail = fail || (W == 0.0f) || !(stdx::abs(a) <= huge);
+        }
+        where(fail, a) = 0.0f;
+        where(fail, b) = 0.0f;
+        where(fail, c) = 0.0f;
+        where(fail, d) = failErr;
+        store(a, fa + i);
+        store(b, fb + i);
+        store(c, fc + i);
+        store(d, fd + i);
+    });
+}
+
+template <class V>
+[[gnu::always_inline]] inline void applyAt(float* Ip, float* Ep, size_t i, bool background,
+                                           CalibrationFactors fac) {
+    const V in = load<V>(Ip + i), err = load<V>(Ep + i);
+    const V out = in * load<V>(fac.a + i);
+    store(out, Ip + i);
+    store(err * load<V>(fac.b + i) + (background ? out : in) * load<V>(fac.c + i) + load<V>(fac.d + i),
+          Ep + i);
+}
+
+void applyCalibration(float* Ip, float* Ep, size_t len, bool background, bool wide, CalibrationFactors fac) {
+    size_t i = 0;
+#ifdef VRAQ_WIDE_KERNELS
+    if (wide) i = calibrateWide(Ip, Ep, len, background, fac);
+#endif
+    for (; i + Vec::size() <= len; i += Vec::size()) applyAt<Vec>(Ip, Ep, i, background, fac);
+    for (; i < len; ++i) applyAt<One>(Ip, Ep, i, background, fac);
+}
+
+// Adds len values of a map into its sum; v is the map's value at a multiple of 4.
+void addToSum(Sum4& sum, const float* v, size_t len) {
+    // The four sums in registers, each still taking its values in order.
+    double a0 = sum.a[0], a1 = sum.a[1], a2 = sum.a[2], a3 = sum.a[3];
+    size_t i = 0;
+    for (; i + 4 <= len; i += 4) {
+        a0 += v[i];
+        a1 += v[i + 1];
+        a2 += v[i + 2];
+        a3 += v[i + 3];
+    }
+    sum = Sum4{{a0, a1, a2, a3}};
+    for (; i < len; ++i) sum.a[i & 3] += v[i];
 }
 
 } // namespace
@@ -181,69 +549,23 @@ void calibrateFiles(std::span<float> sampleInt, std::span<float> sampleErr, std:
                     std::span<const float> bck, const CalibrationPass& p) {
     const size_t m = cal.size();
     const size_t nFiles = m ? std::min(sampleInt.size(), sampleErr.size()) / m : 0;
-    const float cc = p.cadCal, cb = p.cadBck, t = p.threshold, net = p.calavnet, f = p.calErrFactor, s = p.s;
-    const float rnet = 1.0f / net, failErr = p.background ? 0.0f : 1.0f,
-                huge = std::numeric_limits<float>::max();
-    // The efficiency depends on the pixel only: for a block of pixels it becomes the factors of
-    // I' = I a, E' = E b + X c + d (X the corrected intensity with background, the intensity without),
-    // which are then applied to the block of every file. Every lane computes every term and the pixels
-    // that fail take the factors of their case, so that a division by 0 never reaches a map. e = D / net
-    // (or W / net) enters through its inverse; e = 0 is a failed pixel (D = 0, W = 0), and the error
-    // terms are tested against 0 (1e-51 is below any single).
-    constexpr size_t block = 256;
-    alignas(64) float fa[block], fb[block], fc[block], fd[block];
-    for (size_t start = 0; start < m; start += block) {
-        const size_t len = std::min(block, m - start);
-        const float* Wp = cal.data() + start;
-        const float* Bp = p.background ? bck.data() + start : nullptr;
-        sweep(len, [&](auto lanes, size_t i) {
-            using V = decltype(lanes);
-            const V W = stdx::abs(load<V>(Wp + i) - cc);
-            V a, b, c, d = 0.0f;
-            auto fail = W <= t;
-            if (p.background) {
-                const V B = stdx::abs(load<V>(Bp + i) - cb);
-                const V D = W - s * B;
-                const V re = net / D;
-                const V C = f * stdx::sqrt(W) + s * stdx::sqrt(B);
-                a = re;
-                where(re < 0.0f, a) = 0.0f; // negative efficiency: intensity 0
-                b = re;
-                c = C * (re * rnet);
-                fail = fail || (D == 0.0f) || (C == 0.0f) || !(stdx::abs(re) <= huge);
-            } else {
-                a = b = net / W;
-                c = f / stdx::sqrt(W);
-                // W > 0 as well: a negative threshold must not let an empty cell divide by 0.
-                fail = fail || (W == 0.0f) || !(stdx::abs(a) <= huge);
-            }
-            where(fail, a) = 0.0f;
-            where(fail, b) = 0.0f;
-            where(fail, c) = 0.0f;
-            where(fail, d) = failErr;
-            store(a, fa + i);
-            store(b, fb + i);
-            store(c, fc + i);
-            store(d, fd + i);
-        });
-        for (size_t k = 0; k < nFiles; ++k) {
-            float* Ip = sampleInt.data() + k * m + start;
-            float* Ep = sampleErr.data() + k * m + start;
-            sweep(len, [&](auto lanes, size_t i) {
-                using V = decltype(lanes);
-                const V in = load<V>(Ip + i), err = load<V>(Ep + i);
-                const V out = in * load<V>(fa + i);
-                store(out, Ip + i);
-                store(err * load<V>(fb + i) + (p.background ? out : in) * load<V>(fc + i) + load<V>(fd + i),
-                      Ep + i);
-            });
-        }
+    const bool wide = wide_vectors::active();
+    std::vector<float> factors(4 * calibrationBlock);
+    const CalibrationFactors fac = factorsIn(factors);
+    for (size_t start = 0; start < m; start += calibrationBlock) {
+        const size_t len = std::min(calibrationBlock, m - start);
+        calibrationFactors(cal.data() + start, p.background ? bck.data() + start : nullptr, len, p, wide,
+                           fac);
+        for (size_t k = 0; k < nFiles; ++k)
+            applyCalibration(sampleInt.data() + k * m + start, sampleErr.data() + k * m + start, len,
+                             p.background, wide, fac);
     }
 }
 
 FileRange finishFile(std::span<float> I, std::span<float> E, const FinalPass& p) {
-    return p.monitor != 0 ? finishLoop<true>(I.data(), E.data(), I.size(), p)
-                          : finishLoop<false>(I.data(), E.data(), I.size(), p);
+    FinishState st;
+    finishUpTo(I.data(), E.data(), I.size(), I.size(), p, wide_vectors::active(), st);
+    return st.range;
 }
 
 std::string rangeLogLine(const FileRange& range) {
@@ -253,7 +575,7 @@ std::string rangeLogLine(const FileRange& range) {
 
 double mapSum(std::span<const float> map) {
     Sum4 sum;
-    for (size_t i = 0; i < map.size(); ++i) sum.a[i & 3] += map[i];
+    addToSum(sum, map.data(), map.size());
     return sum.total();
 }
 
@@ -310,6 +632,7 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     const double F1 = n ? factor(files[0]) : 0.0;
     const double Fref = ref.present() ? factor(ref.context) : 0.0;
     res.ratioEmb.assign(n, 1.0f);
+    std::vector<NormalisePass> normalisation(n);
     for (size_t k = 0; k < n; ++k) {
         const std::optional<double> Fk = fileFactor(files[k]);
         NormalisePass p;
@@ -335,10 +658,11 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         p.cadRef = cRef;
         p.offset = s.idsource == 4 ? 2000.0f : 0.0f;
         p.ownErrors = s.ownErrors;
-        normaliseFile(fileI(k), fileE(k), ref.map, p);
+        normalisation[k] = p;
     }
 
     // Pixel efficiency from the calibration, net of the background.
+    std::optional<CalibrationPass> calibration;
     if (cal.present()) {
         CalibrationPass p;
         p.cadCal = cCal;
@@ -359,11 +683,10 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         }
         res.calavnet = calavnet;
         p.calavnet = calavnet;
-        if (calavnet == 0) {
+        if (calavnet == 0)
             res.log.push_back("DVRRECA  calibration skipped: net calibration average 0");
-        } else {
-            calibrateFiles(maps.sampleInt.first(n * m), maps.sampleErr.first(n * m), cal.map, bck.map, p);
-        }
+        else
+            calibration = p;
     }
 
     // Water factor, sign of the transmission, monitor; the range of each file for the log.
@@ -375,12 +698,39 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         else
             res.log.push_back("DVRRECA  not divided by the monitor: first monitor 0");
     }
-    for (size_t k = 0; k < n; ++k) {
-        fin.sign = files[k].Trans < 0 ? -1.0f : 1.0f;
-        res.log.push_back(rangeLogLine(finishFile(fileI(k), fileE(k), fin)));
-    }
 
-    res.SumInt = n ? static_cast<float>(mapSum(fileI(0))) : 0.0f;
+    // The steps in one sweep over the maps, block of pixels after block: each value goes through the
+    // same operations as step after step over whole maps, and each file's sums take its values in the
+    // same order.
+    const bool wide = wide_vectors::active();
+    std::vector<FinishState> finishing(n);
+    std::vector<float> factors(calibration ? 4 * calibrationBlock : 0);
+    const CalibrationFactors fac = calibration ? factorsIn(factors) : CalibrationFactors{};
+    Sum4 sum1; // of the first file's intensities
+    map_range::RangeScan scan(n * m);
+    for (size_t start = 0; start < m && n > 0; start += calibrationBlock) {
+        const size_t len = std::min(calibrationBlock, m - start);
+        if (calibration)
+            calibrationFactors(cal.map.data() + start,
+                               calibration->background ? bck.map.data() + start : nullptr, len, *calibration,
+                               wide, fac);
+        for (size_t k = 0; k < n; ++k) {
+            float* I = fileI(k).data();
+            float* E = fileE(k).data();
+            const std::span<const float> refBlock =
+                ref.present() ? ref.map.subspan(start, len) : std::span<const float>();
+            normaliseFile({I + start, len}, {E + start, len}, refBlock, normalisation[k]);
+            if (calibration) applyCalibration(I + start, E + start, len, calibration->background, wide, fac);
+            fin.sign = files[k].Trans < 0 ? -1.0f : 1.0f;
+            finishUpTo(I, E, m, start + len, fin, wide, finishing[k]);
+            if (k == 0) addToSum(sum1, I + start, len);
+            scan.add(I + start, len, k * m + start);
+        }
+    }
+    res.range = scan.result(s.nx, s.ny);
+    for (size_t k = 0; k < n; ++k) res.log.push_back(rangeLogLine(finishing[k].range));
+
+    res.SumInt = n ? static_cast<float>(sum1.total()) : 0.0f;
     if (s.inormMonit == 1) {
         if (M1 != 0)
             res.SumMonit = res.SumInt / M1;
@@ -457,7 +807,7 @@ int16_t DVRRECA() {
         writeLog(line);
     }
 
-    g.istat = PrepCorrScale(0, 0);
+    g.istat = PrepCorrScale(res.range, res.nFiles);
 
     g.SumInt = res.SumInt;
     if (res.SumMonit) g.SumMonit = *res.SumMonit;

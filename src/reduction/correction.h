@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "reduction/map_range.h"
+
 namespace correction {
 
 // What the per-file context table holds for one slot.
@@ -57,6 +59,7 @@ struct Result {
     std::optional<float> calavnet;
     float SumInt = 0;
     std::optional<float> SumMonit; // nothing: keeps its value
+    map_range::MapRange range;     // of the nFiles data files' maps, as mapRange gives it
     std::vector<std::string> log;  // debug lines, in order
 };
 

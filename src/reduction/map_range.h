@@ -2,6 +2,7 @@
 // Range of the corrected maps (colour-scale limits and the position of the maximum) and the scale of
 // each data file's map panel relative to the first file.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,6 +19,23 @@ struct MapRange {
     int16_t ixMax = 0, iyMax = 0;
 };
 MapRange mapRange(std::span<const float> sampleInt, int32_t nx, int32_t ny);
+
+// mapRange taken a run of values at a time, the runs in any order: `total` values in all (every file's map).
+class RangeScan {
+public:
+    explicit RangeScan(size_t total);
+    // Takes the n values at v, which are the maps' values first..first + n - 1.
+    void add(const float* v, size_t n, size_t first);
+    MapRange result(int32_t nx, int32_t ny) const;
+
+private:
+    static constexpr size_t laneCount = 32;
+    size_t total_;
+    bool lanes_, wide_;
+    float max_[laneCount], min_[laneCount], at_[laneCount]; // each lane's limits and latest maximum
+    float mxOne_, mnOne_;                                   // of the values taken one at a time
+    size_t atOne_;
+};
 
 // dc * wav1 * dist1 / (dist * wav): the panel of a file at another wavelength or distance drawn at the
 // same scale in Q. Nothing when a wavelength or distance is 0.
@@ -36,3 +54,5 @@ RangeTexts rangeTexts(int16_t ixMax, int16_t iyMax, float Imax, float Imin, int1
 // dc5 of the data slots, Imax, Imin, ixMax and iyMax from the corrected maps. The arguments are not
 // used. Returns 0.
 int16_t PrepCorrScale(int16_t a, int16_t b);
+// The same, with the range of the first `files` data files' maps already known.
+int16_t PrepCorrScale(const map_range::MapRange& known, long files);

@@ -9,10 +9,11 @@
 
 #include "reduction/correction.h"
 #include "reduction/map_range.h"
+#include "reduction/wide_vectors.h"
 
 // Every output of whole corrections (maps, errors, side values, log, map range) pinned to digests, over
 // sizes that leave remainders of every vector width and span several blocks: a faster arrangement of
-// the passes must give them bit for bit.
+// the passes must give them bit for bit, with the 8-lane kernels (where the CPU has them) and without.
 namespace {
 
 using namespace correction;
@@ -105,6 +106,12 @@ uint64_t runCase(const SweepCase& c, std::string& shown) {
     }
     const map_range::MapRange range =
         map_range::mapRange(std::span<const float>(I).first(static_cast<size_t>(res.nFiles) * m), c.nx, c.ny);
+    // The range the correction takes on its way is the range of the corrected maps.
+    EXPECT_EQ(std::bit_cast<uint32_t>(res.range.Imax), std::bit_cast<uint32_t>(range.Imax)) << c.name;
+    EXPECT_EQ(std::bit_cast<uint32_t>(res.range.Imin), std::bit_cast<uint32_t>(range.Imin)) << c.name;
+    EXPECT_EQ(res.range.found, range.found) << c.name;
+    EXPECT_EQ(res.range.ixMax, range.ixMax) << c.name;
+    EXPECT_EQ(res.range.iyMax, range.iyMax) << c.name;
     d.add(range.Imax);
     d.add(range.Imin);
     d.add(range.found);
@@ -140,11 +147,16 @@ TEST(CorrectionSweep, EveryOutputAsTheStepByStepChain) {
         {"several blocks per file, files added", 53, 97, 2, 3, 1, 9, true, true, false, 100, 0.8f, 1000, 2000,
          2000, 0x2497a55c0e62218cull},
     };
-    for (const SweepCase& c : cases) {
-        std::string log;
-        const uint64_t h = runCase(c, log);
-        EXPECT_EQ(h, c.expected) << c.name << "\n" << log;
+    for (const bool wide : {false, true}) {
+        wide_vectors::allow(wide);
+        SCOPED_TRACE(wide_vectors::active() ? "8 lanes" : "4 lanes");
+        for (const SweepCase& c : cases) {
+            std::string log;
+            const uint64_t h = runCase(c, log);
+            EXPECT_EQ(h, c.expected) << c.name << "\n" << log;
+        }
     }
+    wide_vectors::allow(true);
 }
 
 } // namespace
