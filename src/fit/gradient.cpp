@@ -108,8 +108,8 @@ int16_t pfexy() {
     Khi2Batch batch(g.icurv != 0 ? 1 + 2 * m + m * (m - 1) / 2 : 1);
     const int at0 = batch.add();
     DerivativeSteps steps;
-    if (g.icurv != 0 && batch.deferred()) {
-        steps = addDerivativeSteps(batch, e2);
+    if (batch.deferred()) {
+        if (g.icurv != 0) steps = addDerivativeSteps(batch, e2);
         batch.run();
     }
     const double f0 = batch.value(at0);

@@ -65,21 +65,42 @@ std::vector<model2d::Setup>& keptSetups() {
 }
 std::atomic<bool> cellRaysKept{true};
 
+// The pixels a khi2 counts: how many, the last one (the last point used, whatever the model gives there),
+// the files they name and the largest cell indexes, and whether every one names a data file from 1 up.
+struct CountedPixels {
+    ChunkResult last;
+    int32_t n = 0;
+    int16_t files = 0;
+    double nx = 0, ny = 0;
+    bool filesFromOne = true;
+};
+CountedPixels countedPixels() {
+    const ProgramState& s = g;
+    const float perFile = static_cast<float>(s.npixfile);
+    CountedPixels c;
+    for (int32_t j = 1; j <= s.icomax; ++j) {
+        if (!counted(s, j)) continue;
+        const double a1 = static_cast<float>(s.ixPix(j)), a2 = static_cast<float>(s.iyPix(j));
+        const int16_t file = pixelFile(s.absPix(j), perFile);
+        if (file < 1) c.filesFromOne = false;
+        ++c.n;
+        c.files = std::max(c.files, file);
+        c.nx = std::max(c.nx, a1);
+        c.ny = std::max(c.ny, a2);
+        c.last.used = true;
+        c.last.A1 = a1;
+        c.last.A2 = a2;
+        c.last.file = file;
+    }
+    return c;
+}
+
 // Sets up every file that a counted pixel names, from the program state as it stands, with the rays of
 // every cell up to the largest pixel indexes used. Not while the centre or the tilt is fitted: the rays
 // would be worked out again at every call. Gives the number of files set up.
-int16_t setUpPixelFiles() {
+int16_t setUpPixelFiles(const CountedPixels& pixels) {
     const ProgramState& s = g;
-    const float perFile = static_cast<float>(s.npixfile);
-    int16_t files = 0;
-    double nx = 0, ny = 0;
-    for (int32_t j = 1; j <= s.icomax; ++j) {
-        if (!counted(s, j)) continue;
-        const double a1 = static_cast<float>(s.ixPix(j));
-        files = std::max(files, pixelFile(s.absPix(j), perFile));
-        nx = std::max(nx, a1);
-        ny = std::max(ny, static_cast<double>(static_cast<float>(s.iyPix(j))));
-    }
+    const int16_t files = pixels.files;
     std::vector<model2d::Setup>& setups = keptSetups();
     if (setups.size() < static_cast<size_t>(files) + 1) setups.resize(static_cast<size_t>(files) + 1);
     const bool rays = cellRaysKept.load() && s.icentrefit != 1 && s.itilt != 1;
@@ -87,7 +108,7 @@ int16_t setUpPixelFiles() {
         model2d::Setup& setup = setups[static_cast<size_t>(f)];
         model2d::buildSetup(setup, s, f);
         if (rays)
-            model2d::prepareCells(setup, static_cast<int>(nx), static_cast<int>(ny));
+            model2d::prepareCells(setup, static_cast<int>(pixels.nx), static_cast<int>(pixels.ny));
         else
             setup.cells.reset();
     }
@@ -377,8 +398,8 @@ void runChunk(const auto& chunk, int32_t first, int32_t last, ChunkResult& r) {
     chunk(first, last, r);
 }
 
-// Time per point of the last walk's first points, in microseconds: what the next evaluations over the same
-// points are expected to take.
+// Time per point of the last walk's first points, or of the last batch's points, in microseconds: what the
+// next evaluations over the same points are expected to take.
 double lastPerPoint = 0;
 
 // Runs `chunk`(first, last, result) over the points 1 .. total and adds them up in index order, so that the
@@ -517,7 +538,7 @@ Totals pixelSum(RobustRule rule, Khi2Trace& trace) {
         auto model = [f = seam.value](double a1, double a2, int16_t file, double) { return f(a1, a2, file); };
         t = walkWith(threadsFor(seam.threadSafe), model);
     } else if (g.idimfunc == 2) {
-        const int16_t files = setUpPixelFiles();
+        const int16_t files = setUpPixelFiles(countedPixels());
         t = walk(
             g.icomax, threadsFor(true),
             [&](int32_t first, int32_t end, ChunkResult& r) {
@@ -611,42 +632,18 @@ double batchBytes(double points, bool lines) {
     return points * (sizeof(double) + (lines ? kTraceLineBytes : 0));
 }
 
-// The last pixel-list entry a khi2 counts, whatever the model gives there (the last point used), and
-// whether every counted entry names a data file from 1 up.
-struct CountedPixels {
-    ChunkResult last;
-    int32_t n = 0;
-    bool filesFromOne = true;
-};
-CountedPixels countedPixels() {
-    const ProgramState& s = g;
-    const float perFile = static_cast<float>(s.npixfile);
-    CountedPixels c;
-    for (int32_t j = 1; j <= s.icomax; ++j) {
-        if (!counted(s, j)) continue;
-        const int16_t file = pixelFile(s.absPix(j), perFile);
-        if (file < 1) c.filesFromOne = false;
-        ++c.n;
-        c.last.used = true;
-        c.last.A1 = static_cast<float>(s.ixPix(j));
-        c.last.A2 = static_cast<float>(s.iyPix(j));
-        c.last.file = file;
-    }
-    return c;
-}
-
 } // namespace
 
 // The evaluations taken down: each one's set-ups (slot f for file f, as setUpPixelFiles leaves them).
 struct Khi2Batch::Pending {
-    ChunkResult lastCounted;
+    CountedPixels counted;
     std::vector<std::vector<model2d::Setup>> setups;
     std::vector<int16_t> files;
 };
 
 Khi2Batch::Khi2Batch(int count) {
     values_.reserve(static_cast<size_t>(std::max(count, 0)));
-    if (!batchesDeferred.load() || count < 2) return;
+    if (!batchesDeferred.load() || count < 1) return;
     // Only the two-dimensional models are read from set-ups alone; the others read the moving parameters.
     if (g.khi2Model.value != nullptr || g.ifitclass == 1 || g.idimfunc != 2 || g.icomax < 1) return;
     if (threadsFor(true) <= 1) return;
@@ -654,10 +651,10 @@ Khi2Batch::Khi2Batch(int count) {
     if (lastPerPoint * points < g.khi2ThreadsFrom) return;
     if (batchBytes(points, traceTakesPixelLines()) > kBatchBytes) return;
     // Over too few points a khi2 fails, and the caller stops at the first one.
-    CountedPixels counted = countedPixels();
+    const CountedPixels counted = countedPixels();
     if (!counted.filesFromOne || counted.n - g.m < 1) return;
     pending_ = std::make_unique<Pending>();
-    pending_->lastCounted = counted.last;
+    pending_->counted = counted;
     pending_->setups.reserve(static_cast<size_t>(count));
 }
 
@@ -676,11 +673,11 @@ int Khi2Batch::add() {
     // What khi2 does before and after its sum, but for what comes from the model values.
     ++g.nkhi2Evaluations;
     syncDistributionWidths();
-    const int16_t files = setUpPixelFiles();
+    const int16_t files = setUpPixelFiles(pending_->counted);
     const std::vector<model2d::Setup>& kept = keptSetups();
     pending_->setups.emplace_back(kept.begin(), kept.begin() + files + 1);
     pending_->files.push_back(files);
-    replayLastPoint(pending_->lastCounted);
+    replayLastPoint(pending_->counted.last);
     leaveCurrentPoint();
     values_.push_back(0);
     return i;
@@ -702,14 +699,22 @@ void Khi2Batch::run() {
     const bool keep = batchBytes(static_cast<double>(total) * count, lines) <= kKeptBatchBytes;
     if (results.size() < static_cast<size_t>(count * chunks))
         results.resize(static_cast<size_t>(count * chunks));
+    // Each task's time, for what the next evaluations are expected to take.
+    std::vector<double> micros(static_cast<size_t>(count * chunks));
     parallelFor(count * chunks, threads, [&](int32_t task) {
+        const auto start = std::chrono::steady_clock::now();
         const size_t e = static_cast<size_t>(task / chunks);
         const int32_t first = 1 + task % chunks * size;
         Model2DPoints model(p.setups[e], p.files[e]);
         runChunk(
             [&](int32_t from, int32_t to, ChunkResult& r) { pixelChunk(from, to, rule, lines, model, r); },
             first, std::min(total, first + size - 1), results[static_cast<size_t>(task)]);
+        micros[static_cast<size_t>(task)] =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     });
+    double spent = 0;
+    for (double t : micros) spent += t;
+    lastPerPoint = spent / (static_cast<double>(total) * count);
     // In the order added: the trace as each call would write it, the values, the last point's terms.
     for (int32_t e = 0; e < count; ++e) {
         Khi2Trace trace(tracePath());

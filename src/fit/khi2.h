@@ -35,13 +35,14 @@ double khi2();
 // start). The values are the same either way: off only to compare.
 void keepCellRays(bool on);
 
-// The khi2 evaluations of one set of derivatives, asked for one after another while the parameters move:
-// each is the khi2 at the parameters as they stand when add() is called. For a two-dimensional model whose
-// evaluations take long enough, over more counted pixels than free parameters (so that no khi2 can fail),
-// add() only takes the evaluation down (its model set-up, and the program state khi2 leaves that does not
-// come from the model values), and run() computes all of them at once on every core; otherwise add()
-// computes it at once. Either way the values, the trace datv/DebugKhi2.txt and the program state after
-// run() are those of plain khi2 calls one after another, bit for bit.
+// Khi2 evaluations asked for one after another while the parameters move (a cycle's derivatives, or one
+// khi2): each is the khi2 at the parameters as they stand when add() is called. For a two-dimensional model
+// whose evaluations take long enough, over more counted pixels than free parameters (so that no khi2 can
+// fail), add() only takes the evaluation down (its model set-up, and the program state khi2 leaves that
+// does not come from the model values), and run() computes all of them at once on every core, the calling
+// thread included; otherwise add() computes it at once. Either way the values, the trace
+// datv/DebugKhi2.txt and the program state after run() are those of plain khi2 calls one after another,
+// bit for bit.
 class Khi2Batch {
 public:
     // `count`: how many evaluations will be added.
