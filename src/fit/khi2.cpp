@@ -334,10 +334,18 @@ CurvePoints curvePoints() {
     const float* rnt = fromSlot1(s.rnt);
     const int16_t* jfnt = fromSlot1(s.jfnt);
     p.slots.reserve(512);
-    for (int32_t k = 0; k < kSlots1D; ++k) {
-        if (!(xnt[k] > 0)) continue;
-        p.lastFile = jfnt[k];
-        if (amt[k] != 0 && rnt[k] != 0) p.slots.push_back(k + 1);
+    // Most slots are empty: blocks of them are passed over at once.
+    constexpr int32_t kBlock = 16;
+    static_assert(kSlots1D % kBlock == 0);
+    for (int32_t b = 0; b < kSlots1D; b += kBlock) {
+        bool any = false;
+        for (int32_t k = b; k < b + kBlock; ++k) any |= xnt[k] > 0;
+        if (!any) continue;
+        for (int32_t k = b; k < b + kBlock; ++k) {
+            if (!(xnt[k] > 0)) continue;
+            p.lastFile = jfnt[k];
+            if (amt[k] != 0 && rnt[k] != 0) p.slots.push_back(k + 1);
+        }
     }
     return p;
 }

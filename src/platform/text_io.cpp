@@ -125,6 +125,8 @@ bool TextWriter::openWith(const std::string& path, const char* mode) {
     if (!isWritablePath(path)) return false;
     file_.reset(std::fopen(path.c_str(), mode));
     if (file_ == nullptr) return false;
+    // The writer holds its own buffer: the stream's would only be another copy.
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
     // Opened to add, the file stands at its end.
     if (mode[0] == 'a') {
         const off_t end = ftello(file_.get());
