@@ -114,21 +114,6 @@ void BM_SmoothThenCorrect(benchmark::State& state) {
     setBytes(state, t.size);
 }
 
-// The same with the 4-lane kernels only, as on a CPU without AVX2.
-void BM_DVRRECA_4Lanes(benchmark::State& state) {
-    wide_vectors::allow(false);
-    Treatment t(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
-                static_cast<int32_t>(state.range(2)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        t.restore();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(DVRRECA());
-    }
-    wide_vectors::allow(true);
-    setBytes(state, t.size);
-}
-
 void BM_DVRRECA(benchmark::State& state) {
     Treatment t(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
                 static_cast<int32_t>(state.range(2)));
@@ -139,6 +124,13 @@ void BM_DVRRECA(benchmark::State& state) {
         benchmark::DoNotOptimize(DVRRECA());
     }
     setBytes(state, t.size);
+}
+
+// The same with the 4-lane kernels only, as on a CPU without AVX2.
+void BM_DVRRECA_4Lanes(benchmark::State& state) {
+    wide_vectors::allow(false);
+    BM_DVRRECA(state);
+    wide_vectors::allow(true);
 }
 
 // Reads and writes every intensity and error once: the floor for any pass over the maps.

@@ -16,9 +16,9 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/screen.h"
+#include "program_dir.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
-#include "program_dir.h"
 
 namespace fs = std::filesystem;
 

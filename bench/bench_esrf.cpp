@@ -3,12 +3,11 @@
 // frame, the same file only read into memory: the floor a reader cannot go below.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 #include "app/defaults.h"
+#include "file_bytes.h"
 #include "formats/esrf.h"
 #include "program_dir.h"
 #include "state/program_state.h"
@@ -47,16 +46,7 @@ BENCHMARK(BM_FVreadESRF)
 static void BM_bytesOfESRF(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     ProgramDir p(side);
-    const auto size = static_cast<size_t>(fs::file_size(p.file));
-    for (auto _ : state) {
-        // Fresh memory not cleared first, as the reader takes it.
-        const auto bytes = std::make_unique_for_overwrite<char[]>(size);
-        std::FILE* f = std::fopen(p.file.c_str(), "rb");
-        if (f == nullptr || std::fread(bytes.get(), 1, size, f) != size)
-            state.SkipWithError("the file was not read");
-        if (f != nullptr) std::fclose(f);
-        benchmark::DoNotOptimize(bytes.get());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+    bench::readWholeFile(state, p.file);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(p.file)));
 }
 BENCHMARK(BM_bytesOfESRF)->Arg(1024)->Unit(benchmark::kMillisecond);

@@ -3,15 +3,14 @@
 // FITS, the same files only read into memory: the floor a reader cannot go below.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include <fitsio.h>
 #include <tiffio.h>
 
 #include "app/defaults.h"
+#include "file_bytes.h"
 #include "formats/read_entry.h"
 #include "program_dir.h"
 #include "state/program_state.h"
@@ -71,17 +70,6 @@ std::string writeFits(const std::string& dir, int side, bool wide = false) {
     return path;
 }
 
-// The whole file into fresh memory that is not cleared first, as a plain read does it; nothing when it
-// cannot be read.
-std::unique_ptr<char[]> fileBytes(const std::string& path) {
-    const auto size = static_cast<size_t>(fs::file_size(path));
-    auto bytes = std::make_unique_for_overwrite<char[]>(size);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr || std::fread(bytes.get(), 1, size, f) != size) bytes.reset();
-    if (f != nullptr) std::fclose(f);
-    return bytes;
-}
-
 } // namespace
 
 static void BM_FVreadTIFF16(benchmark::State& state) {
@@ -99,11 +87,7 @@ static void BM_bytesOfTIFF16(benchmark::State& state) {
     ProgramDir p;
     const int side = static_cast<int>(state.range(0));
     const std::string file = writeTiff(p.dir, side);
-    for (auto _ : state) {
-        const auto bytes = fileBytes(file);
-        benchmark::DoNotOptimize(bytes.get());
-        if (!bytes) state.SkipWithError("the file was not read");
-    }
+    bench::readWholeFile(state, file);
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 BENCHMARK(BM_bytesOfTIFF16)->Arg(1024)->Unit(benchmark::kMillisecond);
@@ -134,11 +118,7 @@ static void BM_bytesOfFIT32(benchmark::State& state) {
     ProgramDir p;
     const int side = static_cast<int>(state.range(0));
     const std::string file = writeFits(p.dir, side, true);
-    for (auto _ : state) {
-        const auto bytes = fileBytes(file);
-        benchmark::DoNotOptimize(bytes.get());
-        if (!bytes) state.SkipWithError("the file was not read");
-    }
+    bench::readWholeFile(state, file);
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 BENCHMARK(BM_bytesOfFIT32)->Arg(512)->Unit(benchmark::kMillisecond);

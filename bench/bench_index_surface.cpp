@@ -6,8 +6,8 @@
 
 #include "graphics/virtual_dc.h"
 #include "platform/forms/controls.h"
-#include "state/program_state.h"
 #include "program_dir.h"
+#include "state/program_state.h"
 
 namespace {
 constexpr int kW = 630, kH = 570;

@@ -47,8 +47,7 @@ void sphereModel(bool distributed) {
 }
 
 // Fills the values at every abscissa once an iteration; the items are model values.
-template <class Value>
-void overAbscissae(benchmark::State& state, Value value) {
+template <class Value> void overAbscissae(benchmark::State& state, Value value) {
     const std::vector<double> q = abscissae();
     std::vector<double> out(nq);
     for (auto _ : state) {

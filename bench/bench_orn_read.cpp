@@ -2,11 +2,10 @@
 // its files.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "app/defaults.h"
+#include "file_bytes.h"
 #include "formats/read_entry.h"
 #include "program_dir.h"
 #include "state/program_state.h"
@@ -43,15 +42,7 @@ BENCHMARK(BM_FVreadRawOrn)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 // The same file only read into memory: the floor a reader cannot go below.
 static void BM_bytesOfRawOrn(benchmark::State& state) {
     ProgramDir p;
-    const auto size = static_cast<size_t>(fs::file_size(p.file));
-    for (auto _ : state) {
-        const auto bytes = std::make_unique_for_overwrite<char[]>(size);
-        std::FILE* f = std::fopen(p.file.c_str(), "rb");
-        if (f == nullptr || std::fread(bytes.get(), 1, size, f) != size)
-            state.SkipWithError("the file was not read");
-        if (f != nullptr) std::fclose(f);
-        benchmark::DoNotOptimize(bytes.get());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+    bench::readWholeFile(state, p.file);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(p.file)));
 }
 BENCHMARK(BM_bytesOfRawOrn)->Unit(benchmark::kMicrosecond);
