@@ -373,13 +373,14 @@ float prepareCells(std::span<const int32_t> pixels, int32_t nx, int32_t ny, cons
     return offset;
 }
 
-// Values of `width` (1 or 2) big-endian bytes at the start of `pixels` as numbers, the bytes unsigned
-// and the pairs signed as cfitsio gives them; from the last, so that none is overwritten before it is read.
-void widen(std::span<int32_t> pixels, size_t width) {
+// Values of `width` (1 or 2) big-endian bytes at the start of `pixels` as numbers plus `zero`, the bytes
+// unsigned and the pairs signed as cfitsio takes them; from the last, so that none is overwritten before
+// it is read.
+void widen(std::span<int32_t> pixels, size_t width, int32_t zero) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(pixels.data());
     for (size_t i = pixels.size(); i-- > 0;) {
         const unsigned char* b = bytes + i * width;
-        pixels[i] = width == 2 ? static_cast<int16_t>((b[0] << 8) | b[1]) : b[0];
+        pixels[i] = (width == 2 ? static_cast<int16_t>((b[0] << 8) | b[1]) : b[0]) + zero;
     }
 }
 
@@ -478,10 +479,12 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     // conversion would give, without its passes over them. Anything else, or a read that fails, goes
     // through cfitsio as ever.
     const size_t width = bitpix == 32 || bitpix == 16 || bitpix == 8 ? static_cast<size_t>(bitpix / 8) : 0;
-    bool bigEndian = width != 0 && qfits_read_raw_image(handle, path, bitpix,
-                                                        std::as_writable_bytes(pixels).first(n * width));
+    int32_t zero = 0;
+    bool bigEndian =
+        width != 0 &&
+        qfits_read_raw_image(handle, path, bitpix, std::as_writable_bytes(pixels).first(n * width), zero);
     if (bigEndian && width < 4) {
-        widen(pixels, width);
+        widen(pixels, width, zero);
         bigEndian = false;
     } else if (bigEndian && !unbinned(geo)) {
         for (int32_t& v : pixels) v = sampleAt<true>(&v);

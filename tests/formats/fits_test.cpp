@@ -508,7 +508,8 @@ TEST_F(FitsTest, UndefinedPixelsAreZero) {
 }
 
 // What the reader makes of any file equals, bit for bit, cfitsio's own reading of its values as 32-bit
-// integers prepared cell by cell: files read straight from their bytes (BITPIX 32, 16, 8 unscaled) and
+// integers prepared cell by cell: files read straight from their bytes (BITPIX 32, 16, 8 unscaled, or
+// with the offset of unsigned pairs or signed bytes) and
 // files that go through cfitsio's conversion (scaled, floating, with a BLANK value, cut short), for
 // every geometry of the preparation.
 TEST_F(FitsTest, ImagesReadAsCfitsioConvertsThem) {
@@ -522,7 +523,10 @@ TEST_F(FitsTest, ImagesReadAsCfitsioConvertsThem) {
     const Kind kinds[] = {
         {"32-bit", LONG_IMG, 0, -2147483648.0, 2147483647.0},
         {"16-bit", SHORT_IMG, 0, -32768, 32767},
+        {"16-bit unsigned", USHORT_IMG, 0, 0, 65535},
         {"8-bit", BYTE_IMG, 0, 0, 255},
+        {"8-bit signed", SBYTE_IMG, 0, -128, 127},
+        {"16-bit with BZERO 1", SHORT_IMG, 1, -32767, 32768},
         {"32-bit with BZERO", LONG_IMG, 1000, -2147482648.0, 2147483647.0},
         {"16-bit with BLANK", SHORT_IMG, 0, -32767, 32767, "-32768"},
         {"floating", FLOAT_IMG, 0, -16000000, 16000000},

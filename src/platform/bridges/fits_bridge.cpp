@@ -155,8 +155,8 @@ int32_t qfits_read_subset(int32_t handle, int32_t type, std::span<const int32_t>
     return status = s;
 }
 
-bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpix,
-                          std::span<std::byte> bytes) {
+bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpix, std::span<std::byte> bytes,
+                          int32_t& zero) {
     fitsfile* f = fileOf(handle);
     if (f == nullptr) return false;
     int s = 0, type = 0, naxis = 0, compressed = fits_is_compressed_image(f, &s);
@@ -164,13 +164,15 @@ bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpi
     if (type != bitpix || (type != LONG_IMG && type != SHORT_IMG && type != BYTE_IMG) || naxis < 1)
         return false;
     // Any scaling or null value goes through cfitsio's conversion.
-    double scale = 1, zero = 0;
+    double scale = 1, offset = 0;
     char card[FLEN_CARD] = {};
     if (ffgkyd(f, "BSCALE", &scale, nullptr, &s) > 0 && s != KEY_NO_EXIST) return false;
     s = 0;
-    if (ffgkyd(f, "BZERO", &zero, nullptr, &s) > 0 && s != KEY_NO_EXIST) return false;
+    if (ffgkyd(f, "BZERO", &offset, nullptr, &s) > 0 && s != KEY_NO_EXIST) return false;
     s = 0;
-    if (scale != 1 || zero != 0 || ffgcrd(f, "BLANK", card, &s) != KEY_NO_EXIST) return false;
+    // The offsets of unsigned pairs and signed bytes keep every value exact within 32 bits.
+    const bool shifted = (type == SHORT_IMG && offset == 32768) || (type == BYTE_IMG && offset == -128);
+    if (scale != 1 || (offset != 0 && !shifted) || ffgcrd(f, "BLANK", card, &s) != KEY_NO_EXIST) return false;
     s = 0;
     std::vector<LONGLONG> axes(static_cast<size_t>(naxis));
     if (ffgiszll(f, naxis, axes.data(), &s) > 0) return false;
@@ -198,6 +200,7 @@ bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpi
         if (whole) done += static_cast<uint64_t>(got);
     }
     ::close(fd);
+    zero = static_cast<int32_t>(offset);
     return whole;
 }
 
