@@ -64,10 +64,31 @@ template <bool Clamp> float cellOf(int32_t v) {
     return Clamp ? std::max(static_cast<float>(v), 0.0f) : static_cast<float>(v);
 }
 
+// The value at p, whose bytes stand most significant first when `BigEndian` (as the file has them).
+template <bool BigEndian> int32_t sampleAt(const int32_t* p) {
+    if constexpr (!BigEndian || std::endian::native == std::endian::big) {
+        return *p;
+    } else {
+        const auto u = std::bit_cast<uint32_t>(*p);
+        return std::bit_cast<int32_t>((u >> 24) | ((u >> 8) & 0xff00u) | ((u << 8) & 0xff0000u) | (u << 24));
+    }
+}
+
+#ifdef __SSE2__
+template <bool BigEndian> __m128i samplesAt(const int32_t* p) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if constexpr (BigEndian) { // the halves of each value swapped, then the bytes of each half
+        x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+        x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+    }
+    return x;
+}
+#endif
+
 // Pixels (c, r) of the file's rows, c in c0..c1 and r in r0..r1, into cell (c - dc, r - dr) of the
 // column-by-column map as numbers (0 for those below 0 when `Clamp`), in square tiles so that the rows
-// read and the columns written both stay in the cache.
-template <bool Clamp>
+// read and the columns written both stay in the cache. `BigEndian`: the pixels hold the file's bytes.
+template <bool Clamp, bool BigEndian>
 void turnIntoColumns(std::span<const int32_t> pixels, int32_t nx, int32_t c0, int32_t c1, int32_t r0,
                      int32_t r1, int32_t dc, int32_t dr, float* cells, size_t ny) {
     constexpr int32_t kTile = 32;
@@ -90,20 +111,21 @@ void turnIntoColumns(std::span<const int32_t> pixels, int32_t nx, int32_t c0, in
                 for (; r + 3 <= rEnd; r += 4) {
                     __m128 row[4];
                     for (int32_t k = 0; k < 4; ++k) {
-                        row[k] = _mm_cvtepi32_ps(
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel(c, r + k))));
+                        row[k] = _mm_cvtepi32_ps(samplesAt<BigEndian>(pixel(c, r + k)));
                         if constexpr (Clamp) row[k] = _mm_max_ps(row[k], _mm_setzero_ps());
                     }
                     _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
                     for (int32_t k = 0; k < 4; ++k) _mm_storeu_ps(to[k] + r, row[k]);
                 }
                 for (; r <= rEnd; ++r)
-                    for (int32_t k = 0; k < 4; ++k) to[k][r] = cellOf<Clamp>(*pixel(c + k, r));
+                    for (int32_t k = 0; k < 4; ++k)
+                        to[k][r] = cellOf<Clamp>(sampleAt<BigEndian>(pixel(c + k, r)));
             }
 #endif
             for (; c <= cEnd; ++c) {
                 float* column = columnOf(c);
-                for (int32_t r = rt; r <= rEnd; ++r) column[r] = cellOf<Clamp>(*pixel(c, r));
+                for (int32_t r = rt; r <= rEnd; ++r)
+                    column[r] = cellOf<Clamp>(sampleAt<BigEndian>(pixel(c, r)));
             }
         }
 }
@@ -308,18 +330,20 @@ double sweepSum(std::span<const float> values, float* out) {
 namespace {
 
 // The cut map before binning (mapNx x mapNy cells, column by column, every one written), with the dark
-// offset subtracted and the corners blanked; the offset.
+// offset subtracted and the corners blanked; the offset. `bigEndian`: the pixels hold the file's bytes.
 float prepareCells(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo,
-                   float* cells) {
+                   float* cells, bool bigEndian = false) {
     const auto height = static_cast<size_t>(geo.mapNy);
     if (geo.cropped) {
         // The camera's useful part: columns 12 on, rows 5 to 516; negative values are 0. The cut
         // leaves the columns beyond the image's last 0.
-        turnIntoColumns<true>(pixels, nx, 12, nx, 5, 516, 11, 4, cells, height);
+        (bigEndian ? turnIntoColumns<true, true> : turnIntoColumns<true, false>)(pixels, nx, 12, nx, 5, 516,
+                                                                                 11, 4, cells, height);
         std::fill(cells + static_cast<size_t>(nx - 11) * height,
                   cells + static_cast<size_t>(geo.mapNx) * height, 0.0f);
     } else {
-        turnIntoColumns<false>(pixels, nx, 1, nx, 1, ny, 0, 0, cells, height);
+        (bigEndian ? turnIntoColumns<false, true> : turnIntoColumns<false, false>)(pixels, nx, 1, nx, 1, ny,
+                                                                                   0, 0, cells, height);
     }
     const auto cell = [&](int32_t c, int32_t r) {
         return cells[static_cast<size_t>(c - 1) * height + static_cast<size_t>(r - 1)];
@@ -347,6 +371,17 @@ float prepareCells(std::span<const int32_t> pixels, int32_t nx, int32_t ny, cons
         std::fill(column + end, column + geo.mapNy, 0.0f);
     }
     return offset;
+}
+
+// Values of `width` (1 or 2) big-endian bytes at the start of `pixels` as numbers plus `zero`, the bytes
+// unsigned and the pairs signed as cfitsio takes them; from the last, so that none is overwritten before
+// it is read.
+void widen(std::span<int32_t> pixels, size_t width, int32_t zero) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pixels.data());
+    for (size_t i = pixels.size(); i-- > 0;) {
+        const unsigned char* b = bytes + i * width;
+        pixels[i] = (width == 2 ? static_cast<int16_t>((b[0] << 8) | b[1]) : b[0]) + zero;
+    }
 }
 
 // No binning: the cut map is the map.
@@ -440,9 +475,25 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     const size_t n = static_cast<size_t>(nx) * static_cast<size_t>(ny);
     const auto storage = std::make_unique_for_overwrite<int32_t[]>(n); // the library writes every value
     const std::span<int32_t> pixels(storage.get(), n);
-    const std::array<int32_t, 2> first{1, 1}, last{nx, ny}, increment{1, 1};
-    int32_t nullValue = 0, anyNull = 0;
-    qfits_read_subset(handle, kFitsInt32, first, last, increment, nullValue, pixels, anyNull, status);
+    // A plain image is read as the file holds it and turned into numbers here: the values cfitsio's
+    // conversion would give, without its passes over them. Anything else, or a read that fails, goes
+    // through cfitsio as ever.
+    const size_t width = bitpix == 32 || bitpix == 16 || bitpix == 8 ? static_cast<size_t>(bitpix / 8) : 0;
+    int32_t zero = 0;
+    bool bigEndian =
+        width != 0 &&
+        qfits_read_raw_image(handle, path, bitpix, std::as_writable_bytes(pixels).first(n * width), zero);
+    if (bigEndian && width < 4) {
+        widen(pixels, width, zero);
+        bigEndian = false;
+    } else if (bigEndian && !unbinned(geo)) {
+        for (int32_t& v : pixels) v = sampleAt<true>(&v);
+        bigEndian = false;
+    } else if (!bigEndian) {
+        const std::array<int32_t, 2> first{1, 1}, last{nx, ny}, increment{1, 1};
+        int32_t nullValue = 0, anyNull = 0;
+        qfits_read_subset(handle, kFitsInt32, first, last, increment, nullValue, pixels, anyNull, status);
+    }
     log("Status in   qfits_read_subset=" + plainText(status) + "  bitpix=" + plainText(bitpix));
     if (status != 0) return refuse(path, "status " + plainText(status) + " of the FITS library");
 
@@ -450,7 +501,7 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     Array1<float> buffer = mapStorage(static_cast<long>(geo.nx) * geo.ny); // every value is written below
     float offset = 0;
     if (unbinned(geo)) {
-        offset = prepareCells(pixels, nx, ny, geo, buffer.data());
+        offset = prepareCells(pixels, nx, ny, geo, buffer.data(), bigEndian);
     } else {
         const FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo);
         offset = prepared.offset;

@@ -506,3 +506,98 @@ TEST_F(FitsTest, UndefinedPixelsAreZero) {
     EXPECT_EQ(cell(50, 40), -3.0f);
     EXPECT_EQ(cell(51, 40), 0.0f);
 }
+
+// What the reader makes of any file equals, bit for bit, cfitsio's own reading of its values as 32-bit
+// integers prepared cell by cell: files read straight from their bytes (BITPIX 32, 16, 8 unscaled, or
+// with the offset of unsigned pairs or signed bytes) and
+// files that go through cfitsio's conversion (scaled, floating, with a BLANK value, cut short), for
+// every geometry of the preparation.
+TEST_F(FitsTest, ImagesReadAsCfitsioConvertsThem) {
+    struct Kind {
+        const char* what;
+        int bitpix;
+        double bzero;
+        double low, high;
+        const char* blank = nullptr;
+    };
+    const Kind kinds[] = {
+        {"32-bit", LONG_IMG, 0, -2147483648.0, 2147483647.0},
+        {"16-bit", SHORT_IMG, 0, -32768, 32767},
+        {"16-bit unsigned", USHORT_IMG, 0, 0, 65535},
+        {"8-bit", BYTE_IMG, 0, 0, 255},
+        {"8-bit signed", SBYTE_IMG, 0, -128, 127},
+        {"16-bit with BZERO 1", SHORT_IMG, 1, -32767, 32768},
+        {"32-bit with BZERO", LONG_IMG, 1000, -2147482648.0, 2147483647.0},
+        {"16-bit with BLANK", SHORT_IMG, 0, -32767, 32767, "-32768"},
+        {"floating", FLOAT_IMG, 0, -16000000, 16000000},
+    };
+    struct Geometry {
+        long nx, ny;
+        float binning;
+    };
+    const Geometry geometries[] = {
+        {100, 90, 1}, {30, 20, 1},   {89, 1, 1},    {1, 60, 1},    {70, 130, 1},
+        {100, 90, 3}, {521, 520, 1}, {520, 521, 2}, {512, 512, 1},
+    };
+    // The file's data unit whole, short of its last byte of padding, or short of its last value's byte.
+    enum class Cut { none, padding, data };
+    const std::string p = path("tmp/image.fits");
+    for (const Kind& k : kinds)
+        for (const Geometry& geo : geometries)
+            for (const Cut cut : {Cut::none, Cut::padding, Cut::data}) {
+                if (cut != Cut::none && (geo.nx != 100 || geo.binning != 1)) continue;
+                FitsFixture f;
+                f.bitpix = k.bitpix;
+                f.bzero = k.bzero;
+                f.axes = {geo.nx, geo.ny};
+                if (k.blank != nullptr) f.numbers = {{"BLANK", std::stod(k.blank)}};
+                // Values over the type's whole range, every byte of them varied, none a pattern.
+                writeFits(p, f, [&](long c, long r) {
+                    const auto h = static_cast<uint32_t>((c * 7919 + r * 104729) * 2654435761u);
+                    return std::floor(k.low + (k.high - k.low) * (h / 4294967295.0));
+                });
+                const size_t width = static_cast<size_t>(std::abs(k.bitpix) / 8);
+                const size_t dataBytes = static_cast<size_t>(geo.nx * geo.ny) * width;
+                std::string bytes = readTextFile(p);
+                if (cut == Cut::padding) bytes.resize(bytes.size() - 1);
+                if (cut == Cut::data) bytes.resize(bytes.size() - (bytes.size() - dataBytes) % 2880 - 1);
+                if (cut != Cut::none) writeTextFile(p, bytes);
+
+                fitsfile* fp = nullptr;
+                int status = 0, anyNull = 0, zero = 0;
+                std::vector<int32_t> pixels(static_cast<size_t>(geo.nx * geo.ny));
+                fits_open_diskfile(&fp, p.c_str(), READONLY, &status);
+                fits_read_img(fp, TINT, 1, static_cast<LONGLONG>(pixels.size()), &zero, pixels.data(),
+                              &anyNull, &status);
+                int ignored = 0;
+                fits_close_file(fp, &ignored);
+
+                const std::string what = std::string(k.what) + " " + std::to_string(geo.nx) + " x " +
+                                         std::to_string(geo.ny) + " bin " + std::to_string(geo.binning) +
+                                         " cut " + std::to_string(static_cast<int>(cut));
+                g.binning = geo.binning;
+                g.buffer.redim(1, 7, 2.0f);
+                forms::clearMessages();
+                const int32_t got = FVreadFIT(p, 5);
+                if (status != 0) {
+                    EXPECT_EQ(got, 10) << what;
+                    EXPECT_EQ(g.buffer.size(), 7) << what;
+                    ASSERT_EQ(forms::shownMessages().size(), 1u) << what;
+                    EXPECT_EQ(forms::shownMessages()[0].rfind(kLibraryError, 0), 0u) << what;
+                    continue;
+                }
+                ASSERT_EQ(got, 0) << what;
+                const FitsGeometry geometry =
+                    fitsGeometry(static_cast<int32_t>(geo.nx), static_cast<int32_t>(geo.ny), geo.binning);
+                const FitsMap want = plainPreparation(pixels, static_cast<int32_t>(geo.nx),
+                                                      static_cast<int32_t>(geo.ny), geometry);
+                ASSERT_EQ(g.nx, want.map.width()) << what;
+                ASSERT_EQ(g.ny, want.map.height()) << what;
+                int wrong = 0;
+                for (long i = 1; i <= want.map.size(); ++i)
+                    if (std::bit_cast<uint32_t>(g.buffer(i)) != std::bit_cast<uint32_t>(want.map.at(i)) &&
+                        wrong++ < 3)
+                        ADD_FAILURE()
+                            << what << ": cell " << i << " is " << g.buffer(i) << ", not " << want.map.at(i);
+            }
+}

@@ -1,7 +1,13 @@
 #include "platform/bridges/fits_bridge.h"
 
+#include <cerrno>
+#include <cstddef>
 #include <map>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fitsio.h>
 
@@ -147,6 +153,55 @@ int32_t qfits_read_subset(int32_t handle, int32_t type, std::span<const int32_t>
             if (undefined[i] != 0) values[i] = nullValue;
     anyNull = any;
     return status = s;
+}
+
+bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpix, std::span<std::byte> bytes,
+                          int32_t& zero) {
+    fitsfile* f = fileOf(handle);
+    if (f == nullptr) return false;
+    int s = 0, type = 0, naxis = 0, compressed = fits_is_compressed_image(f, &s);
+    if (s > 0 || compressed != 0 || ffgidt(f, &type, &s) > 0 || ffgidm(f, &naxis, &s) > 0) return false;
+    if (type != bitpix || (type != LONG_IMG && type != SHORT_IMG && type != BYTE_IMG) || naxis < 1)
+        return false;
+    // Any scaling or null value goes through cfitsio's conversion.
+    double scale = 1, offset = 0;
+    char card[FLEN_CARD] = {};
+    if (ffgkyd(f, "BSCALE", &scale, nullptr, &s) > 0 && s != KEY_NO_EXIST) return false;
+    s = 0;
+    if (ffgkyd(f, "BZERO", &offset, nullptr, &s) > 0 && s != KEY_NO_EXIST) return false;
+    s = 0;
+    // The offsets of unsigned pairs and signed bytes keep every value exact within 32 bits.
+    const bool shifted = (type == SHORT_IMG && offset == 32768) || (type == BYTE_IMG && offset == -128);
+    if (scale != 1 || (offset != 0 && !shifted) || ffgcrd(f, "BLANK", card, &s) != KEY_NO_EXIST) return false;
+    s = 0;
+    std::vector<LONGLONG> axes(static_cast<size_t>(naxis));
+    if (ffgiszll(f, naxis, axes.data(), &s) > 0) return false;
+    const auto width = static_cast<uint64_t>(type / 8);
+    uint64_t size = width;
+    for (const LONGLONG a : axes) {
+        if (a < 1 || static_cast<uint64_t>(a) > bytes.size()) return false;
+        size *= static_cast<uint64_t>(a);
+        if (size > bytes.size()) return false;
+    }
+    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
+    if (size != bytes.size() || ffghadll(f, &headStart, &dataStart, &dataEnd, &s) > 0) return false;
+    // The whole data unit, padding included, lies in the file: what cfitsio reads without a fault.
+    if (dataStart < 0 || dataEnd < dataStart || static_cast<uint64_t>(dataEnd - dataStart) < size)
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= dataEnd;
+    for (uint64_t done = 0; whole && done < size;) {
+        const ssize_t got =
+            ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(dataStart + done));
+        if (got < 0 && errno == EINTR) continue;
+        whole = got > 0;
+        if (whole) done += static_cast<uint64_t>(got);
+    }
+    ::close(fd);
+    zero = static_cast<int32_t>(offset);
+    return whole;
 }
 
 int32_t qfits_close_file(int32_t handle, int32_t& status) {

@@ -3,6 +3,7 @@
 // Every call takes the status of the calls before it: a call made with a non-zero status does nothing
 // (closing excepted) and each returns the status it leaves.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,5 +33,14 @@ int32_t qfits_get_img_type(int32_t handle, int32_t& bitpix, int32_t& status);
 int32_t qfits_read_subset(int32_t handle, int32_t type, std::span<const int32_t> first,
                           std::span<const int32_t> last, std::span<const int32_t> increment,
                           int32_t& nullValue, std::span<int32_t> values, int32_t& anyNull, int32_t& status);
+
+// The image's values as they stand in the file (big-endian, bitpix / 8 bytes each, the first axis
+// fastest), read straight from its data unit into `bytes`, where cfitsio would deliver them as kFitsInt32
+// unchanged but for adding `zero`: an image that is not tile-compressed, of BITPIX `bitpix` (32, 16 or 8),
+// BSCALE 1, BZERO 0 (or 32768 for 16 and -128 for 8: unsigned pairs, signed bytes) given in `zero`, no
+// BLANK, `bytes` the size of the whole image and its whole data unit within the file at `path`. False
+// otherwise or when the read fails or comes short; the handle's status is not touched either way.
+bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpix, std::span<std::byte> bytes,
+                          int32_t& zero);
 
 int32_t qfits_close_file(int32_t handle, int32_t& status);
