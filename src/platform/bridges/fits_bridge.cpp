@@ -188,7 +188,7 @@ bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpi
     // The whole data unit, padding included, lies in the file: what cfitsio reads without a fault.
     if (dataStart < 0 || dataEnd < dataStart || static_cast<uint64_t>(dataEnd - dataStart) < size)
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a pipe never blocks the read
     if (fd < 0) return false;
     struct stat st {};
     bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= dataEnd;
