@@ -96,22 +96,15 @@ CountedPixels countedPixels() {
 }
 
 // Sets up every file that a counted pixel names, from the program state as it stands, with the rays of
-// every cell up to the largest pixel indexes used. Not while the centre or the tilt is fitted: the rays
-// would be worked out again at every call. Gives the number of files set up.
+// every cell up to the largest pixel indexes used where they hold. Gives the number of files set up.
 int16_t setUpPixelFiles(const CountedPixels& pixels) {
     const ProgramState& s = g;
     const int16_t files = pixels.files;
     std::vector<model2d::Setup>& setups = keptSetups();
     if (setups.size() < static_cast<size_t>(files) + 1) setups.resize(static_cast<size_t>(files) + 1);
-    const bool rays = cellRaysKept.load() && s.icentrefit != 1 && s.itilt != 1;
-    for (int16_t f = 1; f <= files; ++f) {
-        model2d::Setup& setup = setups[static_cast<size_t>(f)];
-        model2d::buildSetup(setup, s, f);
-        if (rays)
-            model2d::prepareCells(setup, static_cast<int>(pixels.nx), static_cast<int>(pixels.ny));
-        else
-            setup.cells.reset();
-    }
+    for (int16_t f = 1; f <= files; ++f)
+        model2d::buildSetupWithCells(setups[static_cast<size_t>(f)], s, f, static_cast<int>(pixels.nx),
+                                     static_cast<int>(pixels.ny), cellRaysKept.load());
     return files;
 }
 

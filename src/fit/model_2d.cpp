@@ -317,6 +317,14 @@ void prepareCells(Setup& su, int nx, int ny) {
     su.cells = std::move(t);
 }
 
+void buildSetupWithCells(Setup& out, const ProgramState& s, int16_t jfich, int nx, int ny, bool keep) {
+    buildSetup(out, s, jfich);
+    if (keep && s.icentrefit != 1 && s.itilt != 1)
+        prepareCells(out, nx, ny);
+    else
+        out.cells.reset();
+}
+
 double evaluate(const Setup& su, double A1, double A2, double resfac, double* lastPfe) {
     const WorkingPoint w = workingPoint(su, A1, A2);
     const double Xw = w.Xw, Yw = w.Yw, Xcf = w.Xcf, Ycf = w.Ycf;

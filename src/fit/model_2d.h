@@ -102,6 +102,11 @@ void buildSetup(Setup& out, const ProgramState& s, int16_t jfich);
 // be too large. The values stay exactly those worked out without it.
 void prepareCells(Setup& setup, int nx, int ny);
 
+// buildSetup, then the rays of every cell 1..nx x 1..ny kept with the set-up (prepareCells) where they
+// hold from call to call: not while the centre or the tilt is fitted, which moves them at every call, nor
+// without `keep`. Otherwise the set-up keeps no rays.
+void buildSetupWithCells(Setup& out, const ProgramState& s, int16_t jfich, int nx, int ny, bool keep = true);
+
 // Model value at cell (A1, A2) for the wavelength factor resfac. lastPfe, when given, receives the value of
 // the last function point computed (left as it is when none was).
 double evaluate(const Setup& setup, double A1, double A2, double resfac, double* lastPfe = nullptr);

@@ -136,7 +136,7 @@ bool modelAtPixels(const regroup::Table& t, int threads, std::vector<double>& va
     values.assign(static_cast<size_t>(t.count), 0.0);
     // Each file's set-up as pmodel builds it once the file is current, kept from call to call with the
     // rays of every cell up to the largest pixel indexes: worked out once per geometry, then only read by
-    // the threads. Not while the centre or the tilt is fitted, which moves them at every call.
+    // the threads.
     const int32_t files = t.geometry.files;
     static std::vector<model2d::Setup> setups;
     if (setups.size() < static_cast<size_t>(files) + 1) setups.resize(static_cast<size_t>(files) + 1);
@@ -146,16 +146,10 @@ bool modelAtPixels(const regroup::Table& t, int threads, std::vector<double>& va
         nx = std::max(nx, static_cast<int>(static_cast<float>(g.ixPix(i + 1))));
         ny = std::max(ny, static_cast<int>(static_cast<float>(g.iyPix(i + 1))));
     }
-    const bool rays = g.icentrefit != 1 && g.itilt != 1;
     for (int16_t f = 1; f <= files; ++f) {
         setCurveFile(f);
         g.jfcur = f;
-        model2d::Setup& setup = setups[static_cast<size_t>(f)];
-        model2d::buildSetup(setup, g, f);
-        if (rays)
-            model2d::prepareCells(setup, nx, ny);
-        else
-            setup.cells.reset();
+        model2d::buildSetupWithCells(setups[static_cast<size_t>(f)], g, f, nx, ny);
     }
     constexpr int32_t kChunk = 2048;
     const int32_t tasks = (t.count + kChunk - 1) / kChunk;

@@ -66,9 +66,8 @@ public:
         vraq_detail::freshStorage(v_, hi >= lo ? static_cast<std::size_t>(hi - lo + 1) : 0, value);
     }
     // New bounds for a caller that writes every element before reading any: they hold whatever the
-    // storage held.
-    // Storage that holds them already is kept, so that an array refilled again and again writes into
-    // memory it has touched instead of fresh pages; larger storage comes fresh.
+    // storage held. Storage that holds them already is kept, so that an array refilled again and again
+    // writes into memory it has touched instead of fresh pages; larger storage comes fresh.
     void redimForOverwrite(long lo, long hi) {
         lo_ = lo;
         const std::size_t n = hi >= lo ? static_cast<std::size_t>(hi - lo + 1) : 0;
