@@ -103,16 +103,18 @@ static void BM_FVreadFIT(benchmark::State& state) {
 }
 BENCHMARK(BM_FVreadFIT)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
 
+// Second argument: the debug log on (as the program runs) or off.
 static void BM_FVreadFIT32(benchmark::State& state) {
     ProgramDir p;
     const int side = static_cast<int>(state.range(0));
     const std::string file = writeFits(p.dir, side, true);
     g.idsource = 6;
+    g.idebug = static_cast<int32_t>(state.range(1));
     for (auto _ : state) benchmark::DoNotOptimize(FVread(file, 5));
     if (g.nx != side) state.SkipWithError("the image was not read");
     state.SetItemsProcessed(state.iterations() * side * side);
 }
-BENCHMARK(BM_FVreadFIT32)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FVreadFIT32)->Args({512, 1})->Args({512, 0})->Unit(benchmark::kMillisecond);
 
 static void BM_bytesOfFIT32(benchmark::State& state) {
     ProgramDir p;

@@ -6,12 +6,16 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #include <xmmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 #include "app/logs.h"
@@ -22,6 +26,7 @@
 #include "platform/bridges/fits_bridge.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 
 namespace {
@@ -85,49 +90,131 @@ template <bool BigEndian> __m128i samplesAt(const int32_t* p) {
 }
 #endif
 
-// Pixels (c, r) of the file's rows, c in c0..c1 and r in r0..r1, into cell (c - dc, r - dr) of the
-// column-by-column map as numbers (0 for those below 0 when `Clamp`), in square tiles so that the rows
-// read and the columns written both stay in the cache. `BigEndian`: the pixels hold the file's bytes.
-template <bool Clamp, bool BigEndian>
-void turnIntoColumns(std::span<const int32_t> pixels, int32_t nx, int32_t c0, int32_t c1, int32_t r0,
-                     int32_t r1, int32_t dc, int32_t dr, float* cells, size_t ny) {
-    constexpr int32_t kTile = 32;
-    const auto width = static_cast<size_t>(nx);
-    const auto columnOf = [&](int32_t c) {
-        return cells + static_cast<size_t>(c - dc - 1) * ny - static_cast<size_t>(dr + 1);
-    };
-    const auto pixel = [&](int32_t c, int32_t r) {
-        return pixels.data() + static_cast<size_t>(r - 1) * width + static_cast<size_t>(c - 1);
-    };
-    for (int32_t ct = c0; ct <= c1; ct += kTile)
-        for (int32_t rt = r0; rt <= r1; rt += kTile) {
-            const int32_t cEnd = std::min(ct + kTile - 1, c1), rEnd = std::min(rt + kTile - 1, r1);
+// Pixels (c, r) of the file's rows, c in c0..c1 and r in r0..r1, go to cell (c - dc, r - dr) of the
+// column-by-column map.
+struct TurnArea {
+    int32_t c0, c1, r0, r1, dc, dr;
+};
+
+// The turn of an area into the map's columns as numbers (0 for those below 0 when `Clamp`) less
+// `offset`, in square tiles so that the rows read and the columns written both stay in the cache; within
+// a tile, blocks of columns and rows are turned in registers. `BigEndian`: the pixels hold the file's
+// bytes.
+template <bool Clamp, bool BigEndian> struct Turn {
+    static constexpr int32_t kTile = 32;
+    std::span<const int32_t> pixels;
+    int32_t nx;
+    TurnArea a;
+    float offset;
+    float* cells;
+    size_t ny;
+
+    // Column c of the area in the map, indexed by the file's row.
+    float* columnOf(int32_t c) const {
+        return cells + static_cast<size_t>(c - a.dc - 1) * ny - static_cast<size_t>(a.dr + 1);
+    }
+    const int32_t* pixel(int32_t c, int32_t r) const {
+        return pixels.data() + static_cast<size_t>(r - 1) * static_cast<size_t>(nx) +
+               static_cast<size_t>(c - 1);
+    }
+    float cell(int32_t c, int32_t r) const {
+        return cellOf<Clamp>(sampleAt<BigEndian>(pixel(c, r))) - offset;
+    }
+    // The cells of columns c0..c1 and rows r0..r1 one by one: what the blocks leave.
+    void oneByOne(int32_t c0, int32_t c1, int32_t r0, int32_t r1) const {
+        for (int32_t c = c0; c <= c1; ++c) {
+            float* column = columnOf(c);
+            for (int32_t r = r0; r <= r1; ++r) column[r] = cell(c, r);
+        }
+    }
+};
+
+template <bool Clamp, bool BigEndian> void turnIntoColumns(const Turn<Clamp, BigEndian>& t) {
+    const TurnArea& a = t.a;
+    for (int32_t ct = a.c0; ct <= a.c1; ct += t.kTile)
+        for (int32_t rt = a.r0; rt <= a.r1; rt += t.kTile) {
+            const int32_t cEnd = std::min(ct + t.kTile - 1, a.c1), rEnd = std::min(rt + t.kTile - 1, a.r1);
             int32_t c = ct;
 #ifdef __SSE2__
-            // Four columns of four rows at a time, turned in registers.
+            // Four columns of four rows at a time.
+            const __m128 less = _mm_set1_ps(t.offset);
             for (; c + 3 <= cEnd; c += 4) {
-                float* const to[4] = {columnOf(c), columnOf(c + 1), columnOf(c + 2), columnOf(c + 3)};
+                float* const to[4] = {t.columnOf(c), t.columnOf(c + 1), t.columnOf(c + 2), t.columnOf(c + 3)};
                 int32_t r = rt;
                 for (; r + 3 <= rEnd; r += 4) {
                     __m128 row[4];
                     for (int32_t k = 0; k < 4; ++k) {
-                        row[k] = _mm_cvtepi32_ps(samplesAt<BigEndian>(pixel(c, r + k)));
+                        row[k] = _mm_cvtepi32_ps(samplesAt<BigEndian>(t.pixel(c, r + k)));
                         if constexpr (Clamp) row[k] = _mm_max_ps(row[k], _mm_setzero_ps());
+                        row[k] = _mm_sub_ps(row[k], less);
                     }
                     _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
                     for (int32_t k = 0; k < 4; ++k) _mm_storeu_ps(to[k] + r, row[k]);
                 }
-                for (; r <= rEnd; ++r)
-                    for (int32_t k = 0; k < 4; ++k)
-                        to[k][r] = cellOf<Clamp>(sampleAt<BigEndian>(pixel(c + k, r)));
+                t.oneByOne(c, c + 3, r, rEnd);
             }
 #endif
-            for (; c <= cEnd; ++c) {
-                float* column = columnOf(c);
-                for (int32_t r = rt; r <= rEnd; ++r)
-                    column[r] = cellOf<Clamp>(sampleAt<BigEndian>(pixel(c, r)));
-            }
+            t.oneByOne(c, cEnd, rt, rEnd);
         }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same turn eight columns of eight rows at a time, for a CPU with AVX2: each cell gets the same
+// operations, so the same value.
+template <bool Clamp, bool BigEndian>
+[[gnu::target("avx2")]] void turnIntoColumnsWide(const Turn<Clamp, BigEndian>& t) {
+    const TurnArea& a = t.a;
+    const __m256 less = _mm256_set1_ps(t.offset);
+    const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, //
+                                          3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    for (int32_t ct = a.c0; ct <= a.c1; ct += t.kTile)
+        for (int32_t rt = a.r0; rt <= a.r1; rt += t.kTile) {
+            const int32_t cEnd = std::min(ct + t.kTile - 1, a.c1), rEnd = std::min(rt + t.kTile - 1, a.r1);
+            int32_t c = ct;
+            for (; c + 7 <= cEnd; c += 8) {
+                float* to[8];
+                for (int32_t k = 0; k < 8; ++k) to[k] = t.columnOf(c + k);
+                int32_t r = rt;
+                for (; r + 7 <= rEnd; r += 8) {
+                    __m256 x[8];
+                    for (int32_t k = 0; k < 8; ++k) {
+                        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.pixel(c, r + k)));
+                        if constexpr (BigEndian) v = _mm256_shuffle_epi8(v, swap);
+                        x[k] = _mm256_cvtepi32_ps(v);
+                        if constexpr (Clamp) x[k] = _mm256_max_ps(x[k], _mm256_setzero_ps());
+                        x[k] = _mm256_sub_ps(x[k], less);
+                    }
+                    __m256 p[8], q[8];
+                    for (int32_t k = 0; k < 8; k += 2) {
+                        p[k] = _mm256_unpacklo_ps(x[k], x[k + 1]);
+                        p[k + 1] = _mm256_unpackhi_ps(x[k], x[k + 1]);
+                    }
+                    for (int32_t k = 0; k < 8; k += 4) {
+                        q[k] = _mm256_shuffle_ps(p[k], p[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
+                        q[k + 1] = _mm256_shuffle_ps(p[k], p[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
+                        q[k + 2] = _mm256_shuffle_ps(p[k + 1], p[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
+                        q[k + 3] = _mm256_shuffle_ps(p[k + 1], p[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
+                    }
+                    for (int32_t k = 0; k < 4; ++k) {
+                        _mm256_storeu_ps(to[k] + r, _mm256_permute2f128_ps(q[k], q[k + 4], 0x20));
+                        _mm256_storeu_ps(to[k + 4] + r, _mm256_permute2f128_ps(q[k], q[k + 4], 0x31));
+                    }
+                }
+                t.oneByOne(c, c + 7, r, rEnd);
+            }
+            t.oneByOne(c, cEnd, rt, rEnd);
+        }
+}
+#endif
+
+template <bool Clamp, bool BigEndian>
+void turn(std::span<const int32_t> pixels, int32_t nx, const TurnArea& a, float offset, float* cells,
+          size_t ny) {
+    const Turn<Clamp, BigEndian> t{pixels, nx, a, offset, cells, ny};
+#if defined(__x86_64__) || defined(__i386__)
+    if (wide_vectors::active()) return turnIntoColumnsWide(t);
+#endif
+    turnIntoColumns(t);
 }
 
 // Closes the file however the reading ends.
@@ -268,109 +355,201 @@ float fitsMapPosition(float position, int axis, const FitsGeometry& geometry) {
     return (p + (n - 1) / 2) / n;
 }
 
-double sweepSum(std::span<const float> values, float* out) {
-    const float* v = values.data();
-    const size_t n = values.size();
-    size_t i = 0;
+namespace {
+
+// Floats added in lanes, in any order, with what tells whether the order matters. When every value is a
+// multiple of a power of two g and n times the largest magnitude is at most 2^53 g, every partial sum in
+// any order is a multiple of g that a double holds exactly: the sum is then exact, and lanes give what a
+// plain sweep gives. g is the least of the values' lowest set bits (a zero has none).
+class LaneSum {
+public:
+    void add(const float* v, size_t n) {
+        size_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+        if (wide_vectors::active()) i = addWide(v, n);
+#endif
 #ifdef __SSE2__
-    // When every value is a multiple of a power of two g and n times the largest value is at most 2^53 g,
-    // every partial sum in any order is a multiple of g a double holds exactly: the sum is then exact,
-    // and lanes give what the sweep gives. g is the least of the values' lowest set bits.
-    const __m128i magnitude = _mm_set1_epi32(0x7fffffff), fraction = _mm_set1_epi32(0x007fffff),
-                  one = _mm_set1_epi32(1), infinity = _mm_set1_epi32(0x7f800000);
-    __m128 least = _mm_castsi128_ps(infinity), largest = _mm_setzero_ps();
-    // Four sums of two lanes each, so that the additions do not wait on one another.
-    __m128d sums[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
-    for (; i + 8 <= n; i += 8)
-        for (size_t h = 0; h < 2; ++h) {
-            const __m128 x = _mm_loadu_ps(v + i + 4 * h);
-            if (out != nullptr) _mm_storeu_ps(out + i + 4 * h, x);
-            const __m128i b = _mm_and_si128(_mm_castps_si128(x), magnitude);
-            // The lowest set bit as a value: the magnitude less itself without that bit, or the
-            // magnitude itself for a power of two; a zero counts as infinite.
-            const __m128 a = _mm_castsi128_ps(b);
-            const __m128 bit = _mm_sub_ps(a, _mm_castsi128_ps(_mm_and_si128(b, _mm_sub_epi32(b, one))));
-            const __m128i power = _mm_cmpeq_epi32(_mm_and_si128(b, fraction), _mm_setzero_si128());
-            const __m128i zero = _mm_cmpeq_epi32(b, _mm_setzero_si128());
-            const __m128 low = _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_castsi128_ps(power), a),
-                                                   _mm_andnot_ps(_mm_castsi128_ps(power), bit)),
-                                         _mm_and_ps(_mm_castsi128_ps(zero), _mm_castsi128_ps(infinity)));
-            least = _mm_min_ps(least, low);
-            largest = _mm_max_ps(largest, a);
-            sums[2 * h] = _mm_add_pd(sums[2 * h], _mm_cvtps_pd(x));
-            sums[2 * h + 1] = _mm_add_pd(sums[2 * h + 1], _mm_cvtps_pd(_mm_movehl_ps(x, x)));
-        }
-    float lanes[4], tops[4];
-    _mm_storeu_ps(lanes, least);
-    _mm_storeu_ps(tops, largest);
-    double g = *std::min_element(lanes, lanes + 4), top = *std::max_element(tops, tops + 4);
-    double parts[8];
-    for (size_t k = 0; k < 4; ++k) _mm_storeu_pd(parts + 2 * k, sums[k]);
-    double sum = 0;
-    for (const double part : parts) sum += part;
-    for (size_t k = i; k < n; ++k) {
-        const float a = std::fabs(v[k]);
+        i += addLanes(v + i, n - i);
+#endif
+        for (; i < n; ++i) addOne(v[i]);
+    }
+
+    // The sum of values that are n in all (zeros included), when every order gives it; none otherwise.
+    std::optional<double> exact(size_t n) const {
+        if (std::isfinite(top_) && std::isfinite(sum_) && static_cast<double>(n) * top_ <= 0x1p53 * least_)
+            return sum_;
+        return std::nullopt;
+    }
+
+private:
+    // The value of the lowest set bit of a magnitude's bits b: the magnitude less itself without that
+    // bit, or the magnitude itself for a power of two.
+    void addOne(float v) {
+        const float a = std::fabs(v);
         const auto b = std::bit_cast<uint32_t>(a);
         if (b != 0)
-            g = std::min<double>(g, (b & 0x007fffffu) == 0 ? a : a - std::bit_cast<float>(b & (b - 1)));
-        top = std::max<double>(top, a);
-        if (out != nullptr) out[k] = v[k];
-        sum += v[k];
+            least_ =
+                std::min<double>(least_, (b & 0x007fffffu) == 0 ? a : a - std::bit_cast<float>(b & (b - 1)));
+        top_ = std::max<double>(top_, a);
+        sum_ += v;
     }
-    if (std::isfinite(top) && std::isfinite(sum) && static_cast<double>(n) * top <= 0x1p53 * g) return sum;
+
+#ifdef __SSE2__
+    size_t addLanes(const float* v, size_t n) {
+        const __m128i magnitude = _mm_set1_epi32(0x7fffffff), fraction = _mm_set1_epi32(0x007fffff),
+                      one = _mm_set1_epi32(1), infinity = _mm_set1_epi32(0x7f800000);
+        __m128 least = _mm_castsi128_ps(infinity), largest = _mm_setzero_ps();
+        // Four sums of two lanes each, so that the additions do not wait on one another.
+        __m128d sums[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            for (size_t h = 0; h < 2; ++h) {
+                const __m128 x = _mm_loadu_ps(v + i + 4 * h);
+                const __m128i b = _mm_and_si128(_mm_castps_si128(x), magnitude);
+                const __m128 a = _mm_castsi128_ps(b);
+                const __m128 bit = _mm_sub_ps(a, _mm_castsi128_ps(_mm_and_si128(b, _mm_sub_epi32(b, one))));
+                const __m128i power = _mm_cmpeq_epi32(_mm_and_si128(b, fraction), _mm_setzero_si128());
+                const __m128i zero = _mm_cmpeq_epi32(b, _mm_setzero_si128());
+                const __m128 low = _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_castsi128_ps(power), a),
+                                                       _mm_andnot_ps(_mm_castsi128_ps(power), bit)),
+                                             _mm_and_ps(_mm_castsi128_ps(zero), _mm_castsi128_ps(infinity)));
+                least = _mm_min_ps(least, low);
+                largest = _mm_max_ps(largest, a);
+                sums[2 * h] = _mm_add_pd(sums[2 * h], _mm_cvtps_pd(x));
+                sums[2 * h + 1] = _mm_add_pd(sums[2 * h + 1], _mm_cvtps_pd(_mm_movehl_ps(x, x)));
+            }
+        float lanes[4], tops[4];
+        _mm_storeu_ps(lanes, least);
+        _mm_storeu_ps(tops, largest);
+        double parts[8];
+        for (size_t k = 0; k < 4; ++k) _mm_storeu_pd(parts + 2 * k, sums[k]);
+        take(lanes, tops, parts);
+        return i;
+    }
 #endif
-    double plain = 0;
-    for (i = 0; i < n; ++i) {
-        if (out != nullptr) out[i] = v[i];
-        plain += v[i];
+
+#if defined(__x86_64__) || defined(__i386__)
+    // Eight lanes; the least bit is kept as bits less one, unsigned, so that a zero (whose "bit" is 0)
+    // never is the least.
+    [[gnu::target("avx2")]] size_t addWide(const float* v, size_t n) {
+        const __m256i magnitude = _mm256_set1_epi32(0x7fffffff), fraction = _mm256_set1_epi32(0x007fffff),
+                      one = _mm256_set1_epi32(1);
+        __m256i least = _mm256_set1_epi32(-1);
+        __m256 largest = _mm256_setzero_ps();
+        __m256d sums[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(),
+                           _mm256_setzero_pd()};
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            for (size_t h = 0; h < 2; ++h) {
+                const __m256 x = _mm256_loadu_ps(v + i + 8 * h);
+                const __m256i b = _mm256_and_si256(_mm256_castps_si256(x), magnitude);
+                const __m256 a = _mm256_castsi256_ps(b);
+                const __m256 bit =
+                    _mm256_sub_ps(a, _mm256_castsi256_ps(_mm256_and_si256(b, _mm256_sub_epi32(b, one))));
+                const __m256i power =
+                    _mm256_cmpeq_epi32(_mm256_and_si256(b, fraction), _mm256_setzero_si256());
+                const __m256 low = _mm256_blendv_ps(bit, a, _mm256_castsi256_ps(power));
+                least = _mm256_min_epu32(least, _mm256_sub_epi32(_mm256_castps_si256(low), one));
+                largest = _mm256_max_ps(largest, a);
+                sums[2 * h] = _mm256_add_pd(sums[2 * h], _mm256_cvtps_pd(_mm256_castps256_ps128(x)));
+                sums[2 * h + 1] =
+                    _mm256_add_pd(sums[2 * h + 1], _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)));
+            }
+        uint32_t keys[8];
+        float lanes[8], tops[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys), least);
+        _mm256_storeu_ps(tops, largest);
+        for (size_t k = 0; k < 8; ++k)
+            lanes[k] = keys[k] == UINT32_MAX ? std::numeric_limits<float>::infinity()
+                                             : std::bit_cast<float>(keys[k] + 1);
+        double parts[16];
+        for (size_t k = 0; k < 4; ++k) _mm256_storeu_pd(parts + 4 * k, sums[k]);
+        take(lanes, tops, parts);
+        return i;
     }
-    return plain;
+#endif
+
+    template <size_t N, size_t M>
+    void take(const float (&lanes)[N], const float (&tops)[N], const double (&parts)[M]) {
+        least_ = std::min<double>(least_, *std::min_element(lanes, lanes + N));
+        top_ = std::max<double>(top_, *std::max_element(tops, tops + N));
+        for (const double part : parts) sum_ += part;
+    }
+
+    double least_ = std::numeric_limits<double>::infinity(), top_ = 0, sum_ = 0;
+};
+
+double plainSum(std::span<const float> values) {
+    double sum = 0;
+    for (const float v : values) sum += v;
+    return sum;
+}
+
+} // namespace
+
+double sweepSum(std::span<const float> values) {
+    LaneSum lanes;
+    lanes.add(values.data(), values.size());
+    const std::optional<double> sum = lanes.exact(values.size());
+    return sum ? *sum : plainSum(values);
 }
 
 namespace {
 
 // The cut map before binning (mapNx x mapNy cells, column by column, every one written), with the dark
-// offset subtracted and the corners blanked; the offset. `bigEndian`: the pixels hold the file's bytes.
-float prepareCells(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo,
-                   float* cells, bool bigEndian = false) {
+// offset subtracted and the corners blanked; the offset. `BigEndian`: the pixels hold the file's bytes.
+// The cells between the corners are added into `sum` when there is one.
+template <bool BigEndian>
+float prepareCellsAs(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo,
+                     float* cells, LaneSum* sum) {
     const auto height = static_cast<size_t>(geo.mapNy);
-    if (geo.cropped) {
-        // The camera's useful part: columns 12 on, rows 5 to 516; negative values are 0. The cut
-        // leaves the columns beyond the image's last 0.
-        (bigEndian ? turnIntoColumns<true, true> : turnIntoColumns<true, false>)(pixels, nx, 12, nx, 5, 516,
-                                                                                 11, 4, cells, height);
-        std::fill(cells + static_cast<size_t>(nx - 11) * height,
-                  cells + static_cast<size_t>(geo.mapNx) * height, 0.0f);
-    } else {
-        (bigEndian ? turnIntoColumns<false, true> : turnIntoColumns<false, false>)(pixels, nx, 1, nx, 1, ny,
-                                                                                   0, 0, cells, height);
-    }
+    // The camera's useful part: columns 12 on, rows 5 to 516; negative values are 0. The cut leaves the
+    // columns beyond the image's last 0.
+    const TurnArea area = geo.cropped ? TurnArea{12, nx, 5, 516, 11, 4} : TurnArea{1, nx, 1, ny, 0, 0};
+    const int32_t turnedColumns = area.c1 - area.dc;
+    const Turn<true, BigEndian> clamped{pixels, nx, area, 0.0f, nullptr, 0};
+    const Turn<false, BigEndian> kept{pixels, nx, area, 0.0f, nullptr, 0};
     const auto cell = [&](int32_t c, int32_t r) {
-        return cells[static_cast<size_t>(c - 1) * height + static_cast<size_t>(r - 1)];
+        if (c > turnedColumns) return 0.0f;
+        return geo.cropped ? clamped.cell(c + area.dc, r + area.dr) : kept.cell(c + area.dc, r + area.dr);
     };
 
-    // Dark offset: the mean of the non-zero cells of the corners (none: no offset).
-    double sum = 0;
+    // Dark offset: the mean of the non-zero cells of the corners (none: no offset), taken from the pixels.
+    double total = 0;
     int32_t count = 0;
     forEachCornerCell(geo.mapNx, geo.mapNy, [&](int32_t c, int32_t r) {
         const float v = cell(c, r);
         if (v != 0) {
-            sum += v;
+            total += v;
             ++count;
         }
     });
-    const float offset = count > 0 ? static_cast<float>(sum / count) : 0.0f;
-    // Every cell less the offset, the corners 0: a column at a time, its corner rows at its two ends.
+    const float offset = count > 0 ? static_cast<float>(total / count) : 0.0f;
+
+    // Every cell less the offset in one pass, then the corners 0: a column at a time, its corner rows at
+    // its two ends.
+    if (geo.cropped) {
+        turn<true, BigEndian>(pixels, nx, area, offset, cells, height);
+        std::fill(cells + static_cast<size_t>(turnedColumns) * height,
+                  cells + static_cast<size_t>(geo.mapNx) * height, 0.0f - offset);
+    } else {
+        turn<false, BigEndian>(pixels, nx, area, offset, cells, height);
+    }
     for (int32_t c = 1; c <= geo.mapNx; ++c) {
         float* column = cells + static_cast<size_t>(c - 1) * height;
-        // The corner rows at each end (all rows where the two ends meet), the rows between less the offset.
+        // The corner rows at each end (all rows where the two ends meet).
         const int32_t depth = std::min(cornerDepth(c, geo.mapNx), geo.mapNy);
         const int32_t end = std::max(geo.mapNy - depth, depth);
         std::fill(column, column + depth, 0.0f);
-        for (int32_t r = depth; r < end; ++r) column[r] -= offset;
         std::fill(column + end, column + geo.mapNy, 0.0f);
+        if (sum != nullptr) sum->add(column + depth, static_cast<size_t>(end - depth));
     }
     return offset;
+}
+
+float prepareCells(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo,
+                   float* cells, bool bigEndian = false, LaneSum* sum = nullptr) {
+    return (bigEndian ? prepareCellsAs<true> : prepareCellsAs<false>)(pixels, nx, ny, geo, cells, sum);
 }
 
 // Values of `width` (1 or 2) big-endian bytes at the start of `pixels` as numbers plus `zero`, the bytes
@@ -497,20 +676,27 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     log("Status in   qfits_read_subset=" + plainText(status) + "  bitpix=" + plainText(bitpix));
     if (status != 0) return refuse(path, "status " + plainText(status) + " of the FITS library");
 
-    // The map for the shared buffer: prepared there straight when it is not binned.
+    // The map for the shared buffer: prepared there straight when it is not binned. The mean goes to the
+    // debug log only.
     Array1<float> buffer = mapStorage(static_cast<long>(geo.nx) * geo.ny); // every value is written below
+    const std::span<const float> cells(buffer.data(), static_cast<size_t>(buffer.size()));
+    const bool logMean = g.idebug > 0;
+    std::optional<double> sum;
     float offset = 0;
     if (unbinned(geo)) {
-        offset = prepareCells(pixels, nx, ny, geo, buffer.data(), bigEndian);
+        LaneSum lanes;
+        offset = prepareCells(pixels, nx, ny, geo, buffer.data(), bigEndian, logMean ? &lanes : nullptr);
+        if (logMean) sum = lanes.exact(cells.size());
+        if (logMean && !sum) sum = plainSum(cells);
     } else {
         const FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo);
         offset = prepared.offset;
         std::copy(prepared.map.data(), prepared.map.data() + prepared.map.size(), buffer.data());
+        if (logMean) sum = sweepSum(cells);
     }
     log("FVreadFIT  averaged offset=" + plainText(static_cast<long long>(std::nearbyint(offset))));
-    // The mean goes to the debug log only.
-    if (g.idebug > 0) {
-        const double mean = sweepSum({buffer.data(), static_cast<size_t>(buffer.size())}) / buffer.size();
+    if (sum) {
+        const double mean = *sum / buffer.size();
         log("Averaged Intensity of file  " + path + "  is: " + plainText(std::nearbyint(mean * 100) / 100));
     }
 

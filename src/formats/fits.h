@@ -48,9 +48,8 @@ struct FitsMap {
 FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny,
                          const FitsGeometry& geometry);
 
-// The sum in double of the floats from the first on, as a plain sweep adds them; `values` copied into
-// `out` on the way (none: no copy).
-double sweepSum(std::span<const float> values, float* out = nullptr);
+// The sum in double of the floats from the first on, as a plain sweep adds them.
+double sweepSum(std::span<const float> values);
 
 // Reads a FITS image (a path ending in "fit", "FIT", "its" or "ITS") into the shared buffer and slot
 // jfich. Returns 0 when read, 10 when the file is not a FITS image it can read (or not a whole one, or

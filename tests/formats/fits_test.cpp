@@ -12,6 +12,7 @@
 #include "formats/fits.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
 
@@ -165,30 +166,33 @@ TEST(FitsPreparation, EqualsThePlainCellByCellPreparation) {
         {100, 90, 1}, {30, 20, 1},   {89, 1, 1},    {1, 60, 1},    {70, 130, 1},
         {100, 90, 3}, {521, 520, 1}, {520, 521, 2}, {512, 512, 1},
     };
-    for (const Case& c : cases) {
-        std::vector<int32_t> pixels(static_cast<size_t>(c.nx) * static_cast<size_t>(c.ny));
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] =
-                static_cast<int32_t>((i * 2654435761u) % 200003) - 1000; // some below 0, none a pattern
-        const FitsGeometry geo = fitsGeometry(c.nx, c.ny, c.binning);
-        const FitsMap want = plainPreparation(pixels, c.nx, c.ny, geo);
-        const FitsMap got = prepareFitsImage(pixels, c.nx, c.ny, geo);
-        const std::string what =
-            std::to_string(c.nx) + " x " + std::to_string(c.ny) + " bin " + std::to_string(c.binning);
-        EXPECT_EQ(std::bit_cast<uint32_t>(got.offset), std::bit_cast<uint32_t>(want.offset)) << what;
-        ASSERT_EQ(got.map.width(), want.map.width()) << what;
-        ASSERT_EQ(got.map.height(), want.map.height()) << what;
-        int wrong = 0;
-        for (long i = 1; i <= want.map.size(); ++i)
-            if (std::bit_cast<uint32_t>(got.map.at(i)) != std::bit_cast<uint32_t>(want.map.at(i)) &&
-                wrong++ < 3)
-                ADD_FAILURE() << what << ": cell " << i << " is " << got.map.at(i) << ", not "
-                              << want.map.at(i);
-    }
+    for (const bool wide : {true, false})
+        for (const Case& c : cases) {
+            wide_vectors::allow(wide);
+            std::vector<int32_t> pixels(static_cast<size_t>(c.nx) * static_cast<size_t>(c.ny));
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] =
+                    static_cast<int32_t>((i * 2654435761u) % 200003) - 1000; // some below 0, none a pattern
+            const FitsGeometry geo = fitsGeometry(c.nx, c.ny, c.binning);
+            const FitsMap want = plainPreparation(pixels, c.nx, c.ny, geo);
+            const FitsMap got = prepareFitsImage(pixels, c.nx, c.ny, geo);
+            const std::string what = std::to_string(c.nx) + " x " + std::to_string(c.ny) + " bin " +
+                                     std::to_string(c.binning) + (wide ? ", 8 lanes" : ", 4 lanes");
+            EXPECT_EQ(std::bit_cast<uint32_t>(got.offset), std::bit_cast<uint32_t>(want.offset)) << what;
+            ASSERT_EQ(got.map.width(), want.map.width()) << what;
+            ASSERT_EQ(got.map.height(), want.map.height()) << what;
+            int wrong = 0;
+            for (long i = 1; i <= want.map.size(); ++i)
+                if (std::bit_cast<uint32_t>(got.map.at(i)) != std::bit_cast<uint32_t>(want.map.at(i)) &&
+                    wrong++ < 3)
+                    ADD_FAILURE() << what << ": cell " << i << " is " << got.map.at(i) << ", not "
+                                  << want.map.at(i);
+        }
+    wide_vectors::allow(true);
 }
 
 // The mean's sum equals a plain sweep's bit for bit, whether the values allow adding them in lanes or
-// not, and the copy made on the way is whole.
+// not, in 4 lanes and in 8.
 TEST(FitsPreparation, SumEqualsThePlainSweep) {
     struct Case {
         const char* what;
@@ -205,19 +209,24 @@ TEST(FitsPreparation, SumEqualsThePlainSweep) {
         {"near the largest float", 77, [](size_t i) { return 3e38f - float(i) * 1e36f; }},
         {"a tiny value among large ones", 4099,
          [](size_t i) { return i == 4000 ? 1e-20f : 1e6f + float(i); }},
+        {"powers of two from 1/2 to 2^19", 3001, [](size_t i) { return std::ldexp(1.0f, int(i % 21) - 1); }},
+        {"a subnormal among powers of two", 999,
+         [](size_t i) { return i == 500 ? 1e-42f : std::ldexp(1.0f, int(i % 30)); }},
+        {"an infinity", 40, [](size_t i) { return i == 17 ? INFINITY : float(i); }},
         {"no value", 0, [](size_t) { return 0.0f; }},
     };
-    for (const Case& c : cases) {
-        std::vector<float> values(c.n), copy(c.n, -1.0f);
-        for (size_t i = 0; i < c.n; ++i) values[i] = c.value(i);
-        double plain = 0;
-        for (const float v : values) plain += v;
-        EXPECT_EQ(std::bit_cast<uint64_t>(sweepSum(values, copy.data())), std::bit_cast<uint64_t>(plain))
-            << c.what;
-        EXPECT_TRUE(std::equal(values.begin(), values.end(), copy.begin(), [](float a, float b) {
-            return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-        })) << c.what;
+    for (const bool wide : {true, false}) {
+        wide_vectors::allow(wide);
+        for (const Case& c : cases) {
+            std::vector<float> values(c.n);
+            for (size_t i = 0; i < c.n; ++i) values[i] = c.value(i);
+            double plain = 0;
+            for (const float v : values) plain += v;
+            EXPECT_EQ(std::bit_cast<uint64_t>(sweepSum(values)), std::bit_cast<uint64_t>(plain))
+                << c.what << (wide ? ", 8 lanes" : ", 4 lanes");
+        }
     }
+    wide_vectors::allow(true);
 }
 
 TEST(FitsKeywords, ValuesEndAtTheCommentTheCardOrTheLine) {
@@ -542,9 +551,12 @@ TEST_F(FitsTest, ImagesReadAsCfitsioConvertsThem) {
     // The file's data unit whole, short of its last byte of padding, or short of its last value's byte.
     enum class Cut { none, padding, data };
     const std::string p = path("tmp/image.fits");
+    size_t run = 0;
     for (const Kind& k : kinds)
         for (const Geometry& geo : geometries)
             for (const Cut cut : {Cut::none, Cut::padding, Cut::data}) {
+                const bool wide = run++ % 2 == 0; // both kinds of lanes over the cases
+                wide_vectors::allow(wide);
                 if (cut != Cut::none && (geo.nx != 100 || geo.binning != 1)) continue;
                 FitsFixture f;
                 f.bitpix = k.bitpix;
@@ -574,7 +586,8 @@ TEST_F(FitsTest, ImagesReadAsCfitsioConvertsThem) {
 
                 const std::string what = std::string(k.what) + " " + std::to_string(geo.nx) + " x " +
                                          std::to_string(geo.ny) + " bin " + std::to_string(geo.binning) +
-                                         " cut " + std::to_string(static_cast<int>(cut));
+                                         " cut " + std::to_string(static_cast<int>(cut)) +
+                                         (wide ? ", 8 lanes" : ", 4 lanes");
                 g.binning = geo.binning;
                 g.buffer.redim(1, 7, 2.0f);
                 forms::clearMessages();
@@ -599,5 +612,17 @@ TEST_F(FitsTest, ImagesReadAsCfitsioConvertsThem) {
                         wrong++ < 3)
                         ADD_FAILURE()
                             << what << ": cell " << i << " is " << g.buffer(i) << ", not " << want.map.at(i);
+                // The mean in the debug log, as a plain sweep over the map gives it.
+                double sum = 0;
+                for (long i = 1; i <= want.map.size(); ++i) sum += want.map.at(i);
+                const double mean = sum / static_cast<double>(want.map.size());
+                const std::string log = readTextFile(path("DebugFile.txt"));
+                const size_t at = log.rfind("Averaged Intensity of file  " + p + "  is: ");
+                ASSERT_NE(at, std::string::npos) << what;
+                EXPECT_EQ(log.substr(at, log.find('\r', at) - at),
+                          "Averaged Intensity of file  " + p +
+                              "  is: " + plainText(std::nearbyint(mean * 100) / 100))
+                    << what;
             }
+    wide_vectors::allow(true);
 }
