@@ -20,6 +20,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 
 namespace {
@@ -112,21 +113,45 @@ void decodeInPlace(EsrfElement e, bool swap, float* values, size_t n) {
 }
 
 #ifdef __SSE2__
-// Guards the floats v[0 .. n) where they lie, eight at a time, and takes them into the eight lanes of
-// extremes lo and hi in the same sweep; how many were done (a multiple of eight). For processors with
-// the wider vectors only: the guard and the lanes give what the narrower forms give.
-__attribute__((target("avx"))) size_t guardAndTakeWide(float* v, size_t n, float* lo, float* hi) {
+// Guards the floats v[0 .. n) where they lie and takes them into the eight lanes of extremes lo and hi in
+// the same sweep, a block of 64 at a time; how many were done (a multiple of 64). For processors with the
+// wider vectors only: the guard and the lanes give what the narrower forms give. A block whose magnitudes,
+// as integers, stay within that of the guard's bound (no value beyond it, none that is no number) is taken
+// as it lies; another is guarded value by value first.
+__attribute__((target("avx2"))) size_t guardAndTakeWide(float* v, size_t n, float* lo, float* hi) {
+    constexpr size_t kBlock = 64;
     const __m256 low = _mm256_set1_ps(-1e9f), high = _mm256_set1_ps(1e9f);
+    const __m256i magnitude = _mm256_set1_epi32(0x7FFFFFFF),
+                  bound = _mm256_set1_epi32(std::bit_cast<int32_t>(1e9f));
     __m256 l = _mm256_loadu_ps(lo), h = _mm256_loadu_ps(hi);
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256 x = _mm256_loadu_ps(v + i);
-        const __m256 inside =
-            _mm256_and_ps(_mm256_cmp_ps(x, low, _CMP_GE_OQ), _mm256_cmp_ps(x, high, _CMP_LE_OQ));
-        const __m256 guardedX = _mm256_and_ps(inside, x);
-        _mm256_storeu_ps(v + i, guardedX);
-        l = _mm256_min_ps(guardedX, l);
-        h = _mm256_max_ps(guardedX, h);
+    for (; i + kBlock <= n; i += kBlock) {
+        const float* block = v + i;
+        __m256 x = _mm256_loadu_ps(block), y = _mm256_loadu_ps(block + 8);
+        __m256 l0 = x, l1 = y, h0 = x, h1 = y;
+        __m256i widest = _mm256_max_epi32(_mm256_and_si256(_mm256_castps_si256(x), magnitude),
+                                          _mm256_and_si256(_mm256_castps_si256(y), magnitude));
+        for (size_t k = 16; k < kBlock; k += 16) {
+            x = _mm256_loadu_ps(block + k), y = _mm256_loadu_ps(block + k + 8);
+            widest = _mm256_max_epi32(widest, _mm256_and_si256(_mm256_castps_si256(x), magnitude));
+            widest = _mm256_max_epi32(widest, _mm256_and_si256(_mm256_castps_si256(y), magnitude));
+            l0 = _mm256_min_ps(x, l0), l1 = _mm256_min_ps(y, l1);
+            h0 = _mm256_max_ps(x, h0), h1 = _mm256_max_ps(y, h1);
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(widest, bound)) == 0) {
+            l = _mm256_min_ps(_mm256_min_ps(l0, l1), l);
+            h = _mm256_max_ps(_mm256_max_ps(h0, h1), h);
+            continue;
+        }
+        for (size_t k = 0; k < kBlock; k += 8) {
+            const __m256 z = _mm256_loadu_ps(v + i + k);
+            const __m256 inside =
+                _mm256_and_ps(_mm256_cmp_ps(z, low, _CMP_GE_OQ), _mm256_cmp_ps(z, high, _CMP_LE_OQ));
+            const __m256 guardedZ = _mm256_and_ps(inside, z);
+            _mm256_storeu_ps(v + i + k, guardedZ);
+            l = _mm256_min_ps(guardedZ, l);
+            h = _mm256_max_ps(guardedZ, h);
+        }
     }
     _mm256_storeu_ps(lo, l);
     _mm256_storeu_ps(hi, h);
@@ -180,8 +205,7 @@ public:
     void takeGuarded(float* v, size_t n) {
         size_t i = 0;
 #ifdef __SSE2__
-        static const bool wide = __builtin_cpu_supports("avx");
-        if (wide) i = guardAndTakeWide(v, n, lo_, hi_);
+        if (wide_vectors::active()) i = guardAndTakeWide(v, n, lo_, hi_);
 #endif
         decodeInPlace<float>(v + i, n - i, false);
         take(v + i, n - i);
@@ -204,7 +228,7 @@ private:
 // An EDF header is a few blocks of 512 bytes: a file without a closing brace this far has none.
 constexpr size_t kMaxHeaderBytes = 1 << 20;
 // Values decoded at a time: a piece stays in the cache between its read and its turn into floats.
-constexpr size_t kPieceValues = 65536;
+constexpr size_t kPieceValues = 131072;
 
 struct EsrfImage {
     EsrfHeader header;

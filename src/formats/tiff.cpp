@@ -8,7 +8,7 @@
 #include <vector>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "app/logs.h"
@@ -17,6 +17,7 @@
 #include "platform/bridges/tiff_bridge.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 
 namespace {
@@ -30,6 +31,10 @@ constexpr int32_t kRunRows = 32;
 constexpr size_t kSmallStrip = size_t(1) << 16;
 // Strips read before their rows are turned: a band that stays in the cache.
 constexpr size_t kBandBytes = size_t(1) << 18;
+// Rows of a column that fill one cache line of the map.
+constexpr int32_t kLineRows = 16;
+// Columns whose 16-bit samples fill one cache line of a row.
+constexpr int32_t kLineColumns = 32;
 
 void log(const std::string& text) {
     g.istat = writeLog(text);
@@ -177,6 +182,58 @@ void turnBlockOfSixteen(const unsigned char* bytes, size_t stride, int32_t k, in
     for (int32_t c = 0; c < 8; ++c)
         storeSixteen<Signed>(columns[c], map + static_cast<size_t>(x + c) * ny + static_cast<size_t>(k));
 }
+
+// The 16 x 8 block of 16-bit samples, one a pixel, at rows 0 .. 15 of `bytes` and columns x .. x + 7: the
+// upper and the lower 8 x 8 turned side by side in the halves of wide registers, so that each column's 16
+// rows, a whole cache line of the map at `map`, go out in one piece past the cache.
+template <bool Signed>
+__attribute__((target("avx2"), always_inline)) inline void
+streamBlockOfSixteen(const unsigned char* bytes, size_t stride, int32_t x, size_t ny, float* map) {
+    __m256i r[8];
+    for (int32_t j = 0; j < 8; ++j) {
+        const unsigned char* row = bytes + static_cast<size_t>(j) * stride + 2 * static_cast<size_t>(x);
+        r[j] = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8 * stride)), 1);
+    }
+    const __m256i p0 = _mm256_unpacklo_epi16(r[0], r[1]), p1 = _mm256_unpackhi_epi16(r[0], r[1]),
+                  p2 = _mm256_unpacklo_epi16(r[2], r[3]), p3 = _mm256_unpackhi_epi16(r[2], r[3]),
+                  p4 = _mm256_unpacklo_epi16(r[4], r[5]), p5 = _mm256_unpackhi_epi16(r[4], r[5]),
+                  p6 = _mm256_unpacklo_epi16(r[6], r[7]), p7 = _mm256_unpackhi_epi16(r[6], r[7]);
+    const __m256i q0 = _mm256_unpacklo_epi32(p0, p2), q1 = _mm256_unpackhi_epi32(p0, p2),
+                  q2 = _mm256_unpacklo_epi32(p1, p3), q3 = _mm256_unpackhi_epi32(p1, p3),
+                  q4 = _mm256_unpacklo_epi32(p4, p6), q5 = _mm256_unpackhi_epi32(p4, p6),
+                  q6 = _mm256_unpacklo_epi32(p5, p7), q7 = _mm256_unpackhi_epi32(p5, p7);
+    // Column c: rows 0 .. 7 in the lower half, rows 8 .. 15 in the upper.
+    const __m256i columns[8] = {_mm256_unpacklo_epi64(q0, q4), _mm256_unpackhi_epi64(q0, q4),
+                                _mm256_unpacklo_epi64(q1, q5), _mm256_unpackhi_epi64(q1, q5),
+                                _mm256_unpacklo_epi64(q2, q6), _mm256_unpackhi_epi64(q2, q6),
+                                _mm256_unpacklo_epi64(q3, q7), _mm256_unpackhi_epi64(q3, q7)};
+    for (int32_t c = 0; c < 8; ++c) {
+        const __m128i upper = _mm256_castsi256_si128(columns[c]),
+                      lower = _mm256_extracti128_si256(columns[c], 1);
+        const __m256i a = Signed ? _mm256_cvtepi16_epi32(upper) : _mm256_cvtepu16_epi32(upper),
+                      b = Signed ? _mm256_cvtepi16_epi32(lower) : _mm256_cvtepu16_epi32(lower);
+        float* to = map + static_cast<size_t>(x + c) * ny;
+        _mm256_stream_ps(to, _mm256_cvtepi32_ps(a));
+        _mm256_stream_ps(to + 8, _mm256_cvtepi32_ps(b));
+    }
+}
+
+// `lines` runs of 16 rows from `bytes`, columns 0 .. blockColumns - 1 (a multiple of 8), into the map at
+// `at`, where each run of each column fills a cache line. A few columns down all the runs: the map is
+// written in long runs, and the rows' lines are read again from the nearer caches.
+template <bool Signed>
+__attribute__((target("avx2"))) void streamRunsOfSixteen(const unsigned char* bytes, size_t stride,
+                                                         int32_t lines, int32_t blockColumns, size_t ny,
+                                                         float* at) {
+    for (int32_t x0 = 0; x0 < blockColumns; x0 += kLineColumns)
+        for (int32_t l = 0; l < lines; ++l)
+            for (int32_t x = x0; x < std::min(x0 + kLineColumns, blockColumns); x += 8)
+                streamBlockOfSixteen<Signed>(bytes + static_cast<size_t>(l) * kLineRows * stride, stride, x,
+                                             ny, at + static_cast<size_t>(l) * kLineRows);
+    _mm_sfence(); // the streamed lines are in memory before anything else is written
+}
 #endif
 
 // Rows r0 .. r0 + rows - 1, one after another `stride` bytes apart, into their cells of the
@@ -225,6 +282,56 @@ void turnRows(const unsigned char* bytes, int32_t stride, int32_t rows, const Ti
     default:
         return turnRowsOfWidth<32>(bytes, s, rows, layout.sampleFormat, step, nx, ny, r0, map);
     }
+}
+
+// Whether 16-bit rows of one sample a pixel may be turned a cache line of the map at a time, past the
+// cache (wide vectors only): each column's lines then begin at the same row.
+bool streamsLines(const TiffSampleLayout& layout, int32_t ny) {
+#ifdef __SSE2__
+    return layout.bitsPerSample == 16 && (layout.planes || layout.samplesPerPixel == 1) &&
+           ny % kLineRows == 0 && wide_vectors::active();
+#else
+    (void)layout, (void)ny;
+    return false;
+#endif
+}
+
+// As turnRows for the rows of image rows first .. first + rows - 1 held in `bytes`, for a file where
+// streamsLines holds: the rows up to the first that begins a cache line of the map, then whole lines of
+// rows past the cache, and the rows beyond them only when `last`. The rows turned, from the first; the
+// others are to come again with the next band.
+int32_t turnLinesOfRows(const unsigned char* bytes, int32_t stride, int32_t rows, int32_t first, bool last,
+                        const TiffSampleLayout& layout, int32_t nx, int32_t ny, float* map) {
+    const auto s = static_cast<size_t>(stride);
+    // Row `phase` of each column begins a line (ny is a multiple of a line's rows).
+    const auto offset = static_cast<int32_t>(reinterpret_cast<uintptr_t>(map) % 64);
+    const int32_t phase = (64 - offset) % 64 / static_cast<int32_t>(sizeof(float));
+    const int32_t head = std::min(rows, ((phase - first) % kLineRows + kLineRows) % kLineRows);
+    if (head > 0) turnRows(bytes, stride, head, layout, nx, ny, first, map);
+    int32_t done = head;
+#ifdef __SSE2__
+    {
+        const int32_t lines = (rows - head) / kLineRows, blockColumns = nx / 8 * 8;
+        const unsigned char* from = bytes + static_cast<size_t>(head) * s;
+        float* at = map + static_cast<size_t>(first + head);
+        if (layout.sampleFormat == 2) {
+            streamRunsOfSixteen<true>(from, s, lines, blockColumns, static_cast<size_t>(ny), at);
+            turnPlainly<16, 2>(from, s, 0, lines * kLineRows, blockColumns, nx, 1, static_cast<size_t>(ny),
+                               at);
+        } else {
+            streamRunsOfSixteen<false>(from, s, lines, blockColumns, static_cast<size_t>(ny), at);
+            turnPlainly<16, 1>(from, s, 0, lines * kLineRows, blockColumns, nx, 1, static_cast<size_t>(ny),
+                               at);
+        }
+        done += lines * kLineRows;
+    }
+#endif
+    if (last && done < rows) {
+        turnRows(bytes + static_cast<size_t>(done) * s, stride, rows - done, layout, nx, ny, first + done,
+                 map);
+        done = rows;
+    }
+    return done;
 }
 
 // The rows one at a time from the first: 1 when all are read, else 10 with the row named.
@@ -318,17 +425,36 @@ int32_t FVreadTIFF(const std::string& path, int16_t jfich) {
             // Strips a band at a time, so that each column of the map takes a long run of rows at once.
             const size_t strips =
                 std::max<size_t>(1, kBandBytes / (static_cast<size_t>(stripRows) * rowBytes));
-            const auto band = std::make_unique_for_overwrite<unsigned char[]>(strips * stripRows * rowBytes);
-            const std::span<unsigned char> all(band.get(), strips * stripRows * rowBytes);
+            // Turned a cache line of the map at a time, the rows short of a whole line wait at the front
+            // of the band for the next strips.
+            const bool lines =
+                streamsLines(layout, ny) && (kLineRows - 1) * rowBytes <= std::max(kBandBytes, kSmallStrip);
+            const size_t waiting = lines ? (kLineRows - 1) * rowBytes : 0,
+                         room = waiting + strips * stripRows * rowBytes;
+            const auto band = std::make_unique_for_overwrite<unsigned char[]>(room);
             const auto bandRows = static_cast<int32_t>(strips) * stripRows;
             stripsTried = true;
-            int32_t r0 = 0;
+            int32_t r0 = 0, held = 0, heldStride = 0; // rows waiting, and their length
             bool failed = false;
             for (; r0 < ny && !failed; r0 += bandRows) {
                 const int32_t rows = std::min(bandRows, ny - r0);
-                const int32_t stride = qTIFFReadStripRows(handle, r0, rows, all);
-                failed = stride < 0 || static_cast<size_t>(stride) > rowBytes;
-                if (!failed) turnRows(band.get(), stride, rows, layout, nx, ny, r0, values.data());
+                const size_t lead = static_cast<size_t>(held) * static_cast<size_t>(heldStride);
+                const int32_t stride = qTIFFReadStripRows(
+                    handle, r0, rows, std::span<unsigned char>(band.get() + lead, room - lead));
+                failed = stride < 0 || static_cast<size_t>(stride) > rowBytes ||
+                         (held > 0 && stride != heldStride);
+                if (failed) break;
+                if (!lines) {
+                    turnRows(band.get(), stride, rows, layout, nx, ny, r0, values.data());
+                    continue;
+                }
+                const int32_t turned = turnLinesOfRows(band.get(), stride, held + rows, r0 - held,
+                                                       r0 + rows >= ny, layout, nx, ny, values.data());
+                held += rows - turned;
+                heldStride = stride;
+                std::memmove(band.get(),
+                             band.get() + static_cast<size_t>(turned) * static_cast<size_t>(stride),
+                             static_cast<size_t>(held) * static_cast<size_t>(stride));
             }
             whole = !failed && r0 >= ny;
         }

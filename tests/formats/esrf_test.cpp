@@ -8,6 +8,7 @@
 
 #include "formats/esrf.h"
 #include "platform/forms/message_box.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 #include "support/esrf_fixtures.h"
 #include "support/program_dir.h"
@@ -226,47 +227,94 @@ TEST_F(EsrfTest, MalformedFilesAreRefusedWithAMessage) {
     EXPECT_EQ(FVreadESRF(path("tmp"), 5), 11); // a folder
 }
 
+namespace {
+
+// Reads the frame of `in` as `type` and checks each value against a plain cast of it and the extremes
+// against a plain sweep.
+void expectPlainCasts(const std::string& path, const std::vector<double>& in, const std::string& t,
+                      const std::string& what) {
+    ASSERT_EQ(FVreadESRF(path, 5), 1) << what;
+    ASSERT_EQ(g.buffer.size(), static_cast<long>(in.size())) << what;
+    float lo = 1e9f, hi = -1e9f;
+    int wrong = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const double v = t == "FloatValue" ? static_cast<double>(static_cast<float>(in[i])) : in[i];
+        const float want = v >= -1e9 && v <= 1e9 ? static_cast<float>(v) : 0.0f;
+        lo = std::min(lo, want);
+        hi = std::max(hi, want);
+        const float got = g.buffer(static_cast<long>(i) + 1);
+        if (std::bit_cast<uint32_t>(got) != std::bit_cast<uint32_t>(want) && wrong++ < 3)
+            ADD_FAILURE() << what << ", value " << i << ": " << got << ", not " << want;
+    }
+    EXPECT_EQ(std::bit_cast<uint32_t>(g.Imin), std::bit_cast<uint32_t>(lo)) << what;
+    EXPECT_EQ(std::bit_cast<uint32_t>(g.Imax), std::bit_cast<uint32_t>(hi)) << what;
+}
+
+} // namespace
+
 // A frame larger than any piece the reader decodes at a time, in every data type and both byte orders,
-// against a plain cast of each value and a plain sweep for the extremes.
+// against a plain cast of each value and a plain sweep for the extremes; with and without the wider
+// vectors.
 TEST_F(EsrfTest, LargeFramesDecodeLikeAPlainCastOfEachValue) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const char* types[] = {"FloatValue",    "DoubleValue", "UnsignedByte", "SignedByte",
                            "UnsignedShort", "SignedShort", "UnsignedLong", "SignedInteger"};
     const int dim1 = 517, dim2 = 263; // odd sides, so no piece ends on a row
-    for (const char* type : types)
-        for (const bool bigEndian : {false, true}) {
-            const std::string t = type;
-            const bool floating = t == "FloatValue" || t == "DoubleValue";
-            const bool isSigned = floating || t.rfind("Signed", 0) == 0;
-            const double top = t.find("Byte") != std::string::npos    ? 127
-                               : t.find("Short") != std::string::npos ? 32767
-                               : floating                             ? 3e9
-                                                                      : 2e9;
-            std::vector<double> in(static_cast<size_t>(dim1) * dim2);
-            for (size_t i = 0; i < in.size(); ++i) {
-                const double v = std::floor(static_cast<double>((i * 7919) % 1000003) / 1000003.0 * top);
-                in[i] = isSigned && i % 3 == 1 && v != 0 ? -v : v;
-                if (floating) in[i] += 0.375;
+    for (const bool wide : {true, false})
+        for (const char* type : types)
+            for (const bool bigEndian : {false, true}) {
+                wide_vectors::allow(wide);
+                const std::string t = type;
+                const bool floating = t == "FloatValue" || t == "DoubleValue";
+                const bool isSigned = floating || t.rfind("Signed", 0) == 0;
+                const double top = t.find("Byte") != std::string::npos    ? 127
+                                   : t.find("Short") != std::string::npos ? 32767
+                                   : floating                             ? 3e9
+                                                                          : 2e9;
+                std::vector<double> in(static_cast<size_t>(dim1) * dim2);
+                for (size_t i = 0; i < in.size(); ++i) {
+                    const double v = std::floor(static_cast<double>((i * 7919) % 1000003) / 1000003.0 * top);
+                    in[i] = isSigned && i % 3 == 1 && v != 0 ? -v : v;
+                    if (floating) in[i] += 0.375;
+                }
+                if (floating) in[9] = nan, in[10] = 2e9, in[11] = -0.0;
+                const EsrfLayout layout = esrfImage(dim1, dim2, in, type, bigEndian);
+                expectPlainCasts(file("frame.edf", esrfBytes(layout)), in, t,
+                                 t + (bigEndian ? " high" : " low") + " byte first" +
+                                     (wide ? "" : ", narrow"));
             }
-            if (floating) in[9] = nan, in[10] = 2e9, in[11] = -0.0;
-            const EsrfLayout layout = esrfImage(dim1, dim2, in, type, bigEndian);
-            ASSERT_EQ(FVreadESRF(file("frame.edf", esrfBytes(layout)), 5), 1) << type;
-            ASSERT_EQ(g.buffer.size(), static_cast<long>(in.size())) << type;
-            float lo = 1e9f, hi = -1e9f;
-            int wrong = 0;
-            for (size_t i = 0; i < in.size(); ++i) {
-                const double v = t == "FloatValue" ? static_cast<double>(static_cast<float>(in[i])) : in[i];
-                const float want = v >= -1e9 && v <= 1e9 ? static_cast<float>(v) : 0.0f;
-                lo = std::min(lo, want);
-                hi = std::max(hi, want);
-                const float got = g.buffer(static_cast<long>(i) + 1);
-                if (std::bit_cast<uint32_t>(got) != std::bit_cast<uint32_t>(want) && wrong++ < 3)
-                    ADD_FAILURE() << type << (bigEndian ? " high" : " low") << " byte first, value " << i
-                                  << ": " << got << ", not " << want;
-            }
-            EXPECT_EQ(std::bit_cast<uint32_t>(g.Imin), std::bit_cast<uint32_t>(lo)) << type;
-            EXPECT_EQ(std::bit_cast<uint32_t>(g.Imax), std::bit_cast<uint32_t>(hi)) << type;
+    wide_vectors::allow(true);
+}
+
+// Floats within the guard but for a few values at and just beyond its bounds, none that are no number,
+// infinities, in runs the reader may take as they lie.
+TEST_F(EsrfTest, RareValuesBeyondTheGuardAmongFloatsWithinIt) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double beyond = std::nextafter(1e9f, 2e9f);
+    const int dim1 = 1031, dim2 = 300; // more than one piece
+    std::vector<double> in(static_cast<size_t>(dim1) * dim2);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<double>((i * 7919) % 100003) * 0.5 - 20000.0;
+    const std::vector<std::pair<size_t, double>> rare = {
+        {63, 1e9},    {64, -1e9},     {127, beyond},  {128, -beyond},       {1000, std::nan("")},
+        {70001, inf}, {140000, -inf}, {200000, -0.0}, {in.size() - 1, 3e38}};
+    for (const bool wide : {true, false}) {
+        wide_vectors::allow(wide);
+        std::vector<double> v = in;
+        expectPlainCasts(file("plain.edf", esrfBytes(esrfImage(dim1, dim2, v))), v, "FloatValue",
+                         wide ? "all within" : "all within, narrow");
+        for (const auto& [at, value] : rare) {
+            v = in;
+            v[at] = value;
+            expectPlainCasts(file("rare.edf", esrfBytes(esrfImage(dim1, dim2, v))), v, "FloatValue",
+                             "value " + std::to_string(at) + (wide ? "" : ", narrow"));
         }
+        // All the rare values at once: the extremes are the bounds.
+        v = in;
+        for (const auto& [at, value] : rare) v[at] = value;
+        expectPlainCasts(file("rare.edf", esrfBytes(esrfImage(dim1, dim2, v))), v, "FloatValue",
+                         wide ? "all rare values" : "all rare values, narrow");
+    }
+    wide_vectors::allow(true);
 }
 
 // The extremes keep the sign of the first zero met when zero is one of them.
@@ -283,12 +331,15 @@ TEST_F(EsrfTest, ZeroExtremesKeepTheSignOfTheFirstZero) {
         {{2e9, 3e9, -2e9, 4e9, 5e9, 6e9, 7e9, 8e9, 9e9, 1e10}, 0.0f, 0.0f}, // guarded values are +0
         {{1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9}, 1e9f, 1e9f},
     };
-    for (const Case& c : cases) {
-        // The zeros in the middle of a long frame, where the reader sweeps many values at once.
-        std::vector<double> in(4096, c.in[0]);
-        for (size_t i = 0; i < c.in.size(); ++i) in[2000 + i] = c.in[i];
-        ASSERT_EQ(FVreadESRF(file("zeros.edf", esrfBytes(esrfImage(64, 64, in))), 5), 1);
-        EXPECT_EQ(std::bit_cast<uint32_t>(g.Imin), std::bit_cast<uint32_t>(c.lo)) << c.in[1];
-        EXPECT_EQ(std::bit_cast<uint32_t>(g.Imax), std::bit_cast<uint32_t>(c.hi)) << c.in[1];
-    }
+    for (const bool wide : {true, false})
+        for (const Case& c : cases) {
+            wide_vectors::allow(wide);
+            // The zeros in the middle of a long frame, where the reader sweeps many values at once.
+            std::vector<double> in(4096, c.in[0]);
+            for (size_t i = 0; i < c.in.size(); ++i) in[2000 + i] = c.in[i];
+            ASSERT_EQ(FVreadESRF(file("zeros.edf", esrfBytes(esrfImage(64, 64, in))), 5), 1);
+            EXPECT_EQ(std::bit_cast<uint32_t>(g.Imin), std::bit_cast<uint32_t>(c.lo)) << c.in[1] << wide;
+            EXPECT_EQ(std::bit_cast<uint32_t>(g.Imax), std::bit_cast<uint32_t>(c.hi)) << c.in[1] << wide;
+        }
+    wide_vectors::allow(true);
 }

@@ -7,6 +7,7 @@
 
 #include "formats/tiff.h"
 #include "platform/forms/message_box.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
 
@@ -121,6 +122,8 @@ protected:
         g.nx = 7;
         g.buffer.redim(1, 7, 2.0f);
     }
+    // Reads the image and checks each pixel's first sample in its cell.
+    void expectEverySample(const TiffFixture& t, const char* what);
 };
 
 } // namespace
@@ -224,26 +227,63 @@ TEST_F(TiffTest, EverySampleLandsInItsCell) {
         t.rowsPerStrip = 9;
         cases.push_back({t, "8 bits, packed strips"});
     }
-    for (Case& c : cases) {
-        g.buffer.redim(1, 1);
-        ASSERT_EQ(FVreadTIFF(write(c.t), 5), 1) << c.what;
-        ASSERT_EQ(g.nx, c.t.width) << c.what;
-        ASSERT_EQ(g.ny, c.t.height) << c.what;
-        ASSERT_EQ(g.inxny, c.t.width * c.t.height) << c.what;
-        ASSERT_EQ(g.buffer.size(), g.inxny) << c.what;
-        int wrong = 0;
-        for (int x = 1; x <= c.t.width; ++x)
-            for (int y = 1; y <= c.t.height; ++y)
-                if (g.buffer((x - 1) * c.t.height + y) != static_cast<float>(sampleOf(c.t, x, y, 0)) &&
-                    wrong++ < 3)
-                    ADD_FAILURE() << c.what << ": pixel (" << x << ", " << y << ") is "
-                                  << g.buffer((x - 1) * c.t.height + y) << ", not " << sampleOf(c.t, x, y, 0);
+    // Heights of whole cache lines of rows: with the wider vectors, turned a line of the map at a time.
+    {
+        TiffFixture t = fixture(603, 320, 16);
+        t.rowsPerStrip = 7;
+        cases.push_back({t, "16 bits, 320 rows in strips of 7: lines of rows carried from band to band"});
     }
+    {
+        TiffFixture t = fixture(37, 64, 16);
+        t.format = SAMPLEFORMAT_INT;
+        t.rowsPerStrip = 5;
+        cases.push_back({t, "16 bits signed, 64 rows in one band, columns beyond the blocks"});
+    }
+    {
+        TiffFixture t = fixture(8000, 32, 16);
+        t.rowsPerStrip = 3;
+        cases.push_back({t, "16 bits, long rows: bands of fewer rows than a line"});
+    }
+    {
+        TiffFixture t = fixture(21, 48, 16);
+        t.samples = 3;
+        t.planes = true;
+        t.rowsPerStrip = 16;
+        cases.push_back({t, "three planes of 16 bits, 48 rows"});
+    }
+    {
+        TiffFixture t = fixture(40, 32, 16);
+        t.compression = COMPRESSION_LZW;
+        t.rowsPerStrip = 6;
+        cases.push_back({t, "16 bits, 32 rows in compressed strips"});
+    }
+    for (const bool wide : {true, false})
+        for (Case& c : cases) {
+            wide_vectors::allow(wide);
+            SCOPED_TRACE(wide ? "wide vectors allowed" : "narrow vectors only");
+            expectEverySample(c.t, c.what);
+        }
+    wide_vectors::allow(true);
     // The non-square case in the terms of the file: column 300 of row 1 at 299 x 200 + 1.
     g.buffer.redim(1, 1);
     ASSERT_EQ(FVreadTIFF(write(fixture(300, 200, 16)), 5), 1);
     EXPECT_EQ(g.buffer(299 * 200 + 1), static_cast<float>((300 * 2971 + 613) % 65536));
     EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+void TiffTest::expectEverySample(const TiffFixture& t, const char* what) {
+    g.buffer.redim(1, 1);
+    ASSERT_EQ(FVreadTIFF(write(t), 5), 1) << what;
+    ASSERT_EQ(g.nx, t.width) << what;
+    ASSERT_EQ(g.ny, t.height) << what;
+    ASSERT_EQ(g.inxny, t.width * t.height) << what;
+    ASSERT_EQ(g.buffer.size(), g.inxny) << what;
+    int wrong = 0;
+    for (int x = 1; x <= t.width; ++x)
+        for (int y = 1; y <= t.height; ++y)
+            if (g.buffer((x - 1) * t.height + y) != static_cast<float>(sampleOf(t, x, y, 0)) && wrong++ < 3)
+                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is "
+                              << g.buffer((x - 1) * t.height + y) << ", not " << sampleOf(t, x, y, 0);
 }
 
 TEST_F(TiffTest, OtherSampleWidthsAreReadAsGreyLevels) {
