@@ -343,9 +343,9 @@ VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& p
     st.done = i;
 }
 
-// What the correction of a run of one file's values tells the range: the largest value (zeros taken,
-// not-a-number left out), which is the largest non-zero value when it is above 0, and the smallest
-// non-zero value (not-a-number left out).
+// What the correction of a run of one file's values tells the range: its largest and smallest values,
+// zeros taken, not-a-number left out (-infinity and +infinity when there is none). They are the
+// largest and the smallest non-zero value unless they are 0.
 struct RangeLimits {
     float max = -std::numeric_limits<float>::infinity(), min = std::numeric_limits<float>::infinity();
 };
@@ -369,53 +369,76 @@ VRAQ_WIDE void referenceTermsWide(const float* R, size_t len, float cadRef, floa
     }
 }
 
-// Every step of one file's values from st.done up to `end` (whole runs of 8 quadruples), 8 values at a
-// time kept in registers from the normalisation to the finishing: the same operations on each value as
-// normaliseWide, calibrateWide and finishRunsWide one after the other, and the same runs into the
-// average. `fac` and `ref` hold the factors and reference terms of the values from `base` on. The
-// file's limits are taken in any order (finishPart takes them again in order where the order counts).
-// Calibrate: 0 none, 1 without background, 2 with it.
+// The constants of every step for one file.
+struct StepsWide {
+    NormaliseWide norm;
+    FinalPass fin;
+    CalibrationFactors fac;
+    const float *refAbs, *refNet;
+    size_t base; // where fac and the reference terms start
+};
+
+// Every step of 8 values at j, kept in registers from the normalisation to the finishing: the same
+// operations on each value as normaliseWide, calibrateWide and finishRunsWide one after the other.
+// Returns the finished intensities; takes their limits in any order.
+template <bool WithRef, bool Own, int Calibrate, bool Divide>
+VRAQ_WIDE inline __m256 correctEight(float* I, float* E, size_t j, const StepsWide& k, __m256& max8,
+                                     __m256& min8) {
+    __m256 in, err;
+    k.norm.values<WithRef, Own>(_mm256_loadu_ps(I + j), Own ? _mm256_loadu_ps(E + j) : __m256(),
+                                WithRef ? _mm256_loadu_ps(k.refAbs + j - k.base) : __m256(),
+                                WithRef ? _mm256_loadu_ps(k.refNet + j - k.base) : __m256(), in, err);
+    if constexpr (Calibrate != 0) calibrateEight(in, err, Calibrate == 2, k.fac, j - k.base, true);
+    finishWideInRegisters<Divide, Ops256, true>(in, err, k.fin, Ops256());
+    _mm256_storeu_ps(I + j, in);
+    _mm256_storeu_ps(E + j, err);
+    max8 = _mm256_max_ps(in, max8); // a lane that is not a number gives the other operand
+    min8 = _mm256_min_ps(in, min8);
+    return in;
+}
+
+// Every step of one file's values from st.done up to `end` (whole runs of 8 quadruples), each run
+// summed into the average as finishRunsWide sums it. `fac` and `ref` hold the factors and reference
+// terms of the values from `base` on. Calibrate: 0 none, 1 without background, 2 with it.
 template <bool WithRef, bool Own, int Calibrate, bool Divide>
 VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, size_t end,
                                const NormalisePass& np, const CalibrationFactors& fac, size_t base,
                                const FinalPass& pass, FinishState& st, RangeLimits& limits) {
     static_assert(Vec::size() == 4, "the average is summed in 4 lanes");
-    const NormaliseWide norm(np);
-    const FinalPass fp = pass;
-    const CalibrationFactors f = fac;
-    const float *refAbs = ref.abs, *refNet = ref.net;
-    const __m256 zero = _mm256_setzero_ps(), nothing = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    const StepsWide k{NormaliseWide(np), pass, fac, ref.abs, ref.net, base};
     __m256d vsum = _mm256_loadu_pd(st.sums);
-    __m256 max8 = _mm256_set1_ps(limits.max), min8 = _mm256_loadu_ps(st.min),
-           rmin = _mm256_set1_ps(limits.min);
+    __m256 max8 = _mm256_set1_ps(limits.max), min8 = _mm256_set1_ps(limits.min);
     size_t i = st.done;
+    // Two runs side by side: the quadruples of the first in the low lanes of the sums, those of the
+    // second in the high lanes, each still taking its own in order.
+    for (; i + 64 <= end; i += 64) {
+        __m256 runs = _mm256_setzero_ps();
+        for (size_t j = i; j < i + 32; j += 8) {
+            const __m256 a = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j, k, max8, min8);
+            const __m256 b = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j + 32, k, max8, min8);
+            runs = _mm256_add_ps(runs, _mm256_permute2f128_ps(a, b, 0x20));
+            runs = _mm256_add_ps(runs, _mm256_permute2f128_ps(a, b, 0x31));
+        }
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(_mm256_castps256_ps128(runs)));
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(_mm256_extractf128_ps(runs, 1)));
+    }
     for (; i + 32 <= end; i += 32) {
         __m128 run = _mm_setzero_ps();
         for (size_t j = i; j < i + 32; j += 8) {
-            __m256 in, err;
-            norm.values<WithRef, Own>(_mm256_loadu_ps(I + j), Own ? _mm256_loadu_ps(E + j) : __m256(),
-                                      WithRef ? _mm256_loadu_ps(refAbs + j - base) : __m256(),
-                                      WithRef ? _mm256_loadu_ps(refNet + j - base) : __m256(), in, err);
-            if constexpr (Calibrate != 0) calibrateEight(in, err, Calibrate == 2, f, j - base, true);
-            finishWideInRegisters<Divide, Ops256, true>(in, err, fp, Ops256());
-            _mm256_storeu_ps(I + j, in);
-            _mm256_storeu_ps(E + j, err);
-            max8 = _mm256_max_ps(in, max8); // a lane that is not a number gives the other operand
-            min8 = _mm256_min_ps(min8, in);
+            const __m256 in = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j, k, max8, min8);
             run = _mm_add_ps(run, _mm256_castps256_ps128(in));
             run = _mm_add_ps(run, _mm256_extractf128_ps(in, 1));
-            rmin = _mm256_min_ps(_mm256_blendv_ps(in, nothing, _mm256_cmp_ps(in, zero, _CMP_EQ_OQ)), rmin);
         }
         vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
     }
     _mm256_storeu_pd(st.sums, vsum);
-    _mm256_storeu_ps(st.min, min8);
     st.done = i;
     alignas(32) float mx[8], mn[8];
     _mm256_store_ps(mx, max8);
-    _mm256_store_ps(mn, rmin);
+    _mm256_store_ps(mn, min8);
     for (int l = 0; l < 8; ++l) {
         st.max[l] = std::max(st.max[l], mx[l]);
+        st.min[l] = std::min(st.min[l], mn[l]);
         limits.max = std::max(limits.max, mx[l]);
         limits.min = std::min(limits.min, mn[l]);
     }
@@ -894,9 +917,9 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
                 RangeLimits limits;
                 runs(I, E, refTerms, blockEnd - blockEnd % 32, np, fac, block, fin, finishing[k], limits);
                 start = finishing[k].done;
-                if (limits.max > 0)
+                if (limits.max != 0 && limits.min != 0)
                     scan.addLimits(I + block, start - block, k * m + block, limits.max, limits.min);
-                else // the largest non-zero value is not known
+                else // the non-zero limits are not known
                     scan.add(I + block, start - block, k * m + block);
                 if (start == m) finishUpTo(I, E, m, m, fin, wide, finishing[k]); // the file's range
             }
