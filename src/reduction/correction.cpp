@@ -1,6 +1,7 @@
 #include "reduction/correction.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <experimental/simd>
 #include <limits>
@@ -369,6 +370,13 @@ VRAQ_WIDE void referenceTermsWide(const float* R, size_t len, float cadRef, floa
     }
 }
 
+// A share of the role maps' next block, which a file's correction asks the cache for on its way: the
+// role maps are read once per block, and their next block then comes without waiting.
+struct NextRoles {
+    const float* map[3] = {nullptr, nullptr, nullptr}; // absent roles: null
+    size_t at = 0, end = 0;                            // of the values of the maps from there
+};
+
 // The constants of every step for one file.
 struct StepsWide {
     NormaliseWide norm;
@@ -403,7 +411,7 @@ VRAQ_WIDE inline __m256 correctEight(float* I, float* E, size_t j, const StepsWi
 template <bool WithRef, bool Own, int Calibrate, bool Divide>
 VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, size_t end,
                                const NormalisePass& np, const CalibrationFactors& fac, size_t base,
-                               const FinalPass& pass, FinishState& st, RangeLimits& limits) {
+                               const FinalPass& pass, FinishState& st, RangeLimits& limits, NextRoles next) {
     static_assert(Vec::size() == 4, "the average is summed in 4 lanes");
     const StepsWide k{NormaliseWide(np), pass, fac, ref.abs, ref.net, base};
     __m256d vsum = _mm256_loadu_pd(st.sums);
@@ -412,6 +420,11 @@ VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, si
     // Two runs side by side: the quadruples of the first in the low lanes of the sums, those of the
     // second in the high lanes, each still taking its own in order.
     for (; i + 64 <= end; i += 64) {
+        if (next.at < next.end) {
+            for (const float* map : next.map)
+                if (map) _mm_prefetch(reinterpret_cast<const char*>(map + next.at), _MM_HINT_T1);
+            next.at += 64 / sizeof(float);
+        }
         __m256 runs = _mm256_setzero_ps();
         for (size_t j = i; j < i + 32; j += 8) {
             const __m256 a = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j, k, max8, min8);
@@ -445,7 +458,8 @@ VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, si
 }
 
 using CorrectRuns = void (*)(float*, float*, const ReferenceTerms&, size_t, const NormalisePass&,
-                             const CalibrationFactors&, size_t, const FinalPass&, FinishState&, RangeLimits&);
+                             const CalibrationFactors&, size_t, const FinalPass&, FinishState&, RangeLimits&,
+                             NextRoles);
 
 template <bool WithRef, bool Own, int Calibrate> CorrectRuns correctRunsFor(bool divide) {
     return divide ? &correctRunsWide<WithRef, Own, Calibrate, true>
@@ -582,7 +596,7 @@ void finishUpTo(float* I, float* E, size_t n, size_t to, const FinalPass& p, boo
 // in long runs (the maps of the files lie a power of two apart, so blocks of every file at the same
 // pixels would compete for the same cache sets), and the factors stay in the second-level cache. A
 // multiple of 8 vectors, so that a file may be finished block by block.
-constexpr size_t calibrationBlock = 4096;
+constexpr size_t calibrationBlock = 8192;
 // Within a block, each file goes through every step a part at a time, while the part is in the
 // first-level cache.
 constexpr size_t stepPart = 1024;
@@ -592,13 +606,16 @@ static_assert(calibrationBlock % stepPart == 0);
 // for loads from or stores to another.
 constexpr size_t factorStride = calibrationBlock + 16;
 
-// Room for the factors, left unwritten: each block writes them before they are read.
-std::unique_ptr<float[]> factorRoom() {
-    return std::make_unique_for_overwrite<float[]>(4 * factorStride);
+// Room for the factors (0) or the reference terms (1), left unwritten: each block writes them before
+// they are read. Kept for the next correction on the same thread, so that a correction run again and
+// again neither allocates nor touches fresh memory.
+float* factorRoom(int which) {
+    thread_local std::unique_ptr<float[]> rooms[2];
+    if (!rooms[which]) rooms[which] = std::make_unique_for_overwrite<float[]>(4 * factorStride);
+    return rooms[which].get();
 }
 
-CalibrationFactors factorsIn(const std::unique_ptr<float[]>& factors) {
-    float* a = factors.get();
+CalibrationFactors factorsIn(float* a) {
     return {a, a + factorStride, a + 2 * factorStride, a + 3 * factorStride};
 }
 
@@ -729,8 +746,7 @@ void calibrateFiles(std::span<float> sampleInt, std::span<float> sampleErr, std:
     const size_t m = cal.size();
     const size_t nFiles = m ? std::min(sampleInt.size(), sampleErr.size()) / m : 0;
     const bool wide = wide_vectors::active();
-    const std::unique_ptr<float[]> factors = factorRoom();
-    const CalibrationFactors fac = factorsIn(factors);
+    const CalibrationFactors fac = factorsIn(factorRoom(0));
     for (size_t start = 0; start < m; start += calibrationBlock) {
         const size_t len = std::min(calibrationBlock, m - start);
         calibrationFactors(cal.data() + start, p.background ? bck.data() + start : nullptr, len, p, wide,
@@ -883,14 +899,17 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     // same order.
     const bool wide = wide_vectors::active();
     std::vector<FinishState> finishing(n);
-    const std::unique_ptr<float[]> factors = calibration ? factorRoom() : nullptr;
-    const CalibrationFactors fac = calibration ? factorsIn(factors) : CalibrationFactors{};
+    const CalibrationFactors fac = calibration ? factorsIn(factorRoom(0)) : CalibrationFactors{};
     Sum4 sum1; // of the first file's intensities
     map_range::RangeScan scan(n * m);
 #ifdef VRAQ_WIDE_KERNELS
-    const std::unique_ptr<float[]> refRoom = wide && ref.present() ? factorRoom() : nullptr;
-    float *refAbs = refRoom.get(), *refNet = refRoom ? refRoom.get() + factorStride : nullptr;
+    float* refAbs = wide && ref.present() ? factorRoom(1) : nullptr;
+    float* refNet = refAbs ? refAbs + factorStride : nullptr;
     const ReferenceTerms refTerms{refAbs, refNet};
+    NextRoles nextRoles;
+    nextRoles.map[0] = ref.present() ? ref.map.data() : nullptr;
+    nextRoles.map[1] = calibration ? cal.map.data() : nullptr;
+    nextRoles.map[2] = calibration && calibration->background ? bck.map.data() : nullptr;
 #endif
     for (size_t block = 0; block < m && n > 0; block += calibrationBlock) {
         const size_t blockEnd = std::min(block + calibrationBlock, m);
@@ -915,7 +934,13 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
                 const CorrectRuns runs =
                     correctRunsFor(np.reference, np.ownErrors, calibrate, fin.monitor != 0);
                 RangeLimits limits;
-                runs(I, E, refTerms, blockEnd - blockEnd % 32, np, fac, block, fin, finishing[k], limits);
+                // This file's share of the next block of the role maps.
+                const size_t nextLen = std::min(calibrationBlock, m - blockEnd);
+                NextRoles next = nextRoles;
+                next.at = blockEnd + nextLen * k / n;
+                next.end = blockEnd + nextLen * (k + 1) / n;
+                runs(I, E, refTerms, blockEnd - blockEnd % 32, np, fac, block, fin, finishing[k], limits,
+                     next);
                 start = finishing[k].done;
                 if (limits.max != 0 && limits.min != 0)
                     scan.addLimits(I + block, start - block, k * m + block, limits.max, limits.min);
@@ -955,10 +980,26 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
 
 } // namespace correction
 
+namespace {
+
+// The map resized to nx x ny and all zeros (+0), as a fresh map. A map of that size that holds only
+// zeros already is kept: a correction run again and again does not take fresh memory each time.
+void clearedMap(Map2<float>& map, long nx, long ny) {
+    if (map.width() == std::max(nx, 0L) && map.height() == std::max(ny, 0L)) {
+        const float* v = map.data();
+        uint32_t bits = 0;
+        for (long i = 0; i < map.size(); ++i) bits |= std::bit_cast<uint32_t>(v[i]);
+        if (bits == 0) return;
+    }
+    map.resize(nx, ny);
+}
+
+} // namespace
+
 int16_t DVRRECA() {
     using namespace correction;
     g.inxny = g.nx * g.ny;
-    g.CadInt.resize(g.nx, g.ny);
+    clearedMap(g.CadInt, g.nx, g.ny);
     const long m = g.CadInt.size();
 
     Settings s;
