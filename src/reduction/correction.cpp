@@ -175,12 +175,13 @@ VRAQ_WIDE size_t calibrationFactorsWide(const float* Wp, const float* Bp, size_t
                  f = _mm256_set1_ps(p.calErrFactor), s = _mm256_set1_ps(p.s), rn = _mm256_set1_ps(rnet),
                  fe = _mm256_set1_ps(failErr), zero = _mm256_setzero_ps(),
                  huge = _mm256_set1_ps(std::numeric_limits<float>::max());
+    const bool background = p.background; // not reread after each store
     size_t i = 0;
     for (; i + 8 <= len; i += 8) {
         const __m256 W = absWide(_mm256_sub_ps(_mm256_loadu_ps(Wp + i), cc));
         __m256 a, b, c;
         __m256 fail = _mm256_cmp_ps(W, t, _CMP_LE_OQ);
-        if (p.background) {
+        if (background) {
             const __m256 B = absWide(_mm256_sub_ps(_mm256_loadu_ps(Bp + i), cb));
             const __m256 D = _mm256_sub_ps(W, _mm256_mul_ps(s, B));
             const __m256 re = _mm256_div_ps(net, D);
@@ -370,12 +371,15 @@ VRAQ_WIDE void referenceTermsWide(const float* R, size_t len, float cadRef, floa
     }
 }
 
-// A share of the role maps' next block, which a file's correction asks the cache for on its way: the
-// role maps are read once per block, and their next block then comes without waiting.
-struct NextRoles {
+// What a file's correction asks the cache for on its way, so that it comes without waiting: a share of
+// the role maps' next block (the role maps are read once per block, so their reads start cold), and
+// the file's own values a little ahead, up to the end of its map.
+struct Ahead {
     const float* map[3] = {nullptr, nullptr, nullptr}; // absent roles: null
-    size_t at = 0, end = 0;                            // of the values of the maps from there
+    size_t at = 0, end = 0;                            // of the values of the role maps from there
+    size_t fileEnd = 0;
 };
+constexpr size_t aheadValues = 1024;
 
 // The constants of every step for one file.
 struct StepsWide {
@@ -411,7 +415,7 @@ VRAQ_WIDE inline __m256 correctEight(float* I, float* E, size_t j, const StepsWi
 template <bool WithRef, bool Own, int Calibrate, bool Divide>
 VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, size_t end,
                                const NormalisePass& np, const CalibrationFactors& fac, size_t base,
-                               const FinalPass& pass, FinishState& st, RangeLimits& limits, NextRoles next) {
+                               const FinalPass& pass, FinishState& st, RangeLimits& limits, Ahead next) {
     static_assert(Vec::size() == 4, "the average is summed in 4 lanes");
     const StepsWide k{NormaliseWide(np), pass, fac, ref.abs, ref.net, base};
     __m256d vsum = _mm256_loadu_pd(st.sums);
@@ -424,6 +428,12 @@ VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, si
             for (const float* map : next.map)
                 if (map) _mm_prefetch(reinterpret_cast<const char*>(map + next.at), _MM_HINT_T1);
             next.at += 64 / sizeof(float);
+        }
+        if (i + aheadValues + 64 <= next.fileEnd) {
+            for (size_t l = i + aheadValues; l < i + aheadValues + 64; l += 64 / sizeof(float)) {
+                _mm_prefetch(reinterpret_cast<const char*>(I + l), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(E + l), _MM_HINT_T0);
+            }
         }
         __m256 runs = _mm256_setzero_ps();
         for (size_t j = i; j < i + 32; j += 8) {
@@ -459,7 +469,7 @@ VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, si
 
 using CorrectRuns = void (*)(float*, float*, const ReferenceTerms&, size_t, const NormalisePass&,
                              const CalibrationFactors&, size_t, const FinalPass&, FinishState&, RangeLimits&,
-                             NextRoles);
+                             Ahead);
 
 template <bool WithRef, bool Own, int Calibrate> CorrectRuns correctRunsFor(bool divide) {
     return divide ? &correctRunsWide<WithRef, Own, Calibrate, true>
@@ -906,10 +916,11 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     float* refAbs = wide && ref.present() ? factorRoom(1) : nullptr;
     float* refNet = refAbs ? refAbs + factorStride : nullptr;
     const ReferenceTerms refTerms{refAbs, refNet};
-    NextRoles nextRoles;
-    nextRoles.map[0] = ref.present() ? ref.map.data() : nullptr;
-    nextRoles.map[1] = calibration ? cal.map.data() : nullptr;
-    nextRoles.map[2] = calibration && calibration->background ? bck.map.data() : nullptr;
+    Ahead ahead;
+    ahead.map[0] = ref.present() ? ref.map.data() : nullptr;
+    ahead.map[1] = calibration ? cal.map.data() : nullptr;
+    ahead.map[2] = calibration && calibration->background ? bck.map.data() : nullptr;
+    ahead.fileEnd = m;
 #endif
     for (size_t block = 0; block < m && n > 0; block += calibrationBlock) {
         const size_t blockEnd = std::min(block + calibrationBlock, m);
@@ -936,7 +947,7 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
                 RangeLimits limits;
                 // This file's share of the next block of the role maps.
                 const size_t nextLen = std::min(calibrationBlock, m - blockEnd);
-                NextRoles next = nextRoles;
+                Ahead next = ahead;
                 next.at = blockEnd + nextLen * k / n;
                 next.end = blockEnd + nextLen * (k + 1) / n;
                 runs(I, E, refTerms, blockEnd - blockEnd % 32, np, fac, block, fin, finishing[k], limits,
