@@ -149,11 +149,10 @@ struct NormaliseWide {
 
 template <bool WithRef, bool Own>
 VRAQ_WIDE size_t normaliseWide(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
-    static_assert(WithRef || !WithRef); // the reference terms below are read only with the reference
     const NormaliseWide k(p);
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256 out, err, refAbs, refNet;
+        __m256 out, err, refAbs = _mm256_setzero_ps(), refNet = refAbs;
         if constexpr (WithRef) {
             const __m256 ref = _mm256_loadu_ps(R + i);
             refAbs = absWide(ref);
