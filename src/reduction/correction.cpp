@@ -611,6 +611,13 @@ constexpr size_t calibrationBlock = 8192;
 constexpr size_t stepPart = 1024;
 static_assert(calibrationBlock % stepPart == 0);
 
+// The 8-lane correction keeps each value in registers through every step, and gains from long runs of
+// a file; the 4-lane code goes through the steps a part at a time, and keeps its factors in the
+// first-level cache with blocks of one part.
+size_t blockFor(bool wide) {
+    return wide ? calibrationBlock : stepPart;
+}
+
 // The four factor arrays, a cache line apart from a multiple of 4 KiB: loads from one are not taken
 // for loads from or stores to another.
 constexpr size_t factorStride = calibrationBlock + 16;
@@ -756,8 +763,9 @@ void calibrateFiles(std::span<float> sampleInt, std::span<float> sampleErr, std:
     const size_t nFiles = m ? std::min(sampleInt.size(), sampleErr.size()) / m : 0;
     const bool wide = wide_vectors::active();
     const CalibrationFactors fac = factorsIn(factorRoom(0));
-    for (size_t start = 0; start < m; start += calibrationBlock) {
-        const size_t len = std::min(calibrationBlock, m - start);
+    // Every file takes a block of factors while they are in the first-level cache.
+    for (size_t start = 0; start < m; start += stepPart) {
+        const size_t len = std::min(stepPart, m - start);
         calibrationFactors(cal.data() + start, p.background ? bck.data() + start : nullptr, len, p, wide,
                            fac);
         for (size_t k = 0; k < nFiles; ++k)
@@ -921,8 +929,9 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     ahead.map[2] = calibration && calibration->background ? bck.map.data() : nullptr;
     ahead.fileEnd = m;
 #endif
-    for (size_t block = 0; block < m && n > 0; block += calibrationBlock) {
-        const size_t blockEnd = std::min(block + calibrationBlock, m);
+    const size_t blockSize = blockFor(wide);
+    for (size_t block = 0; block < m && n > 0; block += blockSize) {
+        const size_t blockEnd = std::min(block + blockSize, m);
 #ifdef VRAQ_WIDE_KERNELS
         if (wide && ref.present())
             referenceTermsWide(ref.map.data() + block, blockEnd - block, cRef, refAbs, refNet);
@@ -945,7 +954,7 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
                     correctRunsFor(np.reference, np.ownErrors, calibrate, fin.monitor != 0);
                 RangeLimits limits;
                 // This file's share of the next block of the role maps.
-                const size_t nextLen = std::min(calibrationBlock, m - blockEnd);
+                const size_t nextLen = std::min(blockSize, m - blockEnd);
                 Ahead next = ahead;
                 next.at = blockEnd + nextLen * k / n;
                 next.end = blockEnd + nextLen * (k + 1) / n;

@@ -84,15 +84,18 @@ Limits limitsOf(const float* v, size_t n, bool wide) {
     if (wide) i = limitsWide(v, n, limits);
 #endif
     if (i == 0) {
-        Vec max = -inf, min = inf;
-        for (; i + Vec::size() <= n; i += Vec::size()) {
-            const Vec a(v + i, stdx::element_aligned);
-            const auto some = a != 0.0f && a == a;
-            where(some && a > max, max) = a;
-            where(some && a < min, min) = a;
+        // Two independent sets of lanes; a value that is not a number compares false.
+        Vec max[2] = {-inf, -inf}, min[2] = {inf, inf};
+        for (; i + 2 * Vec::size() <= n; i += 2 * Vec::size()) {
+            for (size_t s = 0; s < 2; ++s) {
+                const Vec a(v + i + s * Vec::size(), stdx::element_aligned);
+                const auto some = a != 0.0f;
+                where(some && a > max[s], max[s]) = a;
+                where(some && a < min[s], min[s]) = a;
+            }
         }
-        limits.max = stdx::hmax(max);
-        limits.min = stdx::hmin(min);
+        limits.max = std::max(stdx::hmax(max[0]), stdx::hmax(max[1]));
+        limits.min = std::min(stdx::hmin(min[0]), stdx::hmin(min[1]));
     }
     for (; i < n; ++i) limits.take(v[i]);
     return limits;
