@@ -1,9 +1,11 @@
 #include "reduction/correction.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <experimental/simd>
 #include <limits>
+#include <memory>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -110,19 +112,22 @@ VRAQ_WIDE inline __m256 absWide(__m256 v) {
     return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v);
 }
 
-template <bool WithRef, bool Own>
-VRAQ_WIDE size_t normaliseWide(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
-    const __m256 c = _mm256_set1_ps(p.cad), cr = _mm256_set1_ps(p.cadRef), r = _mm256_set1_ps(p.r),
-                 q = _mm256_set1_ps(p.q), q2 = _mm256_set1_ps(p.q * p.q), o = _mm256_set1_ps(p.offset),
-                 zero = _mm256_setzero_ps();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256 in = _mm256_loadu_ps(I + i);
+// The constants of a normalisation, in every lane.
+struct NormaliseWide {
+    __m256 c, cr, r, q, q2, o;
+    VRAQ_WIDE explicit NormaliseWide(const NormalisePass& p)
+        : c(_mm256_set1_ps(p.cad)), cr(_mm256_set1_ps(p.cadRef)), r(_mm256_set1_ps(p.r)),
+          q(_mm256_set1_ps(p.q)), q2(_mm256_set1_ps(p.q * p.q)), o(_mm256_set1_ps(p.offset)) {}
+
+    // 8 values: `e` their errors (read only with own errors); with the reference, its values' magnitudes
+    // and its values net of its cadmium level.
+    template <bool WithRef, bool Own>
+    VRAQ_WIDE inline void values(__m256 in, __m256 e, __m256 refAbs, __m256 refNet, __m256& out,
+                                 __m256& err) const {
+        const __m256 zero = _mm256_setzero_ps();
         __m256 v = _mm256_andnot_ps(_mm256_cmp_ps(in, zero, _CMP_EQ_OQ), _mm256_sub_ps(in, c));
-        __m256 out, err;
         if constexpr (!WithRef) {
             if constexpr (Own) {
-                const __m256 e = _mm256_loadu_ps(E + i);
                 err = _mm256_mul_ps(e, r);
                 v = _mm256_andnot_ps(_mm256_cmp_ps(e, _mm256_set1_ps(0.0001f), _CMP_LT_OQ), v);
             } else {
@@ -130,18 +135,31 @@ VRAQ_WIDE size_t normaliseWide(float* I, float* E, const float* R, size_t n, con
             }
             out = _mm256_mul_ps(v, r);
         } else {
-            const __m256 ref = _mm256_loadu_ps(R + i);
             __m256 dataVar;
-            if constexpr (Own) {
-                const __m256 e = _mm256_loadu_ps(E + i);
+            if constexpr (Own)
                 dataVar = _mm256_mul_ps(e, e);
-            } else {
+            else
                 dataVar = absWide(in);
-            }
-            err = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(dataVar, _mm256_mul_ps(q2, absWide(ref)))), r);
-            out = _mm256_mul_ps(_mm256_sub_ps(v, _mm256_mul_ps(q, _mm256_sub_ps(ref, cr))), r);
+            err = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(dataVar, _mm256_mul_ps(q2, refAbs))), r);
+            out = _mm256_mul_ps(_mm256_sub_ps(v, _mm256_mul_ps(q, refNet)), r);
             out = _mm256_andnot_ps(_mm256_cmp_ps(v, zero, _CMP_EQ_OQ), out);
         }
+    }
+};
+
+template <bool WithRef, bool Own>
+VRAQ_WIDE size_t normaliseWide(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
+    const NormaliseWide k(p);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256 out, err, refAbs = _mm256_setzero_ps(), refNet = refAbs;
+        if constexpr (WithRef) {
+            const __m256 ref = _mm256_loadu_ps(R + i);
+            refAbs = absWide(ref);
+            refNet = _mm256_sub_ps(ref, k.cr);
+        }
+        k.values<WithRef, Own>(_mm256_loadu_ps(I + i), Own ? _mm256_loadu_ps(E + i) : __m256(), refAbs,
+                               refNet, out, err);
         _mm256_storeu_ps(I + i, out);
         _mm256_storeu_ps(E + i, err);
     }
@@ -156,12 +174,13 @@ VRAQ_WIDE size_t calibrationFactorsWide(const float* Wp, const float* Bp, size_t
                  f = _mm256_set1_ps(p.calErrFactor), s = _mm256_set1_ps(p.s), rn = _mm256_set1_ps(rnet),
                  fe = _mm256_set1_ps(failErr), zero = _mm256_setzero_ps(),
                  huge = _mm256_set1_ps(std::numeric_limits<float>::max());
+    const bool background = p.background; // not reread after each store
     size_t i = 0;
     for (; i + 8 <= len; i += 8) {
         const __m256 W = absWide(_mm256_sub_ps(_mm256_loadu_ps(Wp + i), cc));
         __m256 a, b, c;
         __m256 fail = _mm256_cmp_ps(W, t, _CMP_LE_OQ);
-        if (p.background) {
+        if (background) {
             const __m256 B = absWide(_mm256_sub_ps(_mm256_loadu_ps(Bp + i), cb));
             const __m256 D = _mm256_sub_ps(W, _mm256_mul_ps(s, B));
             const __m256 re = _mm256_div_ps(net, D);
@@ -187,33 +206,53 @@ VRAQ_WIDE size_t calibrationFactorsWide(const float* Wp, const float* Bp, size_t
     return i;
 }
 
+// The factors applied to 8 values. With the background, d is 0 everywhere: adding it only turns an
+// error of -0 into +0, which the finishing takes alike (both are not above 0), so `finishing` leaves it.
+VRAQ_WIDE inline void calibrateEight(__m256& in, __m256& err, bool background, const CalibrationFactors& fac,
+                                     size_t i, bool finishing = false) {
+    const __m256 out = _mm256_mul_ps(in, _mm256_loadu_ps(fac.a + i));
+    const __m256 sum = _mm256_add_ps(_mm256_mul_ps(err, _mm256_loadu_ps(fac.b + i)),
+                                     _mm256_mul_ps(background ? out : in, _mm256_loadu_ps(fac.c + i)));
+    err = background && finishing ? sum : _mm256_add_ps(sum, _mm256_loadu_ps(fac.d + i));
+    in = out;
+}
+
 VRAQ_WIDE size_t calibrateWide(float* Ip, float* Ep, size_t len, bool background, CalibrationFactors fac) {
     size_t i = 0;
     for (; i + 8 <= len; i += 8) {
-        const __m256 in = _mm256_loadu_ps(Ip + i), err = _mm256_loadu_ps(Ep + i);
-        const __m256 out = _mm256_mul_ps(in, _mm256_loadu_ps(fac.a + i));
-        _mm256_storeu_ps(Ip + i, out);
-        const __m256 sum = _mm256_add_ps(_mm256_mul_ps(err, _mm256_loadu_ps(fac.b + i)),
-                                         _mm256_mul_ps(background ? out : in, _mm256_loadu_ps(fac.c + i)));
-        _mm256_storeu_ps(Ep + i, _mm256_add_ps(sum, _mm256_loadu_ps(fac.d + i)));
+        __m256 in = _mm256_loadu_ps(Ip + i), err = _mm256_loadu_ps(Ep + i);
+        calibrateEight(in, err, background, fac, i);
+        _mm256_storeu_ps(Ip + i, in);
+        _mm256_storeu_ps(Ep + i, err);
     }
     return i;
 }
 
 // finishValues of 8 values, in 128 or 256 bits.
-template <bool Divide, class Ops>
-VRAQ_WIDE inline typename Ops::V finishWideValues(float* I, float* E, const FinalPass& p, Ops ops) {
+// SignInFw: the intensity is multiplied by sign * Fw at once. The same bits: the sign is 1 or -1, so
+// sign * (Fw * x) and (sign * Fw) * x are the same number, or the same not-a-number, and a masked value
+// becomes +0 after the final + 0 either way.
+template <bool Divide, class Ops, bool SignInFw = false>
+VRAQ_WIDE inline void finishWideInRegisters(typename Ops::V& in, typename Ops::V& err, const FinalPass& p,
+                                            Ops ops) {
     using V = typename Ops::V;
     const V zero = ops.set(0.0f), Fw = ops.set(p.Fw);
-    V in = ops.mul(Fw, ops.load(I)), err = ops.mul(Fw, ops.load(E));
+    in = ops.mul(SignInFw ? ops.set(p.sign * p.Fw) : Fw, in);
+    err = ops.mul(Fw, err);
     const V none = ops.le(err, zero);
     in = ops.andnot(none, in);
     err = ops.blend(err, ops.set(1e-10f), none);
-    in = ops.add(ops.mul(ops.set(p.sign), in), zero);
+    if constexpr (!SignInFw) in = ops.mul(ops.set(p.sign), in);
+    in = ops.add(in, zero);
     if constexpr (Divide) {
         in = ops.div(in, ops.set(p.monitor));
         err = ops.div(err, ops.set(p.monitor));
     }
+}
+template <bool Divide, class Ops>
+VRAQ_WIDE inline typename Ops::V finishWideValues(float* I, float* E, const FinalPass& p, Ops ops) {
+    typename Ops::V in = ops.load(I), err = ops.load(E);
+    finishWideInRegisters<Divide>(in, err, p, ops);
     ops.store(I, in);
     ops.store(E, err);
     return in;
@@ -303,6 +342,150 @@ VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& p
     _mm256_storeu_ps(st.max, max8);
     _mm256_storeu_ps(st.min, min8);
     st.done = i;
+}
+
+// What the correction of a run of one file's values tells the range: its largest and smallest values,
+// zeros taken, not-a-number left out (-infinity and +infinity when there is none). They are the
+// largest and the smallest non-zero value unless they are 0.
+struct RangeLimits {
+    float max = -std::numeric_limits<float>::infinity(), min = std::numeric_limits<float>::infinity();
+};
+
+// The terms of the reference that are the same for every file, |ref| and ref - cadmium level, of the
+// values of a block.
+struct ReferenceTerms {
+    const float *abs = nullptr, *net = nullptr;
+};
+VRAQ_WIDE void referenceTermsWide(const float* R, size_t len, float cadRef, float* abs, float* net) {
+    const __m256 cr = _mm256_set1_ps(cadRef);
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        const __m256 ref = _mm256_loadu_ps(R + i);
+        _mm256_storeu_ps(abs + i, absWide(ref));
+        _mm256_storeu_ps(net + i, _mm256_sub_ps(ref, cr));
+    }
+    for (; i < len; ++i) {
+        abs[i] = std::fabs(R[i]);
+        net[i] = R[i] - cadRef;
+    }
+}
+
+// What a file's correction asks the cache for on its way, so that it comes without waiting: a share of
+// the role maps' next block (the role maps are read once per block, so their reads start cold), and
+// the file's own values a little ahead, up to the end of its map.
+struct Ahead {
+    const float* map[3] = {nullptr, nullptr, nullptr}; // absent roles: null
+    size_t at = 0, end = 0;                            // of the values of the role maps from there
+    size_t fileEnd = 0;
+};
+constexpr size_t aheadValues = 1024;
+
+// The constants of every step for one file.
+struct StepsWide {
+    NormaliseWide norm;
+    FinalPass fin;
+    CalibrationFactors fac;
+    const float *refAbs, *refNet;
+    size_t base; // where fac and the reference terms start
+};
+
+// Every step of 8 values at j, kept in registers from the normalisation to the finishing: the same
+// operations on each value as normaliseWide, calibrateWide and finishRunsWide one after the other.
+// Returns the finished intensities; takes their limits in any order.
+template <bool WithRef, bool Own, int Calibrate, bool Divide>
+VRAQ_WIDE inline __m256 correctEight(float* I, float* E, size_t j, const StepsWide& k, __m256& max8,
+                                     __m256& min8) {
+    __m256 in, err;
+    k.norm.values<WithRef, Own>(_mm256_loadu_ps(I + j), Own ? _mm256_loadu_ps(E + j) : __m256(),
+                                WithRef ? _mm256_loadu_ps(k.refAbs + j - k.base) : __m256(),
+                                WithRef ? _mm256_loadu_ps(k.refNet + j - k.base) : __m256(), in, err);
+    if constexpr (Calibrate != 0) calibrateEight(in, err, Calibrate == 2, k.fac, j - k.base, true);
+    finishWideInRegisters<Divide, Ops256, true>(in, err, k.fin, Ops256());
+    _mm256_storeu_ps(I + j, in);
+    _mm256_storeu_ps(E + j, err);
+    max8 = _mm256_max_ps(in, max8); // a lane that is not a number gives the other operand
+    min8 = _mm256_min_ps(in, min8);
+    return in;
+}
+
+// Every step of one file's values from st.done up to `end` (whole runs of 8 quadruples), each run
+// summed into the average as finishRunsWide sums it. `fac` and `ref` hold the factors and reference
+// terms of the values from `base` on. Calibrate: 0 none, 1 without background, 2 with it.
+template <bool WithRef, bool Own, int Calibrate, bool Divide>
+VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, size_t end,
+                               const NormalisePass& np, const CalibrationFactors& fac, size_t base,
+                               const FinalPass& pass, FinishState& st, RangeLimits& limits, Ahead next) {
+    static_assert(Vec::size() == 4, "the average is summed in 4 lanes");
+    const StepsWide k{NormaliseWide(np), pass, fac, ref.abs, ref.net, base};
+    __m256d vsum = _mm256_loadu_pd(st.sums);
+    __m256 max8 = _mm256_set1_ps(limits.max), min8 = _mm256_set1_ps(limits.min);
+    size_t i = st.done;
+    // Two runs side by side: the quadruples of the first in the low lanes of the sums, those of the
+    // second in the high lanes, each still taking its own in order.
+    for (; i + 64 <= end; i += 64) {
+        if (next.at < next.end) {
+            for (const float* map : next.map)
+                if (map) _mm_prefetch(reinterpret_cast<const char*>(map + next.at), _MM_HINT_T1);
+            next.at += 64 / sizeof(float);
+        }
+        if (i + aheadValues + 64 <= next.fileEnd) {
+            for (size_t l = i + aheadValues; l < i + aheadValues + 64; l += 64 / sizeof(float)) {
+                _mm_prefetch(reinterpret_cast<const char*>(I + l), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(E + l), _MM_HINT_T0);
+            }
+        }
+        __m256 runs = _mm256_setzero_ps();
+        for (size_t j = i; j < i + 32; j += 8) {
+            const __m256 a = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j, k, max8, min8);
+            const __m256 b = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j + 32, k, max8, min8);
+            runs = _mm256_add_ps(runs, _mm256_permute2f128_ps(a, b, 0x20));
+            runs = _mm256_add_ps(runs, _mm256_permute2f128_ps(a, b, 0x31));
+        }
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(_mm256_castps256_ps128(runs)));
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(_mm256_extractf128_ps(runs, 1)));
+    }
+    for (; i + 32 <= end; i += 32) {
+        __m128 run = _mm_setzero_ps();
+        for (size_t j = i; j < i + 32; j += 8) {
+            const __m256 in = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j, k, max8, min8);
+            run = _mm_add_ps(run, _mm256_castps256_ps128(in));
+            run = _mm_add_ps(run, _mm256_extractf128_ps(in, 1));
+        }
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
+    }
+    _mm256_storeu_pd(st.sums, vsum);
+    st.done = i;
+    alignas(32) float mx[8], mn[8];
+    _mm256_store_ps(mx, max8);
+    _mm256_store_ps(mn, min8);
+    for (int l = 0; l < 8; ++l) {
+        st.max[l] = std::max(st.max[l], mx[l]);
+        st.min[l] = std::min(st.min[l], mn[l]);
+        limits.max = std::max(limits.max, mx[l]);
+        limits.min = std::min(limits.min, mn[l]);
+    }
+}
+
+using CorrectRuns = void (*)(float*, float*, const ReferenceTerms&, size_t, const NormalisePass&,
+                             const CalibrationFactors&, size_t, const FinalPass&, FinishState&, RangeLimits&,
+                             Ahead);
+
+template <bool WithRef, bool Own, int Calibrate> CorrectRuns correctRunsFor(bool divide) {
+    return divide ? &correctRunsWide<WithRef, Own, Calibrate, true>
+                  : &correctRunsWide<WithRef, Own, Calibrate, false>;
+}
+
+template <bool WithRef, bool Own> CorrectRuns correctRunsFor(int calibrate, bool divide) {
+    if (calibrate == 2) return correctRunsFor<WithRef, Own, 2>(divide);
+    return calibrate == 1 ? correctRunsFor<WithRef, Own, 1>(divide) : correctRunsFor<WithRef, Own, 0>(divide);
+}
+
+CorrectRuns correctRunsFor(bool withRef, bool own, int calibrate, bool divide) {
+    if (withRef)
+        return own ? correctRunsFor<true, true>(calibrate, divide)
+                   : correctRunsFor<true, false>(calibrate, divide);
+    return own ? correctRunsFor<false, true>(calibrate, divide)
+               : correctRunsFor<false, false>(calibrate, divide);
 }
 #endif
 
@@ -418,13 +601,42 @@ void finishUpTo(float* I, float* E, size_t n, size_t to, const FinalPass& p, boo
 // that fail take the factors of their case, so that a division by 0 never reaches a map. e = D / net
 // (or W / net) enters through its inverse; e = 0 is a failed pixel (D = 0, W = 0), and the error
 // terms are tested against 0 (1e-51 is below any single).
-// Blocks long enough for the prefetcher to follow the maps of every file at once; a multiple of 8
-// vectors, so that a file may be finished block by block.
-constexpr size_t calibrationBlock = 1024;
+// The factors are made for a block of pixels, which every file then takes in turn: its maps are read
+// in long runs (the maps of the files lie a power of two apart, so blocks of every file at the same
+// pixels would compete for the same cache sets), and the factors stay in the second-level cache. A
+// multiple of 8 vectors, so that a file may be finished block by block.
+constexpr size_t calibrationBlock = 8192;
+// Within a block, each file goes through every step a part at a time, while the part is in the
+// first-level cache.
+constexpr size_t stepPart = 1024;
+static_assert(calibrationBlock % stepPart == 0);
 
-CalibrationFactors factorsIn(std::vector<float>& factors) {
-    float* a = factors.data();
-    return {a, a + calibrationBlock, a + 2 * calibrationBlock, a + 3 * calibrationBlock};
+// The 8-lane correction keeps each value in registers through every step, and gains from long runs of
+// a file; the 4-lane code goes through the steps a part at a time, and keeps its factors in the
+// first-level cache with blocks of one part.
+size_t blockFor(bool wide) {
+    return wide ? calibrationBlock : stepPart;
+}
+
+// The four factor arrays, a cache line apart from a multiple of 4 KiB: loads from one are not taken
+// for loads from or stores to another.
+constexpr size_t factorStride = calibrationBlock + 16;
+
+// Room for the factors (0) or the reference terms (1), left unwritten: each block writes them before
+// they are read. Kept for the next correction on the same thread, so that a correction run again and
+// again neither allocates nor touches fresh memory.
+float* factorRoom(int which) {
+    thread_local std::unique_ptr<float[]> rooms[2];
+    if (!rooms[which]) rooms[which] = std::make_unique_for_overwrite<float[]>(4 * factorStride);
+    return rooms[which].get();
+}
+
+CalibrationFactors factorsIn(float* a) {
+    return {a, a + factorStride, a + 2 * factorStride, a + 3 * factorStride};
+}
+
+CalibrationFactors factorsFrom(CalibrationFactors f, size_t at) {
+    return {f.a + at, f.b + at, f.c + at, f.d + at};
 }
 
 // The factors of len pixels from the calibration and background values at Wp and Bp.
@@ -550,10 +762,10 @@ void calibrateFiles(std::span<float> sampleInt, std::span<float> sampleErr, std:
     const size_t m = cal.size();
     const size_t nFiles = m ? std::min(sampleInt.size(), sampleErr.size()) / m : 0;
     const bool wide = wide_vectors::active();
-    std::vector<float> factors(4 * calibrationBlock);
-    const CalibrationFactors fac = factorsIn(factors);
-    for (size_t start = 0; start < m; start += calibrationBlock) {
-        const size_t len = std::min(calibrationBlock, m - start);
+    const CalibrationFactors fac = factorsIn(factorRoom(0));
+    // Every file takes a block of factors while they are in the first-level cache.
+    for (size_t start = 0; start < m; start += stepPart) {
+        const size_t len = std::min(stepPart, m - start);
         calibrationFactors(cal.data() + start, p.background ? bck.data() + start : nullptr, len, p, wide,
                            fac);
         for (size_t k = 0; k < nFiles; ++k)
@@ -704,27 +916,70 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     // same order.
     const bool wide = wide_vectors::active();
     std::vector<FinishState> finishing(n);
-    std::vector<float> factors(calibration ? 4 * calibrationBlock : 0);
-    const CalibrationFactors fac = calibration ? factorsIn(factors) : CalibrationFactors{};
+    const CalibrationFactors fac = calibration ? factorsIn(factorRoom(0)) : CalibrationFactors{};
     Sum4 sum1; // of the first file's intensities
     map_range::RangeScan scan(n * m);
-    for (size_t start = 0; start < m && n > 0; start += calibrationBlock) {
-        const size_t len = std::min(calibrationBlock, m - start);
+#ifdef VRAQ_WIDE_KERNELS
+    float* refAbs = wide && ref.present() ? factorRoom(1) : nullptr;
+    float* refNet = refAbs ? refAbs + factorStride : nullptr;
+    const ReferenceTerms refTerms{refAbs, refNet};
+    Ahead ahead;
+    ahead.map[0] = ref.present() ? ref.map.data() : nullptr;
+    ahead.map[1] = calibration ? cal.map.data() : nullptr;
+    ahead.map[2] = calibration && calibration->background ? bck.map.data() : nullptr;
+    ahead.fileEnd = m;
+#endif
+    const size_t blockSize = blockFor(wide);
+    for (size_t block = 0; block < m && n > 0; block += blockSize) {
+        const size_t blockEnd = std::min(block + blockSize, m);
+#ifdef VRAQ_WIDE_KERNELS
+        if (wide && ref.present())
+            referenceTermsWide(ref.map.data() + block, blockEnd - block, cRef, refAbs, refNet);
+#endif
         if (calibration)
-            calibrationFactors(cal.map.data() + start,
-                               calibration->background ? bck.map.data() + start : nullptr, len, *calibration,
-                               wide, fac);
+            calibrationFactors(cal.map.data() + block,
+                               calibration->background ? bck.map.data() + block : nullptr, blockEnd - block,
+                               *calibration, wide, fac);
         for (size_t k = 0; k < n; ++k) {
             float* I = fileI(k).data();
             float* E = fileE(k).data();
-            const std::span<const float> refBlock =
-                ref.present() ? ref.map.subspan(start, len) : std::span<const float>();
-            normaliseFile({I + start, len}, {E + start, len}, refBlock, normalisation[k]);
-            if (calibration) applyCalibration(I + start, E + start, len, calibration->background, wide, fac);
             fin.sign = files[k].Trans < 0 ? -1.0f : 1.0f;
-            finishUpTo(I, E, m, start + len, fin, wide, finishing[k]);
-            if (k == 0) addToSum(sum1, I + start, len);
-            scan.add(I + start, len, k * m + start);
+            size_t start = block;
+#ifdef VRAQ_WIDE_KERNELS
+            if (wide) {
+                // Whole runs in registers, then the rest of the file step by step.
+                const NormalisePass& np = normalisation[k];
+                const int calibrate = !calibration ? 0 : calibration->background ? 2 : 1;
+                const CorrectRuns runs =
+                    correctRunsFor(np.reference, np.ownErrors, calibrate, fin.monitor != 0);
+                RangeLimits limits;
+                // This file's share of the next block of the role maps.
+                const size_t nextLen = std::min(blockSize, m - blockEnd);
+                Ahead next = ahead;
+                next.at = blockEnd + nextLen * k / n;
+                next.end = blockEnd + nextLen * (k + 1) / n;
+                runs(I, E, refTerms, blockEnd - blockEnd % 32, np, fac, block, fin, finishing[k], limits,
+                     next);
+                start = finishing[k].done;
+                if (limits.max != 0 && limits.min != 0)
+                    scan.addLimits(I + block, start - block, k * m + block, limits.max, limits.min);
+                else // the non-zero limits are not known
+                    scan.add(I + block, start - block, k * m + block);
+                if (start == m) finishUpTo(I, E, m, m, fin, wide, finishing[k]); // the file's range
+            }
+#endif
+            for (; start < blockEnd; start += stepPart) {
+                const size_t len = std::min(stepPart, blockEnd - start);
+                const std::span<const float> refPart =
+                    ref.present() ? ref.map.subspan(start, len) : std::span<const float>();
+                normaliseFile({I + start, len}, {E + start, len}, refPart, normalisation[k]);
+                if (calibration)
+                    applyCalibration(I + start, E + start, len, calibration->background, wide,
+                                     factorsFrom(fac, start - block));
+                finishUpTo(I, E, m, start + len, fin, wide, finishing[k]);
+                scan.add(I + start, len, k * m + start);
+            }
+            if (k == 0) addToSum(sum1, I + block, blockEnd - block);
         }
     }
     res.range = scan.result(s.nx, s.ny);
@@ -744,10 +999,26 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
 
 } // namespace correction
 
+namespace {
+
+// The map resized to nx x ny and all zeros (+0), as a fresh map. A map of that size that holds only
+// zeros already is kept: a correction run again and again does not take fresh memory each time.
+void clearedMap(Map2<float>& map, long nx, long ny) {
+    if (map.width() == std::max(nx, 0L) && map.height() == std::max(ny, 0L)) {
+        const float* v = map.data();
+        uint32_t bits = 0;
+        for (long i = 0; i < map.size(); ++i) bits |= std::bit_cast<uint32_t>(v[i]);
+        if (bits == 0) return;
+    }
+    map.resize(nx, ny);
+}
+
+} // namespace
+
 int16_t DVRRECA() {
     using namespace correction;
     g.inxny = g.nx * g.ny;
-    g.CadInt.resize(g.nx, g.ny);
+    clearedMap(g.CadInt, g.nx, g.ny);
     const long m = g.CadInt.size();
 
     Settings s;

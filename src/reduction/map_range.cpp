@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <experimental/simd>
+#include <limits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -22,131 +23,119 @@ namespace {
 namespace stdx = std::experimental;
 using Vec = stdx::native_simd<float>;
 
-// Values below 2^24 are exact as singles: up to there the lanes keep their indices as singles.
-constexpr size_t exactIndices = size_t{1} << 24;
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+// The largest and smallest non-zero values of a run (not-a-number left out, as the comparisons of the
+// plain scan leave it out), which a run's position of the maximum is then looked for with.
+struct Limits {
+    float max = -inf, min = inf;
+    void take(float a) {
+        if (a == 0 || std::isnan(a)) return;
+        if (a > max) max = a;
+        if (a < min) min = a;
+    }
+};
 
 #ifdef VRAQ_WIDE_KERNELS
-// RangeScan::add in 8 lanes (AVX2, checked on the running CPU), four independent sets of them. Returns
-// how many values it took.
-[[gnu::target("avx2")]] size_t rangeWide(const float* v, size_t n, size_t first, float* maxes, float* mins,
-                                         float* ats) {
-    constexpr int sets = 4;
-    struct Lanes {
-        __m256 max, min, at;
-    };
-    Lanes set[sets];
-    for (int s = 0; s < sets; ++s)
-        set[s] = {_mm256_loadu_ps(maxes + 8 * s), _mm256_loadu_ps(mins + 8 * s),
-                  _mm256_loadu_ps(ats + 8 * s)};
-    const __m256 zero = _mm256_setzero_ps(), step = _mm256_set1_ps(8.0f * sets);
-    __m256 index =
-        _mm256_add_ps(_mm256_set1_ps(static_cast<float>(first)), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+// The limits in 8 lanes (AVX2, checked on the running CPU), two independent sets of them. Returns how
+// many values it took.
+[[gnu::target("avx2")]] size_t limitsWide(const float* v, size_t n, Limits& limits) {
+    const __m256 zero = _mm256_setzero_ps(), low = _mm256_set1_ps(-inf), high = _mm256_set1_ps(inf);
+    __m256 max[2] = {low, low}, min[2] = {high, high};
     size_t i = 0;
-    for (; i + 8 * sets <= n; i += 8 * sets, index = _mm256_add_ps(index, step)) {
-        for (int s = 0; s < sets; ++s) {
-            Lanes& l = set[s];
+    for (; i + 16 <= n; i += 16) {
+        for (int s = 0; s < 2; ++s) {
             const __m256 a = _mm256_loadu_ps(v + i + 8 * s);
-            const __m256 nonzero = _mm256_cmp_ps(a, zero, _CMP_NEQ_UQ);
-            const __m256 up = _mm256_and_ps(nonzero, _mm256_cmp_ps(a, l.max, _CMP_GE_OQ));
-            l.max = _mm256_blendv_ps(l.max, a, up);
-            l.at = _mm256_blendv_ps(l.at, _mm256_add_ps(index, _mm256_set1_ps(8.0f * s)), up);
-            l.min = _mm256_blendv_ps(l.min, a, _mm256_and_ps(nonzero, _mm256_cmp_ps(a, l.min, _CMP_LT_OQ)));
+            const __m256 none = _mm256_cmp_ps(a, zero, _CMP_EQ_OQ);
+            // A lane that is not a number gives the other operand.
+            max[s] = _mm256_max_ps(_mm256_blendv_ps(a, low, none), max[s]);
+            min[s] = _mm256_min_ps(_mm256_blendv_ps(a, high, none), min[s]);
         }
     }
-    for (int s = 0; s < sets; ++s) {
-        _mm256_storeu_ps(maxes + 8 * s, set[s].max);
-        _mm256_storeu_ps(mins + 8 * s, set[s].min);
-        _mm256_storeu_ps(ats + 8 * s, set[s].at);
+    alignas(32) float mx[8], mn[8];
+    _mm256_store_ps(mx, _mm256_max_ps(max[0], max[1]));
+    _mm256_store_ps(mn, _mm256_min_ps(min[0], min[1]));
+    for (int l = 0; l < 8; ++l) {
+        limits.max = std::max(limits.max, mx[l]);
+        limits.min = std::min(limits.min, mn[l]);
     }
     return i;
 }
+
+// A bound for the search, one value at a time and backwards, of the last of the n values at v that
+// equals `value`: it is among the 8 values before the bound (0 when none equals it).
+[[gnu::target("avx2")]] size_t lastBlockHolding(const float* v, size_t n, float value) {
+    const __m256 x = _mm256_set1_ps(value);
+    size_t j = n;
+    while (j % 8 != 0) {
+        if (v[j - 1] == value) return j;
+        --j;
+    }
+    for (; j >= 8; j -= 8)
+        if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(v + j - 8), x, _CMP_EQ_OQ)) != 0) return j;
+    return 0;
+}
 #endif
+
+Limits limitsOf(const float* v, size_t n, bool wide) {
+    Limits limits;
+    size_t i = 0;
+#ifdef VRAQ_WIDE_KERNELS
+    if (wide) i = limitsWide(v, n, limits);
+#endif
+    if (i == 0) {
+        // Two independent sets of lanes; a value that is not a number compares false.
+        Vec max[2] = {-inf, -inf}, min[2] = {inf, inf};
+        for (; i + 2 * Vec::size() <= n; i += 2 * Vec::size()) {
+            for (size_t s = 0; s < 2; ++s) {
+                const Vec a(v + i + s * Vec::size(), stdx::element_aligned);
+                const auto some = a != 0.0f;
+                where(some && a > max[s], max[s]) = a;
+                where(some && a < min[s], min[s]) = a;
+            }
+        }
+        limits.max = std::max(stdx::hmax(max[0]), stdx::hmax(max[1]));
+        limits.min = std::min(stdx::hmin(min[0]), stdx::hmin(min[1]));
+    }
+    for (; i < n; ++i) limits.take(v[i]);
+    return limits;
+}
 
 } // namespace
 
-RangeScan::RangeScan(size_t total)
-    : total_(total), lanes_(total < exactIndices), wide_(wide_vectors::active()), atOne_(total) {
-    MapRange none;
-    mxOne_ = none.Imax;
-    mnOne_ = none.Imin;
-    for (size_t j = 0; j < laneCount; ++j) {
-        max_[j] = none.Imax;
-        min_[j] = none.Imin;
-        at_[j] = -1.0f;
-    }
+RangeScan::RangeScan(size_t total) : total_(total), wide_(wide_vectors::active()), at_(total) {
+    const MapRange none;
+    max_ = none.Imax;
+    min_ = none.Imin;
 }
 
 void RangeScan::add(const float* v, size_t n, size_t first) {
-    size_t i = 0;
-    if (!lanes_) {
-        // Indices no longer exact as singles: one value at a time.
+    const Limits limits = limitsOf(v, n, wide_);
+    addLimits(v, n, first, limits.max, limits.min);
+}
+
+void RangeScan::addLimits(const float* v, size_t n, size_t first, float max, float min) {
+    // As the plain scan: the smallest non-zero value below the first limit; the largest non-zero value
+    // from the first limit on, at the latest position that holds it.
+    if (min < min_) min_ = min;
+    if (!(max >= max_)) return;
+    size_t j = n;
 #ifdef VRAQ_WIDE_KERNELS
-    } else if (wide_) {
-        i = rangeWide(v, n, first, max_, min_, at_);
+    if (wide_) j = lastBlockHolding(v, n, max);
 #endif
-    } else {
-        // Each lane keeps its own limits and the index of its latest maximum, in two independent sets
-        // (even and odd vectors).
-        static_assert(2 * Vec::size() <= laneCount);
-        struct Lanes {
-            Vec max, min, at;
-        };
-        const size_t w = Vec::size();
-        Lanes set[2];
-        for (size_t s = 0; s < 2; ++s)
-            set[s] = {Vec(max_ + s * w, stdx::element_aligned), Vec(min_ + s * w, stdx::element_aligned),
-                      Vec(at_ + s * w, stdx::element_aligned)};
-        Vec index([](int j) { return static_cast<float>(j); });
-        index += static_cast<float>(first);
-        const Vec step = static_cast<float>(2 * w);
-        auto visit = [](Lanes& l, const float* p, const Vec& at) {
-            const Vec a(p, stdx::element_aligned);
-            const auto nonzero = a != 0.0f;
-            const auto up = nonzero && a >= l.max;
-            where(up, l.max) = a;
-            where(up, l.at) = at;
-            where(nonzero && a < l.min, l.min) = a;
-        };
-        for (; i + 2 * w <= n; i += 2 * w, index += step) {
-            visit(set[0], v + i, index);
-            visit(set[1], v + i + w, index + static_cast<float>(w));
-        }
-        for (size_t s = 0; s < 2; ++s) {
-            set[s].max.copy_to(max_ + s * w, stdx::element_aligned);
-            set[s].min.copy_to(min_ + s * w, stdx::element_aligned);
-            set[s].at.copy_to(at_ + s * w, stdx::element_aligned);
-        }
-    }
-    for (; i < n; ++i) {
-        const float a = v[i];
-        if (a == 0) continue;
-        if (a >= mxOne_) {
-            mxOne_ = a;
-            atOne_ = first + i;
-        }
-        if (a < mnOne_) mnOne_ = a;
-    }
+    while (j > 0 && v[j - 1] != max) --j;
+    if (j == 0) return; // not among the values: not a limit of theirs
+    const size_t at = first + j - 1;
+    if (max > max_ || at_ == total_ || at > at_) at_ = at;
+    max_ = max;
 }
 
 MapRange RangeScan::result(int32_t nx, int32_t ny) const {
-    // Of the lanes (and the values taken one at a time) that hold the overall maximum, the latest index
-    // wins.
     MapRange range;
-    float mx = mxOne_, mn = mnOne_;
-    for (size_t j = 0; j < laneCount; ++j) {
-        mx = std::max(mx, max_[j]);
-        mn = std::min(mn, min_[j]);
-    }
-    size_t at = total_;
-    float latest = -1.0f;
-    for (size_t j = 0; j < laneCount; ++j)
-        if (max_[j] == mx) latest = std::max(latest, at_[j]);
-    if (latest >= 0) at = static_cast<size_t>(latest);
-    if (atOne_ < total_ && mxOne_ == mx && (at == total_ || atOne_ > at)) at = atOne_;
-    range.Imax = mx;
-    range.Imin = mn;
-    if (at < total_ && nx > 0 && ny > 0) {
-        const size_t inFile = at % (static_cast<size_t>(nx) * static_cast<size_t>(ny));
+    range.Imax = max_;
+    range.Imin = min_;
+    if (at_ < total_ && nx > 0 && ny > 0) {
+        const size_t inFile = at_ % (static_cast<size_t>(nx) * static_cast<size_t>(ny));
         range.found = true;
         range.ixMax = static_cast<int16_t>(inFile / static_cast<size_t>(ny) + 1);
         range.iyMax = static_cast<int16_t>(inFile % static_cast<size_t>(ny) + 1);

@@ -26,15 +26,16 @@ public:
     explicit RangeScan(size_t total);
     // Takes the n values at v, which are the maps' values first..first + n - 1.
     void add(const float* v, size_t n, size_t first);
+    // The same for a run whose largest and smallest non-zero values (not-a-number left out; -infinity and
+    // +infinity when there is none) the caller has taken on its way.
+    void addLimits(const float* v, size_t n, size_t first, float max, float min);
     MapRange result(int32_t nx, int32_t ny) const;
 
 private:
-    static constexpr size_t laneCount = 32;
     size_t total_;
-    bool lanes_, wide_;
-    float max_[laneCount], min_[laneCount], at_[laneCount]; // each lane's limits and latest maximum
-    float mxOne_, mnOne_;                                   // of the values taken one at a time
-    size_t atOne_;
+    bool wide_;
+    float max_, min_;
+    size_t at_; // of the latest maximum; total_ while there is none
 };
 
 // dc * wav1 * dist1 / (dist * wav): the panel of a file at another wavelength or distance drawn at the

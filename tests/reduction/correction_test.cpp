@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
@@ -271,6 +273,21 @@ TEST_F(Correction, AddingThreeFiles) {
     EXPECT_EQ(g.SumInt, 1579);
     EXPECT_FLOAT_EQ(g.SumMonit, 1579.0f / 6000);
     EXPECT_EQ(g.SampleInt(9), 101); // file 3 is left as it was
+}
+
+// The work map is kept from one correction to the next only while it is all +0 and of the maps' shape.
+TEST_F(Correction, EachCorrectionStartsFromAClearedWorkMap) {
+    for (const float left : {5.0f, -0.0f, 0.0f}) {
+        for (const long nx : {2L, 4L}) {
+            g.CadInt.resize(nx, 4 / nx);
+            g.CadInt.at(3) = left;
+            DVRRECA();
+            ASSERT_EQ(g.CadInt.width(), 2);
+            ASSERT_EQ(g.CadInt.height(), 2);
+            for (long i = 1; i <= 4; ++i)
+                EXPECT_EQ(std::bit_cast<uint32_t>(g.CadInt.at(i)), 0u) << left << " " << nx << " " << i;
+        }
+    }
 }
 
 TEST_F(Correction, LogsTheRangeOfEachFileAndSetsTheMapRange) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/utilities.h"
 #include "reduction/map_range.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 
 namespace {
@@ -104,37 +109,50 @@ TEST_F(MapRange, TextsOfTheWorkspace) {
     EXPECT_EQ(d.Tamin, "-0.75");
 }
 
-// Maps of many ties and zeros, of every length around the vector width: the kernel agrees with a plain
-// scan.
+// Maps of many ties and zeros, of every length around the vector width, some values not numbers,
+// infinite or at the first limits: the kernel agrees with a plain scan, with 8 lanes and without.
 TEST(MapRangeKernel, AgreesWithAPlainScan) {
-    std::mt19937 rng(3);
-    const float values[] = {0, 0, 3, 7, 7, -2, -9};
-    for (int round = 0; round < 300; ++round) { // a different map size each round
-        const int32_t nx = 1 + static_cast<int32_t>(rng() % 12), ny = 1 + static_cast<int32_t>(rng() % 6),
-                      files = 1 + static_cast<int32_t>(rng() % 3);
-        std::vector<float> v(static_cast<size_t>(nx * ny * files));
-        for (float& a : v) a = values[rng() % 7];
-        map_range::MapRange expected;
-        size_t at = v.size();
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (v[i] == 0) continue;
-            if (v[i] >= expected.Imax) {
-                expected.Imax = v[i];
-                at = i;
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::vector<float>> valueSets = {
+        {0, 0, 3, 7, 7, -2, -9},
+        {0, -0.0f, -2, -9, -1e10f, -3e10f, 7, std::nanf("")},
+        {0, 3, inf, -inf, 2e11f, std::nanf(""), -0.0f},
+        {0, -1e10f, -3e10f, std::nanf("")},
+    };
+    for (const bool wide : {false, true}) {
+        wide_vectors::allow(wide);
+        std::mt19937 rng(3);
+        for (const std::vector<float>& values : valueSets) {
+            for (int round = 0; round < 300; ++round) { // a different map size each round
+                const int32_t nx = 1 + static_cast<int32_t>(rng() % 12),
+                              ny = 1 + static_cast<int32_t>(rng() % 6),
+                              files = 1 + static_cast<int32_t>(rng() % 3);
+                std::vector<float> v(static_cast<size_t>(nx * ny * files));
+                for (float& a : v) a = values[rng() % values.size()];
+                map_range::MapRange expected;
+                size_t at = v.size();
+                for (size_t i = 0; i < v.size(); ++i) {
+                    if (v[i] == 0) continue;
+                    if (v[i] >= expected.Imax) {
+                        expected.Imax = v[i];
+                        at = i;
+                    }
+                    expected.Imin = std::min(expected.Imin, v[i]);
+                }
+                const auto r = map_range::mapRange(v, nx, ny);
+                const std::string what = std::to_string(nx) + " x " + std::to_string(ny) + " x " +
+                                         std::to_string(files) + (wide ? ", 8 lanes" : "");
+                EXPECT_EQ(std::bit_cast<uint32_t>(r.Imax), std::bit_cast<uint32_t>(expected.Imax)) << what;
+                EXPECT_EQ(std::bit_cast<uint32_t>(r.Imin), std::bit_cast<uint32_t>(expected.Imin)) << what;
+                ASSERT_EQ(r.found, at < v.size()) << what;
+                if (r.found) {
+                    EXPECT_EQ(r.ixMax, static_cast<int16_t>(at % (nx * ny) / ny + 1)) << what;
+                    EXPECT_EQ(r.iyMax, static_cast<int16_t>(at % ny + 1)) << what;
+                }
             }
-            expected.Imin = std::min(expected.Imin, v[i]);
-        }
-        const auto r = map_range::mapRange(v, nx, ny);
-        const std::string what =
-            std::to_string(nx) + " x " + std::to_string(ny) + " x " + std::to_string(files);
-        EXPECT_EQ(r.Imax, expected.Imax) << what;
-        EXPECT_EQ(r.Imin, expected.Imin) << what;
-        ASSERT_EQ(r.found, at < v.size()) << what;
-        if (r.found) {
-            EXPECT_EQ(r.ixMax, static_cast<int16_t>(at % (nx * ny) / ny + 1)) << what;
-            EXPECT_EQ(r.iyMax, static_cast<int16_t>(at % ny + 1)) << what;
         }
     }
+    wide_vectors::allow(true);
 }
 
 } // namespace
