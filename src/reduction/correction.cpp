@@ -1,7 +1,6 @@
 #include "reduction/correction.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <experimental/simd>
 #include <limits>
@@ -1001,16 +1000,13 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
 
 namespace {
 
-// The map resized to nx x ny and all zeros (+0), as a fresh map. A map of that size that holds only
-// zeros already is kept: a correction run again and again does not take fresh memory each time.
+// The map resized to nx x ny and all zeros (+0), as a fresh map. A map of that size is cleared where
+// it lies: a correction run again and again does not take fresh memory each time.
 void clearedMap(Map2<float>& map, long nx, long ny) {
-    if (map.width() == std::max(nx, 0L) && map.height() == std::max(ny, 0L)) {
-        const float* v = map.data();
-        uint32_t bits = 0;
-        for (long i = 0; i < map.size(); ++i) bits |= std::bit_cast<uint32_t>(v[i]);
-        if (bits == 0) return;
-    }
-    map.resize(nx, ny);
+    if (map.width() == std::max(nx, 0L) && map.height() == std::max(ny, 0L))
+        map.fill(0.0f);
+    else
+        map.resize(nx, ny);
 }
 
 } // namespace
