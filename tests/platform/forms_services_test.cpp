@@ -51,6 +51,28 @@ TEST(QtNameFilters, ConvertsWindowsFilters) {
     for (const Case& c : cases) EXPECT_EQ(forms::qtNameFilters(c.windows), c.qt) << c.windows;
 }
 
+// The dialog opens on the proposed file, in the initial folder; after a choice of several files the
+// proposed name lists them after their folder, each after the character 0: the dialog opens on the folder
+// (a name holding the character 0 reaches no file and only makes Qt complain).
+TEST(DialogStart, ProposedNameInitialFolderOrTheFolderOfSeveralFiles) {
+    struct Case {
+        std::string initDir, fileName, start;
+    };
+    const Case cases[] = {
+        {"/data", "", "/data"},
+        {"/data", "a.dat", "/data/a.dat"},
+        {"/data", "/runs/b.dat", "/runs/b.dat"},
+        {"", "c.dat", "c.dat"},
+        {"/data", std::string("/runs\0KQsphere.dat\0KQwater.dat", 30), "/runs"},
+    };
+    for (const Case& c : cases) {
+        forms::OpenFileRequest request;
+        request.initDir = c.initDir;
+        request.fileName = c.fileName;
+        EXPECT_EQ(forms::dialogStart(request), c.start) << c.fileName;
+    }
+}
+
 TEST_F(FormsServices, ScriptedOpenFileAnswersInOrderThenCancels) {
     forms::queueOpenFile({"/data/a.tif"});
     forms::queueOpenFileCancel();

@@ -50,11 +50,7 @@ OpenFileResult interactiveOpenFile(const OpenFileRequest& request) {
         selected = filters[request.filterIndex - 1];
 
     // Qt takes the proposed file name as part of the starting directory.
-    QString start = QString::fromStdString(request.initDir);
-    if (!request.fileName.empty()) {
-        const QString name = QString::fromStdString(request.fileName);
-        start = QDir::isAbsolutePath(name) || start.isEmpty() ? name : QDir(start).filePath(name);
-    }
+    const QString start = QString::fromStdString(dialogStart(request));
     // Qt's own dialog matches patterns regardless of case, as Windows does; native ones may not.
     const QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
     const QString caption = QString::fromStdString(request.title);
@@ -80,6 +76,15 @@ OpenFileResult interactiveOpenFile(const OpenFileRequest& request) {
     return result;
 }
 } // namespace
+
+std::string dialogStart(const OpenFileRequest& request) {
+    // Never a name with the character 0 in it: no file system takes one.
+    const std::string proposed = request.fileName.substr(0, request.fileName.find('\0'));
+    if (proposed.empty()) return request.initDir;
+    const QString name = QString::fromStdString(proposed);
+    if (QDir::isAbsolutePath(name) || request.initDir.empty()) return proposed;
+    return QDir(QString::fromStdString(request.initDir)).filePath(name).toStdString();
+}
 
 std::vector<std::string> qtNameFilters(const std::string& filter) {
     std::vector<std::string> out;

@@ -29,6 +29,11 @@ OpenFileResult showOpenFile(const OpenFileRequest& request);
 // A description without patterns is dropped.
 std::vector<std::string> qtNameFilters(const std::string& filter);
 
+// Where a real dialog opens: the proposed name (a name relative to the initial folder is taken in it),
+// else the initial folder. A name that lists several files ("folder", then each name, each after the
+// character 0, as a choice of several files leaves it) proposes its folder.
+std::string dialogStart(const OpenFileRequest& request);
+
 // Scripted mode.
 void queueOpenFile(std::vector<std::string> paths); // an empty list is a cancel
 void queueOpenFileCancel();
