@@ -118,6 +118,7 @@ int16_t FFit::TParValue_f(int16_t index) {
 }
 
 void FFit::writeTypedBounds(int16_t r, float v) {
-    TParLL[r].Text(FD2(v / 3, 10, 2));
-    TParHL[r].Text(FD2(v * 3, 10, 2));
+    // As many digits as the bound needs: a small value must not get the bounds 0 and 0.
+    TParLL[r].Text(FD2exact(v / 3, 10, 2));
+    TParHL[r].Text(FD2exact(v * 3, 10, 2));
 }
