@@ -106,6 +106,12 @@ public:
     int16_t changeUnloadFuncPar(int16_t mp1, int16_t mp3);
     // Colours row r by its status text.
     void colourRow(int16_t r);
+    // The contents of rows `at` .. MP - `count` - 1 (status, positivity, name, value and limits, and their
+    // results-table rows) move `count` rows down; MP counts the rows they move to, which exist.
+    void moveRowsDown(int16_t at, int16_t count);
+    // Lays out again the rows of the tilt and of the centre, the last of the table, one empty pitch below
+    // the functions; they keep their statuses and values.
+    void layOutPseudoRows();
     // The close box hides the window: the model and the option lists stay for the next showing.
     void Form_QueryUnload(int& cancel, int unloadMode) override;
 
@@ -156,6 +162,8 @@ public:
     void LpropPar_Click();
     // The symmetry list for the current fit type and filter.
     void fillSymmetryList();
+    // The model catalogue, when it was built, built again for the fit type in force.
+    void rebuildCatalogue();
     // The k (angular when `angular`) resolution from its box's text.
     void applyResolution(bool angular);
 
