@@ -141,7 +141,7 @@ public:
     void TParValue_KeyPress(int index, int& key);
     int16_t TParValue_f(int16_t index);
     // The default bounds of a typed start value v in row r: v / 3 and 3 v.
-    void writeTypedBounds(int16_t r, float v);
+    void writeTypedBounds(int16_t r, double v);
     void TTilt_KeyPress(int& key);
     int16_t TTiltCe_f();
     // Sets the handlers of the controls above and marks the options that change no value (disabled,

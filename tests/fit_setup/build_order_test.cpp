@@ -177,8 +177,11 @@ TEST_F(BuildOrder, TheCatalogueFollowsAChangeOfFitType) {
     background();
     function("sphere", {"50", "6"});
     EXPECT_EQ(g.ityp(1), 5);
+    form().CFuncName_Click(1); // the catalogue shown on the sphere, its entry highlighted
+    ASSERT_EQ(forms::form<ListFunc>().CFunc[4].BackColor(), forms::RGB(116, 208, 241));
 
     fitType("1_dimension");
+    EXPECT_EQ(forms::form<ListFunc>().CFunc[4].BackColor(), forms::kDefaultColor);
     background();
     function("sphere", {"30", "40"});
     EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());

@@ -133,7 +133,7 @@ TEST_F(FitRestore, ValuesAndBoundsComeBackAsTheSameFloat) {
 
         form().TParValue[1].Text(generalDouble(v));
         ASSERT_EQ(form().TParValue_f(1), 0);
-        const auto typed = static_cast<float>(valText(form().TParValue[1].Text()));
+        const double typed = valText(form().TParValue[1].Text());
         expectSame("typed", 1, typed, typed / 3, typed * 3);
     }
     // Values that FD2 writes exactly keep its form.
@@ -143,6 +143,9 @@ TEST_F(FitRestore, ValuesAndBoundsComeBackAsTheSameFloat) {
     form().TParValue[1].Text("3E2");
     ASSERT_EQ(form().TParValue_f(1), 0);
     EXPECT_EQ(rowBoxes(form(), 1), (std::vector<std::string>{"300", "100.00", "900.00"}));
+    form().TParValue[1].Text("2.5E-05");
+    ASSERT_EQ(form().TParValue_f(1), 0);
+    EXPECT_EQ(rowBoxes(form(), 1)[2], "7.5E-05");
 
     // The next RUN FIT takes a fitted 2.5e-5 back as it was, with working bounds.
     g.parr(2) = 2.5e-5;
