@@ -71,7 +71,7 @@ TEST(BatchCorrectionRules, OnlyPositiveValuesAreAdded) {
 }
 
 // A batch of small laboratory files (64 x 64 cells, names KE<run>.dat) in a data folder of the program
-// directory, with the batch window loaded and its output boxes at their usual texts.
+// directory, with the batch window opened from the start panel and its output boxes at their usual texts.
 class BatchCorrectionTest : public WindowsTest {
 protected:
     void SetUp() override {
