@@ -92,7 +92,8 @@ int16_t MKQstorg();
 
 // Writes the first curve at `path` in the one-dimensional data format of the source (under the file
 // number nfile4, taken here when the caller has none). Returns 0, or 1 when the source has no such
-// format or the file cannot be written (reported, nothing written).
+// format or the file cannot be written (reported, nothing written), or when no point of the curve holds
+// data ("No intensity in file", the file left empty).
 int16_t MKQstorg3(const std::string& path);
 
 // The path of the batch run's one-dimensional file: the program directory, Dir1DCorr, then namePrefix,

@@ -422,6 +422,25 @@ TEST_F(CurveStoreTest, TheBatchRunsFileInTheOneDimensionalFormat) {
     EXPECT_FALSE(fs::exists(path("data_corr_1D/D0001234.003")));
 }
 
+// A batch run whose curve holds no point of data is told so, as the report store tells it, and leaves no
+// file of zeros: its file, an earlier one of the same name included, is left empty.
+TEST_F(CurveStoreTest, ABatchRunWithoutAnyPointOfDataIsToldAndWritesNoZeros) {
+    g.MODEPROG = "V_QOLMIR3";
+    g.nxLim = 3;
+    g.Wnorm = "off";
+    g.namePrefix = "KQ";
+    g.runName = "00042";
+    g.wnt(1) = g.wnt(3) = 0;
+    fs::create_directory(path("data_corr_1D"));
+    write("data_corr_1D/KQ00042.003", " 1.000e-02  5.000e+00  1.000e+00  0.000e+00 1\r\n");
+    EXPECT_EQ(TStorgSuffixa_f(), 1);
+    const std::string file = path("data_corr_1D/KQ00042.003");
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(forms::shownMessages()[0], "No intensity in file   " + file);
+    EXPECT_EQ(read("data_corr_1D/KQ00042.003"), "");
+    EXPECT_EQ(recorded(), "Store QOLMIR\r\n000\r\n");
+}
+
 namespace {
 
 void pixel(long p, int32_t x, int32_t y, double a, double var) {
