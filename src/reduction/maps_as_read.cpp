@@ -77,6 +77,8 @@ bool restore() {
         kept.added.reset();
     }
     forgetRemovedPixels();
+    // The scale factors applied went with the maps they were applied to: nothing is left to restore.
+    g.MapScaleDone.fill(1.0f);
     return true;
 }
 
