@@ -68,12 +68,6 @@ std::string limitsLine(const std::string& head) {
            "  axa(3)=" + plainText(g.xmaxS(3));
 }
 
-// The abscissa list of the graph settings as it stands.
-std::string abscissaChoice() {
-    const auto& choices = axes::titleChoices();
-    return choices.abscissa ? choices.abscissa() : g.menuScalAbsText;
-}
-
 void abscissaLimits() {
     const int16_t kms = g.kms;
     const long first = g.Nbc + 1; // slot of data file 1
@@ -137,7 +131,7 @@ void abscissaLimits() {
 
     // 3. A scale has just been chosen: the unit follows the abscissa list.
     if (g.iregs == 2) {
-        u = abscissaChoice() == "cell_number" ? 1 : 2;
+        u = axes::abscissaChoice() == "cell_number" ? 1 : 2;
         g.iiq = u;
     }
     if (u != 2) u = 1;
