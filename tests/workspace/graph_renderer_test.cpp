@@ -556,3 +556,43 @@ TEST_F(GraphOnTheSample, TheFirstGraphTitlesItsAxesAndTheOrdinateFactor) {
     EXPECT_TRUE(has(texts, "cell number"));
     EXPECT_TRUE(has(texts, "Intensity /1000.")) << ::testing::PrintToString(texts);
 }
+
+// A sector_Angle filter after a ln(Q) / ln(I) graph: the abscissa falls back to the angle, 0 to 360
+// degrees titled "angle", and the curve is drawn whole; back on a radial filter the cells fit again.
+TEST_F(GraphOnTheSample, AnAngleFilterAfterALogScaleIsDrawnOverTheAngle) {
+    applyFilter("sector_Radius");
+    // A click beside the ordinate axis opens the settings.
+    openGraphSettings("ordinate");
+    FMenuScal& scales = forms::form<FMenuScal>();
+    scales.ComboScalAbs.Text("ln(Q)");
+    scales.ComboScalAbs_Click();
+    scales.ComboScalOrdi.Text("ln(I)");
+    scales.ComboScalOrdi_Click();
+    scales.CScalOK_Click();
+    ASSERT_LT(g.xmin, 0);
+    ASSERT_EQ(g.iscalOrdi, 4);
+
+    markGraph();
+    applyFilter("sector_Angle");
+    EXPECT_EQ(g.imask, 4);
+    EXPECT_EQ(g.xmin, 0);
+    EXPECT_EQ(g.xmax, 360);
+    EXPECT_EQ(scales.ComboScalAbs.Text(), "cell_number");
+    std::vector<std::string> texts = lastGraphTexts();
+    EXPECT_TRUE(has(texts, "angle")) << ::testing::PrintToString(texts);
+    EXPECT_FALSE(has(texts, "ln()"));
+    EXPECT_TRUE(has(texts, "ln(I)"));
+    // Every bin of the ring that holds data has its symbol.
+    int withData = 0;
+    for (long i = 1; i <= 360; ++i) withData += g.graphX(i) > 0 && std::fabs(g.ant(i)) > 0.001f;
+    EXPECT_GT(withData, 60);
+    EXPECT_EQ(g.ptCount, withData);
+
+    markGraph();
+    applyFilter("sector_Radius");
+    EXPECT_EQ(g.xmin, 0);
+    EXPECT_NEAR(g.xmax, graph_limits::radialExtent(g.nx, g.ny, g.Centre(g.Nbc + 1), g.Centre(g.Nbc + 21)),
+                1e-4);
+    texts = lastGraphTexts();
+    EXPECT_TRUE(has(texts, "cell number"));
+}
