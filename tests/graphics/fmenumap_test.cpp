@@ -17,6 +17,7 @@
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
+#include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
@@ -640,4 +641,45 @@ TEST_F(MapMenuOnTheSampleTest, TransmissionOkStopsWhenTheFilesCannotBeRead) {
     EXPECT_EQ(g.lsuccess, 11);
     EXPECT_EQ(readTextFile(g.histoPath), history);
     EXPECT_EQ(f->TData1[0].Text(), "0.83");
+}
+
+// A scale applied, then the data shown again as read and corrected (a new data-input OK, a new ratio in
+// the file table): the factor went with the maps it was applied to, so the label shows none and
+// "restore  scales" leaves the fresh data as they are, bit for bit.
+TEST_F(MapMenuOnTheSampleTest, AScaleIsForgottenWithTheMapsItWasAppliedTo) {
+    const long n = static_cast<long>(g.nx) * g.ny;
+    auto maps = [n] { return std::vector<float>(&g.SampleInt(1), &g.SampleInt(1) + n); };
+    const std::vector<float> corrected = maps();
+    Form3& workspace = forms::form<Form3>();
+    const std::function<void()> showAgain[] = {
+        [&] { f->EnterDataOK_Click(); },
+        [&] {
+            workspace.TWC1_14[0].Text(plainText(g.angsolr(1)));
+            int key = 13;
+            workspace.TWC1_14_KeyPress(0, key);
+        },
+    };
+    for (size_t path = 0; path < std::size(showAgain); ++path) {
+        SCOPED_TRACE(path);
+        FMenuMap& w = forms::form<FMenuMap>();
+        g.MenuMapMode = "Scales";
+        w.fillPanel();
+        w.TTsample.Text("2");
+        w.TTsample.KeyPress(13);
+        w.CtransOK.Click();
+        ASSERT_EQ(g.MapScaleDone(1), 2.0f);
+        ASSERT_NE(maps(), corrected);
+
+        const std::vector<gdi::TextRecord>& texts = gdi::textLog(workspace.pct.hDC());
+        const size_t before = texts.size();
+        showAgain[path]();
+        EXPECT_EQ(maps(), corrected);
+        EXPECT_EQ(g.MapScaleDone(1), 1.0f);
+        ASSERT_GT(texts.size(), before);
+        for (size_t i = before; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i].text.find("scale="), std::string::npos) << texts[i].text;
+
+        w.CrestoreScales.Click();
+        EXPECT_EQ(maps(), corrected);
+    }
 }

@@ -95,13 +95,16 @@ protected:
                         << "file " << f << " cell " << x << "," << y << ": " << got << " for " << expected;
                 }
     }
-    // The maps as they were before the holes, bit for bit; the restore gives back the cells under the
-    // beam catcher too, which are 0 in them and left out here.
+    // The maps as they were before the holes, bit for bit: the cells under the beam catcher stay removed
+    // (0 and marked, out of the curves) until the maps are corrected again.
     void expectGivenBack() const {
-        std::vector<float> now = maps();
+        const std::vector<float> now = maps();
         ASSERT_EQ(now.size(), before.size());
-        for (long i : beamCatcher) now[static_cast<size_t>(i)] = 0;
         EXPECT_EQ(std::memcmp(now.data(), before.data(), before.size() * sizeof(float)), 0);
+        int unmarked = 0;
+        for (long i : beamCatcher) unmarked += g.removedMark(i + 1) == 0;
+        EXPECT_EQ(unmarked, 0);
+        EXPECT_EQ(g.nremoved, static_cast<int32_t>(beamCatcher.size()));
     }
     // The sum of the selected intensities, as the filter last collected them.
     double selectedSum() const {
@@ -250,10 +253,15 @@ TEST_F(HoleOnTheSampleTest, TwoHolesThenARestoreGiveBackEveryValue) {
     expectGivenBack();
     EXPECT_TRUE(wasShown("End of managing holes"));
     EXPECT_EQ(g.isha, 0);
-    EXPECT_EQ(g.nremoved, 0);
     for (int i = 0; i < 200; ++i) ASSERT_EQ(g.holeTab(i), 0) << i;
-    // The filter is applied again: the selected pixels hold the values given back.
+    // The filter is applied again: the selected pixels hold the values given back, and none lies under
+    // the beam catcher.
     EXPECT_EQ(selectedSum(), selected);
+    int underBeamCatcher = 0;
+    for (int32_t k = 1; k <= g.icomax; ++k)
+        underBeamCatcher += g.removedMark(pixelIndex(static_cast<int16_t>(g.ixPix(k)),
+                                                     static_cast<int16_t>(g.iyPix(k)), 1)) != 0;
+    EXPECT_EQ(underBeamCatcher, 0);
     const std::string added = readTextFile(g.histoPath).substr(history.size());
     EXPECT_NE(added.find("Filter\r\n"), std::string::npos);
     EXPECT_EQ(lastHoleRecord(), "Hole\r\nrestore 1 2" + zeros(20) + "\r\n");
