@@ -25,6 +25,7 @@ namespace {
 
 const char* const kNewLine = "\n\r";
 constexpr std::size_t kMaxDefinitionFile = 64 * 1024; // one short line is expected
+constexpr int kNoBox = filter::kRepeatBox - 1;        // a refusal that names no box
 
 // The argument line of the "Filter" record being replayed, read by the window's load in place of the
 // stored definition.
@@ -77,6 +78,15 @@ std::string noCellMessage() {
             "The oblique_rectangle takes its corners from the first hole, a rectangle made with the 'Hole' "
             "button";
     return message;
+}
+
+// Rectangles of zeros: the filter not defined yet (the definition of a first start), which selects
+// nothing and has nothing to say about it.
+bool undefinedFilter() {
+    if (!filter::isRectangleCode(g.imask)) return false;
+    for (int i = 0; i < filter::boxCount(g.imask); ++i)
+        if (g.IXM(i) != 0) return false;
+    return true;
 }
 
 std::string stateText() {
@@ -507,7 +517,7 @@ int16_t FFilter::FCOK_f() {
         g.sectorTab = sectorTab;
         g.repeatTab = repeatTab;
         g.nelem = nelem;
-        refuse(status, filter::kRepeatBox - 1);
+        refuse(status, kNoBox);
         if (g.idimf == 2) g.istat = DRAWMAP();
         return status;
     };
@@ -573,7 +583,8 @@ int16_t FFilter::FCOK_f() {
         debugLog("In FCOK_f  call DrawGraph");
         if (g.imask > 0) g.lstat = DRAWGRAPH();
         // The graph is empty then: say why.
-        if (g.idimf == 2 && g.ixyrgt >= 1 && g.icomax == 0) forms::MsgBox(noCellMessage());
+        if (g.idimf == 2 && g.ixyrgt >= 1 && g.icomax == 0 && !undefinedFilter())
+            forms::MsgBox(noCellMessage());
     }
     if (regroupingMode()) {
         g.ixyrgt = 0;

@@ -97,7 +97,7 @@ private:
     // Cancel's part: the window shows what was applied, and the variables follow.
     void showApplied();
     // A refused apply: the variables of the applied filter back, the window's own choice kept aside for
-    // its next apply, the focus on the box (kRepeatBox for the repeat count, none below that).
+    // its next apply, the focus on the box (filter::kRepeatBox for the repeat count; none below that).
     int16_t refuse(int16_t status, int box);
 
     Applied applied_;

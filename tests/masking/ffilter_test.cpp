@@ -699,6 +699,8 @@ TEST_F(FilterRefusalTest, AFilterThatSelectsNoCellSaysSoAndClearsTheCurve) {
          none + "\n\rThe oblique_rectangle takes its corners from the first hole, a rectangle made with the "
                 "'Hole' button"},
         {"sector_Radius", {"0", "360", "100", "120"}, none}, // beyond the corners of the detector
+        // The rectangle of zeros of a first start is no filter yet: it has nothing to say.
+        {"rectangle_H", {"0", "0", "0", "0"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -706,7 +708,8 @@ TEST_F(FilterRefusalTest, AFilterThatSelectsNoCellSaysSoAndClearsTheCurve) {
         ASSERT_GT(g.icomax, 0);
         const std::string history = readTextFile(g.histoPath);
         apply(c.type, c.boxes);
-        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(forms::shownMessages(),
+                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
         EXPECT_EQ(readTextFile(g.histoPath).substr(history.size(), 8 + std::strlen(c.type)),
                   std::string("Filter\r\n") + c.type);
         EXPECT_EQ(g.icomax, 0);
