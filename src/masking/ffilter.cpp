@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "app/history.h"
 #include "app/logs.h"
@@ -389,6 +390,13 @@ void FFilter::FCcancel_Click() {
     Hide();
 }
 
+namespace {
+// The definition variables the window's handlers change before an apply.
+auto handlerValues() {
+    return std::tie(g.filterText, g.symText, g.repeatText, g.imask, g.isymfil, g.nrepeat);
+}
+} // namespace
+
 void FFilter::keepApplied() {
     Applied& a = applied_;
     a.shown = {CFilter.Text(), CSymFilter.Text(), TfilterR.Text(), {}};
@@ -396,23 +404,12 @@ void FFilter::keepApplied() {
         a.shown.boxes[static_cast<size_t>(i)] = Tfilter[i].Text();
         a.coordText[static_cast<size_t>(i)] = g.coordText(i);
     }
-    a.filterText = g.filterText;
-    a.symText = g.symText;
-    a.repeatText = g.repeatText;
-    a.imask = g.imask;
-    a.isymfil = g.isymfil;
-    a.nrepeat = g.nrepeat;
+    a.values = handlerValues();
 }
 
 void FFilter::restoreAppliedValues() {
-    const Applied& a = applied_;
-    for (int i = 0; i < filter::kBoxes; ++i) g.coordText(i) = a.coordText[static_cast<size_t>(i)];
-    g.filterText = a.filterText;
-    g.symText = a.symText;
-    g.repeatText = a.repeatText;
-    g.imask = a.imask;
-    g.isymfil = a.isymfil;
-    g.nrepeat = a.nrepeat;
+    for (int i = 0; i < filter::kBoxes; ++i) g.coordText(i) = applied_.coordText[static_cast<size_t>(i)];
+    handlerValues() = applied_.values;
 }
 
 void FFilter::showApplied() {
@@ -425,14 +422,14 @@ void FFilter::showApplied() {
     const bool sector = filter::isSectorType(d.type);
     TfilterR.Visible(sector);
     LFilterR.Visible(sector);
-    const int16_t imask = applied_.imask;
+    windowMask_.reset();
+    restoreAppliedValues();
+    const int16_t imask = g.imask;
     const int shown = imask == 3 || imask == 4         ? filter::kBoxes
                       : filter::isRectangleCode(imask) ? filter::boxCount(imask)
                                                        : 0;
     for (int i = 0; i < filter::kBoxes; ++i) Tfilter[i].Visible(i < shown);
     if (imask >= 1 && imask <= 6) showHeadings(imask == 3 || imask == 4);
-    windowMask_.reset();
-    restoreAppliedValues();
 }
 
 int16_t FFilter::refuse(int16_t status, int box) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "masking/filter.h"
 #include "platform/forms/controls.h"
@@ -87,9 +88,8 @@ private:
     // variables that its handlers change before an apply.
     struct Applied {
         filter::Definition shown;
-        std::string filterText, symText, repeatText;
-        int16_t imask = 0, isymfil = 0;
-        int32_t nrepeat = 0;
+        // filterText, symText, repeatText, imask, isymfil, nrepeat
+        std::tuple<std::string, std::string, std::string, int16_t, int16_t, int32_t> values;
         std::array<std::string, filter::kBoxes> coordText;
     };
     void keepApplied();

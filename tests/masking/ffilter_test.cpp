@@ -366,6 +366,31 @@ TEST_F(FilterWindowTest, EveryReplayedFilterRecordIsApplied) {
     EXPECT_EQ(g.qext, "OFF");
 }
 
+// A replayed record the filter cannot use is refused like a typed one: the filter replayed before stays
+// applied, in the window too, and neither the history nor the serial run gets a step.
+TEST_F(FilterWindowTest, ARefusedReplayedRecordLeavesTheFilterBefore) {
+    g.iOldProcess = 1;
+    g.nseqrank = 1;
+    const std::string good = "rectangle_V none 0 30 40 1 1" + times(" 0", 20);
+    ASSERT_EQ(replayFilterRecord(good), FFilter::kApplied);
+    const std::string history = readTextFile(g.histoPath), steps = read("datv/store_seq.txt");
+    g.lastSeqStep.clear();
+    forms::clearMessages();
+    EXPECT_EQ(replayFilterRecord("sector_Radius none 0 100 500 5 60" + times(" 0", 20)),
+              FFilter::kBadCoordinates);
+    EXPECT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(readTextFile(g.histoPath), history);
+    EXPECT_EQ(read("datv/store_seq.txt"), steps);
+    EXPECT_EQ(stored(), "rectangle_V none 0 30 40 1 1 " + times("0 ", 20) + "\r\n");
+    EXPECT_EQ(g.imask, 2);
+    EXPECT_EQ(w->CFilter.Text(), "rectangle_V");
+    EXPECT_EQ(boxes(0, 1), (std::vector<std::string>{"30", "40"}));
+    // Another path applying the filter then applies the one before.
+    EXPECT_EQ(w->FCOK_f(), FFilter::kApplied);
+    EXPECT_EQ(readTextFile(g.histoPath).substr(history.size()),
+              "Filter\r\n" + good.substr(0, 28) + times(" 0 ", 20) + "\r\n");
+}
+
 TEST_F(FilterWindowTest, ButtonsAndKeys) {
     // Enter walks to the next shown box, with its text selected; the last shown box keeps the focus.
     w->Show();
