@@ -550,6 +550,13 @@ int32_t gmenuhol2(int16_t f) {
     }
     if (code == kRectangle || code == kSingle || code == kOblique)
         for (int v = 1; v <= 8; ++v) g.holeParam(h, v) = corners[v - 1];
+    // The corners the oblique rectangle filter is outlined on, their rows counted down from the top of
+    // the image as that outline reads them.
+    for (int k = 0; k < 4; ++k) {
+        const bool kept = code == kRectangle || code == kOblique;
+        g.obliqueTab(h, 2 * k + 1) = kept ? corners[2 * k] : 0.0f;
+        g.obliqueTab(h, 2 * k + 2) = kept ? corners[2 * k + 1] - static_cast<float>(g.ny) : 0.0f;
+    }
 
     // The outline stays on the map until it is drawn again; there are panels for 16 files.
     if ((code == kRectangle || code == kOblique) && f >= 1 && f <= 16) {
@@ -579,6 +586,7 @@ int32_t menuhol3(int16_t f, int32_t n) {
 int32_t menuhole() {
     g.istat = resetRemovedPixels();
     g.isha = 0;
+    g.obliqueTab.fill(0); // no hole, no corners for the oblique rectangle filter
     g.holeInProgress = 0;
     g.holeMouse = 0;
     if (g.iOldProcess == 0 && g.nseqrank == 0) forms::MsgBox("End of managing holes");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/utilities.h"
+#include "graphics/curve_colours.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "masking/removed_pixels.h"
@@ -270,6 +273,47 @@ TEST_F(HoleOnTheSampleTest, TwoHolesThenARestoreGiveBackEveryValue) {
     // The series starts again at slot 1.
     typeHole("single_pixel", {{"3", "3"}});
     EXPECT_EQ(g.isha, 1);
+}
+
+// The oblique rectangle filter takes its corners from the first hole: its outline stands on the map
+// where the hole's does, in the colour of the first curve, until a restore takes the corners away.
+TEST_F(HoleOnTheSampleTest, TheObliqueFilterIsOutlinedOnTheFirstHole) {
+    typeHole("rectangle", {{"40", "20"}, {"80", "50"}});
+    FFilter& f = filter();
+    f.CFilter.Text("oblique_rectangle");
+    f.CFilter_Click();
+    forms::clearMessages();
+    ASSERT_EQ(f.FCOK_f(), FFilter::kApplied);
+    // Its cells were removed by the hole itself.
+    EXPECT_TRUE(wasShown("The filter selects no cell: there is no curve to show"));
+
+    curveColour(1);
+    const QRgb outline = qRgb(g.drawR, g.drawG, g.drawB) & 0xFFFFFF;
+    const QImage picture = forms::form<Form3>().pct.image();
+    auto onOutline = [&](double x, double y) {
+        // The border of cell column x or row y, on the picture.
+        const int px = g.ixPanel1(1) + static_cast<int>(std::lround((x - 0.5) * g.dc + g.tr(1, 1)));
+        const int py = g.iyPanel1(1) + static_cast<int>(std::lround((g.ny - y + 0.5) * g.dc + g.tr(4, 1)));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if ((picture.pixel(px + dx, py + dy) & 0xFFFFFF) == outline) return true;
+        return false;
+    };
+    for (auto [x, y] : {std::pair{60.0, 20.0}, {60.0, 50.0}, {40.0, 35.0}, {80.0, 35.0}})
+        EXPECT_TRUE(onOutline(x, y)) << x << "," << y;
+    EXPECT_FALSE(onOutline(60, 35));
+
+    // Restored holes leave the filter without corners, and the map without their outline.
+    forms::clearMessages();
+    w->CRestRemPix.Click();
+    const QImage restored = forms::form<Form3>().pct.image();
+    EXPECT_TRUE(
+        wasShown("The filter selects no cell: there is no curve to show\n\rThe oblique_rectangle takes its "
+                 "corners from the first hole, a rectangle made with the 'Hole' button"));
+    int outlined = 0;
+    for (int x = 0; x < restored.width(); ++x)
+        for (int y = 0; y < restored.height(); ++y) outlined += (restored.pixel(x, y) & 0xFFFFFF) == outline;
+    EXPECT_LE(outlined, 1);
 }
 
 // The third point of a typed ellipse is read from a third pair of boxes.
