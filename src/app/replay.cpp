@@ -166,16 +166,12 @@ Next playMultipleFiles(history::ReplayReader& in) {
     if (!line) return Next::Stop;
     const std::optional<history::MultipleDataFilesRecord> r = history::parseMultipleDataFilesLine(*line);
     if (!r) return refuse(in.count(), "the mode of \"Multiple_data_files\" does not read: " + *line);
-    g.imult = g.imultq = r->imult;
-    if (g.iOldProcess < 3) history::appendFastStart({"Multiple_data_files", *line});
-    // The mode as the several-files dialog applies it; the replay takes every mode below 2 as the serial run.
-    g.istat = applyMultChoice(g.imult < 2 ? 1 : g.imult);
-    g.imult = g.imultq = r->imult;
-    if (g.imult == 5)
+    // The forced ratios first: the choice records them.
+    if (r->imult == 5)
         for (int32_t i = 1; i <= std::min<int32_t>(g.ndlu, 20) && i <= static_cast<int32_t>(r->ratios.size());
              ++i)
             g.angsolr(i) = r->ratios[static_cast<size_t>(i - 1)];
-    g.lstat = EnterDatadisplay_f();
+    g.istat = takeMultChoice(r->imult);
     return Next::GoOn;
 }
 
@@ -184,9 +180,28 @@ Next playFitOK() {
     return replayFitOKRecord() != 0 ? Next::Stop : Next::GoOn;
 }
 
+// The steps whose records the replay writes as the played record alone; the fit's records are written
+// by the fit form as it reads and runs them.
+bool recordsAsPlayed(history::Keyword k) {
+    using history::Keyword;
+    switch (k) {
+    case Keyword::Fit:
+    case Keyword::FitRepeated:
+    case Keyword::FitTest:
+    case Keyword::FitOK:
+    case Keyword::ProposeParam:
+    case Keyword::FitContext:
+        return false;
+    default:
+        return true;
+    }
+}
+
 Next play(Session& s, history::Keyword k) {
     using history::Keyword;
     history::ReplayReader& in = *s.in;
+    std::optional<history::PlayedRecord> played;
+    if (recordsAsPlayed(k)) played.emplace(k);
     switch (k) {
     case Keyword::Filter: {
         const auto line = argumentLine(in, "Filter");
