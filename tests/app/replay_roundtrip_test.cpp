@@ -126,7 +126,7 @@ protected:
     // The user's history replayed, then the history that replay wrote replayed in its turn: each gives
     // the user's files byte for byte, records the same serial-run steps and writes the user's history
     // again. `check` looks at the program after each replay.
-    void expectReplayedTwice(const Treatment& user, const std::function<void()>& check = [] {}) {
+    void expectReplayedTwice(const Treatment& user, const std::function<void()>& check) {
         std::string replayed = user.history;
         for (const char* pass : {"the user's history", "the history of its replay"}) {
             SCOPED_TRACE(pass);
@@ -134,7 +134,8 @@ protected:
             check();
             for (const auto& [name, text] : user.files) {
                 ASSERT_TRUE(again.files.count(name)) << name;
-                EXPECT_TRUE(again.files.at(name) == text) << name << firstDifference(again.files.at(name), text);
+                EXPECT_TRUE(again.files.at(name) == text)
+                    << name << firstDifference(again.files.at(name), text);
             }
             EXPECT_EQ(again.files.size(), user.files.size());
             EXPECT_TRUE(again.history == user.history) << firstDifference(again.history, user.history);

@@ -142,7 +142,8 @@ TEST_F(ReplayTest, TheNextDialogOpensInTheFolderOfTheLastHistory) {
         forms::queueOpenFileCancel();
         forms::form<Form1>().ExecOldProcess_Click();
         EXPECT_EQ(forms::openFileRequests().size(), 1u);
-        return forms::openFileRequests().empty() ? forms::OpenFileRequest{} : forms::openFileRequests().back();
+        return forms::openFileRequests().empty() ? forms::OpenFileRequest{}
+                                                 : forms::openFileRequests().back();
     };
     forms::OpenFileRequest request = nextRequest();
     EXPECT_EQ(request.initDir, outside);
