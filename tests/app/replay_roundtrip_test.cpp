@@ -95,6 +95,20 @@ protected:
         for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
         filter.FCOK.Click();
     }
+    static void gridOnTheMap() {
+        FMenuMap& map = forms::form<FMenuMap>();
+        map.CgridMap.Click();
+        map.CMapOK.Click();
+    }
+    // A logarithmic graph: the new abscissa sets the regrouping of the stored group.
+    static void logLogGraph() {
+        FMenuScal& scales = forms::form<FMenuScal>();
+        scales.ComboScalAbs.Text("ln(Q)");
+        scales.ComboScalAbs_Click();
+        scales.ComboScalOrdi.Text("ln(I)");
+        scales.ComboScalOrdi_Click();
+        scales.CScalOK_Click();
+    }
     static void storeGroup(const std::string& suffix) {
         Form3& w = forms::form<Form3>();
         w.Cxystorg_Click();
@@ -152,18 +166,8 @@ protected:
         applyRing();
         typedHole({{"70", "60"}, {"80", "70"}});
 
-        FMenuMap& map = forms::form<FMenuMap>();
-        map.CgridMap.Click();
-        map.CMapOK.Click();
-
-        // A logarithmic graph: the new abscissa sets the regrouping of the stored group.
-        FMenuScal& scales = forms::form<FMenuScal>();
-        scales.ComboScalAbs.Text("ln(Q)");
-        scales.ComboScalAbs_Click();
-        scales.ComboScalOrdi.Text("ln(I)");
-        scales.ComboScalOrdi_Click();
-        scales.CScalOK_Click();
-
+        gridOnTheMap();
+        logLogGraph();
         storeGroup("run1");
 
         w.Cfit_Click();
@@ -240,18 +244,9 @@ TEST_F(ReplayRoundTrip, AReplayedHistoryIsRecordedAsTheUsersWas) {
     const long inHole = (75 - 1) * g.ny + 65;
     ASSERT_EQ(g.SampleInt(inHole), 0.0f);
 
-    FMenuMap& map = forms::form<FMenuMap>();
-    map.CgridMap.Click();
-    map.CMapOK.Click();
+    gridOnTheMap();
     enter(w.Tamax2, "3000", [&](int& k) { w.Tamax2_KeyPress(k); });
-
-    FMenuScal& scales = forms::form<FMenuScal>();
-    scales.ComboScalAbs.Text("ln(Q)");
-    scales.ComboScalAbs_Click();
-    scales.ComboScalOrdi.Text("ln(I)");
-    scales.ComboScalOrdi_Click();
-    scales.CScalOK_Click();
-
+    logLogGraph();
     storeGroup("run1");
     const Treatment user = left();
     ASSERT_TRUE(user.files.count("tmp/KQsphere_run1.txt"));
