@@ -371,11 +371,15 @@ TEST_F(CurveStoreTest, TheStoreControls) {
 }
 
 // A replayed record puts its suffix into the box and stores, without recording the step again.
-TEST_F(CurveStoreTest, AReplayedRecordStoresWithItsSuffix) {
+// A replayed record stores as Enter in the suffix box did: the files under its suffix, the record
+// again, and the serial-run step while a serial run is prepared.
+TEST_F(CurveStoreTest, AReplayedRecordStoresWithItsSuffixAndIsRecordedAgain) {
+    g.nseqrank = 1;
     EXPECT_EQ(replayStoreRecord("007"), 0);
     EXPECT_EQ(w->TStorgSuffixa.Text(), "007");
     EXPECT_TRUE(inTmp("sample01_007F.txt"));
-    EXPECT_EQ(recorded(), "");
+    EXPECT_EQ(recorded(), "Store QOLMIR\r\n007\r\n");
+    EXPECT_EQ(read("datv/store_seq.txt"), "Store_file\r\n");
 }
 
 TEST_F(CurveStoreTest, OneDimensionalLinesOfTheBerlinAndLaboratorySources) {

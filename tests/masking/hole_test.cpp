@@ -421,8 +421,9 @@ TEST_F(HoleOnTheSampleTest, TheSeriesHoldsTenHoles) {
     expectRemoved([](int x, int y) { return x <= 10 && y == 1; }, before);
 }
 
-// A replayed line is applied and recorded again; "Go" applies datv/Hole.txt and records nothing.
-TEST_F(HoleOnTheSampleTest, AReplayedLineIsRecordedAgainGoIsNot) {
+// A replayed line is applied and recorded again, and so is a replayed restore. "Go" applies
+// datv/Hole.txt and records what it applied in the history file, leaving datv/Hole.txt as it is.
+TEST_F(HoleOnTheSampleTest, ReplayedLinesAndGoAreRecorded) {
     // Slots 1 and 2 empty: the hole of slot 3 is applied all the same.
     const std::string line = "rectangle 3 2 2 10 20 30 40" + zeros(14) + " 1";
     EXPECT_EQ(replayHoleRecord(line), 0);
@@ -432,27 +433,30 @@ TEST_F(HoleOnTheSampleTest, AReplayedLineIsRecordedAgainGoIsNot) {
     EXPECT_EQ(read("datv/Hole.txt"), again + "\r\n");
     EXPECT_EQ(g.isha, 3);
 
-    // A replayed restore is not recorded.
+    // A replayed restore, without the message.
     g.iOldProcess = 1;
     EXPECT_EQ(replayHoleRecord("restore 1 2" + zeros(20)), 0);
     EXPECT_FALSE(wasShown("End of managing holes"));
     expectGivenBack();
-    EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + again + "\r\n");
+    const std::string restore = "restore 1 " + std::to_string(g.holeNpt(1)) + zeros(20);
+    EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + restore + "\r\n");
     g.iOldProcess = 0;
 
     const std::vector<float> restored = maps();
     Form3& form3 = forms::form<Form3>();
+    write("datv/Hole.txt", line + "\r\n");
     form3.Chole2.Click();
     expectRemoved(kRectangle, restored);
     EXPECT_EQ(g.bHoleGo, 0);
     EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + again + "\r\n");
-    EXPECT_EQ(read("datv/Hole.txt"), again + "\r\n");
+    EXPECT_EQ(read("datv/Hole.txt"), line + "\r\n");
 
     write("datv/Hole.txt", "restore 1 2" + zeros(20) + "\r\n");
     form3.Chole2.Click();
     expectGivenBack();
     EXPECT_EQ(g.isha, 0);
-    EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + again + "\r\n");
+    EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + restore + "\r\n");
+    EXPECT_EQ(read("datv/Hole.txt"), "restore 1 2" + zeros(20) + "\r\n");
 
     // No file, an empty one, or something else under its name: nothing.
     for (const std::string& content : {std::string(), std::string("\r\n")}) {
