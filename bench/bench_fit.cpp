@@ -168,6 +168,80 @@ void BM_FitSphereCurve200(benchmark::State& state) {
     runFit(state, curve.dir, kCurveStart, kCurveTruth);
 }
 
+// The same curve fitted with the sphere averaged over a Gauss distribution of its width, the distribution's
+// width fitted too (every move of the width rebuilds the distribution table and writes testPinteg.txt): with
+// the program folder on disk (range(0) = 0, the temporary folder) or in memory (1, /dev/shm). The two times
+// should stay close: the fit's files are written without forcing the disk at every evaluation.
+constexpr double kPolyTruth[] = {10, 1e5, 0.02, 0.2}; // background, intensity, width, spread
+constexpr double kPolyStart[] = {12, 9e4, 0.021, 0.25};
+
+struct PolydisperseCurve {
+    std::string dir;
+    explicit PolydisperseCurve(bool inMemory) {
+        const fs::path base = inMemory ? fs::path("/dev/shm") : fs::temp_directory_path();
+        dir = (base / "vraq_bench_fit_poly").string() + "/";
+        closeDebugLog();
+        fs::remove_all(dir);
+        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
+        g = ProgramState{};
+        g.CurrentDir = g.dirNameFull = dir;
+        g.logFile = dir + "datv/log.txt";
+        VRQinit();
+        g.idebug = 0;
+        forms::setServiceMode(forms::ServiceMode::Scripted);
+        g.ifonc = 110;
+        g.ifitclass = 1;
+        g.idimfunc = 1;
+        g.graphX.redim(0, 11520);
+        backgroundAndOne(4, kPolyTruth, kPolyStart);
+        g.nptyp(1) = 3;
+        g.idisp(1) = 1;
+        g.idistrib(1) = lawGauss;
+        g.idispar(4, 1) = 1;
+        g.idispar(4, 2) = lawGauss;
+        g.ipdistrib(1) = static_cast<float>(kPolyTruth[3]);
+        distribWeights(1);
+        Noise noise;
+        for (int i = 1; i <= 200; ++i) {
+            const float q = static_cast<float>(0.001 * i);
+            g.A1 = q;
+            g.jfich = g.jfcur = 1;
+            const double y = pmodel();
+            g.xnt(i) = static_cast<float>(i);
+            g.graphX(i) = q;
+            g.jfnt(i) = 1;
+            g.amt(i) = static_cast<float>(y + std::sqrt(y) * noise.normal());
+            g.rnt(i) = static_cast<float>(std::sqrt(y));
+        }
+    }
+    ~PolydisperseCurve() { fs::remove_all(dir); }
+    PolydisperseCurve(const PolydisperseCurve&) = delete;
+    PolydisperseCurve& operator=(const PolydisperseCurve&) = delete;
+};
+
+void BM_FitPolydisperseCurve200(benchmark::State& state) {
+    PolydisperseCurve curve(state.range(0) == 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(curve.dir + "datv/DebugKhi2.txt");
+        forms::clearPauses();
+        for (int i = 1; i <= 4; ++i) g.parr(i) = g.parr0(i) = kPolyStart[i - 1];
+        g.ipdistrib(1) = static_cast<float>(kPolyStart[3]);
+        distribWeights(1);
+        g.lc = 0;
+        g.ncycl = 100;
+        g.pre = 0.01;
+        state.ResumeTiming();
+        if (p2fixy() != 0) state.SkipWithError("the fit failed");
+    }
+    if (std::abs(g.parr(3) - kPolyTruth[2]) > 0.02 * kPolyTruth[2])
+        state.SkipWithError("the fit did not converge on the true width");
+    state.counters["cycles"] = g.lclast;
+    state.counters["khi2"] = g.aphi;
+    state.counters["spread"] = g.parr(4);
+    state.counters["in_memory"] = static_cast<double>(state.range(0));
+}
+
 // The sample map (data/sample/KQsphere.dat, 128 x 128: dilute spheres of radius 150 A with a 5 % spread, on
 // the cell's scattering and the detector's efficiency) as read, every cell outside the beam stop counted
 // with the variance of its counts; fitted with a flat background and the sphere (model 5) averaged over a
@@ -256,3 +330,5 @@ BENCHMARK(BM_FitSchultzSphereSample)
 // khi2 threads: 1, or 0 for every core.
 BENCHMARK(BM_FitSphere128)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FitSphereCurve200)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Program folder on disk (0) or in memory (1).
+BENCHMARK(BM_FitPolydisperseCurve200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

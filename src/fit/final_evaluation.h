@@ -1,0 +1,19 @@
+#pragma once
+// The evaluation after a fit that ended by its own rules: the khi2 and the curvature from which the errors
+// come, and whether the end point is the khi2's minimum.
+
+#include <string>
+#include <vector>
+
+// Evaluates the khi2, its gradient and its curvature at the fit's end point with a small fixed step (the
+// fit's own last step is too coarse for the errors), leaving ecar at the fit's last step factor. The errors
+// are available (errorsUnavailable = 0) only when that evaluation succeeds, the curvature is positive
+// definite and no parameter's Newton step from there exceeds its error. Otherwise errorsUnavailable = 1 and
+// the result is the message that says why; a fit that its last cycle called converged then reads as not
+// finished (ifitstat 3), so that its status tells the same as the message. "" when the errors are available.
+std::string finalEvaluation();
+
+// The Newton step of each free parameter from the curvature and gradient in AM and B, and its standard error
+// from the curvature and the reduced khi2 valKhi2 over khi2km points; false when the curvature cannot be
+// solved. Index j (1 .. m) is free parameter j.
+bool newtonStepsAndErrors(std::vector<double>& step, std::vector<double>& error);
