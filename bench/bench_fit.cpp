@@ -2,7 +2,8 @@
 // background over a 128 x 128 map with noise, from a start 20 % off, until the driver stops; on one thread
 // and on every core. Every khi2 writes its trace datv/DebugKhi2.txt, as in the program; the pause of 100 ms
 // per cycle is left out (scripted mode). Counters: cycles of the fit, its final reduced khi2 and the size
-// of the trace one fit writes. Then the one-dimensional sphere over a curve of 200 points, and the sample map
+// of the trace one fit writes. Then the one-dimensional sphere over a curve of 200 points, the same with a
+// size distribution whose width is fitted (the program folder on disk and in memory), and the sample map
 // fitted with a sphere over a size distribution.
 #include <benchmark/benchmark.h>
 

@@ -113,11 +113,12 @@ template <class Increment> double allowedFactor(Increment inc) {
 }
 
 // Keeps the step inside the bounds by halving it, at most 20 times; when no factor fits the step is taken
-// whole.
-void boundStep() {
+// whole. Gives the factor applied.
+double boundStep() {
     const double factor = allowedFactor([](int j) { return g.dpar(j); });
     if (factor > 0)
         for (int j = 1; j <= g.m; ++j) g.dpar(j) *= factor;
+    return factor > 0 ? factor : 1.0;
 }
 
 // The step: an increment of 1E7 times the parameter or more is dropped for this cycle.
@@ -343,7 +344,8 @@ int16_t p2fixy() {
             writeLog("calculation of pfexy done after AM(ij) init");
             if (int16_t status = evaluate(3)) return status;
             g.aphi = g.FO;
-            for (long i = 1; i <= static_cast<long>(m) * (m + 1) / 2; ++i) fit.am[static_cast<size_t>(i)] = g.AM(i);
+            for (long i = 1; i <= static_cast<long>(m) * (m + 1) / 2; ++i)
+                fit.am[static_cast<size_t>(i)] = g.AM(i);
             for (int j = 1; j <= m; ++j) fit.b[j] = g.B(j);
             g.lclast = g.lc;
             if (g.lc <= 100) g.khi2cyc(g.lc) = g.aphi;
@@ -352,6 +354,7 @@ int16_t p2fixy() {
             // steps where it is not, or where the plain step and its halvings do not lower the khi2.
             Outcome outcome = Outcome::GiveUp;
             bool damp = negativeCurvature(fit);
+            bool cutByBounds = false;
             g.ld = 0;
             if (!damp) {
                 debugLog("before matrix inversion");
@@ -359,7 +362,8 @@ int16_t p2fixy() {
                 writeLog("after matrix inversion");
                 g.icurv = 0;
 
-                boundStep();
+                // A step cut short by the bounds is small for that reason alone: it cannot tell convergence.
+                cutByBounds = boundStep() < 1;
                 takeStep(fit);
                 applyLinks();
                 logParameters();
@@ -401,8 +405,9 @@ int16_t p2fixy() {
             } else {
                 debugLog("Khi2 decreased");
                 g.aphi = g.cphi;
-                // A damped step is short by design: it says nothing of the distance to the minimum.
-                if (!damp && converged(fit))
+                // A damped step, or one cut short by the bounds, is short for that reason: it says nothing of
+                // the distance to the minimum.
+                if (!damp && !cutByBounds && converged(fit))
                     setStatus(2);
                 else
                     debugLog("but at least one parameter changed more than   pre");

@@ -6,11 +6,14 @@
 #include <vector>
 
 // Evaluates the khi2, its gradient and its curvature at the fit's end point with a small fixed step (the
-// fit's own last step is too coarse for the errors), leaving ecar at the fit's last step factor. The errors
-// are available (errorsUnavailable = 0) only when that evaluation succeeds, the curvature is positive
-// definite and no parameter's Newton step from there exceeds its error. Otherwise errorsUnavailable = 1 and
-// the result is the message that says why; a fit that its last cycle called converged then reads as not
-// finished (ifitstat 3), so that its status tells the same as the message. "" when the errors are available.
+// fit's own last step is too coarse for the errors), leaving ecar at the fit's last step factor. Where a
+// parameter's Newton step from there exceeds its error while the curvature is positive definite, takes that
+// step (within the bounds, while the khi2 falls; a few times at most) and evaluates again. The errors are
+// available (errorsUnavailable = 0) only when the evaluation succeeds, the curvature is positive definite
+// and no parameter's Newton step exceeds its error. Otherwise errorsUnavailable = 1 and the result is the
+// message that says why (also kept in errorsWhy); a fit that its last cycle called converged then reads as
+// not finished (ifitstat 3), so that its status tells the same as the message. "" when the errors are
+// available.
 std::string finalEvaluation();
 
 // The Newton step of each free parameter from the curvature and gradient in AM and B, and its standard error

@@ -137,9 +137,10 @@ private:
 
 } // namespace
 
-// datv/DebugKhi2.txt for one call, or for a Khi2TraceSession: opened once, written through a buffer, the lines per pixel while the file
-// stays within kTraceCap. The call during which the file passes the cap writes one line saying that the
-// lines per pixel stop; the summary line of every call goes on. The start-up empties the file.
+// datv/DebugKhi2.txt for one call, or for a Khi2TraceSession: opened once, written through a buffer, the
+// lines per pixel while the file stays within kTraceCap. The call during which the file passes the cap writes
+// one line saying that the lines per pixel stop; the summary line of every call goes on. The start-up empties
+// the file.
 class Khi2Trace {
 public:
     explicit Khi2Trace(const std::string& path) {

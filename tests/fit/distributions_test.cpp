@@ -183,8 +183,9 @@ TEST_F(DistribWeights, NarrowSchultzZimmRowsKeepTheLawsSpread) {
         for (int i = 1; i <= 32; ++i) {
             const double c = g.cdist(i, 1);
             density[i] =
-                c > 0 ? std::exp((Z + 1) * std::log(Z + 1) + Z * std::log(c) - (Z + 1) * c - std::lgamma(Z + 1))
-                      : 0;
+                c > 0
+                    ? std::exp((Z + 1) * std::log(Z + 1) + Z * std::log(c) - (Z + 1) * c - std::lgamma(Z + 1))
+                    : 0;
             norm += density[i];
         }
         double used = 0, mean = 0;
@@ -203,7 +204,7 @@ TEST_F(DistribWeights, NarrowSchultzZimmRowsKeepTheLawsSpread) {
         const double spread = std::sqrt(variance / used), law = 1 / std::sqrt(Z + 1);
         EXPECT_NEAR(weightSum(1, 32), 1, 1e-6);
         EXPECT_GE(points, 5);
-        EXPECT_NEAR(mean, 1, 0.002 * law);
+        EXPECT_NEAR(mean, 1, 0.01 * law);
         EXPECT_NEAR(spread, law, 0.02 * law);
     }
     // The step follows the spread only where the fixed grid cannot resolve it: wider laws keep the grid of

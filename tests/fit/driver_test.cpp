@@ -217,8 +217,8 @@ TEST_F(DriverTest, NoCyclesTooFewPointsAndSingularCurvature) {
 }
 
 // The end of a fit gives one verdict. At the khi2's minimum the final evaluation leaves the errors available
-// and the fit's own step factor in ecar; with a parameter three errors off the minimum, where a fit that
-// stopped early would leave it, the message says that the khi2 is not at a minimum yet and points to "Run",
+// and the fit's own step factor in ecar; with a parameter three errors off the minimum and held there by its
+// bound, the message says that the khi2 is not at a minimum yet and points to "Run",
 // the status (shown on the panel) and the last cycle of the report's history say the fit is not finished,
 // and the report gives the same message above rows whose error columns are marked.
 TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
@@ -240,11 +240,15 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     ASSERT_TRUE(newtonStepsAndErrors(step, error));
     for (int j = 1; j <= 4; ++j) EXPECT_LT(std::abs(step[j]), error[j]) << j;
 
+    // Three errors off, with a step back that the bounds refuse (the Newton step from the final derivatives
+    // would reach the minimum otherwise, and the fit would end there).
     g.parr(3) += 3 * error[3];
+    g.parlim(3, 1) = g.parr(3) - error[3];
     g.ifitstat = 2;
     g.sStatCyc(g.lclast) = g.sFitStatus(2);
     why = finalEvaluation();
-    EXPECT_EQ(why, "errors unavailable: the khi2 is not at a minimum yet: click \"Run\" to fit on from there");
+    EXPECT_EQ(why,
+              "errors unavailable: the khi2 is not at a minimum yet: click \"Run\" to fit on from there");
     EXPECT_EQ(g.errorsUnavailable, 1);
     EXPECT_EQ(rtext::statusText(g.ifitstat), "the fit is not finished");
     EXPECT_EQ(g.sStatCyc(g.lclast), "Khi2 decreased, but some increments are still big");
@@ -258,10 +262,11 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
         EXPECT_TRUE(at[1 + j].ends_with("  -  -  -  -")) << at[1 + j];
     }
     EXPECT_NE(std::find(report.begin(), report.end(),
-                        "cycle " + plainText(g.lclast) + " khi2=" + FD2(static_cast<float>(g.khi2cyc(g.lclast)), 6, 3) +
-                            " pre=" + FD2(static_cast<float>(g.precyc(g.lclast)), 8, 5) + " ecar=" +
-                            FD2(static_cast<float>(g.ecarcyc(g.lclast)), 8, 5) + " curv=" +
-                            FD2(static_cast<float>(g.curvcyc(g.lclast)), 8, 3) +
+                        "cycle " + plainText(g.lclast) +
+                            " khi2=" + FD2(static_cast<float>(g.khi2cyc(g.lclast)), 6, 3) +
+                            " pre=" + FD2(static_cast<float>(g.precyc(g.lclast)), 8, 5) +
+                            " ecar=" + FD2(static_cast<float>(g.ecarcyc(g.lclast)), 8, 5) +
+                            " curv=" + FD2(static_cast<float>(g.curvcyc(g.lclast)), 8, 3) +
                             "  Khi2 decreased, but some increments are still big"),
               report.end());
     EXPECT_TRUE(forms::shownMessages().empty()); // the message is the caller's to show

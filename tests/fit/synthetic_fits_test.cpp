@@ -142,10 +142,6 @@ protected:
     // As the launch leaves the table: start values, bounds v / 3 and 3 v, the free-parameter list.
     void launch() {
         setValues(false);
-        relaunch();
-    }
-    // As "Run" leaves it: the same from the values the parameters hold.
-    void relaunch() {
         g.m = 0;
         for (int16_t i = 1; i <= g.MP; ++i) {
             const double v = g.parr(i);
@@ -161,19 +157,13 @@ protected:
         g.pre = 0.01;
     }
 
-    // Runs the fit and its final evaluation as RUN FIT does; while that says the khi2 is not at its
-    // minimum, "Run" from the end values, `runs` fits in all at most. The fit must end converged with its
-    // errors available, every fitted parameter within 3 errors of its true value, the errors from the
-    // inverted curvature.
-    void fitAndCheck(const std::string& name, int runs = 1) {
+    // Runs the fit and its final evaluation as RUN FIT does: the fit must end converged with its errors
+    // available, every fitted parameter within 3 errors of its true value, the errors from the inverted
+    // curvature.
+    void fitAndCheck(const std::string& name) {
         launch();
-        std::string why;
-        for (int run = 1; run <= runs; ++run) {
-            if (run > 1) relaunch();
-            ASSERT_EQ(p2fixy(), 0) << name;
-            why = finalEvaluation();
-            if (why.empty()) break;
-        }
+        ASSERT_EQ(p2fixy(), 0) << name;
+        const std::string why = finalEvaluation();
         EXPECT_EQ(why, "") << name << ": status " << g.ifitstat << ", curvature check " << g.icurvCheck
                            << " (parameter " << g.curvBadPar << ")";
         EXPECT_EQ(g.ifitstat, 2) << name;
@@ -260,16 +250,15 @@ TEST_F(SyntheticFit, FitsFromStartsWhereThePlainStepFails) {
 }
 
 TEST_F(SyntheticFit, SphereMapFromFarStarts) {
-    const struct {
-        double radius, off;
-    } cases[] = {{16, 0.3}, {8, 0.2}, {12, 0.2}};
+    const struct { double radius, off; } cases[] = {{16, 0.3}, {8, 0.2}, {12, 0.2}};
     for (const auto& c : cases) {
         twoDimensional(64.5f, 64.5f);
         angularResolution(0);
         background({10, 10 * (1 + c.off)});
         install(5, true, {{1e4, 1e4 * (1 - c.off), 10}, {c.radius, c.radius * (1 - c.off), 5}});
         map(128, 909);
-        fitAndCheck("sphere of radius " + std::to_string(c.radius) + " from " + std::to_string(c.off) + " off");
+        fitAndCheck("sphere of radius " + std::to_string(c.radius) + " from " + std::to_string(c.off) +
+                    " off");
     }
 }
 

@@ -25,7 +25,7 @@ namespace {
 using SyntheticErrors = ProgramDirTest;
 
 constexpr int kSide = 48;
-constexpr double kDist = 2000 / 0.5; // the file's distance in cells
+constexpr double kDist = 2000 / 0.5;  // the file's distance in cells
 using Params = std::array<double, 6>; // background, intensity, centre x, centre y, width x, width y
 
 // The 2D_gauss off the beam centre on a flat background, written from its definition: the offsets pass
@@ -44,7 +44,8 @@ Gauss2D gaussAt(const Params& p, double X, double Y) {
 }
 
 // Solves a x = b (n x n, partial pivoting); gives the inverse's diagonal too.
-std::vector<double> solve(std::vector<std::vector<double>> a, std::vector<double> b, std::vector<double>* diag) {
+std::vector<double> solve(std::vector<std::vector<double>> a, std::vector<double> b,
+                          std::vector<double>* diag) {
     const int n = static_cast<int>(a.size());
     for (int i = 0; i < n; ++i) {
         a[i].resize(2 * n + 1, 0);
@@ -194,7 +195,7 @@ TEST_F(SyntheticErrors, ErrorsAndEndPointMatchAnIndependentFit) {
         Calculate_Inverse();
         ASSERT_EQ(writeFinalMatrix(), 0);
         ASSERT_EQ(g.invFail, 0);
-        EXPECT_NEAR(g.valKhi2, ref.khi2, 1e-6 * ref.khi2);
+        EXPECT_NEAR(g.valKhi2, ref.khi2, 2e-5 * ref.khi2); // 1 in the absolute khi2 is 4e-4 here
         const double dof = g.khi2km - g.m;
         for (int i = 1; i <= 6; ++i) {
             const int16_t p = g.lpa(i);
@@ -203,8 +204,8 @@ TEST_F(SyntheticErrors, ErrorsAndEndPointMatchAnIndependentFit) {
             EXPECT_NEAR(g.parError(p), expected, 0.01 * expected) << "parameter " << p;
             // error+ and error- on the quadratic model of the absolute khi2 are the standard error when
             // the parameter is alone: sqrt(dof / (AMfull x dof x dof)) for a reduced khi2 near 1.
-            const errest::Figures f =
-                errest::figures(g.der1(i), g.AMfull(i, i), g.covMatrix(i, i), g.valKhi2, static_cast<int>(dof));
+            const errest::Figures f = errest::figures(g.der1(i), g.AMfull(i, i), g.covMatrix(i, i), g.valKhi2,
+                                                      static_cast<int>(dof));
             EXPECT_NEAR(f.mean, 1 / std::sqrt(g.AMfull(i, i) * dof), 0.01 * f.mean) << "parameter " << p;
         }
     }
