@@ -15,15 +15,15 @@ struct FitState {
 
     // Per parameter (1..43).
     Array1<double> parr{1, 43}, parr0{1, 43};
-    Array1<int16_t> ipa{1, 43};            // 0 fixed, 1 fitted, 2 linked
+    Array1<int16_t> ipa{1, 43};          // 0 fixed, 1 fitted, 2 linked
     Array1<std::string> sParStatus{0, 43}; // "fitted", "fixed", "linked"
-    Array1<int16_t> lpa{1, 43};            // numbers of the free parameters
-    Array1<int16_t> linkpar{1, 43};        // target of a linked parameter (a lower number)
-    Array2<double> alink{1, 43, 1, 2};     // value = alink(i,1) * value(linkpar(i)) + alink(i,2)
-    Array2<double> parlim{1, 43, 1, 2};    // low and high limits
-    Array1<int16_t> ipospar{1, 43};        // 1: kept above 0
-    Array2<int16_t> idispar{1, 43, 1, 2};  // size-distribution parameter: function slot, law
-    Array2<double> parsave{1, 43, 0, 10};  // previous parameter sets, layers 0..10
+    Array1<int16_t> lpa{1, 43};          // numbers of the free parameters
+    Array1<int16_t> linkpar{1, 43};      // target of a linked parameter (a lower number)
+    Array2<double> alink{1, 43, 1, 2};   // value = alink(i,1) * value(linkpar(i)) + alink(i,2)
+    Array2<double> parlim{1, 43, 1, 2};  // low and high limits
+    Array1<int16_t> ipospar{1, 43};      // 1: kept above 0
+    Array2<int16_t> idispar{1, 43, 1, 2}; // size-distribution parameter: function slot, law
+    Array2<double> parsave{1, 43, 0, 10}; // previous parameter sets, layers 0..10
 
     // Per function slot.
     Array1<int16_t> ityp{1, 50};
