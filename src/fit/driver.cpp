@@ -112,17 +112,32 @@ template <class Increment> double allowedFactor(Increment inc) {
     return 0;
 }
 
-// Keeps the step inside the bounds by halving it, at most 20 times; when no factor fits the step is taken
-// whole. Gives the factor applied.
+// Keeps the step inside the bounds by halving it, at most 20 times. When no factor fits, a value outside
+// its bounds (a start outside them) takes the step whole, as it stands; a value on a bound that the step
+// pushes outwards stays on it while the others take the step (-1). Gives the factor applied, 0 for a step
+// taken whole.
 double boundStep() {
     const double factor = allowedFactor([](int j) { return g.dpar(j); });
-    if (factor > 0)
+    if (factor > 0) {
         for (int j = 1; j <= g.m; ++j) g.dpar(j) *= factor;
-    return factor > 0 ? factor : 1.0;
+        return factor;
+    }
+    for (int j = 1; j <= g.m; ++j) {
+        const int16_t p = g.lpa(j);
+        if (g.parr(p) < g.parlim(p, 1) || g.parr(p) > g.parlim(p, 2)) return 0;
+    }
+    return -1;
 }
 
-// The step: an increment of 1E7 times the parameter or more is dropped for this cycle.
-void takeStep(Fit& fit) {
+// A value reached by a step that was kept within the bounds: the rounding of the step's last digit must not
+// take it past a bound, from where every later step would be taken whole.
+double withinBounds(int16_t p, double v) {
+    return std::clamp(v, g.parlim(p, 1), std::max(g.parlim(p, 1), g.parlim(p, 2)));
+}
+
+// The step: an increment of 1E7 times the parameter or more is dropped for this cycle. `bounded`: the step
+// was kept within the bounds.
+void takeStep(Fit& fit, bool bounded) {
     for (int j = 1; j <= g.m; ++j) {
         const int16_t p = g.lpa(j);
         const double v = g.parr(p);
@@ -131,7 +146,7 @@ void takeStep(Fit& fit) {
             g.dpar(j) = 0;
         else
             fit.relInc[j] = rel;
-        takeValue(p, v + g.dpar(j));
+        takeValue(p, bounded ? withinBounds(p, v + g.dpar(j)) : v + g.dpar(j));
     }
 }
 
@@ -173,7 +188,7 @@ Outcome halve(Fit& fit, double& f, int16_t& status) {
             const int16_t p = g.lpa(j);
             const double s = f * g.dpar(j);
             halved[j] = g.parr(p);
-            takeValue(p, g.parr(p) + q * s);
+            takeValue(p, withinBounds(p, g.parr(p) + q * s));
             fit.relInc[j] = static_cast<float>(q + 1) * s / stepScale(p, g.parr(p));
         }
         applyLinks();
@@ -233,8 +248,7 @@ Outcome damped(Fit& fit, int16_t& status) {
         }
         if (!solveByColumnPivots(m, a, g.B, g.dpar)) continue;
         debugLog("  damped step, diagadd=" + plainText(lambda));
-        boundStep();
-        takeStep(fit);
+        takeStep(fit, boundStep() != 0);
         applyLinks();
         logParameters();
         if ((status = evaluate(5)) != 0) return Outcome::Failed;
@@ -353,18 +367,21 @@ int16_t p2fixy() {
             // The plain Newton step wherever the curvature is positive along every parameter; the damped
             // steps where it is not, or where the plain step and its halvings do not lower the khi2.
             Outcome outcome = Outcome::GiveUp;
-            bool damp = negativeCurvature(fit);
-            bool cutByBounds = false;
+            // Along a negative curvature the plain step may still lower the khi2, but it is not halved
+            // towards a maximum: it is damped instead.
+            const bool indefinite = negativeCurvature(fit);
+            bool damp = false, cutByBounds = false;
             g.ld = 0;
-            if (!damp) {
+            {
                 debugLog("before matrix inversion");
                 if (pinvam() == 2) return 102;
                 writeLog("after matrix inversion");
                 g.icurv = 0;
 
                 // A step cut short by the bounds is small for that reason alone: it cannot tell convergence.
-                cutByBounds = boundStep() < 1;
-                takeStep(fit);
+                const double factor = boundStep();
+                cutByBounds = factor < 1 && factor != 0;
+                takeStep(fit, factor != 0);
                 applyLinks();
                 logParameters();
                 if (int16_t status = evaluate(4)) return status;
@@ -378,7 +395,7 @@ int16_t p2fixy() {
                 if (!(g.cphi < g.aphi)) {
                     debugLog("Khi2 did not decrease");
                     int16_t status = 0;
-                    outcome = halve(fit, f, status);
+                    outcome = indefinite ? Outcome::GiveUp : halve(fit, f, status);
                     if (outcome == Outcome::Failed) return status;
                 }
                 if (outcome == Outcome::GiveUp) {
@@ -405,9 +422,9 @@ int16_t p2fixy() {
             } else {
                 debugLog("Khi2 decreased");
                 g.aphi = g.cphi;
-                // A damped step, or one cut short by the bounds, is short for that reason: it says nothing of
-                // the distance to the minimum.
-                if (!damp && !cutByBounds && converged(fit))
+                // A damped step, or one cut short by the bounds, is short for that reason, and a step along a
+                // negative curvature does not end at a minimum: none of them tells convergence.
+                if (!damp && !cutByBounds && !indefinite && converged(fit))
                     setStatus(2);
                 else
                     debugLog("but at least one parameter changed more than   pre");
