@@ -140,6 +140,23 @@ void BM_FitSphere128(benchmark::State& state) {
 constexpr double kCurveTruth[] = {10, 1e5, 0.02}; // background, intensity, width (in the abscissa's unit)
 constexpr double kCurveStart[] = {12, 9e4, 0.021};
 
+// The curve of 200 points from q = 0.001 by 0.001 at the parameters as they stand, with noise of variance
+// equal to the value.
+void noisyCurve() {
+    Noise noise;
+    for (int i = 1; i <= 200; ++i) {
+        const float q = static_cast<float>(0.001 * i);
+        g.A1 = q;
+        g.jfich = g.jfcur = 1;
+        const double y = pmodel();
+        g.xnt(i) = static_cast<float>(i);
+        g.graphX(i) = q;
+        g.jfnt(i) = 1;
+        g.amt(i) = static_cast<float>(y + std::sqrt(y) * noise.normal());
+        g.rnt(i) = static_cast<float>(std::sqrt(y));
+    }
+}
+
 struct SphereCurve : bench::ProgramDir {
     SphereCurve() : bench::ProgramDir("vraq_bench_fit_1d") {
         g.idebug = 0;
@@ -149,18 +166,7 @@ struct SphereCurve : bench::ProgramDir {
         g.idimfunc = 1;
         g.graphX.redim(0, 11520);
         backgroundAndOne(4, kCurveTruth, kCurveStart);
-        Noise noise;
-        for (int i = 1; i <= 200; ++i) {
-            const float q = static_cast<float>(0.001 * i);
-            g.A1 = q;
-            g.jfich = g.jfcur = 1;
-            const double y = pmodel();
-            g.xnt(i) = static_cast<float>(i);
-            g.graphX(i) = q;
-            g.jfnt(i) = 1;
-            g.amt(i) = static_cast<float>(y + std::sqrt(y) * noise.normal());
-            g.rnt(i) = static_cast<float>(std::sqrt(y));
-        }
+        noisyCurve();
     }
 };
 
@@ -176,18 +182,9 @@ void BM_FitSphereCurve200(benchmark::State& state) {
 constexpr double kPolyTruth[] = {10, 1e5, 0.02, 0.2}; // background, intensity, width, spread
 constexpr double kPolyStart[] = {12, 9e4, 0.021, 0.25};
 
-struct PolydisperseCurve {
-    std::string dir;
-    explicit PolydisperseCurve(bool inMemory) {
-        const fs::path base = inMemory ? fs::path("/dev/shm") : fs::temp_directory_path();
-        dir = (base / "vraq_bench_fit_poly").string() + "/";
-        closeDebugLog();
-        fs::remove_all(dir);
-        fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
-        g = ProgramState{};
-        g.CurrentDir = g.dirNameFull = dir;
-        g.logFile = dir + "datv/log.txt";
-        VRQinit();
+struct PolydisperseCurve : bench::ProgramDir {
+    explicit PolydisperseCurve(bool inMemory)
+        : bench::ProgramDir("vraq_bench_fit_poly", inMemory ? "/dev/shm" : "") {
         g.idebug = 0;
         forms::setServiceMode(forms::ServiceMode::Scripted);
         g.ifonc = 110;
@@ -202,36 +199,28 @@ struct PolydisperseCurve {
         g.idispar(4, 2) = lawGauss;
         g.ipdistrib(1) = static_cast<float>(kPolyTruth[3]);
         distribWeights(1);
-        Noise noise;
-        for (int i = 1; i <= 200; ++i) {
-            const float q = static_cast<float>(0.001 * i);
-            g.A1 = q;
-            g.jfich = g.jfcur = 1;
-            const double y = pmodel();
-            g.xnt(i) = static_cast<float>(i);
-            g.graphX(i) = q;
-            g.jfnt(i) = 1;
-            g.amt(i) = static_cast<float>(y + std::sqrt(y) * noise.normal());
-            g.rnt(i) = static_cast<float>(std::sqrt(y));
-        }
+        noisyCurve();
     }
-    ~PolydisperseCurve() { fs::remove_all(dir); }
-    PolydisperseCurve(const PolydisperseCurve&) = delete;
-    PolydisperseCurve& operator=(const PolydisperseCurve&) = delete;
 };
+
+// The launch of a fit whose fourth parameter is the width of slot 1's distribution: start values, its
+// table, cycle count from 0, the default precision, an empty trace.
+void launchWithSpread(const std::string& dir, const double (&start)[4]) {
+    fs::remove(dir + "datv/DebugKhi2.txt");
+    forms::clearPauses();
+    for (int i = 1; i <= 4; ++i) g.parr(i) = g.parr0(i) = start[i - 1];
+    g.ipdistrib(1) = static_cast<float>(start[3]);
+    distribWeights(1);
+    g.lc = 0;
+    g.ncycl = 100;
+    g.pre = 0.01;
+}
 
 void BM_FitPolydisperseCurve200(benchmark::State& state) {
     PolydisperseCurve curve(state.range(0) == 1);
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove(curve.dir + "datv/DebugKhi2.txt");
-        forms::clearPauses();
-        for (int i = 1; i <= 4; ++i) g.parr(i) = g.parr0(i) = kPolyStart[i - 1];
-        g.ipdistrib(1) = static_cast<float>(kPolyStart[3]);
-        distribWeights(1);
-        g.lc = 0;
-        g.ncycl = 100;
-        g.pre = 0.01;
+        launchWithSpread(curve.dir, kPolyStart);
         state.ResumeTiming();
         if (p2fixy() != 0) state.SkipWithError("the fit failed");
     }
@@ -300,14 +289,7 @@ void BM_FitSchultzSphereSample(benchmark::State& state) {
     deferKhi2Batches(state.range(1) == 1);
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove(sample.dir + "datv/DebugKhi2.txt");
-        forms::clearPauses();
-        for (int i = 1; i <= 4; ++i) g.parr(i) = g.parr0(i) = kSchultzStart[i - 1];
-        g.ipdistrib(1) = static_cast<float>(kSchultzStart[3]);
-        distribWeights(1);
-        g.lc = 0;
-        g.ncycl = 100;
-        g.pre = 0.01;
+        launchWithSpread(sample.dir, kSchultzStart);
         state.ResumeTiming();
         if (p2fixy() != 0) state.SkipWithError("the fit failed");
     }
