@@ -19,7 +19,7 @@ namespace {
 // of a percent at most; a much smaller one would meet the rounding of the model values (single precision).
 constexpr double kErrorStep = 1e-3;
 
-constexpr int kNotFinished = 3;
+constexpr int kConverged = 2, kNotFinished = 3;
 
 } // namespace
 
@@ -128,14 +128,19 @@ std::string finalEvaluation() {
         return g.errorsWhy = "errors unavailable: the last khi2 evaluation failed";
     }
     if (withinErrors(true)) {
+        // At the minimum within the errors, whatever the cycle limit or a given-up last step left: the
+        // status says the fit ended well, as the errors shown do.
         g.errorsUnavailable = 0;
+        if (g.m > 0) g.ifitstat = kConverged;
         return g.errorsWhy = "";
     }
     writeLog("final evaluation: not at a minimum, icurvCheck=" + plainText(g.icurvCheck));
-    if (g.ifitstat == 2) {
-        g.ifitstat = kNotFinished;
-        if (g.lclast >= 1 && g.lclast <= 100) g.sStatCyc(g.lclast) = g.sFitStatus(kNotFinished);
-    }
+    // The last cycle's "converged", and a status left at 0 by a pass that restarted just before the cycle
+    // limit, read as not finished.
+    const bool lastSaidConverged =
+        g.lclast >= 1 && g.lclast <= 100 && g.sStatCyc(g.lclast) == g.sFitStatus(kConverged);
+    if (g.ifitstat == kConverged || (g.ifitstat == 0 && g.lclast >= 1)) g.ifitstat = kNotFinished;
+    if (lastSaidConverged) g.sStatCyc(g.lclast) = g.sFitStatus(kNotFinished);
     return g.errorsWhy =
                "errors unavailable: the khi2 is not at a minimum yet: click \"Run\" to fit on from there";
 }

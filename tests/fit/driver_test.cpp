@@ -236,6 +236,10 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     EXPECT_EQ(g.errorsWhy, "");
     EXPECT_EQ(g.ifitstat, 2);
     EXPECT_EQ(g.ecar, fitStep);
+    // At the minimum after a cycle limit (status 3): the status says the fit ended well, as the errors do.
+    g.ifitstat = 3;
+    EXPECT_EQ(finalEvaluation(), "");
+    EXPECT_EQ(rtext::statusText(g.ifitstat), "the fit ends well\n\rall steps are small");
     std::vector<double> step, error;
     ASSERT_TRUE(newtonStepsAndErrors(step, error));
     for (int j = 1; j <= 4; ++j) EXPECT_LT(std::abs(step[j]), error[j]) << j;
@@ -270,6 +274,14 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
                             "  Khi2 decreased, but some increments are still big"),
               report.end());
     EXPECT_TRUE(forms::shownMessages().empty()); // the message is the caller's to show
+
+    // A pass that restarted just before the cycle limit leaves the status at 0: it reads as not finished
+    // too, and the last cycle's "converged" with it.
+    g.ifitstat = 0;
+    g.sStatCyc(g.lclast) = g.sFitStatus(2);
+    EXPECT_EQ(finalEvaluation(), why);
+    EXPECT_EQ(rtext::statusText(g.ifitstat), "the fit is not finished");
+    EXPECT_EQ(g.sStatCyc(g.lclast), "Khi2 decreased, but some increments are still big");
 }
 
 TEST(DriverLinks, ChainsResolveInOnePass) {
