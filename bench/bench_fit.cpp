@@ -157,15 +157,20 @@ void noisyCurve() {
     }
 }
 
+// A one-dimensional fit of the sphere (model 4, centred) on a flat background, the engine's own time.
+void oneDimensionalSphere(std::span<const double> values, std::span<const double> start) {
+    g.idebug = 0;
+    forms::setServiceMode(forms::ServiceMode::Scripted);
+    g.ifonc = 110;
+    g.ifitclass = 1;
+    g.idimfunc = 1;
+    g.graphX.redim(0, 11520);
+    backgroundAndOne(4, values, start);
+}
+
 struct SphereCurve : bench::ProgramDir {
     SphereCurve() : bench::ProgramDir("vraq_bench_fit_1d") {
-        g.idebug = 0;
-        forms::setServiceMode(forms::ServiceMode::Scripted);
-        g.ifonc = 110;
-        g.ifitclass = 1;
-        g.idimfunc = 1;
-        g.graphX.redim(0, 11520);
-        backgroundAndOne(4, kCurveTruth, kCurveStart);
+        oneDimensionalSphere(kCurveTruth, kCurveStart);
         noisyCurve();
     }
 };
@@ -185,13 +190,7 @@ constexpr double kPolyStart[] = {12, 9e4, 0.021, 0.25};
 struct PolydisperseCurve : bench::ProgramDir {
     explicit PolydisperseCurve(bool inMemory)
         : bench::ProgramDir("vraq_bench_fit_poly", inMemory ? "/dev/shm" : "") {
-        g.idebug = 0;
-        forms::setServiceMode(forms::ServiceMode::Scripted);
-        g.ifonc = 110;
-        g.ifitclass = 1;
-        g.idimfunc = 1;
-        g.graphX.redim(0, 11520);
-        backgroundAndOne(4, kPolyTruth, kPolyStart);
+        oneDimensionalSphere(kPolyTruth, kPolyStart);
         g.nptyp(1) = 3;
         g.idisp(1) = 1;
         g.idistrib(1) = lawGauss;

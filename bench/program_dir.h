@@ -34,7 +34,8 @@ inline void ensureApp() {
 // The copy goes under `base`, the temporary folder when empty.
 inline std::string freshCopyOfData(const std::string& name, const std::string& base = "") {
     namespace fs = std::filesystem;
-    const std::string dir = ((base.empty() ? fs::temp_directory_path() : fs::path(base)) / name).string() + "/";
+    const std::string dir =
+        ((base.empty() ? fs::temp_directory_path() : fs::path(base)) / name).string() + "/";
     closeDebugLog(); // the debug log of a former copy under the same name would go nowhere
     fs::remove_all(dir);
     fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
