@@ -27,6 +27,7 @@
 #include "masking/fhole.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/program_end.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "reduction/display_chain.h"
@@ -323,7 +324,8 @@ void endLog() {
 int16_t endReplay() {
     closeReplay();
     endLog();
-    forms::form<Form3>().Show();
+    // A QUIT during a replayed fit has unloaded the windows: the program is ending.
+    if (!forms::programEnding()) forms::form<Form3>().Show();
     return 0;
 }
 
