@@ -72,6 +72,16 @@ template <int K> void sumBins(const Table& t, const Ordinate& o, int32_t b0, int
     }
 }
 
+// The angle comes round after 360 degrees: an offset d (nearest whole number jd) before the first bin or
+// beyond a turn from the graph's start is the same angle a turn later or earlier, so that the cells just
+// above 0 degrees share the last bin with those just below 360.
+inline double withinATurn(double d, double jd, float xyscale) {
+    const double turn = 360.0 * xyscale;
+    if (jd < 1) return std::nearbyint(d + turn);
+    if (jd > std::nearbyint(turn)) return std::nearbyint(d - turn);
+    return jd;
+}
+
 // Element kind of the abscissa conversion for element k of the filter.
 inline int16_t elementKms(const Geometry& g, int32_t k) {
     switch (g.imask) {
@@ -345,7 +355,10 @@ struct Placer {
         if (!(std::abs(d) < 32000)) return;
         if (!t.offset.empty()) t.offset[static_cast<size_t>(i)] = static_cast<float>(d);
         double jd = std::nearbyint(d);
-        if (G.angleWrap && tt > G.nx) jd = std::nearbyint(tt - G.nx);
+        if (G.angleWrap && tt > G.nx)
+            jd = std::nearbyint(tt - G.nx);
+        else if (G.idimformat == 2 && G.absKind == 1 && elementKms(G, static_cast<int32_t>(kd)) == 4)
+            jd = withinATurn(d, jd, G.xyscale);
         finish(i, f, kd, jd, ux, uy, X, Y, fg);
     }
 

@@ -810,3 +810,29 @@ TEST_F(CurveComputation, EverySelectedCellIsBinnedWhateverTheDetectorsShape) {
             EXPECT_EQ(totalWeight(), g.icomax);
         }
 }
+
+// The angle comes round: the cells just above 0 degrees share the last bin with those just below 360,
+// and every collected cell is binned on the graph, also for a sector that starts below 0.
+TEST_F(CurveComputation, EveryCellOfAnAngleCurveIsBinned) {
+    for (const auto& [from, to] : {std::pair{0, 360}, std::pair{-30, 30}}) {
+        SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+        isotropicMaps(128, 128, 1, 64.5f, 64.5f);
+        sectorFilter(4, from, to, 40, 5);
+        g.iiq = 1;
+        ASSERT_EQ(pgrg(), 0);
+        ASSERT_GT(g.icomax, 500);
+        EXPECT_EQ(totalWeight(), g.icomax);
+        const long bins = std::lround(g.xyscale(1) * 360.0); // a full turn
+        ASSERT_EQ(bins, 128);
+        double inner = 0;
+        for (long b = 1; b <= 11520; ++b) {
+            if (g.wnt(b) == 0) continue;
+            EXPECT_LE(b, bins) << "a bin beyond the turn";
+            if (b < bins) inner += g.wnt(b);
+        }
+        if (from == 0) {
+            // As full as the others (their cell counts vary by some tenths on the grid of cells).
+            EXPECT_GT(g.wnt(bins), 0.75 * inner / (bins - 1));
+        }
+    }
+}
