@@ -84,9 +84,9 @@ double totalWeight() {
     return total;
 }
 
-float qOfCell(float x, float y) {
-    const float qx = static_cast<float>((x - 64.0) * 0.01), qy = static_cast<float>((y - 64.0) * 0.01);
-    return static_cast<float>(std::sqrt(static_cast<double>(qx) * qx + static_cast<double>(qy) * qy + 1e-50));
+// The scattering vector of cell (x, y) of the detector() files.
+qconv::Q3 qOfCell(float x, float y) {
+    return qconv::pixelQ(x, y, 64, 64, 1.0, 0.01, 1.0f);
 }
 
 // A model that is there (MP parameters) but gives 0 everywhere: a model family without functions.
@@ -111,8 +111,9 @@ TEST_F(Regrouping, EachBinIsTheWeightedMeanOfItsPixels) {
     EXPECT_FLOAT_EQ(g.wnt(10), 3.0f);
     EXPECT_FLOAT_EQ(g.rnt(10), std::sqrt(14.0f) / 3);
     EXPECT_FLOAT_EQ(g.errnt(10), (1.0f + 2 + 3) / 3);
-    EXPECT_FLOAT_EQ(g.qnt(10), (qOfCell(10, 30) + qOfCell(10, 31) + qOfCell(10, 40)) / 3);
-    EXPECT_FLOAT_EQ(g.qxnt(10), static_cast<float>((10 - 64.0) * 0.01));
+    EXPECT_FLOAT_EQ(g.qnt(10), (qOfCell(10, 30).q + qOfCell(10, 31).q + qOfCell(10, 40).q) / 3);
+    EXPECT_FLOAT_EQ(g.qxnt(10), (qOfCell(10, 30).qx + qOfCell(10, 31).qx + qOfCell(10, 40).qx) / 3);
+    EXPECT_FLOAT_EQ(g.qynt(10), (qOfCell(10, 30).qy + qOfCell(10, 31).qy + qOfCell(10, 40).qy) / 3);
     EXPECT_FLOAT_EQ(g.xnt(10), 10.0f);
     EXPECT_FLOAT_EQ(g.amt(10), 7.0f);
     EXPECT_EQ(g.jfnt(10), 1);
@@ -834,5 +835,37 @@ TEST_F(CurveComputation, EveryCellOfAnAngleCurveIsBinned) {
             // As full as the others (their cell counts vary by some tenths on the grid of cells).
             EXPECT_GT(g.wnt(bins), 0.75 * inner / (bins - 1));
         }
+    }
+}
+
+// The q stored with a bin (and read out, written by a store, taken for Q x Q x I) is the Q that put its
+// cells into that bin, near the beam and at the detector's edge, along the radius or along one axis.
+TEST_F(CurveComputation, EachBinsStoredQLiesBetweenItsEdges) {
+    struct Case {
+        int16_t imask; // 3 |Q|, 1 Qx, 2 Qy
+        float distance;
+        int16_t absKind; // 1 Q, 7 ln(Q)
+    };
+    for (const Case c :
+         {Case{3, 1000, 1}, Case{3, 8000, 1}, Case{3, 1000, 7}, Case{1, 1000, 1}, Case{2, 1000, 1}}) {
+        SCOPED_TRACE(std::to_string(c.imask) + " at " + std::to_string(c.distance) + " mm, abscissa " +
+                     std::to_string(c.absKind));
+        isotropicMaps(256, 256, 1, 128.5f, 128.5f, c.distance);
+        if (c.imask == 3)
+            ring(400);
+        else
+            wholeRectangle(c.imask);
+        g.iscalAbs = c.absKind;
+        ASSERT_EQ(pgrg(), 0);
+        const Array1<float>& stored = c.imask == 1 ? g.qxnt : c.imask == 2 ? g.qynt : g.qnt;
+        const float scale = g.xyscale(1), start = g.xyscale(2);
+        int bins = 0;
+        for (long b = 1; b <= 11520; ++b) {
+            if (g.wnt(b) == 0) continue;
+            ++bins;
+            const double d = absTransform(stored(b), c.absKind, 1, scale, 0) - start;
+            EXPECT_NEAR(d, static_cast<double>(b), 0.5 + 1e-5) << "bin " << b << " q " << stored(b);
+        }
+        EXPECT_GT(bins, 100);
     }
 }
