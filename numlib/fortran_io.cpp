@@ -44,23 +44,44 @@ bool TextIn::open(const std::string& path, int& status) {
 void TextIn::close() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
+    spilled_ = tooLong_ = false;
 }
 
 bool TextIn::readField(std::string& field, int width) {
     field.assign(width, ' ');
-    if (!file_) return false;
+    spilled_ = false;
+    if (!file_ || tooLong_) return false;
     int c = std::getc(file_);
     if (c == EOF) return false;
-    int len = 0;
+    const auto w = static_cast<size_t>(width);
+    size_t len = 0, past = 0; // characters of the line, and those past the field that are no blanks
     bool lastWasCR = false;
     while (c != EOF && c != '\n') {
-        if (len < width) field[len] = static_cast<char>(c);
+        // One character more than the cap may still be the CR of a CRLF line end.
+        if (len == static_cast<size_t>(MaxLine) + 1) break;
+        if (len < w)
+            field[len] = static_cast<char>(c);
+        else if (c != ' ')
+            ++past;
         ++len;
         lastWasCR = c == '\r';
         c = std::getc(file_);
     }
     // A CRLF line end belongs to no line.
-    if (lastWasCR && len <= width) field[len - 1] = ' ';
+    if (lastWasCR && (c == '\n' || c == EOF)) {
+        --len;
+        if (len < w)
+            field[len] = ' ';
+        else
+            --past;
+    }
+    if (len > static_cast<size_t>(MaxLine)) {
+        // No file of the library's holds such a line; reading on would only take time.
+        tooLong_ = spilled_ = true;
+        field.assign(width, ' ');
+        return false;
+    }
+    spilled_ = past > 0;
     return true;
 }
 
@@ -95,6 +116,14 @@ bool TextOut::close() {
     return !failed && closed;
 }
 
+bool createIfMissing(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ordinary = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    return ::close(fd) == 0 && ordinary;
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat sa {
     }, sb{};
@@ -102,11 +131,17 @@ bool sameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-void RDLINE80(TextIn& file, std::string& field) {
-    file.readField(field, 80);
+static bool readName(TextIn& file, std::string& field, int width) {
+    file.readField(field, width);
+    if (!file.spilled()) return true;
+    field.assign(width, ' ');
+    return false;
 }
-void RDLINE40(TextIn& file, std::string& field) {
-    file.readField(field, 40);
+bool RDLINE80(TextIn& file, std::string& field) {
+    return readName(file, field, 80);
+}
+bool RDLINE40(TextIn& file, std::string& field) {
+    return readName(file, field, 40);
 }
 
 std::string trimRight(const std::string& field) {

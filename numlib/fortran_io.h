@@ -8,6 +8,10 @@
 
 namespace numlib {
 
+// No line the library reads is longer than this many characters (its line end aside), as in the
+// program's own readers: a longer line is refused, and its file is read no further.
+constexpr int MaxLine = 1 << 20;
+
 // The descriptor of an ordinary file opened read-only, or -1 with status the system's error number
 // (ENOENT for a pipe, a device or a folder under the name).
 int openOrdinaryFile(const std::string& path, int& status);
@@ -29,11 +33,16 @@ public:
     void close();
     // The next line in a field of `width` characters: the start of the line, blank-padded; the rest of
     // a longer line is dropped. At end of file (or on a read error) the field is all blanks and the
-    // answer is false.
+    // answer is false; so it is at a line longer than MaxLine, after which tooLong() is true and
+    // nothing more is read from the file.
     bool readField(std::string& field, int width);
+    // The last line read had more than blanks past its field.
+    bool spilled() const { return spilled_; }
+    bool tooLong() const { return tooLong_; }
 
 private:
     std::FILE* file_ = nullptr;
+    bool spilled_ = false, tooLong_ = false;
 };
 
 // A text file rewritten from its start. Only an ordinary file (or a new one) is written.
@@ -54,12 +63,18 @@ private:
     std::FILE* file_ = nullptr;
 };
 
+// Creates the file, empty, when nothing stands under its name, and leaves an ordinary file as it is.
+// False when there is something else under the name, or it cannot be created.
+bool createIfMissing(const std::string& path);
+
 // True when the two paths name the same existing file.
 bool sameFile(const std::string& a, const std::string& b);
 
-// The line-reading family: one line of the open file into a field of 80 or 40 characters.
-void RDLINE80(TextIn& file, std::string& field);
-void RDLINE40(TextIn& file, std::string& field);
+// The line-reading family: one line of the open file into a field of 80 or 40 characters (all blanks
+// at end of file). False when the line does not fit: more than blanks past the field, or a line longer
+// than MaxLine; the field is then all blanks, for such a name is not the start of another.
+bool RDLINE80(TextIn& file, std::string& field);
+bool RDLINE40(TextIn& file, std::string& field);
 
 // The field without its trailing blanks.
 std::string trimRight(const std::string& field);

@@ -12,8 +12,11 @@ namespace numlib {
 namespace {
 
 // Columns 1-2 of a line as an integer, blanks ignored ("2 " and " 2" are 2, two blanks 0); false when
-// the columns hold anything but blanks, a sign and digits.
+// the columns hold anything but blanks, a sign and digits, or when the number runs on into column 3
+// (" 15" is no id 1).
 bool readId(const std::string& line, int32_t& id) {
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    if (line.size() > 2 && digit(line[1]) && digit(line[2])) return false;
     std::string text;
     for (char c : line.substr(0, 2))
         if (c != ' ') text += c;
@@ -48,25 +51,31 @@ int32_t readData() {
     LibraryState& s = libraryState();
     std::copy_n("2byteI", 6, s.codent.begin());
 
+    // Both inputs are read and checked before anything is written.
     TextIn idFile;
     if (!idFile.open("IDSource.txt")) return failEarly("Erreur lecture IDSource.txt");
     std::string line;
     idFile.readField(line, 80);
-    if (!idFile.readField(line, 80)) return failEarly("Erreur IDSource.txt : pas de ligne 2");
+    const bool secondLine = idFile.readField(line, 80);
+    if (idFile.tooLong())
+        return failEarly("Erreur IDSource.txt : ligne de plus de " + std::to_string(MaxLine) + " caracteres");
+    if (!secondLine) return failEarly("Erreur IDSource.txt : pas de ligne 2");
     idFile.close();
     int32_t id = 0;
     if (!readId(line, id)) return failEarly("Erreur IDSource.txt : pas de numero de source");
+
+    // A longer name would name another file by its first 80 characters.
+    std::string name(80, ' ');
+    TextIn nameFile;
+    if (nameFile.open("Filename.txt") && !RDLINE80(nameFile, name))
+        return failEarly("Erreur Filename.txt : nom de fichier de plus de 80 caracteres");
+    nameFile.close();
     s.idsource = id;
 
     TextOut test1;
     if (!test1.open("FileTest1.txt")) return failEarly("Erreur ecriture FileTest1.txt");
     test1.line(dataType(id));
     if (!test1.close()) return failEarly("Erreur ecriture FileTest1.txt");
-
-    std::string name(80, ' ');
-    TextIn nameFile;
-    if (nameFile.open("Filename.txt")) RDLINE80(nameFile, name);
-    nameFile.close();
 
     TextOut test2;
     if (!test2.open("FileTest2.txt")) return failEarly("Erreur ecriture FileTest2.txt");
@@ -104,6 +113,9 @@ int32_t readData() {
         }
         filcar.line(std::string_view(s.header.data(), s.header.size()));
         data.close();
+    } else {
+        // No file is read for another source: the table below is the last read's, and the answer says so.
+        filcar.line("Erreur : pas de lecteur pour la source" + formatI(id, 4));
     }
 
     float vmin = 1.0e30f, vmax = -1.0e30f;
@@ -125,7 +137,7 @@ int32_t readData() {
     }
     if (!written) filcar.line("Erreur ecriture test_buff2");
     if (!filcar.close() || !written) return 2;
-    return 1;
+    return id == 1 || id == 2 ? 1 : 2;
 }
 
 } // namespace

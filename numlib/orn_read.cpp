@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +41,57 @@ bool RecordFile::read(int n, unsigned char* bytes) const {
     return true;
 }
 
+long long RecordFile::size() const {
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The program's reader takes these two fields the same way: the whole field one number, whole.
+bool isWholeNumber(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    std::string number;
+    size_t i = 0, digits = 0;
+    const size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    for (; i < n && isDigit(text[i]); ++i, ++digits) number += text[i];
+    if (i < n && text[i] == '.')
+        for (number += text[i++]; i < n && isDigit(text[i]); ++i, ++digits) number += text[i];
+    if (digits == 0) return false;
+    if (i < n && std::strchr("EeDd", text[i]) != nullptr) {
+        number += 'e';
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) number += text[i++];
+        size_t exponentDigits = 0;
+        for (; i < n && isDigit(text[i]); ++i, ++exponentDigits) number += text[i];
+        if (exponentDigits == 0) return false;
+    }
+    if (i != n) return false;
+    double value = 0;
+    const char* end = number.data() + number.size();
+    // from_chars takes no "+": the sign of a positive number adds nothing.
+    const char* start = number.data() + (number[0] == '+' ? 1 : 0);
+    const auto [ptr, ec] = std::from_chars(start, end, value);
+    return ec == std::errc() && ptr == end && value == std::floor(value) && std::fabs(value) <= 2147483647.0;
+}
+
+} // namespace
+
+bool isOrnHeader(const unsigned char* record) {
+    const auto* text = reinterpret_cast<const char*>(record);
+    return isWholeNumber(std::string_view(text + 24, 6)) && isWholeNumber(std::string_view(text + 30, 8));
+}
+
 int MKQRWD2(const RecordFile& data, TextOut& messages) {
     LibraryState& s = libraryState();
     std::copy_n(".dat", 4, s.fileKind.begin());
@@ -47,6 +102,18 @@ int MKQRWD2(const RecordFile& data, TextOut& messages) {
     unsigned char record[RecordBytes];
     if (!data.read(1, record)) {
         messages.line(" MKQRWD2 error 210");
+        messages.line(" MKQRWD2 amax" + formatF(0.0, 10, 2));
+        return 1;
+    }
+    // Neither a file larger than any ORN file nor a first record without an ORN header is read as
+    // counts: a file of NUL bytes would otherwise give a grid of zeros.
+    const char* refusal = data.size() > MaxOrnBytes
+                              ? " MKQRWD2 error 211 fichier plus grand que tout fichier ORN"
+                          : !isOrnHeader(record)
+                              ? " MKQRWD2 error 212 entete non ORN : temps de comptage ou moniteur non entier"
+                              : nullptr;
+    if (refusal) {
+        messages.line(refusal);
         messages.line(" MKQRWD2 amax" + formatF(0.0, 10, 2));
         return 1;
     }

@@ -12,6 +12,9 @@ namespace numlib {
 constexpr int RecordBytes = 256;
 constexpr int HeaderChars = 127;
 constexpr int MaxSide = 128;
+// The largest ORN file there is (the program's corrected text form of 128 x 128 values and their
+// errors; a raw file is far smaller): a larger file is none, whatever its first record holds.
+constexpr long long MaxOrnBytes = (1LL << 20) + 32LL * 2 * MaxSide * MaxSide;
 
 // Static for the life of the process, zero at load; FVreaddata and MKQRWD2 share it.
 struct LibraryState {
@@ -42,14 +45,23 @@ public:
     void close();
     // Record n (from 1) whole; false when the file ends before the record does or the read fails.
     bool read(int n, unsigned char* bytes) const;
+    // Bytes in the file; -1 when it cannot be told.
+    long long size() const;
 
 private:
     int fd_ = -1;
 };
 
+// The counting time (columns 25-30) and the monitor (columns 31-38) of an ORN header record are whole
+// numbers: blanks around one number, [sign] digits [. digits] [E or D [sign] digits], of at most
+// 2147483647. A record without them is no ORN header.
+bool isOrnHeader(const unsigned char* record);
+
 // Reads the header and the counts of the open file into the library state for the data source id 1
 // (128 x 128, cell 5.0) or 2 (64 x 64, cell 10.0), writing its progress lines to `messages`. Answers
-// 0 when every record was read, 1 when the header record or a data record could not be read.
+// 0 when every record was read, 1 when the header record or a data record could not be read, or the
+// file is none of the ORN files (larger than any, or without an ORN header): the state is then left as
+// it was.
 int MKQRWD2(const RecordFile& data, TextOut& messages);
 
 } // namespace numlib

@@ -3,6 +3,7 @@
 
 #include "reciprocal.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -91,33 +92,34 @@ bool reciprocalFrame(const std::array<float, 6>& cell, const Vec3& hkl1, const V
 
 namespace {
 
-int32_t computeFrame(int32_t code) {
-    TextOut ifonct;
-    bool written = ifonct.open("ifonct.txt");
-    if (written) {
-        ifonct.line(formatI(code, 2));
-        written = ifonct.close();
-    }
-    if (!written) return 2;
-    if (code != 1) return 1;
+// What the names file and the input file give, read whole before anything is written.
+struct FrameInputs {
+    std::string output;
+    std::array<float, 6> cell{};
+    Vec3 hkl1{}, hkl2{};
+};
 
+enum class InputsRead {
+    Ready,
+    Nothing, // no names file, a blank name, no input file, or one file for both: nothing to compute
+    Refused, // a name longer than its field, or a line longer than the cap
+};
+
+InputsRead readInputs(FrameInputs& job) {
     std::string inputName(40, ' '), outputName(40, ' ');
     TextIn names;
-    if (!names.open("temp_recip_names.txt")) return 1;
-    RDLINE40(names, inputName);
-    RDLINE40(names, outputName);
+    if (!names.open("temp_recip_names.txt")) return InputsRead::Nothing;
+    // A longer name would name another file by its first 40 characters.
+    if (!RDLINE40(names, inputName) || !RDLINE40(names, outputName)) return InputsRead::Refused;
     names.close();
-    const std::string input = trimRight(inputName), output = trimRight(outputName);
-    if (output.empty()) return 1;
-    // One name in both lines: emptying the output would lose the input before it is read.
-    if (sameFile(input, output)) return 1;
-
-    // A failed call leaves the output empty, never the matrix of an earlier call.
-    TextOut out;
-    if (!out.open(output)) return 2;
+    const std::string input = trimRight(inputName);
+    job.output = trimRight(outputName);
+    if (job.output.empty() || input.empty()) return InputsRead::Nothing;
+    // One name in both lines: the matrix would take the place of the input.
+    if (sameFile(input, job.output)) return InputsRead::Nothing;
 
     TextIn in;
-    if (input.empty() || !in.open(input)) return out.close() ? 1 : 2;
+    if (!in.open(input)) return InputsRead::Nothing;
     std::string skipped;
     in.readField(skipped, 80);
     in.readField(skipped, 80);
@@ -125,13 +127,34 @@ int32_t computeFrame(int32_t code) {
     RDVALS(in, line3);
     RDVALS(in, line4);
     RDVALS(in, line5);
-    in.close();
+    if (in.tooLong()) return InputsRead::Refused;
+    job.cell = {line3[0], line3[1], line3[2], line3[3], line3[4], line3[5]};
+    job.hkl1 = {line4[0], line4[1], line4[2]};
+    job.hkl2 = {line5[0], line5[1], line5[2]};
+    return InputsRead::Ready;
+}
 
-    const std::array<float, 6> cell{line3[0], line3[1], line3[2], line3[3], line3[4], line3[5]};
+int32_t computeFrame(int32_t code) {
+    FrameInputs job;
+    const InputsRead inputs = code == 1 ? readInputs(job) : InputsRead::Nothing;
+    if (inputs == InputsRead::Refused) return 2;
+
+    TextOut ifonct;
+    bool written = ifonct.open("ifonct.txt");
+    if (written) {
+        ifonct.line(formatI(code, 2));
+        written = ifonct.close();
+    }
+    if (!written) return 2;
+    if (inputs != InputsRead::Ready) return 1;
+
     Mat3 U{};
-    if (reciprocalFrame(cell, {line4[0], line4[1], line4[2]}, {line5[0], line5[1], line5[2]}, U))
-        for (const Vec3& row : U)
-            out.line(formatF(row[0], 12, 7) + formatF(row[1], 12, 7) + formatF(row[2], 12, 7));
+    // No matrix: the output is left as it was (created, empty, when there was none).
+    if (!reciprocalFrame(job.cell, job.hkl1, job.hkl2, U)) return createIfMissing(job.output) ? 1 : 2;
+    TextOut out;
+    if (!out.open(job.output)) return 2;
+    for (const Vec3& row : U)
+        out.line(formatF(row[0], 12, 7) + formatF(row[1], 12, 7) + formatF(row[2], 12, 7));
     return out.close() ? 1 : 2;
 }
 

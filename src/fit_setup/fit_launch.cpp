@@ -9,6 +9,7 @@
 #include "app/numeric_text.h"
 #include "app/serial_run.h"
 #include "fit/driver.h"
+#include "fit/final_evaluation.h"
 #include "fit/gradient.h"
 #include "fit/model_entry.h"
 #include "fit_setup/fit_codes.h"
@@ -231,19 +232,7 @@ int16_t runEngine(const std::string& failure) {
         RunningFit running;
         g.sFitOn = "yes";
         status = p2fixy();
-        if (status == 0) {
-            g.icurv = 1;
-            g.diagadd = 0;
-            const int16_t final = pfexy();
-            g.errorsUnavailable = final != 0 || g.icurvCheck != 1 ? 1 : 0;
-            if (g.errorsUnavailable == 1) {
-                writeLog("final evaluation: status " + plainText(final) +
-                         "  icurvCheck=" + plainText(g.icurvCheck));
-                why = final != 0
-                          ? "errors unavailable: the last khi2 evaluation failed"
-                          : "errors unavailable: the khi2 is not at a minimum yet (more cycles may help)";
-            }
-        }
+        if (status == 0) why = finalEvaluation();
     }
     if (status != 0) {
         forms::MsgBox(failure);
@@ -288,6 +277,7 @@ int16_t FFit::FitOK_f() {
     buildTable(*this, *rows);
     // The curvature in memory belongs to an earlier model or values: no errors until a fit ends well.
     g.errorsUnavailable = 1;
+    g.errorsWhy.clear();
     logTable();
     g.icod = 4;
     writeFitRecords();

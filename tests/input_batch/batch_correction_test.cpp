@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,12 +71,14 @@ TEST(BatchCorrectionRules, OnlyPositiveValuesAreAdded) {
 }
 
 // A batch of small laboratory files (64 x 64 cells, names KE<run>.dat) in a data folder of the program
-// directory, with the batch window loaded and its output boxes at their usual texts.
+// directory, with the batch window opened from the start panel and its output boxes at their usual texts.
 class BatchCorrectionTest : public WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
-        forms::form<Form1>();
+        beforeStart();
+        // "Full run | new" on the start panel opens the batch window; no classic input is loaded.
+        forms::form<Form1>().FullSoft_Click();
         w = &forms::form<FEnterdata3>();
         fs::create_directories(path("runs"));
         g.Dir_data = path("runs");
@@ -109,6 +113,9 @@ protected:
         forms::clearMessages();
     }
 
+    // What the program directory holds before the start.
+    virtual void beforeStart() {}
+
     // A raw file of the batch whose cells all hold `counts` (the beam-catcher area included).
     void run(const std::string& name, uint32_t counts, const std::string& monitor = "  150000") {
         OrnRawFile f;
@@ -137,27 +144,86 @@ protected:
     FEnterdata3* w = nullptr;
 };
 
-// Two ranks (the first with copies 1 and 3, copy 2 empty), then an empty rank: one 2-D and one 1-D file
-// per rank, named after the last copy, which the program's readers read back; the beam catcher is
-// masked without water; the history holds one filter and one store record for the whole batch.
-TEST_F(BatchCorrectionTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
-    run("00101", 10);
-    run("00103", 30);
-    run("00201", 7);
-    g.C_runFile(1, 1) = "00101";
-    g.C_runFile(1, 3) = "00103";
-    g.C_runFile(2, 1) = "00201";
+// A data format the batch is run with: its name in "Data format" and in "Output format", its source id,
+// the parts of its file names and the run names typed in the run table.
+struct BatchSource {
+    const char* format;
+    const char* outFormat;
+    int16_t id;
+    const char* prefix;
+    const char* suffix;
+    const char* copy1;  // rank 1, copy 1
+    const char* copy3;  // rank 1, copy 3 (copy 2 empty)
+    const char* single; // rank 2, its only copy
+};
+
+void PrintTo(const BatchSource& s, std::ostream* os) {
+    *os << s.format;
+}
+
+class BatchSourceTest : public BatchCorrectionTest, public ::testing::WithParamInterface<BatchSource> {
+protected:
+    // The last start chose a source of curves: the format chosen in the batch window must give the runs
+    // the dimension of detector maps again.
+    void beforeStart() override { write("datv/IDSource.txt", "simple_1D\r\n7\r\n"); }
+
+    std::string fileName(const std::string& run, const std::string& suffix) const {
+        return GetParam().prefix + filledName(run, GetParam().id) + suffix;
+    }
+    // A 64 x 64 file of the format whose cells all hold `level`, with its monitor.
+    void levelFile(const std::string& run, uint32_t level, int monitor) {
+        const std::string file = "runs/" + fileName(run, GetParam().suffix);
+        if (GetParam().id == 8) {
+            BerlinMapLayout m;
+            m.values.assign(64 * 64, level);
+            for (auto& [key, value] : m.header)
+                if (key == "Moni1") value = std::to_string(monitor);
+            write(file, berlinMapText(m));
+        } else {
+            OrnRawFile f;
+            f.nx = f.ny = 64;
+            const std::string m = std::to_string(monitor);
+            f.header.monitorText = std::string(8 - m.size(), ' ') + m;
+            f.counts.assign(64 * 64, level);
+            writeBinaryFile(path(file), ornRawBytes(f));
+        }
+    }
+};
+
+// The batch as it is run from "Full run | new", with the data and output formats chosen in their lists
+// and no classic input. Two ranks (the first with copies 1 and 3 of different monitors, copy 2 empty),
+// then an empty rank: one 2-D and one 1-D file per rank, named after the last copy, which the program's
+// readers read back. The copies and their monitors are added; the beam catcher is masked without water;
+// each 1-D file holds the rank's curve: its level (the maps are uniform) at rising Q. The history holds
+// one filter and one store record for the whole batch.
+TEST_P(BatchSourceTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
+    const BatchSource& src = GetParam();
+    w->Datatype.Text(src.format);
+    w->Datatype_Click();
+    w->CoutFormat.Text(src.outFormat);
+    w->CoutFormat_Click();
+    ASSERT_EQ(g.idsource, src.id);
+    g.namePrefix = src.prefix;
+    g.nameSuffix = src.suffix;
+    levelFile(src.copy1, 10, 100000);
+    levelFile(src.copy3, 30, 150000);
+    levelFile(src.single, 7, 120000);
+    g.C_runFile(1, 1) = src.copy1;
+    g.C_runFile(1, 3) = src.copy3;
+    g.C_runFile(2, 1) = src.single;
     const std::string history0 = readTextFile(g.histoPath);
 
     w->CcalcCorr_Click();
 
     EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages().front();
-    EXPECT_EQ(g.corrFileName(1), "KE00103.002");
-    EXPECT_EQ(g.corrFileName1(2), "KE00201.003");
+    const std::string rank1 = fileName(src.copy3, ".002"), rank2 = fileName(src.single, ".003");
+    EXPECT_EQ(g.corrFileName(1), rank1);
+    EXPECT_EQ(g.corrFileName1(2), rank2);
     EXPECT_EQ(g.nRankCorr, 3);
     EXPECT_EQ(w->CrankC[1].Caption(), "2");
-    EXPECT_EQ(w->TfilenameC[0].Text(), "E00103.002"); // a name box shows the last 10 characters
-    EXPECT_EQ(w->TfilenameC1[1].Text(), "E00201.003");
+    // A name box shows the last 10 characters.
+    EXPECT_EQ(w->TfilenameC[0].Text(), rank1.substr(rank1.size() - 10));
+    EXPECT_EQ(w->TfilenameC1[1].Text(), rank2.substr(rank2.size() - 10));
     EXPECT_EQ(g.MODEPROG, "0");
     EXPECT_EQ(g.subpix, "OFF");
 
@@ -169,17 +235,45 @@ TEST_F(BatchCorrectionTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
     EXPECT_EQ(occurrences(history, "Filter\r\n"), 1) << history;
     EXPECT_EQ(occurrences(history, "Store QOLMIR\r\n"), 1) << history;
 
-    ASSERT_EQ(readBack("data_corr_2D/KE00103.002", 1), 0);
+    // The corrected map of rank 1 was made with the sum of its copies' monitors.
+    const std::string summedMonitor = src.id == 8 ? "Moni1=250000\r\n" : " monitor 250000 ";
+    EXPECT_NE(read("data_corr_2D/" + rank1).find(summedMonitor), std::string::npos);
+    ASSERT_EQ(readBack("data_corr_2D/" + rank1, src.id), 0);
     ASSERT_EQ(g.nx, 64);
     EXPECT_NEAR(g.buffer(10 * 64 + 10), 40, 1e-3); // the two copies added
     EXPECT_EQ(g.buffer(31 * 64 + 32), 0);          // cell (32, 32) lies under the beam catcher
-    ASSERT_EQ(readBack("data_corr_2D/KE00201.002", 1), 0);
+    ASSERT_EQ(readBack("data_corr_2D/" + fileName(src.single, ".002"), src.id), 0);
     EXPECT_NEAR(g.buffer(10 * 64 + 10), 7, 1e-3);
-    for (const char* oneD : {"data_corr_1D/KE00103.003", "data_corr_1D/KE00201.003"}) {
-        EXPECT_EQ(readBack(oneD, 7), 1) << oneD;
-        EXPECT_GT(g.nx, 0) << oneD;
+
+    const struct {
+        std::string file;
+        float level;
+    } curves[] = {{fileName(src.copy3, ".003"), 40}, {rank2, 7}};
+    for (const auto& c : curves) {
+        SCOPED_TRACE(c.file);
+        const std::string text = read("data_corr_1D/" + c.file);
+        ASSERT_EQ(readBack("data_corr_1D/" + c.file, 7), 1);
+        int withData = 0;
+        float lastQ = 0;
+        for (long i = 1; i <= g.nx; ++i) {
+            if (g.buffer(i) == 0) continue;
+            ++withData;
+            EXPECT_NEAR(g.buffer(i), c.level, 1e-3) << "point " << i;
+            EXPECT_GT(g.bufferx(i), lastQ) << "point " << i;
+            lastQ = g.bufferx(i);
+        }
+        // All but the points of the beam catcher and of the detector's corners.
+        const auto rows = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        EXPECT_GE(withData, 3 * rows / 4) << text;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, BatchSourceTest,
+    ::testing::Values(BatchSource{"MOKQ_MO20_(ORN)", "MOKQ_(ORN)", 1, "KE", ".dat", "00101", "00103",
+                                  "00201"},
+                      BatchSource{"QN-KWE_Berlin", "QN-KWE_Berlin", 8, "D", ".001", "101", "103", "201"}),
+    [](const ::testing::TestParamInfo<BatchSource>& info) { return info.param.id == 8 ? "Berlin" : "ORN"; });
 
 // A file that is there but cannot be read stops the calculation: the rank before it keeps its files,
 // and no file is made for the rank from what the buffer held before.

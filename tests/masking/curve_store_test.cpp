@@ -400,11 +400,15 @@ TEST_F(CurveStoreTest, TheStoreControls) {
 }
 
 // A replayed record puts its suffix into the box and stores, without recording the step again.
-TEST_F(CurveStoreTest, AReplayedRecordStoresWithItsSuffix) {
+// A replayed record stores as Enter in the suffix box did: the files under its suffix, the record
+// again, and the serial-run step while a serial run is prepared.
+TEST_F(CurveStoreTest, AReplayedRecordStoresWithItsSuffixAndIsRecordedAgain) {
+    g.nseqrank = 1;
     EXPECT_EQ(replayStoreRecord("007"), 0);
     EXPECT_EQ(w->TStorgSuffixa.Text(), "007");
     EXPECT_TRUE(inTmp("sample01_007F.txt"));
-    EXPECT_EQ(recorded(), "");
+    EXPECT_EQ(recorded(), "Store QOLMIR\r\n007\r\n");
+    EXPECT_EQ(read("datv/store_seq.txt"), "Store_file\r\n");
 }
 
 TEST_F(CurveStoreTest, OneDimensionalLinesOfTheBerlinAndLaboratorySources) {
@@ -449,6 +453,25 @@ TEST_F(CurveStoreTest, TheBatchRunsFileInTheOneDimensionalFormat) {
     EXPECT_TRUE(wasShown("There is no one-dimensional file format for the data source ID01_ID02_(ESRF):\n\r" +
                          path("data_corr_1D/D0001234.003") + " is not written"));
     EXPECT_FALSE(fs::exists(path("data_corr_1D/D0001234.003")));
+}
+
+// A batch run whose curve holds no point of data is told so, as the report store tells it, and leaves no
+// file of zeros: its file, an earlier one of the same name included, is left empty.
+TEST_F(CurveStoreTest, ABatchRunWithoutAnyPointOfDataIsToldAndWritesNoZeros) {
+    g.MODEPROG = "V_QOLMIR3";
+    g.nxLim = 3;
+    g.Wnorm = "off";
+    g.namePrefix = "KQ";
+    g.runName = "00042";
+    g.wnt(1) = g.wnt(3) = 0;
+    fs::create_directory(path("data_corr_1D"));
+    write("data_corr_1D/KQ00042.003", " 1.000e-02  5.000e+00  1.000e+00  0.000e+00 1\r\n");
+    EXPECT_EQ(TStorgSuffixa_f(), 1);
+    const std::string file = path("data_corr_1D/KQ00042.003");
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(forms::shownMessages()[0], "No intensity in file   " + file);
+    EXPECT_EQ(read("data_corr_1D/KQ00042.003"), "");
+    EXPECT_EQ(recorded(), "Store QOLMIR\r\n000\r\n");
 }
 
 namespace {

@@ -772,7 +772,8 @@ TEST_F(CurveComputation, ReturnsTheCollectorsFailure) {
     EXPECT_EQ(g.ixyrgt, 0);
 }
 
-// An empty selection leaves the data map's colour limits as they were.
+// An empty selection leaves the data map's colour limits as they were, and no curve: not the one of the
+// cells selected before.
 TEST_F(CurveComputation, NothingSelectedKeepsTheMapsColourLimits) {
     isotropicMaps(32, 1, 16.5f);
     g.imask = 1;
@@ -784,7 +785,7 @@ TEST_F(CurveComputation, NothingSelectedKeepsTheMapsColourLimits) {
     EXPECT_EQ(g.icomax, 0);
     EXPECT_EQ(g.Imin, 2.0f);
     EXPECT_EQ(g.Imax, 900.0f);
-    EXPECT_EQ(g.ant(5), 7.0f);
+    EXPECT_EQ(g.ant(5), 0.0f);
 }
 
 // A curve has as many bins as the detector has cells across, however wide it is: every cell of a full

@@ -20,10 +20,10 @@ TEST_F(LibraryDirTest, LoadedLibraryExportsBothEntriesByName) {
     EXPECT_EQ(dlsym(handle, "_ZN6numlib7HCONVNBERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERf"),
               nullptr);
 
-    // The state at load is empty: a source without a reader writes it as it is.
+    // The state at load is empty: a source without a reader writes it as it is, and answers 2.
     write("IDSource.txt", "source\r\n 3\r\n");
     write("Filename.txt", "none.dat\r\n");
-    EXPECT_EQ(read(), 1);
+    EXPECT_EQ(read(), 2);
     EXPECT_EQ(lines("test_buff2"), (std::vector<std::string>{"0", "0", "1E+30", "-1E+30"}));
 
     write("temp_recip_names.txt", "cell.txt\r\nframe.txt\r\n");

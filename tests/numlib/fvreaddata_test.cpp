@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string Header = "KQ0001 header of the test file";
+const std::string Header = ornHeader("   600", "  150000", "10:12:40 header of the test file");
 
 uint16_t pattern(int rec, int j) {
     return static_cast<uint16_t>((rec * 37 + j * 11) % 20000);
@@ -42,16 +42,26 @@ protected:
     }
 };
 
-TEST_F(FVreaddataTest, FirstCallWithAnotherSourceWritesTheEmptyStateOnly) {
-    inputs(" 3", "nothing.dat");
-    ASSERT_EQ(FVreaddata(), 1);
-    EXPECT_EQ(lines("test_buff2"), (std::vector<std::string>{"0", "0", "1E+30", "-1E+30"}));
-    EXPECT_EQ(lines("Filcar.txt"),
-              (std::vector<std::string>{"TEST_Filcar", "File name " + pad80("nothing.dat")}));
-    EXPECT_EQ(lines("FileTest1.txt"), (std::vector<std::string>{"data type    3"}));
-    EXPECT_EQ(lines("FileTest2.txt"),
-              (std::vector<std::string>{pad80("nothing.dat"), pad80("nothing.dat"), "data type    3"}));
-    EXPECT_FALSE(exists("nothing.dat"));
+TEST_F(FVreaddataTest, SourcesWithoutAReaderAnswerTwoAndWriteTheStateAsItIs) {
+    // Nothing is read for them: the table is the state at load, and the answer says no file was read.
+    const struct {
+        const char *idLine, *id;
+    } cases[] = {{"3", "   3"}, {" 0", "   0"}, {"-1", "  -1"}, {"99", "  99"}, {"  ", "   0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.idLine + "\"");
+        inputs(c.idLine, "nothing.dat");
+        EXPECT_EQ(FVreaddata(), 2);
+        EXPECT_EQ(lines("test_buff2"), (std::vector<std::string>{"0", "0", "1E+30", "-1E+30"}));
+        const auto filcar = lines("Filcar.txt");
+        ASSERT_EQ(filcar.size(), 3u);
+        EXPECT_EQ(filcar[1], "File name " + pad80("nothing.dat"));
+        EXPECT_EQ(filcar[2].substr(0, 6), "Erreur");
+        EXPECT_EQ(lines("FileTest1.txt"), (std::vector<std::string>{std::string("data type ") + c.id}));
+        EXPECT_EQ(lines("FileTest2.txt"),
+                  (std::vector<std::string>{pad80("nothing.dat"), pad80("nothing.dat"),
+                                            std::string("data type ") + c.id}));
+        EXPECT_FALSE(exists("nothing.dat"));
+    }
 }
 
 TEST_F(FVreaddataTest, SourceOneWritesTheSampleFileAsEFormLinesAndLaterCallsRepeatIt) {
@@ -80,12 +90,13 @@ TEST_F(FVreaddataTest, SourceOneWritesTheSampleFileAsEFormLinesAndLaterCallsRepe
     ASSERT_EQ(filcar.size(), 9u); // two lines, six of the reader, the header field
     EXPECT_EQ(filcar.back(), bytes.substr(0, 127) + std::string(5, '\0'));
 
-    // Another source reads nothing and writes the last file's table again; source 4 its first lines.
+    // Another source reads nothing (answer 2) and writes the last file's table again; source 4 its first
+    // lines.
     inputs("3", "KQsphere.dat");
-    ASSERT_EQ(FVreaddata(), 1);
+    ASSERT_EQ(FVreaddata(), 2);
     EXPECT_EQ(lines("test_buff2"), table);
     inputs("4", "KQsphere.dat");
-    ASSERT_EQ(FVreaddata(), 1);
+    ASSERT_EQ(FVreaddata(), 2);
     EXPECT_EQ(lines("test_buff2"), std::vector<std::string>(table.begin(), table.begin() + 4));
 }
 
@@ -105,15 +116,16 @@ TEST_F(FVreaddataTest, FixedFormsOfTheTable) {
 }
 
 TEST_F(FVreaddataTest, IdColumnsAndNameWidth) {
-    // The name keeps its first 80 characters: the 81st is not part of it, trailing blanks are not
-    // part of the file's name but stay in the echo lines.
+    // A name fills at most 80 characters; trailing blanks, past the field too, are not part of the
+    // file's name but stay in the echo lines as far as the field goes.
     const std::string name80 = std::string(76, 'n') + ".dat";
     const struct {
         std::string idLine, nameLine, file, echo;
     } cases[] = {
         {" 2", "two.dat", "two.dat", pad80("two.dat")},
         {"2 ", "two.dat   ", "two.dat", pad80("two.dat")},
-        {"2", name80 + "X", name80, name80},
+        {"2", name80, name80, name80},
+        {"2", name80 + "    ", name80, name80},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("\"" + c.idLine + "\" \"" + c.nameLine + "\"");
@@ -125,6 +137,76 @@ TEST_F(FVreaddataTest, IdColumnsAndNameWidth) {
         EXPECT_EQ(lines("FileTest2.txt"), (std::vector<std::string>{c.echo, c.echo, "data type    2"}));
         EXPECT_EQ(lines("Filcar.txt")[1], "File name " + c.echo);
         std::filesystem::remove(c.file);
+    }
+}
+
+TEST_F(FVreaddataTest, NameLongerThanItsFieldIsRefusedBeforeAnythingIsWritten) {
+    // The file that the first 80 characters name is there: it must not be read in place of the one
+    // named.
+    const std::string name80 = std::string(76, 'n') + ".dat";
+    write(name80, ornFile(Header, 32, pattern));
+    for (const std::string& past : {std::string("X"), std::string("  .old")}) {
+        SCOPED_TRACE(past);
+        for (const char* output : {"FileTest1.txt", "FileTest2.txt", "test_buff2"})
+            write(output, "earlier\r\n");
+        inputs("2", name80 + past);
+        EXPECT_EQ(FVreaddata(), 2);
+        for (const char* output : {"FileTest1.txt", "FileTest2.txt", "test_buff2"})
+            EXPECT_EQ(read(output), "earlier\r\n") << output;
+        const auto filcar = lines("Filcar.txt");
+        ASSERT_EQ(filcar.size(), 2u);
+        EXPECT_EQ(filcar[0], "TEST_Filcar");
+        EXPECT_EQ(filcar[1].substr(0, 6), "Erreur");
+    }
+}
+
+TEST_F(FVreaddataTest, DataFilesThatAreNoOrnFilesAnswerTwoAndKeepTheTable) {
+    const std::string full1 = ornFile(Header, 128, pattern), full2 = ornFile(Header, 32, pattern);
+    const struct {
+        const char *what, *id;
+        std::string bytes;
+        std::uintmax_t size; // 0: the bytes as they are; else the file grown (sparse) to this size
+    } cases[] = {
+        {"a gigabyte of NUL bytes", "1", "", std::uintmax_t{1} << 30},
+        {"NUL bytes of the size of a file of source 1", "1", std::string(full1.size(), '\0'), 0},
+        {"a file of source 1 short by its last byte", "1", full1.substr(0, full1.size() - 1), 0},
+        {"a file of source 2 short by its last byte", "2", full2.substr(0, full2.size() - 1), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("test_buff2", "previous table\r\n");
+        write("data.dat", c.bytes);
+        if (c.size) std::filesystem::resize_file("data.dat", c.size);
+        inputs(c.id, "data.dat");
+        EXPECT_EQ(FVreaddata(), 2);
+        EXPECT_EQ(read("test_buff2"), "previous table\r\n");
+        const auto filcar = lines("Filcar.txt");
+        EXPECT_EQ(std::count_if(filcar.begin(), filcar.end(),
+                                [](const std::string& l) { return l.find("error") != std::string::npos; }),
+                  1);
+    }
+}
+
+TEST_F(FVreaddataTest, LinesLongerThanTheCapAreRefused) {
+    // The first line of IDSource.txt is not used, but it is read: the line cap holds there too.
+    write("ok.dat", ornFile(Header, 32, pattern));
+    write("Filename.txt", "ok.dat\r\n");
+    const struct {
+        const char* what;
+        std::string idSource;
+        int32_t answer;
+    } cases[] = {
+        {"a first line at the cap", std::string(numlib::MaxLine, 'x') + "\r\n2\r\n", 1},
+        {"a first line past the cap", std::string(numlib::MaxLine + 1, 'x') + "\r\n2\r\n", 2},
+        {"no line end at all", std::string(numlib::MaxLine + 1, 'x'), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("test_buff2");
+        write("IDSource.txt", c.idSource);
+        EXPECT_EQ(FVreaddata(), c.answer);
+        EXPECT_EQ(exists("test_buff2"), c.answer == 1);
+        EXPECT_EQ(lines("Filcar.txt").back().substr(0, 6) == "Erreur", c.answer == 2);
     }
 }
 
@@ -170,6 +252,9 @@ TEST_F(FVreaddataTest, MissingOrUnreadableInputsAnswerTwoWithAReason) {
         {"no IDSource.txt", nullptr, "a.dat\r\n"},
         {"no second line", "data source\r\n", "a.dat\r\n"},
         {"no digits", "data source\r\nab\r\n", "a.dat\r\n"},
+        // An id that runs on past its two columns is not the id of those two.
+        {"ten digits", "data source\r\n9999999999\r\n", "a.dat\r\n"},
+        {"15 from column 2", "data source\r\n 15\r\n", "a.dat\r\n"},
         {"blank name", "data source\r\n1\r\n", "   \r\n"},
         {"no Filename.txt", "data source\r\n1\r\n", nullptr},
     };

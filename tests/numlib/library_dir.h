@@ -55,6 +55,13 @@ protected:
     std::filesystem::path previous, dir;
 };
 
+// A header record as the instruments write it: name, title and sample, then the counting time in
+// columns 25-30 and the monitor in columns 31-38 (both whole numbers), the date, and `rest`.
+inline std::string ornHeader(const std::string& countTime = "   600", const std::string& monitor = "  150000",
+                             const std::string& rest = "") {
+    return "KQ0042TITLE1SAMPLE NAME " + countTime + monitor + "14/03/2024" + rest;
+}
+
 // A laboratory raw file: the header record, then `records` data records of 128 big-endian words each,
 // word(record, position) giving each word (record from 2, position from 1).
 template <class Word> std::string ornFile(const std::string& header, int records, Word word) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "library_dir.h"
 
@@ -9,7 +10,7 @@ using numlib::libraryState;
 
 namespace {
 
-const std::string Header = "KQ0042 a test header with a known second character";
+const std::string Header = ornHeader("   600", "  150000", " a known second character");
 
 // A word that differs from record to record and from position to position, never above 32767.
 uint16_t pattern(int rec, int j) {
@@ -21,6 +22,10 @@ protected:
     // Reads `bytes` as the data file with data-source `id`; the reader's answer and its message lines.
     int readFile(const std::string& bytes, int id, std::vector<std::string>& messages) {
         write("data.dat", bytes);
+        return readData(id, messages);
+    }
+    // Reads data.dat as it stands.
+    int readData(int id, std::vector<std::string>& messages) {
         libraryState().idsource = id;
         std::copy_n("2byteI", 6, libraryState().codent.begin());
         numlib::RecordFile data;
@@ -117,6 +122,68 @@ TEST_F(OrnReadTest, ShortFileKeepsUnreadRowsAndReportsOnce) {
     EXPECT_EQ(grid(10, 5), other(11, 5));
     EXPECT_EQ(grid(11, 5), pattern(12, 5));
     EXPECT_EQ(grid(128, 128), pattern(129, 128));
+}
+
+TEST_F(OrnReadTest, HeaderWithoutWholeCountingTimeAndMonitorIsNoOrnHeader) {
+    // Columns 25-30 and 31-38: blanks around a whole number of 32 bits, which may carry a sign, a
+    // fraction of zeros or an exponent (E or D).
+    const struct {
+        std::string countTime, monitor;
+        int answer;
+    } cases[] = {
+        {"   600", "  150000", 0},
+        {"+600  ", "1.5E+05 ", 0},
+        {" 6.00 ", "  15D4  ", 0},
+        {"     0", "2.147E09", 0},
+        {std::string(6, '\0'), std::string(8, '\0'), 1},
+        {"      ", "  150000", 1},
+        {"   600", "        ", 1},
+        {"   6.5", "  150000", 1},
+        {"   600", "  15x000", 1},
+        {"   600", "  1 5000", 1},
+        {"   60E", "  150000", 1},
+        {"   600", "3.0E+09 ", 1},
+        {"   600", " -1E+10 ", 1},
+    };
+    std::vector<std::string> msg;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.countTime + "\" \"" + c.monitor + "\"");
+        libraryState() = numlib::LibraryState{};
+        const std::string header = ornHeader(c.countTime, c.monitor);
+        ASSERT_EQ(readFile(ornFile(header, 32, pattern), 2, msg), c.answer);
+        if (c.answer == 1) {
+            EXPECT_EQ(msg.size(), 4u);
+            EXPECT_EQ(msg[2].substr(0, 18), " MKQRWD2 error 212");
+            EXPECT_EQ(msg.back(), " MKQRWD2 amax      0.00");
+            EXPECT_EQ(libraryState().nx, 0);
+            EXPECT_EQ(libraryState().header[0], 0);
+        } else {
+            EXPECT_EQ(libraryState().nx, 64);
+        }
+    }
+}
+
+TEST_F(OrnReadTest, FileLargerThanAnyOrnFileIsRefusedAndLeavesTheState) {
+    std::vector<std::string> msg;
+    ASSERT_EQ(readFile(ornFile(Header, 32, pattern), 2, msg), 0);
+    const numlib::LibraryState before = libraryState();
+
+    // A whole file grown (sparse) to the largest size an ORN file has is read; one byte more, not.
+    const std::string other = ornFile(Header, 128, [](int rec, int j) -> uint16_t { return rec + j; });
+    write("data.dat", other);
+    std::filesystem::resize_file("data.dat", numlib::MaxOrnBytes + 1);
+    ASSERT_EQ(readData(1, msg), 1);
+    ASSERT_EQ(msg.size(), 4u);
+    EXPECT_EQ(msg[2].substr(0, 18), " MKQRWD2 error 211");
+    EXPECT_EQ(libraryState().nx, before.nx);
+    EXPECT_EQ(libraryState().cellSize, before.cellSize);
+    EXPECT_TRUE(libraryState().grid == before.grid);
+    EXPECT_TRUE(libraryState().header == before.header);
+    EXPECT_TRUE(libraryState().counts == before.counts);
+
+    std::filesystem::resize_file("data.dat", numlib::MaxOrnBytes);
+    ASSERT_EQ(readData(1, msg), 0);
+    EXPECT_EQ(grid(3, 4), 3 + 1 + 4);
 }
 
 TEST_F(OrnReadTest, FileShorterThanOneRecordLeavesTheGrid) {

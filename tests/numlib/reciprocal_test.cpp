@@ -72,7 +72,7 @@ TEST_F(LemvarinTest, CellsGiveTheBasisInTheFrameOfTheReflections) {
     }
 }
 
-TEST_F(LemvarinTest, DegenerateInputLeavesNoMatrix) {
+TEST_F(LemvarinTest, DegenerateInputWritesNoMatrixAndKeepsTheOutput) {
     const struct {
         const char* what;
         std::string line3, line4, line5;
@@ -84,15 +84,20 @@ TEST_F(LemvarinTest, DegenerateInputLeavesNoMatrix) {
         {"angles that close no cell", "5 5 5 10 10 170", "1 0 0", "0 1 0"},
         {"misplaced sign", "5 5 5 90 90 90-1", "1 0 0", "0 1 0"},
     };
+    // What the output held stays; a missing output is there afterwards, empty.
+    const std::string earlier = "     1.0000000     0.0000000     0.0000000\r\nan earlier matrix\r\n";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        write("frame.txt", "     1.0000000     0.0000000     0.0000000\r\nan earlier matrix\r\n");
-        cell(c.line3, c.line4, c.line5);
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(lemvarin(1), 1);
-        testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(exists("frame.txt"));
-        EXPECT_EQ(read("frame.txt"), "");
+        for (const bool outputThere : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (outputThere ? ", output there" : ", no output"));
+            std::filesystem::remove("frame.txt");
+            if (outputThere) write("frame.txt", earlier);
+            cell(c.line3, c.line4, c.line5);
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(lemvarin(1), 1);
+            testing::internal::GetCapturedStdout();
+            EXPECT_TRUE(exists("frame.txt"));
+            EXPECT_EQ(read("frame.txt"), outputThere ? earlier : "");
+        }
     }
 }
 
@@ -108,17 +113,78 @@ TEST_F(LemvarinTest, OtherCodesOnlyWriteTheCode) {
     EXPECT_EQ(read("frame.txt"), "kept");
 }
 
+TEST_F(LemvarinTest, NamesLongerThanTheirFieldAreRefusedAndNothingIsWritten) {
+    // The files that the first 40 characters of a longer name would name are there: neither may be
+    // read or written in place of the one named.
+    const std::string in40 = std::string(36, 'i') + ".txt", out40 = std::string(36, 'o') + ".txt";
+    cell("5 5 5 90 90 90", "1 0 0", "0 1 0");
+    std::filesystem::copy_file("cell.txt", in40);
+    const struct {
+        const char* what;
+        std::string input, output;
+    } cases[] = {
+        {"input of 49 characters", in40 + "_cell.txt", "frame.txt"},
+        {"input with a word past column 40", in40 + "  x", "frame.txt"},
+        {"output of 44 characters", in40, out40 + ".bak"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("frame.txt", "earlier\r\n");
+        std::filesystem::remove("ifonct.txt");
+        write("temp_recip_names.txt", c.input + "\r\n" + c.output + "\r\n");
+        EXPECT_EQ(lemvarin(1), 2);
+        EXPECT_EQ(read("frame.txt"), "earlier\r\n");
+        EXPECT_FALSE(exists(out40));
+        EXPECT_FALSE(exists(out40 + ".bak"));
+        EXPECT_FALSE(exists("ifonct.txt"));
+    }
+
+    // Names that fill their 40 characters, blanks past them, are whole.
+    write("temp_recip_names.txt", in40 + "\r\n" + out40 + "      \r\n");
+    EXPECT_EQ(lemvarin(1), 1);
+    EXPECT_EQ(lines(out40).size(), 3u);
+}
+
+TEST_F(LemvarinTest, InputLinesLongerThanTheCapAreRefused) {
+    // The two lines before the numbers are skipped, but read: the line cap holds there too.
+    const struct {
+        const char* what;
+        std::string text;
+        int32_t answer;
+    } cases[] = {
+        {"a title at the cap",
+         std::string(numlib::MaxLine, 't') + "\r\n\r\n5 5 5 90 90 90\r\n1 0 0\r\n0 1 0\r\n", 1},
+        {"a title past the cap",
+         std::string(numlib::MaxLine + 1, 't') + "\r\n\r\n5 5 5 90 90 90\r\n1 0 0\r\n0 1 0\r\n", 2},
+        {"no line end at all", std::string(numlib::MaxLine + 1, '5'), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("frame.txt", "earlier\r\n");
+        write("cell.txt", c.text);
+        EXPECT_EQ(lemvarin(1), c.answer);
+        if (c.answer == 1)
+            EXPECT_EQ(lines("frame.txt").size(), 3u);
+        else
+            EXPECT_EQ(read("frame.txt"), "earlier\r\n");
+    }
+}
+
 TEST_F(LemvarinTest, NamesFileInputAndOutputProblems) {
     // The names file is read from the current directory; no names, no input, or one file for both:
-    // nothing to compute, and no earlier matrix survives where an output is named.
+    // nothing to compute, and the output stays as it was.
     write("frame.txt", "an earlier matrix\r\n");
     std::filesystem::remove("temp_recip_names.txt");
     EXPECT_EQ(lemvarin(1), 1);
 
+    // A missing input is known before the output is touched.
     write("temp_recip_names.txt", "absent.txt\r\nframe.txt\r\n");
     EXPECT_EQ(lemvarin(1), 1);
-    EXPECT_EQ(read("frame.txt"), "");
+    EXPECT_EQ(read("frame.txt"), "an earlier matrix\r\n");
     EXPECT_FALSE(exists("absent.txt"));
+    write("temp_recip_names.txt", "absent.txt\r\nnew.txt\r\n");
+    EXPECT_EQ(lemvarin(1), 1);
+    EXPECT_FALSE(exists("new.txt"));
 
     cell("5 5 5 90 90 90", "1 0 0", "0 1 0");
     const std::string input = read("cell.txt");
