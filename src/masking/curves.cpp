@@ -210,7 +210,6 @@ regroup::Geometry currentGeometry(int32_t curvesPerFile) {
         if (slot >= 1 && slot <= 20) {
             fg.xc = g.Centre(slot);
             fg.yc = g.Centre(slot + 20);
-            fg.ownCentre = fg.xc != 0 && fg.yc != 0;
             setCurveFile(static_cast<int16_t>(f));
             fg.ratioWD = static_cast<float>(g.ratioWD);
         }
@@ -224,9 +223,6 @@ regroup::Geometry currentGeometry(int32_t curvesPerFile) {
     g.ratioWavel = rw;
     g.ratioDist = rd;
     g.ratioWD = rwd;
-    geo.entryX = cx;
-    geo.entryY = cy;
-    geo.slotCentres = g.imultq >= 3;
     geo.pil = g.pil;
     geo.ratioCellDist = g.ratioCellDist;
     geo.idimformat = g.idimformat;
