@@ -618,14 +618,12 @@ int16_t FMenuScal::CScalOK_f() {
     // The record holds the limits the graph was drawn with, as typed; the boxes show them rounded.
     showLimits();
 
+    // In every mode, so that the history of a replay is the history replayed and a serial run prepared
+    // by a replay plays these settings; the fast-start file takes them while no fast start runs.
     const history::Lines record = history::graphParametersRecord(settingsRecord());
-    if (g.iOldProcess == 0) {
-        history::appendRecord(record, true);
-        if (g.GraphParamSeq.empty()) g.GraphParamSeq = record[1];
-        g.GraphParamSeq2 = record[1];
-    } else if (g.iOldProcess < 3) {
-        history::appendFastStart(record);
-    }
+    history::appendRecord(record, g.iOldProcess < 3);
+    if (g.GraphParamSeq.empty()) g.GraphParamSeq = record[1];
+    g.GraphParamSeq2 = record[1];
     return 0;
 }
 

@@ -488,6 +488,10 @@ int16_t replayStoreRecord(const std::string& argumentLine) {
     textio::TextReader in(argumentLine);
     std::string suffix;
     in.readItem(suffix);
-    forms::form<Form3>().TStorgSuffixa.Text(suffix);
-    return MKQstorg();
+    // As the user stored: the suffix typed, then Enter (the record, the curves, the serial-run step).
+    Form3& w = forms::form<Form3>();
+    w.TStorgSuffixa.Text(suffix);
+    int key = 13;
+    w.TStorgSuffixa_KeyPress(key);
+    return static_cast<int16_t>(g.lstat);
 }

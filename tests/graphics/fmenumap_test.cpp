@@ -292,16 +292,18 @@ TEST_F(MapMenuTest, LimitsAreRecordedWithTheirDigitsNotTheirDisplay) {
     EXPECT_EQ(history::mapMaximumValue(currentMapParameters().maximum), 12345680.0f);
 }
 
-// A replay applies the record and draws, but appends nothing: the replayed history already holds it.
-// The serial-run step is recorded once.
-TEST_F(MapMenuTest, ReplayAppliesTheRecordWithoutASecondCopy) {
+// A replay applies the record, draws and records it again in the history of this start, as the user's
+// OK did; the serial-run step is recorded once.
+TEST_F(MapMenuTest, ReplayAppliesTheRecordAndRecordsItAgain) {
     g.iOldProcess = 1;
     g.nseqrank = 1;
     g.lastSeqStep = " ";
     const std::string line = "MOKQ_(ORN) ln(I) TK_13.pal 1.25E+07 3 Map_scales_on Map_Unit:_A-1 grid_on";
     EXPECT_EQ(replayMapParametersRecord(line), FMenuMap::kMapDrawn);
     EXPECT_EQ(replayMapParametersRecord(line), FMenuMap::kMapDrawn);
-    EXPECT_EQ(recorded(), "");
+    const std::string again = "MAPparameters\r\n" + g.LComboSource +
+                              " ln(I) TK_13.pal 1.25E+07 3 Map_scales_on Map_Unit:_A-1 grid_on\r\n";
+    EXPECT_EQ(recorded(), again + again);
     EXPECT_EQ(steps(), "MAPparameters\r\n");
 
     EXPECT_EQ(g.IntType, "ln(I)");

@@ -197,8 +197,8 @@ Shown shown(const FMenuScal& w) {
 } // namespace
 
 // A log-log graph with its own font, symbols and ordinate limits, recorded by OK and replayed: the
-// replay shows the same graph and writes the same line, for a font name with blanks too and for the
-// older form of the line that kept those blanks.
+// replay shows the same graph and writes the same line again (history and fast-start files), for a
+// font name with blanks too and for the older form of the line that kept those blanks.
 TEST_F(GraphSettings, ARecordReplaysToTheSameGraph) {
     for (const std::string font : {"Arial", "MS Sans Serif"}) {
         SCOPED_TRACE(font);
@@ -251,7 +251,7 @@ TEST_F(GraphSettings, ARecordReplaysToTheSameGraph) {
             forms::clearMessages();
             EXPECT_EQ(replayGraphParamsRecord(replayed), 0);
             EXPECT_TRUE(forms::shownMessages().empty());
-            EXPECT_EQ(recorded(), std::vector<std::string>{});
+            EXPECT_EQ(recorded(), std::vector<std::string>{line});
             EXPECT_EQ(recordedFast(), std::vector<std::string>{line});
             EXPECT_FALSE(w->Visible());
             EXPECT_EQ(shown(*w), fresh);
@@ -508,8 +508,9 @@ TEST_F(GraphSettings, TheBoxesTakeNumbersOnly) {
     EXPECT_FALSE(w->Visible());
 }
 
-// A fresh run records every OK in the history and fast-start files; a replay only in the fast-start
-// file; a fast start in neither. A serial run records the step on every OK that went through.
+// Every OK is recorded in the history file and is the latest line a serial run plays; the fast-start
+// file takes it in a fresh run and in a replay, not in a fast start. A serial run records the step on
+// every OK that went through.
 TEST_F(GraphSettings, OKRecordsByRunMode) {
     const std::string first = g.GraphParamSeq;
     g.nseqrank = 1;
@@ -538,10 +539,11 @@ TEST_F(GraphSettings, OKRecordsByRunMode) {
         mark();
         w->TxtYMin.Text("0");
         w->CScalOK_f();
-        EXPECT_EQ(recorded().size(), 0u);
+        ASSERT_EQ(recorded().size(), 1u);
         EXPECT_EQ(recordedFast().size(), mode == 1 ? 1u : 0u);
+        EXPECT_EQ(g.GraphParamSeq2, recorded()[0]);
     }
-    EXPECT_EQ(g.GraphParamSeq2, lines[1]);
+    EXPECT_EQ(g.GraphParamSeq, first);
 }
 
 TEST_F(GraphSettings, SwitchesAndTheCloseBox) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 
 #include "platform/forms/file_dialog.h"
@@ -49,6 +50,31 @@ TEST(QtNameFilters, ConvertsWindowsFilters) {
         {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(forms::qtNameFilters(c.windows), c.qt) << c.windows;
+}
+
+// What the real dialog starts on: a folder opens as a folder with an empty name box, also when it is
+// missing (its nearest folder that exists then); a proposed name goes with the folder.
+TEST(DialogStartPath, FolderOrNameNeverAFolderInTheNameBox) {
+    const std::string tmp = QDir::tempPath().toStdString();
+    const std::string missing = tmp + "/vraq_no_such_folder/hist";
+    struct Case {
+        std::string initDir, fileName, start;
+    };
+    const Case cases[] = {
+        {tmp, "", tmp},
+        {tmp + "/", "", tmp + "/"},
+        {missing, "", tmp},
+        {missing, "st.txt", missing + "/st.txt"},
+        {tmp, "/data/st.txt", "/data/st.txt"},
+        {"", "st.txt", "st.txt"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        forms::OpenFileRequest r;
+        r.initDir = c.initDir;
+        r.fileName = c.fileName;
+        EXPECT_EQ(forms::dialogStartPath(r), c.start) << c.initDir << " | " << c.fileName;
+    }
 }
 
 TEST_F(FormsServices, ScriptedOpenFileAnswersInOrderThenCancels) {

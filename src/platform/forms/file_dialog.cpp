@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -49,12 +50,7 @@ OpenFileResult interactiveOpenFile(const OpenFileRequest& request) {
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         selected = filters[request.filterIndex - 1];
 
-    // Qt takes the proposed file name as part of the starting directory.
-    QString start = QString::fromStdString(request.initDir);
-    if (!request.fileName.empty()) {
-        const QString name = QString::fromStdString(request.fileName);
-        start = QDir::isAbsolutePath(name) || start.isEmpty() ? name : QDir(start).filePath(name);
-    }
+    const QString start = QString::fromStdString(dialogStartPath(request));
     // Qt's own dialog matches patterns regardless of case, as Windows does; native ones may not.
     const QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
     const QString caption = QString::fromStdString(request.title);
@@ -80,6 +76,22 @@ OpenFileResult interactiveOpenFile(const OpenFileRequest& request) {
     return result;
 }
 } // namespace
+
+std::string dialogStartPath(const OpenFileRequest& request) {
+    // Qt takes the proposed file name as part of the starting directory.
+    QString start = QString::fromStdString(request.initDir);
+    if (!request.fileName.empty()) {
+        const QString name = QString::fromStdString(request.fileName);
+        start = QDir::isAbsolutePath(name) || start.isEmpty() ? name : QDir(start).filePath(name);
+        return start.toStdString();
+    }
+    while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+        const QString up = QFileInfo(start).path();
+        if (up == start) break;
+        start = up;
+    }
+    return start.toStdString();
+}
 
 std::vector<std::string> qtNameFilters(const std::string& filter) {
     std::vector<std::string> out;

@@ -24,6 +24,12 @@ struct OpenFileResult {
 
 OpenFileResult showOpenFile(const OpenFileRequest& request);
 
+// The path the real dialog starts on. Without a proposed name it is the starting folder, or, when that
+// folder is missing, its nearest folder that exists: the dialog would take the last part of a missing
+// folder for a file name and show it in its name box. A proposed name goes with the folder (an absolute
+// one alone).
+std::string dialogStartPath(const OpenFileRequest& request);
+
 // The description|patterns pairs of a filter as Qt name filters, "Description (*.a *.b)". Patterns are
 // separated by ';' and "*.*" becomes "*", which also matches names without a dot as it does on Windows.
 // A description without patterns is dropped.
