@@ -130,7 +130,7 @@ TEST_F(FileChoiceTest, CancelTakesNothing) {
     forms::queueOpenFileCancel();
     f->CInSubstract_Click();
     EXPECT_EQ(g.lstat, 1);
-    EXPECT_EQ(g.iRefFile, 1); // the role stays chosen
+    EXPECT_EQ(g.iRefFile, 0); // no role is chosen by a dialog that chose nothing
     EXPECT_EQ(g.C_fn(1), "");
     EXPECT_EQ(journal(), before);
 }
