@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/form1.h"
 #include "formats/read_entry.h"
 #include "input_batch/batch_correction.h"
@@ -221,9 +223,9 @@ TEST_P(BatchSourceTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
     EXPECT_EQ(g.corrFileName1(2), rank2);
     EXPECT_EQ(g.nRankCorr, 3);
     EXPECT_EQ(w->CrankC[1].Caption(), "2");
-    // A name box shows the last 10 characters.
-    EXPECT_EQ(w->TfilenameC[0].Text(), rank1.substr(rank1.size() - 10));
-    EXPECT_EQ(w->TfilenameC1[1].Text(), rank2.substr(rank2.size() - 10));
+    // The corrected-files table names each file whole, as it is on disk.
+    EXPECT_EQ(w->TfilenameC[0].Text(), rank1);
+    EXPECT_EQ(w->TfilenameC1[1].Text(), rank2);
     EXPECT_EQ(g.MODEPROG, "0");
     EXPECT_EQ(g.subpix, "OFF");
 
@@ -291,6 +293,72 @@ TEST_F(BatchCorrectionTest, AnUnreadableFileStopsTheCalculation) {
     for (const char* f : {"data_corr_2D/KE00201.002", "data_corr_1D/KE00201.003", "data_corr_2D/KE00301.002"})
         EXPECT_FALSE(fs::exists(path(f))) << f;
     EXPECT_EQ(g.MODEPROG, "0");
+}
+
+// A run, a correction file or the first file of the table that is a pipe or a device under its name is
+// no file to read: the calculation says what stands there and stops, whatever it read before.
+TEST_F(BatchCorrectionTest, APipeOrADeviceIsNotTakenForAMissingFile) {
+    const std::string notOrdinary =
+        "the following file is not an ordinary file (a pipe, a device or a folder "
+        "stands under its name):\n\r";
+    enum Where { FirstRun, Cadmium, SecondRank };
+    struct Case {
+        const char* name;
+        const char* special; // the run name under which no ordinary file stands
+        bool device;         // a link to a device, else a pipe
+        Where where;
+    } cases[] = {{"pipe as the first run", "00201", false, FirstRun},
+                 {"pipe as the cadmium", "00202", false, Cadmium},
+                 {"pipe as a later rank's run", "00203", false, SecondRank},
+                 {"device as a later rank's run", "00204", true, SecondRank}};
+    run("00101", 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::clearMessages();
+        fs::remove_all(path("data_corr_1D"));
+        fs::remove_all(path("data_corr_2D"));
+        const std::string special = path(std::string("runs/KE") + c.special + ".dat");
+        if (c.device)
+            fs::create_symlink("/dev/null", special);
+        else
+            ASSERT_EQ(mkfifo(special.c_str(), 0600), 0);
+        g.C_runFile(1, 1) = c.where == FirstRun ? c.special : "00101";
+        g.C_runFile(2, 1) = c.where == SecondRank ? c.special : "";
+        g.cadmiumFiles(0) = c.where == Cadmium ? c.special : "";
+        w->CcalcCorr_Click();
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        EXPECT_EQ(forms::shownMessages()[0], notOrdinary + special);
+        EXPECT_EQ(g.MODEPROG, "0");
+    }
+}
+
+// Corrected maps of runs that are not raw laboratory files cannot be written in the laboratory format: the
+// calculation says so before it reads or writes anything (the runs need not even be there).
+TEST_F(BatchCorrectionTest, TheLaboratoryOutputFormatTakesLaboratoryRunsOnly) {
+    struct Case {
+        const char* format;
+        const char* outFormat;
+    } cases[] = {
+        {"QN-KWE_Berlin", "MOKQ_MO20_(ORN)"}, {"D11_D22_(ILL)", "MOKQ_(ORN)"}, {"TIFF", "MOKQ_MO20_(ORN)"}};
+    g.C_runFile(1, 1) = "00101";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        forms::clearMessages();
+        w->Datatype.Text(c.format);
+        w->Datatype_Click();
+        w->CoutFormat.Text(c.outFormat);
+        w->CoutFormat_Click();
+        w->CcalcCorr_Click();
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        EXPECT_EQ(forms::shownMessages()[0],
+                  std::string("The output format ") + c.outFormat + " cannot hold the corrected maps of " +
+                      c.format +
+                      " runs:\n\ra corrected ORN file keeps the header of a raw ORN "
+                      "file.\n\rChoose QN-KWE_Berlin as output format");
+        EXPECT_TRUE(g.corrFileName(1).empty());
+        EXPECT_FALSE(fs::exists(path("data_corr_2D/KE00101.002")));
+        EXPECT_FALSE(fs::exists(path("data_corr_1D/KE00101.003")));
+    }
 }
 
 // Output folders and names that would lead out of their folder, two ranks writing one file and a void
