@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "app/form1.h"
 #include "formats/read_entry.h"
 #include "input_batch/batch_correction.h"
@@ -15,6 +13,7 @@
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/berlin_fixtures.h"
+#include "support/hostile_files.h"
 #include "support/orn_fixtures.h"
 #include "support/program_dir.h"
 
@@ -295,41 +294,34 @@ TEST_F(BatchCorrectionTest, AnUnreadableFileStopsTheCalculation) {
     EXPECT_EQ(g.MODEPROG, "0");
 }
 
-// A run, a correction file or the first file of the table that is a pipe or a device under its name is
-// no file to read: the calculation says what stands there and stops, whatever it read before.
+// A run, a correction file or the first file of the table under whose name a pipe, a device or a folder
+// stands is no file to read: the calculation says what stands there and stops, whatever it read before.
 TEST_F(BatchCorrectionTest, APipeOrADeviceIsNotTakenForAMissingFile) {
-    const std::string notOrdinary =
-        "the following file is not an ordinary file (a pipe, a device or a folder "
-        "stands under its name):\n\r";
     enum Where { FirstRun, Cadmium, SecondRank };
-    struct Case {
-        const char* name;
-        const char* special; // the run name under which no ordinary file stands
-        bool device;         // a link to a device, else a pipe
-        Where where;
-    } cases[] = {{"pipe as the first run", "00201", false, FirstRun},
-                 {"pipe as the cadmium", "00202", false, Cadmium},
-                 {"pipe as a later rank's run", "00203", false, SecondRank},
-                 {"device as a later rank's run", "00204", true, SecondRank}};
     run("00101", 10);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        forms::clearMessages();
-        fs::remove_all(path("data_corr_1D"));
-        fs::remove_all(path("data_corr_2D"));
-        const std::string special = path(std::string("runs/KE") + c.special + ".dat");
-        if (c.device)
-            fs::create_symlink("/dev/null", special);
-        else
-            ASSERT_EQ(mkfifo(special.c_str(), 0600), 0);
-        g.C_runFile(1, 1) = c.where == FirstRun ? c.special : "00101";
-        g.C_runFile(2, 1) = c.where == SecondRank ? c.special : "";
-        g.cadmiumFiles(0) = c.where == Cadmium ? c.special : "";
-        w->CcalcCorr_Click();
-        ASSERT_EQ(forms::shownMessages().size(), 1u);
-        EXPECT_EQ(forms::shownMessages()[0], notOrdinary + special);
-        EXPECT_EQ(g.MODEPROG, "0");
-    }
+    const std::string special = path("runs/KE00201.dat");
+    for (Where where : {FirstRun, Cadmium, SecondRank})
+        for (const HostileCase& h : hostileKinds()) {
+            SCOPED_TRACE(std::string(h.name) + " as " +
+                         (where == FirstRun  ? "the first run"
+                          : where == Cadmium ? "the cadmium"
+                                             : "rank 2"));
+            forms::clearMessages();
+            fs::remove_all(path("data_corr_1D"));
+            fs::remove_all(path("data_corr_2D"));
+            makeHostile(special, h.kind);
+            g.C_runFile(1, 1) = where == FirstRun ? "00201" : "00101";
+            g.C_runFile(2, 1) = where == SecondRank ? "00201" : "";
+            g.cadmiumFiles(0) = where == Cadmium ? "00201" : "";
+            w->CcalcCorr_Click();
+            EXPECT_EQ(
+                forms::shownMessages(),
+                std::vector<std::string>{"the following file is not an ordinary file (a pipe, a device or a "
+                                         "folder stands under its name):\n\r" +
+                                         special});
+            EXPECT_EQ(g.MODEPROG, "0");
+            removeHostile(special);
+        }
 }
 
 // Corrected maps of runs that are not raw laboratory files cannot be written in the laboratory format: the

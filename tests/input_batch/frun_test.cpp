@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "app/numeric_text.h"
 #include "app/quit.h"
 #include "batch_runs.h"
@@ -12,6 +10,7 @@
 #include "platform/forms/program_end.h"
 #include "platform/numtext.h"
 #include "support/berlin_fixtures.h"
+#include "support/hostile_files.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -260,7 +259,7 @@ TEST_F(FrunTest, AnUnreadableRunFileStopsTheRunAtItsMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(path);
-        if (std::string(c.name) == "pipe") ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        if (std::string(c.name) == "pipe") makeHostile(path, Hostile::Pipe);
         forms::clearMessages();
         forms::form<Form3>().Hide();
         batchRows().Tfilename1.Load(1).DblClick();
