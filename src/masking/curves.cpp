@@ -563,7 +563,10 @@ int16_t PGRGCALC1() {
     distributionSetUp();
     g.denom = 0;
 
-    int32_t points = 360 * std::max<int32_t>(g.ndlu, 0);
+    // A curve read from files takes 360 points a file; a curve regrouped from a detector takes its band,
+    // wider on wide detectors.
+    const int32_t perFile = g.idimf == 2 ? std::max<int32_t>(g.npcurve, 360) : 360;
+    int32_t points = perFile * std::max<int32_t>(g.ndlu, 0);
     if (points > kBins) {
         // The arrays hold the curves of 32 files; the files beyond are left out of the curves, not
         // forgotten (ndlu stays as loaded).

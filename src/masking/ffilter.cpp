@@ -449,6 +449,8 @@ int16_t FFilter::FCOK_f() {
     // A refusal set the window's own choice of type aside; it is the window that is applied.
     if (windowMask_) g.imask = *windowMask_;
     windowMask_.reset();
+    // Choosing a data source clears the type code behind an open window: the type the window shows holds.
+    if (g.imask == 0) g.imask = filter::typeCode(CFilter.Text());
     if (regroupingMode()) {
         // The regrouping modes always take the full ring, whatever the window held.
         const filter::Definition ring = filter::fullRing(g.EradBC, g.nx);

@@ -210,4 +210,18 @@ TEST_F(ReadButtonsTest, ARefusedValidationStopsTheChain) {
     }
 }
 
+// The data source chosen again once the filter window is open (the same source, or another one and back):
+// mask/filter then OK applies the ring the window shows, as the first time.
+TEST_F(ReadButtonsTest, ASourceChosenAgainKeepsTheFilterTheWindowShows) {
+    chooseSampleSet();
+    readAndFilter();
+    const Seen first = seen();
+    ASSERT_GT(first.selected, 0);
+
+    chooseSource("QN-KWE_Berlin");
+    chooseSource("MOKQ_MO20_(ORN)");
+    readAndFilter();
+    expectSame(seen(), first);
+}
+
 } // namespace

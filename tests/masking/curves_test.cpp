@@ -813,6 +813,30 @@ TEST_F(CurveComputation, EverySelectedCellIsBinnedWhateverTheDetectorsShape) {
         }
 }
 
+// A one-dimensional model fitted to the regrouped curve of a wide detector sees the whole curve, not
+// its first 360 bins.
+TEST_F(CurveComputation, TheCurveOfAWideDetectorIsWalkedWholeForAOneDimensionalModel) {
+    isotropicMaps(487, 195, 1, 244, 98, 8000);
+    ring(487 + 195);
+    g.iiq = 1; // the curve versus the distance from the centre in cells
+    ASSERT_EQ(pgrg(), 0);
+    ASSERT_GT(g.npcurve, 360);
+    long last = 0;
+    for (long b = 1; b <= 11520; ++b)
+        if (g.wnt(b) != 0) last = b;
+    ASSERT_GT(last, 360);
+
+    // The curve as the one-dimensional model's point calculator takes it.
+    g.icod = g.icodsave = 4;
+    g.idimfunc = 1;
+    ASSERT_EQ(pgrg(), 0);
+    long lastWalked = 0;
+    for (long b = 1; b <= 11520; ++b)
+        if (g.wnt(b) != 0) lastWalked = b;
+    // Each point lands in the bin of its mean abscissa, which can be the neighbour of the one it came from.
+    EXPECT_NEAR(lastWalked, last, 1);
+}
+
 // The angle comes round: the cells just above 0 degrees share the last bin with those just below 360,
 // and every collected cell is binned on the graph, also for a sector that starts below 0.
 TEST_F(CurveComputation, EveryCellOfAnAngleCurveIsBinned) {
