@@ -1,12 +1,16 @@
 // The collective correction of the batch input: 100 runs of 128 x 128 cells, corrected with the sample
 // set's empty cell, water and water background, each written as a 2-D file (corrected laboratory text
-// file, argument 1, or corrected Berlin file, argument 8) and as a 1-D file. Each iteration is one click
-// of "Calculate corrected files with", the replacing of the former outputs agreed.
-// Counters: the runs corrected, and the time per run (`per_run`, seconds).
+// file, argument 1, or corrected Berlin file, argument 8) and as a 1-D file holding the run's curve. The
+// data and output formats are chosen in the batch window's lists, as a user does. Each iteration is one
+// click of "Calculate corrected files with", the replacing of the former outputs agreed.
+// Counters: the runs corrected, the time per run (`per_run`, seconds) and the points of the last run's
+// curve that hold an intensity (`curve_points`).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,8 +60,6 @@ struct Batch : bench::StartedProgram {
         g.Dir_data = runs;
         g.namePrefix = "KQ";
         g.nameSuffix = ".dat";
-        g.idsource = 1;
-        g.idwrite = idwrite;
         g.nta = kRuns;
         g.iOldProcess = g.iDemo = g.iHelpBeg = 0;
         g.EWav = 6;
@@ -72,6 +74,10 @@ struct Batch : bench::StartedProgram {
             g.Centre(s + 40) = 5;
         }
         w = &forms::form<FEnterdata3>();
+        w->Datatype.Text("MOKQ_MO20_(ORN)");
+        w->Datatype_Click();
+        w->CoutFormat.Text(idwrite == 8 ? "QN-KWE_Berlin" : "MOKQ_(ORN)");
+        w->CoutFormat_Click();
         w->Tdir1DCorr.Text("data_corr_1D");
         w->Tdir2DCorr.Text("data_corr_2D");
         w->Tsuff1D.Text(".003");
@@ -83,6 +89,18 @@ struct Batch : bench::StartedProgram {
         g.idebug = 0; // the correction's own time, without the debug log
     }
 };
+
+// The points of a 1-D file of the laboratory format whose intensity (second column) is not 0.
+int pointsWithIntensity(const std::string& path) {
+    std::ifstream in(path);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        double q = 0, I = 0;
+        if (fields >> q >> I && I != 0) ++n;
+    }
+    return n;
+}
 
 void BM_CollectiveCorrection(benchmark::State& state) {
     Batch b(static_cast<int16_t>(state.range(0)));
@@ -100,7 +118,13 @@ void BM_CollectiveCorrection(benchmark::State& state) {
         state.SkipWithError("not every run was corrected");
         return;
     }
+    const int points = pointsWithIntensity(b.dir + "data_corr_1D/KQ00100.003");
+    if (points == 0) {
+        state.SkipWithError("the curve of the last run holds no intensity");
+        return;
+    }
     state.counters["runs"] = kRuns;
+    state.counters["curve_points"] = points;
     state.counters["per_run"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRuns,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -53,6 +53,9 @@ struct AppState {
     // The replay: the file replayed, the lines consumed from it, the demonstration file.
     std::string oldPath;
     int32_t nlOld = 0;
+    // The keyword of the record the replay plays, while it plays it ("" otherwise): the history of the
+    // replay takes that record again and no other (history::PlayedRecord).
+    std::string playedRecord;
     std::string demoFile;
     std::string sansMode;
 

@@ -794,7 +794,23 @@ bool keptInFastStart(Keyword k) {
     return k == Keyword::Filter || k == Keyword::GraphParameters || k == Keyword::MultipleDataFiles;
 }
 
+PlayedRecord::PlayedRecord(Keyword played) : before_(g.playedRecord) {
+    g.playedRecord = kw(played);
+}
+
+PlayedRecord::~PlayedRecord() {
+    g.playedRecord = before_;
+}
+
+bool recordedNow(const Lines& lines) {
+    if (g.playedRecord.empty() || lines.empty()) return true;
+    const std::optional<Keyword> played = keywordOf(g.playedRecord);
+    const std::optional<Keyword> written = keywordOf(lines[0]);
+    return written == played || (played == Keyword::Filter && written == Keyword::QExtension);
+}
+
 bool appendRecord(const Lines& lines, bool alsoFastStart) {
+    if (!recordedNow(lines)) return true;
     const std::string text = textOf(lines);
     bool ok = appendWhole(g.nfHisto, g.histoPath, text);
     if (alsoFastStart) {
@@ -805,6 +821,7 @@ bool appendRecord(const Lines& lines, bool alsoFastStart) {
 }
 
 bool appendFastStart(const Lines& lines) {
+    if (!recordedNow(lines)) return true;
     int16_t number = 0;
     return appendWhole(number, g.fastPath, textOf(lines));
 }

@@ -342,13 +342,32 @@ std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadErr
 // "GRAPHparameters" and "Multiple_data_files" (appended while no fast start runs, iOldProcess < 3).
 bool keptInFastStart(Keyword k);
 
+// While a replay plays a record, the step that plays it writes its record again, so that the history of
+// the replay is the history replayed. The steps it runs on the way (the filter applied again inside a
+// hole, the graph laid out by the curve computation) wrote records of their own when the user worked,
+// and those stand in the replayed file, played and written again in their turn: meanwhile they are not
+// written. A "Filter" step also writes its "Q_extension".
+class PlayedRecord {
+public:
+    explicit PlayedRecord(Keyword played);
+    ~PlayedRecord();
+    PlayedRecord(const PlayedRecord&) = delete;
+    PlayedRecord& operator=(const PlayedRecord&) = delete;
+
+private:
+    std::string before_;
+};
+// Whether a record (keyword line first) is written now: always, but while a replay plays a record
+// only that step's own.
+bool recordedNow(const Lines& lines);
+
 // Appends the record to the history file of this start: nfHisto is closed, a free number taken into it,
 // the file opened for append, the lines written and the file closed. With alsoFastStart the record is
 // appended to datv/FastStart.txt too. Each file takes the whole record or none of it: a write that
 // fails cuts the file back to its former length. False when a file did not take the record.
 bool appendRecord(const Lines& lines, bool alsoFastStart = false);
-// Appends the record to datv/FastStart.txt alone: a replay keeps the fast-start file current but adds
-// nothing to the history file of its start.
+// Appends the record to datv/FastStart.txt alone (the graph settings of a replay, which are not
+// recorded twice in the history file).
 bool appendFastStart(const Lines& lines);
 // Rewrites datv/FastStart.txt with the lines, whole or not at all (written beside it, then renamed).
 bool rewriteFastStart(const Lines& lines);

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/demo.h"
 #include "app/form1.h"
 #include "app/history.h"
 #include "app/logs.h"
@@ -26,6 +28,7 @@
 #include "masking/fhole.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/program_end.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "reduction/display_chain.h"
@@ -39,7 +42,6 @@ namespace {
 const char* const kNewLine = "\n\r";
 // History files are a few kilobytes; a bigger file is not one.
 constexpr std::size_t kMaxReplayBytes = std::size_t{16} << 20;
-constexpr std::size_t kMaxExplanationBytes = std::size_t{1} << 20;
 
 void log(const std::string& text) {
     logLine(text);
@@ -127,12 +129,9 @@ Next playDemo(history::ReplayReader& in) {
     if (!r || !isWholeNumber(r->a) || !isWholeNumber(r->b))
         return refuse(in.count(), "\"Demo\" needs two whole numbers: " + *line);
     const std::string name = "datv/demo" + r->a + "_" + r->b + ".txt";
-    textio::TextReader file;
-    if (!file.open(g.CurrentDir + name, kMaxExplanationBytes))
-        return refuse(in.count(), "the explanation file " + name + " cannot be read");
-    std::string text, l;
-    while (file.readLine(l)) text += l + kNewLine;
-    forms::MsgBox(text);
+    const std::optional<std::string> text = demoExplanation(name);
+    if (!text) return refuse(in.count(), "the explanation file " + name + " cannot be read");
+    forms::MsgBox(*text);
     return Next::GoOn;
 }
 
@@ -166,16 +165,12 @@ Next playMultipleFiles(history::ReplayReader& in) {
     if (!line) return Next::Stop;
     const std::optional<history::MultipleDataFilesRecord> r = history::parseMultipleDataFilesLine(*line);
     if (!r) return refuse(in.count(), "the mode of \"Multiple_data_files\" does not read: " + *line);
-    g.imult = g.imultq = r->imult;
-    if (g.iOldProcess < 3) history::appendFastStart({"Multiple_data_files", *line});
-    // The mode as the several-files dialog applies it; the replay takes every mode below 2 as the serial run.
-    g.istat = applyMultChoice(g.imult < 2 ? 1 : g.imult);
-    g.imult = g.imultq = r->imult;
-    if (g.imult == 5)
+    // The forced ratios first: the choice records them.
+    if (r->imult == 5)
         for (int32_t i = 1; i <= std::min<int32_t>(g.ndlu, 20) && i <= static_cast<int32_t>(r->ratios.size());
              ++i)
             g.angsolr(i) = r->ratios[static_cast<size_t>(i - 1)];
-    g.lstat = EnterDatadisplay_f();
+    g.istat = takeMultChoice(r->imult);
     return Next::GoOn;
 }
 
@@ -184,9 +179,28 @@ Next playFitOK() {
     return replayFitOKRecord() != 0 ? Next::Stop : Next::GoOn;
 }
 
+// The steps whose records the replay writes as the played record alone; the fit's records are written
+// by the fit form as it reads and runs them.
+bool recordsAsPlayed(history::Keyword k) {
+    using history::Keyword;
+    switch (k) {
+    case Keyword::Fit:
+    case Keyword::FitRepeated:
+    case Keyword::FitTest:
+    case Keyword::FitOK:
+    case Keyword::ProposeParam:
+    case Keyword::FitContext:
+        return false;
+    default:
+        return true;
+    }
+}
+
 Next play(Session& s, history::Keyword k) {
     using history::Keyword;
     history::ReplayReader& in = *s.in;
+    std::optional<history::PlayedRecord> played;
+    if (recordsAsPlayed(k)) played.emplace(k);
     switch (k) {
     case Keyword::Filter: {
         const auto line = argumentLine(in, "Filter");
@@ -307,7 +321,8 @@ void endLog() {
 int16_t endReplay() {
     closeReplay();
     endLog();
-    forms::form<Form3>().Show();
+    // A QUIT during a replayed fit has unloaded the windows: the program is ending.
+    if (!forms::programEnding()) forms::form<Form3>().Show();
     return 0;
 }
 
@@ -318,25 +333,34 @@ int16_t playRest(Session& s) {
     return endReplay();
 }
 
-// The folder of the last replayed file, as datv/oldprocess.txt keeps it; a name that would leave the
-// program directory is not taken.
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// The folder the Replay dialog opens in: the folder of the last replayed file as datv/oldprocess.txt
+// keeps it, its name on the first line and its whole path on the second. A file of the older form
+// holds the name alone, taken as a folder of the program directory; a name that would leave the
+// program directory, or a folder that is not there, gives the program directory.
 std::string lastReplayFolder() {
     const std::string path = g.CurrentDir + "datv/oldprocess.txt";
     textio::TextReader file;
-    std::string name;
+    std::string name, folder;
     if (!file.open(path, 1 << 16)) {
         history::rewriteWhole(path, {""});
-        return "";
+        return g.CurrentDir;
     }
     file.readItem(name);
-    if (name.find('/') != std::string::npos || name == "..") return "";
-    return name;
+    if (file.readLine(folder) && isFolder(folder)) return folder;
+    if (name.find('/') != std::string::npos || name == ".." || !isFolder(g.CurrentDir + name))
+        return g.CurrentDir;
+    return g.CurrentDir + name;
 }
 
-std::string folderNameOf(const std::string& path) {
+std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) return "";
-    return history::shortName(path.substr(0, slash));
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace
@@ -356,7 +380,7 @@ int16_t Form1::startafile() {
     log("startafile CurrentDir = " + g.CurrentDir);
 
     if (mode == 1) {
-        const std::string start = g.CurrentDir + lastReplayFolder();
+        const std::string start = lastReplayFolder();
         CommonDialog1.InitDir = start;
         CommonDialog1.Filter = "Files |*.*";
         CommonDialog1.FileName.clear();
@@ -372,7 +396,9 @@ int16_t Form1::startafile() {
     }
     if (mode == 1 || mode == 3) {
         g.processName = history::shortName(g.oldPath);
-        history::rewriteWhole(g.CurrentDir + "datv/oldprocess.txt", {folderNameOf(g.oldPath)});
+        const std::string folder = folderOf(g.oldPath);
+        history::rewriteWhole(g.CurrentDir + "datv/oldprocess.txt",
+                              {folder == "/" ? "" : history::shortName(folder), folder});
         g.istat = filesinDir(g.oldPath);
     }
     writeJournal(mode == 1 ? "Start Old Process      filename=" + g.oldPath : mode == 3 ? "Fast start " : "");

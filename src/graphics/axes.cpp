@@ -248,6 +248,16 @@ TitleChoices& titleChoices() {
     return choices;
 }
 
+std::string abscissaChoice() {
+    const TitleChoices& choices = titleChoices();
+    return choices.abscissa ? choices.abscissa() : g.menuScalAbsText;
+}
+
+std::string ordinateChoice() {
+    const TitleChoices& choices = titleChoices();
+    return choices.ordinate ? choices.ordinate() : g.menuScalOrdiText;
+}
+
 } // namespace axes
 
 namespace {
@@ -416,9 +426,9 @@ int16_t PECHSAS(int16_t pass) {
 
     // Titles, in both passes: the graph renderer paints its surface over the picture between them.
     if (g.iaxGraph == 1) {
-        const axes::TitleChoices& choices = axes::titleChoices();
-        if (choices.abscissa) g.sAbscissa = choices.abscissa();
-        if (choices.ordinate) g.sOrdinate = choices.ordinate();
+        // The choices in force, whether the settings window was ever opened or not.
+        g.sAbscissa = axes::abscissaChoice();
+        g.sOrdinate = axes::ordinateChoice();
         const double mid = (ix1 + ix2) / 2.0;
         auto print = [](double x, double y, const std::string& text) {
             if (!text.empty()) printAtGraph(static_cast<float>(x), static_cast<float>(y), 0, 0, text);

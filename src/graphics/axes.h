@@ -58,12 +58,17 @@ std::string ordinateTitle(const std::string& sOrdinate, double multiplier);
 bool abscissaUnit(int16_t imask, const std::string& sAbscissa);
 
 // The graph settings' current abscissa and ordinate choices (its lists ComboScalAbs and ComboScalOrdi),
-// read when titles are printed; the settings dialog connects them. Unconnected, the titles use
-// sAbscissa and sOrdinate as they are.
+// read when titles are printed; the settings dialog connects them while it exists.
 struct TitleChoices {
     std::function<std::string()> abscissa, ordinate;
 };
 TitleChoices& titleChoices();
+// The graph settings' abscissa and ordinate choices in force: the lists' texts through titleChoices
+// while the settings window is there, else the texts kept for them (menuScalAbsText, menuScalOrdiText,
+// the first graph's "cell_number" and "Intensity" until the window was used). The titles, the limits
+// and the read-out all follow them.
+std::string abscissaChoice();
+std::string ordinateChoice();
 
 // The same rounding everywhere: nearest integer, halves to even; saturates, and 0 for a non-number.
 int32_t roundInt(double x);

@@ -318,8 +318,8 @@ int16_t FMenuMap::CMapOK_f() {
     g.LCScalesMap = CScalesMap.Caption();
     g.LCMapUnit = CMapUnit.Caption();
     g.LCgridMap = CgridMap.Caption();
-    // A replay or a fast start already holds the record it applies.
-    if (g.iOldProcess == 0 && !history::appendRecord(history::mapParametersRecord(currentMapParameters())))
+    // In every mode: the history of a replay holds what the replay applied.
+    if (!history::appendRecord(history::mapParametersRecord(currentMapParameters())))
         log("In CMapOK_f  the history file did not take the MAPparameters record");
     return kMapDrawn;
 }

@@ -58,8 +58,8 @@ public:
     static constexpr int16_t kMapDrawn = 0;
     static constexpr int16_t kMapFailed = 1; // the map drawing reported an error: nothing recorded
 
-    // Applies the map settings: lays the panels out again, redraws the map and, in a fresh run, appends
-    // the "MAPparameters" record to the history file.
+    // Applies the map settings: lays the panels out again, redraws the map and appends the
+    // "MAPparameters" record to the history file (also while a history is replayed).
     int16_t CMapOK_f();
 
     void CScalesMap_Click();
@@ -109,7 +109,7 @@ history::MapParametersRecord currentMapParameters();
 // boxes and limits, and the three switches with their captions and words. Draws nothing.
 void applyMapParameters(const history::MapParametersRecord& r);
 
-// The replay of a "MAPparameters" record: applies it, runs CMapOK_f (which records nothing in a replay),
+// The replay of a "MAPparameters" record: applies it, runs CMapOK_f (which records it again),
 // hides the window, lays out and draws the map again and records the serial-run step when it worked.
 // Returns the status of CMapOK_f, or 1 for a line of fewer than 8 fields (nothing changed).
 int16_t replayMapParametersRecord(const std::string& argumentLine);

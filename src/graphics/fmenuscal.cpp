@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "app/logs.h"
 #include "app/numeric_text.h"
@@ -111,6 +112,16 @@ std::string limitText(double v) {
     return generalDouble(v);
 }
 
+std::string limitRecordText(double v) {
+    const auto single = static_cast<float>(v);
+    return std::isfinite(single) ? generalSingle(single) : generalDouble(v);
+}
+
+void setAbscissaChoice(const std::string& text) {
+    g.menuScalAbsText = text;
+    if (forms::isLoaded<FMenuScal>()) forms::form<FMenuScal>().ComboScalAbs.Text(text);
+}
+
 // ---- The window
 
 FMenuScal::FMenuScal() : forms::Form("FMenuScal") {
@@ -180,6 +191,9 @@ FMenuScal::FMenuScal() : forms::Form("FMenuScal") {
     CScalOK.Caption("OK");
     CScalOK.Move(4440, 5520, 1560, 495);
 
+    // A limit box the user edits no longer stands for the limit it showed.
+    for (forms::TextBox* box : {&TxtXmin, &TxtXmax, &TxtYMin, &TxtYMax})
+        box->onChange = [this, box] { shownOf(*box).valid = false; };
     TxtXmin.onClick = [this] { TxtXmin_Click(); };
     TxtXmax.onClick = [this] { TxtXmax_Click(); };
     TxtYMin.onClick = [this] { TxtYMin_Click(); };
@@ -274,10 +288,37 @@ void FMenuScal::showSettings() {
 }
 
 void FMenuScal::showLimits() {
-    TxtXmin.Text(limitText(g.xmin));
-    TxtXmax.Text(limitText(g.xmax));
-    TxtYMin.Text(limitText(g.ymin));
-    TxtYMax.Text(limitText(g.ymax));
+    showLimit(TxtXmin, g.xmin);
+    showLimit(TxtXmax, g.xmax);
+    showLimit(TxtYMin, g.ymin);
+    showLimit(TxtYMax, g.ymax);
+}
+
+FMenuScal::ShownLimit& FMenuScal::shownOf(const forms::TextBox& box) {
+    return const_cast<ShownLimit&>(std::as_const(*this).shownOf(box));
+}
+
+const FMenuScal::ShownLimit& FMenuScal::shownOf(const forms::TextBox& box) const {
+    if (&box == &TxtXmin) return shownLimits_[0];
+    if (&box == &TxtXmax) return shownLimits_[1];
+    if (&box == &TxtYMin) return shownLimits_[2];
+    return shownLimits_[3];
+}
+
+void FMenuScal::showLimit(forms::TextBox& box, double v) {
+    showLimit(box, v, limitText(v));
+}
+
+void FMenuScal::showLimit(forms::TextBox& box, double v, const std::string& text) {
+    box.Text(text);
+    shownOf(box) = {text, v, true};
+}
+
+std::optional<double> FMenuScal::limitIn(const forms::TextBox& box, bool tell) const {
+    const ShownLimit& shown = shownOf(box);
+    const std::string text = box.Text();
+    if (shown.valid && text == shown.text) return shown.value;
+    return tell ? typedNumber(text) : strictNumber(text);
 }
 
 void FMenuScal::showSwitches() {
@@ -300,11 +341,10 @@ int16_t FMenuScal::CombosInit() {
 void FMenuScal::limitBoxClick(forms::TextBox& box, double& limit, Axis axis) {
     const bool abscissa = axis == Axis::Abscissa;
     g.graphZone = abscissa ? "abscissa" : "ordinate";
-    const std::string text = box.Text();
-    if (blank(text)) return;
-    const std::optional<double> v = typedNumber(text);
+    if (blank(box.Text())) return;
+    const std::optional<double> v = limitIn(box);
     if (!v) {
-        box.Text(limitText(limit));
+        showLimit(box, limit);
         return;
     }
     const double value = static_cast<float>(*v);
@@ -438,8 +478,8 @@ int16_t FMenuScal::comboScalAbs_f() {
     }
     // Stored limits never computed (an empty range) are computed afresh by the curve computation.
     if (g.iregs == 2 && !increasing(g.xmin, g.xmax)) g.iregs = 0;
-    TxtXmin.Text(limitText(g.xmin));
-    TxtXmax.Text(limitText(g.xmax));
+    showLimit(TxtXmin, g.xmin);
+    showLimit(TxtXmax, g.xmax);
     return 0;
 }
 
@@ -454,7 +494,7 @@ int16_t FMenuScal::comboScalOrdi_f() {
         bool replayed = false;
         if (g.graphParKey == kKeyword && g.iOldProcess > 0) {
             // The replay has checked the boxes; limits out of order are not taken.
-            const auto lo = strictNumber(TxtYMin.Text()), hi = strictNumber(TxtYMax.Text());
+            const auto lo = limitIn(TxtYMin, false), hi = limitIn(TxtYMax, false);
             if (lo && hi && increasing(static_cast<float>(*lo), static_cast<float>(*hi))) {
                 g.ymin = static_cast<float>(*lo);
                 g.ymax = static_cast<float>(*hi);
@@ -488,40 +528,37 @@ int16_t FMenuScal::comboScalOrdi_f() {
     }
     if (g.iscalAbs == 2) ComboScalAbs.Text("Q*Q");
     comboScalAbs_f();
-    TxtYMin.Text(limitText(g.ymin));
-    TxtYMax.Text(limitText(g.ymax));
+    showLimit(TxtYMin, g.ymin);
+    showLimit(TxtYMax, g.ymax);
     return 0;
 }
 
 // ---- OK and Cancel
 
-namespace {
-
-// The two limits of a pair as OK takes them (single floats); false after the message that refused them.
-bool readPair(forms::TextBox& minBox, forms::TextBox& maxBox, double currentMin, double currentMax,
-              double& lo, double& hi) {
-    const std::optional<double> a = typedNumber(minBox.Text());
-    if (!a) {
-        minBox.Text(limitText(currentMin));
-        return false;
-    }
-    const std::optional<double> b = typedNumber(maxBox.Text());
-    if (!b) {
-        maxBox.Text(limitText(currentMax));
-        return false;
-    }
-    lo = static_cast<float>(*a);
-    hi = static_cast<float>(*b);
-    if (!increasing(lo, hi)) {
-        forms::MsgBox(kLimitsMessage);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 int16_t FMenuScal::CScalOK_f() {
+    // The two limits of a pair as OK takes them (single floats); false after the message that refused
+    // them.
+    auto readPair = [this](forms::TextBox& minBox, forms::TextBox& maxBox, double currentMin,
+                           double currentMax, double& lo, double& hi) {
+        const std::optional<double> a = limitIn(minBox);
+        if (!a) {
+            showLimit(minBox, currentMin);
+            return false;
+        }
+        const std::optional<double> b = limitIn(maxBox);
+        if (!b) {
+            showLimit(maxBox, currentMax);
+            return false;
+        }
+        lo = static_cast<float>(*a);
+        hi = static_cast<float>(*b);
+        if (!increasing(lo, hi)) {
+            forms::MsgBox(kLimitsMessage);
+            return false;
+        }
+        return true;
+    };
+
     for (forms::TextBox* box : {&TxtXmin, &TxtXmax, &TxtYMin, &TxtYMax})
         if (blank(box->Text())) box->Text("0");
 
@@ -578,25 +615,23 @@ int16_t FMenuScal::CScalOK_f() {
     debugLog("In FCOK_f  call DrawGraph");
     g.lstat = DRAWGRAPH();
     Hide();
-    // The record holds the limits the graph was drawn with.
+    // The record holds the limits the graph was drawn with, as typed; the boxes show them rounded.
     showLimits();
 
+    // In every mode, so that the history of a replay is the history replayed and a serial run prepared
+    // by a replay plays these settings; the fast-start file takes them while no fast start runs.
     const history::Lines record = history::graphParametersRecord(settingsRecord());
-    if (g.iOldProcess == 0) {
-        history::appendRecord(record, true);
-        if (g.GraphParamSeq.empty()) g.GraphParamSeq = record[1];
-        g.GraphParamSeq2 = record[1];
-    } else if (g.iOldProcess < 3) {
-        history::appendFastStart(record);
-    }
+    history::appendRecord(record, g.iOldProcess < 3);
+    if (g.GraphParamSeq.empty()) g.GraphParamSeq = record[1];
+    g.GraphParamSeq2 = record[1];
     return 0;
 }
 
 history::GraphParametersRecord FMenuScal::settingsRecord() const {
-    return {TxtXmin.Text(),
-            TxtXmax.Text(),
-            TxtYMin.Text(),
-            TxtYMax.Text(),
+    return {limitRecordText(g.xmin),
+            limitRecordText(g.xmax),
+            limitRecordText(g.ymin),
+            limitRecordText(g.ymax),
             ComboScalAbs.Text(),
             ComboScalOrdi.Text(),
             TSymbWidth.Text(),
@@ -626,14 +661,12 @@ void FMenuScal::CscaleCancel_Click() {
 int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool serial) {
     CombosInit();
 
-    // The limits: each pair taken only when both read and are in order; the serial run rounds those
-    // above 0.01 to 2 decimals.
+    // The limits: each pair taken only when both read and are in order, as the record holds them; the
+    // boxes show them rounded.
     auto limit = [&](const std::string& text) -> std::optional<double> {
         const std::optional<double> v = typedNumber(text);
         if (!v) return std::nullopt;
-        auto f = static_cast<float>(*v);
-        if (serial && f > 0.01f) f = static_cast<float>(round2(f));
-        return f;
+        return static_cast<float>(*v);
     };
     auto pair = [&](const std::string& a, const std::string& b, double& lo, double& hi,
                     forms::TextBox& minBox, forms::TextBox& maxBox) {
@@ -644,19 +677,15 @@ int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool ser
         if (taken) {
             lo = *x;
             hi = *y;
-            minBox.Text(serial ? generalSingle(static_cast<float>(lo)) : a);
-            maxBox.Text(serial ? generalSingle(static_cast<float>(hi)) : b);
-        } else {
-            minBox.Text(limitText(lo));
-            maxBox.Text(limitText(hi));
         }
+        showLimit(minBox, lo);
+        showLimit(maxBox, hi);
         return taken;
     };
     bool xTaken = pair(r.xmin, r.xmax, g.xmin, g.xmax, TxtXmin, TxtXmax);
     const double recordXmin = g.xmin, recordXmax = g.xmax;
-    const std::string xminText = TxtXmin.Text(), xmaxText = TxtXmax.Text();
     const bool yTaken = pair(r.ymin, r.ymax, g.ymin, g.ymax, TxtYMin, TxtYMax);
-    const std::string yminText = TxtYMin.Text(), ymaxText = TxtYMax.Text();
+    const double recordYmin = g.ymin, recordYmax = g.ymax;
 
     ComboScalAbs.Text(r.abscissa);
     ComboScalOrdi.Text(r.ordinate);
@@ -686,7 +715,7 @@ int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool ser
     // The regrouping (its origin and scale factor) is set when a scale is chosen and kept while limits
     // are typed. A record of another scale was confirmed after its choice had set it: it is set here the
     // same way. Limits that read as the ones computed were not typed: the computed ones stand, since
-    // the record holds them rounded and the regrouping starts at the lower one.
+    // older records hold them rounded and the regrouping starts at the lower one.
     if (g.iscalAbs != abscissaBefore || g.iiq != kindBefore) {
         g.istat = PGRGLIMT();
         if (xTaken && limit(limitText(g.xmin)) == recordXmin && limit(limitText(g.xmax)) == recordXmax)
@@ -695,12 +724,12 @@ int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool ser
     // The list choices put the stored limits of their unit into the boxes: the record's go back, for OK
     // to take.
     if (xTaken) {
-        TxtXmin.Text(xminText);
-        TxtXmax.Text(xmaxText);
+        showLimit(TxtXmin, recordXmin);
+        showLimit(TxtXmax, recordXmax);
     }
     if (yTaken) {
-        TxtYMin.Text(yminText);
-        TxtYMax.Text(ymaxText);
+        showLimit(TxtYMin, recordYmin);
+        showLimit(TxtYMax, recordYmax);
     }
     replayAbscissa_ = xTaken;
     replayOrdinate_ = yTaken;
@@ -729,8 +758,8 @@ int16_t openGraphSettings(const std::string& zone) {
         w.ComboScalOrdi.Text(g.sOrdinate);
     w.showLimits();
     if (g.ymax > 100) {
-        w.TxtYMin.Text(generalDouble(round2(g.ymin)));
-        w.TxtYMax.Text(generalDouble(round2(g.ymax)));
+        w.showLimit(w.TxtYMin, g.ymin, generalDouble(round2(g.ymin)));
+        w.showLimit(w.TxtYMax, g.ymax, generalDouble(round2(g.ymax)));
     }
     return status;
 }

@@ -8,6 +8,7 @@
 // next use makes it again from the settings in force (the lists' texts are kept in menuScalAbsText and
 // menuScalOrdiText meanwhile).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -102,12 +103,30 @@ public:
 
     // The four limits in force in their boxes.
     void showLimits();
+    // A limit shown in its box: the box shows `text` (the limit rounded, by default) and, while the text
+    // is left as shown, stands for the limit itself.
+    void showLimit(forms::TextBox& box, double v);
+    void showLimit(forms::TextBox& box, double v, const std::string& text);
+    // The number a limit box gives: the limit behind its text while it is left as shown, else the number
+    // typed; nothing for a text that is no number (after the message when `tell`).
+    std::optional<double> limitIn(const forms::TextBox& box, bool tell = true) const;
     // The symbol, font and list texts from the settings in force.
     void showSettings();
     // The font name list, written by position.
     void fillFontList();
 
 private:
+    // What the program last wrote into each limit box, and the limit it stands for; an edit of the box
+    // forgets it.
+    struct ShownLimit {
+        std::string text;
+        double value = 0;
+        bool valid = false;
+    };
+    std::array<ShownLimit, 4> shownLimits_;
+    ShownLimit& shownOf(const forms::TextBox& box);
+    const ShownLimit& shownOf(const forms::TextBox& box) const;
+
     enum class Axis { Abscissa, Ordinate };
     void limitBoxClick(forms::TextBox& box, double& limit, Axis axis);
     // Which pairs of limits a replayed record brings: a pair the record's line could not give keeps the
@@ -135,3 +154,9 @@ int16_t serialGraphParamsStep();
 // A limit as its box shows it: its plain text, rounded to 2 decimals (halves to even) when its
 // magnitude is above 0.01.
 std::string limitText(double v);
+// A limit as the records hold it: its value to 7 significant digits, as typed.
+std::string limitRecordText(double v);
+
+// Sets the graph settings' abscissa choice: its list when the window is there, the text kept for it
+// otherwise.
+void setAbscissaChoice(const std::string& text);

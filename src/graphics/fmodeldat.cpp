@@ -223,6 +223,7 @@ int16_t replayModelRecord(const std::string& argumentLine) {
     if (inModelPalette(g.imodel)) toModelPalette();
     g.lstat = DRAWMAP();
     g.lstat = DRAWGRAPH();
+    appendModelRecord(history::modelRecord({g.imodel, g.rangeMD}));
     recordModelStep();
     return 0;
 }

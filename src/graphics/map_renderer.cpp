@@ -447,10 +447,9 @@ int16_t DRAWMAP() {
         for (long r = 1; r <= 10; ++r) g.TRJ(r) = g.tr(r, g.jfich);
 
         if (g.imodel == 3) {
-            if (g.sAutoScale != "yes") {
-                g.ImodMax = static_cast<float>(valText(form.Tamax2.Text()));
-                g.ImodMin = static_cast<float>(valText(form.Tamin.Text()));
-            } else if (g.inxny > 0 && g.buffer.size() >= g.inxny) {
+            // Limits typed into the boxes are in ImodMax and ImodMin already; the boxes only show them
+            // (rounded, or in millions), so their text is never read back.
+            if (g.sAutoScale == "yes" && g.inxny > 0 && g.buffer.size() >= g.inxny) {
                 // A map without any data keeps the limits it had.
                 if (auto range = differenceRange({g.buffer.data(), static_cast<size_t>(g.inxny)})) {
                     g.ImodMin = range->first;

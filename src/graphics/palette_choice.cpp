@@ -50,10 +50,12 @@ forms::TextBox& boxOf(Form3& w, Limit which) {
     return which == Limit::Max ? w.Tamax2 : w.Tamin;
 }
 
-// Appends the "MAPparameters" record of the colour-scale controls to the history file; with
+// Appends the "MAPparameters" record of a limit typed into its box to the history file; with
 // `alsoSettingsFile` datv/MAPparameters.txt is rewritten with the same two lines.
-void recordColourScale(bool alsoSettingsFile) {
-    const history::Lines lines = history::mapParametersRecord(colourScaleRecord());
+void recordColourScale(Limit typed, float otherLimit, bool alsoSettingsFile) {
+    Form3& w = forms::form<Form3>();
+    const history::Lines lines = history::mapParametersRecord(
+        colourScaleRecord(typed == Limit::Max, boxOf(w, typed).Text(), otherLimit));
     if (!history::appendRecord(lines)) log("The history file did not take the MAPparameters record");
     if (alsoSettingsFile) writeContextFile("datv/MAPparameters.txt", {lines[0], lines[1]});
 }
@@ -63,11 +65,10 @@ void recordColourScale(bool alsoSettingsFile) {
 void limitEntered(Form3& w, Limit which) {
     if (const std::optional<double> v = typedNumber(boxOf(w, which).Text())) {
         const bool difference = g.imodel == 3;
-        if (which == Limit::Max)
-            (difference ? g.ImodMax : g.Imax) = *v;
-        else
-            (difference ? g.ImodMin : g.Imin) = *v;
-        recordColourScale(true);
+        float& max = difference ? g.ImodMax : g.Imax;
+        float& min = difference ? g.ImodMin : g.Imin;
+        (which == Limit::Max ? max : min) = static_cast<float>(*v);
+        recordColourScale(which, which == Limit::Max ? min : max, true);
         if (which == Limit::Max) {
             w.LXmax.Visible(false);
             w.LYMax.Visible(false);
@@ -83,8 +84,8 @@ void limitEntered(Form3& w, Limit which) {
 // Double click in a limit box (short form): always the data limit, no settings file, no serial step.
 void limitTaken(Form3& w, Limit which) {
     if (const std::optional<double> v = typedNumber(boxOf(w, which).Text())) {
-        (which == Limit::Max ? g.Imax : g.Imin) = *v;
-        recordColourScale(false);
+        (which == Limit::Max ? g.Imax : g.Imin) = static_cast<float>(*v);
+        recordColourScale(which, which == Limit::Max ? g.Imin : g.Imax, false);
         g.lstat = DRAWMAP();
     }
     w.LabelColScale.Visible(false);
@@ -141,13 +142,14 @@ std::string paletteFiguresLine(const PaletteFigures& f) {
     return linePrinterText(f.lenfull) + linePrinterText(f.ipos) + linePrinterText(f.lenshort);
 }
 
-history::MapParametersRecord colourScaleRecord() {
-    Form3& w = forms::form<Form3>();
+history::MapParametersRecord colourScaleRecord(bool maxTyped, const std::string& typed, float otherLimit) {
     // The data-source list of the input form, when it is open; the copy the program keeps of it otherwise.
     const std::string source =
         forms::isLoaded<FEnterData>() ? forms::form<FEnterData>().Datatype.Text() : g.LComboSource;
-    return {source,         g.IntType,     g.PalNameshort, w.Tamax2.Text(),
-            w.Tamin.Text(), g.LCScalesMap, g.LCMapUnit,    g.LCgridMap};
+    // The other box shows its limit rounded (two decimals, or millions): the record takes the number.
+    const std::string other = generalSingle(otherLimit);
+    return {source,        g.IntType,   g.PalNameshort, maxTyped ? typed : other, maxTyped ? other : typed,
+            g.LCScalesMap, g.LCMapUnit, g.LCgridMap};
 }
 
 void recordMapParametersStep() {

@@ -26,9 +26,10 @@ PaletteFigures paletteFigures(const std::string& path);
 // The two lines of datv/MapPalName.txt: the name, then the figures in the line printer's form.
 std::string paletteFiguresLine(const PaletteFigures& f);
 
-// The "MAPparameters" record as the colour-scale controls fill it: the data source, the intensity
-// scale, the palette, the texts of the two limit boxes as typed and the three map-settings words.
-history::MapParametersRecord colourScaleRecord();
+// The "MAPparameters" record as the colour-scale controls fill it after a limit was typed: the data
+// source, the intensity scale, the palette, the typed limit's text as typed and the other limit's
+// number (maxTyped: the maximum was typed), and the three map-settings words.
+history::MapParametersRecord colourScaleRecord(bool maxTyped, const std::string& typed, float otherLimit);
 
 // While a serial run is prepared, records the step "MAPparameters" (once in a row).
 void recordMapParametersStep();

@@ -61,6 +61,12 @@ const DataSource* findSource(const std::string& name) {
     return nullptr;
 }
 
+int16_t sourceDimension(int16_t id) {
+    for (const DataSource& s : kSources)
+        if (s.id == id) return s.dimension;
+    return 2;
+}
+
 int16_t makeSourceNames() {
     for (int i = 0; i < kListed; ++i) g.SourceNames(i) = kSources[static_cast<size_t>(i)].name;
     g.SourceNames(kListed) = " ";
@@ -104,6 +110,9 @@ int16_t sourceIdOf() {
                       "  LComboSource = " + g.LComboSource);
     }
     g.idsource2 = g.idsource;
+    // The regrouping bins detector cells only for sources of detector images: the dimension goes with
+    // the source whichever form chose it.
+    g.idimformat = sourceDimension(g.idsource);
     if (g.sNewRun == "new" && batchUnitButton != nullptr) batchUnitButton->Caption(g.Lunit);
 
     // The colour bar of the map goes under the "maximum" frame of the workspace window.

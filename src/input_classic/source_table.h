@@ -22,13 +22,18 @@ struct DataSource {
 // "MOKQ_(ORN)" is accepted as a second name of source 1.
 const DataSource* findSource(const std::string& name);
 
+// The dimension of the data of source `id`: 1 for the sources of curves, 2 for every other id (the read
+// entry reads an id outside the table as a detector image too).
+int16_t sourceDimension(int16_t id);
+
 // SourceNames 0..14: the list names in source-number order, 15: a blank.
 int16_t makeSourceNames();
 // The classic form's lists (sources, calibration method, context source); hides its calibration row.
 int16_t EnterDataInit0();
 // The batch form's source list: SourceNames 0..16 (the names, a blank, an empty entry).
 int16_t Enterdata3init0(forms::ComboBox& Datatype);
-// LComboSource -> idsource (and nDigitsRun), idsource2, Lunit, ybar; rewrites datv/IDSource.txt.
+// LComboSource -> idsource (and nDigitsRun), idsource2, the dimension idimformat of that source, Lunit,
+// ybar; rewrites datv/IDSource.txt.
 int16_t sourceIdOf();
 
 // The workspace window as the input needs it before any data are shown: created when it does not

@@ -428,6 +428,17 @@ int16_t MKQstorg3(const std::string& path) {
         forms::MsgBox("The file " + path + kNewLine + "cannot be written");
         return 1;
     }
+    // A curve without a point of data would be a file of zeros that reads back as a curve: the file is
+    // left empty and the run told, as the report store does.
+    bool anyPoint = false;
+    for (int32_t j = 1; j <= g.nlim && j <= kPoints && !anyPoint; ++j)
+        anyPoint = meanIntensity(j).has_value();
+    if (!anyPoint) {
+        textio::close(g.nfile4);
+        log("In MKQstorg3  no intensity in " + path);
+        forms::MsgBox("No intensity in file   " + path);
+        return 1;
+    }
     for (int32_t j = 1; j <= g.nlim && j <= kPoints; ++j) {
         float q = 0, I = 0, e = 0;
         if (const auto mean = meanIntensity(j)) {
@@ -477,6 +488,10 @@ int16_t replayStoreRecord(const std::string& argumentLine) {
     textio::TextReader in(argumentLine);
     std::string suffix;
     in.readItem(suffix);
-    forms::form<Form3>().TStorgSuffixa.Text(suffix);
-    return MKQstorg();
+    // As the user stored: the suffix typed, then Enter (the record, the curves, the serial-run step).
+    Form3& w = forms::form<Form3>();
+    w.TStorgSuffixa.Text(suffix);
+    int key = 13;
+    w.TStorgSuffixa_KeyPress(key);
+    return static_cast<int16_t>(g.lstat);
 }

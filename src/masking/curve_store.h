@@ -92,14 +92,15 @@ int16_t MKQstorg();
 
 // Writes the first curve at `path` in the one-dimensional data format of the source (under the file
 // number nfile4, taken here when the caller has none). Returns 0, or 1 when the source has no such
-// format or the file cannot be written (reported, nothing written).
+// format or the file cannot be written (reported, nothing written), or when no point of the curve holds
+// data ("No intensity in file", the file left empty).
 int16_t MKQstorg3(const std::string& path);
 
 // The path of the batch run's one-dimensional file: the program directory, Dir1DCorr, then namePrefix,
 // runName and the suffix.
 std::string batchOneDimensionalPath();
 
-// The replay of a "Store QOLMIR" record: its argument line read as one item is the suffix, which goes
-// into the workspace window's box; then the curves are stored. Nothing is recorded again. Returns the
-// status of MKQstorg.
+// The replay of a "Store QOLMIR" record: its argument line read as one item is the suffix, typed into
+// the workspace window's box and entered as the user did, so that the record and the serial-run step
+// are written again and the curves stored. Returns the status of the store.
 int16_t replayStoreRecord(const std::string& argumentLine);

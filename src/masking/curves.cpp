@@ -210,7 +210,6 @@ regroup::Geometry currentGeometry(int32_t curvesPerFile) {
         if (slot >= 1 && slot <= 20) {
             fg.xc = g.Centre(slot);
             fg.yc = g.Centre(slot + 20);
-            fg.ownCentre = fg.xc != 0 && fg.yc != 0;
             setCurveFile(static_cast<int16_t>(f));
             fg.ratioWD = static_cast<float>(g.ratioWD);
         }
@@ -224,9 +223,6 @@ regroup::Geometry currentGeometry(int32_t curvesPerFile) {
     g.ratioWavel = rw;
     g.ratioDist = rd;
     g.ratioWD = rwd;
-    geo.entryX = cx;
-    geo.entryY = cy;
-    geo.slotCentres = g.imultq >= 3;
     geo.pil = g.pil;
     geo.ratioCellDist = g.ratioCellDist;
     geo.idimformat = g.idimformat;
@@ -423,6 +419,20 @@ void ordinateRangePass() {
 
 // ---- pgrg
 
+namespace {
+
+// The curve points the pixel regrouping writes, all 0.
+void clearRegroupedCurves() {
+    for (long i = 1; i <= kBins; ++i) {
+        g.qxnt(i) = g.qynt(i) = g.qnt(i) = 0;
+        g.ant(i) = g.sumnt(i) = g.wnt(i) = 0;
+        g.xnt(i) = g.rnt(i) = g.bnt(i) = g.modnt(i) = g.errnt(i) = 0;
+        for (long c = 1; c <= 5; ++c) g.compnt(i, c) = 0;
+    }
+}
+
+} // namespace
+
 int16_t pgrg() {
     g.iscalAbsCur = g.iscalAbs;
     g.iscalOrdiCur = g.iscalOrdi;
@@ -481,7 +491,11 @@ int16_t pgrg() {
         }
     }
     g.ixyrgt = 1;
-    if (g.icomax == 0) return 0;
+    if (g.icomax == 0) {
+        // No cell selected, no curve: not the one of the cells selected before.
+        if (g.idimf == 2) clearRegroupedCurves();
+        return 0;
+    }
 
     g.npixfile = 0;
     g.icodsave = g.icod;
@@ -549,7 +563,10 @@ int16_t PGRGCALC1() {
     distributionSetUp();
     g.denom = 0;
 
-    int32_t points = 360 * std::max<int32_t>(g.ndlu, 0);
+    // A curve read from files takes 360 points a file; a curve regrouped from a detector takes its band,
+    // wider on wide detectors.
+    const int32_t perFile = g.idimf == 2 ? std::max<int32_t>(g.npcurve, 360) : 360;
+    int32_t points = perFile * std::max<int32_t>(g.ndlu, 0);
     if (points > kBins) {
         // The arrays hold the curves of 32 files; the files beyond are left out of the curves, not
         // forgotten (ndlu stays as loaded).

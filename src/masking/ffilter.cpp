@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "app/history.h"
 #include "app/logs.h"
@@ -24,9 +25,8 @@
 namespace {
 
 const char* const kNewLine = "\n\r";
-const char* const kCoordinatesMessage =
-    "There is a problem with the filter/mask coordinates: check the coordinates table";
 constexpr std::size_t kMaxDefinitionFile = 64 * 1024; // one short line is expected
+constexpr int kNoBox = filter::kRepeatBox - 1;        // a refusal that names no box
 
 // The argument line of the "Filter" record being replayed, read by the window's load in place of the
 // stored definition.
@@ -66,6 +66,28 @@ void recordFilterStep() {
     if (g.lastSeqStep == "Filter") return;
     g.lastSeqStep = "Filter";
     g.istat = storeSeqStep("Filter");
+}
+
+// The message of a filter that selects no cell; the oblique rectangle says where its corners come from
+// when the first hole has none.
+std::string noCellMessage() {
+    std::string message = "The filter selects no cell: there is no curve to show";
+    const int16_t firstHole = g.holeTab(0);
+    if (g.imask == 7 && firstHole != 2 && firstHole != 4)
+        message +=
+            std::string(kNewLine) +
+            "The oblique_rectangle takes its corners from the first hole, a rectangle made with the 'Hole' "
+            "button";
+    return message;
+}
+
+// Rectangles of zeros: the filter not defined yet (the definition of a first start), which selects
+// nothing and has nothing to say about it.
+bool undefinedFilter() {
+    if (!filter::isRectangleCode(g.imask)) return false;
+    for (int i = 0; i < filter::boxCount(g.imask); ++i)
+        if (g.IXM(i) != 0) return false;
+    return true;
 }
 
 std::string stateText() {
@@ -144,6 +166,7 @@ void FFilter::Form_Load() {
     for (const char* symmetry : {"none", "X_axis", "Y_axis", "centre", " "}) CSymFilter.AddItem(symmetry);
 
     showDefinition(replayedLine ? *replayedLine : storedLine());
+    keepApplied();
 
     debugLog("In FFilter end of form_load ");
     Show();
@@ -180,10 +203,11 @@ void FFilter::Form_Load() {
 void FFilter::Form_QueryUnload(int& cancel, int unloadMode) {
     if (unloadMode != forms::vbFormControlMenu) return;
     cancel = 1;
-    Hide();
+    FCcancel_Click();
 }
 
 void FFilter::showDefinition(const std::string& line) {
+    windowMask_.reset();
     g.nrepeat = 0;
     g.repeatText = "0";
     TfilterR.Text("0");
@@ -242,6 +266,7 @@ void FFilter::showHeadings(bool sector) {
 }
 
 void FFilter::CFilter_Click() {
+    windowMask_.reset();
     g.filterText = CFilter.Text();
     TfilterR.Visible(false);
     LFilterR.Visible(false);
@@ -363,10 +388,71 @@ void FFilter::C_hole_Click() {
 }
 
 void FFilter::FCcancel_Click() {
+    showApplied();
     Hide();
 }
 
+namespace {
+// The definition variables the window's handlers change before an apply.
+auto handlerValues() {
+    return std::tie(g.filterText, g.symText, g.repeatText, g.imask, g.isymfil, g.nrepeat);
+}
+} // namespace
+
+void FFilter::keepApplied() {
+    Applied& a = applied_;
+    a.shown = {CFilter.Text(), CSymFilter.Text(), TfilterR.Text(), {}};
+    for (int i = 0; i < filter::kBoxes; ++i) {
+        a.shown.boxes[static_cast<size_t>(i)] = Tfilter[i].Text();
+        a.coordText[static_cast<size_t>(i)] = g.coordText(i);
+    }
+    a.values = handlerValues();
+}
+
+void FFilter::restoreAppliedValues() {
+    for (int i = 0; i < filter::kBoxes; ++i) g.coordText(i) = applied_.coordText[static_cast<size_t>(i)];
+    handlerValues() = applied_.values;
+}
+
+void FFilter::showApplied() {
+    const filter::Definition& d = applied_.shown;
+    // The symmetry and repeat boxes run their handlers, which clear boxes: the boxes come after them.
+    CFilter.Text(d.type);
+    CSymFilter.Text(d.symmetry);
+    TfilterR.Text(d.repeat);
+    for (int i = 0; i < filter::kBoxes; ++i) Tfilter[i].Text(d.boxes[static_cast<size_t>(i)]);
+    const bool sector = filter::isSectorType(d.type);
+    TfilterR.Visible(sector);
+    LFilterR.Visible(sector);
+    windowMask_.reset();
+    restoreAppliedValues();
+    const int16_t imask = g.imask;
+    const int shown = imask == 3 || imask == 4         ? filter::kBoxes
+                      : filter::isRectangleCode(imask) ? filter::boxCount(imask)
+                                                       : 0;
+    for (int i = 0; i < filter::kBoxes; ++i) Tfilter[i].Visible(i < shown);
+    if (imask >= 1 && imask <= 6) showHeadings(imask == 3 || imask == 4);
+}
+
+int16_t FFilter::refuse(int16_t status, int box) {
+    refused_ = true;
+    windowMask_ = g.imask;
+    restoreAppliedValues();
+    if (Visible() && box >= filter::kRepeatBox) {
+        forms::TextBox& t = box == filter::kRepeatBox ? TfilterR : Tfilter[box];
+        t.SetFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(t.widget())) edit->selectAll();
+    }
+    return status;
+}
+
 int16_t FFilter::FCOK_f() {
+    refused_ = false;
+    // A refusal set the window's own choice of type aside; it is the window that is applied.
+    if (windowMask_) g.imask = *windowMask_;
+    windowMask_.reset();
+    // Choosing a data source clears the type code behind an open window: the type the window shows holds.
+    if (g.imask == 0) g.imask = filter::typeCode(CFilter.Text());
     if (regroupingMode()) {
         // The regrouping modes always take the full ring, whatever the window held.
         const filter::Definition ring = filter::fullRing(g.EradBC, g.nx);
@@ -380,47 +466,77 @@ int16_t FFilter::FCOK_f() {
         for (int i = 0; i < filter::kBoxes; ++i) Tfilter[i].Text(ring.boxes[static_cast<size_t>(i)]);
     }
 
-    for (int i = 0; i < filter::kBoxes; ++i) g.coordText(i) = Tfilter[i].Text();
-    g.filterText = CFilter.Text();
-    g.symText = CSymFilter.Text();
-    const std::string repeat = TfilterR.Text();
+    // The window's definition is checked whole before anything of it is applied.
+    const std::string type = CFilter.Text(), symmetry = CSymFilter.Text(), repeat = TfilterR.Text();
     const auto count = filter::repeatCount(repeat);
     if (!count) {
         invalidCharacter(repeat, repeat);
-        return kInvalidText;
+        return refuse(kInvalidText, filter::kRepeatBox);
     }
-    g.repeatText = filter::repeatText(repeat);
-    g.nrepeat = *count;
-
+    Array1<std::string> coord{0, filter::kBoxes - 1};
+    for (int i = 0; i < filter::kBoxes; ++i) coord(i) = Tfilter[i].Text();
     const int ncoord = filter::boxCount(g.imask);
     for (int i = 0; i < ncoord; ++i) {
         if (Tfilter[i].Text().empty()) Tfilter[i].Text("0 ");
         const std::string text = Tfilter[i].Text();
-        g.coordText(i) = checkNumText(text, g.nValidNum);
-        if (auto bad = filter::refusedPart(text, g.coordText(i), g.badChar)) {
+        coord(i) = checkNumText(text, g.nValidNum);
+        if (auto bad = filter::refusedPart(text, coord(i), g.badChar)) {
             invalidCharacter(*bad, text);
-            return kInvalidText;
+            return refuse(kInvalidText, i);
         }
     }
     for (int i = ncoord; i < filter::kBoxes; ++i) Tfilter[i].Text("0 ");
+    if (g.imask == 3 || g.imask == 4)
+        for (const int row : filter::reversedRadii(coord)) {
+            const int inner = 4 * row + 2, outer = inner + 1;
+            std::swap(coord(inner), coord(outer));
+            const std::string shownInner = Tfilter[inner].Text();
+            Tfilter[inner].Text(Tfilter[outer].Text());
+            Tfilter[outer].Text(shownInner);
+        }
+    filter::ApplyInput in;
+    in.type = type;
+    in.imask = g.imask;
+    in.centre = symmetry == "centre";
+    in.nrepeat = *count;
+    in.oneDimensional = g.idimf == 1;
+    in.nx = g.nx;
+    in.ny = g.ny;
+    if (const auto r = filter::refusedNumbers(coord, in)) {
+        forms::MsgBox(r->message);
+        return refuse(kBadCoordinates, r->box);
+    }
+
+    // Accepted by the window: the definition, kept as it was in case the map or the sector record
+    // still refuses it.
+    const Array1<int32_t> IXM = g.IXM, JXM = g.JXM, sectorTab = g.sectorTab;
+    const Array1<float> repeatTab = g.repeatTab;
+    const int16_t nelem = g.nelem;
+    auto refuseLate = [&](int16_t status) {
+        g.IXM = IXM;
+        g.JXM = JXM;
+        g.sectorTab = sectorTab;
+        g.repeatTab = repeatTab;
+        g.nelem = nelem;
+        refuse(status, kNoBox);
+        if (g.idimf == 2) g.istat = DRAWMAP();
+        return status;
+    };
+    g.filterText = type;
+    g.symText = symmetry;
+    g.isymfil = filter::symmetryCode(symmetry);
+    g.repeatText = filter::repeatText(repeat);
+    g.nrepeat = *count;
+    for (int i = 0; i < filter::kBoxes; ++i) g.coordText(i) = coord(i);
 
     filter::Definition shown{g.filterText, g.symText, g.repeatText, {}};
     for (int i = 0; i < filter::kBoxes; ++i) shown.boxes[static_cast<size_t>(i)] = Tfilter[i].Text();
-    filter::ApplyInput in;
-    in.type = g.filterText;
-    in.imask = g.imask;
-    in.centre = g.symText == "centre";
-    in.nrepeat = g.nrepeat;
-    in.oneDimensional = g.idimf == 1;
-    in.nx = g.nx;
     filter::applyCoordinates(g.coordText, in, g.IXM, g.JXM, g.repeatTab);
-    if (!textio::writeLines(filterPath(), {filter::fileLine(shown, ncoord)}))
-        log("In FCOK_f  datv/VRQfilter.txt could not be written");
 
     // The colour scale the map is drawn with; the collection below makes it that of the selected pixels.
     float drawnImin = g.Imin, drawnImax = g.Imax;
     if (g.MODEPROG != "V_QOLMIR3") {
-        if (g.idimf == 2 && DRAWMAP() > 0) return kMapFailed;
+        if (g.idimf == 2 && DRAWMAP() > 0) return refuseLate(kMapFailed);
         drawnImin = g.Imin;
         drawnImax = g.Imax;
         forms::form<Form3>().Show();
@@ -437,25 +553,30 @@ int16_t FFilter::FCOK_f() {
         // One-dimensional data have no map overlay to refresh the sector record: the applied radius counts.
         const int32_t outer = g.idimf == 1 ? g.IXM(2) : g.sectorTab(4);
         if (outer == 0) {
-            forms::MsgBox(kCoordinatesMessage);
-            return kBadCoordinates;
+            forms::MsgBox(filter::kCoordinatesMessage);
+            return refuseLate(kBadCoordinates);
         }
     }
 
+    if (!textio::writeLines(filterPath(), {filter::fileLine(shown, ncoord)}))
+        log("In FCOK_f  datv/VRQfilter.txt could not be written");
     g.icod = 3;
     forms::form<Form3>().Cxystorg.Visible(true);
     if (g.subpix == "ON" || g.qext == "ON")
         history::appendRecord(history::qExtensionRecord({g.qext, g.subpix}));
     history::appendRecord(history::filterRecord(shown), g.iOldProcess < 3);
+    keepApplied();
     if (g.idebug > 0) {
         std::string line = "In FCOK_f   MP=" + plainText(g.MP) + "  IXM=";
         for (int i = 0; i < filter::kBoxes; ++i) line += plainText(g.IXM(i)) + " ";
         log(line + "  ");
     }
 
+    bool curves = true; // the selected pixels and their curves were computed
     if (g.MODEPROG != "V_QOLMIR3") {
         debugLog("In FCOK_f  call pgrg");
         g.istat = pgrg();
+        curves = g.istat == 0;
         // The map was drawn with the scale of the pixels selected before; drawn again with that of this
         // filter, a filter shows the same map whether it is applied once or twice. Its lists stay current.
         if (g.idimf == 2 && (g.Imin != drawnImin || g.Imax != drawnImax)) {
@@ -464,19 +585,25 @@ int16_t FFilter::FCOK_f() {
         }
         debugLog("In FCOK_f  call DrawGraph");
         if (g.imask > 0) g.lstat = DRAWGRAPH();
+        // The graph is empty then: say why.
+        if (g.idimf == 2 && g.ixyrgt >= 1 && g.icomax == 0 && !undefinedFilter())
+            forms::MsgBox(noCellMessage());
     }
     if (regroupingMode()) {
         g.ixyrgt = 0;
         g.istat = pgrg();
-        g.istat = TStorgSuffixa_f();
+        curves = curves && g.istat == 0;
+        // The arrays still hold the curves of the data before: they are not stored for these.
+        if (curves) g.istat = TStorgSuffixa_f();
     }
-    return kApplied;
+    return curves ? kApplied : kCurvesFailed;
 }
 
 void FFilter::FCOK_Click() {
     log(" ");
     log("In FCOK_Click 1   " + stateText());
     g.istat = FCOK_f();
+    if (refused_) return;
     Hide();
     FCOK2_f();
 }
@@ -501,6 +628,12 @@ int16_t replayFilterRecord(const std::string& argumentLine) {
     if (loaded) w.showDefinition(argumentLine);
     w.Show();
     const int16_t status = w.FCOK_f();
+    // A refused record leaves the filter applied before, in the window too.
+    if (w.refused()) {
+        w.FCcancel_Click();
+        w.Show();
+        return status;
+    }
     recordFilterStep();
     return status;
 }

@@ -4,9 +4,13 @@
 // is loaded once (its load reads datv/VRQfilter.txt) and afterwards only shown and hidden, so its boxes
 // always hold the definition last shown, typed or applied.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
 
+#include "masking/filter.h"
 #include "platform/forms/controls.h"
 
 class FFilter : public forms::Form {
@@ -47,10 +51,16 @@ public:
     static constexpr int16_t kBadCoordinates = 1; // "There is a problem with the filter/mask coordinates..."
     static constexpr int16_t kInvalidText = 2;    // "There is an invalid character:  ..."
     static constexpr int16_t kMapFailed = 3;      // the map redraw refused the filter
+    static constexpr int16_t kCurvesFailed = 4;   // the selected pixels or their curves could not be computed
 
     // Applies what the window holds to the current data: validation, datv/VRQfilter.txt, the map, the
-    // history records, the selected pixels and the curves.
+    // history records, the selected pixels and the curves. A definition refused (a bad character, a
+    // number the filter cannot use) changes nothing: the filter applied before stays applied, and the
+    // window keeps what it holds, to be mended.
     int16_t FCOK_f();
+    // Whether the last FCOK_f refused the window's definition.
+    bool refused() const { return refused_; }
+    // OK: applies; a refused definition leaves the window up on the box to mend.
     void FCOK_Click();
     // After an apply by the user or the run viewer: curves again once a fit is set up, and the
     // serial-run step. Returns 0.
@@ -64,6 +74,7 @@ public:
     void CQextension_Click();
     void Cset0_Click();
     void C_hole_Click();
+    // Cancel: the boxes get back what was applied last, and the window hides.
     void FCcancel_Click();
 
     // Puts a definition line into the window as the load does (lists excepted).
@@ -73,6 +84,26 @@ public:
 
 private:
     void showHeadings(bool sector);
+
+    // What was applied last (or loaded, before any apply): the window's texts, and the definition
+    // variables that its handlers change before an apply.
+    struct Applied {
+        filter::Definition shown;
+        // filterText, symText, repeatText, imask, isymfil, nrepeat
+        std::tuple<std::string, std::string, std::string, int16_t, int16_t, int32_t> values;
+        std::array<std::string, filter::kBoxes> coordText;
+    };
+    void keepApplied();
+    void restoreAppliedValues();
+    // Cancel's part: the window shows what was applied, and the variables follow.
+    void showApplied();
+    // A refused apply: the variables of the applied filter back, the window's own choice kept aside for
+    // its next apply, the focus on the box (filter::kRepeatBox for the repeat count; none below that).
+    int16_t refuse(int16_t status, int box);
+
+    Applied applied_;
+    std::optional<int16_t> windowMask_; // the type chosen in the window, while a refusal set it aside
+    bool refused_ = false;
 };
 
 // The replay of a "Filter" record: shows the window, takes the definition from the record's argument

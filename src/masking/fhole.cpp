@@ -211,10 +211,11 @@ history::HoleRecord currentRecord() {
     return r;
 }
 
-// The history file of this start and datv/Hole.txt, which the "Go" button reads back.
-void recordHole() {
+// The history file of this start and, with `holeFile`, datv/Hole.txt, which the "Go" button reads back.
+void recordHole(bool holeFile) {
     const history::Lines lines = history::holeRecord(currentRecord());
     if (!history::appendRecord(lines)) log("In CRemPixOK_f  the history file did not take the Hole record");
+    if (!holeFile) return;
     const std::string path = g.CurrentDir + "datv/Hole.txt";
     if (!textio::isWritablePath(path) || !textio::writeLines(path, {lines[1]}))
         log("In CRemPixOK_f  " + path + " could not be written");
@@ -247,18 +248,20 @@ void completeHole(bool pointsTaken) {
     log("In CRemPixOK_f  hole " + plainText(h) + " " + g.holeShape + " applied, " + plainText(g.nremoved) +
         " removed pixels kept");
     showChangedMaps();
-    if (g.bHoleGo != 1) recordHole();
+    // "Go" takes the hole out of datv/Hole.txt: it changes the maps as any hole does, so the history
+    // keeps it, but the file stays as it is.
+    recordHole(g.bHoleGo != 1);
 }
 
-// Every removed cell back, the series emptied, the map and filter again; recorded by the button only.
-void restoreHoles(bool record) {
+// Every removed cell back, the series emptied, the map and filter again, and the restore recorded.
+void restoreHoles() {
     menuhole();
     if (g.idimf != 1) g.istat = DRAWMAP();
     g.holeTab.fill(0);
     g.isha = 0;
     g.istat = forms::form<FFilter>().FCOK_f();
     if (g.xmax != 0) g.lstat = DRAWGRAPH();
-    if (record) history::appendRecord(history::holeRecord(history::restoreRecord(g.holeNpt(1))));
+    history::appendRecord(history::holeRecord(history::restoreRecord(g.holeNpt(1))));
 }
 
 // A "Hole" line of the history file or of datv/Hole.txt.
@@ -269,7 +272,7 @@ int16_t applyHoleLine(const std::string& line, bool go) {
         return 1;
     }
     if (r->isRestore()) {
-        restoreHoles(false);
+        restoreHoles();
         return 0;
     }
     g.holeShape = r->shape;
@@ -417,7 +420,7 @@ void FHole::Ccancel_Click() {
 }
 
 void FHole::CRestRemPix_Click() {
-    restoreHoles(true);
+    restoreHoles();
 }
 
 void newHoleShape(const std::string& shape) {
@@ -550,6 +553,13 @@ int32_t gmenuhol2(int16_t f) {
     }
     if (code == kRectangle || code == kSingle || code == kOblique)
         for (int v = 1; v <= 8; ++v) g.holeParam(h, v) = corners[v - 1];
+    // The corners the oblique rectangle filter is outlined on, their rows counted down from the top of
+    // the image as that outline reads them.
+    for (int k = 0; k < 4; ++k) {
+        const bool kept = code == kRectangle || code == kOblique;
+        g.obliqueTab(h, 2 * k + 1) = kept ? corners[2 * k] : 0.0f;
+        g.obliqueTab(h, 2 * k + 2) = kept ? corners[2 * k + 1] - static_cast<float>(g.ny) : 0.0f;
+    }
 
     // The outline stays on the map until it is drawn again; there are panels for 16 files.
     if ((code == kRectangle || code == kOblique) && f >= 1 && f <= 16) {
@@ -579,6 +589,7 @@ int32_t menuhol3(int16_t f, int32_t n) {
 int32_t menuhole() {
     g.istat = resetRemovedPixels();
     g.isha = 0;
+    g.obliqueTab.fill(0); // no hole, no corners for the oblique rectangle filter
     g.holeInProgress = 0;
     g.holeMouse = 0;
     if (g.iOldProcess == 0 && g.nseqrank == 0) forms::MsgBox("End of managing holes");

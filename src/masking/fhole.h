@@ -79,10 +79,11 @@ int32_t menuhole();
 void holeMapClick(int16_t cellX, int16_t cellY);
 
 // The replay of a "Hole" record: a restore line restores, a hole line (23 fields, the slot 1 to 10, at
-// most 6 points) is applied and recorded again; any other line is ignored with a debug line. Returns 0,
-// or 1 for an ignored line.
+// most 6 points) is applied; either is recorded again. Any other line is ignored with a debug line.
+// Returns 0, or 1 for an ignored line.
 int16_t replayHoleRecord(const std::string& line);
-// The workspace's "Go": the hole (or restore) of datv/Hole.txt applied again, nothing recorded.
+// The workspace's "Go": the hole (or restore) of datv/Hole.txt applied again and recorded in the
+// history file; datv/Hole.txt is not rewritten.
 int16_t holeGo();
 // The workspace's "hole" and the filter window's "Hole" buttons.
 void openHoleWindow();

@@ -173,8 +173,13 @@ void applyCoordinates(const Array1<std::string>& coordText, const ApplyInput& in
         if (radius) {
             const double turn = in.centre ? 180.0 : 360.0;
             const auto a = static_cast<int16_t>(std::nearbyint((k - 1) * turn / n));
-            repeatTab(2 * k - 2) = static_cast<float>(a + IXM(0));
-            repeatTab(2 * k - 1) = static_cast<float>(a + IXM(1));
+            // A copy turned past a full turn is turned back into it: the cell test takes angles up to
+            // 360 degrees only.
+            int32_t start = a + IXM(0), end = a + IXM(1);
+            while (start >= 360) start -= 360;
+            while (end > 360) end -= 360;
+            repeatTab(2 * k - 2) = static_cast<float>(start);
+            repeatTab(2 * k - 1) = static_cast<float>(end);
         } else if (angle) {
             // n steps make 90 % of the way from the first ring's outer radius to half the detector.
             const auto step =
@@ -184,6 +189,108 @@ void applyCoordinates(const Array1<std::string>& coordText, const ApplyInput& in
             repeatTab(2 * k - 1) = static_cast<float>(d + IXM(4));
         }
     }
+}
+
+const char* const kCoordinatesMessage =
+    "There is a problem with the filter/mask coordinates: check the coordinates table";
+
+namespace {
+
+std::string boxName(int box, bool sector) {
+    static const char* const rectangle[] = {"Xmin", "Xmax", "Ymin", "Ymax"};
+    static const char* const angles[] = {"Ang_min", "Ang_max", "Rmin", "Rmax"};
+    // Through a pointer: g++ 12's undefined-behaviour checks drop the index of a `(c ? a : b)[i]`.
+    const char* const* names = sector ? angles : rectangle;
+    return std::string(names[box % 4]) + " of row " + std::to_string(box / 4 + 1);
+}
+
+Refusal refuse(int box, bool sector, int32_t value, const std::string& why) {
+    return {box, boxName(box, sector) + " is " + std::to_string(value) + ": " + why};
+}
+
+std::optional<Refusal> sectorRefusal(const Array1<std::string>& t, const ApplyInput& in) {
+    const bool byRadius = in.imask == 3;
+    const int rows = in.nrepeat > 1 ? 1 : sectorCount(t);
+    for (int row = 0; row < rows; ++row) {
+        const int b = 4 * row;
+        // Each sector by radius has its angles, and they all take the first row's radii; each ring by
+        // angle has its radii, and they all take the first row's angles.
+        if (byRadius || row == 0) {
+            const int32_t start = whole(t(b)), end = whole(t(b + 1));
+            if (start < -360 || start > 360)
+                return refuse(b, true, start, "a sector starts between -360 and 360 degrees");
+            if (end < 0 || end > 360)
+                return refuse(
+                    b + 1, true, end,
+                    "a sector ends between 0 and 360 degrees (330 to 30, or -30 to 30, runs across 0 "
+                    "degrees)");
+            if (start < 0 && end - start > 360)
+                return refuse(b + 1, true, end,
+                              "from Ang_min " + std::to_string(start) + " the sector turns more than once");
+        }
+        if (!byRadius || row == 0) {
+            const int32_t inner = whole(t(b + 2)), outer = whole(t(b + 3));
+            if (inner < 0) return refuse(b + 2, true, inner, "a radius cannot be below 0");
+            if (outer < 0) return refuse(b + 3, true, outer, "a radius cannot be below 0");
+            if (std::max(inner, outer) == 0) return Refusal{b + 3, kCoordinatesMessage};
+        }
+    }
+    if (byRadius || in.nrepeat <= 1) return std::nullopt;
+    // Copies of a ring step towards half the detector: inwards from a ring beyond it.
+    Array1<int32_t> IXM{0, kBoxes - 1}, JXM{0, kBoxes - 1};
+    Array1<float> repeatTab{0, 25};
+    applyCoordinates(t, in, IXM, JXM, repeatTab);
+    const int copies = static_cast<int>(repeatTab(24)) / 2;
+    for (int k = 1; k <= copies; ++k) {
+        const auto outer = static_cast<int32_t>(std::nearbyint(repeatTab(2 * k - 2)));
+        const auto inner = static_cast<int32_t>(std::nearbyint(repeatTab(2 * k - 1)));
+        if (inner < 0 || outer <= 0)
+            return Refusal{kRepeatBox, "Repeat is " + std::to_string(in.nrepeat) + ": copy " +
+                                           std::to_string(k) + " of the ring would have a radius of " +
+                                           std::to_string(std::min(inner, outer)) +
+                                           " cells; make fewer copies or a ring inside half the detector"};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> rectangleRefusal(const Array1<std::string>& t, const ApplyInput& in) {
+    const int rows = in.imask == 6 ? 6 : in.imask == 5 ? 2 : 1;
+    for (int row = 0; row < rows; ++row) {
+        const int b = 4 * row;
+        const int32_t x0 = whole(t(b)), x1 = whole(t(b + 1)), y0 = whole(t(b + 2)), y1 = whole(t(b + 3));
+        if (x0 == 0 && x1 == 0 && y0 == 0 && y1 == 0) continue;
+        // A second rectangle without Xmin is the first one turned.
+        if (in.imask == 5 && row == 1 && x0 == 0) continue;
+        if (x1 < x0) return refuse(b + 1, false, x1, "it lies below Xmin " + std::to_string(x0));
+        // A curve's points are a range of columns: its rows are not read, its ends are cut to the points.
+        if (in.oneDimensional) continue;
+        if (y1 < y0) return refuse(b + 3, false, y1, "it lies below Ymin " + std::to_string(y0));
+        if (in.nx <= 0 || in.ny <= 0) continue;
+        if (x0 > in.nx) return refuse(b, false, x0, "the detector has " + std::to_string(in.nx) + " columns");
+        if (x1 < 1) return refuse(b + 1, false, x1, "the detector's columns start at 1");
+        if (y0 > in.ny)
+            return refuse(b + 2, false, y0, "the detector has " + std::to_string(in.ny) + " rows");
+        if (y1 < 1) return refuse(b + 3, false, y1, "the detector's rows start at 1");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Refusal> refusedNumbers(const Array1<std::string>& coordText, const ApplyInput& in) {
+    if (in.imask == 3 || in.imask == 4) return sectorRefusal(coordText, in);
+    if (isRectangleCode(in.imask)) return rectangleRefusal(coordText, in);
+    return std::nullopt;
+}
+
+std::vector<int> reversedRadii(const Array1<std::string>& coordText) {
+    std::vector<int> rows;
+    for (int row = 0; row < kBoxes / 4; ++row) {
+        const std::optional<int16_t> inner = wholeOf(coordText(4 * row + 2)),
+                                     outer = wholeOf(coordText(4 * row + 3));
+        if (inner && outer && *inner > *outer) rows.push_back(row);
+    }
+    return rows;
 }
 
 } // namespace filter

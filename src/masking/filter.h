@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/history.h"
 #include "state/arrays.h"
@@ -74,8 +75,28 @@ struct ApplyInput {
     int32_t nrepeat = 0;
     bool oneDimensional = false;
     int32_t nx = 0;
+    int32_t ny = 0; // rows of the detector, for the check of the numbers only
 };
 void applyCoordinates(const Array1<std::string>& coordText, const ApplyInput& in, Array1<int32_t>& IXM,
                       Array1<int32_t>& JXM, Array1<float>& repeatTab);
+
+// The message of a sector without an outer radius.
+extern const char* const kCoordinatesMessage;
+// A number the filter cannot use: the box it stands in (0..23, or kRepeatBox) and what to tell the user.
+constexpr int kRepeatBox = -1;
+struct Refusal {
+    int box = 0;
+    std::string message;
+};
+// The first number among the boxes the type reads (validated texts) that the filter cannot use: a
+// sector angle outside what the cell test and the outline agree on (a start from -360 to 360, an end
+// from 0 to 360, at most one turn), a radius below 0, a sector without outer radius, copies of a ring
+// that would pass the centre; a rectangle whose Xmax or Ymax lies below its Xmin or Ymin, or that lies
+// wholly beside the nx x ny detector (two-dimensional data). A row of four zeros is no rectangle.
+// Nothing when every number can be used.
+std::optional<Refusal> refusedNumbers(const Array1<std::string>& coordText, const ApplyInput& in);
+
+// Rows (0 to 5) whose Rmin lies above their Rmax: a sector type puts those radii in order.
+std::vector<int> reversedRadii(const Array1<std::string>& coordText);
 
 } // namespace filter

@@ -6,6 +6,7 @@
 
 #include "app/logs.h"
 #include "graphics/axes.h"
+#include "graphics/fmenuscal.h"
 #include "masking/q_conversions.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -66,12 +67,6 @@ std::string limitsLine(const std::string& head) {
            "  axa(1)=" + plainText(g.xmaxS(1)) + "   axi(2)=" + plainText(g.xminS(2)) +
            "  axa(2)=" + plainText(g.xmaxS(2)) + "   axi(3)=" + plainText(g.xminS(3)) +
            "  axa(3)=" + plainText(g.xmaxS(3));
-}
-
-// The abscissa list of the graph settings as it stands.
-std::string abscissaChoice() {
-    const auto& choices = axes::titleChoices();
-    return choices.abscissa ? choices.abscissa() : g.menuScalAbsText;
 }
 
 void abscissaLimits() {
@@ -137,7 +132,7 @@ void abscissaLimits() {
 
     // 3. A scale has just been chosen: the unit follows the abscissa list.
     if (g.iregs == 2) {
-        u = abscissaChoice() == "cell_number" ? 1 : 2;
+        u = axes::abscissaChoice() == "cell_number" ? 1 : 2;
         g.iiq = u;
     }
     if (u != 2) u = 1;
@@ -179,6 +174,19 @@ void abscissaLimits() {
     g.xminR4 = g.xyscale(1) * g.xminR4;
 }
 
+// The abscissa of an angle filter is the angle, that of the other filters Q or cells: limits of the
+// other kind mean nothing on it, and of the scales only the plain one (titled "angle") fits the angle.
+void abscissaKindChanged() {
+    g.iregs = 0;
+    if (g.kms == 4) {
+        g.iscalAbs = 1;
+        g.iiq = 1;
+        setAbscissaChoice("cell_number");
+    }
+    writeLog("PGRGLIMT  the abscissa changes kind with the filter type " + plainText(g.kms) +
+             ": limits computed afresh, abscissa " + axes::abscissaChoice());
+}
+
 void ordinateLimits() {
     const int16_t code = g.iscalOrdiCur;
     if (g.iylim == 3) {
@@ -211,12 +219,16 @@ void ordinateLimits() {
 } // namespace
 
 int16_t PGRGLIMT() {
-    g.iscalAbsCur = g.iscalAbs;
-    g.iscalOrdiCur = g.iscalOrdi;
-    g.nxLim = g.imask == 2 ? g.ny - 2 : g.nx;
+    // kms still names the filter type of the limits in force.
+    const bool angleBefore = g.kms == 4;
     g.kms = g.imask;
     if (g.imask == 5 || g.imask == 6) g.kms = 1;
     if (g.imask == 7) g.kms = 3;
+    if ((g.kms == 4) != angleBefore) abscissaKindChanged();
+
+    g.iscalAbsCur = g.iscalAbs;
+    g.iscalOrdiCur = g.iscalOrdi;
+    g.nxLim = g.imask == 2 ? g.ny - 2 : g.nx;
 
     if (g.iregs == 3) {
         // Limits typed or replayed stand as they are, with the scale factor of their time.

@@ -31,5 +31,7 @@ bool automaticYmax(int16_t code, const OrdinateExtremes& e, double& ymax);
 // Sets xmin, xmax, ymin, ymax and their stored versions (element 1 cell unit, 2 Q unit, 3 last set),
 // iregs (3 on return), iylim (3 on return unless it was 0), iiq after a scale choice, kms, nxLim,
 // iscalAbsCur, iscalOrdiCur, the abscissa scale xyscale(1) with xminR4, and the running ordinate
-// extremes yminCur, ymaxCur. Returns 0.
+// extremes yminCur, ymaxCur. When the filter type changes between the angle (sector_Angle) and a Q or
+// cell abscissa, the limits are computed afresh, and an angle takes the plain abscissa ("cell_number",
+// titled "angle"). Returns 0.
 int16_t PGRGLIMT();

@@ -62,6 +62,10 @@ struct MaskingState {
     int32_t nremoved = 0;
     Array1<int32_t> iremoved{1, 1600000}, removedMark{1, 1600000};
     Array1<float> vremoved{1, 1600000};
+    // 1 for a pixel the beam-catcher mask removed (whether a hole had removed it before or not): a
+    // restore gives back the holes' pixels only, the mask's stay removed until the maps are corrected
+    // again. Cleared with the removal list.
+    Array1<uint8_t> underBeamCatcher{1, 1600000};
     // Selected pixels (and the points of one-dimensional data): abscissa, running number, value.
     Array1<double> xPix{1, 1000001}, absPix{1, 1000001}, aPix{1, 1000001}, varPix{1, 1000001};
     Array1<int32_t> ixPix{1, 1000001}, iyPix{1, 1000001}; // cell column and row

@@ -129,7 +129,7 @@ void PrepCorrBeamCatcher() {
         for (const auto& [x, y] : beamCatcherPixels(xc, yc, g.radBC, rectangle, g.nx, g.ny)) {
             const int32_t index =
                 pixelIndex(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(k));
-            if (index >= 1 && index <= last) removePixel(index);
+            if (index >= 1 && index <= last) removePixel(index, Removal::BeamCatcher);
         }
     }
 }

@@ -60,13 +60,20 @@ void FMult::CMult_Click(int index) {
 
 int16_t FMult::Cmult_f() {
     log("Cmult_f  imult=" + std::to_string(g.imult));
+    return takeMultChoice(g.imult);
+}
+
+int16_t takeMultChoice(int16_t imult) {
+    g.imult = g.imultq = imult;
     // The record is appended and the file closed at once, so nothing stays open between steps.
     history::MultipleDataFilesRecord record{g.imult, {}};
     for (int i = 1; i <= 3; ++i) record.ratios.push_back(g.angsolr(i));
     if (!history::appendRecord(history::multipleDataFilesRecord(record), g.iOldProcess < 3))
         log("Cmult_f: the history file did not take the Multiple_data_files record");
 
-    applyMultChoice(g.imult);
+    // Every mode below 2 is the serial run.
+    applyMultChoice(imult < 2 ? 1 : imult);
+    g.imult = g.imultq = imult;
     g.lstat = EnterDatadisplay_f();
 
     if (g.nseqrank > 0 && g.istepSeq == 0) {

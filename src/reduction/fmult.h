@@ -17,15 +17,20 @@ public:
     void Form_Load() override;
     // A choice: the dialog hides, imult and imultq take the index, Cmult_f runs.
     void CMult_Click(int index);
-    // Records the choice g.imult (history and fast-start files), applies it, corrects and shows the data
-    // (lstat takes the display's result) and records the serial-run step "DrawMap" once. Returns 0.
+    // The choice g.imult taken (takeMultChoice). Returns 0.
     int16_t Cmult_f();
 };
 
+// A several-files choice as the dialog and the replay of a "Multiple_data_files" record take it:
+// imult and imultq set, the record written (history file, and the fast-start file while no fast start
+// runs; the forced ratios are angsolr 1 to 3), the choice applied (every mode below 2 as the serial run),
+// the data corrected and shown (lstat takes the display's result) and the serial-run step "DrawMap"
+// recorded once. Returns 0.
+int16_t takeMultChoice(int16_t imult);
+
 // What a choice does by itself, without the history record: 1 serial run (one file at a time, the
 // workspace's "serial run" button shown), 2 and 3 the repeated fit function (3 also combines the files'
-// errors), 4 and 5 the single function. Any other value applies nothing. The replay of a
-// "Multiple_data_files" record comes through here too. Returns 0.
+// errors), 4 and 5 the single function. Any other value applies nothing. Returns 0.
 int16_t applyMultChoice(int16_t imult);
 
 // The choice the read buttons apply: side by side (2), except from the 17th data file on, which the

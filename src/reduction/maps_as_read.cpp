@@ -50,6 +50,7 @@ void forgetRemovedPixels() {
     for (int32_t n = std::min<int32_t>(g.nremoved, static_cast<int32_t>(g.iremoved.ubound())); n >= 1; --n) {
         const int32_t index = g.iremoved(n);
         if (index >= 1 && index <= g.removedMark.ubound()) g.removedMark(index) = 0;
+        if (index >= 1 && index <= g.underBeamCatcher.ubound()) g.underBeamCatcher(index) = 0;
     }
     g.nremoved = 0;
 }
@@ -77,6 +78,8 @@ bool restore() {
         kept.added.reset();
     }
     forgetRemovedPixels();
+    // The scale factors applied went with the maps they were applied to: nothing is left to restore.
+    g.MapScaleDone.fill(1.0f);
     return true;
 }
 

@@ -45,8 +45,8 @@ void forgetRemovedPixels();
 
 // Puts the maps as read back in place of what an earlier run of the chain made of them, with the number
 // of data files and the first monitor that adding the files changed (where nothing else changed them
-// since), and empties the removal lists. False, with a debug line, when nothing was kept at the
-// present detector size: the maps are then left as they are.
+// since), empties the removal lists and forgets the scale factors applied to the data. False, with a debug
+// line, when nothing was kept at the present detector size: the maps are then left as they are.
 bool restore();
 
 } // namespace maps_as_read

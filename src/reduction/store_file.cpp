@@ -345,7 +345,10 @@ int16_t fStoreFile::CconvertORNtoBer_f() {
     g.ConvBer = "yes";
     Lstorefile2.Visible(false);
     log("CconvertORNtoBer_Click  NSeqRank=" + plainText(g.nseqrank) + " C_fn(Nbc+1)=" + g.C_fn(g.Nbc + 1));
-    if (g.lastSeqStep != seqstep::StoreFileAsBer) {
+    // Only a prepared serial run has further files to convert: in a plain treatment the loaded files are
+    // all there is, and a run would read, convert and capture file 1 again.
+    const bool serialRun = g.nseqrank > 0;
+    if (serialRun && g.lastSeqStep != seqstep::StoreFileAsBer) {
         for (std::string_view step : {seqstep::DrawMap, seqstep::StoreFileAsBer, seqstep::EndSeq}) {
             g.lastSeqStep = std::string(step);
             g.istat = storeSeqStep(g.lastSeqStep);
@@ -354,7 +357,7 @@ int16_t fStoreFile::CconvertORNtoBer_f() {
     const int16_t status = ::CconvertORNtoBer_f();
     if (status != 0) forms::MsgBox("Some of the Berlin files could not be written in " + dataFolder());
     // The serial run then plays the recorded steps on every further data file.
-    g.istat = runSequence();
+    if (serialRun) g.istat = runSequence();
     return status;
 }
 

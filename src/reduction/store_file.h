@@ -50,7 +50,8 @@ public:
     // Mode 3: the loaded raw ORN files, corrected, as Berlin files (with the correction record and
     // errors when a correction file was used). Returns 0, or 1 as above.
     int16_t StoreFileORNBer_f();
-    // Mode 4: records the serial-run steps of the conversion and converts the loaded data files.
+    // Mode 4: converts the loaded data files; while a serial run is prepared, records its steps first
+    // and then starts the run, which converts every further file.
     int16_t CconvertORNtoBer_f();
 
 private:

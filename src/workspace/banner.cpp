@@ -202,18 +202,17 @@ int16_t WC1() {
     for (int e = 1; e <= 4; ++e) correction += std::fabs(g.Trans(e));
     if (correction != 0) {
         int next = 20;
-        // The factor boxes stand in column 3 on the centre rows (rows 2 to n + 1): its lines go below.
-        int row3 = 1;
+        // The lines fill column 3 from its row 1. With two files shown they start a row lower, so that
+        // each file's sample transmission stands level with that file's own sample line and centre boxes
+        // (rows 2 and 3), not with the other file's. The factor boxes of the embedding with forced ratios
+        // stand in column 3 on the centre rows (rows 2 to n + 1): the lines then go below them.
+        const int firstRow = n == 2 ? 2 : 1;
+        int row3 = firstRow;
         auto line = [&](const std::string& caption) {
             forms::Label& label = w.Lwc1[next];
-            // Label 20 ends column 2 when two files are shown; the others fill column 3 from its row 1.
-            if (next == 20 && n == 2) {
-                place(label, grid.col2, 9, grid);
-            } else {
-                row3 = std::max(row3, next - 19);
-                if (ratios && row3 >= 2 && row3 <= n + 1) row3 = n + 2;
-                place(label, grid.col3, row3++, grid);
-            }
+            row3 = std::max(row3, firstRow + next - 20);
+            if (ratios && row3 >= 2 && row3 <= n + 1) row3 = n + 2;
+            place(label, grid.col3, row3++, grid);
             label.Caption(caption);
             label.Visible(true);
             ++next;

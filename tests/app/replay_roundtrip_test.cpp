@@ -18,6 +18,7 @@
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "workspace/form3.h"
@@ -25,6 +26,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Where two texts first differ: the line of each, for a failure message that stays short.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const auto lineAround = [at](const std::string& t) {
+        const size_t from = t.rfind('\n', at == 0 ? 0 : at - 1);
+        const size_t start = from == std::string::npos ? 0 : from + 1;
+        return t.substr(start, t.find('\n', start) - start);
+    };
+    return "\n  " + lineAround(a) + "\n  " + lineAround(b);
+}
 
 void enter(forms::TextBox& box, const std::string& text, const std::function<void(int&)>& keyPress) {
     box.Text(text);
@@ -47,6 +60,7 @@ protected:
             files["tmp/" + name] = withoutDir(readTextFile(e.path().string()));
         }
         files["datv/VRQfilter.txt"] = read("datv/VRQfilter.txt");
+        files["datv/Hole.txt"] = read("datv/Hole.txt");
         return files;
     }
     std::string withoutDir(std::string text) const {
@@ -60,43 +74,107 @@ protected:
         return p;
     }
 
-    void treat() {
-        f->CReadFiles_Click();
-        f->EnterDataOK_Click();
-        Form3& w = forms::form<Form3>();
+    std::vector<double> errors() const {
+        std::vector<double> e;
+        for (int i = 1; i <= g.MP; ++i) e.push_back(g.parError(i));
+        return e;
+    }
 
+    // A rectangular hole typed in the hole window.
+    static void typedHole(const std::pair<const char*, const char*> (&corners)[2]) {
+        FHole& hole = forms::form<FHole>();
+        hole.CRemPixC.Click();
+        hole.ComboRemPix.Text("rectangle");
+        hole.ComboRemPix.Click();
+        for (int p = 0; p < 2; ++p) {
+            hole.xBox(p + 1).Text(corners[p].first);
+            hole.yBox(p + 1).Text(corners[p].second);
+            hole.CRemPixOK.Click();
+        }
+    }
+
+    void applyRing() {
         FFilter& filter = forms::form<FFilter>();
         filter.CFilter.Text("sector_Radius");
         filter.CFilter_Click();
         const std::vector<std::string> ring = {"0", "360", "5", "60"};
         for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
         filter.FCOK.Click();
-
-        FHole& hole = forms::form<FHole>();
-        hole.CRemPixC.Click();
-        hole.ComboRemPix.Text("rectangle");
-        hole.ComboRemPix.Click();
-        const std::pair<const char*, const char*> corners[] = {{"70", "60"}, {"80", "70"}};
-        for (int p = 0; p < 2; ++p) {
-            hole.xBox(p + 1).Text(corners[p].first);
-            hole.yBox(p + 1).Text(corners[p].second);
-            hole.CRemPixOK.Click();
-        }
-
+    }
+    static void gridOnTheMap() {
         FMenuMap& map = forms::form<FMenuMap>();
         map.CgridMap.Click();
         map.CMapOK.Click();
-
-        // A logarithmic graph: the new abscissa sets the regrouping of the stored group.
+    }
+    // A logarithmic graph: the new abscissa sets the regrouping of the stored group.
+    static void logLogGraph() {
         FMenuScal& scales = forms::form<FMenuScal>();
         scales.ComboScalAbs.Text("ln(Q)");
         scales.ComboScalAbs_Click();
         scales.ComboScalOrdi.Text("ln(I)");
         scales.ComboScalOrdi_Click();
         scales.CScalOK_Click();
-
+    }
+    static void storeGroup(const std::string& suffix) {
+        Form3& w = forms::form<Form3>();
         w.Cxystorg_Click();
-        enter(w.TStorgSuffixa, "run1", [&](int& k) { w.TStorgSuffixa_KeyPress(k); });
+        enter(w.TStorgSuffixa, suffix, [&](int& k) { w.TStorgSuffixa_KeyPress(k); });
+    }
+
+    // What a treatment leaves: its history, the steps recorded for a serial run, the files written.
+    struct Treatment {
+        std::string history, seqSteps;
+        std::map<std::string, std::string> files;
+    };
+    Treatment left() const { return {readTextFile(g.histoPath), read("datv/store_seq.txt"), written()}; }
+
+    // The replay button on `history` in a fresh program directory, a new start of the program. No
+    // message may be shown.
+    Treatment replayedInFreshDir(const std::string& history) {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        g.iHelpBeg = 0;
+        write("tmp/treatment.txt", history);
+        forms::clearMessages();
+        forms::queueOpenFile({path("tmp/treatment.txt")});
+        forms::form<Form1>().ExecOldProcess_Click();
+        EXPECT_EQ(g.iOldProcess, 0);
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        return left();
+    }
+
+    // The user's history replayed, then the history that replay wrote replayed in its turn: each gives
+    // the user's files byte for byte, records the same serial-run steps and writes the user's history
+    // again. `check` looks at the program after each replay.
+    void expectReplayedTwice(const Treatment& user, const std::function<void()>& check) {
+        std::string replayed = user.history;
+        for (const char* pass : {"the user's history", "the history of its replay"}) {
+            SCOPED_TRACE(pass);
+            const Treatment again = replayedInFreshDir(replayed);
+            check();
+            for (const auto& [name, text] : user.files) {
+                ASSERT_TRUE(again.files.count(name)) << name;
+                EXPECT_TRUE(again.files.at(name) == text)
+                    << name << firstDifference(again.files.at(name), text);
+            }
+            EXPECT_EQ(again.files.size(), user.files.size());
+            EXPECT_TRUE(again.history == user.history) << firstDifference(again.history, user.history);
+            EXPECT_EQ(again.seqSteps, user.seqSteps);
+            replayed = again.history;
+        }
+    }
+
+    void treat(const std::string& radius = "3", const std::string& cycles = "3") {
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        Form3& w = forms::form<Form3>();
+
+        applyRing();
+        typedHole({{"70", "60"}, {"80", "70"}});
+
+        gridOnTheMap();
+        logLogGraph();
+        storeGroup("run1");
 
         w.Cfit_Click();
         FFit& fit = forms::form<FFit>();
@@ -113,8 +191,8 @@ protected:
         catalogue.CFunc_Click(sphere);
         ASSERT_EQ(g.MP, 3);
         enter(fit.TParValue[1], "10000", [&](int& k) { fit.TParValue_KeyPress(1, k); });
-        enter(fit.TParValue[2], "3", [&](int& k) { fit.TParValue_KeyPress(2, k); });
-        fit.ComboCyclesNb.Text("3");
+        enter(fit.TParValue[2], radius, [&](int& k) { fit.TParValue_KeyPress(2, k); });
+        fit.ComboCyclesNb.Text(cycles);
         fit.ComboCyclesNb_Click();
         fit.FitOK_Click();
     }
@@ -126,17 +204,17 @@ TEST_F(ReplayRoundTrip, TheReplayGivesTheSameFilesAndParameters) {
     ASSERT_EQ(fitted.size(), 3u);
     const std::map<std::string, std::string> files = written();
     ASSERT_TRUE(files.count("tmp/KQsphere_run1.txt"));
-    // The history of the treatment, and a fit step at its end so that the replay fits as the user did.
+    // The history of the treatment, its fit recorded after the fit's block.
     const std::string history = readTextFile(g.histoPath);
     for (const char* keyword : {"Filter\r\n", "Hole\r\n", "MAPparameters\r\n", "GRAPHparameters\r\n",
-                                "Store QOLMIR\r\n", "FIT\r\n", "FitTest\r\n"})
+                                "Store QOLMIR\r\n", "FIT\r\n", "FitTest\r\nFitOK\r\n"})
         EXPECT_NE(history.find(keyword), std::string::npos) << keyword;
 
     // A fresh program directory, a new start of the program.
     WindowsTest::SetUp();
     forms::form<Form1>();
     g.iHelpBeg = 0;
-    write("tmp/treatment.txt", history + "FitOK\r\n");
+    write("tmp/treatment.txt", history);
     forms::clearMessages();
     forms::queueOpenFile({path("tmp/treatment.txt")});
     forms::form<Form1>().ExecOldProcess_Click();
@@ -148,6 +226,92 @@ TEST_F(ReplayRoundTrip, TheReplayGivesTheSameFilesAndParameters) {
     for (const auto& [name, text] : files) {
         ASSERT_TRUE(again.count(name)) << name;
         EXPECT_EQ(again.at(name), text) << name;
+    }
+}
+
+// The treatment's history replayed after a restart ends with the fits of the treatment: the same fitted
+// values, errors and report, bit for bit, also from a start value the results display would round.
+TEST_F(ReplayRoundTrip, TheReplayRedoesTheFitWithItsErrors) {
+    // The README's fit: 20 cycles, then "Run" fits on from the values shown until the errors show.
+    treat("3.14159", "20");
+    forms::form<Form3>().CFit2_Click();
+    ASSERT_EQ(g.errorsUnavailable, 0);
+    const std::vector<double> fitted = parameters(), fittedErrors = errors();
+    const double khi2 = g.khi2sum;
+    const std::string report = read("final_matrix.txt");
+    ASSERT_EQ(fitted.size(), 3u);
+    ASSERT_GT(g.lclast, 0);
+    const std::string history = readTextFile(g.histoPath);
+    ASSERT_TRUE(history.ends_with("FitTest\r\nFitOK\r\n")) << history;
+
+    WindowsTest::SetUp();
+    forms::form<Form1>();
+    g.iHelpBeg = 0;
+    write("tmp/treatment.txt", history);
+    forms::queueOpenFile({path("tmp/treatment.txt")});
+    forms::form<Form1>().ExecOldProcess_Click();
+    EXPECT_EQ(parameters(), fitted);
+    EXPECT_EQ(errors(), fittedErrors);
+    EXPECT_EQ(g.khi2sum, khi2);
+    EXPECT_EQ(read("final_matrix.txt"), report);
+    // The replay records the fit as the treatment did: its own history replays to the same end.
+    EXPECT_TRUE(readTextFile(g.histoPath).ends_with("FitTest\r\nFitOK\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// A treatment without a fit, through every step a history records besides the fit: filter, a hole, the
+// restore of the removed pixels, the hole window's "Go" (the hole of datv/Hole.txt again), the map
+// settings, a typed colour-scale maximum, the graph settings and a stored group. The history it writes
+// replays to the same files; the history that replay writes replays to the same files again and is the
+// same history.
+TEST_F(ReplayRoundTrip, AReplayedHistoryIsRecordedAsTheUsersWas) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    typedHole({{"70", "60"}, {"80", "70"}});
+    forms::form<FHole>().CRestRemPix.Click();
+    // The hole of datv/Hole.txt, taken out again.
+    Form3& w = forms::form<Form3>();
+    w.Chole2_Click();
+    const long inHole = (75 - 1) * g.ny + 65;
+    ASSERT_EQ(g.SampleInt(inHole), 0.0f);
+
+    gridOnTheMap();
+    enter(w.Tamax2, "3000", [&](int& k) { w.Tamax2_KeyPress(k); });
+    logLogGraph();
+    storeGroup("run1");
+    const Treatment user = left();
+    ASSERT_TRUE(user.files.count("tmp/KQsphere_run1.txt"));
+    expectReplayedTwice(user, [&] { EXPECT_EQ(g.SampleInt(inHole), 0.0f) << "the hole is out again"; });
+}
+
+// Two data files taken one after the other (a serial run prepared), added, or embedded with forced
+// ratios: the choice, a filter and a stored group replay twice to the same files and the same steps.
+TEST_F(ReplayRoundTrip, TheSeveralFilesChoiceIsRecordedAgain) {
+    for (const int mode : {1, 3, 5}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        ClassicSampleTest::SetUp();
+        g.LCCalMeth = "cell_by_cell";
+        g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQwater.dat");
+        g.ndlu = 2;
+        g.NbSamples = 1;
+        f->CReadFiles_Click();
+        // The ratios as the workspace's ratio boxes take them: the record carries them.
+        if (mode == 5) {
+            g.angsolr(1) = 0.5f;
+            g.angsolr(2) = 1.5f;
+        }
+        f->EnterDataOK_Click();
+        forms::form<FMult>().CMult_Click(mode);
+        applyRing();
+        storeGroup("m" + std::to_string(mode));
+        const Treatment user = left();
+        ASSERT_NE(user.history.find("Multiple_data_files\r\n"), std::string::npos);
+        ASSERT_TRUE(user.files.count("tmp/KQsphere_m" + std::to_string(mode) + ".txt"));
+        expectReplayedTwice(user, [&] { EXPECT_EQ(g.imult, mode); });
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "workspace/form3.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -70,7 +73,7 @@ TEST_F(ReplayTest, TheDataInputAloneReplays) {
     EXPECT_TRUE(forms::form<Form3>().Visible());
     EXPECT_EQ(g.processName, "replayed.txt");
     EXPECT_EQ(g.MODEPROG, "0");
-    EXPECT_EQ(read("datv/oldprocess.txt"), "tmp\r\n");
+    EXPECT_EQ(read("datv/oldprocess.txt"), "tmp\r\n" + path("tmp") + "\r\n");
     EXPECT_NE(read("datv/log.txt").find("Start Old Process      filename=" + path("tmp/replayed.txt")),
               std::string::npos);
     // The next replay's dialog opens in that folder.
@@ -123,6 +126,43 @@ TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
             EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
         }
     }
+}
+
+// The next replay's dialog opens in the folder of the last history, wherever it lies, with an empty name
+// box; a datv/oldprocess.txt of the older form (the folder's name alone) opens in the program
+// directory's folder of that name when there is one, else in the program directory.
+TEST_F(ReplayTest, TheNextDialogOpensInTheFolderOfTheLastHistory) {
+    const std::string outside = dir.substr(0, dir.size() - 1) + "_elsewhere/hist";
+    fs::create_directories(outside);
+    writeTextFile(outside + "/st20180315_0907.txt", base);
+    EXPECT_EQ(replayPath(outside + "/st20180315_0907.txt"), std::vector<std::string>{});
+    expectEnded();
+    const auto nextRequest = [] {
+        forms::clearOpenFileScript();
+        forms::queueOpenFileCancel();
+        forms::form<Form1>().ExecOldProcess_Click();
+        EXPECT_EQ(forms::openFileRequests().size(), 1u);
+        return forms::openFileRequests().empty() ? forms::OpenFileRequest{}
+                                                 : forms::openFileRequests().back();
+    };
+    forms::OpenFileRequest request = nextRequest();
+    EXPECT_EQ(request.initDir, outside);
+    EXPECT_EQ(request.fileName, "");
+    EXPECT_EQ(forms::dialogStartPath(request), outside);
+
+    const struct {
+        const char* file;
+        std::string folder;
+    } older[] = {{"tmp\r\n", path("tmp")}, {"hist\r\n", dir}, {"\r\n", dir}, {"../..\r\n", dir}};
+    for (const auto& c : older) {
+        SCOPED_TRACE(c.file);
+        write("datv/oldprocess.txt", c.file);
+        request = nextRequest();
+        EXPECT_EQ(request.initDir, c.folder);
+        EXPECT_EQ(request.fileName, "");
+    }
+    std::error_code ec;
+    fs::remove_all(outside.substr(0, outside.size() - 5), ec);
 }
 
 // A file that cannot be read, and a cancelled dialog: nothing replayed, the mode back to 0.

@@ -355,8 +355,8 @@ TEST_F(AxesDrawing, AnEmptyRangeDrawsNoAxis) {
 TEST_F(AxesDrawing, LabelsAndTitlesArePrintedWithTheirFontsAndPlaces) {
     makeFonts();
     g.imask = 3;
-    g.sAbscissa = "Q";
-    g.sOrdinate = "Intensity";
+    g.menuScalAbsText = "Q";
+    g.menuScalOrdiText = "Intensity";
     g.itymkq = 1;
     g.axmin = 0;
     g.axmax = 950;
@@ -425,7 +425,7 @@ TEST_F(AxesDrawing, TitlesFollowTheSettingsChoicesAndTheAngleFilter) {
     EXPECT_EQ(log[0].font.lfEscapement, 0);
 
     // The angle filter with "Q": no title and no unit.
-    g.sAbscissa = "Q";
+    g.menuScalAbsText = "Q";
     g.axmax = 9.5f;
     PECHSAS(1);
     EXPECT_EQ(log.size(), 2u);
@@ -477,7 +477,7 @@ TEST_F(AxesDrawing, TickLabelsStandAtTheirTicksInsideThePicture) {
         {"map abscissa to the edge", true, false, true, 40, 368, 300, 20, 0, 128, 50, 20},
         {"map ordinate", true, true, false, 40, 340, 300, 20, 0, 128, 30, 20},
     };
-    g.sAbscissa = g.sOrdinate = "none"; // no titles among the labels
+    g.menuScalAbsText = g.menuScalOrdiText = "none"; // no titles among the labels
     g.dc = 2;
     for (const Case& c : cases) {
         for (float ratio : {0.8f, 1.0f}) {
@@ -550,8 +550,8 @@ TEST(AxesLabelPlace, BesideTheTickAndInsideThePicture) {
 
 TEST_F(AxesDrawing, RenderedAxisSet) {
     g.imask = 3;
-    g.sAbscissa = "Q";
-    g.sOrdinate = "Intensity";
+    g.menuScalAbsText = "Q";
+    g.menuScalOrdiText = "Intensity";
     g.iticks = 1;
     g.igrid = 1;
     auto draw = [](int16_t kind, float a, float b, int16_t pass) {

@@ -244,6 +244,88 @@ TEST_F(FilterOverlayDrawing, RectangleAndItsMirrorAreDrawnInTheCurveColour) {
     EXPECT_TRUE(forms::shownMessages().empty());
 }
 
+// Ink where each outline lies and none where a wrong turn, a wrong mirror or a missing piece would put
+// it: a sector across 0 degrees, a full ring, and the mirrors about the X axis and through the centre.
+TEST_F(FilterOverlayDrawing, OutlinesLieWhereTheirGeometryPutsThem) {
+    // A point of a sector outline, r cells from the centre (64.5, 64) at t degrees; the sectors' origin
+    // is one cell below the image bottom.
+    auto at = [](double r, double t) {
+        const double a = t * 3.14159265358979 / 180;
+        return std::pair{static_cast<int>(std::lround(2 * (r * std::cos(a) + 64.5))),
+                         static_cast<int>(std::lround(258 - 2 * (r * std::sin(a) + 64)))};
+    };
+    using Points = std::vector<std::pair<int, int>>;
+    const struct {
+        const char* name;
+        int16_t imask, isymfil;
+        std::vector<int32_t> ixm;
+        Points ink, blank;
+    } cases[] = {
+        // 350 to 10 degrees: the arc runs through 0 degrees, not the other way round.
+        {"across 0 degrees",
+         3,
+         0,
+         {350, 10, 20, 20, 5, 5},
+         {at(20, 0), at(20, 6), at(20, 354), at(12.5, 350), at(12.5, 10), at(5, 0)},
+         {at(20, 20), at(20, 340), at(20, 180), at(12.5, 0), at(5, 180)}},
+        // The full ring: both circles, and the one radial line at 0 degrees.
+        {"full ring",
+         4,
+         0,
+         {0, 360, 20, 20, 5, 5},
+         {at(20, 45), at(20, 135), at(20, 225), at(20, 315), at(5, 90), at(5, 270), at(12.5, 0)},
+         {at(12.5, 90), at(12.5, 180), at(12.5, 270), at(30, 0)}},
+        // Mirrored about the X axis: 30 to 60 and 300 to 330 degrees.
+        {"sector, X axis",
+         3,
+         1,
+         {30, 60, 20, 20, 5, 5},
+         {at(20, 45), at(20, 315), at(12.5, 30), at(12.5, 60), at(12.5, 300), at(12.5, 330)},
+         {at(20, 135), at(20, 225), at(12.5, 0)}},
+        // Through the centre: 30 to 60 and 210 to 240 degrees.
+        {"sector, centre",
+         3,
+         3,
+         {30, 60, 20, 20, 5, 5},
+         {at(20, 45), at(20, 225), at(12.5, 210), at(12.5, 240)},
+         {at(20, 135), at(20, 315), at(12.5, 150)}},
+        {"across 0 degrees, centre",
+         3,
+         3,
+         {350, 10, 20, 20, 5, 5},
+         {at(20, 0), at(20, 180), at(20, 174), at(20, 186)},
+         {at(20, 90), at(20, 270)}},
+        // Rectangle 10..20 x 30..40: its rows mirrored about row 64, then its columns about 64.5 too.
+        {"rectangle, X axis",
+         1,
+         1,
+         {10, 20, 30, 40},
+         {{30, 199}, {30, 176}, {18, 190}, {30, 59}, {30, 80}, {40, 70}},
+         {{229, 199}, {229, 59}, {30, 190}}},
+        {"rectangle, centre",
+         1,
+         3,
+         {10, 20, 30, 40},
+         {{30, 199}, {40, 190}, {229, 59}, {229, 80}, {218, 70}, {240, 70}},
+         {{30, 59}, {229, 199}, {229, 70}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        blank();
+        g.imask = c.imask;
+        g.isymfil = c.isymfil;
+        for (long i = 0; i < 24; ++i) g.IXM(i) = 0;
+        for (size_t i = 0; i < c.ixm.size(); ++i) g.IXM(static_cast<long>(i)) = c.ixm[i];
+        ASSERT_EQ(MKQRGM(), 0);
+        for (auto [x, y] : c.ink) EXPECT_TRUE(near(x, y, row(4))) << "ink at " << x << "," << y;
+        for (auto [x, y] : c.blank)
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    EXPECT_EQ(pixel(x + dx, y + dy), gdi::RGB(255, 255, 255)) << "blank at " << x << "," << y;
+    }
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
 TEST_F(FilterOverlayDrawing, RepeatedSectorsTakeOneCurveColourEach) {
     // Three sectors by radius at 0-60, 120-180 and 240-300 degrees, radii 5 to 20 cells.
     g.imask = 3;

@@ -17,6 +17,7 @@
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
+#include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
@@ -291,16 +292,18 @@ TEST_F(MapMenuTest, LimitsAreRecordedWithTheirDigitsNotTheirDisplay) {
     EXPECT_EQ(history::mapMaximumValue(currentMapParameters().maximum), 12345680.0f);
 }
 
-// A replay applies the record and draws, but appends nothing: the replayed history already holds it.
-// The serial-run step is recorded once.
-TEST_F(MapMenuTest, ReplayAppliesTheRecordWithoutASecondCopy) {
+// A replay applies the record, draws and records it again in the history of this start, as the user's
+// OK did; the serial-run step is recorded once.
+TEST_F(MapMenuTest, ReplayAppliesTheRecordAndRecordsItAgain) {
     g.iOldProcess = 1;
     g.nseqrank = 1;
     g.lastSeqStep = " ";
     const std::string line = "MOKQ_(ORN) ln(I) TK_13.pal 1.25E+07 3 Map_scales_on Map_Unit:_A-1 grid_on";
     EXPECT_EQ(replayMapParametersRecord(line), FMenuMap::kMapDrawn);
     EXPECT_EQ(replayMapParametersRecord(line), FMenuMap::kMapDrawn);
-    EXPECT_EQ(recorded(), "");
+    const std::string again = "MAPparameters\r\n" + g.LComboSource +
+                              " ln(I) TK_13.pal 1.25E+07 3 Map_scales_on Map_Unit:_A-1 grid_on\r\n";
+    EXPECT_EQ(recorded(), again + again);
     EXPECT_EQ(steps(), "MAPparameters\r\n");
 
     EXPECT_EQ(g.IntType, "ln(I)");
@@ -640,4 +643,45 @@ TEST_F(MapMenuOnTheSampleTest, TransmissionOkStopsWhenTheFilesCannotBeRead) {
     EXPECT_EQ(g.lsuccess, 11);
     EXPECT_EQ(readTextFile(g.histoPath), history);
     EXPECT_EQ(f->TData1[0].Text(), "0.83");
+}
+
+// A scale applied, then the data shown again as read and corrected (a new data-input OK, a new ratio in
+// the file table): the factor went with the maps it was applied to, so the label shows none and
+// "restore  scales" leaves the fresh data as they are, bit for bit.
+TEST_F(MapMenuOnTheSampleTest, AScaleIsForgottenWithTheMapsItWasAppliedTo) {
+    const long n = static_cast<long>(g.nx) * g.ny;
+    auto maps = [n] { return std::vector<float>(&g.SampleInt(1), &g.SampleInt(1) + n); };
+    const std::vector<float> corrected = maps();
+    Form3& workspace = forms::form<Form3>();
+    const std::function<void()> showAgain[] = {
+        [&] { f->EnterDataOK_Click(); },
+        [&] {
+            workspace.TWC1_14[0].Text(plainText(g.angsolr(1)));
+            int key = 13;
+            workspace.TWC1_14_KeyPress(0, key);
+        },
+    };
+    for (size_t path = 0; path < std::size(showAgain); ++path) {
+        SCOPED_TRACE(path);
+        FMenuMap& w = forms::form<FMenuMap>();
+        g.MenuMapMode = "Scales";
+        w.fillPanel();
+        w.TTsample.Text("2");
+        w.TTsample.KeyPress(13);
+        w.CtransOK.Click();
+        ASSERT_EQ(g.MapScaleDone(1), 2.0f);
+        ASSERT_NE(maps(), corrected);
+
+        const std::vector<gdi::TextRecord>& texts = gdi::textLog(workspace.pct.hDC());
+        const size_t before = texts.size();
+        showAgain[path]();
+        EXPECT_EQ(maps(), corrected);
+        EXPECT_EQ(g.MapScaleDone(1), 1.0f);
+        ASSERT_GT(texts.size(), before);
+        for (size_t i = before; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i].text.find("scale="), std::string::npos) << texts[i].text;
+
+        w.CrestoreScales.Click();
+        EXPECT_EQ(maps(), corrected);
+    }
 }

@@ -197,8 +197,8 @@ Shown shown(const FMenuScal& w) {
 } // namespace
 
 // A log-log graph with its own font, symbols and ordinate limits, recorded by OK and replayed: the
-// replay shows the same graph and writes the same line, for a font name with blanks too and for the
-// older form of the line that kept those blanks.
+// replay shows the same graph and writes the same line again (history and fast-start files), for a
+// font name with blanks too and for the older form of the line that kept those blanks.
 TEST_F(GraphSettings, ARecordReplaysToTheSameGraph) {
     for (const std::string font : {"Arial", "MS Sans Serif"}) {
         SCOPED_TRACE(font);
@@ -251,12 +251,92 @@ TEST_F(GraphSettings, ARecordReplaysToTheSameGraph) {
             forms::clearMessages();
             EXPECT_EQ(replayGraphParamsRecord(replayed), 0);
             EXPECT_TRUE(forms::shownMessages().empty());
-            EXPECT_EQ(recorded(), std::vector<std::string>{});
+            EXPECT_EQ(recorded(), std::vector<std::string>{line});
             EXPECT_EQ(recordedFast(), std::vector<std::string>{line});
             EXPECT_FALSE(w->Visible());
             EXPECT_EQ(shown(*w), fresh);
         }
     }
+}
+
+namespace {
+
+// What a graph drawing leaves: its limits and the symbols it placed.
+struct Drawn {
+    double xmin, xmax, ymin, ymax;
+    std::vector<float> x, y;
+    std::vector<int32_t> idx;
+    bool operator==(const Drawn&) const = default;
+};
+
+Drawn drawn() {
+    Drawn d{g.xmin, g.xmax, g.ymin, g.ymax, {}, {}, {}};
+    for (int i = 1; i <= g.ptCount; ++i) {
+        d.x.push_back(g.ptX(i));
+        d.y.push_back(g.ptY(i));
+        d.idx.push_back(g.ptIdx(i));
+    }
+    return d;
+}
+
+} // namespace
+
+// Limits typed with three decimals go into the records as typed, and the replay, the fast start's copy
+// and the serial run draw the graph over them again: the same limits, the same points. Only the boxes
+// show them rounded, and a box left as shown stands for the limit behind it, not for its text.
+TEST_F(GraphSettings, TypedLimitsAreRecordedAsTypedAndDrawnAgainOnEveryPath) {
+    w->Show();
+    enter(w->TxtXmin, "0.015");
+    enter(w->TxtXmax, "0.085");
+    ASSERT_EQ(w->CScalOK_f(), 0);
+    w->Show();
+    enter(w->TxtYMin, "2.125");
+    enter(w->TxtYMax, "987.625");
+    ASSERT_EQ(w->CScalOK_f(), 0);
+    const Drawn typed = drawn();
+    EXPECT_EQ(typed.xmin, 0.015f);
+    EXPECT_EQ(typed.xmax, 0.085f);
+    EXPECT_EQ(typed.ymin, 2.125f);
+    EXPECT_EQ(typed.ymax, 987.625f);
+    ASSERT_GT(typed.x.size(), 50u);
+    EXPECT_EQ(w->TxtXmin.Text(), "0.01");
+    const std::vector<std::string> lines = recorded();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 19), "0.015 0.085 0 1100 ");
+    const std::string line = lines[1];
+    EXPECT_EQ(line.substr(0, 29), "0.015 0.085 2.125 987.625 Q I");
+    EXPECT_EQ(recordedFast(), lines);
+    EXPECT_EQ(g.GraphParamSeq2, line);
+
+    // The ordinate edited again while the abscissa boxes show their limits rounded: those stay.
+    w->Show();
+    g.graphZone = "abscissa";
+    g.iScaleEdit = 1;
+    ASSERT_EQ(w->CScalOK_f(), 0);
+    EXPECT_EQ(drawn(), typed);
+    EXPECT_EQ(recorded().back(), line);
+
+    auto showSomethingElse = [&] {
+        g.iOldProcess = 0;
+        w->Show();
+        enter(w->TxtXmin, "0.002");
+        enter(w->TxtXmax, "0.05");
+        ASSERT_EQ(w->CScalOK_f(), 0);
+        ASSERT_NE(drawn(), typed);
+    };
+    showSomethingElse();
+    g.iOldProcess = 1;
+    EXPECT_EQ(replayGraphParamsRecord(line), 0);
+    EXPECT_EQ(drawn(), typed);
+
+    showSomethingElse();
+    g.iOldProcess = 1;
+    g.GraphParamSeq = "";
+    g.GraphParamSeq2 = line;
+    EXPECT_EQ(serialGraphParamsStep(), 0);
+    EXPECT_EQ(drawn(), typed);
+    EXPECT_EQ(w->TxtXmax.Text(), "0.09");
+    EXPECT_TRUE(forms::shownMessages().empty());
 }
 
 // The ordinate choice sets the ordinate limit state and forces the abscissa where it needs one.
@@ -428,8 +508,9 @@ TEST_F(GraphSettings, TheBoxesTakeNumbersOnly) {
     EXPECT_FALSE(w->Visible());
 }
 
-// A fresh run records every OK in the history and fast-start files; a replay only in the fast-start
-// file; a fast start in neither. A serial run records the step on every OK that went through.
+// Every OK is recorded in the history file and is the latest line a serial run plays; the fast-start
+// file takes it in a fresh run and in a replay, not in a fast start. A serial run records the step on
+// every OK that went through.
 TEST_F(GraphSettings, OKRecordsByRunMode) {
     const std::string first = g.GraphParamSeq;
     g.nseqrank = 1;
@@ -458,10 +539,11 @@ TEST_F(GraphSettings, OKRecordsByRunMode) {
         mark();
         w->TxtYMin.Text("0");
         w->CScalOK_f();
-        EXPECT_EQ(recorded().size(), 0u);
+        ASSERT_EQ(recorded().size(), 1u);
         EXPECT_EQ(recordedFast().size(), mode == 1 ? 1u : 0u);
+        EXPECT_EQ(g.GraphParamSeq2, recorded()[0]);
     }
-    EXPECT_EQ(g.GraphParamSeq2, lines[1]);
+    EXPECT_EQ(g.GraphParamSeq, first);
 }
 
 TEST_F(GraphSettings, SwitchesAndTheCloseBox) {
@@ -548,17 +630,21 @@ TEST_F(GraphSettings, OpenedFromAGraphZone) {
     EXPECT_EQ(w->ComboScalAbs.ListCount(), 5); // filled once
 }
 
-// The serial run plays the first and the latest settings lines back, limits above 0.01 rounded.
+// The serial run plays the first and the latest settings lines back: the limits as recorded, shown
+// rounded above 0.01.
 TEST_F(GraphSettings, TheSerialStepPlaysTheKeptLinesBack) {
     g.iOldProcess = 1;
     g.GraphParamSeq = "0.1234 0.5678 0.005 1234.5678 Q Intensity 3 4 MS_Sans_Serif normal 9 0 0 ON ON 0 0";
     g.GraphParamSeq2 = "";
     mark();
     EXPECT_EQ(serialGraphParamsStep(), 0);
-    EXPECT_FLOAT_EQ(static_cast<float>(g.xmin), 0.12f);
-    EXPECT_FLOAT_EQ(static_cast<float>(g.xmax), 0.57f);
-    EXPECT_FLOAT_EQ(static_cast<float>(g.ymin), 0.005f);
-    EXPECT_FLOAT_EQ(static_cast<float>(g.ymax), 1234.57f);
+    EXPECT_EQ(g.xmin, 0.1234f);
+    EXPECT_EQ(g.xmax, 0.5678f);
+    EXPECT_EQ(g.ymin, 0.005f);
+    EXPECT_EQ(g.ymax, 1234.5678f);
+    const std::vector<std::string> boxes = {w->TxtXmin.Text(), w->TxtXmax.Text(), w->TxtYMin.Text(),
+                                            w->TxtYMax.Text()};
+    EXPECT_EQ(boxes, (std::vector<std::string>{"0.12", "0.57", "0.005", "1234.57"}));
     EXPECT_EQ(g.fontName, 1);
     EXPECT_EQ(g.fontSize, 9);
     EXPECT_EQ(g.penWidth, 3);
@@ -567,6 +653,6 @@ TEST_F(GraphSettings, TheSerialStepPlaysTheKeptLinesBack) {
     EXPECT_EQ(g.qext, "OFF");
     EXPECT_EQ(recordedFast(),
               std::vector<std::string>{
-                  "0.12 0.57 0.005 1234.57 Q Intensity 3 4 MS_Sans_Serif normal 9 0 1 OFF OFF 0 0"});
+                  "0.1234 0.5678 0.005 1234.568 Q Intensity 3 4 MS_Sans_Serif normal 9 0 1 OFF OFF 0 0"});
     EXPECT_TRUE(forms::shownMessages().empty());
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/history.h"
 #include "graphics/fmodeldat.h"
 #include "graphics/map_window.h"
 
@@ -209,8 +210,8 @@ TEST_F(ModelView, PaletteNameGoesOnlyWithItsReading) {
     expectTable(tk25);
 }
 
-// The replay of "Model" records: the kind and its range, the palette as the window switched it, no new
-// record; a line without a kind changes nothing.
+// The replay of "Model" records: the kind and its range, the palette as the window switched it, and the
+// record again as the user's view wrote it; a line without a kind changes nothing and records nothing.
 TEST_F(ModelView, ReplayedModelRecords) {
     struct Case {
         const char* line;
@@ -244,7 +245,9 @@ TEST_F(ModelView, ReplayedModelRecords) {
         EXPECT_FLOAT_EQ(g.rangeMD, c.range);
         EXPECT_EQ(g.PalNameshort, c.palette);
         expectTable(std::string(c.palette) == "TK_25.pal" ? tk25 : tk13);
-        EXPECT_EQ(history(), before);
+        const std::string again =
+            c.status == 0 ? "Model\r\n" + history::modelRecord({c.imodel, c.range})[1] + "\r\n" : "";
+        EXPECT_EQ(history(), before + again);
         EXPECT_FALSE(forms::isLoaded<FModelDat>() && window().Visible());
         if (c.caption) {
             EXPECT_EQ(window().LMSD.Caption(), c.caption);

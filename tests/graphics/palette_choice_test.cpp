@@ -9,6 +9,7 @@
 
 #include "graphics/map_window.h"
 #include "graphics/palette_choice.h"
+#include "platform/numtext.h"
 #include "support/hostile_files.h"
 
 using PaletteChoice = MapWindowTest;
@@ -175,8 +176,7 @@ TEST_F(PaletteChoice, EnterInTheLimitBoxes) {
     EXPECT_FLOAT_EQ(g.Imax, 80);
     w->Tamax2.KeyPress(13);
     EXPECT_FLOAT_EQ(g.Imax, 40);
-    const std::string line =
-        "MOKQ_MO20_(ORN) I TK_13.pal 40 10.00 Map_scales_off Map_Unit:_cell Map_grid_off";
+    const std::string line = "MOKQ_MO20_(ORN) I TK_13.pal 40 10 Map_scales_off Map_Unit:_cell Map_grid_off";
     EXPECT_EQ(history(), before + "MAPparameters\r\n" + line + "\r\n");
     EXPECT_EQ(read("datv/MAPparameters.txt"), "MAPparameters\r\n" + line + "\r\n");
     EXPECT_FALSE(w->LXmax.Visible());
@@ -207,14 +207,49 @@ TEST_F(PaletteChoice, EnterInTheLimitBoxes) {
     g.nseqrank = 1;
     g.lastSeqStep = " ";
     w->Tamax2.Text("70");
-    const std::string minimum = w->Tamin.Text();
     const std::string recorded = history();
     w->Tamax2.DblClick();
     EXPECT_FLOAT_EQ(g.Imax, 70);
-    EXPECT_EQ(history(), recorded + "MAPparameters\r\nMOKQ_MO20_(ORN) I TK_13.pal 70 " + minimum +
+    // The data minimum, which the box does not show here, as a number.
+    EXPECT_EQ(history(), recorded + "MAPparameters\r\nMOKQ_MO20_(ORN) I TK_13.pal 70 25" +
                              " Map_scales_off Map_Unit:_cell Map_grid_off\r\n");
     EXPECT_EQ(read("datv/MAPparameters.txt"), settings);
     EXPECT_EQ(steps(), steps3);
+}
+
+// Limits typed for the difference map are the limits it is drawn with, however small, and whatever the
+// data maximum makes the boxes show: the boxes only show them.
+TEST_F(PaletteChoice, TypedDifferenceLimitsAreDrawnAsTyped) {
+    g.imodel = 3; // data - plane of 40: -30 .. 40, a difference of 0 in column 4
+    const struct {
+        float dataMax;
+        const char *max, *min;
+        float ImodMax, ImodMin;
+    } cases[] = {{80, "0.004", "-0.004", 0.004f, -0.004f}, {2e6f, "10", "-1E1", 10, -10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.max);
+        g.Imax = c.dataMax;
+        ASSERT_EQ(DRAWMAP(), 0);
+        w->Tamax2.Text(c.max);
+        w->Tamax2.KeyPress(13);
+        w->Tamin.Text(c.min);
+        w->Tamin.KeyPress(13);
+        EXPECT_EQ(g.ImodMax, c.ImodMax);
+        EXPECT_EQ(g.ImodMin, c.ImodMin);
+        EXPECT_EQ(g.Imax, c.dataMax);
+        EXPECT_EQ(w->Tamax2.Text(), generalSingle(c.ImodMax));
+        EXPECT_EQ(w->Tamin.Text(), generalSingle(c.ImodMin));
+        // The record: the minimum as typed, the maximum as the number behind its box.
+        const std::string limits = " TK_13.pal " + generalSingle(c.ImodMax) + " " + c.min + " ";
+        EXPECT_NE(read("datv/MAPparameters.txt").find(limits), std::string::npos)
+            << read("datv/MAPparameters.txt");
+        // Differences of 10 lie beyond either limit; 0 is in the middle of the scale.
+        const std::vector<int> idx = expectCellsInCurrentPalette();
+        const int below = idx[2 * kN + 3], zero = idx[3 * kN + 3], above = idx[4 * kN + 3];
+        EXPECT_EQ(below, 2);
+        EXPECT_GT(zero, below);
+        EXPECT_GT(above, zero);
+    }
 }
 
 // A text that is no number changes nothing but the read-out label; the message says why.

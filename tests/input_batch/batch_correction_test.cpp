@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/berlin_fixtures.h"
+#include "support/hostile_files.h"
 #include "support/orn_fixtures.h"
 #include "support/program_dir.h"
 
@@ -69,12 +72,14 @@ TEST(BatchCorrectionRules, OnlyPositiveValuesAreAdded) {
 }
 
 // A batch of small laboratory files (64 x 64 cells, names KE<run>.dat) in a data folder of the program
-// directory, with the batch window loaded and its output boxes at their usual texts.
+// directory, with the batch window opened from the start panel and its output boxes at their usual texts.
 class BatchCorrectionTest : public WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
-        forms::form<Form1>();
+        beforeStart();
+        // "Full run | new" on the start panel opens the batch window; no classic input is loaded.
+        forms::form<Form1>().FullSoft_Click();
         w = &forms::form<FEnterdata3>();
         fs::create_directories(path("runs"));
         g.Dir_data = path("runs");
@@ -109,6 +114,9 @@ protected:
         forms::clearMessages();
     }
 
+    // What the program directory holds before the start.
+    virtual void beforeStart() {}
+
     // A raw file of the batch whose cells all hold `counts` (the beam-catcher area included).
     void run(const std::string& name, uint32_t counts, const std::string& monitor = "  150000") {
         OrnRawFile f;
@@ -137,27 +145,86 @@ protected:
     FEnterdata3* w = nullptr;
 };
 
-// Two ranks (the first with copies 1 and 3, copy 2 empty), then an empty rank: one 2-D and one 1-D file
-// per rank, named after the last copy, which the program's readers read back; the beam catcher is
-// masked without water; the history holds one filter and one store record for the whole batch.
-TEST_F(BatchCorrectionTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
-    run("00101", 10);
-    run("00103", 30);
-    run("00201", 7);
-    g.C_runFile(1, 1) = "00101";
-    g.C_runFile(1, 3) = "00103";
-    g.C_runFile(2, 1) = "00201";
+// A data format the batch is run with: its name in "Data format" and in "Output format", its source id,
+// the parts of its file names and the run names typed in the run table.
+struct BatchSource {
+    const char* format;
+    const char* outFormat;
+    int16_t id;
+    const char* prefix;
+    const char* suffix;
+    const char* copy1;  // rank 1, copy 1
+    const char* copy3;  // rank 1, copy 3 (copy 2 empty)
+    const char* single; // rank 2, its only copy
+};
+
+void PrintTo(const BatchSource& s, std::ostream* os) {
+    *os << s.format;
+}
+
+class BatchSourceTest : public BatchCorrectionTest, public ::testing::WithParamInterface<BatchSource> {
+protected:
+    // The last start chose a source of curves: the format chosen in the batch window must give the runs
+    // the dimension of detector maps again.
+    void beforeStart() override { write("datv/IDSource.txt", "simple_1D\r\n7\r\n"); }
+
+    std::string fileName(const std::string& run, const std::string& suffix) const {
+        return GetParam().prefix + filledName(run, GetParam().id) + suffix;
+    }
+    // A 64 x 64 file of the format whose cells all hold `level`, with its monitor.
+    void levelFile(const std::string& run, uint32_t level, int monitor) {
+        const std::string file = "runs/" + fileName(run, GetParam().suffix);
+        if (GetParam().id == 8) {
+            BerlinMapLayout m;
+            m.values.assign(64 * 64, level);
+            for (auto& [key, value] : m.header)
+                if (key == "Moni1") value = std::to_string(monitor);
+            write(file, berlinMapText(m));
+        } else {
+            OrnRawFile f;
+            f.nx = f.ny = 64;
+            const std::string m = std::to_string(monitor);
+            f.header.monitorText = std::string(8 - m.size(), ' ') + m;
+            f.counts.assign(64 * 64, level);
+            writeBinaryFile(path(file), ornRawBytes(f));
+        }
+    }
+};
+
+// The batch as it is run from "Full run | new", with the data and output formats chosen in their lists
+// and no classic input. Two ranks (the first with copies 1 and 3 of different monitors, copy 2 empty),
+// then an empty rank: one 2-D and one 1-D file per rank, named after the last copy, which the program's
+// readers read back. The copies and their monitors are added; the beam catcher is masked without water;
+// each 1-D file holds the rank's curve: its level (the maps are uniform) at rising Q. The history holds
+// one filter and one store record for the whole batch.
+TEST_P(BatchSourceTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
+    const BatchSource& src = GetParam();
+    w->Datatype.Text(src.format);
+    w->Datatype_Click();
+    w->CoutFormat.Text(src.outFormat);
+    w->CoutFormat_Click();
+    ASSERT_EQ(g.idsource, src.id);
+    g.namePrefix = src.prefix;
+    g.nameSuffix = src.suffix;
+    levelFile(src.copy1, 10, 100000);
+    levelFile(src.copy3, 30, 150000);
+    levelFile(src.single, 7, 120000);
+    g.C_runFile(1, 1) = src.copy1;
+    g.C_runFile(1, 3) = src.copy3;
+    g.C_runFile(2, 1) = src.single;
     const std::string history0 = readTextFile(g.histoPath);
 
     w->CcalcCorr_Click();
 
     EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages().front();
-    EXPECT_EQ(g.corrFileName(1), "KE00103.002");
-    EXPECT_EQ(g.corrFileName1(2), "KE00201.003");
+    const std::string rank1 = fileName(src.copy3, ".002"), rank2 = fileName(src.single, ".003");
+    EXPECT_EQ(g.corrFileName(1), rank1);
+    EXPECT_EQ(g.corrFileName1(2), rank2);
     EXPECT_EQ(g.nRankCorr, 3);
     EXPECT_EQ(w->CrankC[1].Caption(), "2");
-    EXPECT_EQ(w->TfilenameC[0].Text(), "E00103.002"); // a name box shows the last 10 characters
-    EXPECT_EQ(w->TfilenameC1[1].Text(), "E00201.003");
+    // The corrected-files table names each file whole, as it is on disk.
+    EXPECT_EQ(w->TfilenameC[0].Text(), rank1);
+    EXPECT_EQ(w->TfilenameC1[1].Text(), rank2);
     EXPECT_EQ(g.MODEPROG, "0");
     EXPECT_EQ(g.subpix, "OFF");
 
@@ -169,17 +236,45 @@ TEST_F(BatchCorrectionTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
     EXPECT_EQ(occurrences(history, "Filter\r\n"), 1) << history;
     EXPECT_EQ(occurrences(history, "Store QOLMIR\r\n"), 1) << history;
 
-    ASSERT_EQ(readBack("data_corr_2D/KE00103.002", 1), 0);
+    // The corrected map of rank 1 was made with the sum of its copies' monitors.
+    const std::string summedMonitor = src.id == 8 ? "Moni1=250000\r\n" : " monitor 250000 ";
+    EXPECT_NE(read("data_corr_2D/" + rank1).find(summedMonitor), std::string::npos);
+    ASSERT_EQ(readBack("data_corr_2D/" + rank1, src.id), 0);
     ASSERT_EQ(g.nx, 64);
     EXPECT_NEAR(g.buffer(10 * 64 + 10), 40, 1e-3); // the two copies added
     EXPECT_EQ(g.buffer(31 * 64 + 32), 0);          // cell (32, 32) lies under the beam catcher
-    ASSERT_EQ(readBack("data_corr_2D/KE00201.002", 1), 0);
+    ASSERT_EQ(readBack("data_corr_2D/" + fileName(src.single, ".002"), src.id), 0);
     EXPECT_NEAR(g.buffer(10 * 64 + 10), 7, 1e-3);
-    for (const char* oneD : {"data_corr_1D/KE00103.003", "data_corr_1D/KE00201.003"}) {
-        EXPECT_EQ(readBack(oneD, 7), 1) << oneD;
-        EXPECT_GT(g.nx, 0) << oneD;
+
+    const struct {
+        std::string file;
+        float level;
+    } curves[] = {{fileName(src.copy3, ".003"), 40}, {rank2, 7}};
+    for (const auto& c : curves) {
+        SCOPED_TRACE(c.file);
+        const std::string text = read("data_corr_1D/" + c.file);
+        ASSERT_EQ(readBack("data_corr_1D/" + c.file, 7), 1);
+        int withData = 0;
+        float lastQ = 0;
+        for (long i = 1; i <= g.nx; ++i) {
+            if (g.buffer(i) == 0) continue;
+            ++withData;
+            EXPECT_NEAR(g.buffer(i), c.level, 1e-3) << "point " << i;
+            EXPECT_GT(g.bufferx(i), lastQ) << "point " << i;
+            lastQ = g.bufferx(i);
+        }
+        // All but the points of the beam catcher and of the detector's corners.
+        const auto rows = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        EXPECT_GE(withData, 3 * rows / 4) << text;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, BatchSourceTest,
+    ::testing::Values(BatchSource{"MOKQ_MO20_(ORN)", "MOKQ_(ORN)", 1, "KE", ".dat", "00101", "00103",
+                                  "00201"},
+                      BatchSource{"QN-KWE_Berlin", "QN-KWE_Berlin", 8, "D", ".001", "101", "103", "201"}),
+    [](const ::testing::TestParamInfo<BatchSource>& info) { return info.param.id == 8 ? "Berlin" : "ORN"; });
 
 // A file that is there but cannot be read stops the calculation: the rank before it keeps its files,
 // and no file is made for the rank from what the buffer held before.
@@ -197,6 +292,65 @@ TEST_F(BatchCorrectionTest, AnUnreadableFileStopsTheCalculation) {
     for (const char* f : {"data_corr_2D/KE00201.002", "data_corr_1D/KE00201.003", "data_corr_2D/KE00301.002"})
         EXPECT_FALSE(fs::exists(path(f))) << f;
     EXPECT_EQ(g.MODEPROG, "0");
+}
+
+// A run, a correction file or the first file of the table under whose name a pipe, a device or a folder
+// stands is no file to read: the calculation says what stands there and stops, whatever it read before.
+TEST_F(BatchCorrectionTest, APipeOrADeviceIsNotTakenForAMissingFile) {
+    enum Where { FirstRun, Cadmium, SecondRank };
+    run("00101", 10);
+    const std::string special = path("runs/KE00201.dat");
+    for (Where where : {FirstRun, Cadmium, SecondRank})
+        for (const HostileCase& h : hostileKinds()) {
+            SCOPED_TRACE(std::string(h.name) + " as " +
+                         (where == FirstRun  ? "the first run"
+                          : where == Cadmium ? "the cadmium"
+                                             : "rank 2"));
+            forms::clearMessages();
+            fs::remove_all(path("data_corr_1D"));
+            fs::remove_all(path("data_corr_2D"));
+            makeHostile(special, h.kind);
+            g.C_runFile(1, 1) = where == FirstRun ? "00201" : "00101";
+            g.C_runFile(2, 1) = where == SecondRank ? "00201" : "";
+            g.cadmiumFiles(0) = where == Cadmium ? "00201" : "";
+            w->CcalcCorr_Click();
+            EXPECT_EQ(
+                forms::shownMessages(),
+                std::vector<std::string>{"the following file is not an ordinary file (a pipe, a device or a "
+                                         "folder stands under its name):\n\r" +
+                                         special});
+            EXPECT_EQ(g.MODEPROG, "0");
+            removeHostile(special);
+        }
+}
+
+// Corrected maps of runs that are not raw laboratory files cannot be written in the laboratory format: the
+// calculation says so before it reads or writes anything (the runs need not even be there).
+TEST_F(BatchCorrectionTest, TheLaboratoryOutputFormatTakesLaboratoryRunsOnly) {
+    struct Case {
+        const char* format;
+        const char* outFormat;
+    } cases[] = {
+        {"QN-KWE_Berlin", "MOKQ_MO20_(ORN)"}, {"D11_D22_(ILL)", "MOKQ_(ORN)"}, {"TIFF", "MOKQ_MO20_(ORN)"}};
+    g.C_runFile(1, 1) = "00101";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        forms::clearMessages();
+        w->Datatype.Text(c.format);
+        w->Datatype_Click();
+        w->CoutFormat.Text(c.outFormat);
+        w->CoutFormat_Click();
+        w->CcalcCorr_Click();
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        EXPECT_EQ(forms::shownMessages()[0],
+                  std::string("The output format ") + c.outFormat + " cannot hold the corrected maps of " +
+                      c.format +
+                      " runs:\n\ra corrected ORN file keeps the header of a raw ORN "
+                      "file.\n\rChoose QN-KWE_Berlin as output format");
+        EXPECT_TRUE(g.corrFileName(1).empty());
+        EXPECT_FALSE(fs::exists(path("data_corr_2D/KE00101.002")));
+        EXPECT_FALSE(fs::exists(path("data_corr_1D/KE00101.003")));
+    }
 }
 
 // Output folders and names that would lead out of their folder, two ranks writing one file and a void

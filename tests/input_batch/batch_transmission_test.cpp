@@ -13,6 +13,7 @@
 #include "state/program_state.h"
 #include "support/batch_sample.h"
 #include "support/berlin_fixtures.h"
+#include "support/hostile_files.h"
 #include "support/program_dir.h"
 
 namespace {
@@ -35,17 +36,25 @@ TEST(TransmissionArea, MovesOntoTheBrightestPixelWithHalvesToEvenAndStaysOnTheDe
     struct Case {
         Area old;
         int xm, ym;
+        int nx, ny;
         Area moved;
     };
     const Case cases[] = {
         // 64 - 1.5 - 1 = 61.5 goes to 62, 1.5 + 64 + 1 = 66.5 goes to 66.
-        {{30, 32, 30, 32}, 64, 64, {62, 66, 62, 66}},
-        // The rows take the larger of width and height: w = 3, s = 7.
-        {{30, 32, 30, 36}, 64, 64, {62, 66, 60, 68}},
+        {{30, 32, 30, 32}, 64, 64, 128, 128, {62, 66, 62, 66}},
+        // The columns keep the width w, the rows take the larger of width and height s.
+        // Taller than wide: w = 3, s = 7.
+        {{30, 32, 30, 36}, 64, 64, 128, 128, {62, 66, 60, 68}},
+        // Wider than high: w = s = 7, so the rows grow to 7 + 2 as well.
+        {{30, 36, 30, 32}, 64, 64, 128, 128, {60, 68, 60, 68}},
+        // Wider than high, of even width: w = s = 4; 64 - 2 - 1 = 61, 2 + 64 + 1 = 67.
+        {{10, 13, 20, 21}, 64, 64, 128, 128, {61, 67, 61, 67}},
         // Kept on the detector.
-        {{30, 32, 30, 32}, 1, 128, {1, 4, 126, 128}},
+        {{30, 32, 30, 32}, 1, 128, 128, 128, {1, 4, 126, 128}},
+        // A detector narrower than high: the columns end at nx, the rows at ny.
+        {{30, 32, 30, 36}, 63, 127, 64, 128, {60, 64, 122, 128}},
     };
-    for (const Case& c : cases) EXPECT_EQ(recentredArea(c.old, c.xm, c.ym, 128, 128), c.moved);
+    for (const Case& c : cases) EXPECT_EQ(recentredArea(c.old, c.xm, c.ym, c.nx, c.ny), c.moved);
 }
 
 TEST(TransmissionArea, BrightestPixelIsTheFirstInColumnThenRowOrderAndNoneWithoutCounts) {
@@ -197,6 +206,30 @@ TEST_F(BatchTransmissionTest, MissingFilesAreSkippedWithOneMessageEachAndAListWi
     EXPECT_NE(messages()[3].find("rank 2"), std::string::npos) << messages()[3];
 }
 
+// A pipe, a device or a folder under a run's name is skipped like a missing file, with a message that says
+// what stands there.
+TEST_F(BatchTransmissionTest, APipeOrADeviceIsSkippedAndNamedAsSuch) {
+    g.iCalcTrans = 2;
+    w->TcalcTrt.Text("1");
+    std::vector<std::string> expected;
+    int copy = 0;
+    for (const HostileCase& h : hostileKinds()) {
+        const std::string run = "009999" + std::to_string(++copy);
+        makeHostile(g.Dir_data + "/D" + run + ".001", h.kind);
+        g.C_transFile(1, copy) = run;
+        expected.push_back(
+            "the following file is not an ordinary file (a pipe, a device or a folder stands under "
+            "its name):\n\r" +
+            g.Dir_data + "/D" + run + ".001");
+    }
+    g.C_transFile(1, copy + 1) = batchsample::runName(batchsample::sampleTransRun(1));
+
+    w->CcalcTrans_Click();
+
+    EXPECT_NEAR(g.transRank(1), batchsample::sampleTransmission(1), 0.004);
+    EXPECT_EQ(messages(), expected);
+}
+
 TEST_F(BatchTransmissionTest, DataScopeStopsAtTheFirstRankWithoutTransmissionName) {
     g.iCalcTrans = 2;
     w->TtransCalibrate.Text("0.52");
@@ -223,21 +256,34 @@ TEST_F(BatchTransmissionTest, RolesWithAnEmptyFirstBoxGetOne) {
     EXPECT_FLOAT_EQ(g.transRank(1), 1.0f); // ranks are not in this scope
 }
 
+// Square, wide and tall areas off the beam: the warning, the area moved (the columns keep their width,
+// the rows take the larger of width and height), written to the boxes and the context file, and the
+// second pass finds the beam inside.
 TEST_F(BatchTransmissionTest, AreaOffTheBeamMovesOntoItThenTheSecondPassFindsItInside) {
     const std::string eb = berlinFile("0012390", {{{64, 64}, 5000}, {{63, 64}, 1000}});
     w->Temptybeam[0].Text(eb);
     g.iCalcTrans = 1;
-    area(30, 32, 30, 32);
-    w->CcalcTrans_Click();
-    ASSERT_GE(messages().size(), 1u);
-    EXPECT_EQ(
-        messages()[0],
-        "The highest intensity pixel is out of the summing area\nXc=64  Yc=64\r\n\rWe shift the sum area");
-    EXPECT_EQ(messages().size(), 1u);
-    EXPECT_EQ(w->TX1.Text() + " " + w->TX2.Text() + " " + w->TY1.Text() + " " + w->TY2.Text(), "62 66 62 66");
-    EXPECT_EQ(read("datv/transarea.txt"), "62 66 62 66\r\n");
-    EXPECT_EQ(w->TXc.Text(), "63.83"); // (63 * 1000 + 64 * 5000) / 6000
-    EXPECT_EQ(w->TYc.Text(), "64");
+    struct Case {
+        int x1, x2, y1, y2;
+        std::string moved;
+    } cases[] = {
+        {30, 32, 30, 32, "62 66 62 66"},
+        {30, 36, 30, 32, "60 68 60 68"},
+        {30, 32, 30, 36, "62 66 60 68"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moved);
+        forms::clearMessages();
+        area(c.x1, c.x2, c.y1, c.y2);
+        w->CcalcTrans_Click();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0], "The highest intensity pixel is out of the summing area\nXc=64  "
+                                 "Yc=64\r\n\rWe shift the sum area");
+        EXPECT_EQ(w->TX1.Text() + " " + w->TX2.Text() + " " + w->TY1.Text() + " " + w->TY2.Text(), c.moved);
+        EXPECT_EQ(read("datv/transarea.txt"), c.moved + "\r\n");
+        EXPECT_EQ(w->TXc.Text(), "63.83"); // (63 * 1000 + 64 * 5000) / 6000
+        EXPECT_EQ(w->TYc.Text(), "64");
+    }
 }
 
 TEST_F(BatchTransmissionTest, CancelOfTopPositionEndsTheCalculation) {

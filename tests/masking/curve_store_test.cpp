@@ -10,6 +10,7 @@
 #include "masking/curve_store.h"
 #include "masking/curves.h"
 #include "masking/ffilter.h"
+#include "masking/pixel_collector.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
@@ -209,6 +210,34 @@ TEST_F(CurveStoreTest, TheCalibratedFileTakesItsNormalisation) {
 }
 
 // The interactive input keeps the role files in their slots only: the report names them from there.
+// The filter's statistics in the report count the cells of the Q-extension zone (stored with no
+// intensity) in the pixel number only: the average and the variance are over the cells counted.
+TEST_F(CurveStoreTest, TheFiltersStatisticsLeaveTheQExtensionCellsOut) {
+    g.nx = g.ny = 64;
+    g.inxny = 64 * 64;
+    // Columns 10 to 21 of rows 30 to 40 hold 4 and 2 by turns (mean 3, variance 1); the Q extension widens
+    // the columns to 6 .. 25, whose further 88 cells hold 5.
+    for (int x = 1; x <= 64; ++x)
+        for (int y = 1; y <= 64; ++y) {
+            const int32_t p = (x - 1) * 64 + y;
+            g.SampleInt(p) = x >= 10 && x <= 21 ? (x % 2 == 0 ? 4.0f : 2.0f) : 5.0f;
+            g.SampleErr(p) = 1;
+        }
+    const int32_t box[] = {10, 21, 30, 40};
+    for (int v = 0; v < 4; ++v) g.IXM(v) = g.JXM(v) = box[v];
+    g.qext = "ON";
+    g.subpix = "OFF";
+    ASSERT_EQ(MKQRGT(), 0);
+    ASSERT_EQ(g.icomax, 12 * 11 + 8 * 11);
+    EXPECT_EQ(MKQstorg(), 0);
+    const std::string report = tmp("sample01_000F.txt");
+    for (const char* line :
+         {"pixel number                   : 220.000\r\n", "average intensity <I>          : 3.000\r\n",
+          "Variance  <(I-<I>)^2>           : 1.000\r\n", "Mean Square Deviation sqrt(Var): 1.000\r\n",
+          "MSD/sqrt(<I>)                  : 0.577\r\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+}
+
 TEST_F(CurveStoreTest, TheReportNamesTheRoleFilesChosen) {
     g.nc(1) = g.nc(2) = g.nc(3) = "";
     g.C_fn(1) = "/data/ec.dat";
@@ -371,11 +400,15 @@ TEST_F(CurveStoreTest, TheStoreControls) {
 }
 
 // A replayed record puts its suffix into the box and stores, without recording the step again.
-TEST_F(CurveStoreTest, AReplayedRecordStoresWithItsSuffix) {
+// A replayed record stores as Enter in the suffix box did: the files under its suffix, the record
+// again, and the serial-run step while a serial run is prepared.
+TEST_F(CurveStoreTest, AReplayedRecordStoresWithItsSuffixAndIsRecordedAgain) {
+    g.nseqrank = 1;
     EXPECT_EQ(replayStoreRecord("007"), 0);
     EXPECT_EQ(w->TStorgSuffixa.Text(), "007");
     EXPECT_TRUE(inTmp("sample01_007F.txt"));
-    EXPECT_EQ(recorded(), "");
+    EXPECT_EQ(recorded(), "Store QOLMIR\r\n007\r\n");
+    EXPECT_EQ(read("datv/store_seq.txt"), "Store_file\r\n");
 }
 
 TEST_F(CurveStoreTest, OneDimensionalLinesOfTheBerlinAndLaboratorySources) {
@@ -420,6 +453,25 @@ TEST_F(CurveStoreTest, TheBatchRunsFileInTheOneDimensionalFormat) {
     EXPECT_TRUE(wasShown("There is no one-dimensional file format for the data source ID01_ID02_(ESRF):\n\r" +
                          path("data_corr_1D/D0001234.003") + " is not written"));
     EXPECT_FALSE(fs::exists(path("data_corr_1D/D0001234.003")));
+}
+
+// A batch run whose curve holds no point of data is told so, as the report store tells it, and leaves no
+// file of zeros: its file, an earlier one of the same name included, is left empty.
+TEST_F(CurveStoreTest, ABatchRunWithoutAnyPointOfDataIsToldAndWritesNoZeros) {
+    g.MODEPROG = "V_QOLMIR3";
+    g.nxLim = 3;
+    g.Wnorm = "off";
+    g.namePrefix = "KQ";
+    g.runName = "00042";
+    g.wnt(1) = g.wnt(3) = 0;
+    fs::create_directory(path("data_corr_1D"));
+    write("data_corr_1D/KQ00042.003", " 1.000e-02  5.000e+00  1.000e+00  0.000e+00 1\r\n");
+    EXPECT_EQ(TStorgSuffixa_f(), 1);
+    const std::string file = path("data_corr_1D/KQ00042.003");
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(forms::shownMessages()[0], "No intensity in file   " + file);
+    EXPECT_EQ(read("data_corr_1D/KQ00042.003"), "");
+    EXPECT_EQ(recorded(), "Store QOLMIR\r\n000\r\n");
 }
 
 namespace {

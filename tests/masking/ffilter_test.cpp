@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
+#include "graphics/graph_renderer.h"
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
@@ -331,6 +334,33 @@ TEST_F(FilterWindowTest, RegroupingModesApplyTheFullRing) {
                               "\r\nStore QOLMIR\r\n000\r\n");
 }
 
+// A filter whose curves cannot be computed ("Too many pixels" on a detector of more than a million cells
+// selected whole) is reported as a failure, so that a replay or a serial run does not go on as if the
+// curves existed; a batch run does not store the curves of the run before in its place.
+TEST_F(FilterWindowTest, CurvesThatCannotBeComputedFailTheApply) {
+    for (const std::string mode : {"0", "V_QOLMIR3"}) {
+        SCOPED_TRACE(mode);
+        forms::clearMessages();
+        g.MODEPROG = mode;
+        g.idimf = g.idimformat = 2;
+        // As many cells as the maps hold; the batch run's ring of 0.55 times the width covers them all.
+        g.nx = 1600;
+        g.ny = 1000;
+        g.inxny = g.nx * g.ny;
+        g.ndlu = 1;
+        g.Centre(5) = 800.5f;
+        g.Centre(25) = 500.5f;
+        g.EradBC = 4;
+        for (int32_t p = 1; p <= g.inxny; ++p) g.SampleInt(p) = g.SampleErr(p) = 1;
+        choose("rectangle_H");
+        type({"1", "1600", "1", "1000"});
+        const std::string before = readTextFile(g.histoPath);
+        EXPECT_EQ(w->FCOK_f(), FFilter::kCurvesFailed);
+        EXPECT_TRUE(wasShown("Too many pixels: more than 1000001 !"));
+        EXPECT_EQ(readTextFile(g.histoPath).find("Store QOLMIR", before.size()), std::string::npos);
+    }
+}
+
 // Each "Filter" record of a replay brings its own definition, also when the window is loaded already.
 TEST_F(FilterWindowTest, EveryReplayedFilterRecordIsApplied) {
     forms::unload<FFilter>();
@@ -363,6 +393,31 @@ TEST_F(FilterWindowTest, EveryReplayedFilterRecordIsApplied) {
     EXPECT_EQ(g.qext, "OFF");
 }
 
+// A replayed record the filter cannot use is refused like a typed one: the filter replayed before stays
+// applied, in the window too, and neither the history nor the serial run gets a step.
+TEST_F(FilterWindowTest, ARefusedReplayedRecordLeavesTheFilterBefore) {
+    g.iOldProcess = 1;
+    g.nseqrank = 1;
+    const std::string good = "rectangle_V none 0 30 40 1 1" + times(" 0", 20);
+    ASSERT_EQ(replayFilterRecord(good), FFilter::kApplied);
+    const std::string history = readTextFile(g.histoPath), steps = read("datv/store_seq.txt");
+    g.lastSeqStep.clear();
+    forms::clearMessages();
+    EXPECT_EQ(replayFilterRecord("sector_Radius none 0 100 500 5 60" + times(" 0", 20)),
+              FFilter::kBadCoordinates);
+    EXPECT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(readTextFile(g.histoPath), history);
+    EXPECT_EQ(read("datv/store_seq.txt"), steps);
+    EXPECT_EQ(stored(), "rectangle_V none 0 30 40 1 1 " + times("0 ", 20) + "\r\n");
+    EXPECT_EQ(g.imask, 2);
+    EXPECT_EQ(w->CFilter.Text(), "rectangle_V");
+    EXPECT_EQ(boxes(0, 1), (std::vector<std::string>{"30", "40"}));
+    // Another path applying the filter then applies the one before.
+    EXPECT_EQ(w->FCOK_f(), FFilter::kApplied);
+    EXPECT_EQ(readTextFile(g.histoPath).substr(history.size()),
+              "Filter\r\n" + good.substr(0, 28) + times(" 0 ", 20) + "\r\n");
+}
+
 TEST_F(FilterWindowTest, ButtonsAndKeys) {
     // Enter walks to the next shown box, with its text selected; the last shown box keeps the focus.
     w->Show();
@@ -391,7 +446,7 @@ TEST_F(FilterWindowTest, ButtonsAndKeys) {
     EXPECT_EQ(boxes(0, 1), (std::vector<std::string>{"0 ", "0 "}));
     EXPECT_EQ(g.coordText(0), "1");
 
-    // Cancel and the close box hide the window, which keeps its boxes: it is not loaded again.
+    // Cancel and the close box hide the window, which stays loaded: it is not read again from the file.
     w->FCcancel.Click();
     EXPECT_FALSE(w->Visible());
     w->Show();
@@ -400,12 +455,85 @@ TEST_F(FilterWindowTest, ButtonsAndKeys) {
     EXPECT_FALSE(w->Visible());
     write("datv/VRQfilter.txt", "rectangle_V none 0 5 6 7 8\r\n");
     forms::form<FFilter>().Show();
-    EXPECT_EQ(w->Tfilter[0].Text(), "0 ");
+    EXPECT_EQ(w->CFilter.Text(), "rectangle_H");
+    EXPECT_EQ(w->Tfilter[0].Text(), "0");
 
     // OK applies and hides.
     w->FCOK.Click();
     EXPECT_FALSE(w->Visible());
     EXPECT_EQ(recorded().substr(0, 19), "Q_extension\r\nOFF ON");
+}
+
+// Cancel, and the close box, give every box back what was applied last: an edit left there would be
+// applied by the next OK, or by any other path that applies the filter (a hole, new data).
+TEST_F(FilterWindowTest, CancelGivesTheBoxesBackTheirAppliedValues) {
+    const std::string applied = "Filter\r\nrectangle_V X_axis 0 10 20 1 5" + times(" 0 ", 20) + "\r\n";
+    for (const char* how : {"Cancel", "close box"}) {
+        SCOPED_TRACE(how);
+        choose("rectangle_V");
+        type({"10", "20", "1", "5"});
+        w->CSymFilter.Text("X_axis");
+        w->Csymfilter_f();
+        w->FCOK.Click();
+        historyBefore = readTextFile(g.histoPath);
+
+        // An edit of every kind: type, boxes, symmetry, repeat count.
+        w->Show();
+        choose("sector_Radius");
+        type({"0", "90", "5", "40"});
+        w->CSymFilter.Text("centre");
+        w->Csymfilter_f();
+        w->TfilterR.Text("3");
+        if (std::string(how) == "Cancel")
+            w->FCcancel.Click();
+        else
+            w->widget()->close();
+
+        EXPECT_FALSE(w->Visible());
+        EXPECT_EQ(w->CFilter.Text(), "rectangle_V");
+        EXPECT_EQ(w->CSymFilter.Text(), "X_axis");
+        EXPECT_EQ(w->TfilterR.Text(), "0");
+        EXPECT_FALSE(w->TfilterR.Visible());
+        EXPECT_EQ(boxes(0, 4), (std::vector<std::string>{"10", "20", "1", "5", "0 "}));
+        int visible = 0;
+        for (int i = 0; i < 24; ++i) visible += w->Tfilter[i].Visible();
+        EXPECT_EQ(visible, 4);
+        EXPECT_EQ(w->LFilter1.Caption(), "Xmin");
+        EXPECT_EQ(g.imask, 2);
+        EXPECT_EQ(g.isymfil, 1);
+        EXPECT_EQ(g.nrepeat, 0);
+        EXPECT_EQ(g.filterText, "rectangle_V");
+        EXPECT_EQ(g.symText, "X_axis");
+        EXPECT_EQ((std::vector<std::string>{g.coordText(0), g.coordText(1), g.coordText(2), g.coordText(3)}),
+                  (std::vector<std::string>{"10", "20", "1", "5"}));
+        EXPECT_EQ(recorded(), "");
+
+        // OK then applies what was applied, not the cancelled edit.
+        w->Show();
+        w->FCOK.Click();
+        EXPECT_EQ(recorded(), applied);
+        w->CSymFilter.Text("none");
+        w->Csymfilter_f();
+    }
+}
+
+// A sector's radii typed the wrong way round are applied as the ring they make, and the window, the
+// definition file, the history record and the results panel show them in that order.
+TEST_F(FilterWindowTest, ReversedRadiiAreShownAndRecordedInOrder) {
+    choose("sector_Angle");
+    type({"0", "360", "60", "5", "0", "0", "30", "20"});
+    EXPECT_EQ(w->FCOK_f(), FFilter::kApplied);
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_EQ(boxes(0, 7), (std::vector<std::string>{"0", "360", "5", "60", "0", "0", "20", "30"}));
+    EXPECT_EQ((std::vector<std::string>{g.coordText(2), g.coordText(3)}),
+              (std::vector<std::string>{"5", "60"}));
+    EXPECT_EQ(recorded(), "Filter\r\nsector_Angle none 0 0 360 5 60 0 0 20 30" + times(" 0", 16) + "\r\n");
+    EXPECT_EQ(stored(), "sector_Angle none 0 0 360 5 60 0 0 20 30 " + times("0 ", 16) + "\r\n");
+    // Each ring outer radius first: the second ring is 20 to 30 cells, not an empty one.
+    EXPECT_EQ((std::vector<float>{g.repeatTab(0), g.repeatTab(1), g.repeatTab(2), g.repeatTab(3)}),
+              (std::vector<float>{60, 5, 30, 20}));
+    EXPECT_EQ((std::vector<int32_t>{g.IXM(2), g.IXM(3), g.IXM(4), g.IXM(5)}),
+              (std::vector<int32_t>{60, 60, 5, 5}));
 }
 
 // The program's own paths to the filter, on the sample set as the classic input reads it.
@@ -487,4 +615,175 @@ TEST_F(FilterOnTheSampleTest, TheRegroupingModesApplyTheirRingWhenTheDataAreShow
     EXPECT_EQ(line.substr(0, 29), "sector_Radius none 0 0. 360. ");
     EXPECT_EQ(forms::form<FFilter>().Tfilter[3].Text(), "70.4");
     EXPECT_TRUE(forms::form<Form3>().TStorgSuffixa.Visible());
+}
+
+namespace {
+
+// What a filter leaves for the user to see: the definition file, the history, the serial-run steps,
+// the selected cells, the map and the graph, the results panel.
+struct Seen {
+    std::string stored, history, steps, cells;
+    int32_t icomax = 0;
+    QImage map, graph;
+    std::vector<std::string> panel;
+    bool operator==(const Seen&) const = default;
+};
+
+class FilterRefusalTest : public FilterOnTheSampleTest {
+protected:
+    void SetUp() override {
+        FilterOnTheSampleTest::SetUp();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        w = &forms::form<FFilter>();
+        g.nseqrank = 1;    // a serial run being prepared records its steps
+        g.negMsgShown = 1; // the graph of no curves says so once a run: not what these tests look at
+    }
+    // The user's steps: the type chosen from the list, the boxes typed, OK.
+    void apply(const std::string& type, const std::vector<std::string>& boxes,
+               const std::string& repeat = "0") {
+        w->Show();
+        QApplication::setActiveWindow(w->widget());
+        w->CFilter.Text(type);
+        w->CFilter_Click();
+        w->TfilterR.Text(repeat);
+        for (int i = 0; i < 24; ++i) w->Tfilter[i].Text(i < static_cast<int>(boxes.size()) ? boxes[i] : "0");
+        g.lastSeqStep.clear();
+        forms::clearMessages();
+        w->FCOK.Click();
+    }
+    Seen seen() const {
+        Form3& form3 = forms::form<Form3>();
+        Seen s{read("datv/VRQfilter.txt"),
+               readTextFile(g.histoPath),
+               read("datv/store_seq.txt"),
+               read("tmp/F_MKQRGT.txt"),
+               g.icomax,
+               form3.pct.image().copy(),
+               form3.PGraph.image().copy(),
+               {}};
+        for (int i = 0; i < 4; ++i) s.panel.push_back(form3.LMasktype[i].Caption());
+        return s;
+    }
+    FFilter* w = nullptr;
+};
+
+} // namespace
+
+// A filter the numbers cannot make is refused by its box: the window stays up on it, and nothing of
+// what the applied filter shows changes; the next good filter then gives what it gives without them.
+TEST_F(FilterRefusalTest, ARefusedFilterLeavesTheAppliedOneAsItWas) {
+    const std::vector<std::string> ring = {"0", "360", "5", "60"};
+    const std::vector<std::string> good = {"10", "100", "60", "70"};
+    apply("sector_Radius", ring);
+    apply("m_rectangles", good);
+    const Seen direct = seen();
+    EXPECT_GT(direct.icomax, 0);
+
+    apply("sector_Radius", ring);
+    const Seen before = seen();
+    const struct {
+        const char* type;
+        std::vector<std::string> boxes;
+        std::string message;
+        int box;
+    } cases[] = {
+        {"sector_Radius",
+         {"100", "500", "5", "60"},
+         "Ang_max of row 1 is 500: a sector ends between 0 and 360 degrees (330 to 30, or -30 to 30, runs "
+         "across 0 degrees)",
+         1},
+        {"sector_Radius", {"0", "360", "-5", "60"}, "Rmin of row 1 is -5: a radius cannot be below 0", 2},
+        {"sector_Radius",
+         {"0", "360", "0", "0"},
+         "There is a problem with the filter/mask coordinates: check the coordinates table",
+         3},
+        {"rectangle_H", {"20", "10", "60", "70"}, "Xmax of row 1 is 10: it lies below Xmin 20", 1},
+        {"rectangle_V", {"10", "20", "6O", "70"}, kInvalid + "O\n\r6O", 2},
+        {"m_rectangles",
+         {"200", "300", "200", "300"},
+         "Xmin of row 1 is 200: the detector has 128 columns",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.boxes[0] + " " + c.boxes[1] + " " + c.boxes[2] + " " + c.boxes[3]);
+        apply(c.type, c.boxes);
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(w->Visible());
+        EXPECT_EQ(QApplication::focusWidget(), w->Tfilter[c.box].widget());
+        EXPECT_EQ(g.imask, 3);
+        EXPECT_EQ(g.filterText, "sector_Radius");
+        EXPECT_EQ(g.icod, 3);
+        EXPECT_TRUE(seen() == before);
+        // Whatever redraws the graph shows the results panel of the applied filter.
+        g.lstat = DRAWGRAPH();
+        EXPECT_EQ(seen().panel, before.panel);
+    }
+    // The window keeps the refused definition to mend: the type chosen stays chosen.
+    w->Tfilter[0].Text("10");
+    w->Tfilter[1].Text("100");
+    w->Tfilter[2].Text("60");
+    w->Tfilter[3].Text("70");
+    forms::clearMessages();
+    w->FCOK.Click();
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_FALSE(w->Visible());
+    const Seen after = seen();
+    EXPECT_EQ(after.stored, direct.stored);
+    EXPECT_EQ(after.cells, direct.cells);
+    EXPECT_EQ(after.panel, direct.panel);
+    EXPECT_TRUE(after.map == direct.map);
+    EXPECT_TRUE(after.graph == direct.graph);
+    EXPECT_EQ(after.history.substr(before.history.size()),
+              direct.history.substr(direct.history.rfind("Filter\r\nm_rectangles")));
+}
+
+// A filter that selects no cell is applied, says so, and leaves no curve: not the last filter's.
+TEST_F(FilterRefusalTest, AFilterThatSelectsNoCellSaysSoAndClearsTheCurve) {
+    const std::string none = "The filter selects no cell: there is no curve to show";
+    const struct {
+        const char* type;
+        std::vector<std::string> boxes;
+        std::string message;
+    } cases[] = {
+        {"oblique_rectangle",
+         {},
+         none + "\n\rThe oblique_rectangle takes its corners from the first hole, a rectangle made with the "
+                "'Hole' button"},
+        {"sector_Radius", {"0", "360", "100", "120"}, none}, // beyond the corners of the detector
+        // The rectangle of zeros of a first start is no filter yet: it has nothing to say.
+        {"rectangle_H", {"0", "0", "0", "0"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        apply("sector_Radius", {"0", "360", "5", "60"});
+        ASSERT_GT(g.icomax, 0);
+        const std::string history = readTextFile(g.histoPath);
+        apply(c.type, c.boxes);
+        EXPECT_EQ(forms::shownMessages(),
+                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        EXPECT_EQ(readTextFile(g.histoPath).substr(history.size(), 8 + std::strlen(c.type)),
+                  std::string("Filter\r\n") + c.type);
+        EXPECT_EQ(g.icomax, 0);
+        EXPECT_EQ(read("tmp/F_MKQRGT.txt"), "");
+        EXPECT_EQ(g.totMask(g.Nbc + 1), 0.0f);
+        EXPECT_EQ(forms::form<Form3>().LMasktype[c.boxes.empty() ? 1 : 2].Caption(), "Total = 0");
+        int points = 0;
+        for (long i = 1; i <= 11520; ++i) points += g.ant(i) != 0;
+        EXPECT_EQ(points, 0);
+        EXPECT_EQ(g.ptCount, 0); // no symbol on the graph
+    }
+}
+
+// Copies of a sector turned past a full turn select their cells like the first one.
+TEST_F(FilterRefusalTest, RepeatedSectorsPastAFullTurnSelectTheirCells) {
+    apply("sector_Radius", {"300", "360", "5", "60"}, "3");
+    ASSERT_GT(g.icomax, 0);
+    std::vector<int> cells(3);
+    for (int32_t k = 1; k <= g.icomax; ++k) {
+        const int band = static_cast<int>(g.absPix(k) / g.npcurve);
+        if (band >= 0 && band < 3) ++cells[static_cast<size_t>(band)];
+    }
+    // The sample's rings are round: the three sixths of the ring hold about as many cells each.
+    for (int band = 0; band < 3; ++band) EXPECT_GT(cells[static_cast<size_t>(band)], cells[0] / 2) << band;
 }

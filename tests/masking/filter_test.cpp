@@ -219,6 +219,25 @@ TEST(FilterDefinition, SectorPairsTypedAndRepeated) {
          9,
          false,
          {0, 10, 60, 70, 120, 130, 180, 190, 240, 250, 300, 310}},
+        // Copies turned past a full turn come back into it, where the cell test finds their cells.
+        {"copies past a turn",
+         texts({"300", "360", "10", "40"}),
+         "sector_Radius",
+         3,
+         false,
+         {300, 360, 60, 120, 180, 240}},
+        {"copies across 0 degrees",
+         texts({"330", "30", "10", "40"}),
+         "sector_Radius",
+         2,
+         false,
+         {330, 30, 150, 210}},
+        {"a full ring copied",
+         texts({"0", "360", "10", "40"}),
+         "sector_Radius",
+         2,
+         false,
+         {0, 360, 180, 180}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(apply(c.boxes, c.type, c.nrepeat, c.centre).pairs(), c.pairs) << c.name;
@@ -234,4 +253,124 @@ TEST(FilterDefinition, CopyAnglesOfTheRepeatBox) {
     EXPECT_EQ(copyAngleText(2, 3, false, 60), "300");
     EXPECT_EQ(copyAngleText(1, 3, true, 60), "120");
     EXPECT_EQ(copyAngleText(1, 7, false, 0), "51.4285714285714");
+}
+
+// Numbers the boxes let through but that no filter can use, each refused with the name of its box;
+// numbers that only look odd are taken.
+TEST(FilterDefinition, NumbersAFilterCannotUseAreRefusedByTheirBox) {
+    const std::string noOuterRadius =
+        "There is a problem with the filter/mask coordinates: check the coordinates table";
+    const struct {
+        const char* name;
+        Array1<std::string> boxes;
+        const char* type;
+        int32_t nrepeat;
+        bool oneDimensional;
+        std::optional<int> box; // the box refused, kRepeatBox for the repeat count; none: taken
+        std::string message;
+    } cases[] = {
+        // Sector angles: from -360 to 360 degrees, ending within 0 to 360, no more than a turn.
+        {"end beyond a turn", texts({"100", "500", "5", "60"}), "sector_Radius", 0, false, 1,
+         "Ang_max of row 1 is 500: a sector ends between 0 and 360 degrees (330 to 30, or -30 to 30, runs "
+         "across 0 degrees)"},
+        {"start beyond a turn", texts({"-400", "10", "5", "60"}), "sector_Angle", 0, false, 0,
+         "Ang_min of row 1 is -400: a sector starts between -360 and 360 degrees"},
+        {"negative end", texts({"-30", "-10", "5", "60"}), "sector_Radius", 0, false, 1,
+         "Ang_max of row 1 is -10: a sector ends between 0 and 360 degrees (330 to 30, or -30 to 30, runs "
+         "across 0 degrees)"},
+        {"more than a turn", texts({"-30", "350", "5", "60"}), "sector_Radius", 0, false, 1,
+         "Ang_max of row 1 is 350: from Ang_min -30 the sector turns more than once"},
+        {"second sector", texts({"0", "90", "5", "60", "100", "400"}), "sector_Radius", 0, false, 5,
+         "Ang_max of row 2 is 400: a sector ends between 0 and 360 degrees (330 to 30, or -30 to 30, runs "
+         "across 0 degrees)"},
+        {"through 0 degrees", texts({"330", "30", "5", "60"}), "sector_Radius", 0, false, {}, ""},
+        {"from a negative start", texts({"-30", "30", "5", "60"}), "sector_Radius", 0, false, {}, ""},
+        {"full ring", texts({"0", "360", "5", "60"}), "sector_Radius", 0, false, {}, ""},
+        {"half a turn back", texts({"-180", "180", "5", "60"}), "sector_Radius", 0, false, {}, ""},
+        // Radii: none below 0, an outer one above 0; the order is the window's to mend.
+        {"negative radius", texts({"0", "360", "-5", "60"}), "sector_Radius", 0, false, 2,
+         "Rmin of row 1 is -5: a radius cannot be below 0"},
+        {"no outer radius", texts({"0", "360", "0", "0"}), "sector_Radius", 0, false, 3, noOuterRadius},
+        {"radii reversed", texts({"0", "360", "60", "5"}), "sector_Radius", 0, false, {}, ""},
+        // The rows a type does not read are not looked at: copies' angles, a sector's other radii, a
+        // ring's other angles.
+        {"copies past a turn",
+         texts({"300", "360", "5", "60", "420", "480", "0", "0"}),
+         "sector_Radius",
+         2,
+         false,
+         {},
+         ""},
+        {"radii of a second sector",
+         texts({"0", "90", "5", "60", "90", "180", "-5", "0"}),
+         "sector_Radius",
+         0,
+         false,
+         {},
+         ""},
+        {"angles of a second ring",
+         texts({"0", "90", "5", "60", "90", "500", "10", "20"}),
+         "sector_Angle",
+         0,
+         false,
+         {},
+         ""},
+        {"ring without radii", texts({"0", "90", "5", "60", "0", "0", "0", "0", "0", "0", "10", "20"}),
+         "sector_Angle", 0, false, 7, noOuterRadius},
+        // Copies of a ring step towards half the detector: from beyond it, inwards, not past the centre.
+        {"copies inwards", texts({"0", "360", "40", "70"}), "sector_Angle", 3, false, {}, ""},
+        {"copies past the centre", texts({"0", "360", "5", "100"}), "sector_Angle", 6, false,
+         filter::kRepeatBox,
+         "Repeat is 6: copy 3 of the ring would have a radius of -6 cells; make fewer copies or a ring "
+         "inside "
+         "half the detector"},
+        // Rectangles: each end at or above its start, and some of it on the 128 x 128 detector.
+        {"rectangle beside the detector", texts({"200", "300", "200", "300"}), "m_rectangles", 0, false, 0,
+         "Xmin of row 1 is 200: the detector has 128 columns"},
+        {"second rectangle above it", texts({"10", "20", "10", "20", "10", "20", "300", "400"}),
+         "m_rectangles", 0, false, 6, "Ymin of row 2 is 300: the detector has 128 rows"},
+        {"left of it", texts({"-20", "0", "10", "20"}), "rectangle_H", 0, false, 1,
+         "Xmax of row 1 is 0: the detector's columns start at 1"},
+        {"below it", texts({"10", "20", "-9", "0"}), "rectangle_V", 0, false, 3,
+         "Ymax of row 1 is 0: the detector's rows start at 1"},
+        {"Xmax below Xmin", texts({"20", "10", "1", "5"}), "rectangle_H", 0, false, 1,
+         "Xmax of row 1 is 10: it lies below Xmin 20"},
+        {"Ymax below Ymin", texts({"10", "20", "30", "25", "0", "0", "0", "0"}), "2_rectangles", 0, false, 3,
+         "Ymax of row 1 is 25: it lies below Ymin 30"},
+        {"partly beside the detector", texts({"-5", "200", "0", "128"}), "rectangle_H", 0, false, {}, ""},
+        {"nothing typed", texts({}), "rectangle_H", 0, false, {}, ""},
+        {"empty rows",
+         texts({"10", "20", "10", "20", "0", "0", "0", "0", "30", "40", "30", "40"}),
+         "m_rectangles",
+         0,
+         false,
+         {},
+         ""},
+        {"transposed second rectangle",
+         texts({"10", "20", "30", "40", "0", "5", "0", "0"}),
+         "2_rectangles",
+         0,
+         false,
+         {},
+         ""},
+        // A curve's points: a range beyond them is cut to them, its rows are not read.
+        {"points of a curve", texts({"10", "500", "9", "1"}), "rectangle_H", 0, true, {}, ""},
+        {"points reversed", texts({"50", "10", "1", "1"}), "rectangle_H", 0, true, 1,
+         "Xmax of row 1 is 10: it lies below Xmin 50"},
+        {"no boxes", texts({"100", "500", "-5", "0"}), "oblique_rectangle", 0, false, {}, ""},
+    };
+    for (const auto& c : cases) {
+        ApplyInput in;
+        in.type = c.type;
+        in.imask = typeCode(c.type);
+        in.nrepeat = c.nrepeat;
+        in.oneDimensional = c.oneDimensional;
+        in.nx = 128;
+        in.ny = c.oneDimensional ? 1 : 128;
+        const std::optional<Refusal> r = refusedNumbers(c.boxes, in);
+        ASSERT_EQ(r.has_value(), c.box.has_value()) << c.name << ": " << (r ? r->message : "");
+        if (!r) continue;
+        EXPECT_EQ(r->box, *c.box) << c.name;
+        EXPECT_EQ(r->message, c.message) << c.name;
+    }
 }

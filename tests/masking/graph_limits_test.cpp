@@ -141,7 +141,7 @@ TEST_F(GraphLimits, LimitsSetByTheUserSurviveLaterCalls) {
     g.iregs = 3;
     g.xminS(3) = 5;
     g.xmaxS(3) = 50;
-    for (int16_t type : {3, 1, 4}) {
+    for (int16_t type : {3, 1, 5}) {
         g.imask = type;
         PGRGLIMT();
         EXPECT_EQ(g.xmin, 5);
@@ -161,6 +161,47 @@ TEST_F(GraphLimits, LimitsSetByTheUserSurviveLaterCalls) {
     PGRGLIMT();
     EXPECT_EQ(g.iiq, 2);
     EXPECT_EQ(g.xmax, g.xmaxS(2));
+}
+
+// The abscissa of an angle filter is the angle: a scale of Q (ln Q here) chosen for a radial filter
+// gives way to the angle, 0..360 degrees in plain units, whether the limits were to be computed (the
+// filter button) or kept; back on a Q filter, the angle's limits give way to the cells. A change within
+// one kind keeps the scale.
+TEST_F(GraphLimits, AChangeBetweenAngleAndQFiltersTakesAnAbscissaThatFits) {
+    for (int32_t state : {0, 3}) {
+        SCOPED_TRACE(state);
+        SetUp();
+        g.menuScalAbsText = "ln(Q)";
+        g.iscalAbs = 7;
+        g.iiq = 2;
+        g.imask = 3;
+        PGRGLIMT();
+        g.iregs = state;
+        g.imask = 1;
+        PGRGLIMT();
+        EXPECT_EQ(g.iscalAbs, 7);
+        ASSERT_LT(g.xmin, 0);
+
+        g.iregs = state;
+        g.imask = 4;
+        g.IXM(0) = 10;
+        PGRGLIMT();
+        EXPECT_EQ(g.xmin, 0);
+        EXPECT_EQ(g.xmax, 360);
+        EXPECT_EQ(g.iscalAbs, 1);
+        EXPECT_EQ(g.iiq, 1);
+        EXPECT_EQ(g.menuScalAbsText, "cell_number");
+        EXPECT_NEAR(g.xyscale(1), 128.0 / 360, 1e-6);
+        EXPECT_EQ(g.iregs, 3);
+
+        g.iregs = state;
+        g.imask = 3;
+        PGRGLIMT();
+        EXPECT_EQ(g.xmin, 0);
+        EXPECT_NEAR(g.xmax, 73.46, 1e-5);
+        EXPECT_EQ(g.iiq, 1);
+        EXPECT_EQ(g.menuScalAbsText, "cell_number");
+    }
 }
 
 TEST_F(GraphLimits, OrdinateLimitsByState) {

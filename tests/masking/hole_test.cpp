@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <QWidget>
 
 #include "app/utilities.h"
+#include "graphics/curve_colours.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "masking/removed_pixels.h"
@@ -98,13 +101,16 @@ protected:
                         << "file " << f << " cell " << x << "," << y << ": " << got << " for " << expected;
                 }
     }
-    // The maps as they were before the holes, bit for bit; the restore gives back the cells under the
-    // beam catcher too, which are 0 in them and left out here.
+    // The maps as they were before the holes, bit for bit: the cells under the beam catcher stay removed
+    // (0 and marked, out of the curves) until the maps are corrected again.
     void expectGivenBack() const {
-        std::vector<float> now = maps();
+        const std::vector<float> now = maps();
         ASSERT_EQ(now.size(), before.size());
-        for (long i : beamCatcher) now[static_cast<size_t>(i)] = 0;
         EXPECT_EQ(std::memcmp(now.data(), before.data(), before.size() * sizeof(float)), 0);
+        int unmarked = 0;
+        for (long i : beamCatcher) unmarked += g.removedMark(i + 1) == 0;
+        EXPECT_EQ(unmarked, 0);
+        EXPECT_EQ(g.nremoved, static_cast<int32_t>(beamCatcher.size()));
     }
     // The sum of the selected intensities, as the filter last collected them.
     double selectedSum() const {
@@ -253,10 +259,15 @@ TEST_F(HoleOnTheSampleTest, TwoHolesThenARestoreGiveBackEveryValue) {
     expectGivenBack();
     EXPECT_TRUE(wasShown("End of managing holes"));
     EXPECT_EQ(g.isha, 0);
-    EXPECT_EQ(g.nremoved, 0);
     for (int i = 0; i < 200; ++i) ASSERT_EQ(g.holeTab(i), 0) << i;
-    // The filter is applied again: the selected pixels hold the values given back.
+    // The filter is applied again: the selected pixels hold the values given back, and none lies under
+    // the beam catcher.
     EXPECT_EQ(selectedSum(), selected);
+    int underBeamCatcher = 0;
+    for (int32_t k = 1; k <= g.icomax; ++k)
+        underBeamCatcher += g.removedMark(pixelIndex(static_cast<int16_t>(g.ixPix(k)),
+                                                     static_cast<int16_t>(g.iyPix(k)), 1)) != 0;
+    EXPECT_EQ(underBeamCatcher, 0);
     const std::string added = readTextFile(g.histoPath).substr(history.size());
     EXPECT_NE(added.find("Filter\r\n"), std::string::npos);
     EXPECT_EQ(lastHoleRecord(), "Hole\r\nrestore 1 2" + zeros(20) + "\r\n");
@@ -265,6 +276,47 @@ TEST_F(HoleOnTheSampleTest, TwoHolesThenARestoreGiveBackEveryValue) {
     // The series starts again at slot 1.
     typeHole("single_pixel", {{"3", "3"}});
     EXPECT_EQ(g.isha, 1);
+}
+
+// The oblique rectangle filter takes its corners from the first hole: its outline stands on the map
+// where the hole's does, in the colour of the first curve, until a restore takes the corners away.
+TEST_F(HoleOnTheSampleTest, TheObliqueFilterIsOutlinedOnTheFirstHole) {
+    typeHole("rectangle", {{"40", "20"}, {"80", "50"}});
+    FFilter& f = filter();
+    f.CFilter.Text("oblique_rectangle");
+    f.CFilter_Click();
+    forms::clearMessages();
+    ASSERT_EQ(f.FCOK_f(), FFilter::kApplied);
+    // Its cells were removed by the hole itself.
+    EXPECT_TRUE(wasShown("The filter selects no cell: there is no curve to show"));
+
+    curveColour(1);
+    const QRgb outline = qRgb(g.drawR, g.drawG, g.drawB) & 0xFFFFFF;
+    const QImage picture = forms::form<Form3>().pct.image();
+    auto onOutline = [&](double x, double y) {
+        // The border of cell column x or row y, on the picture.
+        const int px = g.ixPanel1(1) + static_cast<int>(std::lround((x - 0.5) * g.dc + g.tr(1, 1)));
+        const int py = g.iyPanel1(1) + static_cast<int>(std::lround((g.ny - y + 0.5) * g.dc + g.tr(4, 1)));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if ((picture.pixel(px + dx, py + dy) & 0xFFFFFF) == outline) return true;
+        return false;
+    };
+    for (auto [x, y] : {std::pair{60.0, 20.0}, {60.0, 50.0}, {40.0, 35.0}, {80.0, 35.0}})
+        EXPECT_TRUE(onOutline(x, y)) << x << "," << y;
+    EXPECT_FALSE(onOutline(60, 35));
+
+    // Restored holes leave the filter without corners, and the map without their outline.
+    forms::clearMessages();
+    w->CRestRemPix.Click();
+    const QImage restored = forms::form<Form3>().pct.image();
+    EXPECT_TRUE(
+        wasShown("The filter selects no cell: there is no curve to show\n\rThe oblique_rectangle takes its "
+                 "corners from the first hole, a rectangle made with the 'Hole' button"));
+    int outlined = 0;
+    for (int x = 0; x < restored.width(); ++x)
+        for (int y = 0; y < restored.height(); ++y) outlined += (restored.pixel(x, y) & 0xFFFFFF) == outline;
+    EXPECT_LE(outlined, 1);
 }
 
 // The third point of a typed ellipse is read from a third pair of boxes.
@@ -372,8 +424,9 @@ TEST_F(HoleOnTheSampleTest, TheSeriesHoldsTenHoles) {
     expectRemoved([](int x, int y) { return x <= 10 && y == 1; }, before);
 }
 
-// A replayed line is applied and recorded again; "Go" applies datv/Hole.txt and records nothing.
-TEST_F(HoleOnTheSampleTest, AReplayedLineIsRecordedAgainGoIsNot) {
+// A replayed line is applied and recorded again, and so is a replayed restore. "Go" applies
+// datv/Hole.txt and records what it applied in the history file, leaving datv/Hole.txt as it is.
+TEST_F(HoleOnTheSampleTest, ReplayedLinesAndGoAreRecorded) {
     // Slots 1 and 2 empty: the hole of slot 3 is applied all the same.
     const std::string line = "rectangle 3 2 2 10 20 30 40" + zeros(14) + " 1";
     EXPECT_EQ(replayHoleRecord(line), 0);
@@ -383,27 +436,30 @@ TEST_F(HoleOnTheSampleTest, AReplayedLineIsRecordedAgainGoIsNot) {
     EXPECT_EQ(read("datv/Hole.txt"), again + "\r\n");
     EXPECT_EQ(g.isha, 3);
 
-    // A replayed restore is not recorded.
+    // A replayed restore, without the message.
     g.iOldProcess = 1;
     EXPECT_EQ(replayHoleRecord("restore 1 2" + zeros(20)), 0);
     EXPECT_FALSE(wasShown("End of managing holes"));
     expectGivenBack();
-    EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + again + "\r\n");
+    const std::string restore = "restore 1 " + std::to_string(g.holeNpt(1)) + zeros(20);
+    EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + restore + "\r\n");
     g.iOldProcess = 0;
 
     const std::vector<float> restored = maps();
     Form3& form3 = forms::form<Form3>();
+    write("datv/Hole.txt", line + "\r\n");
     form3.Chole2.Click();
     expectRemoved(kRectangle, restored);
     EXPECT_EQ(g.bHoleGo, 0);
     EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + again + "\r\n");
-    EXPECT_EQ(read("datv/Hole.txt"), again + "\r\n");
+    EXPECT_EQ(read("datv/Hole.txt"), line + "\r\n");
 
     write("datv/Hole.txt", "restore 1 2" + zeros(20) + "\r\n");
     form3.Chole2.Click();
     expectGivenBack();
     EXPECT_EQ(g.isha, 0);
-    EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + again + "\r\n");
+    EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + restore + "\r\n");
+    EXPECT_EQ(read("datv/Hole.txt"), "restore 1 2" + zeros(20) + "\r\n");
 
     // No file, an empty one, or something else under its name: nothing.
     for (const std::string& content : {std::string(), std::string("\r\n")}) {

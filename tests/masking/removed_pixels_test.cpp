@@ -89,3 +89,29 @@ TEST_F(RemovedPixelsTest, RestoreClearsTheHolesWhateverWasRemoved) {
             for (int v = 1; v <= 20; ++v) ASSERT_EQ(hole(h, v), v <= 10 ? 0 : 100 * h + v) << h << "," << v;
     }
 }
+
+// The beam catcher's cells are no hole: a restore gives back what the holes removed and leaves the cells
+// under the beam catcher removed (0, marked, listed), also a cell a hole took before the mask came.
+TEST_F(RemovedPixelsTest, RestoreLeavesTheBeamCatcherCellsRemoved) {
+    for (int32_t index : {5, 6}) removePixel(index, Removal::BeamCatcher);
+    for (int32_t index : {6, 8, 9}) removePixel(index); // holes, one over the beam catcher
+    removePixel(9, Removal::BeamCatcher);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(resetRemovedPixels(), 0);
+        EXPECT_EQ(g.SampleInt(8), 80.0f);
+        EXPECT_EQ(g.removedMark(8), 0);
+        for (int32_t index : {5, 6, 9}) {
+            EXPECT_EQ(g.SampleInt(index), 0.0f) << index;
+            EXPECT_EQ(g.removedMark(index), index) << index;
+        }
+        EXPECT_EQ(g.nremoved, 3);
+    }
+    // A hole over the mask afterwards lists nothing new, and its restore still gives nothing back there.
+    removePixel(5);
+    removePixel(7);
+    EXPECT_EQ(g.nremoved, 4);
+    resetRemovedPixels();
+    EXPECT_EQ(g.SampleInt(5), 0.0f);
+    EXPECT_EQ(g.SampleInt(7), 70.0f);
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 
 #include "platform/forms/file_dialog.h"
@@ -51,25 +52,32 @@ TEST(QtNameFilters, ConvertsWindowsFilters) {
     for (const Case& c : cases) EXPECT_EQ(forms::qtNameFilters(c.windows), c.qt) << c.windows;
 }
 
-// The dialog opens on the proposed file, in the initial folder; after a choice of several files the
-// proposed name lists them after their folder, each after the character 0: the dialog opens on the folder
-// (a name holding the character 0 reaches no file and only makes Qt complain).
-TEST(DialogStart, ProposedNameInitialFolderOrTheFolderOfSeveralFiles) {
+// What the real dialog starts on: a folder opens as a folder with an empty name box, also when it is
+// missing (its nearest folder that exists then); a proposed name goes with the folder; the names of
+// several files chosen before (their folder, then each name after the character 0) give their folder,
+// never a name with the character 0 in it, which only makes Qt complain.
+TEST(DialogStartPath, FolderOrNameNeverAFolderInTheNameBox) {
+    const std::string tmp = QDir::tempPath().toStdString();
+    const std::string missing = tmp + "/vraq_no_such_folder/hist";
     struct Case {
         std::string initDir, fileName, start;
     };
     const Case cases[] = {
-        {"/data", "", "/data"},
-        {"/data", "a.dat", "/data/a.dat"},
-        {"/data", "/runs/b.dat", "/runs/b.dat"},
-        {"", "c.dat", "c.dat"},
-        {"/data", std::string("/runs\0KQsphere.dat\0KQwater.dat", 30), "/runs"},
+        {tmp, "", tmp},
+        {tmp + "/", "", tmp + "/"},
+        {missing, "", tmp},
+        {missing, "st.txt", missing + "/st.txt"},
+        {tmp, "/data/st.txt", "/data/st.txt"},
+        {"", "st.txt", "st.txt"},
+        {"", "", ""},
+        // after a choice of several files: their folder
+        {tmp, std::string("/runs\0KQsphere.dat\0KQwater.dat", 30), "/runs"},
     };
     for (const Case& c : cases) {
-        forms::OpenFileRequest request;
-        request.initDir = c.initDir;
-        request.fileName = c.fileName;
-        EXPECT_EQ(forms::dialogStart(request), c.start) << c.fileName;
+        forms::OpenFileRequest r;
+        r.initDir = c.initDir;
+        r.fileName = c.fileName;
+        EXPECT_EQ(forms::dialogStartPath(r), c.start) << c.initDir << " | " << c.fileName;
     }
 }
 

@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(BeamCatcherMaskTest, RemovesEachFilesDiscOnceAndRestores) {
+TEST_F(BeamCatcherMaskTest, RemovesEachFilesDiscOnceAndARestoreKeepsIt) {
     const Array1<float> before = g.SampleInt;
     // A hole removed one pixel of the first disc already.
     const int32_t holed = pixelIndex(64, 63, 1);
@@ -109,9 +109,24 @@ TEST_F(BeamCatcherMaskTest, RemovesEachFilesDiscOnceAndRestores) {
     PrepCorrBeamCatcher();
     EXPECT_EQ(g.nremoved, 58);
 
+    // "Restore removed pixels" gives back what holes removed, not what lies under the beam catcher (the
+    // hole's pixel inside the first disc included): the mask stays, listed, until the next correction.
+    const int32_t other = pixelIndex(10, 10, 1);
+    removePixel(other);
     resetRemovedPixels();
-    EXPECT_EQ(g.SampleInt, before);
-    EXPECT_EQ(g.nremoved, 0);
+    EXPECT_EQ(g.nremoved, 58);
+    int32_t masked = 0;
+    for (int32_t i = 1; i <= 2 * 128 * 128; ++i) {
+        if (g.removedMark(i) != 0) {
+            ++masked;
+            ASSERT_EQ(g.SampleInt(i), 0.0f) << i;
+        } else {
+            ASSERT_EQ(g.SampleInt(i), before(i)) << i;
+        }
+    }
+    EXPECT_EQ(masked, 58);
+    EXPECT_EQ(g.SampleInt(holed), 0.0f);
+    EXPECT_EQ(g.SampleInt(other), before(other));
 }
 
 TEST_F(BeamCatcherMaskTest, RectangleSourcesAndTheSampleStackBound) {

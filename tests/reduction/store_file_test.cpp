@@ -12,6 +12,7 @@
 #include "formats/single_values.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
+#include "reduction/fmult.h"
 #include "reduction/store_file.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
@@ -214,25 +215,67 @@ TEST_F(StoreDialogTest, ConversionToBerlinReadsBack) {
     }
 }
 
-// Mode 4 records the conversion under the step name the player plays, every time it runs.
-TEST_F(StoreDialogTest, ConversionRecordsItsSerialRunSteps) {
+// The files of the tmp folder.
+std::vector<std::string> tmpNames(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir + "tmp")) names.push_back(e.path().filename().string());
+    return names;
+}
+
+// In a plain treatment (no serial run prepared) mode 4 converts the loaded files and nothing more: no
+// serial run starts, no step is recorded, no picture or results table is written, no message shown.
+TEST_F(StoreDialogTest, ConversionInAPlainTreatmentStartsNoSerialRun) {
+    readAndOpen();
+    ASSERT_EQ(g.nseqrank, 0);
+    const std::vector<std::string> tmpBefore = tmpNames(dir);
+    store(d->CconvertORNtoBer, "x");
+    EXPECT_TRUE(fs::exists(path("data/D000sphere.txt")));
+    Form3& w = forms::form<Form3>();
+    EXPECT_FALSE(w.TimerSeq.Enabled());
+    // Time passes: a step timer left on would play its steps now.
+    for (int tick = 0; tick < 40 && w.TimerSeq.Enabled(); ++tick) w.TimerSeq_Timer();
+    EXPECT_EQ(g.nseqrank, 0);
+    EXPECT_EQ(read("datv/store_seq.txt"), "");
+    EXPECT_EQ(g.nSeqSteps, 0);
+    EXPECT_EQ(tmpNames(dir), tmpBefore);
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+}
+
+// With a serial run prepared (two data files taken one after the other), mode 4 records the conversion
+// under the step names the player plays, every time it runs, and starts the run: the results table
+// with the first file's row, then the second file in place and the step timer on.
+TEST_F(StoreDialogTest, ConversionInAPreparedSerialRunRecordsItsStepsAndStartsTheRun) {
+    g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQwater.dat");
+    g.ndlu = 2;
+    g.NbSamples = 1;
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(1);
+    ASSERT_EQ(g.nseqrank, 1);
     readAndOpen();
     Form3& w = forms::form<Form3>();
     for (int run = 1; run <= 2; ++run) {
-        w.Cstorefile.Click();
-        if (run == 2) forms::queueAnswer(forms::vbYes);
-        store(d->CconvertORNtoBer, "x");
-        // The first conversion starts the serial run that plays the steps (on the one file loaded: the
-        // run ends at its next start); here it is stopped before the next click.
-        if (run == 1) {
-            EXPECT_TRUE(w.TimerSeq.Enabled());
+        SCOPED_TRACE(run);
+        if (run == 2) {
+            g.nseqrank = 1;
+            w.Cstorefile.Click();
+            forms::queueAnswer(forms::vbYes); // the file of the first conversion is there
         }
+        forms::clearMessages();
+        store(d->CconvertORNtoBer, "x");
+        EXPECT_TRUE(w.TimerSeq.Enabled());
+        EXPECT_EQ(g.nseqrank, 2);
+        EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQwater.dat"));
+        ASSERT_FALSE(g.seqResPath.empty());
+        EXPECT_TRUE(fs::exists(path("tmp/" + g.seqResPath)));
+        // The question on the file of the first conversion, nothing else.
+        EXPECT_EQ(forms::shownMessages().size(), run == 1 ? 0u : 1u);
         w.TimerSeq.Enabled(false);
+        g.C_fn(g.Nbc + 1) = path("sample/KQsphere.dat");
     }
-    EXPECT_EQ(read("datv/store_seq.txt"),
-              "DrawMap\r\nStore_file_as_Ber\r\nEndSeq\r\nDrawMap\r\nStore_file_as_Ber\r\nEndSeq\r\n");
-    ASSERT_EQ(g.nSeqSteps, 6);
-    EXPECT_EQ(g.SeqSteps(2), seqstep::StoreFileAsBer);
+    EXPECT_EQ(read("datv/store_seq.txt"), "DrawMap\r\nDrawMap\r\nStore_file_as_Ber\r\nEndSeq\r\nDrawMap\r\n"
+                                          "Store_file_as_Ber\r\nEndSeq\r\n");
+    EXPECT_EQ(g.SeqSteps(3), seqstep::StoreFileAsBer);
     EXPECT_EQ(g.lastSeqStep, seqstep::EndSeq);
 }
 

@@ -13,12 +13,16 @@
 #include "app/form1.h"
 #include "graphics/axes.h"
 #include "graphics/curve_colours.h"
+#include "graphics/fmenuscal.h"
 #include "graphics/graph_renderer.h"
 #include "graphics/label_ink.h"
 #include "graphics/virtual_dc.h"
+#include "masking/ffilter.h"
+#include "masking/graph_limits.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
 #include "state/program_state.h"
+#include "support/classic_input.h"
 #include "support/program_dir.h"
 #include "workspace/form3.h"
 
@@ -36,8 +40,8 @@ protected:
         WindowsTest::SetUp();
         forms::form<Form1>(); // the start-up: defaults, curve colours, screen scale
         g.penWidth = 1;       // 1-pixel lines, so that pixels can be checked one by one
-        g.sAbscissa = "cell_number";
-        g.sOrdinate = "Intensity";
+        g.menuScalAbsText = "cell_number";
+        g.menuScalOrdiText = "Intensity";
     }
     void TearDown() override {
         g.vdcGraph.reset();
@@ -176,7 +180,7 @@ TEST_F(DrawGraph, AxesTicksAndLabels) {
 TEST_F(DrawGraph, EveryTickLabelStandsAtItsTickInsideThePicture) {
     oneCurve({{0.5f, 4, 0}});
     g.xmaxS(3) = 0.81f;
-    g.sAbscissa = g.sOrdinate = "none"; // no titles among the labels
+    g.menuScalAbsText = g.menuScalOrdiText = "none"; // no titles among the labels
     DRAWGRAPH();
     const QImage& image = forms::form<Form3>().PGraph.image();
     const int x = axes::kGraphOrigin + g.ixAxis1, y = axes::kGraphOrigin + g.iyAxis1;
@@ -198,7 +202,7 @@ TEST_F(DrawGraph, ModelAndComponentLines) {
     g.ifunccurves = 10;
     g.nfunc = 2;
     for (long i = 1; i <= 20; ++i) {
-        g.bnt(i) = 2;           // y 372
+        g.bnt(i) = 2;       // y 372
         g.compnt(i, 1) = 6; // y 460 - 266 = 194
         g.compnt(i, 2) = 8; // y 106
     }
@@ -484,7 +488,7 @@ TEST_F(DrawGraph, PictureOfTheWorkspaceWindow) {
     g.nptyp(1) = 3;
     g.iparcode(1, 3) = 14;
     g.sParName(14) = "Schultz_width";
-    g.sAbscissa = "Q";
+    g.menuScalAbsText = "Q";
     EXPECT_EQ(DRAWGRAPH(), 0);
     EXPECT_GT(g.ptCount, 300);
 
@@ -503,3 +507,92 @@ TEST_F(DrawGraph, PictureOfTheWorkspaceWindow) {
 }
 
 } // namespace
+
+// ---- On the sample set, through the windows as the README's walk-through goes
+
+namespace {
+
+class GraphOnTheSample : public ClassicSampleTest {
+protected:
+    void SetUp() override {
+        ClassicSampleTest::SetUp();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        forms::clearMessages();
+    }
+    static void applyFilter(const std::string& kind) {
+        forms::form<Form3>().Bfilter_Click();
+        FFilter& filter = forms::form<FFilter>();
+        filter.CFilter.Text(kind);
+        filter.CFilter_Click();
+        const std::vector<std::string> ring = {"0", "360", "5", "60"};
+        for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
+        filter.FCOK.Click();
+    }
+    // The texts the last graph drawing printed.
+    static std::vector<std::string> lastGraphTexts() {
+        const auto& log = gdi::textLog(forms::form<Form3>().PGraph.hDC());
+        std::vector<std::string> texts;
+        for (size_t i = drawnFrom; i < log.size(); ++i) texts.push_back(log[i].text);
+        return texts;
+    }
+    static void markGraph() { drawnFrom = gdi::textLog(forms::form<Form3>().PGraph.hDC()).size(); }
+    static bool has(const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    static inline size_t drawnFrom = 0;
+};
+
+} // namespace
+
+// The first graph of the sample, before the graph settings were ever opened: both axes carry their
+// titles, the intensities (tens of thousands) with the factor their labels are divided by.
+TEST_F(GraphOnTheSample, TheFirstGraphTitlesItsAxesAndTheOrdinateFactor) {
+    markGraph();
+    applyFilter("sector_Radius");
+    ASSERT_GT(g.ptCount, 20);
+    ASSERT_GE(g.ymax, 1000);
+    const std::vector<std::string> texts = lastGraphTexts();
+    EXPECT_TRUE(has(texts, "cell number"));
+    EXPECT_TRUE(has(texts, "Intensity /1000.")) << ::testing::PrintToString(texts);
+}
+
+// A sector_Angle filter after a ln(Q) / ln(I) graph: the abscissa falls back to the angle, 0 to 360
+// degrees titled "angle", and the curve is drawn whole; back on a radial filter the cells fit again.
+TEST_F(GraphOnTheSample, AnAngleFilterAfterALogScaleIsDrawnOverTheAngle) {
+    applyFilter("sector_Radius");
+    // A click beside the ordinate axis opens the settings.
+    openGraphSettings("ordinate");
+    FMenuScal& scales = forms::form<FMenuScal>();
+    scales.ComboScalAbs.Text("ln(Q)");
+    scales.ComboScalAbs_Click();
+    scales.ComboScalOrdi.Text("ln(I)");
+    scales.ComboScalOrdi_Click();
+    scales.CScalOK_Click();
+    ASSERT_LT(g.xmin, 0);
+    ASSERT_EQ(g.iscalOrdi, 4);
+
+    markGraph();
+    applyFilter("sector_Angle");
+    EXPECT_EQ(g.imask, 4);
+    EXPECT_EQ(g.xmin, 0);
+    EXPECT_EQ(g.xmax, 360);
+    EXPECT_EQ(scales.ComboScalAbs.Text(), "cell_number");
+    std::vector<std::string> texts = lastGraphTexts();
+    EXPECT_TRUE(has(texts, "angle")) << ::testing::PrintToString(texts);
+    EXPECT_FALSE(has(texts, "ln()"));
+    EXPECT_TRUE(has(texts, "ln(I)"));
+    // Every bin of the ring that holds data has its symbol.
+    int withData = 0;
+    for (long i = 1; i <= 360; ++i) withData += g.graphX(i) > 0 && std::fabs(g.ant(i)) > 0.001f;
+    EXPECT_GT(withData, 60);
+    EXPECT_EQ(g.ptCount, withData);
+
+    markGraph();
+    applyFilter("sector_Radius");
+    EXPECT_EQ(g.xmin, 0);
+    EXPECT_NEAR(g.xmax, graph_limits::radialExtent(g.nx, g.ny, g.Centre(g.Nbc + 1), g.Centre(g.Nbc + 21)),
+                1e-4);
+    texts = lastGraphTexts();
+    EXPECT_TRUE(has(texts, "cell number"));
+}

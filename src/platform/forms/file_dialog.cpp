@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -49,8 +50,7 @@ OpenFileResult interactiveOpenFile(const OpenFileRequest& request) {
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         selected = filters[request.filterIndex - 1];
 
-    // Qt takes the proposed file name as part of the starting directory.
-    const QString start = QString::fromStdString(dialogStart(request));
+    const QString start = QString::fromStdString(dialogStartPath(request));
     // Qt's own dialog matches patterns regardless of case, as Windows does; native ones may not.
     const QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
     const QString caption = QString::fromStdString(request.title);
@@ -77,13 +77,22 @@ OpenFileResult interactiveOpenFile(const OpenFileRequest& request) {
 }
 } // namespace
 
-std::string dialogStart(const OpenFileRequest& request) {
-    // Never a name with the character 0 in it: no file system takes one.
+std::string dialogStartPath(const OpenFileRequest& request) {
+    // Qt takes the proposed file name as part of the starting directory. A name that lists several
+    // files proposes their folder: no file system takes a name with the character 0 in it.
+    QString start = QString::fromStdString(request.initDir);
     const std::string proposed = request.fileName.substr(0, request.fileName.find('\0'));
-    if (proposed.empty()) return request.initDir;
-    const QString name = QString::fromStdString(proposed);
-    if (QDir::isAbsolutePath(name) || request.initDir.empty()) return proposed;
-    return QDir(QString::fromStdString(request.initDir)).filePath(name).toStdString();
+    if (!proposed.empty()) {
+        const QString name = QString::fromStdString(proposed);
+        start = QDir::isAbsolutePath(name) || start.isEmpty() ? name : QDir(start).filePath(name);
+        return start.toStdString();
+    }
+    while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+        const QString up = QFileInfo(start).path();
+        if (up == start) break;
+        start = up;
+    }
+    return start.toStdString();
 }
 
 std::vector<std::string> qtNameFilters(const std::string& filter) {

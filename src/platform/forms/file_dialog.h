@@ -24,15 +24,17 @@ struct OpenFileResult {
 
 OpenFileResult showOpenFile(const OpenFileRequest& request);
 
+// The path the real dialog starts on. Without a proposed name it is the starting folder, or, when that
+// folder is missing, its nearest folder that exists: the dialog would take the last part of a missing
+// folder for a file name and show it in its name box. A proposed name goes with the folder (an absolute
+// one alone); one that lists several files (their folder, then each name after the character 0, as a
+// choice of several files leaves it) proposes their folder.
+std::string dialogStartPath(const OpenFileRequest& request);
+
 // The description|patterns pairs of a filter as Qt name filters, "Description (*.a *.b)". Patterns are
 // separated by ';' and "*.*" becomes "*", which also matches names without a dot as it does on Windows.
 // A description without patterns is dropped.
 std::vector<std::string> qtNameFilters(const std::string& filter);
-
-// Where a real dialog opens: the proposed name (a name relative to the initial folder is taken in it),
-// else the initial folder. A name that lists several files ("folder", then each name, each after the
-// character 0, as a choice of several files leaves it) proposes its folder.
-std::string dialogStart(const OpenFileRequest& request);
 
 // Scripted mode.
 void queueOpenFile(std::vector<std::string> paths); // an empty list is a cancel
