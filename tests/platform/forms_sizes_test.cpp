@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -272,4 +275,19 @@ TEST_F(FormsLayoutTest, ADialogLeavesItsOpenersControlsInSight) {
     const QPoint before = windowRect(low).topLeft();
     low.placeBeside(centred);
     EXPECT_EQ(windowRect(low).topLeft(), before);
+}
+
+// A place or size computed from a scale not yet known (the program divides by it) is infinite or not a
+// number: it shows as none, and the room left to its neighbours stays sane.
+TEST_F(FormsLayoutTest, SizesThatAreNoNumberOfPixelsShowAsNone) {
+    CaptionForm& f = form<CaptionForm>();
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    f.boxed.Move(240, 250, inf, nan);
+    EXPECT_EQ(f.boxed.designRect(), QRect(240, 250, 0, 0));
+    EXPECT_EQ(f.boxed.shownRect().height(), 0);
+    f.left.Move(-inf, nan, 40, 20);
+    EXPECT_EQ(f.left.designRect(), QRect(0, 0, 40, 20));
+    // The caption that did not fit still finds what room there is.
+    f.status.Caption("a caption far too long for its label, which grows into the room beside it");
+    EXPECT_GE(f.status.widget()->width(), f.status.designRect().width());
 }

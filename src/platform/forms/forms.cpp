@@ -262,11 +262,22 @@ double Control::unitsX() const {
 double Control::unitsY() const {
     return parent_ && parent_->childScale() == ScaleMode::Pixels ? twipsPerPixelY() : 1.0;
 }
+namespace {
+// Pixels of a length in twips. A length the program computed from a scale not yet known (infinite or
+// undefined) has no pixels: it shows as none; any other stays within what a window can reach.
+int pixels(double twips, double twipsPerPixel) {
+    constexpr double kFar = 1 << 24;
+    const double v = std::nearbyint(twips / twipsPerPixel);
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::clamp(v, -kFar, kFar));
+}
+} // namespace
+
 int Control::pxX(double twips) {
-    return static_cast<int>(std::nearbyint(twips / twipsPerPixelX()));
+    return pixels(twips, twipsPerPixelX());
 }
 int Control::pxY(double twips) {
-    return static_cast<int>(std::nearbyint(twips / twipsPerPixelY()));
+    return pixels(twips, twipsPerPixelY());
 }
 
 double Control::Left() const {
