@@ -274,15 +274,15 @@ void redraw(const std::string& who) {
     g.lstat = DRAWGRAPH();
 }
 
-void showActions(FFit& f) {
-    if (g.MP <= 0) return;
-    f.FAction.Enabled(true);
-    f.FAction.Visible(true);
-    f.CTestF.Visible(true);
-    f.FitOK.Visible(true);
-}
-
 } // namespace
+
+void FFit::showFitActions() {
+    FAction.Enabled(true);
+    FAction.Visible(true);
+    if (g.MP <= 0) return;
+    CTestF.Visible(true);
+    FitOK.Visible(true);
+}
 
 void FFit::FitOK_Click() {
     g.istat = FitOK0_f();
@@ -387,7 +387,7 @@ int16_t playedFitOK(const std::string& failure, const std::string& who) {
     if (f.FitOK_f() != 0) return 1;
     if (runEngine(failure) != Run::Ended) return 1;
     redraw(who);
-    showActions(f);
+    if (g.MP > 0) f.showFitActions();
     recordStep(5, "FitOK");
     return 0;
 }
@@ -421,7 +421,7 @@ int16_t replayFitTestRecord() {
         forms::quietly(f.TParLL, r, [&](forms::TextBox& b) { b.Text(t[1]); });
         forms::quietly(f.TParHL, r, [&](forms::TextBox& b) { b.Text(t[2]); });
     }
-    showActions(f);
+    if (g.MP > 0) f.showFitActions();
     g.lc = 0;
     recordStep(4, "FitTest");
     return 0;
