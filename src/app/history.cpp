@@ -704,21 +704,40 @@ Lines fitBlockLines(const FitBlock& b) {
     return l;
 }
 
+namespace {
+const char* const kFitRange = " (its magnitude must stay below 1.134E+38).";
+} // namespace
+
 std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error) {
     std::optional<std::string> line;
     auto next = [&] {
         line = in.item();
         return line.has_value();
     };
+    std::string tooLarge;
     auto fail = [&]() -> std::optional<std::vector<FileBlock>> {
-        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)")};
+        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)"), tooLarge};
         return std::nullopt;
     };
-    // A linked parameter names one before it.
-    int read = 0;
+    // A linked parameter names one before it. Values and bounds stay where the fit's single-float
+    // arithmetic on them cannot overflow, a linked value as its link computes it too.
+    std::vector<double> values;
     auto takes = [&](const std::optional<FitParameter>& p) {
-        ++read;
-        return p && (p->ipa != 2 || (p->linkpar >= 1 && p->linkpar < read));
+        if (!p || (p->ipa == 2 && (p->linkpar < 1 || p->linkpar > static_cast<int>(values.size()))))
+            return false;
+        for (const std::string* t : {&p->value, &p->low, &p->high})
+            if (!(std::fabs(*numberOf(*t)) <= kMaxFitValue)) {
+                tooLarge = "The value " + *t + " is too large for the fit" + kFitRange;
+                return false;
+            }
+        const double linked =
+            p->ipa == 2 ? p->alink1 * values[static_cast<size_t>(p->linkpar - 1)] + p->alink2 : 0.0;
+        if (!(std::fabs(linked) <= kMaxFitValue)) {
+            tooLarge = "Its linked value " + real(linked) + " is too large for the fit" + kFitRange;
+            return false;
+        }
+        values.push_back(*numberOf(p->value));
+        return true;
     };
     std::vector<FileBlock> files;
     do {
@@ -770,7 +789,7 @@ std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadErr
     FitBlock b;
     b.repeated = repeated;
     auto fail = [&](const std::optional<std::string>& line) -> std::optional<FitBlock> {
-        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)")};
+        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)"), {}};
         return std::nullopt;
     };
     const auto context = in.item();

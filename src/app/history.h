@@ -11,6 +11,7 @@
 // read as whole lines and keep their blanks.
 
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -308,11 +309,17 @@ struct FitBlock {
     std::vector<FileBlock> files; // one, or one per data file when repeated
     bool operator==(const FitBlock&) const = default;
 };
-// The first line of a block that does not read: its number in the file (the reader's count) and text.
+// The first line of a block that does not read: its number in the file (the reader's count) and text,
+// and what is wrong with it where the line reads but a number in it cannot serve.
 struct FitReadError {
     int32_t line = 0;
     std::string text;
+    std::string why;
 };
+
+// The largest magnitude of a value or bound of a fit set-up: the fit works on it in single precision, with
+// bounds a third and three times the value.
+inline constexpr double kMaxFitValue = FLT_MAX / 3.0;
 
 // A context value or box text as the records hold it: without leading and trailing blanks.
 std::string trimmed(std::string_view text);
@@ -329,8 +336,8 @@ Lines fitBlockLines(const FitBlock& b);
 // Reads the file blocks that follow the "dimension" line: one, then one more for each further line
 // starting with "background". Stops before the next line (the "FitTest" that ends the block, or the
 // next record). Nothing when the file ends early or a line is not the one expected at its place (each
-// keyword, count, number and status is checked, and a link must name an earlier parameter); the line
-// is then given in `error`.
+// keyword, count, number and status is checked, a link must name an earlier parameter, and no value,
+// bound or linked value may be larger than kMaxFitValue); the line is then given in `error`.
 std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error = nullptr);
 // Reads the block after its keyword: context line, dimension line and the file blocks; "FitTest" is left
 // for the replay, which plays it as a record of its own.

@@ -144,8 +144,9 @@ Next playFit(Session& s, bool repeated) {
         history::FitReadError error;
         if (!history::readFitBlock(probe.in, repeated, &error)) {
             const int32_t line = error.line > 0 ? error.line : probe.failedLine();
-            return refuse(line,
-                          "the fit block does not read" + (error.text.empty() ? "" : ": " + error.text));
+            return refuse(line, "the fit block does not read" +
+                                    (error.text.empty() ? "" : ": " + error.text) +
+                                    (error.why.empty() ? "" : kNewLine + error.why));
         }
     }
     g.ibacksub = 1;

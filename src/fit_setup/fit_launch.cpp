@@ -56,15 +56,21 @@ template <class Array> std::string boxText(Array& a, int r) {
     return a.exists(r) ? a[r].Text() : std::string();
 }
 
-// A bound or value text as a number: an empty text is named with its row and box; the character check and
-// the number check give their own messages.
+// A bound or value text as a number: an empty text and one too large for the fit's arithmetic are named
+// with their row and box; the character check and the number check give their own messages.
 std::optional<double> rowNumber(const std::string& text, FFit& f, int r, const char* box) {
+    const std::string where = "The " + std::string(box) + " of parameter " + plainText(r + 1) + rowName(f, r);
     if (text.find_first_not_of(' ') == std::string::npos) {
-        forms::MsgBox("The " + std::string(box) + " of parameter " + plainText(r + 1) + rowName(f, r) +
-                      " is empty: type a number");
+        forms::MsgBox(where + " is empty: type a number");
         return std::nullopt;
     }
-    return typedNumber(text);
+    const std::optional<double> v = typedNumber(text);
+    if (v && !(std::fabs(*v) <= history::kMaxFitValue)) {
+        forms::MsgBox(where + ", " + text +
+                      ", is too large for the fit (its magnitude must stay below 1.134E+38)");
+        return std::nullopt;
+    }
+    return v;
 }
 
 // Reads and checks every row; nothing when a box is refused (its message shown).

@@ -344,7 +344,7 @@ int16_t FFit::formLoad_f() {
         history::FitReadError error;
         const auto files = history::readFileBlocks(in, &error);
         // The installer leaves the slots' header lines to this reader while the replay mode is on.
-        status = files ? installFitBlock(*files) : refuseBlock(error.line, error.text, {});
+        status = files ? installFitBlock(*files) : refuseBlock(error.line, error.text, error.why);
         g.iOldProcess = 0;
         if (status != 0) return status;
     }

@@ -402,7 +402,7 @@ TEST_F(FitReadBack, AValueWhoseArithmeticOverflowsIsRefusedWithItsLine) {
     build({1, {{"sphere", 5, 1, 4}}});
     ASSERT_TRUE(writeFitRecords());
     const std::string good = read("datv/FITdat.txt");
-    // Line 5 is the background line "1 11 31 fitted ...", line 8 the sphere's second parameter (linked to
+    // Line 5 is the background line "1 11 31 fitted ...", line 9 the sphere's second parameter (linked to
     // the first with a = 1 and b = 0.5).
     const struct {
         const char *from, *to;
@@ -414,7 +414,7 @@ TEST_F(FitReadBack, AValueWhoseArithmeticOverflowsIsRefusedWithItsLine) {
         {"1 11 31 fitted", "1 11 1e39 fitted", 5},
         {"1 11 31 fitted", "1 11 31 fitted", 0},
         {"1 11 31 fitted", "1.1e38 1e37 1.13e38 fitted", 0},
-        {" 1 0.5", " 1e38 0.5", 8},
+        {" 1 0.5", " 1e38 0.5", 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);

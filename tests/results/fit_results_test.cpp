@@ -190,6 +190,19 @@ TEST_F(FitResults, TheEndValuesGoBackToTheFitFormWhole) {
     EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
+// A khi2 beyond the single range (an intensity of 1E30 on counts) and an end value whose bound overflows
+// show as such: no formatting diagnostic reaches a message box.
+TEST_F(FitResults, NumbersBeyondTheSingleRangeShowWithoutADiagnostic) {
+    Form3& w = panel();
+    g.agopm = 1e60;
+    g.agopp = 1e60;
+    g.parr(2) = 2e38;
+    w.Fitresults();
+    EXPECT_EQ(w.Lkhi2[4].Caption().substr(0, 17), "Total    Infinity");
+    EXPECT_EQ(form().TParHL[1].Text(), "Infinity");
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
+}
+
 TEST_F(FitResults, BeforeAFitOnlyTheContextList) {
     Form3& w = panel();
     w.Fitresults(); // a first display makes the rows
