@@ -821,16 +821,34 @@ PlayedRecord::~PlayedRecord() {
     g.playedRecord = before_;
 }
 
+namespace {
+
+bool isFitBlock(std::optional<Keyword> k) {
+    return k == Keyword::Fit || k == Keyword::FitRepeated;
+}
+
+// What a played step writes of its record: a fit block without the "FitTest" that closes it, which the
+// replay plays, and writes, as a step of its own.
+Lines playedPart(const Lines& lines) {
+    if (!g.playedRecord.empty() && isFitBlock(keywordOf(g.playedRecord)) && lines.size() > 1 &&
+        lines.back() == kw(Keyword::FitTest))
+        return Lines(lines.begin(), lines.end() - 1);
+    return lines;
+}
+
+} // namespace
+
 bool recordedNow(const Lines& lines) {
     if (g.playedRecord.empty() || lines.empty()) return true;
     const std::optional<Keyword> played = keywordOf(g.playedRecord);
     const std::optional<Keyword> written = keywordOf(lines[0]);
-    return written == played || (played == Keyword::Filter && written == Keyword::QExtension);
+    return written == played || (isFitBlock(played) && isFitBlock(written)) ||
+           (played == Keyword::Filter && written == Keyword::QExtension);
 }
 
 bool appendRecord(const Lines& lines, bool alsoFastStart) {
     if (!recordedNow(lines)) return true;
-    const std::string text = textOf(lines);
+    const std::string text = textOf(playedPart(lines));
     bool ok = appendWhole(g.nfHisto, g.histoPath, text);
     if (alsoFastStart) {
         int16_t number = 0;

@@ -351,9 +351,11 @@ bool keptInFastStart(Keyword k);
 
 // While a replay plays a record, the step that plays it writes its record again, so that the history of
 // the replay is the history replayed. The steps it runs on the way (the filter applied again inside a
-// hole, the graph laid out by the curve computation) wrote records of their own when the user worked,
-// and those stand in the replayed file, played and written again in their turn: meanwhile they are not
-// written. A "Filter" step also writes its "Q_extension".
+// hole, the graph laid out by the curve computation, the fit set-up built again for a "FitTest" or a
+// "FitOK") wrote records of their own when the user worked, and those stand in the replayed file, played
+// and written again in their turn: meanwhile they are not written. A "Filter" step also writes its
+// "Q_extension"; a fit block ("FIT" or "FIT_repeated") is written without its closing "FitTest", which
+// is played as a step of its own.
 class PlayedRecord {
 public:
     explicit PlayedRecord(Keyword played);
@@ -365,7 +367,7 @@ private:
     std::string before_;
 };
 // Whether a record (keyword line first) is written now: always, but while a replay plays a record
-// only that step's own.
+// only that step's own (either fit block keyword for a fit block).
 bool recordedNow(const Lines& lines);
 
 // Appends the record to the history file of this start: nfHisto is closed, a free number taken into it,

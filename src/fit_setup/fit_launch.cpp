@@ -312,7 +312,10 @@ int16_t FFit::FitOK_f() {
     g.icod = 4;
     writeFitRecords();
     g.lstat = pwidc();
-    pushParameterLayer();
+    // One set-up the user made, one layer: a replay's "FitTest" and "FitOK" build again the set-up of the
+    // block just played, which it neither records nor keeps a second time.
+    if (history::recordedNow({std::string(history::keywordText(history::Keyword::Fit))}))
+        pushParameterLayer();
     g.icod = 5;
     if (forms::isLoaded<Form3>()) forms::form<Form3>().CmodDat.Visible(true);
     return 0;
