@@ -6,7 +6,6 @@
 #include "app/history.h"
 #include "app/quit.h"
 #include "fit_setup/fit_model_fixture.h"
-#include "fit_setup/list_func.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/program_end.h"
 #include "platform/text_io.h"
@@ -210,11 +209,8 @@ TEST_F(QuitTest, ASetUpThatWouldNotReadBackIsNotSaved) {
         else
             std::filesystem::remove(path("datv/FITdat.txt"));
         write("datv/FastStart.txt", textOf(joined(kKept, kOldBlock)));
-        FFit& f = form();
-        f.Cbackground_Click();
-        f.TParValue[0].Text("abc");
-        int enter = 13;
-        f.TParValue_KeyPress(0, enter);
+        form().Cbackground_Click();
+        typeValue(0, "abc");
         ASSERT_EQ(forms::shownMessages().size(), 1u);
         quitprog();
         EXPECT_EQ(std::filesystem::exists(path("datv/FITdat.txt")), earlier);
@@ -235,13 +231,7 @@ TEST_F(QuitTest, ASetUpThatWouldNotReadBackIsNotSaved) {
     // start takes it.
     g.icod = 5;
     write("datv/FastStart.txt", textOf(kKept));
-    form().CInputFunc_Click();
-    ListFunc& catalogue = forms::form<ListFunc>();
-    for (int i = catalogue.CFunc.LBound(); i <= catalogue.CFunc.UBound(); ++i)
-        if (catalogue.CFunc.exists(i) && catalogue.CFunc[i].Caption() == "sphere") {
-            catalogue.CFunc_Click(i);
-            break;
-        }
+    ASSERT_TRUE(chooseFunction("sphere"));
     ASSERT_EQ(g.nfunc, 2);
     quitprog();
     EXPECT_EQ(read("datv/FITdat.txt"), good);

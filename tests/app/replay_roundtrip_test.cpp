@@ -10,7 +10,7 @@
 
 #include "app/form1.h"
 #include "fit_setup/fit_form.h"
-#include "fit_setup/list_func.h"
+#include "fit_setup/fit_model_fixture.h"
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
 #include "masking/ffilter.h"
@@ -191,17 +191,11 @@ protected:
         fit.ComboFitType.Text("2_dim._XY");
         fit.ComboFitType_Click();
         fit.Cbackground_Click();
-        enter(fit.TParValue[0], "7", [&](int& k) { fit.TParValue_KeyPress(0, k); });
-        fit.CInputFunc_Click();
-        ListFunc& catalogue = forms::form<ListFunc>();
-        int sphere = -1;
-        for (int i = catalogue.CFunc.LBound(); i <= catalogue.CFunc.UBound(); ++i)
-            if (catalogue.CFunc.exists(i) && catalogue.CFunc[i].Caption() == "sphere") sphere = i;
-        ASSERT_GE(sphere, 0);
-        catalogue.CFunc_Click(sphere);
+        typeValue(0, "7");
+        ASSERT_TRUE(chooseFunction("sphere"));
         ASSERT_EQ(g.MP, 3);
-        enter(fit.TParValue[1], "10000", [&](int& k) { fit.TParValue_KeyPress(1, k); });
-        enter(fit.TParValue[2], radius, [&](int& k) { fit.TParValue_KeyPress(2, k); });
+        typeValue(1, "10000");
+        typeValue(2, radius);
         fit.ComboCyclesNb.Text(cycles);
         fit.ComboCyclesNb_Click();
         fit.FitOK_Click();

@@ -7,7 +7,6 @@
 #include "fit_model_fixture.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
-#include "fit_setup/list_func.h"
 #include "platform/forms/message_box.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -320,22 +319,11 @@ TEST_F(FitReadBack, ARefusedSetUpLeavesTheWindowReadyForANewModel) {
 
     forms::clearMessages();
     f.Cbackground_Click();
-    f.TParValue[0].Text("7");
-    int enter = 13;
-    f.TParValue_KeyPress(0, enter);
-    f.CInputFunc_Click();
-    ListFunc& catalogue = forms::form<ListFunc>();
-    int sphere = -1;
-    for (int i = catalogue.CFunc.LBound(); i <= catalogue.CFunc.UBound(); ++i)
-        if (catalogue.CFunc.exists(i) && catalogue.CFunc[i].Caption() == "sphere") sphere = i;
-    ASSERT_GE(sphere, 0);
-    catalogue.CFunc_Click(sphere);
+    typeValue(0, "7");
+    ASSERT_TRUE(chooseFunction("sphere"));
     ASSERT_EQ(g.MP, 3);
-    for (int r : {1, 2}) {
-        f.TParValue[r].Text(r == 1 ? "10000" : "3");
-        enter = 13;
-        f.TParValue_KeyPress(r, enter);
-    }
+    typeValue(1, "10000");
+    typeValue(2, "3");
     EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
     EXPECT_TRUE(f.FAction.Visible());
     EXPECT_TRUE(f.FAction.Enabled());
