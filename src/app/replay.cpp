@@ -206,7 +206,9 @@ Next play(Session& s, history::Keyword k) {
         const auto line = argumentLine(in, "Filter");
         if (!line) return Next::Stop;
         g.istat = replayFilterRecord(*line);
-        return Next::GoOn;
+        // A filter refused, or whose curves could not be made, said why; what follows would work on the
+        // curves of the filter before.
+        return g.istat == 0 ? Next::GoOn : Next::Stop;
     }
     case Keyword::QExtension: {
         g.graphParKey = "Q_extension";
