@@ -704,10 +704,6 @@ Lines fitBlockLines(const FitBlock& b) {
     return l;
 }
 
-namespace {
-const char* const kFitRange = " (its magnitude must stay below 1.134E+38).";
-} // namespace
-
 std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error) {
     std::optional<std::string> line;
     auto next = [&] {
@@ -727,13 +723,13 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
             return false;
         for (const std::string* t : {&p->value, &p->low, &p->high})
             if (!(std::fabs(*numberOf(*t)) <= kMaxFitValue)) {
-                tooLarge = "The value " + *t + " is too large for the fit" + kFitRange;
+                tooLarge = "The value " + *t + " " + kTooLargeForFit + ".";
                 return false;
             }
         const double linked =
             p->ipa == 2 ? p->alink1 * values[static_cast<size_t>(p->linkpar - 1)] + p->alink2 : 0.0;
         if (!(std::fabs(linked) <= kMaxFitValue)) {
-            tooLarge = "Its linked value " + real(linked) + " is too large for the fit" + kFitRange;
+            tooLarge = "Its linked value " + real(linked) + " " + kTooLargeForFit + ".";
             return false;
         }
         values.push_back(*numberOf(p->value));

@@ -320,6 +320,9 @@ struct FitReadError {
 // The largest magnitude of a value or bound of a fit set-up: the fit works on it in single precision, with
 // bounds a third and three times the value.
 inline constexpr double kMaxFitValue = FLT_MAX / 3.0;
+// What the messages that refuse a larger one say of it.
+inline constexpr const char* kTooLargeForFit =
+    "is too large for the fit (its magnitude must stay below 1.134E+38)";
 
 // A context value or box text as the records hold it: without leading and trailing blanks.
 std::string trimmed(std::string_view text);

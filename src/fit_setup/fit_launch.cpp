@@ -66,8 +66,7 @@ std::optional<double> rowNumber(const std::string& text, FFit& f, int r, const c
     }
     const std::optional<double> v = typedNumber(text);
     if (v && !(std::fabs(*v) <= history::kMaxFitValue)) {
-        forms::MsgBox(where + ", " + text +
-                      ", is too large for the fit (its magnitude must stay below 1.134E+38)");
+        forms::MsgBox(where + ", " + text + ", " + history::kTooLargeForFit);
         return std::nullopt;
     }
     return v;
