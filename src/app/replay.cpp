@@ -141,8 +141,9 @@ Next playFit(Session& s, bool repeated) {
         history::FitReadError error;
         if (!history::readFitBlock(probe.in, repeated, &error)) {
             const int32_t line = error.line > 0 ? error.line : probe.failedLine();
-            return refuse(line,
-                          "the fit block does not read" + (error.text.empty() ? "" : ": " + error.text));
+            return refuse(line, "the fit block does not read" +
+                                    (error.text.empty() ? "" : ": " + error.text) +
+                                    (error.why.empty() ? "" : kNewLine + error.why));
         }
     }
     g.ibacksub = 1;
@@ -174,33 +175,21 @@ Next playMultipleFiles(history::ReplayReader& in) {
     return Next::GoOn;
 }
 
+void recordPlayed(const history::Lines& record) {
+    if (!g.histoPath.empty() && !history::appendRecord(record))
+        log("The history file did not take the " + record.front() + " record");
+}
+
 Next playFitOK() {
     // The fit's own message tells a failure; the replay ends on it.
     return replayFitOKRecord() != 0 ? Next::Stop : Next::GoOn;
 }
 
-// The steps whose records the replay writes as the played record alone; the fit's records are written
-// by the fit form as it reads and runs them.
-bool recordsAsPlayed(history::Keyword k) {
-    using history::Keyword;
-    switch (k) {
-    case Keyword::Fit:
-    case Keyword::FitRepeated:
-    case Keyword::FitTest:
-    case Keyword::FitOK:
-    case Keyword::ProposeParam:
-    case Keyword::FitContext:
-        return false;
-    default:
-        return true;
-    }
-}
-
 Next play(Session& s, history::Keyword k) {
     using history::Keyword;
     history::ReplayReader& in = *s.in;
-    std::optional<history::PlayedRecord> played;
-    if (recordsAsPlayed(k)) played.emplace(k);
+    // Each step writes its own record again, and only that one.
+    const history::PlayedRecord played(k);
     switch (k) {
     case Keyword::Filter: {
         const auto line = argumentLine(in, "Filter");
@@ -238,13 +227,17 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::Fit:
     case Keyword::FitRepeated:
         return playFit(s, k == Keyword::FitRepeated);
+    // The fit form's routines that these steps run write no record of their own: the step writes it, as
+    // the user's click did.
     case Keyword::FitTest:
         g.istat = replayFitTestRecord();
+        if (g.istat == 0) recordPlayed({"FitTest"});
         return Next::GoOn;
     case Keyword::FitOK:
         return playFitOK();
     case Keyword::ProposeParam:
         g.istat = replayProposeParamRecord();
+        recordPlayed(history::proposeParamRecord());
         return Next::GoOn;
     case Keyword::MapParameters: {
         const auto line = argumentLine(in, "MAPparameters");
@@ -275,6 +268,7 @@ Next play(Session& s, history::Keyword k) {
         const auto line = argumentLine(in, "FitContext");
         if (!line) return Next::Stop;
         g.istat = replayFitContextRecord(*line);
+        if (g.istat == 0) recordPlayed(history::fitContextRecord(g.ilayer));
         return Next::GoOn;
     }
     case Keyword::MultipleDataFiles:

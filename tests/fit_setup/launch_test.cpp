@@ -252,6 +252,12 @@ TEST_F(Launch, RefusedBoxesRecordNothing) {
         {0, "1-2", "This is not a number:  1-2"},
         {1, "--", "This is not a number:  --"},
         {2, "E", "There is an invalid character:  E\n\rE"},
+        {0, "3.4E38",
+         "The value of parameter 2 (par2), 3.4E+38, is too large for the fit (its magnitude must stay "
+         "below 1.134E+38)"},
+        {2, "-1.2E38",
+         "The high_limit of parameter 2 (par2), -1.2E38, is too large for the fit (its magnitude "
+         "must stay below 1.134E+38)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
