@@ -23,6 +23,7 @@
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/fit_errors.h"
+#include "support/fit_geometry.h"
 #include "support/noise.h"
 #include "support/program_dir.h"
 
@@ -49,18 +50,7 @@ protected:
         g.idimfunc = 1;
     }
     // One data file: 2000 mm from the sample, cells of 0.5 mm, beam centre (cx, cy).
-    static void twoDimensional(float cx, float cy) {
-        g.ifonc = 210;
-        g.ifitclass = 2;
-        g.idimfunc = 2;
-        g.ndlu = 1;
-        g.Wav(g.Nbc + 1) = 6;
-        g.Dist(g.Nbc + 1) = 2000;
-        g.Centre(g.Nbc + 1) = cx;
-        g.Centre(g.Nbc + 1 + 20) = cy;
-        g.geomPar(1) = 0.5f;
-        g.distRef = 2000 / 0.5;
-    }
+    static void twoDimensional(float cx, float cy) { oneTwoDimensionalFile(cx, cy); }
     static void angularResolution(float degrees) {
         g.aresol = degrees;
         g.iaresol = degrees > 0 ? 1 : 0;

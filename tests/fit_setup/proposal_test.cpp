@@ -20,6 +20,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
+#include "support/fit_geometry.h"
 #include "support/program_dir.h"
 
 namespace {
@@ -39,15 +40,7 @@ protected:
         ASSERT_EQ(VRQinit(), 0);
         g.graphX.redim(0, 11520);
         g.histoPath = path("tmp/history.txt");
-        g.ifonc = 210;
-        g.ifitclass = 2;
-        g.idimfunc = 2;
-        g.ndlu = 1;
-        g.Wav(g.Nbc + 1) = 6;
-        g.Dist(g.Nbc + 1) = 2000;
-        g.geomPar(1) = 0.5f;
-        g.distRef = 2000 / 0.5;
-        beam(32, 32);
+        oneTwoDimensionalFile(32, 32);
     }
     static void beam(float x, float y) {
         g.Centre(g.Nbc + 1) = x;
