@@ -18,6 +18,12 @@ namespace {
 // fit's own last step (1 % and more) puts an error's figure off by a few percent, this one by a few tenths
 // of a percent at most; a much smaller one would meet the rounding of the model values (single precision).
 constexpr double kErrorStep = 1e-3;
+// A parameter whose value is small beside its error (a background near 0 beside a strong peak) moves the
+// khi2 by that relative step far less than the rounding of the model values: its step is kept to at least
+// this share of its error, which it finds from a curvature with a step wide enough to stand above the
+// rounding. The khi2 is nearly quadratic over such a step, so that the curvature stays exact.
+constexpr double kErrorShare = 0.1;
+constexpr double kScaleStep = 2e-2;
 
 constexpr int kConverged = 2, kNotFinished = 3;
 
@@ -67,6 +73,32 @@ bool withinErrors(bool log) {
         within = false;
     }
     return within;
+}
+
+// The least derivative step of each free parameter, a share of its error as a curvature with a wider step
+// gives it (from the diagonal: the error with the other parameters held); none where that curvature has
+// no positive diagonal element for it.
+int16_t setLeastSteps() {
+    for (int16_t p = 1; p <= 43; ++p) g.derivScaleLeast(p) = 0;
+    const double lastStep = g.ecar;
+    g.icurv = 1;
+    g.diagadd = 0;
+    g.ecar = 1 + kScaleStep;
+    const int16_t status = pfexy();
+    g.ecar = lastStep;
+    if (status != 0) return status;
+    const double dof = std::max(1, g.khi2km - g.m);
+    for (int j = 1; j <= g.m; ++j) {
+        const double a = g.AMfull(j, j);
+        if (!(a > 0) || !std::isfinite(a)) continue;
+        const double error = std::sqrt(std::abs(g.valKhi2) / (dof * a));
+        if (std::isfinite(error)) g.derivScaleLeast(g.lpa(j)) = kErrorShare * error / kErrorStep;
+    }
+    return 0;
+}
+
+void clearLeastSteps() {
+    for (int16_t p = 1; p <= 43; ++p) g.derivScaleLeast(p) = 0;
 }
 
 // The khi2 and its derivatives with the small step; ecar keeps the fit's step factor.
@@ -120,8 +152,10 @@ int16_t stepToTheMinimum() {
 } // namespace
 
 std::string finalEvaluation() {
-    int16_t status = evaluateFinely();
+    int16_t status = setLeastSteps();
+    if (status == 0) status = evaluateFinely();
     if (status == 0) status = stepToTheMinimum();
+    clearLeastSteps();
     g.errorsUnavailable = 1;
     if (status != 0) {
         writeLog("final evaluation: status " + plainText(status));

@@ -29,13 +29,16 @@ void moveParameter(int16_t p, double v) {
 }
 
 // The two values at which a parameter's derivatives are taken: p (1 + h) and p (1 + 2h) for a value away
-// from 0, p + h s and p + 2h s with the absolute scale s at 0.
+// from 0, p + h s and p + 2h s with the absolute scale s at 0 or where the value lies below the least
+// scale asked for the parameter.
 struct Steps {
     double scale, first, second;
 };
 Steps stepsOf(int16_t p, double p0, double e2) {
-    const double s = stepScale(p, p0);
-    if (std::abs(p0) >= kAtZero) return {s, p0 * g.ecar, p0 * e2};
+    double s = stepScale(p, p0);
+    const double least = g.derivScaleLeast(p);
+    if (std::abs(p0) >= kAtZero && !(least > std::abs(s))) return {s, p0 * g.ecar, p0 * e2};
+    if (least > std::abs(s)) s = std::copysign(least, s);
     return {s, p0 + s * (g.ecar - 1), p0 + s * (e2 - 1)};
 }
 

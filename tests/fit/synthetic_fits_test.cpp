@@ -106,8 +106,9 @@ protected:
         pwidc();
     }
 
-    // The map cells 1..n x 1..n at the true parameters, plus noise of variance equal to the value.
-    void map(int n, uint64_t seed) {
+    // The map cells 1..n x 1..n at the true parameters, plus noise of variance equal to the value; or, for
+    // corrected data, of `gain` times its size plus the variance `subtracted` a background leaves.
+    void map(int n, uint64_t seed, double gain = 0, double subtracted = 0) {
         setValues(true);
         Noise noise(seed);
         g.icomax = 0;
@@ -115,12 +116,13 @@ protected:
         for (int ix = 1; ix <= n; ++ix) {
             for (int iy = 1; iy <= n; ++iy) {
                 const double y = valueAt(ix, iy);
+                const double variance = gain > 0 ? gain * std::abs(y) + subtracted : y;
                 const int32_t j = ++g.icomax;
                 g.ixPix(j) = ix;
                 g.iyPix(j) = iy;
                 g.absPix(j) = j;
-                g.aPix(j) = y + std::sqrt(y) * noise.normal();
-                g.varPix(j) = y;
+                g.aPix(j) = y + std::sqrt(variance) * noise.normal();
+                g.varPix(j) = variance;
             }
         }
     }
@@ -150,7 +152,7 @@ protected:
             if (g.ipa(i) == 1) g.lpa(++g.m) = i;
             g.parlim(i, 1) = std::min(v / 3, v * 3);
             g.parlim(i, 2) = std::max(v / 3, v * 3);
-            g.ipospar(i) = 1;
+            g.ipospar(i) = v >= 0 ? 1 : 0; // as the launch clears it for a value below 0
         }
         g.lc = 0;
         g.ncycl = 100;
@@ -208,6 +210,26 @@ TEST_F(SyntheticFit, GaussPeakOnAMap) {
     install(1, false, {{1000, 850, 10}, {30.3, 31.5, 1}, {33.7, 32.0, 2}, {6.0, 7.0, 5}, {4.0, 3.5, 5}});
     map(64, 101);
     fitAndCheck("2D_gauss");
+}
+
+// Data with their background subtracted leave a background parameter near 0, of little weight beside the
+// peak: a derivative step relative to its value then lies far below its error, where the khi2's change
+// drowns in the rounding of the model values. The background's curvature is known exactly (the khi2 is
+// quadratic in it: the sum of the inverse variances over the points less the free parameters), and must
+// come out as such, with every error.
+TEST_F(SyntheticFit, BackgroundNearZeroBesideAStrongPeak) {
+    for (const double b : {0.3, -0.04, 0.05}) {
+        const std::string name = "background " + std::to_string(b);
+        twoDimensional(32.5f, 32.5f);
+        background({b, b * 1.3});
+        install(1, true, {{400, 340, 10}, {10.0, 11.0, 5}, {4.5, 4.0, 5}});
+        map(64, 111, 5, 4);
+        fitAndCheck(name);
+        double inverseVariances = 0;
+        for (int32_t j = 1; j <= g.icomax; ++j) inverseVariances += 1 / g.varPix(j);
+        const double expected = inverseVariances / (g.khi2km - g.m);
+        EXPECT_NEAR(g.AMfull(1, 1), expected, 0.01 * expected) << name;
+    }
 }
 
 // The one-dimensional sphere (model 4, its size a width in q) averaged over a size distribution: the width
