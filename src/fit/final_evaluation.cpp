@@ -14,9 +14,10 @@
 
 namespace {
 
-// Relative derivative step of the final curvature. Its one-sided differences err in proportion to it: the
-// fit's own last step (1 % and more) puts an error's figure off by a few percent, this one by a few tenths
-// of a percent at most; a much smaller one would meet the rounding of the model values (single precision).
+// Relative derivative step of the final curvature, taken both ways (central differences, which err in
+// proportion to its square): one-sided differences err in proportion to the step, which leaves too little
+// of the curvature of strongly correlated parameters (a power law's intensity and exponent) to tell a
+// minimum; a much smaller step would meet the rounding of the model values (single precision).
 constexpr double kErrorStep = 1e-3;
 // A parameter whose value is small beside its error (a background near 0 beside a strong peak) moves the
 // khi2 by that relative step far less than the rounding of the model values: its step is kept to at least
@@ -107,7 +108,7 @@ int16_t evaluateFinely() {
     g.icurv = 1;
     g.diagadd = 0;
     g.ecar = 1 + kErrorStep;
-    const int16_t status = pfexy();
+    const int16_t status = pfexyCentral();
     g.ecar = lastStep;
     return status;
 }

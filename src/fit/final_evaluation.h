@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-// Evaluates the khi2, its gradient and its curvature at the fit's end point with a small fixed step (the
-// fit's own last step is too coarse for the errors), each parameter's step at least a tenth of its error
-// (as a wider step's curvature gives it), leaving ecar at the fit's last step factor. Where a
+// Evaluates the khi2, its gradient and its curvature at the fit's end point by central differences with a
+// small fixed step (the fit's own one-sided derivatives are too coarse for the errors), each parameter's
+// step at least a tenth of its error (as a wider step's curvature gives it), leaving ecar at the fit's last
+// step factor. Where a
 // parameter's Newton step from there exceeds its error while the curvature is positive definite, takes that
 // step (within the bounds, while the khi2 falls; a few times at most) and evaluates again. The errors are
 // available (errorsUnavailable = 0) only when the evaluation succeeds, the curvature is positive definite
