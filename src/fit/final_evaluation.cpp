@@ -113,39 +113,51 @@ int16_t evaluateFinely() {
     return status;
 }
 
-// The fit's cycles take their derivatives with a step of 1 % or more: near the minimum of a well
-// determined parameter their Newton step aims a little beside it, and the stop rule ends there. From the
-// fine derivatives the Newton step reaches it: taken while the curvature is positive definite, the step
-// within the bounds and the khi2 falling, a few times at most.
-constexpr int kFineSteps = 4;
+// The fit's cycles take their derivatives with a step of 1 % or more: near the minimum their Newton step
+// aims beside it, the more so along strongly correlated parameters, and the stop rule ends there. From the
+// fine derivatives the Newton step reaches it: taken while the curvature is positive definite and the khi2
+// falls, halved where the whole step would leave the bounds or raise the khi2, a few times at most.
+constexpr int kFineSteps = 8;
+constexpr int kHalvings = 5;
+
+bool insideBounds(const std::vector<double>& from, const std::vector<double>& step, double f) {
+    for (int j = 1; j <= g.m; ++j) {
+        const int16_t p = g.lpa(j);
+        const double v = from[static_cast<size_t>(j)] + f * step[static_cast<size_t>(j)];
+        if (v < g.parlim(p, 1) || v > g.parlim(p, 2) || (g.ipospar(p) != 0 && !(v > 0))) return false;
+    }
+    return true;
+}
+
+void setFree(const std::vector<double>& from, const std::vector<double>& step, double f) {
+    for (int j = 1; j <= g.m; ++j)
+        g.parr(g.lpa(j)) = from[static_cast<size_t>(j)] + f * step[static_cast<size_t>(j)];
+    applyLinks();
+}
 
 int16_t stepToTheMinimum() {
     for (int k = 0; k < kFineSteps && !withinErrors(false); ++k) {
         std::vector<double> step, error;
         newtonStepsAndErrors(step, error);
         std::vector<double> kept(static_cast<size_t>(g.m) + 1);
-        bool inside = true;
-        for (int j = 1; j <= g.m && inside; ++j) {
-            const int16_t p = g.lpa(j);
-            const double v = g.parr(p) + step[static_cast<size_t>(j)];
-            inside = v >= g.parlim(p, 1) && v <= g.parlim(p, 2) && (g.ipospar(p) == 0 || v > 0);
-        }
-        if (!inside) return 0;
+        for (int j = 1; j <= g.m; ++j) kept[static_cast<size_t>(j)] = g.parr(g.lpa(j));
         const double before = g.FO;
-        for (int j = 1; j <= g.m; ++j) {
-            const int16_t p = g.lpa(j);
-            kept[static_cast<size_t>(j)] = g.parr(p);
-            g.parr(p) += step[static_cast<size_t>(j)];
+        bool lowered = false;
+        double f = 1;
+        for (int h = 0; h <= kHalvings && !lowered; ++h, f /= 2) {
+            if (!insideBounds(kept, step, f)) continue;
+            setFree(kept, step, f);
+            g.icurv = 0;
+            if (const int16_t status = pfexy(); status != 0) {
+                setFree(kept, step, 0);
+                return status;
+            }
+            lowered = g.FO < before;
         }
-        applyLinks();
-        if (const int16_t status = evaluateFinely(); status == 0 && g.FO < before) {
-            writeLog("final evaluation: Newton step to the minimum, khi2 " + plainText(before) + " -> " +
-                     plainText(g.FO));
-            continue;
-        }
-        for (int j = 1; j <= g.m; ++j) g.parr(g.lpa(j)) = kept[static_cast<size_t>(j)];
-        applyLinks();
-        return evaluateFinely();
+        setFree(kept, step, lowered ? 2 * f : 0);
+        if (const int16_t status = evaluateFinely(); status != 0 || !lowered) return status;
+        writeLog("final evaluation: Newton step to the minimum (" + plainText(2 * f) + " of it), khi2 " +
+                 plainText(before) + " -> " + plainText(g.FO));
     }
     return 0;
 }

@@ -307,6 +307,23 @@ TEST_F(SyntheticFit, CorrelatedParametersAtTheirMinimum) {
         EXPECT_NEAR(e[k], expected[k], 0.06 * expected[k]) << "parameter " << g.lpa(k + 1);
 }
 
+// The final evaluation of a fit stopped short of the minimum (the cycles' one-sided derivatives leave it
+// there along strongly correlated parameters): a Guinier curve's width 30 % and 40 % short, where the whole
+// Newton step overshoots and raises the khi2. A part of it lowers the khi2, and the next steps reach the
+// minimum: the fit ends well there.
+TEST_F(SyntheticFit, FinalEvaluationShortOfTheMinimum) {
+    for (const double share : {0.7, 0.6}) {
+        oneDimensional();
+        background({5, 5, 0, false});
+        install(1, true, {{1e4, 1e4, 10, false}, {0.05, 0.05 * share, 5}});
+        curve(150, 0.001, 0.001, 303);
+        launch();
+        EXPECT_EQ(finalEvaluation(), "") << share;
+        EXPECT_EQ(g.ifitstat, 2) << share;
+        EXPECT_NEAR(g.parr(3), 0.05, 3 * parameterErrors()[0]) << share;
+    }
+}
+
 // The one-dimensional sphere (model 4, its size a width in q) averaged over a size distribution: the width
 // of a Schultz-Zimm law held fixed, that of a Gauss law fitted with the rest, and a narrow Schultz-Zimm
 // width (a spread of about 0.1) fitted.
