@@ -362,7 +362,7 @@ std::vector<Lines> textsOf(int n) {
         return {with({"Oriented micels: the first liquid ring is stronger along the vertical axis."}),
                 {"The filter is a full ring, and the fit runs in polar coordinates."},
                 {"The model is the product of a Lorentzian along the radius and a Gaussian along the angle,",
-                 "centred on the ring; the symmetry versus the centre adds the opposite side."}};
+                 "centred on the ring; a second one, linked to the first, stands 180 degrees further."}};
     case 4:
         return {with({"A smectic liquid crystal polymer in a shear flow: the scattering is tilted,",
                       "and its centre is not exactly on the beam."}),
