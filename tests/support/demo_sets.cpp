@@ -357,7 +357,8 @@ std::vector<Lines> textsOf(int n) {
                 {"The filter is a cross of 2 rectangles; the horizontal band stops short of the",
                  "Bragg peaks, so that only the central scattering is fitted."},
                 {"The model is an anisotropic Guinier law: it gives the radius of gyration",
-                 "along each direction, without the Bragg peak contribution."}};
+                 "along each direction, without the Bragg peak contribution.",
+                 "Its start values were proposed from the map (\"Propose start parameters\")."}};
     case 3:
         return {with({"Oriented micels: the first liquid ring is stronger along the vertical axis."}),
                 {"The filter is a full ring, and the fit runs in polar coordinates."},
@@ -374,7 +375,7 @@ std::vector<Lines> textsOf(int n) {
                       "by anisotropic catalyser particles (power law)."}),
                 {"The data are shown in 4 angular sectors of 20 degrees:",
                  "compare the curves to see which part of the scattering is anisotropic."},
-                {"The model adds a Lorentzian and an anisotropic power law:",
+                {"The model adds a Lorentzian and an anisotropic power law, its exponent held at 3:",
                  "is the Lorentzian anisotropic ? Compare its two widths."}};
     case 6:
         return {with({"Elongated bubbles in a drawn and annealed wire,",
