@@ -76,18 +76,24 @@ bool withinErrors(bool log) {
     return within;
 }
 
+// The khi2, its gradient and its curvature by `evaluate` with the relative step h, undamped; ecar keeps the
+// fit's step factor.
+int16_t withStep(double h, int16_t (*evaluate)()) {
+    const double lastStep = g.ecar;
+    g.icurv = 1;
+    g.diagadd = 0;
+    g.ecar = 1 + h;
+    const int16_t status = evaluate();
+    g.ecar = lastStep;
+    return status;
+}
+
 // The least derivative step of each free parameter, a share of its error as a curvature with a wider step
 // gives it (from the diagonal: the error with the other parameters held); none where that curvature has
 // no positive diagonal element for it.
 int16_t setLeastSteps() {
     for (int16_t p = 1; p <= 43; ++p) g.derivScaleLeast(p) = 0;
-    const double lastStep = g.ecar;
-    g.icurv = 1;
-    g.diagadd = 0;
-    g.ecar = 1 + kScaleStep;
-    const int16_t status = pfexy();
-    g.ecar = lastStep;
-    if (status != 0) return status;
+    if (const int16_t status = withStep(kScaleStep, pfexy); status != 0) return status;
     const double dof = std::max(1, g.khi2km - g.m);
     for (int j = 1; j <= g.m; ++j) {
         const double a = g.AMfull(j, j);
@@ -104,13 +110,7 @@ void clearLeastSteps() {
 
 // The khi2 and its derivatives with the small step; ecar keeps the fit's step factor.
 int16_t evaluateFinely() {
-    const double lastStep = g.ecar;
-    g.icurv = 1;
-    g.diagadd = 0;
-    g.ecar = 1 + kErrorStep;
-    const int16_t status = pfexyCentral();
-    g.ecar = lastStep;
-    return status;
+    return withStep(kErrorStep, pfexyCentral);
 }
 
 // The fit's cycles take their derivatives with a step of 1 % or more: near the minimum their Newton step

@@ -54,6 +54,24 @@ long packed(long j, long k) {
     return j * (j - 1) / 2 + k;
 }
 
+// 0 is the khi2 of a perfect fit when enough points were used; with too few it is no khi2 at all: the
+// message says so.
+bool noKhi2(double f0, int m) {
+    if (!(f0 == 0 && g.khi2km - m < 1)) return false;
+    writeLog("in pfexy  no khi2: " + plainText(g.khi2km) + " points used, m=" + plainText(m));
+    forms::MsgBox("The khi2 cannot be calculated: " + plainText(g.khi2km) + " data points are used for " +
+                  plainText(m) + " free parameters." + "\n\r" +
+                  "A fit needs more data points than free parameters.");
+    return true;
+}
+
+// AMfull, half the curvature AM in full, and its check.
+void fullCurvature(int m) {
+    for (int j = 1; j <= m; ++j)
+        for (int i = 1; i <= j; ++i) g.AMfull(i, j) = g.AMfull(j, i) = 0.5 * g.AM(packed(j, i));
+    checkCurvature();
+}
+
 // Where the khi2 of each derivative step stands in the batch: the two steps of each free parameter, and the
 // pairs (j, k), k < j, at their first steps (packed).
 struct DerivativeSteps {
@@ -118,14 +136,7 @@ int16_t pfexy() {
     }
     const double f0 = batch.value(at0);
     g.khi2sum = f0;
-    // 0 is the khi2 of a perfect fit when enough points were used; with too few it is no khi2 at all.
-    if (f0 == 0 && g.khi2km - m < 1) {
-        writeLog("in pfexy  no khi2: " + plainText(g.khi2km) + " points used, m=" + plainText(m));
-        forms::MsgBox("The khi2 cannot be calculated: " + plainText(g.khi2km) + " data points are used for " +
-                      plainText(m) + " free parameters." + "\n\r" +
-                      "A fit needs more data points than free parameters.");
-        return 1;
-    }
+    if (noKhi2(f0, m)) return 1;
     g.valKhi2 = f0;
     writeLog("in pfexy  Khi2=" + plainText(roundedTo(f0, 4)));
 
@@ -175,9 +186,7 @@ int16_t pfexy() {
     g.khi2sum = g.FO = f0;
     writeLog("End of pfexy   ecar=" + plainText(g.ecar) + "  FO=" + plainText(g.FO) +
              "  valKhi2=" + plainText(g.valKhi2));
-    for (int j = 1; j <= m; ++j)
-        for (int i = 1; i <= j; ++i) g.AMfull(i, j) = g.AMfull(j, i) = 0.5 * g.AM(packed(j, i));
-    checkCurvature();
+    fullCurvature(m);
     return 0;
 }
 
@@ -246,13 +255,7 @@ int16_t pfexyCentral() {
     }
     const double f0 = batch.value(at0);
     g.khi2sum = f0;
-    if (f0 == 0 && g.khi2km - m < 1) {
-        writeLog("in pfexy  no khi2: " + plainText(g.khi2km) + " points used, m=" + plainText(m));
-        forms::MsgBox("The khi2 cannot be calculated: " + plainText(g.khi2km) + " data points are used for " +
-                      plainText(m) + " free parameters." + "\n\r" +
-                      "A fit needs more data points than free parameters.");
-        return 1;
-    }
+    if (noKhi2(f0, m)) return 1;
     g.valKhi2 = f0;
     if (!batch.deferred()) steps = addCentralSteps(batch, d);
     for (long i = 1; i <= packed(m + 1, 0); ++i) g.AM(i) = 0;
@@ -276,9 +279,7 @@ int16_t pfexyCentral() {
         }
     g.khi2sum = g.FO = f0;
     writeLog("End of pfexy (central differences)   ecar=" + plainText(g.ecar) + "  FO=" + plainText(g.FO));
-    for (int j = 1; j <= m; ++j)
-        for (int i = 1; i <= j; ++i) g.AMfull(i, j) = g.AMfull(j, i) = 0.5 * g.AM(packed(j, i));
-    checkCurvature();
+    fullCurvature(m);
     return 0;
 }
 
