@@ -330,6 +330,12 @@ int16_t p2fixy() {
                          "  or  sFitOn=" + g.sFitOn);
                 return 0;
             }
+            // The end command, given during an earlier cycle's pause: the fit keeps that cycle's values.
+            if (g.iendstop == 1) {
+                setStatus(6);
+                writeLog("In p2fixy,  exit because of the end command at lc=" + plainText(g.lc));
+                return 0;
+            }
             for (int j = 1; j <= m; ++j) g.B(j) = 0;
             forms::pause(100);
             if (g.idebug > 0) {

@@ -112,6 +112,11 @@ TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
         {"missing explanation", base + "Demo\r\n7 9\r\n", "datv/demo7_9.txt"},
         {"demo shown", base + "Demo\r\n1 2\r\n", "First line\n\rSecond line\n\r"},
         {"end stops", base + "end\r\nModel\r\nfour\r\n", ""},
+        // The filter's own message, and nothing played after it.
+        {"refused filter",
+         base + "Filter\r\nsector_Radius none 0 100 500 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n" +
+             "Model\r\nfour 0.5\r\n",
+         "Ang_max of row 1 is 500"},
         {"short block", "EnterData\r\nMOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\n", at + "4"},
         {"steps without data input", "Model\r\n\r\n", at + "2"},
     };
