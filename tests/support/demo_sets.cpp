@@ -157,7 +157,7 @@ history::FitParameter parameter(int16_t code, double value, double low, double h
 
 // A model function with the catalogue's layout; `values` are the start values in layout order (the
 // limits a decade around them, a wide range for a centre or an angle). A size distribution takes the
-// Schultz law (code 14) with a relative width of 0.1.
+// Schultz law (code 14), its width the last value.
 history::FitFunction function(int16_t ifitclass, int16_t model, bool notCentred, bool dispersion,
                               const std::vector<double>& values, int16_t& index) {
     const layouts::LayoutResult lr = layouts::layoutOf(ifitclass, model, notCentred, 2, dispersion, 0);
@@ -172,7 +172,7 @@ history::FitFunction function(int16_t ifitclass, int16_t model, bool notCentred,
         const double v = values.at(static_cast<size_t>(p - 1));
         ++index;
         if (p == lr.layout.kdisp) {
-            fn.parameters.push_back(parameter(14, v, 0.01, 0.5, index));
+            fn.parameters.push_back(parameter(14, v, v / 10, v * 10, index));
             continue;
         }
         const bool wide = code == 1 || code == 2 || code == 3 || code == 4 || code == 12;
