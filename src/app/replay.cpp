@@ -38,7 +38,7 @@
 namespace {
 
 const char* const kNewLine = "\n\r";
-// History files are a few kilobytes; a bigger file is not one.
+// History files are a few kilobytes; a bigger file is not one (the message says 16 MB).
 constexpr std::size_t kMaxReplayBytes = std::size_t{16} << 20;
 constexpr std::size_t kMaxExplanationBytes = std::size_t{1} << 20;
 
@@ -65,6 +65,27 @@ Next refuse(int32_t line, const std::string& what) {
     forms::MsgBox("The replay of " + history::shortName(g.oldPath) + " stops at line " + plainText(line) +
                   ":" + kNewLine + what);
     return Next::Stop;
+}
+
+bool tooLarge(const std::string& path) {
+    std::error_code ec;
+    return textio::isOrdinaryFile(path) && std::filesystem::file_size(path, ec) > kMaxReplayBytes && !ec;
+}
+
+// Whether the file has something to replay: the data input as its first item, or the keyword of a step
+// before the end mark. An empty, binary or UTF-16 file has neither.
+bool holdsAStep(const textio::TextReader& file) {
+    textio::TextReader copy(file);
+    int32_t count = 0;
+    history::ReplayReader in(copy, count);
+    std::optional<std::string> item = in.item();
+    if (item == "EnterData") return true;
+    for (; item; item = in.item()) {
+        const std::optional<history::Keyword> k = history::keywordOf(*item);
+        if (k == history::Keyword::End) return false;
+        if (k && k != history::Keyword::EnterData) return true;
+    }
+    return false;
 }
 
 // A reader on the part of the file not read yet, that leaves the replay's place as it is.
@@ -407,8 +428,12 @@ int16_t Form1::startafile() {
     g.MODEPROG = "0";
     session() = std::make_unique<Session>();
     Session& s = *session();
-    if (!s.file.open(g.oldPath, kMaxReplayBytes)) {
-        forms::MsgBox("The file to replay cannot be read:" + std::string(kNewLine) + g.oldPath);
+    const bool opened = s.file.open(g.oldPath, kMaxReplayBytes);
+    if (!opened || !holdsAStep(s.file)) {
+        const std::string why = !opened && tooLarge(g.oldPath) ? "is too large (more than 16 MB)"
+                                : !opened                      ? "cannot be read"
+                                                               : "holds no step of a treatment";
+        forms::MsgBox("The file to replay " + why + ":" + kNewLine + g.oldPath);
         closeReplay();
         endLog();
         return 0;

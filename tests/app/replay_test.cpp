@@ -165,6 +165,35 @@ TEST_F(ReplayTest, TheNextDialogOpensInTheFolderOfTheLastHistory) {
     fs::remove_all(outside.substr(0, outside.size() - 5), ec);
 }
 
+// A file with nothing to replay says so, naming it, and changes nothing: these replayed silently.
+TEST_F(ReplayTest, AFileWithNoStepSaysSo) {
+    const std::string utf16 =
+        std::string("\xFF\xFE", 2) + std::string("E\0n\0t\0e\0r\0D\0a\0t\0a\0\r\0\n\0", 22);
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919 + 13) % 256);
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"blank lines", "\r\n  \r\n\r\n"},
+        {"binary", binary},
+        {"NUL bytes", std::string(64, '\0')},
+        {"UTF-16", utf16},
+        {"end first", "end\r\nFilter\r\nsector_Radius none 0 0 360 5 60\r\n"},
+        {"words only", "Filtre\r\nhello, world\r\n"},
+    };
+    const std::string history = read(g.histoPath.substr(dir.size()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> shown = replay(c.text);
+        expectEnded();
+        EXPECT_EQ(shown, std::vector<std::string>{"The file to replay holds no step of a treatment:\n\r" +
+                                                  path("tmp/replayed.txt")});
+        EXPECT_EQ(read(g.histoPath.substr(dir.size())), history);
+    }
+}
+
 // A file that cannot be read, and a cancelled dialog: nothing replayed, the mode back to 0.
 TEST_F(ReplayTest, NoFileNoReplay) {
     for (const std::string& p : {path("tmp/none.txt"), path("tmp")}) {
@@ -173,6 +202,13 @@ TEST_F(ReplayTest, NoFileNoReplay) {
         EXPECT_NE(shown[0].find("cannot be read"), std::string::npos);
         expectEnded();
     }
+    // A file over the size a history can have is too large, not unreadable.
+    write("tmp/huge.txt", base);
+    fs::resize_file(path("tmp/huge.txt"), (std::uintmax_t{16} << 20) + 1);
+    EXPECT_EQ(replayPath(path("tmp/huge.txt")),
+              std::vector<std::string>{"The file to replay is too large (more than 16 MB):\n\r" +
+                                       path("tmp/huge.txt")});
+    expectEnded();
     const std::string journal = read("datv/log.txt");
     forms::clearMessages();
     forms::queueOpenFileCancel();
