@@ -17,6 +17,7 @@
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
 #include "fit_setup/proposal.h"
+#include "graphics/display_hold.h"
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
 #include "graphics/fmodeldat.h"
@@ -97,6 +98,18 @@ struct Probe {
     // The line a failed read stopped at: the one it took, or the one after the last when the file ended.
     int32_t failedLine() const { return file.eof() ? count + 1 : count; }
 };
+
+// Whether the next record that draws is a "Filter" record, which draws the map and the graph anew: the
+// pictures of the record being played are then never seen ("Q_extension" records in between draw
+// nothing).
+bool nextDrawingIsAFilter(const Session& s) {
+    Probe probe(s);
+    for (std::optional<history::Keyword> k = probe.in.nextKeyword(); k; k = probe.in.nextKeyword()) {
+        if (k != history::Keyword::QExtension) return k == history::Keyword::Filter;
+        if (!probe.in.line()) return false;
+    }
+    return false;
+}
 
 // The argument line of the record just read; nothing (the replay stopped) when the file ends.
 std::optional<std::string> argumentLine(history::ReplayReader& in, const std::string& keyword) {
@@ -228,7 +241,13 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::Filter: {
         const auto line = argumentLine(in, "Filter");
         if (!line) return Next::Stop;
-        g.istat = replayFilterRecord(*line);
+        if (nextDrawingIsAFilter(s)) {
+            const DisplayHold hold;
+            g.istat = replayFilterRecord(*line);
+        } else {
+            g.istat = replayFilterRecord(*line);
+            showHeldOutput();
+        }
         return Next::GoOn;
     }
     case Keyword::QExtension: {

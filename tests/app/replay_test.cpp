@@ -3,6 +3,8 @@
 // where the line is simply not a keyword).
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -163,6 +165,49 @@ TEST_F(ReplayTest, TheNextDialogOpensInTheFolderOfTheLastHistory) {
     }
     std::error_code ec;
     fs::remove_all(outside.substr(0, outside.size() - 5), ec);
+}
+
+// A run of "Filter" records ends showing what its last record shows when replayed alone, pictures and
+// files alike, every record recorded; so does a run whose last record is refused, as its record before.
+TEST_F(ReplayTest, ARunOfFilterRecordsEndsAsItsLastRecordAlone) {
+    const auto filter = [](const std::string& outer) {
+        return "Filter\r\nsector_Radius none 0 0 360 5 " + outer +
+               " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    };
+    Form3& w = forms::form<Form3>();
+    const auto filterRecords = [&] {
+        const std::string h = read(g.histoPath.substr(dir.size()));
+        int n = 0;
+        for (size_t at = h.find("Filter\r\n"); at != std::string::npos; at = h.find("Filter\r\n", at + 1))
+            ++n;
+        return n;
+    };
+    struct Shown {
+        QImage map, graph;
+        std::string list, stored, curves;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto shown = [&] {
+        return Shown{w.pct.image().copy(), w.PGraph.image().copy(), read("tmp/F_MKQRGT.txt"),
+                     read("datv/VRQfilter.txt"), read("datv/fromDRAWGRAPH.txt")};
+    };
+    EXPECT_EQ(replay(base + filter("60")), std::vector<std::string>{});
+    const Shown alone = shown();
+    const int before = filterRecords();
+    EXPECT_EQ(replay(base + filter("50") + filter("40") + filter("50") + filter("60")),
+              std::vector<std::string>{});
+    expectEnded();
+    EXPECT_TRUE(shown() == alone);
+    EXPECT_EQ(filterRecords(), before + 4);
+
+    const std::vector<std::string> refused = replay(base + filter("50") + filter("60") + filter("6x"));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].rfind("There is an invalid character:  x", 0), 0u) << refused[0];
+    expectEnded();
+    EXPECT_TRUE(shown() == alone);
+    EXPECT_EQ(filterRecords(), before + 6);
+    // The refused record's outer radius of 6 stayed in the outline the map is drawn with.
+    EXPECT_EQ(g.IXM(3), 60);
 }
 
 // A file with nothing to replay says so, naming it, and changes nothing: these replayed silently.
