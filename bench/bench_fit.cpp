@@ -2,7 +2,8 @@
 // background over a 128 x 128 map with noise, from a start 20 % off, until the driver stops; on one thread
 // and on every core. Every khi2 writes its trace datv/DebugKhi2.txt, as in the program; the pause of 100 ms
 // per cycle is left out (scripted mode). Counters: cycles of the fit, its final reduced khi2 and the size
-// of the trace one fit writes. Then the one-dimensional sphere over a curve of 200 points, and the sample map
+// of the trace one fit writes. Then the one-dimensional sphere over a curve of 200 points, the same with a
+// size distribution whose width is fitted (the program folder on disk and in memory), and the sample map
 // fitted with a sphere over a size distribution.
 #include <benchmark/benchmark.h>
 
@@ -139,33 +140,95 @@ void BM_FitSphere128(benchmark::State& state) {
 constexpr double kCurveTruth[] = {10, 1e5, 0.02}; // background, intensity, width (in the abscissa's unit)
 constexpr double kCurveStart[] = {12, 9e4, 0.021};
 
+// The curve of 200 points from q = 0.001 by 0.001 at the parameters as they stand, with noise of variance
+// equal to the value.
+void noisyCurve() {
+    Noise noise;
+    for (int i = 1; i <= 200; ++i) {
+        const float q = static_cast<float>(0.001 * i);
+        g.A1 = q;
+        g.jfich = g.jfcur = 1;
+        const double y = pmodel();
+        g.xnt(i) = static_cast<float>(i);
+        g.graphX(i) = q;
+        g.jfnt(i) = 1;
+        g.amt(i) = static_cast<float>(y + std::sqrt(y) * noise.normal());
+        g.rnt(i) = static_cast<float>(std::sqrt(y));
+    }
+}
+
+// A one-dimensional fit of the sphere (model 4, centred) on a flat background, the engine's own time.
+void oneDimensionalSphere(std::span<const double> values, std::span<const double> start) {
+    g.idebug = 0;
+    forms::setServiceMode(forms::ServiceMode::Scripted);
+    g.ifonc = 110;
+    g.ifitclass = 1;
+    g.idimfunc = 1;
+    g.graphX.redim(0, 11520);
+    backgroundAndOne(4, values, start);
+}
+
 struct SphereCurve : bench::ProgramDir {
     SphereCurve() : bench::ProgramDir("vraq_bench_fit_1d") {
-        g.idebug = 0;
-        forms::setServiceMode(forms::ServiceMode::Scripted);
-        g.ifonc = 110;
-        g.ifitclass = 1;
-        g.idimfunc = 1;
-        g.graphX.redim(0, 11520);
-        backgroundAndOne(4, kCurveTruth, kCurveStart);
-        Noise noise;
-        for (int i = 1; i <= 200; ++i) {
-            const float q = static_cast<float>(0.001 * i);
-            g.A1 = q;
-            g.jfich = g.jfcur = 1;
-            const double y = pmodel();
-            g.xnt(i) = static_cast<float>(i);
-            g.graphX(i) = q;
-            g.jfnt(i) = 1;
-            g.amt(i) = static_cast<float>(y + std::sqrt(y) * noise.normal());
-            g.rnt(i) = static_cast<float>(std::sqrt(y));
-        }
+        oneDimensionalSphere(kCurveTruth, kCurveStart);
+        noisyCurve();
     }
 };
 
 void BM_FitSphereCurve200(benchmark::State& state) {
     SphereCurve curve;
     runFit(state, curve.dir, kCurveStart, kCurveTruth);
+}
+
+// The same curve fitted with the sphere averaged over a Gauss distribution of its width, the distribution's
+// width fitted too (every move of the width rebuilds the distribution table and writes testPinteg.txt): with
+// the program folder on disk (range(0) = 0, the temporary folder) or in memory (1, /dev/shm). The two times
+// should stay close: the fit's files are written without forcing the disk at every evaluation.
+constexpr double kPolyTruth[] = {10, 1e5, 0.02, 0.2}; // background, intensity, width, spread
+constexpr double kPolyStart[] = {12, 9e4, 0.021, 0.25};
+
+struct PolydisperseCurve : bench::ProgramDir {
+    explicit PolydisperseCurve(bool inMemory)
+        : bench::ProgramDir("vraq_bench_fit_poly", inMemory ? "/dev/shm" : "") {
+        oneDimensionalSphere(kPolyTruth, kPolyStart);
+        g.nptyp(1) = 3;
+        g.idisp(1) = 1;
+        g.idistrib(1) = lawGauss;
+        g.idispar(4, 1) = 1;
+        g.idispar(4, 2) = lawGauss;
+        g.ipdistrib(1) = static_cast<float>(kPolyTruth[3]);
+        distribWeights(1);
+        noisyCurve();
+    }
+};
+
+// The launch of a fit whose fourth parameter is the width of slot 1's distribution: start values, its
+// table, cycle count from 0, the default precision, an empty trace.
+void launchWithSpread(const std::string& dir, const double (&start)[4]) {
+    fs::remove(dir + "datv/DebugKhi2.txt");
+    forms::clearPauses();
+    for (int i = 1; i <= 4; ++i) g.parr(i) = g.parr0(i) = start[i - 1];
+    g.ipdistrib(1) = static_cast<float>(start[3]);
+    distribWeights(1);
+    g.lc = 0;
+    g.ncycl = 100;
+    g.pre = 0.01;
+}
+
+void BM_FitPolydisperseCurve200(benchmark::State& state) {
+    PolydisperseCurve curve(state.range(0) == 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        launchWithSpread(curve.dir, kPolyStart);
+        state.ResumeTiming();
+        if (p2fixy() != 0) state.SkipWithError("the fit failed");
+    }
+    if (std::abs(g.parr(3) - kPolyTruth[2]) > 0.02 * kPolyTruth[2])
+        state.SkipWithError("the fit did not converge on the true width");
+    state.counters["cycles"] = g.lclast;
+    state.counters["khi2"] = g.aphi;
+    state.counters["spread"] = g.parr(4);
+    state.counters["in_memory"] = static_cast<double>(state.range(0));
 }
 
 // The sample map (data/sample/KQsphere.dat, 128 x 128: dilute spheres of radius 150 A with a 5 % spread, on
@@ -225,14 +288,7 @@ void BM_FitSchultzSphereSample(benchmark::State& state) {
     deferKhi2Batches(state.range(1) == 1);
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove(sample.dir + "datv/DebugKhi2.txt");
-        forms::clearPauses();
-        for (int i = 1; i <= 4; ++i) g.parr(i) = g.parr0(i) = kSchultzStart[i - 1];
-        g.ipdistrib(1) = static_cast<float>(kSchultzStart[3]);
-        distribWeights(1);
-        g.lc = 0;
-        g.ncycl = 100;
-        g.pre = 0.01;
+        launchWithSpread(sample.dir, kSchultzStart);
         state.ResumeTiming();
         if (p2fixy() != 0) state.SkipWithError("the fit failed");
     }
@@ -256,3 +312,5 @@ BENCHMARK(BM_FitSchultzSphereSample)
 // khi2 threads: 1, or 0 for every core.
 BENCHMARK(BM_FitSphere128)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FitSphereCurve200)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Program folder on disk (0) or in memory (1).
+BENCHMARK(BM_FitPolydisperseCurve200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -31,9 +31,11 @@ inline void ensureApp() {
     new QApplication(argc, argv);
 }
 
-inline std::string freshCopyOfData(const std::string& name) {
+// The copy goes under `base`, the temporary folder when empty.
+inline std::string freshCopyOfData(const std::string& name, const std::string& base = "") {
     namespace fs = std::filesystem;
-    const std::string dir = (fs::temp_directory_path() / name).string() + "/";
+    const std::string dir =
+        ((base.empty() ? fs::temp_directory_path() : fs::path(base)) / name).string() + "/";
     closeDebugLog(); // the debug log of a former copy under the same name would go nowhere
     fs::remove_all(dir);
     fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
@@ -42,7 +44,8 @@ inline std::string freshCopyOfData(const std::string& name) {
 
 struct ProgramDir {
     std::string dir;
-    explicit ProgramDir(const std::string& name) : dir(freshCopyOfData(name)) {
+    explicit ProgramDir(const std::string& name, const std::string& base = "")
+        : dir(freshCopyOfData(name, base)) {
         g = ProgramState{};
         g.CurrentDir = g.dirNameFull = dir;
         g.logFile = dir + "datv/log.txt";

@@ -1,7 +1,9 @@
 #pragma once
 // The demonstration window, which replays one of the prepared treatments, and the help picture window.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/forms/controls.h"
 
@@ -32,3 +34,20 @@ public:
 std::string demoCaption(int index);
 // The help picture that the start panel's "?" button shows, relative to the program directory.
 inline constexpr const char* kHelpPicture = "datv/help1.png";
+
+// What one explanation box may hold: rows of the box, and characters in a row before the box wraps.
+struct ExplanationLimits {
+    int lines = 0;
+    int columns = 0;
+};
+// The limits on the screen in use.
+ExplanationLimits explanationLimits();
+// The bytes of an explanation file as its box shows them: characters only (bytes that are no valid UTF-8
+// taken as 8-bit Latin-1 letters, control bytes left out, a tab as a blank), each line followed by a line
+// feed and a carriage return, cut to the rows that `limits` allow. `goesOn` tells that the file holds more
+// than `bytes`. When anything is left out, the last line says that the rest is in the file `name`.
+std::string explanationText(std::string_view bytes, ExplanationLimits limits, const std::string& name,
+                            bool goesOn = false);
+// The box text of an explanation file named relative to the program directory, cut to the screen;
+// nothing when the file cannot be read.
+std::optional<std::string> demoExplanation(const std::string& relative);

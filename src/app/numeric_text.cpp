@@ -214,6 +214,12 @@ std::string FD2(float value, int16_t digits, int32_t places) {
     return *text;
 }
 
+std::string FD2exact(float value, int16_t digits, int32_t places) {
+    const std::optional<std::string> text = fd2Text(value, digits, places);
+    if (text && static_cast<float>(valText(*text)) == value) return *text;
+    return exactSingle(value);
+}
+
 std::string FD2pad(float value, int16_t digits, int32_t places) {
     auto text = fd2Text(value, digits, places);
     if (!text) {

@@ -32,5 +32,9 @@ std::string FD2(float value, int16_t digits, int32_t places);
 std::optional<double> typedNumber(const std::string& text, bool whole = false, double lo = -FLT_MAX,
                                   double hi = FLT_MAX);
 
+// FD2's text when it reads back as the same single float; otherwise the single's general form with the
+// digits it takes to read back so (a value put into a box the program reads again).
+std::string FD2exact(float value, int16_t digits, int32_t places);
+
 // FD2's text, right-aligned with blanks in a field of `digits` characters.
 std::string FD2pad(float value, int16_t digits, int32_t places);

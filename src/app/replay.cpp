@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/demo.h"
 #include "app/form1.h"
 #include "app/history.h"
 #include "app/logs.h"
@@ -28,6 +29,7 @@
 #include "masking/fhole.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/program_end.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "reduction/display_chain.h"
@@ -41,7 +43,6 @@ namespace {
 const char* const kNewLine = "\n\r";
 // History files are a few kilobytes; a bigger file is not one (the message says 16 MB).
 constexpr std::size_t kMaxReplayBytes = std::size_t{16} << 20;
-constexpr std::size_t kMaxExplanationBytes = std::size_t{1} << 20;
 
 void log(const std::string& text) {
     logLine(text);
@@ -162,12 +163,9 @@ Next playDemo(history::ReplayReader& in) {
     if (!r || !isWholeNumber(r->a) || !isWholeNumber(r->b))
         return refuse(in.count(), "\"Demo\" needs two whole numbers: " + *line);
     const std::string name = "datv/demo" + r->a + "_" + r->b + ".txt";
-    textio::TextReader file;
-    if (!file.open(g.CurrentDir + name, kMaxExplanationBytes))
-        return refuse(in.count(), "the explanation file " + name + " cannot be read");
-    std::string text, l;
-    while (file.readLine(l)) text += l + kNewLine;
-    forms::MsgBox(text);
+    const std::optional<std::string> text = demoExplanation(name);
+    if (!text) return refuse(in.count(), "the explanation file " + name + " cannot be read");
+    forms::MsgBox(*text);
     return Next::GoOn;
 }
 
@@ -241,14 +239,18 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::Filter: {
         const auto line = argumentLine(in, "Filter");
         if (!line) return Next::Stop;
-        if (nextDrawingIsAFilter(s)) {
-            const DisplayHold hold;
-            g.istat = replayFilterRecord(*line);
-        } else {
-            g.istat = replayFilterRecord(*line);
-            showHeldOutput();
+        const bool replaced = nextDrawingIsAFilter(s);
+        int16_t status = 0;
+        {
+            std::optional<DisplayHold> hold;
+            if (replaced) hold.emplace();
+            status = replayFilterRecord(*line);
         }
-        return Next::GoOn;
+        // A filter refused, or whose curves could not be made, said why; what follows would work on the
+        // curves of the filter before. The replay stops there, showing what it held back.
+        if (status != 0 || !replaced) showHeldOutput();
+        g.istat = status;
+        return status == 0 ? Next::GoOn : Next::Stop;
     }
     case Keyword::QExtension: {
         g.graphParKey = "Q_extension";
@@ -363,7 +365,8 @@ void endLog() {
 int16_t endReplay() {
     closeReplay();
     endLog();
-    forms::form<Form3>().Show();
+    // A QUIT during a replayed fit has unloaded the windows: the program is ending.
+    if (!forms::programEnding()) forms::form<Form3>().Show();
     return 0;
 }
 

@@ -46,6 +46,7 @@ int16_t positionInDir(const std::string& path) {
 }
 
 const std::string kNotInDir = "The typed filename does not exist in the directory";
+const char* const kNewLine = "\n\r";
 
 // The open-file dialog of the classic input on Dir_data; "" when cancelled or when no folder could be
 // opened (`failed` tells them apart).
@@ -167,7 +168,15 @@ int16_t nextprev() {
         if (path.empty()) return failed ? 0 : 1;
         position = positionInDir(path);
         if (position == 0) {
-            forms::MsgBox(kNotInDir);
+            // The dialog lets the user browse anywhere; the files stepped through are those of the data
+            // folder.
+            const std::string dataFolder = folderWithSlash(g.nc(g.Nbc + 1));
+            std::error_code ec;
+            if (std::filesystem::equivalent(folderWithSlash(path), dataFolder, ec))
+                forms::MsgBox(kNotInDir);
+            else
+                forms::MsgBox("The file must be in the folder of the data:" + std::string(kNewLine) +
+                              dataFolder);
             return 0;
         }
     } else {
@@ -192,7 +201,11 @@ int16_t rerunProcess() {
     // A file that cannot be read was reported; the rest would work on the data of the previous one.
     if (g.lsuccess >= 10) return 0;
     g.istat = forms::form<FEnterData>().EnterDataOK_f();
-    if (reached >= 3) g.istat = forms::form<FFilter>().FCOK_f();
+    if (reached >= 3) {
+        g.istat = forms::form<FFilter>().FCOK_f();
+        // The filter said why it failed; a fit would take the curves of the file before.
+        if (g.istat != 0) return 0;
+    }
     if (reached >= 4) {
         g.istat = forms::form<Form3>().CFit_f();
         forms::form<FFit>().Form_Load();

@@ -83,6 +83,15 @@ bool dirExists(const std::string& path) {
     return std::filesystem::is_directory(path, ec) && !ec;
 }
 
+std::string unreadableFileText(const std::string& path) {
+    std::error_code ec;
+    const bool somethingThere = std::filesystem::exists(std::filesystem::status(path, ec));
+    return std::string(somethingThere ? "the following file is not an ordinary file (a pipe, a device or a "
+                                        "folder stands under its name):"
+                                      : "the following file was not found:") +
+           "\n\r" + path;
+}
+
 int16_t stubZero(int16_t, int16_t) {
     return 0;
 }

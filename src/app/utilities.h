@@ -30,6 +30,10 @@ int32_t signedSubword(int32_t word, int16_t count, int16_t part);
 bool fileExists(const std::string& path);
 // True for an existing directory; false on any failure to read its attributes.
 bool dirExists(const std::string& path);
+// Why a file that is not an ordinary one cannot be read, for a message: "the following file was not
+// found:" when nothing stands under its name, else that a pipe, a device or a folder stands there; the
+// path on the next line.
+std::string unreadableFileText(const std::string& path);
 
 // Does nothing; the map-overlay drawing calls it.
 int16_t stubZero(int16_t a, int16_t b);

@@ -1,5 +1,6 @@
 #include "fit/driver.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -51,6 +52,12 @@ struct Fit {
     std::array<double, 44> relInc{}; // last increment of each free parameter relative to its value
     std::array<double, 44> saved{};  // free parameters at the start of the cycle's step
     double w = 5.0;                  // weight of the larger derivative steps of the first cycles
+    // Damping of the last damped step, added to the curvature per squared relative change of each
+    // parameter; lowered after each damped step that succeeded, 0 while the plain steps do.
+    double damping = 0;
+    // The curvature and minus the gradient of the cycle, as the damped steps start from them each time.
+    std::array<double, 947> am{};
+    std::array<double, 44> b{};
 };
 
 // Evaluates through pfexy; a failure is logged with the step that asked for it. The evaluations of a cycle
@@ -77,27 +84,60 @@ bool converged(const Fit& fit) {
     return true;
 }
 
-// Keeps the step inside the bounds by halving it, at most 20 times; when no factor fits the step is taken
-// whole.
-void boundStep() {
+// A step never takes a size-distribution width below this part of its value: the khi2 is even in the width,
+// so near 0 its curvature turns negative and the steps would head for that maximum.
+constexpr double kWidthFloor = 0.25;
+
+// Whether value v of parameter p, reached by a step from `from`, lies within the bounds and, for a
+// distribution width, not nearer 0 than kWidthFloor of `from`.
+bool allowed(int16_t p, double v, double from) {
+    if (v < g.parlim(p, 1) || v > g.parlim(p, 2)) return false;
+    if (g.idispar(p, 1) > 0 && std::abs(v) < kWidthFloor * std::abs(from)) return false;
+    return true;
+}
+
+// The first of the factors 1, 1/2 .. 1/2^19 that keeps every free parameter's move by factor x inc(j)
+// allowed; 0 when none does.
+template <class Increment> double allowedFactor(Increment inc) {
     double factor = 1.0;
     for (int t = 0; t < 20; ++t) {
         bool inside = true;
         for (int j = 1; j <= g.m && inside; ++j) {
             const int16_t p = g.lpa(j);
-            const double trial = g.dpar(j) * factor + g.parr(p);
-            inside = !(trial < g.parlim(p, 1)) && !(trial > g.parlim(p, 2));
+            inside = allowed(p, g.parr(p) + inc(j) * factor, g.parr(p));
         }
-        if (inside) {
-            for (int j = 1; j <= g.m; ++j) g.dpar(j) *= factor;
-            return;
-        }
+        if (inside) return factor;
         factor *= 0.5;
     }
+    return 0;
 }
 
-// The step: an increment of 1E7 times the parameter or more is dropped for this cycle.
-void takeStep(Fit& fit) {
+// Keeps the step inside the bounds by halving it, at most 20 times. When no factor fits, a value outside
+// its bounds (a start outside them) takes the step whole, as it stands; a value on a bound that the step
+// pushes outwards stays on it while the others take the step (-1). Gives the factor applied, 0 for a step
+// taken whole.
+double boundStep() {
+    const double factor = allowedFactor([](int j) { return g.dpar(j); });
+    if (factor > 0) {
+        for (int j = 1; j <= g.m; ++j) g.dpar(j) *= factor;
+        return factor;
+    }
+    for (int j = 1; j <= g.m; ++j) {
+        const int16_t p = g.lpa(j);
+        if (g.parr(p) < g.parlim(p, 1) || g.parr(p) > g.parlim(p, 2)) return 0;
+    }
+    return -1;
+}
+
+// A value reached by a step that was kept within the bounds: the rounding of the step's last digit must not
+// take it past a bound, from where every later step would be taken whole.
+double withinBounds(int16_t p, double v) {
+    return std::clamp(v, g.parlim(p, 1), std::max(g.parlim(p, 1), g.parlim(p, 2)));
+}
+
+// The step: an increment of 1E7 times the parameter or more is dropped for this cycle. `bounded`: the step
+// was kept within the bounds.
+void takeStep(Fit& fit, bool bounded) {
     for (int j = 1; j <= g.m; ++j) {
         const int16_t p = g.lpa(j);
         const double v = g.parr(p);
@@ -106,7 +146,7 @@ void takeStep(Fit& fit) {
             g.dpar(j) = 0;
         else
             fit.relInc[j] = rel;
-        takeValue(p, v + g.dpar(j));
+        takeValue(p, bounded ? withinBounds(p, v + g.dpar(j)) : v + g.dpar(j));
     }
 }
 
@@ -137,11 +177,18 @@ Outcome halve(Fit& fit, double& f, int16_t& status) {
         if (g.den <= 0) continue;
 
         debugLog("  Calculate at Khi2 at the bottom of the parabola");
-        const float q = static_cast<float>((g.aphi - g.bphi) * 0.5 / g.den);
+        float q = static_cast<float>((g.aphi - g.bphi) * 0.5 / g.den);
+        // The parabola's bottom is kept within the bounds like the step, and left when it fails: the next
+        // halving goes on from the halved point.
+        const double inside = allowedFactor([&](int j) { return q * (f * g.dpar(j)); });
+        if (inside == 0) continue;
+        q = static_cast<float>(q * inside);
+        std::array<double, 44> halved{};
         for (int j = 1; j <= g.m; ++j) {
             const int16_t p = g.lpa(j);
             const double s = f * g.dpar(j);
-            takeValue(p, g.parr(p) + q * s);
+            halved[j] = g.parr(p);
+            takeValue(p, withinBounds(p, g.parr(p) + q * s));
             fit.relInc[j] = static_cast<float>(q + 1) * s / stepScale(p, g.parr(p));
         }
         applyLinks();
@@ -153,7 +200,69 @@ Outcome halve(Fit& fit, double& f, int16_t& status) {
             g.cphi = g.dphi;
             return Outcome::Decrease;
         }
+        for (int j = 1; j <= g.m; ++j) g.parr(g.lpa(j)) = halved[j];
+        applyLinks();
     }
+}
+
+// Puts the free parameters back to their values at the start of the cycle's step.
+void restoreSaved(const Fit& fit) {
+    for (int j = 1; j <= g.m; ++j) g.parr(g.lpa(j)) = fit.saved[j];
+    applyLinks();
+}
+
+bool negativeCurvature(const Fit& fit) {
+    for (int j = 1; j <= g.m; ++j)
+        if (fit.am[static_cast<size_t>(j * (j + 1) / 2)] < 0) return true;
+    return false;
+}
+
+// Damped steps, where the plain one cannot go: a curvature that is not positive along some parameter, or a
+// step that did not lower the khi2 however halved. Each adds the damping diagadd to the curvature's
+// diagonal, per squared relative change of each parameter (so that parameters of any size take it alike),
+// and is raised ten times until the khi2 falls; it starts where the last success left it, or where it
+// makes every diagonal element positive. A large damping turns the step towards the gradient, short enough
+// to lower the khi2 wherever the khi2 is not at its minimum.
+Outcome damped(Fit& fit, int16_t& status) {
+    constexpr int kRaises = 12;
+    const int m = g.m;
+    std::array<double, 44> scale{};
+    double largest = 0, negative = 0;
+    for (int j = 1; j <= m; ++j) {
+        const int16_t p = g.lpa(j);
+        scale[j] = stepScale(p, fit.saved[j]);
+        const double d = fit.am[static_cast<size_t>(j * (j + 1) / 2)] * scale[j] * scale[j];
+        if (!std::isfinite(d)) return Outcome::GiveUp;
+        largest = std::max(largest, std::abs(d));
+        negative = std::max(negative, -d);
+    }
+    double lambda = std::max({fit.damping, 2 * negative, 1e-3 * largest});
+    if (!(lambda > 0)) lambda = 1;
+    Array2<double> a(1, m, 1, m);
+    for (int raise = 0; raise < kRaises; ++raise, lambda *= 10) {
+        g.diagadd = lambda;
+        for (int i = 1; i <= m; ++i) {
+            for (int j = 1; j <= i; ++j) a(i, j) = a(j, i) = fit.am[static_cast<size_t>(i * (i - 1) / 2 + j)];
+            a(i, i) += lambda / (scale[i] * scale[i]);
+            g.B(i) = fit.b[i];
+        }
+        if (!solveByColumnPivots(m, a, g.B, g.dpar)) continue;
+        debugLog("  damped step, diagadd=" + plainText(lambda));
+        takeStep(fit, boundStep() != 0);
+        applyLinks();
+        logParameters();
+        if ((status = evaluate(5)) != 0) return Outcome::Failed;
+        g.cphi = g.FO;
+        debugLog("  Khi2 :    aphi=" + plainText(roundedTo(g.aphi, 4)) +
+                 "  cphi=" + plainText(roundedTo(g.cphi, 4)));
+        if (g.cphi < g.aphi) {
+            fit.damping = lambda / 10;
+            return Outcome::Decrease;
+        }
+        restoreSaved(fit);
+    }
+    fit.damping = 0;
+    return Outcome::GiveUp;
 }
 
 } // namespace
@@ -176,7 +285,10 @@ std::string fitTimerCaption() {
 }
 
 int16_t p2fixy() {
+    // Every khi2 of the fit adds to one open trace, written out when the fit ends.
+    const Khi2TraceSession trace;
     for (int s = 1; s <= 7; ++s) g.sFitStatus(s) = kStatusTexts[s - 1];
+    g.errorsWhy.clear();
     Fit fit;
     const int m = g.m;
 
@@ -218,6 +330,12 @@ int16_t p2fixy() {
                          "  or  sFitOn=" + g.sFitOn);
                 return 0;
             }
+            // The end command, given during an earlier cycle's pause: the fit keeps that cycle's values.
+            if (g.iendstop == 1) {
+                setStatus(6);
+                writeLog("In p2fixy,  exit because of the end command at lc=" + plainText(g.lc));
+                return 0;
+            }
             for (int j = 1; j <= m; ++j) g.B(j) = 0;
             forms::pause(100);
             if (g.idebug > 0) {
@@ -246,42 +364,73 @@ int16_t p2fixy() {
             writeLog("calculation of pfexy done after AM(ij) init");
             if (int16_t status = evaluate(3)) return status;
             g.aphi = g.FO;
-            debugLog("before matrix inversion");
-            if (pinvam() == 2) return 102;
-            writeLog("after matrix inversion");
-            g.icurv = 0;
-
-            boundStep();
-            takeStep(fit);
-            applyLinks();
-            logParameters();
-            if (int16_t status = evaluate(4)) return status;
-            g.cphi = g.FO;
-            setStatus(3);
+            for (long i = 1; i <= static_cast<long>(m) * (m + 1) / 2; ++i)
+                fit.am[static_cast<size_t>(i)] = g.AM(i);
+            for (int j = 1; j <= m; ++j) fit.b[j] = g.B(j);
             g.lclast = g.lc;
             if (g.lc <= 100) g.khi2cyc(g.lc) = g.aphi;
-            debugLog("Khi2 :    aphi=" + plainText(roundedTo(g.aphi, 4)) + "  bphi=" +
-                     plainText(roundedTo(g.bphi, 4)) + "  cphi=" + plainText(roundedTo(g.cphi, 4)));
 
+            // The plain Newton step wherever the curvature is positive along every parameter; the damped
+            // steps where it is not, or where the plain step and its halvings do not lower the khi2.
+            Outcome outcome = Outcome::GiveUp;
+            // Along a negative curvature the plain step may still lower the khi2, but it is not halved
+            // towards a maximum: it is damped instead.
+            const bool indefinite = negativeCurvature(fit);
+            bool damp = false, cutByBounds = false;
             g.ld = 0;
-            Outcome outcome = Outcome::Decrease;
-            if (!(g.cphi < g.aphi)) {
-                debugLog("Khi2 did not decrease");
+            {
+                debugLog("before matrix inversion");
+                if (pinvam() == 2) return 102;
+                writeLog("after matrix inversion");
+                g.icurv = 0;
+
+                // A step cut short by the bounds is small for that reason alone: it cannot tell convergence.
+                const double factor = boundStep();
+                cutByBounds = factor < 1 && factor != 0;
+                takeStep(fit, factor != 0);
+                applyLinks();
+                logParameters();
+                if (int16_t status = evaluate(4)) return status;
+                g.cphi = g.FO;
+                setStatus(3);
+                debugLog("Khi2 :    aphi=" + plainText(roundedTo(g.aphi, 4)) + "  bphi=" +
+                         plainText(roundedTo(g.bphi, 4)) + "  cphi=" + plainText(roundedTo(g.cphi, 4)));
+
+                g.ld = 0;
+                outcome = Outcome::Decrease;
+                if (!(g.cphi < g.aphi)) {
+                    debugLog("Khi2 did not decrease");
+                    int16_t status = 0;
+                    outcome = indefinite ? Outcome::GiveUp : halve(fit, f, status);
+                    if (outcome == Outcome::Failed) return status;
+                }
+                if (outcome == Outcome::GiveUp) {
+                    restoreSaved(fit);
+                    damp = true;
+                }
+            }
+            if (damp) {
+                g.icurv = 0;
+                debugLog("curvature not positive or step failed: damped steps");
                 int16_t status = 0;
-                outcome = halve(fit, f, status);
+                outcome = damped(fit, status);
                 if (outcome == Outcome::Failed) return status;
+                setStatus(outcome == Outcome::GiveUp ? 5 : 4);
+            } else {
+                fit.damping = 0;
             }
             if (outcome == Outcome::GiveUp) {
                 setStatus(5);
                 debugLog(
                     "  decreasing the increments did not improve the Khi2, we put back the last parameters "
                     "and leave.");
-                for (int j = 1; j <= m; ++j) g.parr(g.lpa(j)) = fit.saved[j];
-                applyLinks();
+                restoreSaved(fit);
             } else {
                 debugLog("Khi2 decreased");
                 g.aphi = g.cphi;
-                if (converged(fit))
+                // A damped step, or one cut short by the bounds, is short for that reason, and a step along a
+                // negative curvature does not end at a minimum: none of them tells convergence.
+                if (!damp && !cutByBounds && !indefinite && converged(fit))
                     setStatus(2);
                 else
                     debugLog("but at least one parameter changed more than   pre");

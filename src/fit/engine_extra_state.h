@@ -32,4 +32,7 @@ struct EngineExtraState {
     // 3 a diagonal element 0 or negative, 4 not positive definite. curvBadPar: the parameter concerned.
     int16_t icurvCheck = 0;
     int16_t curvBadPar = 0;
+    // Why the last fit's errors are unavailable, as its message said; "" when they are available or no fit
+    // ended since the set-up (a fit, and a new set-up, clear it).
+    std::string errorsWhy;
 };

@@ -100,6 +100,7 @@ double stepScale(int16_t p, double v) {
 }
 
 int16_t pfexy() {
+    const Khi2TraceSession trace; // the khi2 and its derivatives' evaluations add to one open trace
     const int m = g.m;
     const double h = g.ecar - 1;
     const double e2 = g.ecar + h;

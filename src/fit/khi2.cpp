@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -134,9 +135,12 @@ private:
     int16_t file_ = 0;
 };
 
-// datv/DebugKhi2.txt for one call: opened once, written through a buffer, the lines per pixel while the file
-// stays within kTraceCap. The call during which the file passes the cap writes one line saying that the
-// lines per pixel stop; the summary line of every call goes on. The start-up empties the file.
+} // namespace
+
+// datv/DebugKhi2.txt for one call, or for a Khi2TraceSession: opened once, written through a buffer, the
+// lines per pixel while the file stays within kTraceCap. The call during which the file passes the cap writes
+// one line saying that the lines per pixel stop; the summary line of every call goes on. The start-up empties
+// the file.
 class Khi2Trace {
 public:
     explicit Khi2Trace(const std::string& path) {
@@ -179,6 +183,8 @@ private:
     bool belowCap_ = true;
     std::atomic<bool> pixelLines_{false};
 };
+
+namespace {
 
 int threadsFor(bool threadSafe) {
     if (!threadSafe) return 1;
@@ -612,9 +618,25 @@ std::string tracePath() {
     return g.dirNameFull + "datv/DebugKhi2.txt";
 }
 
+// The trace kept open by the outermost Khi2TraceSession, null outside one.
+Khi2Trace* sessionTrace = nullptr;
+
+// The trace a khi2 writes to: the session's, or one opened for this call alone.
+class TraceFor {
+public:
+    TraceFor() {
+        if (!sessionTrace) own_.emplace(tracePath());
+    }
+    Khi2Trace& operator*() { return sessionTrace ? *sessionTrace : *own_; }
+
+private:
+    std::optional<Khi2Trace> own_;
+};
+
 // Whether a khi2 starting now would write lines per pixel: the trace is still within its cap (a missing
 // trace is made).
 bool traceTakesPixelLines() {
+    if (sessionTrace) return sessionTrace->pixelLines();
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(tracePath(), ec);
     return ec || size <= kTraceCap;
@@ -718,7 +740,8 @@ void Khi2Batch::run() {
     lastPerPoint = spent / (static_cast<double>(total) * count);
     // In the order added: the trace as each call would write it, the values, the last point's terms.
     for (int32_t e = 0; e < count; ++e) {
-        Khi2Trace trace(tracePath());
+        TraceFor opened;
+        Khi2Trace& trace = *opened;
         Totals t;
         ChunkResult last;
         for (int32_t c = 0; c < chunks; ++c)
@@ -781,6 +804,16 @@ void syncDistributionWidths() {
     }
 }
 
+Khi2TraceSession::Khi2TraceSession() {
+    if (sessionTrace) return;
+    trace_ = std::make_unique<Khi2Trace>(tracePath());
+    sessionTrace = trace_.get();
+}
+
+Khi2TraceSession::~Khi2TraceSession() {
+    if (trace_) sessionTrace = nullptr;
+}
+
 void keepCellRays(bool on) {
     cellRaysKept = on;
 }
@@ -788,7 +821,8 @@ void keepCellRays(bool on) {
 double khi2() {
     ++g.nkhi2Evaluations;
     syncDistributionWidths();
-    Khi2Trace trace(tracePath());
+    TraceFor opened;
+    Khi2Trace& trace = *opened;
     const Totals t = g.ifitclass == 1 ? curveSum(trace) : pixelSum(robustRule(g.sRobustFit), trace);
     return finish(t, trace);
 }

@@ -31,6 +31,22 @@ void syncDistributionWidths();
 // take g.khi2ThreadsFrom microseconds or more over them; the result is the serial one bit for bit.
 double khi2();
 
+class Khi2Trace;
+
+// Keeps datv/DebugKhi2.txt open while it lives (a whole fit, or one evaluation with its derivatives): every
+// khi2 in between adds its lines through one buffer instead of opening the file for itself, and what is
+// buffered is written when the session ends. A session opened inside another one changes nothing.
+class Khi2TraceSession {
+public:
+    Khi2TraceSession();
+    ~Khi2TraceSession();
+    Khi2TraceSession(const Khi2TraceSession&) = delete;
+    Khi2TraceSession& operator=(const Khi2TraceSession&) = delete;
+
+private:
+    std::unique_ptr<Khi2Trace> trace_; // null in a session opened inside another one
+};
+
 // Whether the two-dimensional models keep the rays of every cell of each file across calls (on at the
 // start). The values are the same either way: off only to compare.
 void keepCellRays(bool on);

@@ -106,6 +106,12 @@ public:
     int16_t changeUnloadFuncPar(int16_t mp1, int16_t mp3);
     // Colours row r by its status text.
     void colourRow(int16_t r);
+    // The contents of rows `at` .. MP - `count` - 1 (status, positivity, name, value and limits, and their
+    // results-table rows) move `count` rows down; MP counts the rows they move to, which exist.
+    void moveRowsDown(int16_t at, int16_t count);
+    // Lays out again the rows of the tilt and of the centre, the last of the table, one empty pitch below
+    // the functions; they keep their statuses and values.
+    void layOutPseudoRows();
     // The close box hides the window: the model and the option lists stay for the next showing.
     void Form_QueryUnload(int& cancel, int unloadMode) override;
 
@@ -135,7 +141,7 @@ public:
     void TParValue_KeyPress(int index, int& key);
     int16_t TParValue_f(int16_t index);
     // The default bounds of a typed start value v in row r: v / 3 and 3 v.
-    void writeTypedBounds(int16_t r, float v);
+    void writeTypedBounds(int16_t r, double v);
     void TTilt_KeyPress(int& key);
     int16_t TTiltCe_f();
     // Sets the handlers of the controls above and marks the options that change no value (disabled,
@@ -156,6 +162,8 @@ public:
     void LpropPar_Click();
     // The symmetry list for the current fit type and filter.
     void fillSymmetryList();
+    // The model catalogue, when it was built, built again for the fit type in force.
+    void rebuildCatalogue();
     // The k (angular when `angular`) resolution from its box's text.
     void applyResolution(bool angular);
 

@@ -1,14 +1,18 @@
 // The launch: RUN FIT and the test calculation turn the form into the parameter table, record it and run
 // the engine; the replay of the "FitOK" and "FitTest" steps.
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/history.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "app/quit.h"
 #include "app/serial_run.h"
 #include "fit/driver.h"
+#include "fit/final_evaluation.h"
 #include "fit/gradient.h"
 #include "fit/model_entry.h"
 #include "fit_setup/fit_codes.h"
@@ -20,6 +24,8 @@
 #include "platform/clock.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/pause.h"
+#include "platform/forms/program_end.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -195,18 +201,24 @@ void recordStep(int16_t kind, const std::string& name) {
 }
 
 // The workspace window's fit button and progress label while the engine runs; whatever way the run
-// ends, the button reads "fit" again in its former colour and the label and the timer are off.
+// ends, the button reads "fit" again in its former colour and the label and the timer are off. The
+// clicks on "end fit" and on QUIT get through the pauses of the cycles; all other input waits.
 class RunningFit {
 public:
-    RunningFit() : w_(forms::form<Form3>()), colour_(w_.Cfit.BackColor()) {
+    RunningFit() : w_(forms::form<Form3>()), colour_(w_.Cfit.BackColor()), through_({&w_.Cfit, &w_.CmdQuit}) {
         w_.LFitTimer.Caption("0");
         w_.LFitTimer.Visible(true);
         w_.Cfit.BackColor(forms::RGB(255, 255, 0));
         w_.Cfit.Caption("end fit");
         const DateTime now = clockNow();
         g.tfit(1) = static_cast<float>(now.hour * 3600 + now.minute * 60 + now.second);
+        g.iendstop = 0;
+        g.iquitfit = 0;
+        g.ifitrun = 1;
     }
     ~RunningFit() {
+        g.ifitrun = 0;
+        g.iendstop = 0;
         w_.LFitTimer.Visible(false);
         w_.TimerFit.Interval(0);
         w_.TimerFit.Enabled(false);
@@ -219,11 +231,17 @@ public:
 private:
     Form3& w_;
     int32_t colour_;
+    forms::ClicksGetThrough through_;
 };
 
+// What became of a run of the engine.
+enum class Run { Ended, Failed, Quit };
+
 // The engine from the table FitOK_f built, then the final evaluation whose curvature gives the errors.
-// 0, or p2fixy's status after `failure` was shown.
-int16_t runEngine(const std::string& failure) {
+// A fit that ran to its end is recorded as the step "FitOK", after the fit block that FitOK_f recorded, so
+// that a replay fits again. Failed after `failure` was shown; Quit when QUIT was clicked during the fit:
+// the program then ends with the fit's values saved, and nothing may touch a window afterwards.
+Run runEngine(const std::string& failure) {
     int16_t status = 0;
     std::string why;
     {
@@ -231,27 +249,22 @@ int16_t runEngine(const std::string& failure) {
         RunningFit running;
         g.sFitOn = "yes";
         status = p2fixy();
-        if (status == 0) {
-            g.icurv = 1;
-            g.diagadd = 0;
-            const int16_t final = pfexy();
-            g.errorsUnavailable = final != 0 || g.icurvCheck != 1 ? 1 : 0;
-            if (g.errorsUnavailable == 1) {
-                writeLog("final evaluation: status " + plainText(final) +
-                         "  icurvCheck=" + plainText(g.icurvCheck));
-                why = final != 0
-                          ? "errors unavailable: the last khi2 evaluation failed"
-                          : "errors unavailable: the khi2 is not at a minimum yet (more cycles may help)";
-            }
-        }
+        if (status == 0) why = finalEvaluation();
+    }
+    if (status == 0 && !g.histoPath.empty() && !history::appendRecord({"FitOK"}))
+        writeLog("The fit could not be recorded in the history file " + g.histoPath);
+    if (g.iquitfit == 1) {
+        g.iquitfit = 0;
+        g.istat = quitprog();
+        return Run::Quit;
     }
     if (status != 0) {
         forms::MsgBox(failure);
-        return status;
+        return Run::Failed;
     }
     // Held back while the program plays steps by itself; errorsUnavailable keeps the news.
     if (!why.empty() && !replayingOrPlaying()) forms::MsgBox(why);
-    return 0;
+    return Run::Ended;
 }
 
 void redraw(const std::string& who) {
@@ -288,6 +301,7 @@ int16_t FFit::FitOK_f() {
     buildTable(*this, *rows);
     // The curvature in memory belongs to an earlier model or values: no errors until a fit ends well.
     g.errorsUnavailable = 1;
+    g.errorsWhy.clear();
     logTable();
     g.icod = 4;
     writeFitRecords();
@@ -308,6 +322,7 @@ int16_t FFit::FitOK0_f() {
         return 0;
     }
     if (built) g.istat = FitOK2_f();
+    if (forms::programEnding()) return 0; // QUIT during the fit: the windows have gone
     recordStep(5, "FitOK");
     g.nclick0 = 0;
     forms::form<Form3>().Show();
@@ -334,7 +349,7 @@ int16_t FFit::FitOK2_f() {
         }
     }
     Hide();
-    if (runEngine("End in FitOK2 because a problem occurred in the fitting process") != 0) return 0;
+    if (runEngine("End in FitOK2 because a problem occurred in the fitting process") != Run::Ended) return 0;
     redraw("FitOK_Click");
     return 0;
 }
@@ -370,7 +385,7 @@ namespace {
 int16_t playedFitOK(const std::string& failure, const std::string& who) {
     FFit& f = forms::form<FFit>();
     if (f.FitOK_f() != 0) return 1;
-    if (runEngine(failure) != 0) return 1;
+    if (runEngine(failure) != Run::Ended) return 1;
     redraw(who);
     showActions(f);
     recordStep(5, "FitOK");
@@ -390,11 +405,24 @@ int16_t playFitOKStep() {
 
 int16_t replayFitTestRecord() {
     FFit& f = forms::form<FFit>();
-    const int16_t status = f.FitOK_f();
+    // A refused set-up has nothing to draw.
+    if (f.FitOK_f() != 0) return 1;
     g.ncycl = 0;
+    // The test draws the model of the recorded block; the rows keep that block's texts, which the results
+    // display would write again rounded, so that the "FitOK" recorded after the block fits from them as
+    // the user's RUN FIT did.
+    std::vector<std::array<std::string, 3>> rows;
+    for (int16_t r = 0; r < g.MP; ++r)
+        rows.push_back({boxText(f.TParValue, r), boxText(f.TParLL, r), boxText(f.TParHL, r)});
     redraw("STARTAFILE line FitTest");
+    for (int16_t r = 0; r < static_cast<int16_t>(rows.size()); ++r) {
+        const auto& t = rows[static_cast<size_t>(r)];
+        forms::quietly(f.TParValue, r, [&](forms::TextBox& b) { b.Text(t[0]); });
+        forms::quietly(f.TParLL, r, [&](forms::TextBox& b) { b.Text(t[1]); });
+        forms::quietly(f.TParHL, r, [&](forms::TextBox& b) { b.Text(t[2]); });
+    }
     showActions(f);
     g.lc = 0;
     recordStep(4, "FitTest");
-    return status;
+    return 0;
 }

@@ -6,6 +6,7 @@
 #include "app/numeric_text.h"
 #include "fit_setup/fit_codes.h"
 #include "fit_setup/fit_form.h"
+#include "fit_setup/list_func.h"
 #include "masking/distributions.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -95,14 +96,26 @@ void FFit::fillSymmetryList() {
 void FFit::ComboFitType_Click() {
     g.sFitType = ComboFitType.Text();
     g.istat = FitUnLoadAll();
+    // The tilt and centre rows went with the model: their options ask for none until chosen again.
+    g.sCentreFit = "no";
+    ComboCentreFit.Text("no");
+    g.sTilt = "0.";
+    TTilt.Text(g.sTilt);
     setFitTypeCodes(g.sFitType);
     fillSymmetryList();
+    rebuildCatalogue();
 }
 
 void FFit::ComboFitType_Change() {
     g.sFitType = ComboFitType.Text();
     setFitTypeCodes(g.sFitType);
     fillSymmetryList();
+    rebuildCatalogue();
+}
+
+void FFit::rebuildCatalogue() {
+    // A catalogue already built lists the models of the type it was built for.
+    if (forms::isLoaded<ListFunc>()) g.lstat = forms::form<ListFunc>().Cfunc_f();
 }
 
 void FFit::ComboFitKernel_Click() {

@@ -323,18 +323,19 @@ int16_t FFit::formLoad_f() {
         if (status != 0) return status;
     }
 
-    // Tilt and centre rows.
-    std::string tiltText = trimmed(TTilt.Text());
+    // The tilt row from the tilt box, the centre rows from the centre-fit choice, each on its own; both
+    // follow a model (an empty table has no row for them).
+    const std::string tiltText = trimmed(TTilt.Text());
     if (tiltText.empty()) {
         TTilt.Text("0.");
         g.itilt = 0;
-    } else if (tiltText != "0." && valText(tiltText) != 0) {
+    } else if (g.MP > 0 && tiltText != "0." && valText(tiltText) != 0) {
         if (g.itilt == 0) g.itilt = -1;
         g.istat = TTiltCe_f();
-        if (g.sCentreFit == "yes") {
-            if (g.icentrefit == 0) g.icentrefit = -1;
-            g.istat = TTiltCe_f();
-        }
+    }
+    if (g.MP > 0 && g.sCentreFit == "yes") {
+        if (g.icentrefit == 0) g.icentrefit = -1;
+        g.istat = TTiltCe_f();
     }
     if (g.idimf == 1) {
         ComboFitType.Text("1_dimension");

@@ -12,6 +12,10 @@ class ReplayReader;
 
 struct FitSetupState {
     std::string sFitOn;
+    // While the engine runs a fit started by the program, the workspace window's fit button ("end fit")
+    // and QUIT reach it: iendstop 1 ends the fit after its cycle in course (status 6), iquitfit 1 ends
+    // the program once the fit is over.
+    int16_t ifitrun = 0, iendstop = 0, iquitfit = 0;
     int16_t nclick0 = 0;
     Array1<int16_t> LoadedFunc{0, 50};
     Array1<int16_t> LoadedPar{0, 43};

@@ -4,6 +4,7 @@
 #include "fit/model_entry.h"
 #include "fit/model_layouts.h"
 #include "fit_setup/fit_form.h"
+#include "fit_setup/parameter_table.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 
@@ -14,15 +15,18 @@ namespace {
 // it (its rows still stand).
 void clearRefusedSlot(int16_t slot, bool hadModel) {
     if (hadModel) return;
+    if (slot >= 1 && slot <= g.ityp.ubound()) {
+        g.ityp(slot) = 0;
+        g.nptyp(slot) = 0;
+        g.icetyp(slot) = 0;
+        for (int k = g.iparcode.lbound(2); k <= g.iparcode.ubound(2); ++k) g.iparcode(slot, k) = 0;
+    }
     if (slot == g.nfunc) {
+        // The tilt and centre slots come back to the place the slot leaves.
+        movePseudoSlots(-1);
         g.nfunc = static_cast<int16_t>(g.nfunc - 1);
         g.ipic = g.nfunc;
     }
-    if (slot < 1 || slot > g.ityp.ubound()) return;
-    g.ityp(slot) = 0;
-    g.nptyp(slot) = 0;
-    g.icetyp(slot) = 0;
-    for (int k = g.iparcode.lbound(2); k <= g.iparcode.ubound(2); ++k) g.iparcode(slot, k) = 0;
 }
 
 int16_t refuse(int16_t slot, bool hadModel, const std::string& message) {
@@ -70,12 +74,25 @@ int16_t FFit::prpaktf() {
     for (int k = g.iparcode.lbound(2); k <= g.iparcode.ubound(2); ++k) g.iparcode(slot, k) = L.code[k];
     if (L.kdisp > 0) g.kdisp = L.kdisp;
 
-    const int16_t mp1 = g.MP;
+    // The slot's rows follow those of the background and of the functions before it, and come before the
+    // rows of the tilt and of the centre, which the model reads last: those move down with their values.
+    const PseudoRows pseudo = pseudoRows();
+    const auto mp1 = static_cast<int16_t>(g.MP - pseudo.count());
+    const auto mp2 = static_cast<int16_t>(mp1 + L.count - 1);
     g.MP = static_cast<int16_t>(g.MP + L.count);
+    if (pseudo.count() > 0) {
+        insertParameters(static_cast<int16_t>(mp1 + 1), L.count);
+        g.lstat = FitLoadFuncPar(static_cast<int16_t>(g.MP - L.count), static_cast<int16_t>(g.MP - 1));
+        moveRowsDown(mp1, L.count);
+        // The slot's header line goes under the last row before its own.
+        if (mp1 >= 1 && LRankPar.exists(static_cast<int16_t>(mp1 - 1)))
+            g.ytopnext = static_cast<float>(LRankPar[static_cast<int16_t>(mp1 - 1)].Top());
+    }
     // While a replay or a stored set-up is read, the reader creates the slot's controls itself.
     if (!reading) g.lstat = FitLoadFunc();
-    g.lstat = FitLoadFuncPar(mp1, static_cast<int16_t>(g.MP - 1));
-    g.istat = FFitWindows_f(mp1, static_cast<int16_t>(g.MP - 1));
+    if (pseudo.count() == 0) g.lstat = FitLoadFuncPar(mp1, mp2);
+    g.istat = FFitWindows_f(mp1, mp2);
+    layOutPseudoRows();
 
     if (CheckDisp.exists(slot)) {
         // The two power laws of the two-dimensional list admit no size distribution.
@@ -96,37 +113,28 @@ int16_t FFit::prpakt3() {
     g.MP = static_cast<int16_t>(total);
     g.nfuncx = g.nfunc;
 
-    // The pseudo-functions follow the model functions, each in its own slot.
+    // The pseudo-functions follow the model functions, each in its own slot. The tilt keeps the value its
+    // row holds; the centre starts again from the beam centre, coded as the centre-fit entry codes it.
     auto newPseudoSlot = [](int16_t count) {
         g.nfuncx = static_cast<int16_t>(g.nfuncx + 1);
         g.nptyp(g.nfuncx) = count;
         for (int k = g.iparcode.lbound(2); k <= g.iparcode.ubound(2); ++k) g.iparcode(g.nfuncx, k) = 0;
     };
-    auto centreParameter = [](int16_t code, int16_t position, bool hasValue, double value) {
-        g.MP = static_cast<int16_t>(g.MP + 1);
-        g.iparcode(g.nfuncx, position) = code;
-        if (hasValue) g.parr(g.MP) = value;
-        const auto [low, high] = layouts::centreBounds(g.parr(g.MP));
-        g.parlim(g.MP, 1) = low;
-        g.parlim(g.MP, 2) = high;
-    };
     if (g.itilt != 0) {
         newPseudoSlot(1);
         g.iparcode(g.nfuncx, 1) = 12;
         g.MP = static_cast<int16_t>(g.MP + 1);
-        g.parr(g.MP) = 0;
     }
-    if (g.icentrefit != 0) {
-        // The beam centre of the first data file.
-        const int first = g.Nbc + 1;
-        const double X = g.Centre(first), Y = g.Centre(first + 20);
-        if (g.idimfunc < 2 && g.imask < 3) {
-            newPseudoSlot(1);
-            centreParameter(1, 1, g.imask == 1 || g.imask == 2, g.imask == 2 ? Y : X);
-        } else {
-            newPseudoSlot(2);
-            centreParameter(8, 1, true, X);
-            centreParameter(8, 2, true, Y);
+    const CentreCoordinates centre = centreCoordinates(g.imask);
+    if (g.icentrefit != 0 && centre.count > 0) {
+        newPseudoSlot(centre.count);
+        for (int k = 0; k < centre.count; ++k) {
+            g.MP = static_cast<int16_t>(g.MP + 1);
+            g.iparcode(g.nfuncx, k + 1) = centre.code[k];
+            g.parr(g.MP) = centreStart(centre.code[k]);
+            const auto [low, high] = layouts::centreBounds(g.parr(g.MP));
+            g.parlim(g.MP, 1) = low;
+            g.parlim(g.MP, 2) = high;
         }
     }
     g.lstat = pwidc();

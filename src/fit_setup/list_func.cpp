@@ -95,6 +95,9 @@ int16_t ListFunc::Cfunc_f() {
         CFunc[k].Caption("");
         CFunc[k].Visible(false);
         descriptor[k].Visible(false);
+        // Built again for another fit type, an entry keeps no highlight of the model it showed before.
+        CFunc[k].BackColor(forms::kDefaultColor);
+        descriptor[k].BackColor(forms::kDefaultColor);
     }
 
     const std::string fitType = currentFitType();

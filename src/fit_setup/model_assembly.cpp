@@ -9,6 +9,7 @@
 #include "fit_setup/fit_form.h"
 #include "fit_setup/flinked_form.h"
 #include "fit_setup/list_func.h"
+#include "fit_setup/parameter_table.h"
 #include "graphics/fmenuscal.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
@@ -189,6 +190,8 @@ int16_t FFit::CInputFunc_f() {
         forms::MsgBox("The model holds " + std::to_string(layouts::kMaxParameters) + " parameters at most");
         return 0;
     }
+    // The new slot takes the place after the functions: the tilt and centre slots move one on.
+    movePseudoSlots(1);
     g.nfunc = static_cast<int16_t>(g.nfunc + 1);
     g.ipic = g.nfunc;
     return 0;

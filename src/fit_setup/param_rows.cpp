@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fit_setup/parameter_table.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -30,19 +31,6 @@ int16_t firstRow(int16_t slot) {
     int first = g.npbck;
     for (int i = 1; i < slot && i <= g.nptyp.ubound(); ++i) first += g.nptyp(i);
     return static_cast<int16_t>(first);
-}
-
-// Rows of the global tilt and of the fitted centre at the end of the table, from the counts of their
-// pseudo-function slots (the tilt in slot nfunc + 1, the centre in the last slot nfuncx).
-struct PseudoRows {
-    int16_t tilt = 0, centre = 0;
-    int16_t count() const { return static_cast<int16_t>(tilt + centre); }
-};
-PseudoRows pseudoRows() {
-    PseudoRows p;
-    if (g.itilt > 0 && g.nfunc + 1 <= g.nptyp.ubound()) p.tilt = g.nptyp(g.nfunc + 1);
-    if (g.icentrefit > 0 && g.nfuncx > g.nfunc && g.nfuncx <= g.nptyp.ubound()) p.centre = g.nptyp(g.nfuncx);
-    return p;
 }
 
 // The name of the parameter at `position` of slot `slot`; none for a place outside the code table.
@@ -92,6 +80,34 @@ void unloadResultSlot(int16_t s) {
         f.LRFuncCofactor.Unload(s);
     }
     g.LoadedFunc(s) = 0;
+}
+
+// Row `to` takes the contents of row `from` (status, positivity, name, value and limits), and so does its
+// results-table row where the one of `from` was made.
+void copyRow(FFit& f, int16_t to, int16_t from) {
+    if (!f.CParStatus.exists(to) || !f.CParStatus.exists(from)) return;
+    f.CParStatus[to].Text(f.CParStatus[from].Text());
+    f.CparstatusP[to].Caption(f.CparstatusP[from].Caption());
+    f.LPar[to].Caption(f.LPar[from].Caption());
+    f.TParValue[to].Text(f.TParValue[from].Text());
+    f.TParLL[to].Text(f.TParLL[from].Text());
+    f.TParHL[to].Text(f.TParHL[from].Text());
+    f.colourRow(to);
+    if (!forms::isLoaded<Form3>() || to > g.LoadedPar.ubound() || from > g.LoadedPar.ubound() ||
+        g.LoadedPar(from) != 1)
+        return;
+    Form3& w = forms::form<Form3>();
+    if (g.LoadedPar(to) != 1) {
+        w.LRpar.Load(to);
+        w.TRvaluei.Load(to);
+        w.LRvaluef.Load(to);
+        w.LRvaluer.Load(to);
+        g.LoadedPar(to) = 1;
+    }
+    w.LRpar[to].Caption(w.LRpar[from].Caption());
+    w.LRvaluef[to].Caption(w.LRvaluef[from].Caption());
+    w.LRvaluer[to].Caption(w.LRvaluer[from].Caption());
+    w.TRvaluei[to].Text(w.TRvaluei[from].Text());
 }
 
 } // namespace
@@ -247,6 +263,11 @@ int16_t FFit::FitUnLoadAll() {
     }
     for (int16_t r = 1; r <= g.LoadedPar.ubound(); ++r) unloadResultRow(r);
     g.MP = 0;
+    // No slot is current, and the tilt and centre rows have gone with the rest.
+    g.ipic = 0;
+    g.itilt = 0;
+    g.icentrefit = 0;
+    g.nfuncx = 0;
     // The table is empty: the next header line goes below the headings again.
     g.ytopnext = 500;
     return 0;
@@ -273,25 +294,7 @@ int16_t FFit::changeUnloadFuncPar(int16_t mp1, int16_t mp3) {
     // Rows follow the removed ones (later functions, or the tilt and centre rows): move their contents
     // up and lay the lines out again from mp1 on.
     if (mp1 < rowsLeft && CParStatus.exists(mp1)) {
-        const bool results = forms::isLoaded<Form3>();
-        for (int16_t i = mp1; i < rowsLeft; ++i) {
-            const int16_t from = static_cast<int16_t>(i + mp3);
-            if (!CParStatus.exists(i) || !CParStatus.exists(from)) continue;
-            CParStatus[i].Text(CParStatus[from].Text());
-            CparstatusP[i].Caption(CparstatusP[from].Caption());
-            LPar[i].Caption(LPar[from].Caption());
-            TParValue[i].Text(TParValue[from].Text());
-            TParLL[i].Text(TParLL[from].Text());
-            TParHL[i].Text(TParHL[from].Text());
-            if (results && from <= g.LoadedPar.ubound() && g.LoadedPar(i) == 1 && g.LoadedPar(from) == 1) {
-                Form3& f = forms::form<Form3>();
-                f.LRpar[i].Caption(f.LRpar[from].Caption());
-                f.LRvaluef[i].Caption(f.LRvaluef[from].Caption());
-                f.LRvaluer[i].Caption(f.LRvaluer[from].Caption());
-                f.TRvaluei[i].Text(f.TRvaluei[from].Text());
-            }
-        }
-
+        for (int16_t i = mp1; i < rowsLeft; ++i) copyRow(*this, i, static_cast<int16_t>(i + mp3));
         const int16_t keep = g.idispstate;
         g.idispstate = 2;
         g.ytopnext = static_cast<float>(CParStatus[mp1].Top() - g.dyrow);
@@ -313,19 +316,29 @@ int16_t FFit::changeUnloadFuncPar(int16_t mp1, int16_t mp3) {
             const int16_t first = firstRow(s);
             FFitWindows_f(first, static_cast<int16_t>(first + g.nptyp(s) - 1));
         }
-        // The tilt and centre rows stand one empty pitch below the functions, as their own entry puts
-        // them.
-        if (pseudo.count() > 0) {
-            g.ipic = 0;
-            g.ytopnext += g.dyrow;
-            FFitWindows_f(static_cast<int16_t>(rowsLeft - pseudo.count()),
-                          static_cast<int16_t>(rowsLeft - 1));
-            g.ytopnext -= 2 * g.dyrow;
-        }
+        if (pseudo.count() > 0) layOutPseudoRows();
         g.ipic = lastSlot;
         g.idispstate = keep;
     }
     g.lstat = FitUnLoadFuncPar(rowsLeft, static_cast<int16_t>(rowsLeft + mp3 - 1));
     g.idispstate = 0;
     return 0;
+}
+
+void FFit::moveRowsDown(int16_t at, int16_t count) {
+    for (int16_t j = static_cast<int16_t>(g.MP - 1); j >= at + count; --j)
+        copyRow(*this, j, static_cast<int16_t>(j - count));
+}
+
+void FFit::layOutPseudoRows() {
+    const PseudoRows pseudo = pseudoRows();
+    if (pseudo.count() == 0) return;
+    const int16_t keepSlot = g.ipic, keepState = g.idispstate;
+    g.ipic = 0;
+    g.idispstate = 2; // their statuses and values stay
+    g.ytopnext += g.dyrow;
+    FFitWindows_f(static_cast<int16_t>(g.MP - pseudo.count()), static_cast<int16_t>(g.MP - 1));
+    g.ytopnext -= 2 * g.dyrow;
+    g.ipic = keepSlot;
+    g.idispstate = keepState;
 }

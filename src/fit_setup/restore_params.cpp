@@ -13,12 +13,13 @@
 
 namespace {
 
-// Value v / 3 and 3 v into row r; false when the row has no boxes.
+// Value v, v / 3 and 3 v into row r, each read back by the next RUN FIT as the same single float however
+// small it is; false when the row has no boxes.
 bool fillRow(FFit& f, int16_t r, double v) {
     if (!f.TParValue.exists(r) || !f.TParLL.exists(r) || !f.TParHL.exists(r)) return false;
-    f.TParValue[r].Text(FD2(static_cast<float>(v), 10, 3));
-    f.TParLL[r].Text(FD2(static_cast<float>(v / 3), 10, 3));
-    f.TParHL[r].Text(FD2(static_cast<float>(v * 3), 10, 3));
+    f.TParValue[r].Text(FD2exact(static_cast<float>(v), 10, 3));
+    f.TParLL[r].Text(FD2exact(static_cast<float>(v / 3), 10, 3));
+    f.TParHL[r].Text(FD2exact(static_cast<float>(v * 3), 10, 3));
     return true;
 }
 

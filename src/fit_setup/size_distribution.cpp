@@ -7,6 +7,7 @@
 #include "app/numeric_text.h"
 #include "fit/model_layouts.h"
 #include "fit_setup/fit_form.h"
+#include "fit_setup/parameter_table.h"
 #include "masking/distributions.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -67,52 +68,6 @@ void setBox(FFit& fit, int16_t s, bool ticked) {
     if (fit.CheckDisp.exists(s) && (fit.CheckDisp[s].Value() == 1) != ticked)
         fit.CheckDisp[s].Value(ticked ? 1 : 0);
     if (s >= g.idisp.lbound() && s <= g.idisp.ubound()) g.idisp(s) = ticked ? 1 : 0;
-}
-
-// The per-parameter tables follow their rows: parameter `at` is new, those from `at` on move one place
-// down (the links renumbered); or parameter `at` goes and those after it move up (a link to it is
-// dropped, the parameter then keeps its own value).
-void copyParameter(int16_t to, int16_t from) {
-    g.parr(to) = g.parr(from);
-    g.parr0(to) = g.parr0(from);
-    g.ipa(to) = g.ipa(from);
-    g.sParStatus(to) = g.sParStatus(from);
-    g.linkpar(to) = g.linkpar(from);
-    g.ipospar(to) = g.ipospar(from);
-    for (int c = 1; c <= 2; ++c) {
-        g.alink(to, c) = g.alink(from, c);
-        g.parlim(to, c) = g.parlim(from, c);
-        g.idispar(to, c) = g.idispar(from, c);
-    }
-}
-void clearParameter(int16_t p) {
-    g.parr(p) = g.parr0(p) = 0;
-    g.ipa(p) = 1;
-    g.sParStatus(p) = "fitted";
-    g.linkpar(p) = 0;
-    g.ipospar(p) = 1;
-    g.alink(p, 1) = 1;
-    g.alink(p, 2) = 0;
-    g.parlim(p, 1) = g.parlim(p, 2) = 0;
-    g.idispar(p, 1) = g.idispar(p, 2) = 0;
-}
-// On entry MP counts the new parameter.
-void insertParameter(int16_t at) {
-    for (int16_t p = g.MP; p > at; --p) copyParameter(p, static_cast<int16_t>(p - 1));
-    clearParameter(at);
-    for (int16_t p = 1; p <= g.MP; ++p)
-        if (g.linkpar(p) >= at) ++g.linkpar(p);
-}
-// On entry MP no longer counts the parameter removed.
-void removeParameter(int16_t at) {
-    for (int16_t p = at; p <= g.MP; ++p) copyParameter(p, static_cast<int16_t>(p + 1));
-    clearParameter(static_cast<int16_t>(g.MP + 1));
-    for (int16_t p = 1; p <= g.MP; ++p) {
-        if (g.linkpar(p) == at)
-            g.linkpar(p) = 0;
-        else if (g.linkpar(p) > at)
-            --g.linkpar(p);
-    }
 }
 
 } // namespace
@@ -275,7 +230,7 @@ void FDistrib::Cdistrib_Click(int index) {
         g.iparcode(s, g.nptyp(s)) = code;
         ++g.MP;
         const int16_t R = lastParameterOf(s);
-        insertParameter(R);
+        insertParameters(R, 1);
         g.idispar(R, 1) = s;
         g.idispar(R, 2) = L;
         g.ipdistrib(s) = 0;
@@ -343,23 +298,7 @@ int16_t FFit::insertParameterRow(int16_t row, int16_t slot) {
     // The contents move down, from the end up; every line from `row` on stands one pitch lower than the
     // line above it did, so the later header lines go one pitch down too.
     const bool results = forms::isLoaded<Form3>();
-    for (int16_t j = last; j > row; --j) {
-        const auto from = static_cast<int16_t>(j - 1);
-        CParStatus[j].Text(CParStatus[from].Text());
-        CparstatusP[j].Caption(CparstatusP[from].Caption());
-        LPar[j].Caption(LPar[from].Caption());
-        TParValue[j].Text(TParValue[from].Text());
-        TParLL[j].Text(TParLL[from].Text());
-        TParHL[j].Text(TParHL[from].Text());
-        colourRow(j);
-        if (results && g.LoadedPar(j) == 1 && g.LoadedPar(from) == 1) {
-            Form3& f = forms::form<Form3>();
-            f.LRpar[j].Caption(f.LRpar[from].Caption());
-            f.LRvaluef[j].Caption(f.LRvaluef[from].Caption());
-            f.LRvaluer[j].Caption(f.LRvaluer[from].Caption());
-            f.TRvaluei[j].Text(f.TRvaluei[from].Text());
-        }
-    }
+    moveRowsDown(row, 1);
     // Tops from the end up, each from the line above it before the move.
     for (int16_t j = before; j >= row; --j) {
         const double top = LRankPar[j - 1].Top() + g.dyrow;

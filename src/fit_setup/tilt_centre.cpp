@@ -8,6 +8,7 @@
 
 #include "fit/model_layouts.h"
 #include "fit_setup/fit_form.h"
+#include "fit_setup/parameter_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -47,17 +48,20 @@ void FFit::TTilt_KeyPress(int& key) {
 
 int16_t FFit::TTiltCe_f() {
     if (g.nfuncx == 0) g.nfuncx = g.nfunc;
+    // The background rows count from the moment something follows them, as for a function.
+    if (g.MP == 0) g.MP = g.npbck;
     const bool tiltRequested = g.itilt < 0;
     const bool centreRequested = g.icentrefit < 0;
+    const CentreCoordinates coordinates = centreCoordinates(g.imask);
     int d = 0;
     if (centreRequested) {
-        if (g.imask == 0) {
+        if (coordinates.count == 0) {
             // Without a filter type no coordinate is defined: the model would read a centre it has not.
             g.icentrefit = 0;
             forms::MsgBox("A centre fit needs a filter (rectangle or sector): choose one first");
             if (!tiltRequested) return 0;
         } else {
-            d = g.imask > 2 ? 2 : 1;
+            d = coordinates.count;
         }
     }
     const int created = (tiltRequested ? 1 : 0) + d;
@@ -111,19 +115,12 @@ int16_t FFit::TTiltCe_f() {
 
     if (g.icentrefit == 1 && centreRequested && d > 0) {
         const int slot = g.nfunc + 1 + g.itilt;
-        const int s = g.Nbc + 1;
+        g.nptyp(slot) = static_cast<int16_t>(d);
         for (int k = 0; k < d; ++k) {
             const int r = g.MP - d + 1 + k;
-            int code = 0;
-            if (d == 1) {
-                g.parr(r) = g.Centre(g.imask == 1 ? s : s + 20);
-                code = g.imask;
-            } else {
-                g.parr(r) = g.Centre(k == 0 ? s : s + 20);
-                code = k + 1;
-            }
-            g.nptyp(slot) = static_cast<int16_t>(d);
-            g.iparcode(slot, d == 1 ? 1 : k + 1) = static_cast<int16_t>(code);
+            const int16_t code = coordinates.code[k];
+            g.parr(r) = centreStart(code);
+            g.iparcode(slot, k + 1) = code;
             const auto [lo, hi] = layouts::centreBounds(g.parr(r));
             g.parlim(r, 1) = lo;
             g.parlim(r, 2) = hi;

@@ -76,8 +76,10 @@ int16_t FFit::TParValue_f(int16_t index) {
     }
     const std::string t = box.Text();
     float typed = 0;
+    double exact = 0; // the typed number itself, which the bounds are worked out from
     if (t != "" && t != "." && t != " .") {
-        typed = static_cast<float>(valText(t));
+        exact = valText(t);
+        typed = static_cast<float>(exact);
         if (index == 0) g.bckgValue = typed;
         if (typed < 0) {
             g.ipospar(index + 1) = 0;
@@ -94,7 +96,7 @@ int16_t FFit::TParValue_f(int16_t index) {
         }
     }
     g.parTypedLast = typed;
-    writeTypedBounds(index, typed);
+    writeTypedBounds(index, exact);
     if (index == 0) {
         CInputFunc.Visible(true);
         CCnotC.Visible(true);
@@ -117,7 +119,8 @@ int16_t FFit::TParValue_f(int16_t index) {
     return 0;
 }
 
-void FFit::writeTypedBounds(int16_t r, float v) {
-    TParLL[r].Text(FD2(v / 3, 10, 2));
-    TParHL[r].Text(FD2(v * 3, 10, 2));
+void FFit::writeTypedBounds(int16_t r, double v) {
+    // As many digits as the bound needs: a small value must not get the bounds 0 and 0.
+    TParLL[r].Text(FD2exact(static_cast<float>(v / 3), 10, 2));
+    TParHL[r].Text(FD2exact(static_cast<float>(v * 3), 10, 2));
 }

@@ -5,6 +5,7 @@
 
 #include "app/context_files.h"
 #include "app/logs.h"
+#include "app/utilities.h"
 #include "formats/berlin.h"
 #include "formats/caep.h"
 #include "formats/esrf.h"
@@ -211,6 +212,12 @@ int16_t FVread(const std::string& path, int16_t jfich) {
         forms::MsgBox("There is no reader for the data format of id " + plainText(g.idsource) + "\n\r" +
                       "Please check the data format box (top left)");
         return 10;
+    }
+    // A pipe, a device or a folder under the name: no reader opens it, and it is not missing either.
+    if (!textio::isOrdinaryFile(path) && !textio::isWritablePath(path)) {
+        log("In FVread  not an ordinary file: " + path);
+        forms::MsgBox(unreadableFileText(path));
+        return 11;
     }
     g.lsuccess = 0;
     g.idimf = g.idsource == 7 || g.idsource == 12 ? 1 : 2;

@@ -131,7 +131,7 @@ struct ModeReset {
 
 bool missing(const std::string& path) {
     if (fileExists(path)) return false;
-    forms::MsgBox("the following file was not found:" + std::string(kNewLine) + path);
+    forms::MsgBox(unreadableFileText(path));
     return true;
 }
 
@@ -230,6 +230,16 @@ void FEnterdata3::CcalcCorr_Click() {
         return;
     }
     g.istat = trans_write(0);
+
+    // A corrected ORN file is written from the records of the raw ORN file of its rank: runs of any other
+    // format have none, and no rank could be written.
+    if (g.idwrite == 1 && g.idsource != 1 && g.idsource != 2) {
+        forms::MsgBox("The output format " + CoutFormat.Text() + " cannot hold the corrected maps of " +
+                      g.LComboSource + " runs:" + kNewLine +
+                      "a corrected ORN file keeps the header of a raw ORN file." + kNewLine +
+                      "Choose QN-KWE_Berlin as output format");
+        return;
+    }
 
     // Output folders: one folder name each, below the program directory.
     const std::string dir1D = textOfBox(Tdir1DCorr), dir2D = textOfBox(Tdir2DCorr);
@@ -402,9 +412,8 @@ void FEnterdata3::CcalcCorr_Click() {
     auto showCorrRow = [this](int row, int32_t rank) {
         showRankRowC(static_cast<int16_t>(row));
         CrankC[row].Caption(plainText(rank));
-        TfilenameC[row].Text(rank <= g.corrFileName.ubound() ? lastTen(g.corrFileName(rank)) : std::string());
-        TfilenameC1[row].Text(rank <= g.corrFileName1.ubound() ? lastTen(g.corrFileName1(rank))
-                                                               : std::string());
+        TfilenameC[row].Text(rank <= g.corrFileName.ubound() ? g.corrFileName(rank) : std::string());
+        TfilenameC1[row].Text(rank <= g.corrFileName1.ubound() ? g.corrFileName1(rank) : std::string());
     };
     // The ranks corrected so far stay on disk whatever stops the calculation; what they leave is shown.
     auto endOfRanks = [&] {

@@ -323,7 +323,7 @@ int16_t FEnterdata3::sumTransArea(int16_t slot, int16_t last) {
         if (g.idsource == 8 && name.size() < 7) name.insert(0, 7 - name.size(), '0');
         const std::string path = runTablePath(name);
         if (!fileExists(path)) {
-            forms::MsgBox("the following file was not found:\n\r" + path);
+            forms::MsgBox(unreadableFileText(path));
             continue;
         }
         writeLog("In Ccacltrans  file_curr=" + path);

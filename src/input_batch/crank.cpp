@@ -18,10 +18,16 @@ void log(const std::string& text) {
     g.istat = writeLog(text);
 }
 
-// The file just read into block m of the sample stack, counts below 0 as 0. A read that failed leaves
-// nothing to copy, and a block beyond the stack is left to the reading step, which refuses such a set.
+// The last read failed: the reader said why.
+bool unread() {
+    if (g.istat != 10 && g.istat != 11) return false;
+    log("Crank_f stops: a file of the selection cannot be read");
+    return true;
+}
+
+// The file just read into block m of the sample stack, counts below 0 as 0. A block beyond the stack is
+// left to the reading step, which refuses such a set.
 void stackRawFile(int m) {
-    if (g.istat == 10 || g.istat == 11) return;
     const int64_t n = std::min<int64_t>(static_cast<int64_t>(g.nx) * g.ny, g.buffer.ubound());
     const int64_t base = static_cast<int64_t>(m - 1) * g.inxny;
     if (n <= 0 || base + n > g.SampleInt.ubound()) return;
@@ -92,6 +98,7 @@ int16_t FEnterdata3::Crank_f() {
             }
             g.nc(s) = runTablePath(name);
             g.istat = FVread(g.nc(s), s);
+            if (unread()) return 1;
             stackRawFile(m);
         } else if (kind == RunFileKind::Corrected1D || kind == RunFileKind::Corrected2D) {
             if (inTable) name = kind == RunFileKind::Corrected1D ? g.corrFileName1(r) : g.corrFileName(r);
@@ -99,7 +106,10 @@ int16_t FEnterdata3::Crank_f() {
             g.Dist(s) = g.distSD;
             g.C_Dist(s) = plainText(g.Dist(s));
             g.nc(s) = runFilePath(kind, r, 1);
-            if (g.extInput == ".sca") g.istat = FVread(g.nc(s), s);
+            if (g.extInput == ".sca") {
+                g.istat = FVread(g.nc(s), s);
+                if (unread()) return 1;
+            }
         } else {
             g.nc(s) = "";
         }

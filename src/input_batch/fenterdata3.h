@@ -307,7 +307,8 @@ public:
     int16_t showRankRow(int16_t row);
     int16_t showRankRowC(int16_t row);
 
-    // ---- crank.cpp: the selected ranks into the data slots of the classic input.
+    // ---- crank.cpp: the selected ranks into the data slots of the classic input. 1 when a file that it
+    // reads could not be read (the reader said why), else 0.
     int16_t Crank_f();
 
     // ---- batch_transmission.cpp.

@@ -19,6 +19,7 @@
 #include "reduction/fmult.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
+#include "workspace/banner.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -275,6 +276,7 @@ int16_t Frun::Rselect_f() {
     log(" ");
     log("RSelect_click    run selection  from " + TfromC.Text() + "  to " + TtoC.Text());
     const RunFileKind kind = chosenRunFileKind();
+    bool ran = false;
     if (g.iCrun1 + g.iCrun11 + g.iCrun16 == 0) {
         forms::MsgBox("You must click first on one of the left buttons");
     } else if (kind == RunFileKind::None) {
@@ -293,7 +295,15 @@ int16_t Frun::Rselect_f() {
         for (int s = 1; s <= g.Nbc; ++s) g.C_fn(s) = ""; // the run reads no correction file
 
         FEnterdata3& batch = forms::form<FEnterdata3>();
-        g.istat = batch.Crank_f();
+        // A file that cannot be read ends the run at the reader's message: there is nothing to show, and
+        // the viewer stays as it was for another choice.
+        auto unreadable = [] {
+            g.nselRank = 0;
+            if (forms::isLoaded<FEnterData>()) forms::form<FEnterData>().Hide();
+            log("Rselect_f stops: a file of the selection cannot be read");
+            return 0;
+        };
+        if (batch.Crank_f() != 0) return unreadable();
 
         // Crank_f gave each slot its path and its own distance (the batch distance for raw and
         // transmission files; a corrected file's header gives its own when it is read).
@@ -321,6 +331,7 @@ int16_t Frun::Rselect_f() {
         }
 
         CReadFiles_f();
+        if (g.lsuccess == 10 || g.lsuccess == 11) return unreadable();
         g.istat = batch.EnterData3OK_f();
         // The rest of the program counts the data files from 0.
         g.NbSamples = static_cast<int16_t>(std::max<int32_t>(g.ndlu - 1, 0));
@@ -331,12 +342,16 @@ int16_t Frun::Rselect_f() {
         if (g.lstat == 1) forms::form<FEnterData>().EnterDataOK.Cancel(true);
         if (g.iOldProcess == 4) g.istat = forms::form<Form1>().startafile();
         log("CreadFilesOK_Click ends");
+        ran = true;
     }
 
     // The current filter again on what is loaded, and the workspace to the front.
     FFilter& filter = forms::form<FFilter>();
     g.istat = filter.FCOK_f();
     g.istat = filter.FCOK2_f();
+    // The file table describes what ran, with the range of the map just drawn. The display step fills it
+    // only once an input was validated in the classic window, which a batch never passes through.
+    if (ran) g.lsuccess = WC1();
     g.nselRank = 0;
     if (forms::isLoaded<FEnterData>()) forms::form<FEnterData>().Hide();
     Hide();

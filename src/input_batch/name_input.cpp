@@ -442,8 +442,8 @@ void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmission
         f.Ttitle[row].Text(g.titleRank(rank));
         if (!g.corrFileName(rank).empty()) {
             f.showRankRowC(static_cast<int16_t>(row));
-            f.TfilenameC[row].Text(lastTen(g.corrFileName(rank)));
-            f.TfilenameC1[row].Text(lastTen(g.corrFileName1(rank)));
+            f.TfilenameC[row].Text(g.corrFileName(rank));
+            f.TfilenameC1[row].Text(g.corrFileName1(rank));
             f.CrankC[row].Caption(plainText(rank));
         }
     }

@@ -101,7 +101,7 @@ void placeInTable(FEnterdata3& f) {
             const bool twoD = isCorr2D(kind);
             const std::string& name = twoD ? g.corrFileName(rank) : g.corrFileName1(rank);
             forms::TextBox& box = twoD ? f.TfilenameC[row] : f.TfilenameC1[row];
-            box.Text(lastTen(name));
+            box.Text(name);
             box.Visible(true);
             if (!name.empty())
                 f.readtitle_in_nc_sh(rank, 1, static_cast<int16_t>(row), twoD ? "c" : "c1", "y");

@@ -8,7 +8,9 @@ class FEnterdata3;
 
 // The typed name left-padded with "0" to nDigitsRun characters (unchanged when as long or longer).
 std::string padNumber(const std::string& text);
-// What a name box shows: the last 10 characters of the name, the whole name when shorter.
+// What a name box of the sample and transmission tables shows: the last 10 characters of the name, the
+// whole name when shorter. The corrected-files table shows its names whole: they are whole file names
+// (prefix, run number and suffix), and their last 10 characters would name a file that is not there.
 std::string lastTen(const std::string& name);
 // The full path of a stored short name: Dir_data + "/" + namePrefix + name + nameSuffix.
 std::string runTablePath(const std::string& name);

@@ -75,8 +75,8 @@ int16_t FEnterdata3::scrollCorrTable() {
         const int32_t rank = g.lranklast_loc + 2 - i;
         if (rank < 1 || rank > kMaxRank || lastShown <= 20 || row < 0 || row > kLastRow) continue;
         if (g.lranklast_loc > 0) {
-            TfilenameC.Load(row).Text(lastTen(g.corrFileName(rank)));
-            TfilenameC1.Load(row).Text(lastTen(g.corrFileName1(rank)));
+            TfilenameC.Load(row).Text(g.corrFileName(rank));
+            TfilenameC1.Load(row).Text(g.corrFileName1(rank));
         }
         CrankC.Load(row).Caption(plainText(rank));
         CrankC[row].BackColor(rankSelected(rank) ? kRankChosenColour : forms::kDefaultColor);

@@ -243,7 +243,8 @@ public:
     void CInBackground_Click();
     void CalFNa_Click();
     void DataFileName_Click();
-    void chooseDataFiles();
+    // The data-file choice; `roleFlag`, when given, is the role's flag the sample button set for it.
+    void chooseDataFiles(int16_t* roleFlag = nullptr);
     void PctSANS1_MouseDown(int button, int shift, double x, double y); // x, y in twips
 
     // Restoring the input from the EnterData block that follows in the replayed file (restore.cpp).

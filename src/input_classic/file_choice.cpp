@@ -233,39 +233,61 @@ int16_t FEnterData::DataFileName_f() {
 
 // ---- Role buttons and the set-up picture
 
+namespace {
+
+// A role button sets its role's flag before the dialog (the chooser and the re-layout read it). A Cancel
+// puts the flag back: a dialog that chose nothing leaves the rows as they were, and no empty row is left
+// for the validation to refuse. No flag: nothing to set.
+class RoleFlag {
+public:
+    explicit RoleFlag(int16_t* flag) : flag_(flag), before_(flag ? *flag : 0) {
+        if (flag_) *flag_ = 1;
+    }
+    void settle(int32_t chooserStatus) const {
+        if (flag_ && chooserStatus == 1) *flag_ = before_;
+    }
+
+private:
+    int16_t* const flag_;
+    const int16_t before_;
+};
+
+// A correction role's button: its dialog, then the rows laid out again when a file was taken.
+void chooseCorrection(FEnterData& f, const char* roleText, int16_t& flag, int32_t (FEnterData::*chooser)()) {
+    g.roleText = roleText;
+    const RoleFlag role(&flag);
+    g.lstat = (f.*chooser)();
+    role.settle(g.lstat);
+    if (g.lstat == 0) g.lstat = PosiWindows1();
+}
+
+} // namespace
+
 // The data-file chooser hides the data rows while its dialog is open: they come back in their places
 // whatever the choice gave (a new file, nothing, a cancel), so that no row is left hidden or unplaced.
-void FEnterData::chooseDataFiles() {
+void FEnterData::chooseDataFiles(int16_t* roleFlag) {
+    const RoleFlag role(roleFlag);
     g.lstat = DataFileName_f();
+    role.settle(g.lstat);
     const int32_t placed = PosiWindows1();
     if (g.lstat == 0) g.lstat = placed;
 }
 
 void FEnterData::CInSample_Click() {
     g.roleText = "sample";
-    g.iDataFile = 1;
-    chooseDataFiles();
+    chooseDataFiles(&g.iDataFile);
 }
 
 void FEnterData::CInSubstract_Click() {
-    g.roleText = "reference";
-    g.iRefFile = 1;
-    g.lstat = RefFileName_f();
-    if (g.lstat == 0) g.lstat = PosiWindows1();
+    chooseCorrection(*this, "reference", g.iRefFile, &FEnterData::RefFileName_f);
 }
 
 void FEnterData::CInCalibrate_Click() {
-    g.roleText = "calibration";
-    g.iCalFile = 1;
-    g.lstat = CalFileName_f();
-    if (g.lstat == 0) g.lstat = PosiWindows1();
+    chooseCorrection(*this, "calibration", g.iCalFile, &FEnterData::CalFileName_f);
 }
 
 void FEnterData::CInBackground_Click() {
-    g.roleText = "background";
-    g.iBckFile = 1;
-    g.lstat = BckFileName_f();
-    if (g.lstat == 0) g.lstat = PosiWindows1();
+    chooseCorrection(*this, "background", g.iBckFile, &FEnterData::BckFileName_f);
 }
 
 void FEnterData::CalFNa_Click() {

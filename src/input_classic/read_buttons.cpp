@@ -17,18 +17,23 @@ void log(const std::string& text) {
 }
 const char* const kNewLine = "\n\r";
 
-// Reads the files, validates the input and lists the data folder.
-// With resume, a fast start waiting for this input goes on.
-void readValidateAndList(FEnterData& form, const std::string& button, bool resume = false) {
+// Reads the files, validates the input, lists the data folder and displays the data. With resume, a fast
+// start waiting for this input goes on. False when the input was refused: a file the reader refused
+// (wrong kind, missing) or an input the validation refused stops the chain there, with its message
+// alone, so that nothing is validated, recorded, displayed or filtered for it.
+bool readValidateAndList(FEnterData& form, const std::string& button, bool resume = false) {
     log(button + " starts");
     CReadFiles_f();
+    if (g.lsuccess == 10 || g.lsuccess == 11) return false;
     g.lstat = form.EnterDataOK_f();
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) form.EnterDataOK.Cancel(true);
+    // The boxes can be mended and the input given again.
+    if (g.lstat != 0) return false;
     if (resume) resumeFastStart();
     g.imult = readButtonsMultChoice();
-    // A refused input is not displayed: its message stands and the boxes can be mended.
-    if (g.lstat == 0) g.istat = forms::form<FMult>().Cmult_f();
+    g.istat = forms::form<FMult>().Cmult_f();
+    return true;
 }
 } // namespace
 
@@ -56,13 +61,17 @@ void FEnterData::CReadFiles_Click() {
 }
 
 void FEnterData::CreadFilesOK_Click() {
-    readValidateAndList(*this, "CreadFilesOK_Click", true);
+    if (!readValidateAndList(*this, "CreadFilesOK_Click", true))
+        log("CreadFilesOK_Click: the input was refused");
     log("CreadFilesOK_Click ends");
 }
 
 // The filter is applied to the new data at once; the curves follow when a fit is set up.
 int16_t FEnterData::CreadFilesOKDraw_f() {
-    readValidateAndList(*this, "CreadFilesOKdraw_Click");
+    if (!readValidateAndList(*this, "CreadFilesOKdraw_Click")) {
+        log("CreadFilesOKdraw_Click ends: the input was refused");
+        return 0;
+    }
     FFilter& filterWindow = forms::form<FFilter>();
     g.istat = filterWindow.FCOK_f();
     filterWindow.Hide();

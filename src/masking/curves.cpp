@@ -210,7 +210,6 @@ regroup::Geometry currentGeometry(int32_t curvesPerFile) {
         if (slot >= 1 && slot <= 20) {
             fg.xc = g.Centre(slot);
             fg.yc = g.Centre(slot + 20);
-            fg.ownCentre = fg.xc != 0 && fg.yc != 0;
             setCurveFile(static_cast<int16_t>(f));
             fg.ratioWD = static_cast<float>(g.ratioWD);
         }
@@ -224,9 +223,6 @@ regroup::Geometry currentGeometry(int32_t curvesPerFile) {
     g.ratioWavel = rw;
     g.ratioDist = rd;
     g.ratioWD = rwd;
-    geo.entryX = cx;
-    geo.entryY = cy;
-    geo.slotCentres = g.imultq >= 3;
     geo.pil = g.pil;
     geo.ratioCellDist = g.ratioCellDist;
     geo.idimformat = g.idimformat;
@@ -567,7 +563,10 @@ int16_t PGRGCALC1() {
     distributionSetUp();
     g.denom = 0;
 
-    int32_t points = 360 * std::max<int32_t>(g.ndlu, 0);
+    // A curve read from files takes 360 points a file; a curve regrouped from a detector takes its band,
+    // wider on wide detectors.
+    const int32_t perFile = g.idimf == 2 ? std::max<int32_t>(g.npcurve, 360) : 360;
+    int32_t points = perFile * std::max<int32_t>(g.ndlu, 0);
     if (points > kBins) {
         // The arrays hold the curves of 32 files; the files beyond are left out of the curves, not
         // forgotten (ndlu stays as loaded).

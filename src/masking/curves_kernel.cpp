@@ -72,6 +72,16 @@ template <int K> void sumBins(const Table& t, const Ordinate& o, int32_t b0, int
     }
 }
 
+// The angle comes round after 360 degrees: an offset d (nearest whole number jd) before the first bin or
+// beyond a turn from the graph's start is the same angle a turn later or earlier, so that the cells just
+// above 0 degrees share the last bin with those just below 360.
+inline double withinATurn(double d, double jd, float xyscale) {
+    const double turn = 360.0 * xyscale;
+    if (jd < 1) return std::nearbyint(d + turn);
+    if (jd > std::nearbyint(turn)) return std::nearbyint(d - turn);
+    return jd;
+}
+
 // Element kind of the abscissa conversion for element k of the filter.
 inline int16_t elementKms(const Geometry& g, int32_t k) {
     switch (g.imask) {
@@ -149,25 +159,28 @@ inline std::optional<double> binIfCertain(double u, const Geometry& G, double xs
     return r;
 }
 
-// The value of kind kms (1 Qx, 2 Qy, 3 |Q|) of the scattering vector of cell row Y, in double precision.
-inline double approxQ(const Column& col, float Y, float Yc, double k, double ratio, float f, int16_t kms) {
+// The scattering vector of cell row Y (the column's part in col), in double precision: the formula of
+// cellQ's single-precision steps, which it gives to a few parts in 10^7.
+struct ExactQ {
+    double qx = 0, qy = 0, q = 0;
+    double of(int16_t kms) const { return kms == 1 ? qx : kms == 2 ? qy : q; }
+};
+inline ExactQ exactQ(const Column& col, float Y, float Yc, double k, double ratio, float f) {
     const double t2 = static_cast<double>(Y - Yc) * ratio * f * col.c1;
     const double c2 = 1 / std::sqrt(1 + t2 * t2), s2 = t2 * c2;
-    if (kms == 1) return c2 * k * col.s1;
-    if (kms == 2) return k * s2;
     const double qx = c2 * k * col.s1, qy = k * s2, qz = k * (1 - col.c1 * c2);
-    return std::sqrt(qx * qx + qy * qy + qz * qz);
+    return {qx, qy, std::sqrt(qx * qx + qy * qy + qz * qz)};
 }
 
-inline std::optional<double> certainBin(const Column& col, float Y, float Yc, double k, double ratio, float f,
-                                        int16_t kms, const Geometry& G, double xs2) {
-    return binIfCertain(approxQ(col, Y, Yc, k, ratio, f, kms), G, xs2);
+// The Q a cell is stored with: the one that placed it in its bin.
+struct CellQ {
+    float qx = 0, qy = 0, q = 0;
+};
+inline CellQ toSingle(const ExactQ& e) {
+    return {static_cast<float>(e.qx), static_cast<float>(e.qy), static_cast<float>(e.q)};
 }
 
-// The linear Q component of cell coordinate X about the centre coordinate cx.
-inline float linearQ(float X, double cx, double ratio, double k, float f) {
-    return static_cast<float>((static_cast<double>(X) - cx) * ratio * k * f);
-}
+// |Q| of two components (one-dimensional data formats, whose abscissa stands for both).
 inline float modulusQ(float qx, float qy) {
     return static_cast<float>(std::sqrt(static_cast<double>(qx) * qx + static_cast<double>(qy) * qy + 1e-50));
 }
@@ -175,15 +188,15 @@ inline float modulusQ(float qx, float qy) {
 constexpr int32_t kUnsure = std::numeric_limits<int32_t>::min();
 
 // The entries of one column of a ring of one file: the bins that binIfCertain of transform K (1, 2 or 5;
-// 0 for none) gives with the approximate |Q| of approxQ, as the placement takes them, and their Q
-// components. Entries whose bin is not certain, that are not cells, or whose key is not below keyLimit
-// get kUnsure (the caller places them); the others file 1, and bin 0 when the bin is outside the curve.
-// Nothing aliases and nothing branches, so the compiler runs the entries several at a time.
+// 0 for none) gives with the |Q| of exactQ, as the placement takes them, and their scattering vector.
+// Entries whose bin is not certain, that are not cells, or whose key is not below keyLimit get kUnsure
+// (the caller places them); the others file 1, and bin 0 when the bin is outside the curve. Nothing
+// aliases and nothing branches, so the compiler runs the entries several at a time.
 struct RingColumn {
     bool cells = true; // the column is not 0
-    float c1 = 1, s1 = 0, qx = 0;
+    float c1 = 1, s1 = 0;
     float yc = 0;
-    double cy = 0, k = 0, ratio = 0;
+    double k = 0, ratio = 0;
     float f = 1, xyscale = 0;
     double xs2 = 0, keyLimit = 0;
     int32_t npcurve = 0;
@@ -198,7 +211,8 @@ ringColumnOf(const RingColumn& column, size_t n, const int32_t* __restrict iy, c
     const Column col{c.s1, c.c1};
     for (size_t j = 0; j < n; ++j) {
         const float Y = static_cast<float>(iy[j]);
-        const double v = approxQ(col, Y, c.yc, c.k, c.ratio, c.f, 3);
+        const ExactQ e = exactQ(col, Y, c.yc, c.k, c.ratio, c.f);
+        const double v = e.q;
         double tt = K == 2 ? v * v : K == 5 ? 1 / v : v;
         tt *= c.xyscale;
         const double d = tt - c.xs2;
@@ -210,9 +224,9 @@ ringColumnOf(const RingColumn& column, size_t n, const int32_t* __restrict iy, c
         const int32_t b = static_cast<int32_t>(std::max(-4e4, std::min(4e4, r)));
         const bool kept = sure & (b >= 1) & (b <= top);
         // Stored for every entry: the caller clears them where the entry has no bin.
-        qx[j] = c.qx;
-        qy[j] = linearQ(Y, c.cy, c.ratio, c.k, c.f);
-        q[j] = modulusQ(c.qx, qy[j]);
+        qx[j] = static_cast<float>(e.qx);
+        qy[j] = static_cast<float>(e.qy);
+        q[j] = static_cast<float>(v);
         bin[j] = sure ? b * static_cast<int32_t>(kept) : kUnsure;
         file[j] = sure ? 1 : 0;
     }
@@ -298,7 +312,7 @@ struct Placer {
     int32_t colFile = 0;
     Column col;
 
-    void place(int32_t i, double ux, double uy) {
+    void place(int32_t i) {
         t.bin[i] = 0;
         t.file[i] = 0;
         t.q[i] = qx[i] = qy[i] = 0;
@@ -315,26 +329,29 @@ struct Placer {
         const float xp = static_cast<float>(x - kd * G.xfileoffset);
         const FileGeometry& fg = G.file[static_cast<size_t>(f - 1)];
         const float X = static_cast<float>(L.ix[i]), Y = static_cast<float>(L.iy[i]);
+        if (G.idimformat == 2 && (X != colX || f != colFile)) {
+            col = columnOf(X, fg.xc, G.ratioCellDist, fg.ratioWD);
+            colX = X;
+            colFile = f;
+        }
         float u = 0;
+        std::optional<CellQ> placedBy; // the scattering vector that decides the bin
         if (G.idimformat == 1 || (G.idimformat == 2 && G.mode == 1)) {
             u = xp;
         } else if (G.idimformat == 2) {
             const int16_t kms = elementKms(G, static_cast<int32_t>(kd));
             if (kms >= 1 && kms <= 3) {
-                if (X != colX || f != colFile) {
-                    col = columnOf(X, fg.xc, G.ratioCellDist, fg.ratioWD);
-                    colX = X;
-                    colFile = f;
-                }
                 const double xs2 = static_cast<float>(G.xmin * G.xyscale);
-                if (auto bin = certainBin(col, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD, kms, G, xs2)) {
+                const ExactQ e = exactQ(col, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD);
+                if (auto bin = binIfCertain(e.of(kms), G, xs2)) {
                     // The bin is the one the single-precision steps give: they need not run.
-                    finish(i, f, kd, *bin, ux, uy, X, Y, fg);
+                    finish(i, f, kd, *bin, toSingle(e));
                     return;
                 }
-                float cqx, cqy, cq;
-                cellQ(col, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD, cqx, cqy, cq);
-                u = kms == 1 ? cqx : kms == 2 ? cqy : cq;
+                CellQ c;
+                cellQ(col, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD, c.qx, c.qy, c.q);
+                u = kms == 1 ? c.qx : kms == 2 ? c.qy : c.q;
+                placedBy = c;
             } else if (kms == 4) {
                 u = xp;
             }
@@ -345,14 +362,23 @@ struct Placer {
         if (!(std::abs(d) < 32000)) return;
         if (!t.offset.empty()) t.offset[static_cast<size_t>(i)] = static_cast<float>(d);
         double jd = std::nearbyint(d);
-        if (G.angleWrap && tt > G.nx) jd = std::nearbyint(tt - G.nx);
-        finish(i, f, kd, jd, ux, uy, X, Y, fg);
+        if (G.angleWrap && tt > G.nx)
+            jd = std::nearbyint(tt - G.nx);
+        else if (G.idimformat == 2 && G.absKind == 1 && elementKms(G, static_cast<int32_t>(kd)) == 4)
+            jd = withinATurn(d, jd, G.xyscale);
+        if (placedBy)
+            finish(i, f, kd, jd, *placedBy);
+        else if (G.idimformat == 2)
+            finish(i, f, kd, jd, toSingle(exactQ(col, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD)));
+        else
+            // Curves read from files: their abscissa stands for both components.
+            finish(i, f, kd, jd, CellQ{G.unitValue, G.unitValue, modulusQ(G.unitValue, G.unitValue)});
     }
 
     // One file of detector data regrouped versus |Q| ("sector_Radius"): the entries first, in short loops
-    // without branches, get the approximate |Q| that decides their bin and their linear Q components;
-    // then each is placed, taking the single-precision steps only where the bin is not certain. Gives
-    // what place gives, entry by entry. False when the filter is not of that kind.
+    // without branches, get the scattering vector that decides their bin; then each is placed, taking the
+    // single-precision steps only where the bin is not certain. Gives what place gives, entry by entry.
+    // False when the filter is not of that kind.
     bool isRing() const {
         return G.files == 1 && G.idimformat == 2 && G.mode == 2 && G.imask == 3 && !G.angleWrap;
     }
@@ -364,7 +390,6 @@ struct Placer {
         const FileGeometry& fg = G.file[0];
         RingColumn c;
         c.yc = fg.yc;
-        c.cy = fg.yc;
         c.k = G.pil;
         c.ratio = G.ratioCellDist;
         c.f = fg.ratioWD;
@@ -387,14 +412,13 @@ struct Placer {
             c.cells = ix != 0;
             c.c1 = col.c1;
             c.s1 = col.s1;
-            c.qx = linearQ(X, fg.xc, G.ratioCellDist, G.pil, fg.ratioWD);
             const size_t u0 = static_cast<size_t>(r0);
             ringColumn(G.absKind, c, static_cast<size_t>(r1 - r0), L.iy + r0, L.key + r0, t.bin.data() + u0,
                        t.file.data() + u0, qx.data() + u0, qy.data() + u0, t.q.data() + u0);
             for (int32_t i = r0; i < r1; ++i) {
                 const size_t ui = static_cast<size_t>(i);
                 if (t.bin[ui] == kUnsure)
-                    placeUnsure(i, c.xs2);
+                    place(i);
                 else if (t.bin[ui] == 0)
                     t.q[ui] = qx[ui] = qy[ui] = 0;
             }
@@ -405,53 +429,16 @@ struct Placer {
         return true;
     }
 
-    // An entry of a ring whose bin was not certain: binIfCertain's way, or the single-precision steps.
-    void placeUnsure(int32_t i, double xs2) {
-        const size_t ui = static_cast<size_t>(i);
-        t.bin[ui] = 0;
-        t.file[ui] = 0;
-        t.q[ui] = qx[ui] = qy[ui] = 0;
-        if (L.ix[i] == 0) return;
-        const FileGeometry& fg = G.file[0];
-        const float a = static_cast<float>(L.key[i]);
-        const double x = a;
-        const float Y = static_cast<float>(L.iy[i]);
-        // Only keys of the first file's first curve take this way; the others the general one.
-        const std::optional<double> jd =
-            keyFile(a, G.npixfile) != 1 || !(x >= 0 && x < G.npcurve)
-                ? std::nullopt
-                : certainBin(col, Y, fg.yc, G.pil, G.ratioCellDist, fg.ratioWD, 3, G, xs2);
-        if (!jd) {
-            place(i, fg.xc, fg.yc);
-            return;
-        }
-        t.file[ui] = 1;
-        if (!(*jd >= 1) || *jd > G.npcurve || *jd > kBins) return;
-        qx[ui] = linearQ(static_cast<float>(L.ix[i]), fg.xc, G.ratioCellDist, G.pil, fg.ratioWD);
-        qy[ui] = linearQ(Y, fg.yc, G.ratioCellDist, G.pil, fg.ratioWD);
-        t.q[ui] = modulusQ(qx[ui], qy[ui]);
-        t.bin[ui] = static_cast<int32_t>(*jd);
-    }
-
-    // Offset jd of entry i of file f, element kd: its bin and its Q components.
-    void finish(int32_t i, int32_t f, double kd, double jd, double ux, double uy, float X, float Y,
-                const FileGeometry& fg) {
+    // Offset jd of entry i of file f, element kd: its bin, and the scattering vector it is stored with.
+    void finish(int32_t i, int32_t f, double kd, double jd, const CellQ& q) {
         // Offsets below 1 or beyond the curve belong to no bin of this curve.
         if (!(jd >= 1) || jd > G.npcurve) return;
         const int64_t b = static_cast<int64_t>(f - 1) * G.curvesPerFile * G.npcurve +
                           static_cast<int64_t>(std::nearbyint(kd * G.npcurve)) + static_cast<int64_t>(jd);
         if (b > kBins) return;
-        float ux1 = 0, uy1 = 0;
-        if (G.idimformat == 1) {
-            ux1 = uy1 = G.unitValue;
-        } else if (G.idimformat == 2) {
-            const double cx = G.slotCentres ? fg.xc : ux, cy = G.slotCentres ? fg.yc : uy;
-            ux1 = linearQ(X, cx, G.ratioCellDist, G.pil, fg.ratioWD);
-            uy1 = linearQ(Y, cy, G.ratioCellDist, G.pil, fg.ratioWD);
-        }
-        qx[static_cast<size_t>(i)] = ux1;
-        qy[static_cast<size_t>(i)] = uy1;
-        t.q[static_cast<size_t>(i)] = modulusQ(ux1, uy1);
+        qx[static_cast<size_t>(i)] = q.qx;
+        qy[static_cast<size_t>(i)] = q.qy;
+        t.q[static_cast<size_t>(i)] = q.q;
         t.bin[static_cast<size_t>(i)] = static_cast<int32_t>(b);
     }
 };
@@ -488,26 +475,7 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
     qy.resize(un);
     bool summed = false; // the bins' sums were made while placing
 
-    // The centre in use for the Q components passes from file to file: a file whose slot has no full
-    // centre keeps the one before. Only then must the entries be placed in order on one thread.
-    bool chained = false;
-    if (geo.idimformat == 2 && !geo.slotCentres)
-        for (int32_t f = 0; f < geo.files; ++f)
-            chained = chained || !geo.file[static_cast<size_t>(f)].ownCentre;
-    if (chained) {
-        Placer p(geo, lists, t, qx, qy);
-        double ux = geo.entryX, uy = geo.entryY;
-        for (int32_t i = 0; i < n; ++i) {
-            if (lists.ix[i] != 0) {
-                const int32_t f = keyFile(static_cast<float>(lists.key[i]), geo.npixfile);
-                if (f >= 1 && f <= geo.files && geo.file[static_cast<size_t>(f - 1)].ownCentre) {
-                    ux = geo.file[static_cast<size_t>(f - 1)].xc;
-                    uy = geo.file[static_cast<size_t>(f - 1)].yc;
-                }
-            }
-            p.place(i, ux, uy);
-        }
-    } else if (threads <= 1 && placeRingInOrder(geo, lists, t, qx, qy, n)) {
+    if (threads <= 1 && placeRingInOrder(geo, lists, t, qx, qy, n)) {
         summed = true;
     } else {
         const int32_t tasks = (n + kEntriesPerTask - 1) / kEntriesPerTask;
@@ -515,17 +483,7 @@ void buildTable(const Geometry& geo, const PixelLists& lists, int threads, Table
             Placer p(geo, lists, t, qx, qy);
             const int32_t first = task * kEntriesPerTask, last = std::min(n, first + kEntriesPerTask);
             if (p.placeRing(first, last)) return;
-            for (int32_t i = first; i < last; ++i) {
-                double ux = 0, uy = 0;
-                if (lists.ix[i] != 0) {
-                    const int32_t f = keyFile(static_cast<float>(lists.key[i]), geo.npixfile);
-                    if (f >= 1 && f <= geo.files) {
-                        ux = geo.file[static_cast<size_t>(f - 1)].xc;
-                        uy = geo.file[static_cast<size_t>(f - 1)].yc;
-                    }
-                }
-                p.place(i, ux, uy);
-            }
+            for (int32_t i = first; i < last; ++i) p.place(i);
         });
     }
 

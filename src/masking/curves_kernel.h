@@ -32,17 +32,14 @@ struct PixelLists {
 
 // What one data file contributes to the geometry.
 struct FileGeometry {
-    float xc = 0, yc = 0;   // beam centre of the file's slot: the scattering vector of its cells
-    bool ownCentre = false; // both coordinates non-zero: the centre in use becomes this one
-    float ratioWD = 1;      // wavelength-distance factor of the file
+    float xc = 0, yc = 0; // beam centre of the file's slot: the scattering vector of its cells
+    float ratioWD = 1;    // wavelength-distance factor of the file
     bool operator==(const FileGeometry&) const = default;
 };
 
 struct Geometry {
     int32_t files = 1; // data files regrouped (at most kMaxFiles)
     std::array<FileGeometry, kMaxFiles> file{};
-    double entryX = 0, entryY = 0; // centre in use before the first file is made current
-    bool slotCentres = false;      // each file keeps its own centre for the Q components (imultq >= 3)
     double pil = 0, ratioCellDist = 0;
     int16_t idimformat = 2;           // 1 curves, 2 detector images, other: no abscissa
     int16_t mode = 2;                 // graph unit: 1 cells, 2 Q

@@ -19,13 +19,26 @@ struct Grid {
     bool scaled;
 };
 
-Grid gridOf(int16_t law, int npts) {
+// A Schultz-Zimm law of width w spreads its factor over 1 / sqrt(1 / w + 1) about 1. Its fixed grid
+// samples that spread well down to about 0.7 of a step; below, the step follows the spread (at least 1E-4,
+// under which the law is a single point anyway), so that a narrow law keeps about ten points and its width
+// still tells. The grid is the same on both sides of the change, so the model does not jump there.
+constexpr double kSchultzStepPerSpread = 0.7;
+constexpr double kSchultzSmallestStep = 1e-4;
+
+double schultzStep(int npts, double w) {
+    const double fixed = 4.0 / (npts - 4);
+    const double spread = std::sqrt(w / (1 + w));
+    return std::min(fixed, std::max(kSchultzStepPerSpread * spread, kSchultzSmallestStep));
+}
+
+Grid gridOf(int16_t law, int npts, double w) {
     const double n = npts, h = n / 2;
     switch (law) {
     case lawGauss:
         return {h + 1, 4 / n, true};
     case lawSchultzZimm:
-        return {n / 4 - 1, 4 / (n - 4), false};
+        return {n / 4 - 1, schultzStep(npts, w), false};
     case lawLogNormal:
         return {h - 2, 1.12 / n, false};
     case lawSquare:
@@ -86,7 +99,7 @@ DistribRow distribRow(int16_t law, int npts, double w) {
         return row;
     }
     const double Z = w < 1e-75 ? hugeZ : 1 / w;
-    const Grid grid = gridOf(law, row.npts);
+    const Grid grid = gridOf(law, row.npts, w);
 
     // The weights are normalised in double and stored as single floats afterwards: a narrow law's raw
     // weights can lie below the single range while their ratios are ordinary numbers.
@@ -150,13 +163,10 @@ int16_t distribWeights(int16_t n) {
         g.bdistmax(n) = row.bmax;
     }
 
-    textio::TextWriter out;
-    if (out.openOutput(g.CurrentDir + "testPinteg.txt")) {
-        out.printLine("    akdisp   ck");
-        for (int i = 1; i <= written; ++i) {
-            out.printLine(linePrinterText(g.bdist(i, n)) + linePrinterText(g.cdist(i, n)) +
-                          linePrinterText(i));
-        }
-    }
+    // Rewritten at every move of a width (each khi2 of a fit that fits one): written over in place.
+    std::string text = "    akdisp   ck\r\n";
+    for (int i = 1; i <= written; ++i)
+        text += linePrinterText(g.bdist(i, n)) + linePrinterText(g.cdist(i, n)) + linePrinterText(i) + "\r\n";
+    textio::rewriteInPlace(g.CurrentDir + "testPinteg.txt", text);
     return 0;
 }

@@ -452,6 +452,8 @@ int16_t FFilter::FCOK_f() {
     // A refusal set the window's own choice of type aside; it is the window that is applied.
     if (windowMask_) g.imask = *windowMask_;
     windowMask_.reset();
+    // Choosing a data source clears the type code behind an open window: the type the window shows holds.
+    if (g.imask == 0) g.imask = filter::typeCode(CFilter.Text());
     if (regroupingMode()) {
         // The regrouping modes always take the full ring, whatever the window held.
         const filter::Definition ring = filter::fullRing(g.EradBC, g.nx);
@@ -571,9 +573,11 @@ int16_t FFilter::FCOK_f() {
         log(line + "  ");
     }
 
+    bool curves = true; // the selected pixels and their curves were computed
     if (g.MODEPROG != "V_QOLMIR3") {
         debugLog("In FCOK_f  call pgrg");
         g.istat = pgrg();
+        curves = g.istat == 0;
         // The map was drawn with the scale of the pixels selected before; drawn again with that of this
         // filter, a filter shows the same map whether it is applied once or twice. Its lists stay current.
         if (g.idimf == 2 && (g.Imin != drawnImin || g.Imax != drawnImax)) {
@@ -589,9 +593,11 @@ int16_t FFilter::FCOK_f() {
     if (regroupingMode()) {
         g.ixyrgt = 0;
         g.istat = pgrg();
-        g.istat = TStorgSuffixa_f();
+        curves = curves && g.istat == 0;
+        // The arrays still hold the curves of the data before: they are not stored for these.
+        if (curves) g.istat = TStorgSuffixa_f();
     }
-    return kApplied;
+    return curves ? kApplied : kCurvesFailed;
 }
 
 void FFilter::FCOK_Click() {

@@ -199,7 +199,9 @@ namespace {
 std::string boxName(int box, bool sector) {
     static const char* const rectangle[] = {"Xmin", "Xmax", "Ymin", "Ymax"};
     static const char* const angles[] = {"Ang_min", "Ang_max", "Rmin", "Rmax"};
-    return std::string((sector ? angles : rectangle)[box % 4]) + " of row " + std::to_string(box / 4 + 1);
+    // Through a pointer: g++ 12's undefined-behaviour checks drop the index of a `(c ? a : b)[i]`.
+    const char* const* names = sector ? angles : rectangle;
+    return std::string(names[box % 4]) + " of row " + std::to_string(box / 4 + 1);
 }
 
 Refusal refuse(int box, bool sector, int32_t value, const std::string& why) {

@@ -10,6 +10,7 @@
 
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "graphics/curve_colours.h"
 #include "graphics/display_hold.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -20,7 +21,8 @@ namespace collector {
 
 namespace {
 
-constexpr int32_t maxFiles = 16; // data slots of the per-file tables
+constexpr int32_t maxFiles = 16;        // data slots of the per-file tables
+constexpr int32_t kCurvePoints = 11520; // points of the curve arrays, shared by the curves
 
 int32_t whole(double v) {
     return static_cast<int32_t>(std::nearbyint(v));
@@ -486,6 +488,35 @@ void Run::oneDimensional() {
 
 } // namespace
 
+namespace {
+
+// Keys (and curve points) reserved for each curve: 360, or the rows when there are more. A curve of
+// detector data takes every abscissa its cells give (a column, a row, a radius from the beam, an angle)
+// and has a bin for every cell across the detector, so that its band holds the largest of them, as far
+// as the curve arrays leave room for the curves of every file.
+int32_t curveBand(const Filter& filter, const Detector& det, int32_t files, int16_t ncurvMask) {
+    int32_t band = det.ny >= 361 ? det.ny : 360;
+    if (ncurvMask * band >= kCurvePoints) band = whole(static_cast<double>(kCurvePoints) / ncurvMask);
+    if (det.idimf != 2) return band;
+    int32_t widest = std::max({360, det.nx + 1, det.ny + 1});
+    // Radii reach the detector's corner furthest from the beam.
+    auto furthest = [&](float xc, float yc) {
+        for (const float x : {1.0f, static_cast<float>(det.nx)})
+            for (const float y : {1.0f, static_cast<float>(det.ny)}) {
+                const double r = std::hypot(static_cast<double>(x) - xc, static_cast<double>(y) - yc);
+                if (r < 1e6) widest = std::max(widest, static_cast<int32_t>(std::ceil(r)) + 1);
+            }
+    };
+    if (filter.imask == 3)
+        for (int32_t f = 1; f <= files; ++f)
+            furthest(det.centreX[static_cast<size_t>(f)], det.centreY[static_cast<size_t>(f)]);
+    if (filter.imask == 7) furthest(det.xg, det.yg);
+    const int32_t curves = std::max(files, 1) * std::max({1, filter.curvesPerFile, int32_t{ncurvMask}});
+    return std::max(band, std::min(widest, kCurvePoints / curves));
+}
+
+} // namespace
+
 Result collect(const Filter& filter, const Detector& det, const Lists& lists, bool log) {
     Result res;
     res.nx = det.nx;
@@ -512,9 +543,7 @@ Result collect(const Filter& filter, const Detector& det, const Lists& lists, bo
         elements = whole(filter.repeatTab[24] * 0.5);
         if (filter.imask == 3) res.ncurvMask = static_cast<int16_t>(elements);
     }
-    res.npcurve = 360;
-    if (det.ny >= 361) res.npcurve = det.ny;
-    if (res.ncurvMask * res.npcurve >= 11520) res.npcurve = whole(11520.0 / res.ncurvMask);
+    res.npcurve = curveBand(filter, det, res.files, res.ncurvMask);
     res.xfileoffset = 0;
 
     Box b{to16(filter.JXM[0]), to16(filter.JXM[1]), to16(filter.JXM[2]), to16(filter.JXM[3])};
@@ -771,6 +800,7 @@ int16_t collectSelectedPixels(bool diagnosticFile) {
     for (int i = 0; i <= 25; ++i) f.repeatTab[static_cast<size_t>(i)] = g.repeatTab(i);
     f.qext = g.qext == "ON";
     f.subpix = g.subpix == "ON";
+    f.curvesPerFile = curve_colours::curveCount(g.imask, 1, g.nelem, g.repeatTab(24));
 
     collector::Detector d;
     d.nx = g.nx;

@@ -20,6 +20,7 @@ struct Filter {
     std::array<int32_t, 24> IXM{}, JXM{}, sectorTab{};
     std::array<float, 26> repeatTab{}; // element 24: twice the element count
     bool qext = false, subpix = false;
+    int32_t curvesPerFile = 1; // curves of one file in the curve arrays (sectors, rectangles)
 };
 
 // Everything the collection reads besides the filter. Maps are 1-based (map[0] is entry 1), data file k

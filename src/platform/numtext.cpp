@@ -88,6 +88,17 @@ std::string generalSingle(float v) {
 std::string generalDouble(double v) {
     return general(v, 15);
 }
+std::string exactSingle(float v) {
+    std::string s = general(v, 7);
+    for (int digits = 8; digits <= 9 && std::isfinite(v); ++digits) {
+        // Read as the program reads a box: a double, then the single it holds.
+        double back = 0;
+        const auto r = std::from_chars(s.data(), s.data() + s.size(), back);
+        if (r.ec == std::errc() && static_cast<float>(back) == v) break;
+        s = general(v, digits);
+    }
+    return s;
+}
 
 std::string plainText(long long v) {
     return std::to_string(v);

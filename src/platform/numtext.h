@@ -12,6 +12,9 @@
 std::string generalSingle(float v);
 // General form of a double: the same with 15 significant digits, exponent form from 1E+15 up.
 std::string generalDouble(double v);
+// The general form of a single with as many significant digits (7, 8 or 9) as it takes to read back
+// as the same single float.
+std::string exactSingle(float v);
 
 // Plain decimal text of a value: integers as their digits, singles and doubles in their general form;
 // no blank before or after.

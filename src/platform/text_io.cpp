@@ -301,4 +301,20 @@ bool writeLines(const std::string& path, std::initializer_list<std::string> line
     return w.close();
 }
 
+bool rewriteInPlace(const std::string& path, std::string_view text) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) return false;
+    // "r+b" keeps the file's blocks: emptying a file and closing it makes some file systems write it out at
+    // once, which costs a disk write per call of a routine called at every khi2.
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) return false;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > text.size()) std::filesystem::resize_file(path, text.size(), ec);
+    return !ec;
+}
+
 } // namespace textio

@@ -115,6 +115,10 @@ std::vector<std::string_view> wordsOf(std::string_view item, std::string_view bl
 // line is on disk at once (logs and journals). False when the file cannot be written.
 bool appendLine(const std::string& path, std::string_view text);
 
+// Makes the file hold exactly `text`, written over its old contents where it exists (cut after `text` when
+// it was longer) rather than emptied first: for a file rewritten very often. False when it cannot be written.
+bool rewriteInPlace(const std::string& path, std::string_view text);
+
 // Writes the file anew with the given lines. False when it cannot be written.
 bool writeLines(const std::string& path, std::initializer_list<std::string> lines);
 

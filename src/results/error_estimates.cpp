@@ -104,6 +104,8 @@ std::vector<std::string> reportLines() {
         "When there are no correlation between parameters, the covariance matrix off-diagonal terms are "
         "small",
         "Correlations decrease error confidence",
+        "Columns: error+ and error- raise the khi2 summed over the points (the reduced khi2 times the points "
+        "less the free parameters) by 1; errorc is the standard error, shown in the results panel",
         " ",
         "Linear equations solution",
         "step = " + num(g.ecar - 1, 6, 3),
@@ -119,23 +121,26 @@ std::vector<std::string> reportLines() {
                       " curv=" + num(g.curvcyc(c), 8, 3) + "  " + g.sStatCyc(c));
     out.push_back(" ");
     const bool inverted = g.invFail == 0 && g.nInv == m;
-    if (g.errorsUnavailable == 1) {
-        // The curvature belongs to an earlier fit or to none: no figure would be honest.
-        out.push_back("errors unavailable");
-    } else {
-        out.push_back("parameters  1st_der   error    error+    error-    errorc");
-        const int dof = std::max(1, static_cast<int>(g.khi2km) - m);
-        for (int i = 1; i <= m; ++i) {
-            const double d = g.der1(i);
-            const Figures f = figures(d, g.AMfull(i, i), g.covMatrix(i, i), g.valKhi2, dof);
-            out.push_back(plainText(i) + " " + num(g.parr(g.lpa(i)), 8, 5) + " " + num(d, 10, 7) + "  " +
-                          num(f.mean, 8, 5) + "  " + num(f.plus, 8, 5) + "  " + num(f.minus, 8, 5) + "  " +
-                          (inverted ? num(f.standard, 8, 5) : std::string("-")));
-            const int16_t p = g.lpa(i);
-            if (inverted && std::isfinite(f.standard) && p >= 0 && p <= 43) {
-                g.parError(p) = f.standard;
-                g.parErrorSet(p) = 1;
-            }
+    // Errors unavailable: the curvature belongs to an earlier fit or to none, or the fit is not at the
+    // khi2's minimum; the rows keep the values and derivatives, no error figure would be honest.
+    const bool available = g.errorsUnavailable != 1;
+    if (!available) out.push_back(g.errorsWhy.empty() ? std::string("errors unavailable") : g.errorsWhy);
+    out.push_back("parameters  1st_der   error    error+    error-    errorc");
+    const int dof = std::max(1, static_cast<int>(g.khi2km) - m);
+    for (int i = 1; i <= m; ++i) {
+        const double d = g.der1(i);
+        const Figures f = figures(d, g.AMfull(i, i), g.covMatrix(i, i), g.valKhi2, dof);
+        const std::string row = plainText(i) + " " + num(g.parr(g.lpa(i)), 8, 5) + " " + num(d, 10, 7) + "  ";
+        if (!available) {
+            out.push_back(row + "-  -  -  -");
+            continue;
+        }
+        out.push_back(row + num(f.mean, 8, 5) + "  " + num(f.plus, 8, 5) + "  " + num(f.minus, 8, 5) + "  " +
+                      (inverted ? num(f.standard, 8, 5) : std::string("-")));
+        const int16_t p = g.lpa(i);
+        if (inverted && std::isfinite(f.standard) && p >= 0 && p <= 43) {
+            g.parError(p) = f.standard;
+            g.parErrorSet(p) = 1;
         }
     }
     out.push_back(" ");

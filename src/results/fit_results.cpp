@@ -297,8 +297,7 @@ int16_t Form3::Fitresults() {
             if (g.idimf == 2 && code > 0 && units::convertsCode(code))
                 error =
                     units::shownError(static_cast<float>(g.parr(p)), static_cast<float>(error), code, unit);
-            text =
-                FD2(static_cast<float>(error * scale.factor[static_cast<size_t>(p)]), 10, 3) + g.shownExp(p);
+            text = units::errorText(error * scale.factor[static_cast<size_t>(p)], g.shownExp(p));
         }
         LRvaluer[p - 1].Caption(text);
     }

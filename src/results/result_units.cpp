@@ -1,7 +1,10 @@
 #include "results/result_units.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "app/numeric_text.h"
 #include "masking/q_conversions.h"
 #include "state/program_state.h"
 
@@ -116,6 +119,26 @@ float shownError(float cell, float error, int16_t code, const std::string& unit)
     const Kind kind = kindOf(unit);
     if (!converted(code, kind)) return std::abs(error);
     return static_cast<float>(std::abs(shownOf(cell + error, code, kind) - shownOf(cell, code, kind)));
+}
+
+std::string errorText(double scaled, const std::string& exponent) {
+    const double size = std::fabs(scaled);
+    if (!std::isfinite(scaled) || size == 0) return FD2(static_cast<float>(scaled), 10, 3) + exponent;
+    constexpr int kMostPlaces = 10;
+    // Place of the first significant digit: 0 for 1 to 9.99, -4 for 0.0001 to 0.000999.
+    int lead = static_cast<int>(std::floor(std::log10(size)));
+    const int places = std::max(3, 1 - lead);
+    if (places <= kMostPlaces)
+        return FD2(static_cast<float>(scaled), static_cast<int16_t>(std::max(10, places + 3)), places) +
+               exponent;
+    // Two significant digits and one exponent for the row's scale and the error's own.
+    double mantissa = scaled / std::pow(10.0, lead);
+    if (std::fabs(std::nearbyint(mantissa * 10)) >= 100) {
+        mantissa /= 10;
+        ++lead;
+    }
+    const long rowExponent = exponent.size() > 1 ? std::strtol(exponent.c_str() + 1, nullptr, 10) : 0;
+    return FD2(static_cast<float>(mantissa), 4, 1) + "E" + std::to_string(lead + rowExponent);
 }
 
 } // namespace units

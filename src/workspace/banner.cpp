@@ -188,13 +188,13 @@ int16_t WC1() {
     for (int e = 1; e <= 4; ++e) correction += std::fabs(g.Trans(e));
     if (correction != 0) {
         int next = 20;
+        // The lines fill column 3 from its row 1. With two files shown they start a row lower, so that
+        // each file's sample transmission stands level with that file's own sample line and centre boxes
+        // (rows 2 and 3), not with the other file's.
+        const int firstRow = n == 2 ? 2 : 1;
         auto line = [&](const std::string& caption) {
             forms::Label& label = w.Lwc1[next];
-            // Label 20 ends column 2 when two files are shown; the others fill column 3 from its row 1.
-            if (next == 20 && n == 2)
-                place(label, grid.col2, 9, grid);
-            else
-                place(label, grid.col3, next - 19, grid);
+            place(label, grid.col3, firstRow + next - 20, grid);
             label.Caption(caption);
             label.Visible(true);
             ++next;

@@ -74,6 +74,12 @@ void Form3::TWC1_14_KeyPress(int index, int& key) {
 }
 
 void Form3::CmdQuit_Click() {
+    // During a fit QUIT ends the fit as "end fit" does; the program ends once the fit is over.
+    if (g.ifitrun == 1) {
+        g.iendstop = 1;
+        g.iquitfit = 1;
+        return;
+    }
     g.istat = quitprog();
     forms::unload<Form3>();
 }

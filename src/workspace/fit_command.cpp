@@ -66,6 +66,12 @@ const char* const kHelp[] = {
 } // namespace
 
 void Form3::Cfit_Click() {
+    // While a fit runs the button reads "end fit": the fit ends once its cycle in course is done.
+    if (g.ifitrun == 1) {
+        g.iendstop = 1;
+        g.istat = writeLog("Cfit: end command during the fit, cycle " + std::to_string(g.lc));
+        return;
+    }
     if (g.sFitType == "1_dimension") g.idimfunc = 1;
     symmetryChoices();
     if (g.sFitOn != "yes" && g.sFitOn != "no")

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include <QString>
 
 #include "app/demo.h"
 #include "app/form1.h"
@@ -10,6 +13,7 @@
 #include "input_classic/fenterdata.h"
 #include "masking/filter.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/screen.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
 #include "support/demo_sets.h"
@@ -251,4 +255,137 @@ TEST_F(DemoWindowTest, EveryDemonstrationReplaysToItsEnd) {
         EXPECT_EQ(g.iOldProcess, 0);
         TearDown();
     }
+}
+
+namespace {
+
+// A screen of 1280 x 800 pixels at 96 dpi.
+forms::ScreenMetrics smallScreen() {
+    forms::ScreenMetrics m;
+    m.widthTwips = 1280 * 15;
+    m.heightTwips = 800 * 15;
+    return m;
+}
+
+bool isTextByte(unsigned char c) {
+    return c >= 0x20 && c != 0x7F;
+}
+
+// The lines of a box text ("\n\r" after each line).
+std::vector<std::string> boxLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\n\r", at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 2;
+    }
+    return lines;
+}
+
+} // namespace
+
+// An explanation box shows the text of its file as characters: control bytes are left out, tabs become
+// blanks, every line end makes a line, and 8-bit letters are kept as the letters they stand for.
+TEST(DemoExplanation, ShowsThePrintableTextOfTheFile) {
+    const ExplanationLimits wide{40, 200};
+    struct Case {
+        const char* name;
+        std::string bytes, shown;
+    } cases[] = {
+        {"plain lines", "First line\r\nSecond line\r\n", "First line\n\rSecond line\n\r"},
+        {"every line end", "a\nb\rc\r\nd", "a\n\rb\n\rc\n\rd\n\r"},
+        {"control bytes and tabs", std::string("x\0y\x01\x1b[0m\x7fz\tw", 12), "xy[0mz w\n\r"},
+        {"UTF-8 letters kept", "90\xc2\xb0 \xc3\xa9t\xc3\xa9", "90\xc2\xb0 \xc3\xa9t\xc3\xa9\n\r"},
+        {"8-bit letters as Latin-1", "90\xb0 \xe9t\xe9", "90\xc2\xb0 \xc3\xa9t\xc3\xa9\n\r"},
+        {"broken sequences and C1 bytes", "a\xc3(b\x85\xf0\x9f\x98z", "a\xc3\x83(b\xc3\xb0z\n\r"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(explanationText(c.bytes, wide, "datv/demo1_1.txt"), c.shown) << c.name;
+}
+
+// A box never outgrows the screen: a line the box wraps takes several of its rows, a very long line is
+// cut, and whenever something is left out a last line says where the rest is.
+TEST(DemoExplanation, IsCutToWhatTheScreenHolds) {
+    const ExplanationLimits limits{10, 30};
+    std::string many;
+    for (int k = 1; k <= 50; ++k) many += "line " + std::to_string(k) + "\r\n";
+    const std::vector<std::string> cut = boxLines(explanationText(many, limits, "f"));
+    ASSERT_EQ(cut.size(), 10u);
+    EXPECT_EQ(cut[0], "line 1");
+    EXPECT_EQ(cut[8], "line 9");
+    EXPECT_EQ(cut[9], "... (the rest is in f)");
+    // A long file name makes the last line take two rows.
+    EXPECT_EQ(boxLines(explanationText(many, limits, "datv/demo2_3.txt"))[8],
+              "... (the rest is in datv/demo2_3.txt)");
+
+    // 45 characters take two rows of 30: four such lines and the last line fill the ten rows.
+    std::string wrapped;
+    for (int k = 1; k <= 6; ++k) wrapped += std::string(44, 'a') + std::to_string(k) + "\r\n";
+    const std::vector<std::string> rows = boxLines(explanationText(wrapped, limits, "f"));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[3], std::string(44, 'a') + "4");
+    EXPECT_EQ(rows[4], "... (the rest is in f)");
+
+    const std::string longLine(100000, 'x');
+    const std::vector<std::string> one = boxLines(explanationText(longLine + "\r\nnext", limits, "f"));
+    EXPECT_EQ(one,
+              (std::vector<std::string>{std::string(87, 'x') + "...", "next", "... (the rest is in f)"}));
+
+    // A file longer than what was read says so as well.
+    const std::vector<std::string> partial = boxLines(explanationText("a\r\nb", limits, "f", true));
+    EXPECT_EQ(partial, (std::vector<std::string>{"a", "b", "... (the rest is in f)"}));
+
+    // The screen sets the limits: a smaller screen holds fewer lines.
+    forms::setScreen(smallScreen());
+    const ExplanationLimits small = explanationLimits();
+    forms::ScreenMetrics big = smallScreen();
+    big.heightTwips *= 2;
+    forms::setScreen(big);
+    EXPECT_GT(explanationLimits().lines, small.lines);
+    forms::resetScreen();
+    EXPECT_GE(small.lines, 10);
+    EXPECT_GE(small.columns, 60);
+}
+
+// A demonstration whose explanation files hold binary bytes or a megabyte of text still shows each of
+// them in a box of printable text that fits the screen, and replays to its end.
+TEST_F(DemoWindowTest, ExplanationFilesOfAnyContentFitTheirBox) {
+    forms::setScreen(smallScreen());
+    std::string binary;
+    for (int k = 0; k < 65536; ++k) binary += static_cast<char>((k * 7919) % 256);
+    write("datv/demo1_1.txt", binary);
+    std::string megabyte;
+    while (megabyte.size() < (std::size_t{1} << 20)) megabyte += "The model is a free double Lorentzian. ";
+    write("datv/demo1_2.txt", "Title\r\n" + megabyte + "\r\n");
+    const ExplanationLimits limits = explanationLimits();
+
+    forms::form<Form1>().ExecDemo_Click();
+    forms::form<Demo>().CDemo[0].Click();
+    forms::resetScreen();
+
+    const std::vector<std::string>& shown = forms::shownMessages();
+    auto boxOf = [&](const std::string& file) -> std::string {
+        for (const std::string& m : shown)
+            if (m.find("(the rest is in " + file + ")") != std::string::npos) return m;
+        return "";
+    };
+    for (const std::string file : {"datv/demo1_1.txt", "datv/demo1_2.txt"}) {
+        SCOPED_TRACE(file);
+        const std::string box = boxOf(file);
+        ASSERT_FALSE(box.empty()) << testing::PrintToString(shown);
+        // Each line takes the rows the box wraps it into; together they fit the screen.
+        int rows = 0;
+        for (const std::string& l : boxLines(box)) {
+            const auto length = static_cast<int>(QString::fromStdString(l).size());
+            rows += std::max(1, (length + limits.columns - 1) / limits.columns);
+            EXPECT_TRUE(std::all_of(l.begin(), l.end(), [](char c) { return isTextByte(c); }));
+            EXPECT_EQ(QString::fromStdString(l).toStdString(), l) << "valid UTF-8";
+        }
+        EXPECT_LE(rows, limits.lines);
+    }
+    EXPECT_EQ(boxLines(boxOf("datv/demo1_2.txt"))[0], "Title");
+    // The third box comes after the fit: the replay went on to its end.
+    EXPECT_NE(shown.back().find(linesOf(dir + "datv/demo1_3.txt").front()), std::string::npos);
+    EXPECT_EQ(g.iOldProcess, 0);
 }

@@ -74,6 +74,12 @@ protected:
         return p;
     }
 
+    std::vector<double> errors() const {
+        std::vector<double> e;
+        for (int i = 1; i <= g.MP; ++i) e.push_back(g.parError(i));
+        return e;
+    }
+
     // A rectangular hole typed in the hole window.
     static void typedHole(const std::pair<const char*, const char*> (&corners)[2]) {
         FHole& hole = forms::form<FHole>();
@@ -158,7 +164,7 @@ protected:
         }
     }
 
-    void treat() {
+    void treat(const std::string& radius = "3", const std::string& cycles = "3") {
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         Form3& w = forms::form<Form3>();
@@ -185,8 +191,8 @@ protected:
         catalogue.CFunc_Click(sphere);
         ASSERT_EQ(g.MP, 3);
         enter(fit.TParValue[1], "10000", [&](int& k) { fit.TParValue_KeyPress(1, k); });
-        enter(fit.TParValue[2], "3", [&](int& k) { fit.TParValue_KeyPress(2, k); });
-        fit.ComboCyclesNb.Text("3");
+        enter(fit.TParValue[2], radius, [&](int& k) { fit.TParValue_KeyPress(2, k); });
+        fit.ComboCyclesNb.Text(cycles);
         fit.ComboCyclesNb_Click();
         fit.FitOK_Click();
     }
@@ -198,17 +204,17 @@ TEST_F(ReplayRoundTrip, TheReplayGivesTheSameFilesAndParameters) {
     ASSERT_EQ(fitted.size(), 3u);
     const std::map<std::string, std::string> files = written();
     ASSERT_TRUE(files.count("tmp/KQsphere_run1.txt"));
-    // The history of the treatment, and a fit step at its end so that the replay fits as the user did.
+    // The history of the treatment, its fit recorded after the fit's block.
     const std::string history = readTextFile(g.histoPath);
     for (const char* keyword : {"Filter\r\n", "Hole\r\n", "MAPparameters\r\n", "GRAPHparameters\r\n",
-                                "Store QOLMIR\r\n", "FIT\r\n", "FitTest\r\n"})
+                                "Store QOLMIR\r\n", "FIT\r\n", "FitTest\r\nFitOK\r\n"})
         EXPECT_NE(history.find(keyword), std::string::npos) << keyword;
 
     // A fresh program directory, a new start of the program.
     WindowsTest::SetUp();
     forms::form<Form1>();
     g.iHelpBeg = 0;
-    write("tmp/treatment.txt", history + "FitOK\r\n");
+    write("tmp/treatment.txt", history);
     forms::clearMessages();
     forms::queueOpenFile({path("tmp/treatment.txt")});
     forms::form<Form1>().ExecOldProcess_Click();
@@ -221,6 +227,35 @@ TEST_F(ReplayRoundTrip, TheReplayGivesTheSameFilesAndParameters) {
         ASSERT_TRUE(again.count(name)) << name;
         EXPECT_EQ(again.at(name), text) << name;
     }
+}
+
+// The treatment's history replayed after a restart ends with the fits of the treatment: the same fitted
+// values, errors and report, bit for bit, also from a start value the results display would round.
+TEST_F(ReplayRoundTrip, TheReplayRedoesTheFitWithItsErrors) {
+    // The README's fit: 20 cycles, then "Run" fits on from the values shown until the errors show.
+    treat("3.14159", "20");
+    forms::form<Form3>().CFit2_Click();
+    ASSERT_EQ(g.errorsUnavailable, 0);
+    const std::vector<double> fitted = parameters(), fittedErrors = errors();
+    const double khi2 = g.khi2sum;
+    const std::string report = read("final_matrix.txt");
+    ASSERT_EQ(fitted.size(), 3u);
+    ASSERT_GT(g.lclast, 0);
+    const std::string history = readTextFile(g.histoPath);
+    ASSERT_TRUE(history.ends_with("FitTest\r\nFitOK\r\n")) << history;
+
+    WindowsTest::SetUp();
+    forms::form<Form1>();
+    g.iHelpBeg = 0;
+    write("tmp/treatment.txt", history);
+    forms::queueOpenFile({path("tmp/treatment.txt")});
+    forms::form<Form1>().ExecOldProcess_Click();
+    EXPECT_EQ(parameters(), fitted);
+    EXPECT_EQ(errors(), fittedErrors);
+    EXPECT_EQ(g.khi2sum, khi2);
+    EXPECT_EQ(read("final_matrix.txt"), report);
+    // The replay records the fit as the treatment did: its own history replays to the same end.
+    EXPECT_TRUE(readTextFile(g.histoPath).ends_with("FitTest\r\nFitOK\r\n"));
 }
 
 } // namespace

@@ -114,6 +114,11 @@ TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
         {"missing explanation", base + "Demo\r\n7 9\r\n", "datv/demo7_9.txt"},
         {"demo shown", base + "Demo\r\n1 2\r\n", "First line\n\rSecond line\n\r"},
         {"end stops", base + "end\r\nModel\r\nfour\r\n", ""},
+        // The filter's own message, and nothing played after it.
+        {"refused filter",
+         base + "Filter\r\nsector_Radius none 0 100 500 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n" +
+             "Model\r\nfour 0.5\r\n",
+         "Ang_max of row 1 is 500"},
         {"short block", "EnterData\r\nMOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\n", at + "4"},
         {"steps without data input", "Model\r\n\r\n", at + "2"},
     };
@@ -200,14 +205,28 @@ TEST_F(ReplayTest, ARunOfFilterRecordsEndsAsItsLastRecordAlone) {
     EXPECT_TRUE(shown() == alone);
     EXPECT_EQ(filterRecords(), before + 4);
 
-    const std::vector<std::string> refused = replay(base + filter("50") + filter("60") + filter("6x"));
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0].rfind("There is an invalid character:  x", 0), 0u) << refused[0];
-    expectEnded();
-    EXPECT_TRUE(shown() == alone);
-    EXPECT_EQ(filterRecords(), before + 6);
-    // The refused record's outer radius of 6 stayed in the outline the map is drawn with.
-    EXPECT_EQ(g.IXM(3), 60);
+    // A refused record ends the replay, last or not, and what the records before it left shows.
+    int recorded = before + 4;
+    const std::string wideAngle =
+        "Filter\r\nsector_Radius none 0 0 500 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const struct {
+        std::string run, message;
+    } refusals[] = {
+        {filter("50") + filter("60") + filter("6x"), "There is an invalid character:  x"},
+        {filter("50") + filter("60") + filter("6x") + filter("40"), "There is an invalid character:  x"},
+        {filter("50") + filter("60") + wideAngle + filter("40"), "Ang_max of row 1 is 500"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.message);
+        const std::vector<std::string> refused = replay(base + r.run);
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_NE(refused[0].find(r.message), std::string::npos) << refused[0];
+        expectEnded();
+        EXPECT_TRUE(shown() == alone);
+        EXPECT_EQ(filterRecords(), recorded += 2);
+        // The refused record's coordinates stayed out of the outline the map is drawn with.
+        EXPECT_EQ(g.IXM(3), 60);
+    }
 }
 
 // A file with nothing to replay says so, naming it, and changes nothing: these replayed silently.

@@ -168,10 +168,12 @@ TEST_F(DistribWeights, NoLawOrNoWeightGivesTheSinglePoint) {
     expectSinglePoint(6, 4);
 }
 
-// Narrow Schultz-Zimm laws keep their spread: the row is the law's density on its grid, normalised, and its
-// mean and variance are the law's (1 and 1 / (Z + 1), Z = 1 / width) wherever the grid resolves it.
+// Narrow Schultz-Zimm laws keep their spread: the row is the law's density on its grid, normalised, and
+// over the points the models use (weight 0.001 and more) its factors spread as the law's, 1 / sqrt(Z + 1)
+// with Z = 1 / width (about the square root of the width), within 2 %, down to a width of 0.001; the mean
+// stays 1. The fixed grid's step of 1/7 alone would leave 0.001 one point and 0.002 or 0.005 three.
 TEST_F(DistribWeights, NarrowSchultzZimmRowsKeepTheLawsSpread) {
-    for (float w : {0.2f, 0.03f, 0.015f, 0.0102f, 0.008f, 0.005f}) {
+    for (float w : {0.2f, 0.05f, 0.03f, 0.015f, 0.0102f, 0.008f, 0.005f, 0.002f, 0.001f}) {
         SCOPED_TRACE("width " + std::to_string(w));
         buildSlot(1, 2, w);
         // The gamma density of mean 1 and shape Z + 1, through lgamma, on the row's own factors.
@@ -181,23 +183,36 @@ TEST_F(DistribWeights, NarrowSchultzZimmRowsKeepTheLawsSpread) {
         for (int i = 1; i <= 32; ++i) {
             const double c = g.cdist(i, 1);
             density[i] =
-                std::exp((Z + 1) * std::log(Z + 1) + Z * std::log(c) - (Z + 1) * c - std::lgamma(Z + 1));
+                c > 0
+                    ? std::exp((Z + 1) * std::log(Z + 1) + Z * std::log(c) - (Z + 1) * c - std::lgamma(Z + 1))
+                    : 0;
             norm += density[i];
         }
-        double mean = 0, spread = 0;
+        double used = 0, mean = 0;
         int points = 0;
         for (int i = 1; i <= 32; ++i) {
             EXPECT_NEAR(g.bdist(i, 1), density[i] / norm, 1e-6) << i;
+            if (g.bdist(i, 1) < 0.001f) continue;
+            ++points;
+            used += g.bdist(i, 1);
             mean += g.bdist(i, 1) * g.cdist(i, 1);
-            spread += g.bdist(i, 1) * (g.cdist(i, 1) - 1) * (g.cdist(i, 1) - 1);
-            if (g.bdist(i, 1) >= 0.001f) ++points;
         }
+        mean /= used;
+        double variance = 0;
+        for (int i = 1; i <= 32; ++i)
+            if (g.bdist(i, 1) >= 0.001f) variance += g.bdist(i, 1) * std::pow(g.cdist(i, 1) - mean, 2);
+        const double spread = std::sqrt(variance / used), law = 1 / std::sqrt(Z + 1);
         EXPECT_NEAR(weightSum(1, 32), 1, 1e-6);
-        EXPECT_GE(points, 3); // never the single point of no dispersion
-        if (w >= 0.01f) {     // the grid's step of 1/7 resolves a spread of 0.1 and more
-            EXPECT_NEAR(mean, 1, 2e-4);
-            EXPECT_NEAR(spread, 1 / (Z + 1), 5e-3 / (Z + 1));
-        }
+        EXPECT_GE(points, 5);
+        EXPECT_NEAR(mean, 1, 0.01 * law);
+        EXPECT_NEAR(spread, law, 0.02 * law);
+    }
+    // The step follows the spread only where the fixed grid cannot resolve it: wider laws keep the grid of
+    // 1/7 from 1/7 to 32/7.
+    for (float w : {0.05f, 0.5f}) {
+        buildSlot(1, 2, w);
+        EXPECT_NEAR(g.cdist(1, 1), 1.0f / 7, 1e-6) << w;
+        EXPECT_NEAR(g.cdist(32, 1), 32.0f / 7, 1e-6) << w;
     }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -6,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include "app/form1.h"
+#include "app/numeric_text.h"
 #include "fit/driver.h"
+#include "fit/final_evaluation.h"
 #include "fit/gradient.h"
 #include "fit/khi2.h"
 #include "platform/clock.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
+#include "results/error_estimates.h"
+#include "results/results_text.h"
 #include "state/program_state.h"
 #include "support/fit_errors.h"
 #include "support/program_dir.h"
@@ -209,6 +214,74 @@ TEST_F(DriverTest, NoCyclesTooFewPointsAndSingularCurvature) {
     ASSERT_EQ(forms::shownMessages().size(), 1u);
     EXPECT_NE(forms::shownMessages()[0].find("4 data points are used for 4 free parameters"),
               std::string::npos);
+}
+
+// The end of a fit gives one verdict. At the khi2's minimum the final evaluation leaves the errors available
+// and the fit's own step factor in ecar; with a parameter three errors off the minimum and held there by its
+// bound, the message says that the khi2 is not at a minimum yet and points to "Run",
+// the status (shown on the panel) and the last cycle of the report's history say the fit is not finished,
+// and the report gives the same message above rows whose error columns are marked.
+TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
+    curve(200, 0.2, 0.2, {5, 100, 20, 3}, 1, 1);
+    setParameters({4, 80, 19, 3.5}, {5, 100, 20, 3});
+    ASSERT_EQ(fit(100), 0);
+    const double fitStep = g.ecar;
+    std::string why = finalEvaluation();
+    for (int run = 0; run < 3 && !why.empty(); ++run) {
+        ASSERT_EQ(fit(100), 0);
+        why = finalEvaluation();
+    }
+    ASSERT_EQ(why, "");
+    EXPECT_EQ(g.errorsUnavailable, 0);
+    EXPECT_EQ(g.errorsWhy, "");
+    EXPECT_EQ(g.ifitstat, 2);
+    EXPECT_EQ(g.ecar, fitStep);
+    // At the minimum after a cycle limit (status 3): the status says the fit ended well, as the errors do.
+    g.ifitstat = 3;
+    EXPECT_EQ(finalEvaluation(), "");
+    EXPECT_EQ(rtext::statusText(g.ifitstat), "the fit ends well\n\rall steps are small");
+    std::vector<double> step, error;
+    ASSERT_TRUE(newtonStepsAndErrors(step, error));
+    for (int j = 1; j <= 4; ++j) EXPECT_LT(std::abs(step[j]), error[j]) << j;
+
+    // Three errors off, with a step back that the bounds refuse (the Newton step from the final derivatives
+    // would reach the minimum otherwise, and the fit would end there).
+    g.parr(3) += 3 * error[3];
+    g.parlim(3, 1) = g.parr(3) - error[3];
+    g.ifitstat = 2;
+    g.sStatCyc(g.lclast) = g.sFitStatus(2);
+    why = finalEvaluation();
+    EXPECT_EQ(why,
+              "errors unavailable: the khi2 is not at a minimum yet: click \"Run\" to fit on from there");
+    EXPECT_EQ(g.errorsUnavailable, 1);
+    EXPECT_EQ(rtext::statusText(g.ifitstat), "the fit is not finished");
+    EXPECT_EQ(g.sStatCyc(g.lclast), "Khi2 decreased, but some increments are still big");
+    const std::vector<std::string> report = errest::reportLines();
+    const auto at = std::find(report.begin(), report.end(), why);
+    ASSERT_NE(at, report.end());
+    ASSERT_LT(at + 5, report.end());
+    EXPECT_EQ(at[1], "parameters  1st_der   error    error+    error-    errorc");
+    for (int j = 1; j <= 4; ++j) {
+        EXPECT_EQ(at[1 + j].substr(0, 2), plainText(j) + " ");
+        EXPECT_TRUE(at[1 + j].ends_with("  -  -  -  -")) << at[1 + j];
+    }
+    EXPECT_NE(std::find(report.begin(), report.end(),
+                        "cycle " + plainText(g.lclast) +
+                            " khi2=" + FD2(static_cast<float>(g.khi2cyc(g.lclast)), 6, 3) +
+                            " pre=" + FD2(static_cast<float>(g.precyc(g.lclast)), 8, 5) +
+                            " ecar=" + FD2(static_cast<float>(g.ecarcyc(g.lclast)), 8, 5) +
+                            " curv=" + FD2(static_cast<float>(g.curvcyc(g.lclast)), 8, 3) +
+                            "  Khi2 decreased, but some increments are still big"),
+              report.end());
+    EXPECT_TRUE(forms::shownMessages().empty()); // the message is the caller's to show
+
+    // A pass that restarted just before the cycle limit leaves the status at 0: it reads as not finished
+    // too, and the last cycle's "converged" with it.
+    g.ifitstat = 0;
+    g.sStatCyc(g.lclast) = g.sFitStatus(2);
+    EXPECT_EQ(finalEvaluation(), why);
+    EXPECT_EQ(rtext::statusText(g.ifitstat), "the fit is not finished");
+    EXPECT_EQ(g.sStatCyc(g.lclast), "Khi2 decreased, but some increments are still big");
 }
 
 TEST(DriverLinks, ChainsResolveInOnePass) {

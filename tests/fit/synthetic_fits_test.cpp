@@ -15,6 +15,7 @@
 
 #include "app/defaults.h"
 #include "fit/driver.h"
+#include "fit/final_evaluation.h"
 #include "fit/gradient.h"
 #include "fit/khi2.h"
 #include "fit/model_entry.h"
@@ -156,15 +157,17 @@ protected:
         g.pre = 0.01;
     }
 
-    // Runs the fit, then the final evaluation with the curvature; every fitted parameter must come back
-    // within 3 errors of its true value, the errors from the inverted curvature.
+    // Runs the fit and its final evaluation as RUN FIT does: the fit must end converged with its errors
+    // available, every fitted parameter within 3 errors of its true value, the errors from the inverted
+    // curvature.
     void fitAndCheck(const std::string& name) {
         launch();
         ASSERT_EQ(p2fixy(), 0) << name;
+        const std::string why = finalEvaluation();
+        EXPECT_EQ(why, "") << name << ": status " << g.ifitstat << ", curvature check " << g.icurvCheck
+                           << " (parameter " << g.curvBadPar << ")";
+        EXPECT_EQ(g.ifitstat, 2) << name;
         EXPECT_EQ(g.sFitOn, "no") << name;
-        g.icurv = 1;
-        g.diagadd = 0;
-        ASSERT_EQ(pfexy(), 0) << name;
         ASSERT_EQ(g.icurvCheck, 1) << name << ": curvature of parameter " << g.curvBadPar;
         // The reduced khi2 of the true noise: 1 within 4 of its standard deviations.
         EXPECT_LT(std::abs(g.FO - 1), 4 * std::sqrt(2.0 / (g.khi2km - g.m))) << name;
@@ -226,6 +229,36 @@ TEST_F(SyntheticFit, SphereWithSizeDistribution) {
         install(4, true, {{1e5, 8e4, 10}, {0.02, 0.023, 5}, c.width}, c.law);
         curve(200, 0.001, 0.001, 202);
         fitAndCheck(c.name);
+    }
+}
+
+// Starts from which the plain Newton step cannot go on: the curvature of a parameter turns negative on the
+// way (the khi2 is even in a distribution's width, so it has a maximum at 0), or the step and its halvings
+// do not lower the khi2. The one-dimensional sphere over a Gauss distribution of its width, the width
+// started at half, 1.25 and twice its true value (three noise draws each), and the sphere on a 128 x 128
+// map, 30 % off, and with radii of 8 and 12 cells 20 % off: every fit converges to the truth.
+TEST_F(SyntheticFit, FitsFromStartsWhereThePlainStepFails) {
+    for (const double factor : {0.5, 1.25, 2.0}) {
+        for (const uint64_t seed : {202u, 203u, 204u}) {
+            oneDimensional();
+            background({10, 12});
+            install(4, true, {{1e5, 8e4, 10}, {0.02, 0.023, 5}, {0.2, 0.2 * factor, 0}}, lawGauss);
+            curve(200, 0.001, 0.001, seed);
+            fitAndCheck("Gauss width from " + std::to_string(factor) + " x, seed " + std::to_string(seed));
+        }
+    }
+}
+
+TEST_F(SyntheticFit, SphereMapFromFarStarts) {
+    const struct { double radius, off; } cases[] = {{16, 0.3}, {8, 0.2}, {12, 0.2}};
+    for (const auto& c : cases) {
+        twoDimensional(64.5f, 64.5f);
+        angularResolution(0);
+        background({10, 10 * (1 + c.off)});
+        install(5, true, {{1e4, 1e4 * (1 - c.off), 10}, {c.radius, c.radius * (1 - c.off), 5}});
+        map(128, 909);
+        fitAndCheck("sphere of radius " + std::to_string(c.radius) + " from " + std::to_string(c.off) +
+                    " off");
     }
 }
 

@@ -64,8 +64,8 @@ TEST_F(Catalogue, TiltAndCentreRowsFollowTheModel) {
     EXPECT_EQ(g.iparcode(2, 1), 12);
     EXPECT_EQ(g.parr(g.MP - 2), 0);
     EXPECT_EQ(g.nptyp(3), 2);
-    EXPECT_EQ(g.iparcode(3, 1), 8);
-    EXPECT_EQ(g.iparcode(3, 2), 8);
+    EXPECT_EQ(g.iparcode(3, 1), 1); // X0 and Y0, as the centre-fit entry names them
+    EXPECT_EQ(g.iparcode(3, 2), 2);
     EXPECT_EQ(g.parr(g.MP - 1), 60);
     EXPECT_EQ(g.parr(g.MP), -40);
     // Bounds around the value whatever its sign.
@@ -83,7 +83,6 @@ TEST_F(Catalogue, TiltAndCentreRowsFollowTheModel) {
 
 TEST_F(Catalogue, OneDimensionalCentreRow) {
     fitType("1_dimension");
-    g.icentrefit = 1;
     g.Centre(5) = 0;
     g.Centre(25) = 70;
     struct C {
@@ -94,12 +93,14 @@ TEST_F(Catalogue, OneDimensionalCentreRow) {
     for (const C c : {C{2, 1, 70}, C{1, 1, 0}, C{4, 2, 0}}) {
         g.imask = c.imask;
         form().FitUnLoadAll();
+        g.icentrefit = 1;
         g.MP = 1;
         askSlot(1);
         g.ityp(1) = 1;
         ASSERT_EQ(form().prpakt3(), 0);
         EXPECT_EQ(g.nptyp(g.nfuncx), c.count) << c.imask;
-        EXPECT_EQ(g.iparcode(g.nfuncx, 1), c.count == 1 ? 1 : 8);
+        // The one coordinate is named after the filter's axis; with both, X0 comes first.
+        EXPECT_EQ(g.iparcode(g.nfuncx, 1), c.count == 1 ? c.imask : 1);
         EXPECT_EQ(g.parr(g.MP - c.count + 1), c.value);
         // A centre at 0 still leaves room to move.
         EXPECT_LT(g.parlim(g.MP, 1), g.parr(g.MP));

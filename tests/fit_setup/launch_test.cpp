@@ -3,10 +3,15 @@
 // button and label, and a whole fit of a synthetic map.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include "app/form1.h"
 #include "app/history.h"
@@ -15,6 +20,8 @@
 #include "fit_setup/fit_records.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/program_end.h"
+#include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
 #include "support/fit_errors.h"
@@ -45,6 +52,18 @@ bool shown(const std::string& text) {
         if (m.starts_with(text)) return true;
     return false;
 }
+// A click of the mouse on a control as the window system hands it over: a press and a release at its
+// centre, queued until the program next takes its events.
+void queueClick(forms::Control& c) {
+    QWidget* w = c.widget();
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    const QPointF global = w->mapToGlobal(at);
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                   Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                   Qt::NoButton, Qt::NoModifier));
+}
+
 const std::string kEngineFailed = "End in FitOK2 because a problem occurred in the fitting process";
 const std::string kErrorsUnavailable = "errors unavailable";
 
@@ -515,4 +534,104 @@ TEST_F(Launch, ReplayedStepsBuildAndFit) {
     // A refused box stops the step before the engine.
     form().TParHL[0].Text("x");
     EXPECT_EQ(replayFitOKRecord(), 1);
+}
+
+namespace {
+std::vector<double> fitParameters() {
+    std::vector<double> p;
+    for (int i = 1; i <= g.MP; ++i) p.push_back(g.parr(i));
+    return p;
+}
+} // namespace
+
+// The fit button ("end fit" while a fit runs) clicked during a long fit ends it once the cycle in course is
+// done, with the values of that cycle, those of a fit of one cycle; a click on any other button waits
+// until the fit is over.
+TEST_F(Launch, TheFitButtonEndsARunningFitAfterTheCycleInCourse) {
+    sphereMapWithNoise();
+    context("2_dim._XY", "1", "0.001");
+    form().FitOK_Click();
+    ASSERT_NE(g.ifitstat, 6);
+    const std::vector<double> oneCycle = fitParameters();
+
+    sphereMapWithNoise();
+    context("2_dim._XY", "100", "0.001");
+    Form3& w = forms::form<Form3>();
+    int elsewhere = 0;
+    std::string fitButton;
+    w.Cclear.onClick = [&] {
+        ++elsewhere;
+        fitButton = w.Cfit.Caption();
+    };
+    queueClick(w.Cclear);
+    queueClick(w.Cfit);
+    forms::clearMessages();
+    form().FitOK_Click();
+    EXPECT_EQ(g.ifitstat, 6);
+    EXPECT_EQ(g.lclast, 1);
+    EXPECT_EQ(g.sStatCyc(g.lc), "Fit ended because end command");
+    EXPECT_EQ(fitParameters(), oneCycle);
+    EXPECT_EQ(w.Cfit.Caption(), "fit");
+    EXPECT_FALSE(form().Visible()); // the click ended the fit; it did not open the fit window
+    EXPECT_FALSE(shown(kEngineFailed));
+    EXPECT_EQ(elsewhere, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(elsewhere, 1);
+    EXPECT_EQ(fitButton, "fit");
+
+    // The next fit is not ended by the click that ended this one.
+    sphereMapWithNoise();
+    context("2_dim._XY", "1", "0.001");
+    form().FitOK_Click();
+    EXPECT_EQ(fitParameters(), oneCycle);
+    EXPECT_NE(g.ifitstat, 6);
+}
+
+// QUIT clicked during a fit ends the fit as the fit button does, then the program: the set-up is saved
+// with the values the fit ended with.
+TEST_F(Launch, QuitDuringAFitEndsTheFitThenTheProgram) {
+    sphereMapWithNoise();
+    context("2_dim._XY", "1", "0.001");
+    form().FitOK_Click();
+    const std::vector<double> oneCycle = fitParameters();
+
+    sphereMapWithNoise();
+    context("2_dim._XY", "100", "0.001");
+    g.fastPath = path("datv/FastStart.txt");
+    queueClick(forms::form<Form3>().CmdQuit);
+    form().FitOK_Click();
+    EXPECT_EQ(g.ifitstat, 6);
+    EXPECT_EQ(fitParameters(), oneCycle);
+    EXPECT_TRUE(forms::programEnding());
+    EXPECT_FALSE(forms::isLoaded<Form3>());
+    EXPECT_FALSE(forms::isLoaded<FFit>());
+    const std::string saved = read("datv/FITdat.txt");
+    for (double v : oneCycle)
+        EXPECT_NE(saved.find(generalDouble(v)), std::string::npos) << v << "\n" << saved;
+}
+
+// A replayed "FitTest" whose set-up is refused draws nothing and shows nothing: the form keeps the texts
+// it had, the actions stay hidden and no serial-run step is recorded.
+TEST_F(Launch, ARefusedTestStepDrawsNothing) {
+    smallMap();
+    model(0, {}, {{"10", "3", "30"}});
+    ASSERT_EQ(replayFitTestRecord(), 0); // a drawn model: the results are on the workspace window
+    ASSERT_EQ(g.icod, 5);
+    std::remove(path("datv/store_seq.txt").c_str());
+    g.nseqrank = 1;
+    g.lastSeqStep = " ";
+    g.ncycl = 7;
+    g.lc = 3;
+    form().FAction.Visible(false);
+    form().TParValue[0].Text("10");
+    form().TParHL[0].Text("x");
+    forms::clearMessages();
+    EXPECT_EQ(replayFitTestRecord(), 1);
+    EXPECT_EQ(forms::shownMessages().size(), 1u); // the refusal, and nothing drawn after it
+    EXPECT_EQ(form().TParValue[0].Text(), "10");
+    EXPECT_EQ(form().TParHL[0].Text(), "x");
+    EXPECT_FALSE(form().FAction.Visible());
+    EXPECT_EQ(g.ncycl, 7);
+    EXPECT_EQ(g.lc, 3);
+    EXPECT_FALSE(textio::isOrdinaryFile(path("datv/store_seq.txt")));
 }

@@ -462,13 +462,15 @@ TEST_F(ProposalOnTheSample, SphereWithSchultzDistribution) {
     for (int r = 0; r < 4; ++r) start.push_back(valText(w.TParValue[r].Text()));
     ASSERT_DOUBLE_EQ(start[3], 0.1);
 
+    // Bounds a factor 10 around the proposal: the sample's radius (about 2.5 cells) lies below the usual
+    // factor 3 from the proposed 10 cells, and the fit keeps within its bounds.
     g.m = 0;
     for (int16_t i = 1; i <= 4; ++i) {
         g.parr(i) = g.parr0(i) = start[i - 1];
         g.ipa(i) = 1;
         g.lpa(++g.m) = i;
-        g.parlim(i, 1) = start[i - 1] / 3;
-        g.parlim(i, 2) = start[i - 1] * 3;
+        g.parlim(i, 1) = start[i - 1] / 10;
+        g.parlim(i, 2) = start[i - 1] * 10;
         g.ipospar(i) = 1;
     }
     g.ipdistrib(1) = static_cast<float>(g.parr(4));

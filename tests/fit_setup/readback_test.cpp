@@ -271,3 +271,53 @@ TEST_F(FitReadBack, InputParWithoutTheFileSaysSoAndShowsTheActions) {
     EXPECT_EQ(g.iInputPar, 0);
     EXPECT_EQ(g.fitReader, nullptr);
 }
+
+// A set-up with a fitted centre comes back with its centre rows whether or not it has a tilt, read from
+// the history's block or from datv/FITdat.txt, with the rows and names the centre entry gives.
+TEST_F(FitReadBack, TheCentreRowsComeBackWithOrWithoutATilt) {
+    for (const bool tilt : {false, true}) {
+        for (int way = 0; way < 2; ++way) {
+            SCOPED_TRACE(std::string(tilt ? "tilt" : "no tilt") + (way == 0 ? ", replay" : ", FITdat"));
+            form().Cdelete_Click();
+            g.sTilt = "0.";
+            g.imask = 3;
+            g.Centre(g.Nbc + 1) = 64.5f;
+            g.Centre(g.Nbc + 21) = 60.5f;
+            build({1, {{"sphere", 5, 1, 4}}, 1, tilt});
+            FFit& f = form();
+            f.ComboCentreFit.AddItem("yes");
+            f.ComboCentreFit.Text("yes");
+            f.ComboCentreFit_Click();
+            ASSERT_EQ(g.icentrefit, 1);
+            const int16_t rows = g.MP;
+            std::vector<std::string> names;
+            for (int16_t r = 0; r < rows; ++r) names.push_back(f.LPar[r].Caption());
+            ASSERT_EQ(names.back(), "Y0");
+            const std::vector<std::string> texts = rowTexts(f, rows);
+            const history::FitBlock before = fitBlockOfForm();
+            ASSERT_TRUE(writeFitContextFile());
+            ASSERT_TRUE(writeFitRecords());
+
+            f.FitUnLoadAll();
+            g.sCentreFit = "no";
+            f.ComboCentreFit.Text("no");
+            if (way == 0) {
+                Replay in(history::fitBlockLines(before));
+                ASSERT_EQ(in.reader.item(), "FIT");
+                ASSERT_EQ(replayFitRecord(in.reader, false), 0);
+            } else {
+                ASSERT_EQ(f.CInputPar_f(), 0);
+            }
+            EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
+            EXPECT_EQ(g.icentrefit, 1);
+            ASSERT_EQ(g.MP, rows);
+            std::vector<std::string> namesBack;
+            for (int16_t r = 0; r < rows; ++r) namesBack.push_back(f.LPar[r].Caption());
+            EXPECT_EQ(namesBack, names);
+            EXPECT_EQ(rowTexts(f, rows), texts);
+            EXPECT_EQ(g.iparcode(g.nfuncx, 1), 1);
+            EXPECT_EQ(g.iparcode(g.nfuncx, 2), 2);
+            forms::clearMessages();
+        }
+    }
+}

@@ -34,8 +34,8 @@ TEST_F(FitRestore, TheLastStartValuesComeBackWithTheirBounds) {
     twoRows();
     launched(100, 0.5);
     form().CRestPrevPar_Click();
-    EXPECT_EQ(rowBoxes(form(), 0), (std::vector<std::string>{"100.000", "33.333", "300.000"}));
-    EXPECT_EQ(rowBoxes(form(), 1), (std::vector<std::string>{"0.500", "0.167", "1.500"}));
+    EXPECT_EQ(rowBoxes(form(), 0), (std::vector<std::string>{"100.000", "33.333332", "300.000"}));
+    EXPECT_EQ(rowBoxes(form(), 1), (std::vector<std::string>{"0.500", "0.16666667", "1.500"}));
     EXPECT_EQ(g.ilayer, 2);
     // Recorded with the layer the next restore would use.
     const std::string history = read("datv/history_test.txt");
@@ -93,7 +93,7 @@ TEST_F(FitRestore, GoOnTakesThePresentValues) {
     g.parr(2) = 0.0004;
     form().CgoonPar_Click();
     EXPECT_EQ(rowBoxes(form(), 0), (std::vector<std::string>{"-6.000", "-2.000", "-18.000"}));
-    EXPECT_EQ(rowBoxes(form(), 1), (std::vector<std::string>{"0.000", "0.000", "0.001"}));
+    EXPECT_EQ(rowBoxes(form(), 1), (std::vector<std::string>{"0.0004", "0.00013333333", "0.0012"}));
     EXPECT_FALSE(textio::isOrdinaryFile(path("datv/history_test.txt"))); // nothing recorded
 }
 
@@ -108,4 +108,50 @@ TEST_F(FitRestore, AReplayedRestoreIsASerialRunStepOnce) {
     const int16_t steps = g.nSeqSteps;
     EXPECT_EQ(replayFitContextRecord("2"), 0);
     EXPECT_EQ(g.nSeqSteps, steps);
+}
+
+// "Go on", "Restore" and a typed start value write texts that give back the very single float of the value
+// and of its bounds, however small or long the value: the next RUN FIT starts from it.
+TEST_F(FitRestore, ValuesAndBoundsComeBackAsTheSameFloat) {
+    twoRows();
+    const double values[] = {2.5e-5, 1.0 / 60, 100, 0.5, -6, 1e-9, 123456.789, 7.25e8, -3.3e-7};
+    auto expectSame = [&](const char* how, int16_t r, double v, double lo, double hi) {
+        SCOPED_TRACE(std::string(how) + " " + testing::PrintToString(v));
+        const std::vector<std::string> t = rowBoxes(form(), r);
+        EXPECT_EQ(static_cast<float>(valText(t[0])), static_cast<float>(v)) << t[0];
+        EXPECT_EQ(static_cast<float>(valText(t[1])), static_cast<float>(lo)) << t[1];
+        EXPECT_EQ(static_cast<float>(valText(t[2])), static_cast<float>(hi)) << t[2];
+    };
+    for (double v : values) {
+        g.parr(2) = v;
+        form().CgoonPar_Click();
+        expectSame("go on", 1, v, v / 3, v * 3);
+
+        launched(0, v);
+        ASSERT_EQ(form().CRestPrevPar_f(), 0);
+        expectSame("restore", 1, v, v / 3, v * 3);
+
+        form().TParValue[1].Text(generalDouble(v));
+        ASSERT_EQ(form().TParValue_f(1), 0);
+        const double typed = valText(form().TParValue[1].Text());
+        expectSame("typed", 1, typed, typed / 3, typed * 3);
+    }
+    // Values that FD2 writes exactly keep its form.
+    g.parr(2) = 100;
+    form().CgoonPar_Click();
+    EXPECT_EQ(rowBoxes(form(), 1), (std::vector<std::string>{"100.000", "33.333332", "300.000"}));
+    form().TParValue[1].Text("3E2");
+    ASSERT_EQ(form().TParValue_f(1), 0);
+    EXPECT_EQ(rowBoxes(form(), 1), (std::vector<std::string>{"300", "100.00", "900.00"}));
+    form().TParValue[1].Text("2.5E-05");
+    ASSERT_EQ(form().TParValue_f(1), 0);
+    EXPECT_EQ(rowBoxes(form(), 1)[2], "7.5E-05");
+
+    // The next RUN FIT takes a fitted 2.5e-5 back as it was, with working bounds.
+    g.parr(2) = 2.5e-5;
+    form().CgoonPar_Click();
+    ASSERT_EQ(form().FitOK_f(), 0);
+    EXPECT_EQ(static_cast<float>(g.parr(2)), 2.5e-5f);
+    EXPECT_EQ(static_cast<float>(g.parlim(2, 1)), static_cast<float>(2.5e-5 / 3));
+    EXPECT_EQ(static_cast<float>(g.parlim(2, 2)), 7.5e-5f);
 }

@@ -20,9 +20,9 @@ TEST_F(ValueEntry, BoundsAreAThirdAndThreeTimesTheValue) {
     struct Case {
         std::string typed, value, low, high;
     };
-    for (const Case& c : {Case{"3E2", "300", "100.00", "900.00"}, Case{"-2", "-2", "-0.67", "-6.00"},
+    for (const Case& c : {Case{"3E2", "300", "100.00", "900.00"}, Case{"-2", "-2", "-0.6666667", "-6.00"},
                           Case{"", "", "0.00", "0.00"}, Case{".", ".", "0.00", "0.00"},
-                          Case{" .", " .", "0.00", "0.00"}, Case{"0.5", "0.5", "0.17", "1.50"}}) {
+                          Case{" .", " .", "0.00", "0.00"}, Case{"0.5", "0.5", "0.16666667", "1.50"}}) {
         SCOPED_TRACE(c.typed);
         g.ipospar(3) = 1;
         f->CparstatusP[2].Caption(">0");

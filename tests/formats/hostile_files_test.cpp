@@ -66,6 +66,7 @@ protected:
 
 } // namespace
 
+// Read as a missing file (status 11), and named for what it is: the file is there, but is none to read.
 TEST_F(HostileFilesTest, WhatIsNotAnOrdinaryFileIsAMissingDataFile) {
     for (const Source& s : kSources) {
         const std::string p = path("tmp/") + s.name;
@@ -73,7 +74,11 @@ TEST_F(HostileFilesTest, WhatIsNotAnOrdinaryFileIsAMissingDataFile) {
             makeHostile(p, h.kind);
             expectRefused(s, p, 11, h.name);
             ASSERT_FALSE(forms::shownMessages().empty());
-            EXPECT_EQ(forms::shownMessages()[0], "the following file was not found:\n\r" + p) << s.name;
+            EXPECT_EQ(forms::shownMessages()[0],
+                      "the following file is not an ordinary file (a pipe, a device or "
+                      "a folder stands under its name):\n\r" +
+                          p)
+                << s.name;
             removeHostile(p);
         }
     }

@@ -13,6 +13,7 @@
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/berlin_fixtures.h"
+#include "support/hostile_files.h"
 #include "support/orn_fixtures.h"
 #include "support/program_dir.h"
 
@@ -221,9 +222,9 @@ TEST_P(BatchSourceTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
     EXPECT_EQ(g.corrFileName1(2), rank2);
     EXPECT_EQ(g.nRankCorr, 3);
     EXPECT_EQ(w->CrankC[1].Caption(), "2");
-    // A name box shows the last 10 characters.
-    EXPECT_EQ(w->TfilenameC[0].Text(), rank1.substr(rank1.size() - 10));
-    EXPECT_EQ(w->TfilenameC1[1].Text(), rank2.substr(rank2.size() - 10));
+    // The corrected-files table names each file whole, as it is on disk.
+    EXPECT_EQ(w->TfilenameC[0].Text(), rank1);
+    EXPECT_EQ(w->TfilenameC1[1].Text(), rank2);
     EXPECT_EQ(g.MODEPROG, "0");
     EXPECT_EQ(g.subpix, "OFF");
 
@@ -291,6 +292,65 @@ TEST_F(BatchCorrectionTest, AnUnreadableFileStopsTheCalculation) {
     for (const char* f : {"data_corr_2D/KE00201.002", "data_corr_1D/KE00201.003", "data_corr_2D/KE00301.002"})
         EXPECT_FALSE(fs::exists(path(f))) << f;
     EXPECT_EQ(g.MODEPROG, "0");
+}
+
+// A run, a correction file or the first file of the table under whose name a pipe, a device or a folder
+// stands is no file to read: the calculation says what stands there and stops, whatever it read before.
+TEST_F(BatchCorrectionTest, APipeOrADeviceIsNotTakenForAMissingFile) {
+    enum Where { FirstRun, Cadmium, SecondRank };
+    run("00101", 10);
+    const std::string special = path("runs/KE00201.dat");
+    for (Where where : {FirstRun, Cadmium, SecondRank})
+        for (const HostileCase& h : hostileKinds()) {
+            SCOPED_TRACE(std::string(h.name) + " as " +
+                         (where == FirstRun  ? "the first run"
+                          : where == Cadmium ? "the cadmium"
+                                             : "rank 2"));
+            forms::clearMessages();
+            fs::remove_all(path("data_corr_1D"));
+            fs::remove_all(path("data_corr_2D"));
+            makeHostile(special, h.kind);
+            g.C_runFile(1, 1) = where == FirstRun ? "00201" : "00101";
+            g.C_runFile(2, 1) = where == SecondRank ? "00201" : "";
+            g.cadmiumFiles(0) = where == Cadmium ? "00201" : "";
+            w->CcalcCorr_Click();
+            EXPECT_EQ(
+                forms::shownMessages(),
+                std::vector<std::string>{"the following file is not an ordinary file (a pipe, a device or a "
+                                         "folder stands under its name):\n\r" +
+                                         special});
+            EXPECT_EQ(g.MODEPROG, "0");
+            removeHostile(special);
+        }
+}
+
+// Corrected maps of runs that are not raw laboratory files cannot be written in the laboratory format: the
+// calculation says so before it reads or writes anything (the runs need not even be there).
+TEST_F(BatchCorrectionTest, TheLaboratoryOutputFormatTakesLaboratoryRunsOnly) {
+    struct Case {
+        const char* format;
+        const char* outFormat;
+    } cases[] = {
+        {"QN-KWE_Berlin", "MOKQ_MO20_(ORN)"}, {"D11_D22_(ILL)", "MOKQ_(ORN)"}, {"TIFF", "MOKQ_MO20_(ORN)"}};
+    g.C_runFile(1, 1) = "00101";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        forms::clearMessages();
+        w->Datatype.Text(c.format);
+        w->Datatype_Click();
+        w->CoutFormat.Text(c.outFormat);
+        w->CoutFormat_Click();
+        w->CcalcCorr_Click();
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        EXPECT_EQ(forms::shownMessages()[0],
+                  std::string("The output format ") + c.outFormat + " cannot hold the corrected maps of " +
+                      c.format +
+                      " runs:\n\ra corrected ORN file keeps the header of a raw ORN "
+                      "file.\n\rChoose QN-KWE_Berlin as output format");
+        EXPECT_TRUE(g.corrFileName(1).empty());
+        EXPECT_FALSE(fs::exists(path("data_corr_2D/KE00101.002")));
+        EXPECT_FALSE(fs::exists(path("data_corr_1D/KE00101.003")));
+    }
 }
 
 // Output folders and names that would lead out of their folder, two ranks writing one file and a void

@@ -13,6 +13,7 @@
 #include "state/program_state.h"
 #include "support/batch_sample.h"
 #include "support/berlin_fixtures.h"
+#include "support/hostile_files.h"
 #include "support/program_dir.h"
 
 namespace {
@@ -203,6 +204,30 @@ TEST_F(BatchTransmissionTest, MissingFilesAreSkippedWithOneMessageEachAndAListWi
     ASSERT_EQ(messages().size(), 4u);
     EXPECT_EQ(messages()[0], "the following file was not found:\n\r" + g.Dir_data + "/D0099999.001");
     EXPECT_NE(messages()[3].find("rank 2"), std::string::npos) << messages()[3];
+}
+
+// A pipe, a device or a folder under a run's name is skipped like a missing file, with a message that says
+// what stands there.
+TEST_F(BatchTransmissionTest, APipeOrADeviceIsSkippedAndNamedAsSuch) {
+    g.iCalcTrans = 2;
+    w->TcalcTrt.Text("1");
+    std::vector<std::string> expected;
+    int copy = 0;
+    for (const HostileCase& h : hostileKinds()) {
+        const std::string run = "009999" + std::to_string(++copy);
+        makeHostile(g.Dir_data + "/D" + run + ".001", h.kind);
+        g.C_transFile(1, copy) = run;
+        expected.push_back(
+            "the following file is not an ordinary file (a pipe, a device or a folder stands under "
+            "its name):\n\r" +
+            g.Dir_data + "/D" + run + ".001");
+    }
+    g.C_transFile(1, copy + 1) = batchsample::runName(batchsample::sampleTransRun(1));
+
+    w->CcalcTrans_Click();
+
+    EXPECT_NEAR(g.transRank(1), batchsample::sampleTransmission(1), 0.004);
+    EXPECT_EQ(messages(), expected);
 }
 
 TEST_F(BatchTransmissionTest, DataScopeStopsAtTheFirstRankWithoutTransmissionName) {

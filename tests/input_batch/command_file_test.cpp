@@ -139,7 +139,7 @@ TEST_F(CommandFileTest, SampleRunsGoStraightIntoTheirRanks) {
     EXPECT_EQ(g.corrFileName(2), "D0012360.002");
     EXPECT_TRUE(f->FcorrectedFiles.Visible());
     EXPECT_EQ(f->FcorrectedFiles.Left(), f->FTransFiles.Left() + f->FTransFiles.Width() + 100);
-    EXPECT_EQ(f->TfilenameC[1].Text(), "012360.002");
+    EXPECT_EQ(f->TfilenameC[1].Text(), "D0012360.002");
     EXPECT_EQ(f->CrankC[1].Caption(), "2");
     // The rows of the samples show their ranks.
     EXPECT_EQ(f->Crank[1].Caption(), "2");

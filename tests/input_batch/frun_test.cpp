@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "app/numeric_text.h"
 #include "app/quit.h"
 #include "batch_runs.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/program_end.h"
+#include "platform/numtext.h"
 #include "support/berlin_fixtures.h"
+#include "support/hostile_files.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -204,6 +207,66 @@ TEST_F(FrunTest, RunSelectionReadsTheRangeOfTheBoxes) {
     EXPECT_EQ(g.selRank(3), 3);
     EXPECT_FALSE(f.Visible());
     EXPECT_TRUE(forms::form<Form3>().Visible());
+}
+
+// Whatever the kind of file a name stands for, the workspace's file table describes the run: its name,
+// wavelength, distance, monitor and the range of its map.
+TEST_F(FrunTest, TheFileTableDescribesTheFileThatRan) {
+    FEnterdata3& b = batchRows();
+    struct Case {
+        const char* kind;
+        forms::TextBox* name; // the box double-clicked: rank 2
+        std::string file;
+        float monitor, count;
+    } cases[] = {{"raw", &b.Tfilename1.Load(1), runPath(runName(2)), 2000, 2},
+                 {"transmission", &b.TFilename2T.Load(1), runPath(transName(2, 2)), 200002, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        forms::clearMessages();
+        c.name->DblClick();
+        EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages().front();
+        ASSERT_EQ(g.C_fn(5), c.file);
+        Form3& w = forms::form<Form3>();
+        std::vector<std::string> table;
+        for (int i = 0; i <= 24; ++i)
+            if (w.Lwc1[i].Visible()) table.push_back(w.Lwc1[i].Caption());
+        auto line = [&](const std::string& start) {
+            for (const std::string& l : table)
+                if (l.starts_with(start)) return l;
+            return "(no line " + start + ")";
+        };
+        EXPECT_NE(line("Filename").find(c.file.substr(c.file.rfind('/') + 1)), std::string::npos)
+            << line("Filename");
+        EXPECT_EQ(line("Wavelength"), "Wavelength 6");
+        EXPECT_EQ(line("Distance"), "Distance   3000");
+        EXPECT_NE(line("Monitor").find(plainText(c.monitor)), std::string::npos) << line("Monitor");
+        EXPECT_FLOAT_EQ(g.Imax, c.count);
+        EXPECT_EQ(line("Maximum"), "Maximum    " + FD2(c.count, 10, 0));
+    }
+}
+
+// A run file that cannot be read stops the run at the reader's one message, which says what stands under
+// the name: nothing is displayed and the filter is not applied to nothing.
+TEST_F(FrunTest, AnUnreadableRunFileStopsTheRunAtItsMessage) {
+    const std::string path = runPath(runName(2));
+    struct Case {
+        const char* name;
+        std::string message;
+    } cases[] = {{"pipe", "the following file is not an ordinary file (a pipe, a device or a folder stands "
+                          "under its name):\n\r" +
+                              path},
+                 {"missing", "the following file was not found:\n\r" + path}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (std::string(c.name) == "pipe") makeHostile(path, Hostile::Pipe);
+        forms::clearMessages();
+        forms::form<Form3>().Hide();
+        batchRows().Tfilename1.Load(1).DblClick();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.message});
+        EXPECT_FALSE(forms::form<Form3>().Visible());
+        EXPECT_FALSE(forms::form<FEnterData>().Visible());
+    }
 }
 
 // Corrected files at several distances: each file keeps the distance its header gives.

@@ -91,10 +91,12 @@ TEST_F(TableScrollTest, ScrollMapping) {
     EXPECT_EQ(f->TfilenameC[19].Text(), "c1000"); // from the move to 999: rank 1001 leaves it
 }
 
-// What a refilled row shows: the last 10 characters of a name, the transmission and thickness of a rank
-// with data, the marks of the chosen ranks.
+// What a refilled row shows: the last 10 characters of a run name and the whole name of a corrected
+// file, the transmission and thickness of a rank with data, the marks of the chosen ranks.
 TEST_F(TableScrollTest, RefilledRows) {
     g.C_runFile(21, 1) = "KQ12345678901234";
+    g.corrFileName(21) = "D0012311.002";
+    g.corrFileName1(21) = "D0012311.003";
     g.C_runFile(22, 1) = "";
     g.transRank(21) = 0.8765f;
     g.thickText(21) = "0.2";
@@ -107,6 +109,10 @@ TEST_F(TableScrollTest, RefilledRows) {
 
     f->VScrollData.Value(20); // row r shows rank r + 1
     EXPECT_EQ(f->Tfilename1[20].Text(), "5678901234");
+    f->VScrollC.Value(20); // row r shows rank r + 2
+    EXPECT_EQ(f->CrankC[19].Caption(), "21");
+    EXPECT_EQ(f->TfilenameC[19].Text(), "D0012311.002");
+    EXPECT_EQ(f->TfilenameC1[19].Text(), "D0012311.003");
     EXPECT_EQ(f->Ttransmission[20].Text(), "0.877");
     EXPECT_EQ(f->TthckSample[20].Text(), "0.2");
     EXPECT_EQ(f->TrCompar[20].Text(), "0.877");

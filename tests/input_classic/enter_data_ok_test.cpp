@@ -392,8 +392,9 @@ TEST_F(EnterDataOkTest, ReadButtonsReadThenValidate) {
     EXPECT_GT(g.SampleInt(64 * 128 + 75), 0.0f);
 }
 
-// The walk-through with a file of the wrong kind first: the refused OK leaves the context files as
-// they were, so that the next start fills the same wavelength and distance.
+// The walk-through with a file of the wrong kind first: the refused file stops the reading button there,
+// with the reader's message alone, and leaves the context files as they were, so that the next start
+// fills the same wavelength and distance.
 TEST_F(EnterDataOkTest, RefusedFileKeepsTheContextForTheNextStart) {
     const std::vector<std::string> files = {"datv/CWavDist.txt",   "datv/Csmooth.txt",   "datv/CalMeth.txt",
                                             "datv/MKQWavDist.txt", "datv/MKQcentre.txt", "datv/MKQradBC.txt",
@@ -406,7 +407,8 @@ TEST_F(EnterDataOkTest, RefusedFileKeepsTheContextForTheNextStart) {
     g.NbSamples = 0;
     g.iDataFile = 1;
     f->CreadFilesOK_Click();
-    EXPECT_NE(std::ranges::find(messages(), "Some informations are missing"), messages().end());
+    EXPECT_EQ(messages(), std::vector<std::string>{"Are you sure this is a file with ORN format ?\n\rPlease "
+                                                   "check the data format box (top left)"});
     for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(read(files[i]), before[i]) << files[i];
 
     g.EWav = g.EDist = 0;

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,7 @@ TEST_F(FileChoiceTest, CancelTakesNothing) {
     forms::queueOpenFileCancel();
     f->CInSubstract_Click();
     EXPECT_EQ(g.lstat, 1);
-    EXPECT_EQ(g.iRefFile, 1); // the role stays chosen
+    EXPECT_EQ(g.iRefFile, 0); // no role is chosen by a dialog that chose nothing
     EXPECT_EQ(g.C_fn(1), "");
     EXPECT_EQ(journal(), before);
 }
@@ -151,7 +152,8 @@ TEST_F(FileChoiceTest, CorrectionFiles) {
         SCOPED_TRACE(c.slot);
         const std::string path = run("role " + std::to_string(c.slot) + ".001");
         forms::queueOpenFile({path});
-        (f->*c.click)();
+        // std::invoke: g++ 12 with both sanitizers loses the fixture's `this` in a `(f->*pmf)()` call here
+        std::invoke(c.click, *f);
         EXPECT_EQ(g.lstat, 0);
         EXPECT_FALSE(lastRequest().multiSelect);
         EXPECT_EQ(g.C_fn(c.slot), path);

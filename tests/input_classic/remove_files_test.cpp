@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,12 +163,13 @@ TEST_F(RemoveFilesTest, CorrectionRows) {
         (f->*c.nameBox).Text("role.001");
         (f->*c.monitorBox).Text("5");
 
-        (f->*c.click)(); // without "Delete a file" first: nothing
+        // std::invoke: g++ 12 with both sanitizers loses the fixture's `this` in a `(f->*pmf)()` call here
+        std::invoke(c.click, *f); // without "Delete a file" first: nothing
         EXPECT_EQ(*c.flag, 1);
         EXPECT_EQ((f->*c.nameBox).Text(), "role.001");
 
         f->CDeleteFile_Click();
-        (f->*c.click)();
+        std::invoke(c.click, *f);
         EXPECT_EQ(*c.flag, 0);
         EXPECT_EQ(g.C_fn(c.slot), "");
         EXPECT_EQ((f->*c.nameBox).Text(), "");

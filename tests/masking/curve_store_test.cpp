@@ -10,6 +10,7 @@
 #include "masking/curve_store.h"
 #include "masking/curves.h"
 #include "masking/ffilter.h"
+#include "masking/pixel_collector.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
@@ -209,6 +210,34 @@ TEST_F(CurveStoreTest, TheCalibratedFileTakesItsNormalisation) {
 }
 
 // The interactive input keeps the role files in their slots only: the report names them from there.
+// The filter's statistics in the report count the cells of the Q-extension zone (stored with no
+// intensity) in the pixel number only: the average and the variance are over the cells counted.
+TEST_F(CurveStoreTest, TheFiltersStatisticsLeaveTheQExtensionCellsOut) {
+    g.nx = g.ny = 64;
+    g.inxny = 64 * 64;
+    // Columns 10 to 21 of rows 30 to 40 hold 4 and 2 by turns (mean 3, variance 1); the Q extension widens
+    // the columns to 6 .. 25, whose further 88 cells hold 5.
+    for (int x = 1; x <= 64; ++x)
+        for (int y = 1; y <= 64; ++y) {
+            const int32_t p = (x - 1) * 64 + y;
+            g.SampleInt(p) = x >= 10 && x <= 21 ? (x % 2 == 0 ? 4.0f : 2.0f) : 5.0f;
+            g.SampleErr(p) = 1;
+        }
+    const int32_t box[] = {10, 21, 30, 40};
+    for (int v = 0; v < 4; ++v) g.IXM(v) = g.JXM(v) = box[v];
+    g.qext = "ON";
+    g.subpix = "OFF";
+    ASSERT_EQ(MKQRGT(), 0);
+    ASSERT_EQ(g.icomax, 12 * 11 + 8 * 11);
+    EXPECT_EQ(MKQstorg(), 0);
+    const std::string report = tmp("sample01_000F.txt");
+    for (const char* line :
+         {"pixel number                   : 220.000\r\n", "average intensity <I>          : 3.000\r\n",
+          "Variance  <(I-<I>)^2>           : 1.000\r\n", "Mean Square Deviation sqrt(Var): 1.000\r\n",
+          "MSD/sqrt(<I>)                  : 0.577\r\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+}
+
 TEST_F(CurveStoreTest, TheReportNamesTheRoleFilesChosen) {
     g.nc(1) = g.nc(2) = g.nc(3) = "";
     g.C_fn(1) = "/data/ec.dat";

@@ -78,9 +78,15 @@ int16_t regroup2D() {
     return PGRGCALC2();
 }
 
-float qOfCell(float x, float y) {
-    const float qx = static_cast<float>((x - 64.0) * 0.01), qy = static_cast<float>((y - 64.0) * 0.01);
-    return static_cast<float>(std::sqrt(static_cast<double>(qx) * qx + static_cast<double>(qy) * qy + 1e-50));
+double totalWeight() {
+    double total = 0;
+    for (long b = 1; b <= 11520; ++b) total += g.wnt(b);
+    return total;
+}
+
+// The scattering vector of cell (x, y) of the detector() files.
+qconv::Q3 qOfCell(float x, float y) {
+    return qconv::pixelQ(x, y, 64, 64, 1.0, 0.01, 1.0f);
 }
 
 // A model that is there (MP parameters) but gives 0 everywhere: a model family without functions.
@@ -105,8 +111,9 @@ TEST_F(Regrouping, EachBinIsTheWeightedMeanOfItsPixels) {
     EXPECT_FLOAT_EQ(g.wnt(10), 3.0f);
     EXPECT_FLOAT_EQ(g.rnt(10), std::sqrt(14.0f) / 3);
     EXPECT_FLOAT_EQ(g.errnt(10), (1.0f + 2 + 3) / 3);
-    EXPECT_FLOAT_EQ(g.qnt(10), (qOfCell(10, 30) + qOfCell(10, 31) + qOfCell(10, 40)) / 3);
-    EXPECT_FLOAT_EQ(g.qxnt(10), static_cast<float>((10 - 64.0) * 0.01));
+    EXPECT_FLOAT_EQ(g.qnt(10), (qOfCell(10, 30).q + qOfCell(10, 31).q + qOfCell(10, 40).q) / 3);
+    EXPECT_FLOAT_EQ(g.qxnt(10), (qOfCell(10, 30).qx + qOfCell(10, 31).qx + qOfCell(10, 40).qx) / 3);
+    EXPECT_FLOAT_EQ(g.qynt(10), (qOfCell(10, 30).qy + qOfCell(10, 31).qy + qOfCell(10, 40).qy) / 3);
     EXPECT_FLOAT_EQ(g.xnt(10), 10.0f);
     EXPECT_FLOAT_EQ(g.amt(10), 7.0f);
     EXPECT_EQ(g.jfnt(10), 1);
@@ -141,16 +148,18 @@ TEST_F(Regrouping, TwoRectanglesGoAlongXThenAlongY) {
     EXPECT_EQ(total, 2.0f);
 }
 
-// Bins of a later file start after the curves of the file before, and a pixel whose abscissa lies beyond
-// its curve (here 2 bins per cell from column 181 on) is dropped, not put into the next curve's bins.
+// Bins of a later file start after the curves of the file before; a pixel whose abscissa lies beyond its
+// curve (here 2 bins per cell from column 181 on), or whose key lies beyond its file's curves, is dropped,
+// not put into the bins of the next curve or of the next file.
 TEST_F(Regrouping, FilesKeepToTheirOwnBins) {
     struct Case {
         int16_t imask;
         int32_t files;
         int32_t file;  // of the pixels below
         long firstBin; // of that file's curve
+        int curves;    // of each file
     };
-    for (const Case c : {Case{1, 2, 2, 361}, Case{1, 3, 3, 721}, Case{5, 2, 2, 721}}) {
+    for (const Case c : {Case{1, 2, 2, 361, 1}, Case{1, 3, 3, 721, 1}, Case{5, 2, 2, 721, 2}}) {
         SCOPED_TRACE(c.imask * 100 + c.files * 10 + c.file);
         SetUp();
         detector(c.imask, c.files);
@@ -160,14 +169,14 @@ TEST_F(Regrouping, FilesKeepToTheirOwnBins) {
         setPixels({{20, 50, 20, 3, 1},
                    {20, 51, base + 20, 9, 1},
                    {200, 52, 200, 100, 1},
-                   {200, 53, base + 200, 200, 1}});
+                   {200, 53, base + 200, 200, 1},
+                   // of the file before, in a curve it does not have: it would fall on the pixel above
+                   {20, 54, span * (c.file - 2) + 360.0 * c.curves + 20, 50, 1}});
         ASSERT_EQ(regroup2D(), 0);
         EXPECT_FLOAT_EQ(g.ant(40), 3.0f);
         EXPECT_FLOAT_EQ(g.ant(c.firstBin + 39), 9.0f);
         EXPECT_EQ(g.jfnt(c.firstBin + 39), c.file);
-        float total = 0;
-        for (long i = 1; i <= 11520; ++i) total += g.wnt(i);
-        EXPECT_EQ(total, 2.0f) << "the pixels of column 200 lie beyond 360 bins";
+        EXPECT_EQ(totalWeight(), 2.0) << "the pixels of column 200 lie beyond 360 bins";
     }
 }
 
@@ -597,39 +606,47 @@ double lorentz(double q) {
     return kA / (1 + q * q * kXi * kXi);
 }
 
-// `files` data files of n x n cells centred at (c, c) seen at 6 A and 1 m with cells of 5 mm: file f holds
-// f times I(Q) = A / (1 + (Q xi)^2), errors the square root.
-// Detector maps of n x n cells for `files` data files (imult as given), Q extension and sub-pixels off:
+// Detector maps of nx x ny cells for `files` data files (imult as given), Q extension and sub-pixels off:
 // what the reading leaves before the collector runs.
-void squareMaps(int n, int files, int16_t imult) {
+void detectorMaps(int nx, int ny, int files, int16_t imult) {
     g.Nbc = 4;
     g.idimf = g.idimformat = 2;
-    g.nx = g.ny = n;
-    g.inxny = n * n;
+    g.nx = nx;
+    g.ny = ny;
+    g.inxny = nx * ny;
     g.ndlu = files;
     g.imult = imult;
     g.qext = g.subpix = "OFF";
 }
 
-void isotropicMaps(int n, int files, float c) {
-    squareMaps(n, files, 2);
+void squareMaps(int n, int files, int16_t imult) {
+    detectorMaps(n, n, files, imult);
+}
+
+// `files` data files of nx x ny cells centred at (xc, yc) seen at 6 A with cells of 5 mm at `distance`
+// mm: file f holds f times I(Q) = A / (1 + (Q xi)^2), errors the square root. The graph in Q.
+void isotropicMaps(int nx, int ny, int files, float xc, float yc, float distance = 1000) {
+    detectorMaps(nx, ny, files, 2);
     g.pil = 2 * 3.14159265358979 / 6;
-    g.ratioCellDist = 5.0 / 1000;
+    g.ratioCellDist = 5.0 / distance;
     for (int f = 1; f <= files; ++f) {
-        g.Centre(g.Nbc + f) = g.Centre(g.Nbc + f + 20) = c;
+        g.Centre(g.Nbc + f) = xc;
+        g.Centre(g.Nbc + f + 20) = yc;
         g.Wav(g.Nbc + f) = 6;
-        g.Dist(g.Nbc + f) = 1000;
+        g.Dist(g.Nbc + f) = distance;
         g.ratioEmb(g.Nbc + f) = 1;
-        for (int x = 1; x <= n; ++x)
-            for (int y = 1; y <= n; ++y) {
-                const float q = qconv::pixelQ(static_cast<float>(x), static_cast<float>(y), c, c, g.pil,
+        for (int x = 1; x <= nx; ++x)
+            for (int y = 1; y <= ny; ++y) {
+                const float q = qconv::pixelQ(static_cast<float>(x), static_cast<float>(y), xc, yc, g.pil,
                                               g.ratioCellDist, 1.0f)
                                     .q;
-                const int32_t p = ((f - 1) * n + x - 1) * n + y;
+                const int32_t p = ((f - 1) * nx + x - 1) * ny + y;
                 g.SampleInt(p) = static_cast<float>(f * lorentz(q));
                 g.SampleErr(p) = std::sqrt(g.SampleInt(p));
             }
     }
+    g.centreXY(1) = xc; // the centre in use, as the display of the first file leaves it
+    g.centreXY(2) = yc;
     g.Ecell = 5;
     g.binning = 1;
     g.iiq = 2;
@@ -639,14 +656,33 @@ void isotropicMaps(int n, int files, float c) {
     g.ixyrgt = 0;
 }
 
-void ring(int outer) {
-    g.imask = 3;
-    const int v[6] = {0, 360, outer, 0, outer, 0};
+void isotropicMaps(int n, int files, float c) {
+    isotropicMaps(n, n, files, c, c);
+}
+
+// A sector of type imask (3 versus the radius, 4 versus the angle) over the whole detector, as the map
+// overlay leaves it.
+void sectorFilter(int16_t imask, int from, int to, int outer, int inner = 0) {
+    g.imask = imask;
+    const int v[6] = {from, to, outer, inner, outer, inner};
     for (int i = 0; i < 6; ++i) g.sectorTab(i) = g.IXM(i) = v[i];
     g.JXM(0) = 0;
     g.JXM(1) = g.nx;
     g.JXM(2) = 0;
     g.JXM(3) = g.ny;
+    g.repeatTab(24) = 2;
+}
+
+void ring(int outer) {
+    sectorFilter(3, 0, 360, outer);
+}
+
+// A rectangle of type imask (1 along the columns, 2 along the rows) over the whole detector.
+void wholeRectangle(int16_t imask) {
+    g.imask = imask;
+    const int v[4] = {1, g.nx, 1, g.ny};
+    for (int i = 0; i < 4; ++i) g.IXM(i) = g.JXM(i) = v[i];
+    for (int i = 4; i < 24; ++i) g.IXM(i) = g.JXM(i) = 0;
     g.repeatTab(24) = 2;
 }
 
@@ -750,4 +786,111 @@ TEST_F(CurveComputation, NothingSelectedKeepsTheMapsColourLimits) {
     EXPECT_EQ(g.Imin, 2.0f);
     EXPECT_EQ(g.Imax, 900.0f);
     EXPECT_EQ(g.ant(5), 0.0f);
+}
+
+// A curve has as many bins as the detector has cells across, however wide it is: every cell of a full
+// ring, and of a rectangle across all the columns, goes into a bin of its curve.
+TEST_F(CurveComputation, EverySelectedCellIsBinnedWhateverTheDetectorsShape) {
+    struct Case {
+        int nx, ny;
+        float xc, yc;
+    };
+    for (const Case c :
+         {Case{128, 128, 64.5f, 64.5f}, Case{487, 195, 244, 98}, Case{1024, 512, 512.5f, 256.5f}})
+        for (const int16_t imask : {int16_t(3), int16_t(1)}) {
+            SCOPED_TRACE(std::to_string(c.nx) + " x " + std::to_string(c.ny) +
+                         (imask == 3 ? " ring" : " rect"));
+            isotropicMaps(c.nx, c.ny, 1, c.xc, c.yc, 8000);
+            if (imask == 3)
+                ring(c.nx + c.ny);
+            else
+                wholeRectangle(1);
+            ASSERT_EQ(pgrg(), 0);
+            // The ring leaves out the cell that holds the centre, when a cell does.
+            const bool centreCell = imask == 3 && c.xc == std::floor(c.xc) && c.yc == std::floor(c.yc);
+            EXPECT_EQ(g.icomax, c.nx * c.ny - (centreCell ? 1 : 0));
+            EXPECT_EQ(totalWeight(), g.icomax);
+        }
+}
+
+// A one-dimensional model fitted to the regrouped curve of a wide detector sees the whole curve, not
+// its first 360 bins.
+TEST_F(CurveComputation, TheCurveOfAWideDetectorIsWalkedWholeForAOneDimensionalModel) {
+    isotropicMaps(487, 195, 1, 244, 98, 8000);
+    ring(487 + 195);
+    g.iiq = 1; // the curve versus the distance from the centre in cells
+    ASSERT_EQ(pgrg(), 0);
+    ASSERT_GT(g.npcurve, 360);
+    long last = 0;
+    for (long b = 1; b <= 11520; ++b)
+        if (g.wnt(b) != 0) last = b;
+    ASSERT_GT(last, 360);
+
+    // The curve as the one-dimensional model's point calculator takes it.
+    g.icod = g.icodsave = 4;
+    g.idimfunc = 1;
+    ASSERT_EQ(pgrg(), 0);
+    long lastWalked = 0;
+    for (long b = 1; b <= 11520; ++b)
+        if (g.wnt(b) != 0) lastWalked = b;
+    // Each point lands in the bin of its mean abscissa, which can be the neighbour of the one it came from.
+    EXPECT_NEAR(lastWalked, last, 1);
+}
+
+// The angle comes round: the cells just above 0 degrees share the last bin with those just below 360,
+// and every collected cell is binned on the graph, also for a sector that starts below 0.
+TEST_F(CurveComputation, EveryCellOfAnAngleCurveIsBinned) {
+    for (const auto& [from, to] : {std::pair{0, 360}, std::pair{-30, 30}}) {
+        SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+        isotropicMaps(128, 128, 1, 64.5f, 64.5f);
+        sectorFilter(4, from, to, 40, 5);
+        g.iiq = 1;
+        ASSERT_EQ(pgrg(), 0);
+        ASSERT_GT(g.icomax, 500);
+        EXPECT_EQ(totalWeight(), g.icomax);
+        const long bins = std::lround(g.xyscale(1) * 360.0); // a full turn
+        ASSERT_EQ(bins, 128);
+        double inner = 0;
+        for (long b = 1; b <= 11520; ++b) {
+            if (g.wnt(b) == 0) continue;
+            EXPECT_LE(b, bins) << "a bin beyond the turn";
+            if (b < bins) inner += g.wnt(b);
+        }
+        if (from == 0) {
+            // As full as the others (their cell counts vary by some tenths on the grid of cells).
+            EXPECT_GT(g.wnt(bins), 0.75 * inner / (bins - 1));
+        }
+    }
+}
+
+// The q stored with a bin (and read out, written by a store, taken for Q x Q x I) is the Q that put its
+// cells into that bin, near the beam and at the detector's edge, along the radius or along one axis.
+TEST_F(CurveComputation, EachBinsStoredQLiesBetweenItsEdges) {
+    struct Case {
+        int16_t imask; // 3 |Q|, 1 Qx, 2 Qy
+        float distance;
+        int16_t absKind; // 1 Q, 7 ln(Q)
+    };
+    for (const Case c :
+         {Case{3, 1000, 1}, Case{3, 8000, 1}, Case{3, 1000, 7}, Case{1, 1000, 1}, Case{2, 1000, 1}}) {
+        SCOPED_TRACE(std::to_string(c.imask) + " at " + std::to_string(c.distance) + " mm, abscissa " +
+                     std::to_string(c.absKind));
+        isotropicMaps(256, 256, 1, 128.5f, 128.5f, c.distance);
+        if (c.imask == 3)
+            ring(400);
+        else
+            wholeRectangle(c.imask);
+        g.iscalAbs = c.absKind;
+        ASSERT_EQ(pgrg(), 0);
+        const Array1<float>& stored = c.imask == 1 ? g.qxnt : c.imask == 2 ? g.qynt : g.qnt;
+        const float scale = g.xyscale(1), start = g.xyscale(2);
+        int bins = 0;
+        for (long b = 1; b <= 11520; ++b) {
+            if (g.wnt(b) == 0) continue;
+            ++bins;
+            const double d = absTransform(stored(b), c.absKind, 1, scale, 0) - start;
+            EXPECT_NEAR(d, static_cast<double>(b), 0.5 + 1e-5) << "bin " << b << " q " << stored(b);
+        }
+        EXPECT_GT(bins, 100);
+    }
 }

@@ -334,6 +334,33 @@ TEST_F(FilterWindowTest, RegroupingModesApplyTheFullRing) {
                               "\r\nStore QOLMIR\r\n000\r\n");
 }
 
+// A filter whose curves cannot be computed ("Too many pixels" on a detector of more than a million cells
+// selected whole) is reported as a failure, so that a replay or a serial run does not go on as if the
+// curves existed; a batch run does not store the curves of the run before in its place.
+TEST_F(FilterWindowTest, CurvesThatCannotBeComputedFailTheApply) {
+    for (const std::string mode : {"0", "V_QOLMIR3"}) {
+        SCOPED_TRACE(mode);
+        forms::clearMessages();
+        g.MODEPROG = mode;
+        g.idimf = g.idimformat = 2;
+        // As many cells as the maps hold; the batch run's ring of 0.55 times the width covers them all.
+        g.nx = 1600;
+        g.ny = 1000;
+        g.inxny = g.nx * g.ny;
+        g.ndlu = 1;
+        g.Centre(5) = 800.5f;
+        g.Centre(25) = 500.5f;
+        g.EradBC = 4;
+        for (int32_t p = 1; p <= g.inxny; ++p) g.SampleInt(p) = g.SampleErr(p) = 1;
+        choose("rectangle_H");
+        type({"1", "1600", "1", "1000"});
+        const std::string before = readTextFile(g.histoPath);
+        EXPECT_EQ(w->FCOK_f(), FFilter::kCurvesFailed);
+        EXPECT_TRUE(wasShown("Too many pixels: more than 1000001 !"));
+        EXPECT_EQ(readTextFile(g.histoPath).find("Store QOLMIR", before.size()), std::string::npos);
+    }
+}
+
 // Each "Filter" record of a replay brings its own definition, also when the window is loaded already.
 TEST_F(FilterWindowTest, EveryReplayedFilterRecordIsApplied) {
     forms::unload<FFilter>();

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/numeric_text.h"
@@ -226,18 +227,31 @@ TEST_F(CollectorTest, SectorElementsTakeBandsOfKeys) {
     EXPECT_EQ(2 * second, g.icomax);
 }
 
-TEST_F(CollectorTest, TheBandWidthFollowsTheRowsAndTheCurveCount) {
+// Each curve's band of keys (and of curve points) holds every abscissa of its cells and a bin for every
+// cell across the detector: the last column and row, the radius of the corner furthest from the beam;
+// as far as the 11520 curve points leave room for the curves of every file, and never below 360.
+TEST_F(CollectorTest, TheBandHoldsEveryAbscissaOfItsCurve) {
     struct Case {
-        int nx, ny, elements, npcurve;
+        int nx, ny;
+        float xc, yc;
+        int elements, files, npcurve;
     };
-    for (const Case c :
-         {Case{128, 128, 1, 360}, Case{16, 512, 1, 512}, Case{16, 512, 6, 512}, Case{1, 2048, 6, 1920}}) {
+    for (const Case c : {Case{128, 128, 64.5f, 64.5f, 1, 1, 360}, Case{16, 512, 8, 256, 1, 1, 513},
+                         Case{16, 512, 8, 256, 6, 1, 513}, Case{1, 2048, 1, 1024, 6, 1, 1920},
+                         Case{487, 195, 244, 98, 1, 1, 488}, Case{487, 195, 1, 1, 1, 1, 525},
+                         Case{487, 195, 244, 98, 1, 16, 488}, Case{487, 195, 244, 98, 2, 16, 360},
+                         Case{1024, 512, 512.5f, 256.5f, 1, 3, 1025}}) {
+        SCOPED_TRACE(std::to_string(c.nx) + " x " + std::to_string(c.ny) + ", " + std::to_string(c.elements) +
+                     " sectors, " + std::to_string(c.files) + " files");
         detector(c.nx, c.ny, 1, [](int, int, int) { return 0.0f; });
+        centre(c.xc, c.yc);
+        g.ndlu = c.files;
+        g.imult = c.files > 1 ? 2 : 1;
         sector(3, 0, 360, 10);
         g.repeatTab(24) = 2.0f * c.elements;
         for (int e = 0; e < c.elements; ++e) g.repeatTab(2 * e + 1) = 360;
         ASSERT_EQ(MKQRGT(), 0);
-        EXPECT_EQ(g.npcurve, c.npcurve) << c.ny << " " << c.elements;
+        EXPECT_EQ(g.npcurve, c.npcurve);
         EXPECT_EQ(g.ncurvMask, c.elements);
     }
 }

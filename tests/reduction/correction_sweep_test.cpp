@@ -24,8 +24,10 @@ struct Digest {
         const auto* c = static_cast<const unsigned char*>(p);
         for (size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
     }
-    void add(float v) { add(std::bit_cast<uint32_t>(v)); }
-    void add(double v) { add(std::bit_cast<uint64_t>(v)); }
+    // Every NaN counts as one: which operand's payload a NaN carries depends on how the compiler orders
+    // the operation, and no result depends on it.
+    void add(float v) { add(std::isnan(v) ? uint32_t{0x7fc00000u} : std::bit_cast<uint32_t>(v)); }
+    void add(double v) { add(std::isnan(v) ? uint64_t{0x7ff8000000000000ull} : std::bit_cast<uint64_t>(v)); }
     template <class T> void add(T v) { bytes(&v, sizeof v); }
     void add(const std::string& s) { bytes(s.data(), s.size()); }
 };

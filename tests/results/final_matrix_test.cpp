@@ -92,6 +92,8 @@ TEST_F(FinalMatrix, ReportLayoutWithOneParameter) {
         "When there are no correlation between parameters, the covariance matrix off-diagonal terms are "
         "small",
         "Correlations decrease error confidence",
+        "Columns: error+ and error- raise the khi2 summed over the points (the reduced khi2 times the points "
+        "less the free parameters) by 1; errorc is the standard error, shown in the results panel",
         " ",
         "Linear equations solution",
         "step = 0.250",
@@ -121,11 +123,11 @@ TEST_F(FinalMatrix, NoFreeParameter) {
     fit({}, 0, 1, 10);
     g.lclast = 0;
     const std::vector<std::string> l = run();
-    ASSERT_EQ(l.size(), 25u);
-    EXPECT_EQ(l[19], " ");
-    EXPECT_EQ(l[20], "parameters  1st_der   error    error+    error-    errorc");
-    EXPECT_EQ(l[22], "curvature matrix");
-    EXPECT_EQ(l[24], "covariance matrix");
+    ASSERT_EQ(l.size(), 26u);
+    EXPECT_EQ(l[20], " ");
+    EXPECT_EQ(l[21], "parameters  1st_der   error    error+    error-    errorc");
+    EXPECT_EQ(l[23], "curvature matrix");
+    EXPECT_EQ(l[25], "covariance matrix");
 }
 
 // A zero diagonal element gives the one line naming the last zero; many tiny elements (whose product
@@ -186,18 +188,43 @@ TEST_F(FinalMatrix, FailedInversionKeepsTheLastCovariance) {
     EXPECT_EQ(g.covMatrix(1, 2), 0);
 }
 
-// Large figures keep every integer digit; a stale curvature gives no figures.
-TEST_F(FinalMatrix, LargeValuesAndUnavailableErrors) {
+// Large figures keep every integer digit.
+TEST_F(FinalMatrix, LargeValues) {
     fit({2.5e-10}, 1, 1.2e7, 2);
     const std::vector<std::string> l = run();
-    EXPECT_EQ(l[15], "khi2 = 12000000");
+    EXPECT_EQ(l[16], "khi2 = 12000000");
     EXPECT_EQ(l.back(), " 4000000000");
+}
 
-    g.errorsUnavailable = 1;
-    const std::vector<std::string> u = run();
-    EXPECT_GE(find(u, "errors unavailable"), 0);
-    EXPECT_EQ(find(u, "parameters  1st_der   error    error+    error-    errorc"), -1);
-    EXPECT_EQ(g.parErrorSet(1), 0);
+// Errors unavailable (a stale curvature, or a fit that is not at its minimum): the report says why as the
+// fit's message did, keeps every parameter row with its value and first derivative, and marks the four
+// error columns alone; the matrices stay.
+TEST_F(FinalMatrix, UnavailableErrorsKeepTheParameterRows) {
+    const std::string header = "parameters  1st_der   error    error+    error-    errorc";
+    const struct {
+        std::string why, line;
+    } cases[] = {
+        {"", "errors unavailable"},
+        {"errors unavailable: the khi2 is not at a minimum yet: click \"Run\" to fit on from there",
+         "errors unavailable: the khi2 is not at a minimum yet: click \"Run\" to fit on from there"},
+    };
+    for (const auto& c : cases) {
+        fit({4, 2, 2, 3}, 2, 1.5, 10);
+        g.der1(1) = 0.25;
+        g.der1(2) = -1.5;
+        g.errorsUnavailable = 1;
+        g.errorsWhy = c.why;
+        const std::vector<std::string> u = run();
+        const int at = find(u, header);
+        ASSERT_GE(at, 1) << c.line;
+        EXPECT_EQ(u[at - 1], c.line);
+        EXPECT_EQ(u[at + 1], "1 10.00000 0.2500000  -  -  -  -");
+        EXPECT_EQ(u[at + 2], "2 20.00000 -1.5000000  -  -  -  -");
+        EXPECT_EQ(u[at + 3], " ");
+        EXPECT_EQ(u[at + 4], "curvature matrix");
+        EXPECT_EQ(g.parErrorSet(1), 0);
+        EXPECT_EQ(g.parErrorSet(2), 0);
+    }
 }
 
 // The error figures: with more points than parameters the steps raise the absolute khi2 by 1 and the

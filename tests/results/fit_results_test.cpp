@@ -105,7 +105,7 @@ TEST_F(FitResults, AFinishedFitFillsEveryPart) {
     EXPECT_EQ(g.ipa(1), 1);
     EXPECT_EQ(w.LRvaluer[0].Caption(), "0.500");
     EXPECT_EQ(g.ipa(2), 1);
-    EXPECT_EQ(w.LRvaluer[1].Caption(), "0.001E3");
+    EXPECT_EQ(w.LRvaluer[1].Caption(), "0.00050E3");
     EXPECT_EQ(g.ipa(3), 2);
     EXPECT_EQ(w.LRvaluer[2].Caption(), " ");
     EXPECT_FLOAT_EQ(g.relErr(2), static_cast<float>(0.5 / 12345.6));
@@ -232,6 +232,28 @@ TEST_F(FitResults, RealSpaceUnitsConvertWidthsAndTheirErrors) {
     w.Fitresults();
     EXPECT_EQ(w.LRvaluef[widthRow].Caption(), "5.000E-3");
     EXPECT_EQ(w.LRvaluer[widthRow].Caption(), "1.000E-3");
+    // A small error keeps its digits in every unit: 2 +- 0.002 cells (a curvature of 1 / 0.002²).
+    const int i = [&] {
+        for (int k = 1; k <= g.m; ++k)
+            if (g.lpa(k) == p) return k;
+        return 0;
+    }();
+    ASSERT_GT(i, 0);
+    g.AMfull(i, i) = 250000;
+    g.parr0(p) = g.parr(p) = 2;
+    const struct {
+        const char* unit;
+        const char *end, *error;
+    } units[] = {{units::kCell, "2.000", "0.0020"},
+                 {units::kInvA, "0.020", "0.000020"},
+                 {units::kA, "50.000", "0.050"},
+                 {units::kMicrometer, "5.000E-3", "0.0050E-3"}};
+    for (const auto& u : units) {
+        g.ResultsUnit = u.unit;
+        w.Fitresults();
+        EXPECT_EQ(w.LRvaluef[widthRow].Caption(), u.end) << u.unit;
+        EXPECT_EQ(w.LRvaluer[widthRow].Caption(), u.error) << u.unit;
+    }
     // The exponent suits the number shown, not the number of cells.
     g.parr0(p) = g.parr(p) = 2000;
     w.Fitresults();

@@ -101,6 +101,29 @@ TEST_F(ResultUnits, ErrorsAreCarriedThroughTheConversionNotScaledByTheRelativeEr
     EXPECT_FLOAT_EQ(units::shownError(2, 0.2f, 5, units::kCell), 0.2f);
 }
 
+// Errors show at least two significant digits in every unit and scale, and never fewer than three
+// decimals; an error too small for ten decimals takes its own exponent.
+TEST(ResultErrorText, ErrorsKeepTheirSignificantDigits) {
+    const struct {
+        double scaled;
+        const char* exponent;
+        const char* text;
+    } cases[] = {
+        {0.5, "", "0.500"},
+        {12.3456, "", "12.346"},
+        {123456, "", "123456.000"},
+        {0, "", "0.000"},
+        {0.0123, "", "0.012"},
+        {0.0003, "", "0.00030"},      // a width error in micrometres
+        {0.0034, "E-3", "0.0034E-3"}, // a width error in A-1, in the thousandths of its end value
+        {0.0005, "E3", "0.00050E3"},  // an intensity error in the thousands of its end value
+        {0.00000000123, "", "0.0000000012"},
+        {1.234e-12, "E-3", "1.2E-15"},
+        {9.97e-12, "", "1.0E-11"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(units::errorText(c.scaled, c.exponent), c.text) << c.scaled;
+}
+
 TEST(ResultUnitsButton, TwoDimensionalDataCycleAllFourUnitsCurvesAlternate) {
     std::string u = units::kCell;
     const char* expected[] = {units::kInvA, units::kA, units::kMicrometer, units::kCell};

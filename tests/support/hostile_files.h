@@ -1,6 +1,6 @@
 #pragma once
-// Things that are not ordinary files, put under a file's name: the program must treat each of them as
-// a missing file, at once (no wait on a pipe, no endless read of a device).
+// Things that are not ordinary files, put under a file's name: the program must refuse each of them as
+// it refuses a missing file, at once (no wait on a pipe, no endless read of a device).
 
 #include <string>
 #include <vector>

@@ -220,12 +220,13 @@ TEST_F(BannerTest, TransmissionLines) {
          0.52f,
          0.8f,
          0,
-         {{20, "Sample trans 0.500", 215, 9},
-          {21, "Sample trans 0.600", 375, 2},
-          {22, "Refer  trans 0.940 KQempty_cell.dat", 375, 3},
-          {23, "Calibr trans 0.520 KQwater.dat", 375, 4},
-          {24, "Calibr average 1.25", 375, 5},
-          {25, "Empty trans 0.800 KQbackground.dat", 375, 6}}},
+         // Each file's sample transmission level with its own sample line and centre boxes (rows 2, 3).
+         {{20, "Sample trans 0.500", 375, 2},
+          {21, "Sample trans 0.600", 375, 3},
+          {22, "Refer  trans 0.940 KQempty_cell.dat", 375, 4},
+          {23, "Calibr trans 0.520 KQwater.dat", 375, 5},
+          {24, "Calibr average 1.25", 375, 6},
+          {25, "Empty trans 0.800 KQbackground.dat", 375, 7}}},
         {"all, one file",
          1,
          0.94f,
@@ -277,11 +278,9 @@ TEST_F(BannerTest, TransmissionLines) {
                 expectAt(l.label, l.left, l.row);
                 shown[l.label] = true;
             }
-            // Labels the lines did not take stay hidden (label 20 closes column 2 with two files).
+            // Labels the lines did not take stay hidden.
             for (int i = 20; i <= 24; ++i)
-                if (!shown[i] && !(i == 20 && c.ndlu == 2)) {
-                    EXPECT_FALSE(w->Lwc1[i].Visible()) << i;
-                }
+                if (!shown[i]) EXPECT_FALSE(w->Lwc1[i].Visible()) << i;
             // The input form's transmission boxes take the values of the lines shown.
             if (input) {
                 auto expected = [](float t) { return t != 0 ? plainText(t) : std::string("untouched"); };

@@ -97,20 +97,33 @@ TEST_F(NavigationTest, MessagesKeepTheCurrentFile) {
     EXPECT_EQ(nextprev(), 0);
     EXPECT_EQ(current(), path("sample/KQwater.dat"));
 
-    // The dialog: cancelled, then a file outside the folder, then one of it.
-    forms::clearMessages();
+    // The dialog: cancelled; a file of another folder, which the dialog let the user browse to; a file
+    // of the folder that came after its listing; then a file of the listing.
+    write("sample/KQlater.dat", "");
     forms::queueOpenFileCancel();
     forms::queueOpenFile({path("datv/log.txt")});
+    forms::queueOpenFile({path("sample/KQlater.dat")});
     forms::queueOpenFile({path("sample/KQempty_cell.dat")});
     w->CotherFile_Click();
     EXPECT_EQ(g.istat, 1);
     EXPECT_EQ(current(), path("sample/KQwater.dat"));
-    w->CotherFile_Click();
-    EXPECT_EQ(forms::shownMessages(),
-              std::vector<std::string>{"The typed filename does not exist in the directory"});
+    const struct {
+        const char* what;
+        std::string message;
+    } refused[] = {
+        {"another folder", "The file must be in the folder of the data:\n\r" + path("sample/")},
+        {"not listed", "The typed filename does not exist in the directory"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        forms::clearMessages();
+        w->CotherFile_Click();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{r.message});
+        EXPECT_EQ(current(), path("sample/KQwater.dat"));
+    }
     w->CotherFile_Click();
     EXPECT_EQ(current(), path("sample/KQempty_cell.dat"));
     EXPECT_EQ(g.inFilesDir, 2);
-    ASSERT_EQ(forms::openFileRequests().size(), 3u);
+    ASSERT_EQ(forms::openFileRequests().size(), 4u);
     EXPECT_EQ(forms::openFileRequests()[0].initDir, g.Dir_data);
 }

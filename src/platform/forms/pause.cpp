@@ -10,12 +10,37 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 
 namespace forms {
 namespace {
 std::vector<int> pauses;
 int holding = 0; // pauses and doEvents in progress
+
+// The widgets whose clicks get through the hold, last registered last.
+std::vector<QPointer<QWidget>>& throughWidgets() {
+    static std::vector<QPointer<QWidget>> widgets;
+    return widgets;
+}
+
+bool isClick(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick;
+}
+
+bool getsThrough(QObject* receiver) {
+    for (auto* w = qobject_cast<QWidget*>(receiver); w != nullptr; w = w->parentWidget())
+        for (const QPointer<QWidget>& through : throughWidgets())
+            if (through == w) return true;
+    return false;
+}
+
+// The window system's input reaches the hold (and is held there) only when some clicks must get through;
+// otherwise it waits in the window system's own queue.
+QEventLoop::ProcessEventsFlags waitFlags() {
+    return throughWidgets().empty() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+}
 
 bool isUserInput(QEvent::Type type) {
     switch (type) {
@@ -72,6 +97,11 @@ public:
             return true;
         }
         if (!isUserInput(e->type())) return false;
+        if (isClick(e->type()) && getsThrough(receiver)) return false;
+        // Of moves that follow one another only the last one counts.
+        if (e->type() == QEvent::MouseMove && !held_.empty() && held_.back().event &&
+            held_.back().event->type() == QEvent::MouseMove && held_.back().receiver == receiver)
+            held_.pop_back();
         held_.push_back({receiver, std::unique_ptr<QEvent>(e->clone())});
         return true;
     }
@@ -88,6 +118,7 @@ private:
 void pause(int milliseconds) {
     if (serviceMode() == ServiceMode::Scripted) {
         pauses.push_back(milliseconds);
+        doEvents();
         return;
     }
     if (QCoreApplication::instance() == nullptr) {
@@ -103,17 +134,26 @@ void pause(int milliseconds) {
     const InputHold hold;
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(waitFlags());
 }
 
 void doEvents() {
     if (QCoreApplication::instance() == nullptr) return;
     const InputHold hold;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(waitFlags());
 }
 
 bool pausing() {
     return holding > 0;
+}
+
+ClicksGetThrough::ClicksGetThrough(std::initializer_list<const Control*> controls) : count_(controls.size()) {
+    for (const Control* c : controls) throughWidgets().emplace_back(c != nullptr ? c->widget() : nullptr);
+}
+
+ClicksGetThrough::~ClicksGetThrough() {
+    auto& widgets = throughWidgets();
+    widgets.resize(widgets.size() >= count_ ? widgets.size() - count_ : 0);
 }
 
 const std::vector<int>& pausesRequested() {

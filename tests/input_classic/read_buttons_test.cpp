@@ -1,0 +1,227 @@
+// The reading buttons of the classic input as the user presses them on the sample set: a refused input
+// stops the chain where it is refused, and what the user does next works as on a fresh start.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "input_classic/fenterdata.h"
+#include "masking/ffilter.h"
+#include "platform/forms/file_dialog.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/classic_input.h"
+#include "workspace/form3.h"
+
+namespace {
+
+const std::string kEmptyBackgroundBox =
+    "At least one of the text box is empty,\n\rYou must fill all boxes before clicking OK";
+
+class ReadButtonsTest : public ClassicInputTest {
+protected:
+    // A file choice makes the program directory the current one; the next test gets its own.
+    void SetUp() override {
+        if (cwd.empty()) cwd = std::filesystem::current_path();
+        ClassicInputTest::SetUp();
+        g.iHelpBeg = 0;
+        // The ring of the walk-through, as the filter window keeps it from one run to the next.
+        std::string ring = "sector_Radius none 0 0 360 5 60 ";
+        for (int i = 4; i < 24; ++i) ring += "0 ";
+        write("datv/VRQfilter.txt", ring + "\r\n");
+        historyBefore = readTextFile(g.histoPath);
+    }
+
+    void chooseSource(const std::string& name) {
+        f->Datatype.Text(name);
+        f->Datatype_Click();
+    }
+    // A role button, and the file its dialog gives ("" for a Cancel).
+    void choose(void (FEnterData::*button)(), const std::string& file) {
+        if (file.empty())
+            forms::queueOpenFileCancel();
+        else
+            forms::queueOpenFile({file});
+        (f->*button)();
+    }
+    // The sample set chosen as the README's walk-through chooses it, in the laboratory format.
+    void chooseSampleSet() {
+        chooseSource("MOKQ_MO20_(ORN)");
+        choose(&FEnterData::CInSample_Click, path("sample/KQsphere.dat"));
+        choose(&FEnterData::CInSubstract_Click, path("sample/KQempty_cell.dat"));
+        choose(&FEnterData::CInCalibrate_Click, path("sample/KQwater.dat"));
+        choose(&FEnterData::CInBackground_Click, path("sample/KQbackground.dat"));
+    }
+    // Then "Read the files", "OK", "mask/filter" and the filter window's OK on the ring it shows.
+    void readAndFilter() {
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        forms::form<Form3>().Bfilter_Click();
+        forms::form<FFilter>().FCOK_Click();
+    }
+
+    bool workspaceShown() const { return forms::isLoaded<Form3>() && forms::form<Form3>().Visible(); }
+
+    // What the workspace window shows: the map with the filter's outline, the graph with the curve, the
+    // number of selected cells and the Fit button.
+    struct Seen {
+        QImage map, graph;
+        int32_t selected = 0;
+        bool fit = false;
+    };
+    static Seen seen() {
+        Form3& w = forms::form<Form3>();
+        return {w.pct.image().copy(), w.PGraph.image().copy(), g.icomax, w.Cfit.Visible()};
+    }
+    static void expectSame(const Seen& s, const Seen& fresh) {
+        EXPECT_TRUE(s.map == fresh.map) << "the map and the filter's outline";
+        EXPECT_TRUE(s.graph == fresh.graph) << "the graph and its curve";
+        EXPECT_EQ(s.selected, fresh.selected);
+        EXPECT_EQ(s.fit, fresh.fit);
+    }
+
+    void TearDown() override {
+        std::filesystem::current_path(cwd);
+        ClassicInputTest::TearDown();
+    }
+
+    std::string historyBefore;
+    std::filesystem::path cwd;
+};
+
+// A picture given as Berlin data: the reader's question, and nothing after it (no validation, no filter,
+// no workspace). The right format and the sample set then give the map, the curve and the Fit button of a
+// fresh start.
+TEST_F(ReadButtonsTest, ARefusedFileStopsTheChainAndTheNextReadIsAFreshStart) {
+    chooseSampleSet();
+    readAndFilter();
+    const Seen fresh = seen();
+    ASSERT_GT(fresh.selected, 0);
+    ASSERT_TRUE(fresh.fit);
+
+    SetUp();
+    write("tmp/shot.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'));
+    chooseSource("QN-KWE_Berlin");
+    choose(&FEnterData::CInSample_Click, path("tmp/shot.png"));
+    forms::clearMessages();
+    f->CreadFilesOKDraw_f();
+    EXPECT_EQ(forms::shownMessages(),
+              std::vector<std::string>{"Are you sure this is a file with BERLIN format ?\n\rPlease check the "
+                                       "data format box (top left)"});
+    EXPECT_FALSE(workspaceShown()) << "no workspace for a refused file";
+    EXPECT_FALSE(forms::isLoaded<FFilter>()) << "no filter applied to it";
+    EXPECT_EQ(readTextFile(g.histoPath), historyBefore) << "nothing recorded for it";
+    if (workspaceShown()) forms::unload<Form3>(); // the user closes it
+
+    // The right format, the picture's row deleted, the sample set.
+    f->CDeleteFile_Click();
+    f->NData_Click(0);
+    chooseSampleSet();
+    readAndFilter();
+    expectSame(seen(), fresh);
+}
+
+// A Cancel in a file dialog leaves the rows as they were before it: no role is chosen by a dialog that
+// chose nothing, also after the window is closed and opened again.
+TEST_F(ReadButtonsTest, ACancelledDialogLeavesTheRowsAsTheyWere) {
+    struct Role {
+        const char* name;
+        void (FEnterData::*button)();
+        int16_t* flag;
+        forms::TextBox* nameBox;
+        int slot;
+    };
+    auto roles = [&] {
+        return std::vector<Role>{
+            {"sample", &FEnterData::CInSample_Click, &g.iDataFile, &f->NData[0], g.Nbc + 1},
+            {"reference", &FEnterData::CInSubstract_Click, &g.iRefFile, &f->NReference, 1},
+            {"calibration", &FEnterData::CInCalibrate_Click, &g.iCalFile, &f->NCalibration, 2},
+            {"background", &FEnterData::CInBackground_Click, &g.iBckFile, &f->NBackground, 3},
+        };
+    };
+    // Nothing chosen yet: a Cancel shows no row.
+    for (const Role& r : roles()) {
+        SCOPED_TRACE(std::string(r.name) + ", nothing chosen");
+        choose(r.button, "");
+        EXPECT_EQ(g.lstat, 1);
+        EXPECT_EQ(*r.flag, 0);
+        EXPECT_FALSE(r.nameBox->Visible());
+    }
+    forms::unload<FEnterData>();
+    f = &forms::form<FEnterData>();
+    for (const Role& r : roles()) EXPECT_FALSE(r.nameBox->Visible()) << r.name << ", window opened again";
+
+    // A file chosen: a Cancel keeps it and its row.
+    chooseSampleSet();
+    for (const Role& r : roles()) {
+        SCOPED_TRACE(std::string(r.name) + ", a file chosen");
+        const std::string file = g.C_fn(r.slot);
+        choose(r.button, "");
+        EXPECT_EQ(*r.flag, 1);
+        EXPECT_EQ(g.C_fn(r.slot), file);
+        EXPECT_TRUE(r.nameBox->Visible());
+    }
+    EXPECT_EQ(g.ndlu, 1);
+}
+
+// "Read files OK draw" on an input the validation refuses: its message alone, and the chain stops there
+// (no map, no filter, no workspace, nothing recorded).
+TEST_F(ReadButtonsTest, ARefusedValidationStopsTheChain) {
+    struct Case {
+        const char* name;
+        std::function<void(FEnterData&)> spoil;
+        std::string message;
+    } cases[] = {
+        // A background row without its file, as a replayed input can leave it.
+        {"empty background row",
+         [](FEnterData& input) {
+             g.C_fn(3).clear();
+             input.NBackground.Text("");
+         },
+         kEmptyBackgroundBox},
+        // The beam-catcher radius typed for every file, then as 0 for the data file.
+        {"radius 0",
+         [](FEnterData& input) {
+             int enter = 13;
+             input.CentrSCalibration.Text("4");
+             input.CentrSCalibration_KeyPress(enter);
+             input.CentrSData[0].Text("0");
+             input.CentrSData_KeyPress(0, enter);
+         },
+         "The beam-catcher radius cannot be 0"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) SetUp();
+        first = false;
+        chooseSampleSet();
+        c.spoil(*f);
+        forms::clearMessages();
+        f->CreadFilesOKDraw_f();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.message});
+        EXPECT_FALSE(workspaceShown());
+        EXPECT_FALSE(forms::isLoaded<FFilter>());
+        EXPECT_EQ(readTextFile(g.histoPath), historyBefore);
+    }
+}
+
+// The data source chosen again once the filter window is open (the same source, or another one and back):
+// mask/filter then OK applies the ring the window shows, as the first time.
+TEST_F(ReadButtonsTest, ASourceChosenAgainKeepsTheFilterTheWindowShows) {
+    chooseSampleSet();
+    readAndFilter();
+    const Seen first = seen();
+    ASSERT_GT(first.selected, 0);
+
+    chooseSource("QN-KWE_Berlin");
+    chooseSource("MOKQ_MO20_(ORN)");
+    readAndFilter();
+    expectSame(seen(), first);
+}
+
+} // namespace
