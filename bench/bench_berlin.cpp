@@ -115,3 +115,39 @@ static void BM_FVreadBerEmptyLines(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
 }
 BENCHMARK(BM_FVreadBerEmptyLines)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// A "Berlin_1" curve of 100 points with range(0) empty lines (CRLF), before its "%Counts" line (range(1)
+// 0) or among its points (1), read with the debug log on as the program reads it: an empty line should
+// cost next to nothing, whatever the log.
+static void BM_FVreadBer_1DBlankLines(benchmark::State& state) {
+    ProgramDir p;
+    const std::string file = p.dir + "tmp/curve.txt";
+    {
+        std::string first, second; // the points 1 to 50 and 51 to 100
+        for (int k = 1; k <= 100; ++k)
+            (k <= 50 ? first : second) +=
+                std::to_string(0.01 * k) + "," + std::to_string(1000.0 / k) + ",1.5\r\n";
+        std::string crlf;
+        crlf.reserve(2 * static_cast<size_t>(state.range(0)));
+        for (int64_t i = 0; i < state.range(0); ++i) crlf += "\r\n";
+        textio::TextWriter w;
+        w.openOutput(file);
+        w.print("FileName=run7\r\nFromDate=2008-01-01\r\nFromTime=10:00:00\r\nToDate=2008-01-01\r\n"
+                "ToTime=10:30:15\r\nLambda=5\r\nSD=2\r\n");
+        if (state.range(1) == 0) w.print(crlf);
+        w.print("%Counts\r\n");
+        w.print(first);
+        if (state.range(1) == 1) w.print(crlf);
+        w.print(second);
+        w.close();
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(FVreadBer_1D(file, 5));
+    if (g.nx != 100) state.SkipWithError("the curve was not read");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
+    state.counters["empty lines"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_FVreadBer_1DBlankLines)
+    ->Args({2000000, 0})
+    ->Args({2000000, 1})
+    ->Args({25000000, 1})
+    ->Unit(benchmark::kMillisecond);

@@ -91,3 +91,52 @@ void BM_ReplaySampleTreatment(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ReplaySampleTreatment)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+
+// The history of the sample's data input followed by range(0) "Filter" records, rings that alternate
+// between two radii so that each record changes the selection. Replayed with the debug log on, as the
+// program runs: the time per record should be about that of the filter pass itself.
+void BM_ReplayFilterRecords(benchmark::State& state) {
+    bench::StartedProgram p("vraq_bench_replay_filters");
+    bench::readSampleFiles(p.dir);
+    std::string history;
+    {
+        textio::TextReader file;
+        std::string line;
+        if (file.open(g.histoPath))
+            while (file.readLine(line)) history += line + "\r\n";
+    }
+    if (history.rfind("EnterData", 0) != 0) {
+        state.SkipWithError("the data input was not recorded");
+        return;
+    }
+    for (int64_t k = 0; k < state.range(0); ++k)
+        history += std::string("Filter\r\nsector_Radius none 0 0 360 5 ") + (k % 2 ? "60" : "50") +
+                   " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const std::string replayed = p.dir + "tmp/filters.txt";
+    {
+        std::FILE* f = std::fopen(replayed.c_str(), "wb");
+        if (f == nullptr || std::fwrite(history.data(), 1, history.size(), f) != history.size()) {
+            if (f) std::fclose(f);
+            state.SkipWithError("the history could not be written");
+            return;
+        }
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        forms::clearMessages();
+        forms::queueOpenFile({replayed});
+        forms::form<Form1>().ExecOldProcess_Click();
+    }
+    if (!forms::shownMessages().empty()) state.SkipWithError(forms::shownMessages().front().c_str());
+    if (g.icomax == 0) state.SkipWithError("the filter selected nothing");
+    state.counters["records"] = static_cast<double>(state.range(0));
+    state.counters["per record"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReplayFilterRecords)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,8 +5,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 build="$root/build/sanitizers"
+# g++ 12 with both sanitizers miscompiles a call `(p->*member)()` made in a member function (it loses `this`)
+# and an index into `(c ? a : b)`: the tests call members through std::invoke, the program takes a pointer.
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVRAQ_CHECK_BOUNDS=ON -DVRAQ_TESTS=ON \
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRAQ_CHECK_BOUNDS=ON -DVRAQ_TESTS=ON \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"

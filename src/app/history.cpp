@@ -710,15 +710,30 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
         line = in.item();
         return line.has_value();
     };
+    std::string tooLarge;
     auto fail = [&]() -> std::optional<std::vector<FileBlock>> {
-        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)")};
+        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)"), tooLarge};
         return std::nullopt;
     };
-    // A linked parameter names one before it.
-    int read = 0;
+    // A linked parameter names one before it. Values and bounds stay where the fit's single-float
+    // arithmetic on them cannot overflow, a linked value as its link computes it too.
+    std::vector<double> values;
     auto takes = [&](const std::optional<FitParameter>& p) {
-        ++read;
-        return p && (p->ipa != 2 || (p->linkpar >= 1 && p->linkpar < read));
+        if (!p || (p->ipa == 2 && (p->linkpar < 1 || p->linkpar > static_cast<int>(values.size()))))
+            return false;
+        for (const std::string* t : {&p->value, &p->low, &p->high})
+            if (!(std::fabs(*numberOf(*t)) <= kMaxFitValue)) {
+                tooLarge = "The value " + *t + " " + kTooLargeForFit + ".";
+                return false;
+            }
+        const double linked =
+            p->ipa == 2 ? p->alink1 * values[static_cast<size_t>(p->linkpar - 1)] + p->alink2 : 0.0;
+        if (!(std::fabs(linked) <= kMaxFitValue)) {
+            tooLarge = "Its linked value " + real(linked) + " " + kTooLargeForFit + ".";
+            return false;
+        }
+        values.push_back(*numberOf(p->value));
+        return true;
     };
     std::vector<FileBlock> files;
     do {
@@ -770,7 +785,7 @@ std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadErr
     FitBlock b;
     b.repeated = repeated;
     auto fail = [&](const std::optional<std::string>& line) -> std::optional<FitBlock> {
-        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)")};
+        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)"), {}};
         return std::nullopt;
     };
     const auto context = in.item();
@@ -802,16 +817,34 @@ PlayedRecord::~PlayedRecord() {
     g.playedRecord = before_;
 }
 
+namespace {
+
+bool isFitBlock(std::optional<Keyword> k) {
+    return k == Keyword::Fit || k == Keyword::FitRepeated;
+}
+
+// What a played step writes of its record: a fit block without the "FitTest" that closes it, which the
+// replay plays, and writes, as a step of its own.
+Lines playedPart(const Lines& lines) {
+    if (!g.playedRecord.empty() && isFitBlock(keywordOf(g.playedRecord)) && lines.size() > 1 &&
+        lines.back() == kw(Keyword::FitTest))
+        return Lines(lines.begin(), lines.end() - 1);
+    return lines;
+}
+
+} // namespace
+
 bool recordedNow(const Lines& lines) {
     if (g.playedRecord.empty() || lines.empty()) return true;
     const std::optional<Keyword> played = keywordOf(g.playedRecord);
     const std::optional<Keyword> written = keywordOf(lines[0]);
-    return written == played || (played == Keyword::Filter && written == Keyword::QExtension);
+    return written == played || (isFitBlock(played) && isFitBlock(written)) ||
+           (played == Keyword::Filter && written == Keyword::QExtension);
 }
 
 bool appendRecord(const Lines& lines, bool alsoFastStart) {
     if (!recordedNow(lines)) return true;
-    const std::string text = textOf(lines);
+    const std::string text = textOf(playedPart(lines));
     bool ok = appendWhole(g.nfHisto, g.histoPath, text);
     if (alsoFastStart) {
         int16_t number = 0;

@@ -11,6 +11,7 @@
 // read as whole lines and keep their blanks.
 
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -308,11 +309,20 @@ struct FitBlock {
     std::vector<FileBlock> files; // one, or one per data file when repeated
     bool operator==(const FitBlock&) const = default;
 };
-// The first line of a block that does not read: its number in the file (the reader's count) and text.
+// The first line of a block that does not read: its number in the file (the reader's count) and text,
+// and what is wrong with it where the line reads but a number in it cannot serve.
 struct FitReadError {
     int32_t line = 0;
     std::string text;
+    std::string why;
 };
+
+// The largest magnitude of a value or bound of a fit set-up: the fit works on it in single precision, with
+// bounds a third and three times the value.
+inline constexpr double kMaxFitValue = FLT_MAX / 3.0;
+// What the messages that refuse a larger one say of it.
+inline constexpr const char* kTooLargeForFit =
+    "is too large for the fit (its magnitude must stay below 1.134E+38)";
 
 // A context value or box text as the records hold it: without leading and trailing blanks.
 std::string trimmed(std::string_view text);
@@ -329,8 +339,8 @@ Lines fitBlockLines(const FitBlock& b);
 // Reads the file blocks that follow the "dimension" line: one, then one more for each further line
 // starting with "background". Stops before the next line (the "FitTest" that ends the block, or the
 // next record). Nothing when the file ends early or a line is not the one expected at its place (each
-// keyword, count, number and status is checked, and a link must name an earlier parameter); the line
-// is then given in `error`.
+// keyword, count, number and status is checked, a link must name an earlier parameter, and no value,
+// bound or linked value may be larger than kMaxFitValue); the line is then given in `error`.
 std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error = nullptr);
 // Reads the block after its keyword: context line, dimension line and the file blocks; "FitTest" is left
 // for the replay, which plays it as a record of its own.
@@ -344,9 +354,11 @@ bool keptInFastStart(Keyword k);
 
 // While a replay plays a record, the step that plays it writes its record again, so that the history of
 // the replay is the history replayed. The steps it runs on the way (the filter applied again inside a
-// hole, the graph laid out by the curve computation) wrote records of their own when the user worked,
-// and those stand in the replayed file, played and written again in their turn: meanwhile they are not
-// written. A "Filter" step also writes its "Q_extension".
+// hole, the graph laid out by the curve computation, the fit set-up built again for a "FitTest" or a
+// "FitOK") wrote records of their own when the user worked, and those stand in the replayed file, played
+// and written again in their turn: meanwhile they are not written. A "Filter" step also writes its
+// "Q_extension"; a fit block ("FIT" or "FIT_repeated") is written without its closing "FitTest", which
+// is played as a step of its own.
 class PlayedRecord {
 public:
     explicit PlayedRecord(Keyword played);
@@ -358,7 +370,7 @@ private:
     std::string before_;
 };
 // Whether a record (keyword line first) is written now: always, but while a replay plays a record
-// only that step's own.
+// only that step's own (either fit block keyword for a fit block).
 bool recordedNow(const Lines& lines);
 
 // Appends the record to the history file of this start: nfHisto is closed, a free number taken into it,

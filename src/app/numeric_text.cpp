@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/logs.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -175,9 +176,20 @@ std::optional<std::string> fd2Text(float value, int16_t digits, int32_t places) 
     return text;
 }
 
-void fd2Failed(float value, int16_t digits, int32_t places) {
-    forms::MsgBox("FD2 value=" + plainText(value) + " digits=" + plainText(digits) +
-                  " places=" + plainText(places));
+std::string fd2Diagnostic(float value, int16_t digits, int32_t places) {
+    return "FD2 value=" + plainText(value) + " digits=" + plainText(digits) + " places=" + plainText(places);
+}
+
+// A value beyond the single range comes from arithmetic that overflowed before it was shown: it is
+// written as what it is, and only the debug log hears of it. A bad width or decimal count is the
+// caller's fault and is shown.
+std::optional<std::string> fd2Failed(float value, int16_t digits, int32_t places) {
+    if (digits >= 0 && places >= 0 && !std::isfinite(value)) {
+        writeLog(fd2Diagnostic(value, digits, places));
+        return plainText(value);
+    }
+    forms::MsgBox(fd2Diagnostic(value, digits, places));
+    return std::nullopt;
 }
 
 } // namespace
@@ -207,11 +219,8 @@ std::string numTextE(std::string text, int16_t n) {
 
 std::string FD2(float value, int16_t digits, int32_t places) {
     auto text = fd2Text(value, digits, places);
-    if (!text) {
-        fd2Failed(value, digits, places);
-        return "";
-    }
-    return *text;
+    if (!text) text = fd2Failed(value, digits, places);
+    return text.value_or("");
 }
 
 std::string FD2exact(float value, int16_t digits, int32_t places) {
@@ -222,10 +231,8 @@ std::string FD2exact(float value, int16_t digits, int32_t places) {
 
 std::string FD2pad(float value, int16_t digits, int32_t places) {
     auto text = fd2Text(value, digits, places);
-    if (!text) {
-        fd2Failed(value, digits, places);
-        return "";
-    }
+    if (!text) text = fd2Failed(value, digits, places);
+    if (!text) return "";
     if (text->size() < static_cast<size_t>(digits))
         text->insert(0, static_cast<size_t>(digits) - text->size(), ' ');
     return *text;

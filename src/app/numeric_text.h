@@ -22,7 +22,8 @@ std::string numTextE(std::string text, int16_t n);
 // `value` rounded to `places` decimals (ties to even), written with exactly that many decimals from its
 // seven significant digits, then cut to `digits` + 1 characters (a point left at the end is dropped). An
 // integer part longer than the cut is returned whole: a column widens rather than show a wrong number.
-// Negative digits or places, or a value that is not finite, show a message and give "".
+// Negative digits or places show a message and give "". A value that is not finite (an overflow on the
+// way) is written as such ("Infinity", "NaN"), the diagnostic going to the debug log alone.
 std::string FD2(float value, int16_t digits, int32_t places);
 
 // A number typed in a box: every character from the first g.nValidNum entries of the valid characters

@@ -67,6 +67,26 @@ history::Lines quitBlockLines() {
     return lines;
 }
 
+// Whether the fit window takes the block back: its "FIT" line, then the block whole (what "Input last
+// functions + parameters" reads).
+bool readsBack(const history::Lines& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    textio::TextReader file(std::move(text));
+    int32_t count = 0;
+    history::ReplayReader in(file, count);
+    return in.item() == "FIT" && history::readFitBlock(in, false).has_value();
+}
+
+// The set-up datv/FITdat.txt holds, when it reads back; nothing otherwise.
+history::Lines lastGoodBlock() {
+    history::Lines lines;
+    textio::TextReader file;
+    if (!file.open(g.CurrentDir + "datv/FITdat.txt", std::size_t{1} << 20)) return {};
+    for (std::string line; file.readLine(line);) lines.push_back(line);
+    return readsBack(lines) ? lines : history::Lines{};
+}
+
 } // namespace
 
 int16_t saveFitContext() {
@@ -75,9 +95,15 @@ int16_t saveFitContext() {
     if (cut && !history::rewriteWhole(scratch, *cut))
         writeLog("saveFitContext: " + scratch + " could not be written");
 
-    const history::Lines block = quitBlockLines();
-    if (!history::rewriteWhole(g.CurrentDir + "datv/FITdat.txt", block))
+    // A table that was never built for the form's model (a value box refused, no RUN FIT since) is no
+    // set-up: the last one saved stays, for the next start and for the fast start.
+    history::Lines block = quitBlockLines();
+    if (!readsBack(block)) {
+        writeLog("saveFitContext: the fit set-up would not read back; datv/FITdat.txt keeps the last one");
+        block = lastGoodBlock();
+    } else if (!history::rewriteWhole(g.CurrentDir + "datv/FITdat.txt", block)) {
         writeLog("saveFitContext: datv/FITdat.txt could not be written");
+    }
     if (!cut) {
         writeLog("saveFitContext: " + g.fastPath + " could not be read; it is left as it is");
         return 0;

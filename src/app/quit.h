@@ -15,5 +15,7 @@ bool quitOnDecimalComma();
 
 // Writes datv/FITdat.txt with the fit block and cuts datv/FastStart.txt before its fit block (through the
 // scratch copy datv/FastStart2.txt); the new fit block goes at its end once the treatment has reached
-// the fit stage. A missing fast-start file counts as an empty one. Returns 0.
+// the fit stage. A block the fit window would not read back is not written: datv/FITdat.txt keeps the
+// last set-up, which the fast start takes in its place. A missing fast-start file counts as an empty
+// one. Returns 0.
 int16_t saveFitContext();

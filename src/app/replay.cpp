@@ -18,6 +18,7 @@
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
 #include "fit_setup/proposal.h"
+#include "graphics/display_hold.h"
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
 #include "graphics/fmodeldat.h"
@@ -40,7 +41,7 @@
 namespace {
 
 const char* const kNewLine = "\n\r";
-// History files are a few kilobytes; a bigger file is not one.
+// History files are a few kilobytes; a bigger file is not one (the message says 16 MB).
 constexpr std::size_t kMaxReplayBytes = std::size_t{16} << 20;
 
 void log(const std::string& text) {
@@ -68,6 +69,27 @@ Next refuse(int32_t line, const std::string& what) {
     return Next::Stop;
 }
 
+bool tooLarge(const std::string& path) {
+    std::error_code ec;
+    return textio::isOrdinaryFile(path) && std::filesystem::file_size(path, ec) > kMaxReplayBytes && !ec;
+}
+
+// Whether the file has something to replay: the data input as its first item, or the keyword of a step
+// before the end mark. An empty, binary or UTF-16 file has neither.
+bool holdsAStep(const textio::TextReader& file) {
+    textio::TextReader copy(file);
+    int32_t count = 0;
+    history::ReplayReader in(copy, count);
+    std::optional<std::string> item = in.item();
+    if (item == "EnterData") return true;
+    for (; item; item = in.item()) {
+        const std::optional<history::Keyword> k = history::keywordOf(*item);
+        if (k == history::Keyword::End) return false;
+        if (k && k != history::Keyword::EnterData) return true;
+    }
+    return false;
+}
+
 // A reader on the part of the file not read yet, that leaves the replay's place as it is.
 struct Probe {
     textio::TextReader file;
@@ -77,6 +99,18 @@ struct Probe {
     // The line a failed read stopped at: the one it took, or the one after the last when the file ended.
     int32_t failedLine() const { return file.eof() ? count + 1 : count; }
 };
+
+// Whether the next record that draws is a "Filter" record, which draws the map and the graph anew: the
+// pictures of the record being played are then never seen ("Q_extension" records in between draw
+// nothing).
+bool nextDrawingIsAFilter(const Session& s) {
+    Probe probe(s);
+    for (std::optional<history::Keyword> k = probe.in.nextKeyword(); k; k = probe.in.nextKeyword()) {
+        if (k != history::Keyword::QExtension) return k == history::Keyword::Filter;
+        if (!probe.in.line()) return false;
+    }
+    return false;
+}
 
 // The argument line of the record just read; nothing (the replay stopped) when the file ends.
 std::optional<std::string> argumentLine(history::ReplayReader& in, const std::string& keyword) {
@@ -141,8 +175,9 @@ Next playFit(Session& s, bool repeated) {
         history::FitReadError error;
         if (!history::readFitBlock(probe.in, repeated, &error)) {
             const int32_t line = error.line > 0 ? error.line : probe.failedLine();
-            return refuse(line,
-                          "the fit block does not read" + (error.text.empty() ? "" : ": " + error.text));
+            return refuse(line, "the fit block does not read" +
+                                    (error.text.empty() ? "" : ": " + error.text) +
+                                    (error.why.empty() ? "" : kNewLine + error.why));
         }
     }
     g.ibacksub = 1;
@@ -174,39 +209,37 @@ Next playMultipleFiles(history::ReplayReader& in) {
     return Next::GoOn;
 }
 
+void recordPlayed(const history::Lines& record) {
+    if (!g.histoPath.empty() && !history::appendRecord(record))
+        log("The history file did not take the " + record.front() + " record");
+}
+
 Next playFitOK() {
     // The fit's own message tells a failure; the replay ends on it.
     return replayFitOKRecord() != 0 ? Next::Stop : Next::GoOn;
 }
 
-// The steps whose records the replay writes as the played record alone; the fit's records are written
-// by the fit form as it reads and runs them.
-bool recordsAsPlayed(history::Keyword k) {
-    using history::Keyword;
-    switch (k) {
-    case Keyword::Fit:
-    case Keyword::FitRepeated:
-    case Keyword::FitTest:
-    case Keyword::FitOK:
-    case Keyword::ProposeParam:
-    case Keyword::FitContext:
-        return false;
-    default:
-        return true;
-    }
-}
-
 Next play(Session& s, history::Keyword k) {
     using history::Keyword;
     history::ReplayReader& in = *s.in;
-    std::optional<history::PlayedRecord> played;
-    if (recordsAsPlayed(k)) played.emplace(k);
+    // Each step writes its own record again, and only that one.
+    const history::PlayedRecord played(k);
     switch (k) {
     case Keyword::Filter: {
         const auto line = argumentLine(in, "Filter");
         if (!line) return Next::Stop;
-        g.istat = replayFilterRecord(*line);
-        return Next::GoOn;
+        const bool replaced = nextDrawingIsAFilter(s);
+        int16_t status = 0;
+        {
+            std::optional<DisplayHold> hold;
+            if (replaced) hold.emplace();
+            status = replayFilterRecord(*line);
+        }
+        // A filter refused, or whose curves could not be made, said why; what follows would work on the
+        // curves of the filter before. The replay stops there, showing what it held back.
+        if (status != 0 || !replaced) showHeldOutput();
+        g.istat = status;
+        return status == 0 ? Next::GoOn : Next::Stop;
     }
     case Keyword::QExtension: {
         g.graphParKey = "Q_extension";
@@ -236,13 +269,17 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::Fit:
     case Keyword::FitRepeated:
         return playFit(s, k == Keyword::FitRepeated);
+    // The fit form's routines that these steps run write no record of their own: the step writes it, as
+    // the user's click did.
     case Keyword::FitTest:
         g.istat = replayFitTestRecord();
+        if (g.istat == 0) recordPlayed({"FitTest"});
         return Next::GoOn;
     case Keyword::FitOK:
         return playFitOK();
     case Keyword::ProposeParam:
         g.istat = replayProposeParamRecord();
+        recordPlayed(history::proposeParamRecord());
         return Next::GoOn;
     case Keyword::MapParameters: {
         const auto line = argumentLine(in, "MAPparameters");
@@ -273,6 +310,7 @@ Next play(Session& s, history::Keyword k) {
         const auto line = argumentLine(in, "FitContext");
         if (!line) return Next::Stop;
         g.istat = replayFitContextRecord(*line);
+        if (g.istat == 0) recordPlayed(history::fitContextRecord(g.ilayer));
         return Next::GoOn;
     }
     case Keyword::MultipleDataFiles:
@@ -406,8 +444,12 @@ int16_t Form1::startafile() {
     g.MODEPROG = "0";
     session() = std::make_unique<Session>();
     Session& s = *session();
-    if (!s.file.open(g.oldPath, kMaxReplayBytes)) {
-        forms::MsgBox("The file to replay cannot be read:" + std::string(kNewLine) + g.oldPath);
+    const bool opened = s.file.open(g.oldPath, kMaxReplayBytes);
+    if (!opened || !holdsAStep(s.file)) {
+        const std::string why = !opened && tooLarge(g.oldPath) ? "is too large (more than 16 MB)"
+                                : !opened                      ? "cannot be read"
+                                                               : "holds no step of a treatment";
+        forms::MsgBox("The file to replay " + why + ":" + kNewLine + g.oldPath);
         closeReplay();
         endLog();
         return 0;

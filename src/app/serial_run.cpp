@@ -201,7 +201,11 @@ int16_t rerunProcess() {
     // A file that cannot be read was reported; the rest would work on the data of the previous one.
     if (g.lsuccess >= 10) return 0;
     g.istat = forms::form<FEnterData>().EnterDataOK_f();
-    if (reached >= 3) g.istat = forms::form<FFilter>().FCOK_f();
+    if (reached >= 3) {
+        g.istat = forms::form<FFilter>().FCOK_f();
+        // The filter said why it failed; a fit would take the curves of the file before.
+        if (g.istat != 0) return 0;
+    }
     if (reached >= 4) {
         g.istat = forms::form<Form3>().CFit_f();
         forms::form<FFit>().Form_Load();

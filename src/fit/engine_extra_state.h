@@ -32,6 +32,10 @@ struct EngineExtraState {
     // 3 a diagonal element 0 or negative, 4 not positive definite. curvBadPar: the parameter concerned.
     int16_t icurvCheck = 0;
     int16_t curvBadPar = 0;
+    // Least scale of each parameter's derivative step (the step is the scale times ecar - 1): 0 for none,
+    // the parameter's value setting it. The final evaluation sets it from the errors so that a parameter
+    // whose value is small beside its error still moves the khi2 visibly.
+    Array1<double> derivScaleLeast{1, 43};
     // Why the last fit's errors are unavailable, as its message said; "" when they are available or no fit
     // ended since the set-up (a fit, and a new set-up, clear it).
     std::string errorsWhy;

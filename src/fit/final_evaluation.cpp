@@ -14,10 +14,17 @@
 
 namespace {
 
-// Relative derivative step of the final curvature. Its one-sided differences err in proportion to it: the
-// fit's own last step (1 % and more) puts an error's figure off by a few percent, this one by a few tenths
-// of a percent at most; a much smaller one would meet the rounding of the model values (single precision).
+// Relative derivative step of the final curvature, taken both ways (central differences, which err in
+// proportion to its square): one-sided differences err in proportion to the step, which leaves too little
+// of the curvature of strongly correlated parameters (a power law's intensity and exponent) to tell a
+// minimum; a much smaller step would meet the rounding of the model values (single precision).
 constexpr double kErrorStep = 1e-3;
+// A parameter whose value is small beside its error (a background near 0 beside a strong peak) moves the
+// khi2 by that relative step far less than the rounding of the model values: its step is kept to at least
+// this share of its error, which it finds from a curvature with a step wide enough to stand above the
+// rounding. The khi2 is nearly quadratic over such a step, so that the curvature stays exact.
+constexpr double kErrorShare = 0.1;
+constexpr double kScaleStep = 2e-2;
 
 constexpr int kConverged = 2, kNotFinished = 3;
 
@@ -69,50 +76,88 @@ bool withinErrors(bool log) {
     return within;
 }
 
-// The khi2 and its derivatives with the small step; ecar keeps the fit's step factor.
-int16_t evaluateFinely() {
+// The khi2, its gradient and its curvature by `evaluate` with the relative step h, undamped; ecar keeps the
+// fit's step factor.
+int16_t withStep(double h, int16_t (*evaluate)()) {
     const double lastStep = g.ecar;
     g.icurv = 1;
     g.diagadd = 0;
-    g.ecar = 1 + kErrorStep;
-    const int16_t status = pfexy();
+    g.ecar = 1 + h;
+    const int16_t status = evaluate();
     g.ecar = lastStep;
     return status;
 }
 
-// The fit's cycles take their derivatives with a step of 1 % or more: near the minimum of a well
-// determined parameter their Newton step aims a little beside it, and the stop rule ends there. From the
-// fine derivatives the Newton step reaches it: taken while the curvature is positive definite, the step
-// within the bounds and the khi2 falling, a few times at most.
-constexpr int kFineSteps = 4;
+// The least derivative step of each free parameter, a share of its error as a curvature with a wider step
+// gives it (from the diagonal: the error with the other parameters held); none where that curvature has
+// no positive diagonal element for it.
+int16_t setLeastSteps() {
+    for (int16_t p = 1; p <= 43; ++p) g.derivScaleLeast(p) = 0;
+    if (const int16_t status = withStep(kScaleStep, pfexy); status != 0) return status;
+    const double dof = std::max(1, g.khi2km - g.m);
+    for (int j = 1; j <= g.m; ++j) {
+        const double a = g.AMfull(j, j);
+        if (!(a > 0) || !std::isfinite(a)) continue;
+        const double error = std::sqrt(std::abs(g.valKhi2) / (dof * a));
+        if (std::isfinite(error)) g.derivScaleLeast(g.lpa(j)) = kErrorShare * error / kErrorStep;
+    }
+    return 0;
+}
+
+void clearLeastSteps() {
+    for (int16_t p = 1; p <= 43; ++p) g.derivScaleLeast(p) = 0;
+}
+
+// The khi2 and its derivatives with the small step; ecar keeps the fit's step factor.
+int16_t evaluateFinely() {
+    return withStep(kErrorStep, pfexyCentral);
+}
+
+// The fit's cycles take their derivatives with a step of 1 % or more: near the minimum their Newton step
+// aims beside it, the more so along strongly correlated parameters, and the stop rule ends there. From the
+// fine derivatives the Newton step reaches it: taken while the curvature is positive definite and the khi2
+// falls, halved where the whole step would leave the bounds or raise the khi2, a few times at most.
+constexpr int kFineSteps = 8;
+constexpr int kHalvings = 5;
+
+bool insideBounds(const std::vector<double>& from, const std::vector<double>& step, double f) {
+    for (int j = 1; j <= g.m; ++j) {
+        const int16_t p = g.lpa(j);
+        const double v = from[static_cast<size_t>(j)] + f * step[static_cast<size_t>(j)];
+        if (v < g.parlim(p, 1) || v > g.parlim(p, 2) || (g.ipospar(p) != 0 && !(v > 0))) return false;
+    }
+    return true;
+}
+
+void setFree(const std::vector<double>& from, const std::vector<double>& step, double f) {
+    for (int j = 1; j <= g.m; ++j)
+        g.parr(g.lpa(j)) = from[static_cast<size_t>(j)] + f * step[static_cast<size_t>(j)];
+    applyLinks();
+}
 
 int16_t stepToTheMinimum() {
     for (int k = 0; k < kFineSteps && !withinErrors(false); ++k) {
         std::vector<double> step, error;
         newtonStepsAndErrors(step, error);
         std::vector<double> kept(static_cast<size_t>(g.m) + 1);
-        bool inside = true;
-        for (int j = 1; j <= g.m && inside; ++j) {
-            const int16_t p = g.lpa(j);
-            const double v = g.parr(p) + step[static_cast<size_t>(j)];
-            inside = v >= g.parlim(p, 1) && v <= g.parlim(p, 2) && (g.ipospar(p) == 0 || v > 0);
-        }
-        if (!inside) return 0;
+        for (int j = 1; j <= g.m; ++j) kept[static_cast<size_t>(j)] = g.parr(g.lpa(j));
         const double before = g.FO;
-        for (int j = 1; j <= g.m; ++j) {
-            const int16_t p = g.lpa(j);
-            kept[static_cast<size_t>(j)] = g.parr(p);
-            g.parr(p) += step[static_cast<size_t>(j)];
+        bool lowered = false;
+        double f = 1;
+        for (int h = 0; h <= kHalvings && !lowered; ++h, f /= 2) {
+            if (!insideBounds(kept, step, f)) continue;
+            setFree(kept, step, f);
+            g.icurv = 0;
+            if (const int16_t status = pfexy(); status != 0) {
+                setFree(kept, step, 0);
+                return status;
+            }
+            lowered = g.FO < before;
         }
-        applyLinks();
-        if (const int16_t status = evaluateFinely(); status == 0 && g.FO < before) {
-            writeLog("final evaluation: Newton step to the minimum, khi2 " + plainText(before) + " -> " +
-                     plainText(g.FO));
-            continue;
-        }
-        for (int j = 1; j <= g.m; ++j) g.parr(g.lpa(j)) = kept[static_cast<size_t>(j)];
-        applyLinks();
-        return evaluateFinely();
+        setFree(kept, step, lowered ? 2 * f : 0);
+        if (const int16_t status = evaluateFinely(); status != 0 || !lowered) return status;
+        writeLog("final evaluation: Newton step to the minimum (" + plainText(2 * f) + " of it), khi2 " +
+                 plainText(before) + " -> " + plainText(g.FO));
     }
     return 0;
 }
@@ -120,8 +165,10 @@ int16_t stepToTheMinimum() {
 } // namespace
 
 std::string finalEvaluation() {
-    int16_t status = evaluateFinely();
+    int16_t status = setLeastSteps();
+    if (status == 0) status = evaluateFinely();
     if (status == 0) status = stepToTheMinimum();
+    clearLeastSteps();
     g.errorsUnavailable = 1;
     if (status != 0) {
         writeLog("final evaluation: status " + plainText(status));

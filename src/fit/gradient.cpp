@@ -29,13 +29,16 @@ void moveParameter(int16_t p, double v) {
 }
 
 // The two values at which a parameter's derivatives are taken: p (1 + h) and p (1 + 2h) for a value away
-// from 0, p + h s and p + 2h s with the absolute scale s at 0.
+// from 0, p + h s and p + 2h s with the absolute scale s at 0 or where the value lies below the least
+// scale asked for the parameter.
 struct Steps {
     double scale, first, second;
 };
 Steps stepsOf(int16_t p, double p0, double e2) {
-    const double s = stepScale(p, p0);
-    if (std::abs(p0) >= kAtZero) return {s, p0 * g.ecar, p0 * e2};
+    double s = stepScale(p, p0);
+    const double least = g.derivScaleLeast(p);
+    if (std::abs(p0) >= kAtZero && !(least > std::abs(s))) return {s, p0 * g.ecar, p0 * e2};
+    if (least > std::abs(s)) s = std::copysign(least, s);
     return {s, p0 + s * (g.ecar - 1), p0 + s * (e2 - 1)};
 }
 
@@ -49,6 +52,24 @@ void logAtZero(const char* index, int j, double p0, double step) {
 
 long packed(long j, long k) {
     return j * (j - 1) / 2 + k;
+}
+
+// 0 is the khi2 of a perfect fit when enough points were used; with too few it is no khi2 at all: the
+// message says so.
+bool noKhi2(double f0, int m) {
+    if (!(f0 == 0 && g.khi2km - m < 1)) return false;
+    writeLog("in pfexy  no khi2: " + plainText(g.khi2km) + " points used, m=" + plainText(m));
+    forms::MsgBox("The khi2 cannot be calculated: " + plainText(g.khi2km) + " data points are used for " +
+                  plainText(m) + " free parameters." + "\n\r" +
+                  "A fit needs more data points than free parameters.");
+    return true;
+}
+
+// AMfull, half the curvature AM in full, and its check.
+void fullCurvature(int m) {
+    for (int j = 1; j <= m; ++j)
+        for (int i = 1; i <= j; ++i) g.AMfull(i, j) = g.AMfull(j, i) = 0.5 * g.AM(packed(j, i));
+    checkCurvature();
 }
 
 // Where the khi2 of each derivative step stands in the batch: the two steps of each free parameter, and the
@@ -115,14 +136,7 @@ int16_t pfexy() {
     }
     const double f0 = batch.value(at0);
     g.khi2sum = f0;
-    // 0 is the khi2 of a perfect fit when enough points were used; with too few it is no khi2 at all.
-    if (f0 == 0 && g.khi2km - m < 1) {
-        writeLog("in pfexy  no khi2: " + plainText(g.khi2km) + " points used, m=" + plainText(m));
-        forms::MsgBox("The khi2 cannot be calculated: " + plainText(g.khi2km) + " data points are used for " +
-                      plainText(m) + " free parameters." + "\n\r" +
-                      "A fit needs more data points than free parameters.");
-        return 1;
-    }
+    if (noKhi2(f0, m)) return 1;
     g.valKhi2 = f0;
     writeLog("in pfexy  Khi2=" + plainText(roundedTo(f0, 4)));
 
@@ -172,9 +186,100 @@ int16_t pfexy() {
     g.khi2sum = g.FO = f0;
     writeLog("End of pfexy   ecar=" + plainText(g.ecar) + "  FO=" + plainText(g.FO) +
              "  valKhi2=" + plainText(g.valKhi2));
-    for (int j = 1; j <= m; ++j)
-        for (int i = 1; i <= j; ++i) g.AMfull(i, j) = g.AMfull(j, i) = 0.5 * g.AM(packed(j, i));
-    checkCurvature();
+    fullCurvature(m);
+    return 0;
+}
+
+namespace {
+
+// The steps of the central differences: parameter j moved by -d and +d, d its scale times ecar - 1; a
+// parameter held positive moves by at most half its value, so that its lower step stays above 0.
+double centralStep(int16_t p, double p0, double h) {
+    const Steps st = stepsOf(p, p0, 1 + 2 * h);
+    double d = st.scale * h;
+    if (g.ipospar(p) == 1 && p0 > 0) d = std::copysign(std::min(std::abs(d), 0.5 * p0), d);
+    return d;
+}
+
+struct CentralSteps {
+    std::vector<int> plus, minus, both, neither; // both, neither: the pairs (j, k), k < j, packed
+};
+
+CentralSteps addCentralSteps(Khi2Batch& batch, const std::vector<double>& d) {
+    const int m = g.m;
+    const size_t pairs = static_cast<size_t>(packed(m + 1, 0)) + 1;
+    CentralSteps c{std::vector<int>(static_cast<size_t>(m) + 1), std::vector<int>(static_cast<size_t>(m) + 1),
+                   std::vector<int>(pairs), std::vector<int>(pairs)};
+    for (int j = 1; j <= m; ++j) {
+        const int16_t p = g.lpa(j);
+        const double p0 = g.parr(p);
+        moveParameter(p, p0 + d[static_cast<size_t>(j)]);
+        c.plus[static_cast<size_t>(j)] = batch.add();
+        moveParameter(p, p0 - d[static_cast<size_t>(j)]);
+        c.minus[static_cast<size_t>(j)] = batch.add();
+        moveParameter(p, p0);
+    }
+    for (int j = 2; j <= m; ++j) {
+        const int16_t pj = g.lpa(j);
+        const double pj0 = g.parr(pj);
+        for (int k = 1; k < j; ++k) {
+            const int16_t pk = g.lpa(k);
+            const double pk0 = g.parr(pk);
+            const size_t at = static_cast<size_t>(packed(j, k));
+            for (const double sign : {1.0, -1.0}) {
+                moveParameter(pj, pj0 + sign * d[static_cast<size_t>(j)]);
+                moveParameter(pk, pk0 + sign * d[static_cast<size_t>(k)]);
+                (sign > 0 ? c.both : c.neither)[at] = batch.add();
+            }
+            moveParameter(pk, pk0);
+        }
+        moveParameter(pj, pj0);
+    }
+    return c;
+}
+
+} // namespace
+
+int16_t pfexyCentral() {
+    const Khi2TraceSession trace;
+    const int m = g.m;
+    const double h = g.ecar - 1;
+    std::vector<double> d(static_cast<size_t>(m) + 1, 0);
+    for (int j = 1; j <= m; ++j) d[static_cast<size_t>(j)] = centralStep(g.lpa(j), g.parr(g.lpa(j)), h);
+    Khi2Batch batch(1 + 2 * m + m * (m - 1));
+    const int at0 = batch.add();
+    CentralSteps steps;
+    if (batch.deferred()) {
+        steps = addCentralSteps(batch, d);
+        batch.run();
+    }
+    const double f0 = batch.value(at0);
+    g.khi2sum = f0;
+    if (noKhi2(f0, m)) return 1;
+    g.valKhi2 = f0;
+    if (!batch.deferred()) steps = addCentralSteps(batch, d);
+    for (long i = 1; i <= packed(m + 1, 0); ++i) g.AM(i) = 0;
+    for (int j = 1; j <= m; ++j) {
+        const size_t J = static_cast<size_t>(j);
+        const double fp = batch.value(steps.plus[J]), fm = batch.value(steps.minus[J]);
+        g.B(j) = -(fp - fm) / (2 * d[J]);
+        g.der1(j) = -g.B(j);
+        g.AM(packed(j + 1, 0)) = (fp - 2 * f0 + fm) / (d[J] * d[J]) + g.diagadd;
+    }
+    // f(x + a) + f(x - a) = 2 f(x) + a' H a to the fourth order: with a along j and k together, less the
+    // same along each alone, the cross term.
+    for (int j = 2; j <= m; ++j)
+        for (int k = 1; k < j; ++k) {
+            const size_t J = static_cast<size_t>(j), K = static_cast<size_t>(k),
+                         at = static_cast<size_t>(packed(j, k));
+            const double along = batch.value(steps.both[at]) + batch.value(steps.neither[at]);
+            const double alone = batch.value(steps.plus[J]) + batch.value(steps.minus[J]) +
+                                 batch.value(steps.plus[K]) + batch.value(steps.minus[K]);
+            g.AM(packed(j, k)) = (along - alone + 2 * f0) / (2 * d[J] * d[K]);
+        }
+    g.khi2sum = g.FO = f0;
+    writeLog("End of pfexy (central differences)   ecar=" + plainText(g.ecar) + "  FO=" + plainText(g.FO));
+    fullCurvature(m);
     return 0;
 }
 

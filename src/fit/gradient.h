@@ -12,6 +12,12 @@
 // failure.
 int16_t pfexy();
 
+// As pfexy with the curvature, by central differences: each free parameter moved both ways by its scale
+// times ecar - 1 (a parameter held positive by at most half its value), each pair both ways together. Its
+// gradient and curvature are exact to the second order in the step, where pfexy's are to the first: what
+// the errors of strongly correlated parameters need. 1 + 2m + m(m - 1) khi2 evaluations.
+int16_t pfexyCentral();
+
 // Scale of the derivative step and of the relative increment of parameter p at value v: v itself, or for
 // a value at 0 (below 1E-20) an absolute scale: the parameter's start value, else half the span of its
 // bounds, else 1.

@@ -174,6 +174,9 @@ public:
     int16_t FitOK0_f();
     int16_t FitOK2_f();
     void CTestF_Click();
+    // The action frame enabled and shown, with RUN FIT and the test calculation once the model has
+    // parameters.
+    void showFitActions();
 
     // ---- Records and reading them back (fit_records.cpp, fit_readback.cpp, restore_params.cpp).
     void Form_Load() override;

@@ -56,15 +56,20 @@ template <class Array> std::string boxText(Array& a, int r) {
     return a.exists(r) ? a[r].Text() : std::string();
 }
 
-// A bound or value text as a number: an empty text is named with its row and box; the character check and
-// the number check give their own messages.
+// A bound or value text as a number: an empty text and one too large for the fit's arithmetic are named
+// with their row and box; the character check and the number check give their own messages.
 std::optional<double> rowNumber(const std::string& text, FFit& f, int r, const char* box) {
+    const std::string where = "The " + std::string(box) + " of parameter " + plainText(r + 1) + rowName(f, r);
     if (text.find_first_not_of(' ') == std::string::npos) {
-        forms::MsgBox("The " + std::string(box) + " of parameter " + plainText(r + 1) + rowName(f, r) +
-                      " is empty: type a number");
+        forms::MsgBox(where + " is empty: type a number");
         return std::nullopt;
     }
-    return typedNumber(text);
+    const std::optional<double> v = typedNumber(text);
+    if (v && !(std::fabs(*v) <= history::kMaxFitValue)) {
+        forms::MsgBox(where + ", " + text + ", " + history::kTooLargeForFit);
+        return std::nullopt;
+    }
+    return v;
 }
 
 // Reads and checks every row; nothing when a box is refused (its message shown).
@@ -274,15 +279,15 @@ void redraw(const std::string& who) {
     g.lstat = DRAWGRAPH();
 }
 
-void showActions(FFit& f) {
-    if (g.MP <= 0) return;
-    f.FAction.Enabled(true);
-    f.FAction.Visible(true);
-    f.CTestF.Visible(true);
-    f.FitOK.Visible(true);
-}
-
 } // namespace
+
+void FFit::showFitActions() {
+    FAction.Enabled(true);
+    FAction.Visible(true);
+    if (g.MP <= 0) return;
+    CTestF.Visible(true);
+    FitOK.Visible(true);
+}
 
 void FFit::FitOK_Click() {
     g.istat = FitOK0_f();
@@ -306,7 +311,10 @@ int16_t FFit::FitOK_f() {
     g.icod = 4;
     writeFitRecords();
     g.lstat = pwidc();
-    pushParameterLayer();
+    // One set-up the user made, one layer: a replay's "FitTest" and "FitOK" build again the set-up of the
+    // block just played, which it neither records nor keeps a second time.
+    if (history::recordedNow({std::string(history::keywordText(history::Keyword::Fit))}))
+        pushParameterLayer();
     g.icod = 5;
     if (forms::isLoaded<Form3>()) forms::form<Form3>().CmodDat.Visible(true);
     return 0;
@@ -387,7 +395,7 @@ int16_t playedFitOK(const std::string& failure, const std::string& who) {
     if (f.FitOK_f() != 0) return 1;
     if (runEngine(failure) != Run::Ended) return 1;
     redraw(who);
-    showActions(f);
+    if (g.MP > 0) f.showFitActions();
     recordStep(5, "FitOK");
     return 0;
 }
@@ -421,7 +429,7 @@ int16_t replayFitTestRecord() {
         forms::quietly(f.TParLL, r, [&](forms::TextBox& b) { b.Text(t[1]); });
         forms::quietly(f.TParHL, r, [&](forms::TextBox& b) { b.Text(t[2]); });
     }
-    showActions(f);
+    if (g.MP > 0) f.showFitActions();
     g.lc = 0;
     recordStep(4, "FitTest");
     return 0;

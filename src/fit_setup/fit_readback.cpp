@@ -2,6 +2,7 @@
 // window's loader) and "Input last functions + parameters".
 
 #include <array>
+#include <filesystem>
 #include <functional>
 
 #include "app/history.h"
@@ -20,6 +21,30 @@
 namespace {
 
 constexpr const char* kContextWrong = "This action produced an error, the context is wrong";
+constexpr const char* kSetUpFile = "datv/FITdat.txt";
+// A fit set-up is a few kilobytes; a bigger file is not one.
+constexpr std::size_t kMaxSetUpBytes = std::size_t{1} << 20;
+
+// What keeps the set-up file from being read, as the user can act on it; "" when it opened.
+std::string setUpFileFault(textio::TextReader& file) {
+    const std::string path = g.CurrentDir + kSetUpFile;
+    if (file.open(path, kMaxSetUpBytes)) return "";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return "does not exist";
+    if (fs::is_directory(st)) return "is a folder";
+    if (!fs::is_regular_file(st)) return "is not an ordinary file (a pipe or a device stands under its name)";
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kMaxSetUpBytes)
+        return "is too large for a fit set-up (" + plainText(static_cast<double>(size)) + " bytes)";
+    return "cannot be read (no permission)";
+}
+
+void refuseSetUpFile(const std::string& cause) {
+    forms::MsgBox(std::string(kContextWrong) + "\n\rThe file " + kSetUpFile + " " + cause);
+    g.istat = 1;
+}
 
 bool readingMode() {
     return g.iOldProcess > 0 || g.iDemo > 0 || g.iInputPar > 0;
@@ -148,7 +173,8 @@ int16_t FFit::refuseBlock(int32_t line, const std::string& text, const std::stri
     clearModelTable();
     FitOK.Visible(false);
     CTestF.Visible(false);
-    forms::MsgBox("The fit set-up cannot be read, line " + plainText(line) + ":\n\r" + text +
+    const std::string where = g.iInputPar > 0 ? std::string(" of ") + kSetUpFile : std::string();
+    forms::MsgBox("The fit set-up cannot be read, line " + plainText(line) + where + ":\n\r" + text +
                   (why.empty() ? std::string() : "\n\r" + why));
     g.istat = 1;
     return 1;
@@ -318,7 +344,7 @@ int16_t FFit::formLoad_f() {
         history::FitReadError error;
         const auto files = history::readFileBlocks(in, &error);
         // The installer leaves the slots' header lines to this reader while the replay mode is on.
-        status = files ? installFitBlock(*files) : refuseBlock(error.line, error.text, {});
+        status = files ? installFitBlock(*files) : refuseBlock(error.line, error.text, error.why);
         g.iOldProcess = 0;
         if (status != 0) return status;
     }
@@ -379,27 +405,20 @@ int16_t FFit::CInputPar_f() {
     textio::TextReader file;
     int32_t count = 0;
     history::ReplayReader in(file, count);
-    if (!file.open(g.CurrentDir + "datv/FITdat.txt", 1 << 20)) {
-        forms::MsgBox(kContextWrong);
-        g.istat = 1;
-    } else if (const auto keyword = in.item();
-               !keyword || !history::keywordOf(*keyword) ||
-               (*history::keywordOf(*keyword) != history::Keyword::Fit &&
-                *history::keywordOf(*keyword) != history::Keyword::FitRepeated)) {
-        forms::MsgBox(std::string(kContextWrong) + "\n\rline 1: " + keyword.value_or(""));
-        g.istat = 1;
+    if (const std::string fault = setUpFileFault(file); !fault.empty()) {
+        refuseSetUpFile(fault);
+    } else if (const auto keyword = in.item(); !keyword) {
+        refuseSetUpFile("is empty");
+    } else if (const auto k = history::keywordOf(*keyword);
+               k != history::Keyword::Fit && k != history::Keyword::FitRepeated) {
+        refuseSetUpFile("does not start with the line FIT: line 1 is \"" + *keyword + "\"");
     } else {
         g.fitReader = &in;
         readFitContext();
         if (formLoad_f() != 0) g.istat = 1;
     }
     g.fitReader = nullptr;
-    FAction.Enabled(true);
-    FAction.Visible(true);
-    if (g.MP > 0) {
-        CTestF.Visible(true);
-        FitOK.Visible(true);
-    }
+    showFitActions();
     g.iInputPar = 0;
     return 0;
 }

@@ -16,8 +16,12 @@ int16_t replayFitRecord(history::ReplayReader& in, bool repeated) {
     if (repeated) g.sMultipleFiles = "repeated_function";
     const int16_t status = f.formLoad_f();
     g.fitReader = nullptr;
-    // The set-up read back is collected and recorded again, as RUN FIT does before it runs.
-    if (status == 0 && g.MP > 0) g.istat = f.FitOK_f();
+    // The set-up read back is collected and recorded again, as RUN FIT does before it runs; a block
+    // without parameters is recorded as it was.
+    if (status == 0 && g.MP > 0)
+        g.istat = f.FitOK_f();
+    else if (status == 0)
+        writeFitRecords();
     if (ownMode) g.iOldProcess = 0;
     return status;
 }

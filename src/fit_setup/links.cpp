@@ -135,9 +135,9 @@ int16_t FlinkedForm::ClinkedOK_f() {
     g.parlim(i, 2) = g.parr(i) * 3;
 
     const int16_t row = static_cast<int16_t>(i - 1);
-    fit.TParValue[row].Text(FD2(static_cast<float>(g.parr(i)), 10, 2));
-    fit.TParLL[row].Text(FD2(static_cast<float>(g.parlim(i, 1)), 10, 2));
-    fit.TParHL[row].Text(FD2(static_cast<float>(g.parlim(i, 2)), 10, 2));
+    fit.TParValue[row].Text(FD2exact(static_cast<float>(g.parr(i)), 10, 2));
+    fit.TParLL[row].Text(FD2exact(static_cast<float>(g.parlim(i, 1)), 10, 2));
+    fit.TParHL[row].Text(FD2exact(static_cast<float>(g.parlim(i, 2)), 10, 2));
     fit.LPar[row].BackColor(g.colLinked);
     fit.TParValue[row].BackColor(g.colLinked);
     fit.TParLL[row].BackColor(g.colLinked);

@@ -174,8 +174,8 @@ void ListFunc::CFunc_Click(int index) {
 
     Hide();
     g.iFuncSel = 0;
-    f.FAction.Enabled(true);
-    f.FAction.Visible(true);
+    // Also after a set-up was refused, which hid the actions with the model it cleared.
+    f.showFitActions();
 }
 
 void ListFunc::descriptor_Click(int index) {

@@ -132,6 +132,22 @@ struct Sums {
     Line line() const { return lineOf(sw, sx, sx2, sy, sxy, static_cast<int>(xs.size())); }
 };
 
+// The last bin of a profile that its family's law describes. The form factor of a sphere or an ellipsoid,
+// (3 Phi(t))², follows its Guinier law exp(-t² / 5) to within a few percent while it stays above a tenth of
+// its value at the centre (t below 3), and not at all towards its first zero and past it: there its rings
+// would flatten the slope, lower the intercept and with it the intensity, and turn the radius of the bins
+// near the centre to almost any value. Its bins end before the first that falls below a tenth of the
+// profile's highest. The other families take the whole profile.
+int64_t lastBinOf(const Profile& pr, Family fam) {
+    const int64_t last = std::min<int64_t>(19, pr.bins());
+    if (fam != Family::E) return last;
+    double highest = 0;
+    for (int64_t r = 1; r <= last; ++r) highest = std::max(highest, pr.P[r]);
+    for (int64_t r = 1; r <= last; ++r)
+        if (pr.P[r] > 0 && pr.P[r] < highest / 10) return r - 1;
+    return last;
+}
+
 // The weighted regression of a profile in its family's transform; along X with a second function the
 // near half of the usable bins belongs to the second function, the far half to the first.
 AxisFit regress(const Profile& pr, Family fam, bool second, bool split, double threshold) {
@@ -140,7 +156,7 @@ AxisFit regress(const Profile& pr, Family fam, bool second, bool split, double t
         double x, y, w, x2, y2, w2;
     };
     std::vector<Bin> bins;
-    for (int64_t r = 1; r <= std::min<int64_t>(19, pr.bins()); ++r) {
+    for (int64_t r = 1; r <= lastBinOf(pr, fam); ++r) {
         const double P = pr.P[r], D = pr.D[r];
         if (!(P > 0) || !(D > 0.9)) continue;
         const double lnP = std::log(P);
@@ -489,18 +505,21 @@ int16_t FFit::CproposeStPar_f() {
             } else if (fx == Family::E && fy == Family::E) {
                 I1 = safeExp(std::sqrt(std::abs(betay0 * betax0)));
                 log("CproposeStPar_f  evaluation, Intensity=" + plainText(I1));
-                // The Guinier radius along each axis: the mean of D² / (ln I - ln P).
+                // The Guinier radius along each axis: the mean of D² / (ln I - ln P) over the bins of the
+                // Guinier law. For the form factor (3 Phi(D / p1))², about exp(-D² / (5 p1²)), that mean is
+                // 5 p1²: the width of the model is its square root over the square root of 5, as the
+                // Guinier laws divide theirs by the square root of 3.
                 auto radius = [&](const Profile& pr, float& w) {
                     double s = 0;
                     int count = 0;
-                    for (int64_t r = 1; r <= pr.bins(); ++r) {
+                    for (int64_t r = 1; r <= lastBinOf(pr, Family::E); ++r) {
                         if (!(pr.P[r] > 0)) continue;
                         const double d = std::log(I1) - std::log(pr.P[r]);
                         if (d == 0) return false;
                         s += pr.D[r] * pr.D[r] / d;
                         ++count;
                     }
-                    if (count > 0 && s / count > 0) w = static_cast<float>(std::sqrt(s / count));
+                    if (count > 0 && s / count > 0) w = static_cast<float>(std::sqrt(s / count / 5));
                     return true;
                 };
                 if (!radius(PX, wx) || !radius(PY, wy)) {

@@ -246,14 +246,27 @@ HeaderPass berHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
     return h;
 }
 
-// The header pass of "Berlin_1" files, fewer keys; every line goes to the debug log.
+// The header pass of "Berlin_1" files, fewer keys; every line goes to the debug log, a run of empty lines
+// as one line (a log line each would cost far more than reading them).
 long ber1DHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
     long countsLine = -1;
     auto cartit = [&](int k) -> std::string& { return slot.cartit[static_cast<size_t>(k)]; };
+    std::size_t emptyFrom = 0, empty = 0;
+    const auto logEmpty = [&] {
+        if (empty == 1) log("lk=" + std::to_string(emptyFrom) + "  tmp(0)=line  ");
+        if (empty > 1)
+            log("lk=" + std::to_string(emptyFrom) + " to " + std::to_string(emptyFrom + empty - 1) +
+                "  tmp(0)=line  (" + std::to_string(empty) + " empty lines)");
+        empty = 0;
+    };
     std::string line;
     while (in.readLine(line)) {
-        const auto [key, value] =
-            line.empty() ? std::pair<std::string_view, std::string_view>{"line", "void"} : keyAndValue(line);
+        if (line.empty()) { // no key
+            if (empty++ == 0) emptyFrom = in.lineNumber();
+            continue;
+        }
+        logEmpty();
+        const auto [key, value] = keyAndValue(line);
         log("lk=" + plainText(static_cast<long long>(in.lineNumber())) + "  tmp(0)=" + std::string(key) +
             "  " + line);
         if (line == "%Counts") {
@@ -281,6 +294,7 @@ long ber1DHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
             if (!value.empty()) slot.dist = headerNumber(key, value, 1000.0);
         }
     }
+    logEmpty();
     return countsLine;
 }
 

@@ -10,6 +10,7 @@
 #include "app/logs.h"
 #include "graphics/axes.h"
 #include "graphics/curve_colours.h"
+#include "graphics/display_hold.h"
 #include "graphics/symbols.h"
 #include "graphics/virtual_dc.h"
 #include "platform/forms/message_box.h"
@@ -290,6 +291,7 @@ void guidedTour(forms::PictureBox& box, Form3& form) {
 } // namespace
 
 int32_t DRAWGRAPH() {
+    graphDrawingStarts();
     g.strlog = "DRAWGRAPH  bnt(128)=" + plainText(g.bnt(128));
     g.istat = writeLog(g.strlog);
 
@@ -300,9 +302,10 @@ int32_t DRAWGRAPH() {
     g.picGraph = &box;
     if (g.MP > 0 && g.iscalOrdiCur > 1 && g.ibacksub == 1) form.Lbacksub.Visible(true);
 
-    // The curve headers of this drawing only.
+    // The curve headers of this drawing only; a held drawing leaves them to the drawing that paints.
     const int debugFile = textio::freeFile();
-    textio::open(debugFile, g.dirNameFull + "datv/fromDRAWGRAPH.txt", textio::OpenMode::Output);
+    if (!displayHeld())
+        textio::open(debugFile, g.dirNameFull + "datv/fromDRAWGRAPH.txt", textio::OpenMode::Output);
 
     // A white surface of the graph's size, painted at once.
     g.vdcGraph = std::make_shared<dataVirtualDC>();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/logs.h"
+#include "graphics/display_hold.h"
 #include "platform/forms/controls.h"
 #include "platform/numtext.h"
 #include "reduction/map_range.h"
@@ -181,6 +182,7 @@ int16_t MAPPOSI() {
 }
 
 int16_t clipLineMap(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (displayHeld()) return 0; // pixels only
     const auto s =
         map_layout::clippedSegment(x1, y1, x2, y2, {g.clipXmin, g.clipXmax, g.clipYmin, g.clipYmax});
     if (s && g.vdcMap) g.vdcMap->DrawLinePC(s->x1, s->y1, s->x2, s->y2, "Map");

@@ -12,6 +12,7 @@
 #include "fit/model_entry.h"
 #include "graphics/axes.h"
 #include "graphics/curve_colours.h"
+#include "graphics/display_hold.h"
 #include "graphics/filter_overlay.h"
 #include "masking/curve_file.h"
 #include "platform/forms/forms.h"
@@ -314,10 +315,12 @@ int32_t printLabels(forms::PictureBox& pct, int32_t f, float x, float bottom) {
     return end;
 }
 
-// datv/fromMKQRGM.txt, open (and empty) for the length of one drawing.
+// datv/fromMKQRGM.txt, open (and empty) for the length of one drawing; a held drawing leaves it to the
+// drawing that paints.
 class TraceFile {
 public:
     TraceFile() {
+        if (displayHeld()) return;
         n_ = textio::freeFile();
         if (n_ > 0 && textio::open(n_, g.CurrentDir + "datv/fromMKQRGM.txt", textio::OpenMode::Output) !=
                           textio::OpenStatus::Ok)
@@ -375,11 +378,12 @@ int32_t mapPixelValue(int16_t jf, int32_t ll, int16_t i, int16_t j, float xCur, 
 }
 
 int16_t DRAWMAP() {
+    mapDrawingStarts();
     Form3& form = forms::form<Form3>();
     forms::PictureBox& pct = form.pct;
     TraceFile trace;
 
-    pct.Cls();
+    if (!displayHeld()) pct.Cls();
     g.vdcMap = std::make_shared<dataVirtualDC>();
     dataVirtualDC& map = *g.vdcMap;
     if (map.hdc() != 0) map.DestroyDC();

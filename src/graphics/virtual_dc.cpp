@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "graphics/display_hold.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "state/program_state.h"
@@ -120,7 +121,9 @@ void dataVirtualDC::CreateMyDC(int32_t width, int32_t height) {
     height_ = height;
     const gdi::HDC screen = gdi::GetDC();
     hdc_ = gdi::CreateCompatibleDC(screen);
-    hBmp_ = gdi::CreateCompatibleBitmap(screen, width, height);
+    // Held painting draws nothing: a pixel stands for the surface.
+    hBmp_ = displayHeld() ? gdi::CreateCompatibleBitmap(screen, 1, 1)
+                          : gdi::CreateCompatibleBitmap(screen, width, height);
     hBmpOld_ = gdi::SelectObject(hdc_, hBmp_);
     picture_.reset();
     gdi::ReleaseDC(screen);
@@ -348,6 +351,8 @@ void dataVirtualDC::buildIndexSurface(IndexSurface& surface, Array1<int16_t>& da
         pixel[k] = qRgb(table[k] & 0xFF, (table[k] >> 8) & 0xFF, (table[k] >> 16) & 0xFF);
 
     releaseIndexSurface(surface);
+    // No surface: what is drawn on it or painted from it is nothing.
+    if (displayHeld()) return;
     const gdi::HDC screen = gdi::GetDC();
     surface.dc = gdi::CreateCompatibleDC(screen);
     surface.bitmap = gdi::CreateCompatibleBitmap(screen, width, height);

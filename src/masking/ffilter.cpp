@@ -407,10 +407,13 @@ void FFilter::keepApplied() {
         a.coordText[static_cast<size_t>(i)] = g.coordText(i);
     }
     a.values = handlerValues();
+    for (int i = 0; i < 4; ++i) a.firstIXM[static_cast<size_t>(i)] = g.IXM(i);
 }
 
 void FFilter::restoreAppliedValues() {
     for (int i = 0; i < filter::kBoxes; ++i) g.coordText(i) = applied_.coordText[static_cast<size_t>(i)];
+    // A replayed record sets them as it is loaded; refused, it leaves the applied outline to draw.
+    for (int i = 0; i < 4; ++i) g.IXM(i) = applied_.firstIXM[static_cast<size_t>(i)];
     handlerValues() = applied_.values;
 }
 

@@ -92,6 +92,8 @@ private:
         // filterText, symText, repeatText, imask, isymfil, nrepeat
         std::tuple<std::string, std::string, std::string, int16_t, int16_t, int32_t> values;
         std::array<std::string, filter::kBoxes> coordText;
+        // The first four coordinates as a loaded definition sets them before any apply.
+        std::array<int32_t, 4> firstIXM{};
     };
     void keepApplied();
     void restoreAppliedValues();

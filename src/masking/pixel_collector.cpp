@@ -11,6 +11,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "graphics/curve_colours.h"
+#include "graphics/display_hold.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -874,14 +875,20 @@ int16_t collectSelectedPixels(bool diagnosticFile) {
         g.MSD = r.MSD;
         g.msdRatio = r.msdRatio;
     }
-    const std::string path = g.dirNameFull + "tmp/F_MKQRGT.txt";
-    if (diagnosticFile && textio::isWritablePath(path)) {
-        const std::string text = collector::listText(g.absPix.data(), g.aPix.data(), g.icomax);
-        if (std::FILE* fp = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(text.data(), 1, text.size(), fp);
-            std::fclose(fp);
-        }
-    }
+    // While a replay's display is held the next record's list replaces this one: written when shown.
+    g.pixelListHeld = diagnosticFile && displayHeld();
+    if (diagnosticFile && !g.pixelListHeld) writeSelectedPixelList();
     g.SumMaskMonit = r.SumMaskMonit;
     return 0;
+}
+
+void writeSelectedPixelList() {
+    g.pixelListHeld = false;
+    const std::string path = g.dirNameFull + "tmp/F_MKQRGT.txt";
+    if (!textio::isWritablePath(path)) return;
+    const std::string text = collector::listText(g.absPix.data(), g.aPix.data(), g.icomax);
+    if (std::FILE* fp = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), fp);
+        std::fclose(fp);
+    }
 }

@@ -99,3 +99,5 @@ void appendFD2pad(std::string& out, float value, int16_t digits, int32_t places)
 int16_t MKQRGT();
 // The same, the diagnostic file written only when asked (the benchmarks time the collection alone).
 int16_t collectSelectedPixels(bool diagnosticFile);
+// Writes tmp/F_MKQRGT.txt from the selected-pixel lists.
+void writeSelectedPixelList();

@@ -44,18 +44,24 @@ std::string shortDataName(const std::string& path) {
     return name;
 }
 
-std::string safeFileName(const std::string& name) {
-    if (name.empty()) return "data";
-    std::string out = name;
-    for (char& c : out) {
+namespace {
+// The characters a file name cannot hold (and control characters) as "_".
+std::string withFileNameCharacters(std::string name) {
+    for (char& c : name) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 32 || u == 127 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
     }
-    return out;
+    return name;
+}
+} // namespace
+
+std::string safeFileName(const std::string& name) {
+    return name.empty() ? "data" : withFileNameCharacters(name);
 }
 
 std::string resultsFileName(const std::string& prefix, const std::string& dataName, const DateTime& now) {
-    return prefix + safeFileName(shortDataName(dataName)) + "_" + std::to_string(now.year) + "_" +
+    // No file captured yet: nothing between the prefix and the date.
+    return prefix + withFileNameCharacters(shortDataName(dataName)) + "_" + std::to_string(now.year) + "_" +
            stamped(g.cMonth, now.month) + "_" + stamped(g.cDay, now.day) + "_" + stamped(g.cHour, now.hour) +
            "_" + stamped(g.cMinute, now.minute) + ".txt";
 }
@@ -133,16 +139,26 @@ std::string captureLine(const ResultsLine& r) {
     return out;
 }
 
+// The serial-run table has one title per value, so that it reads as columns: a title for each
+// background parameter (level, then the slopes along X and Y of an inclined background), and each
+// function's name over the name its rows carry.
 std::string resultsTableHeader(const ResultsLine& r) {
-    std::string out = std::string(" File   ") + " Sum   " + " Sum/monit" + " " + " sumResMaskn" + " " +
-                      "   Khi2  " + " " + " background" + " " + "  function  ";
+    std::string out =
+        std::string(" File   ") + " Sum   " + " Sum/monit" + " " + " sumResMaskn" + " " + "   Khi2  " + " ";
+    for (size_t j = 0; j < r.background.size(); ++j)
+        out += j == 0   ? " background"
+               : j <= 2 ? std::string(" background_") + "XY"[j - 1]
+                        : " background_" + std::to_string(j + 1);
     for (const ResultsFunction& f : r.functions) out += " " + f.name + parameterNames(f);
     return out;
 }
 
 std::string resultsRow(const ResultsLine& r) {
+    // Before any fit the panel has shown no khi2: the column says so rather than stay empty.
+    const bool noKhi2 = r.khi2Text.find_first_not_of(' ') == std::string::npos;
     std::string out = r.file + " " + generalSingle(r.sumInt) + " " + generalSingle(r.sumMonit) + " " +
-                      generalSingle(r.sumMaskMonit) + " " + r.khi2Text + " " + values(r.background);
+                      generalSingle(r.sumMaskMonit) + " " + (noKhi2 ? "none" : r.khi2Text) + " " +
+                      values(r.background);
     for (const ResultsFunction& f : r.functions) out += " " + f.name + values(f.values);
     return out;
 }

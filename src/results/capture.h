@@ -19,9 +19,9 @@ std::string shortDataName(const std::string& path);
 // "_"; an empty name becomes "data".
 std::string safeFileName(const std::string& name);
 
-// "results_" or "Results_" + the safe short name + "_" + year + "_" + month + "_" + day + "_" + hour +
-// "_" + minute + ".txt": the year of `now`, the other parts from the latest time stamp of the debug log
-// (those of `now` while no line has been stamped).
+// "results_" or "Results_" + the short name (its characters made safe; none for no name) + "_" + year +
+// "_" + month + "_" + day + "_" + hour + "_" + minute + ".txt": the year of `now`, the other parts from
+// the latest time stamp of the debug log (those of `now` while no line has been stamped).
 std::string resultsFileName(const std::string& prefix, const std::string& dataName, const DateTime& now);
 
 // The picture's name: the safe short name + "_" + day, hour, minute and second on two digits + ".jpg".

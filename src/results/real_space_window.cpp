@@ -112,8 +112,11 @@ void Form3::TscaleRS_KeyPress(int& key) {
     const std::string text = TscaleRS.Text();
     const std::string checked = checkNumText(text, g.nValidNum);
     const std::optional<double> v = g.badChar == "0" ? strictNumber(checked) : std::nullopt;
-    if (!v || !(std::abs(*v) <= FLT_MAX)) {
-        forms::MsgBox("You typed a non valid character");
+    // A scale of 0 or below draws nothing or turns the shapes inside out: the last good one stays.
+    const bool number = v && std::abs(*v) <= FLT_MAX;
+    if (!number || !(static_cast<float>(*v) > 0)) {
+        forms::MsgBox(number ? "The scale of the sketch must be a number above 0"
+                             : "You typed a non valid character");
         TscaleRS.Text(plainText(g.RSscale));
         return;
     }

@@ -91,8 +91,9 @@ Feedback feedback(double value, bool first) {
     const int32_t places = first && std::fabs(value) < 1 ? 7 : 3;
     const auto v = static_cast<float>(value);
     const float third = static_cast<float>(value / 3), triple = static_cast<float>(3 * value);
-    return {FD2(v, 10, places), FD2(std::min(third, triple), 10, places),
-            FD2(std::max(third, triple), 10, places)};
+    // The next fit reads these boxes: each text reads back as the single it stands for.
+    return {FD2exact(v, 10, places), FD2exact(std::min(third, triple), 10, places),
+            FD2exact(std::max(third, triple), 10, places)};
 }
 
 } // namespace rtext

@@ -34,7 +34,8 @@ Scaled scaleBackground(float start, float end, bool first);
 
 // The fit form's value and limit texts for an end value: the limits a factor 3 below and above it (the
 // smaller one low, also for a negative value). `first`: the first parameter, shown with 7 decimals
-// when it is below 1 in magnitude.
+// when it is below 1 in magnitude. Each text reads back as the same single float: more digits where the
+// decimals would round it.
 struct Feedback {
     std::string value, low, high;
 };

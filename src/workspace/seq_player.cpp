@@ -66,7 +66,8 @@ Played filterStep() {
     f.Show();
     log("In RUNSEQUENCE line Filter -> call FCOK_f");
     g.istat = f.FCOK_f();
-    return Played::Done;
+    // The filter said why it failed; the file's later steps would work on the curves before it.
+    return g.istat == 0 ? Played::Done : Played::RunStops;
 }
 
 Played fitSetUpStep() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <QString>
@@ -18,6 +19,7 @@
 #include "state/program_state.h"
 #include "support/demo_sets.h"
 #include "support/program_dir.h"
+#include "workspace/form3.h"
 
 namespace fs = std::filesystem;
 
@@ -234,7 +236,21 @@ TEST(DemoFiles, EveryRecordReadsAndEveryFileItNamesIsThere) {
     }
 }
 
-// Each demonstration replays to its end: its three explanation boxes show, the last after the fit.
+// How far the model lies from the data points of the graph: the mean of their squared distances in errors.
+double graphDeviation() {
+    double sum = 0;
+    int points = 0;
+    for (long i = 1; i <= g.ant.ubound(); ++i)
+        if (g.ant(i) != 0 && g.errnt(i) > 0) {
+            sum += std::pow((g.ant(i) - g.bnt(i)) / g.errnt(i), 2);
+            ++points;
+        }
+    return points > 0 ? sum / points : 1e30;
+}
+
+// Each demonstration replays to its end: its three explanation boxes show, the last after the fit. The fit
+// ends well at the khi2's minimum, with every fitted parameter's error shown; the model goes through the
+// data, and the graph shows the data points with it.
 TEST_F(DemoWindowTest, EveryDemonstrationReplaysToItsEnd) {
     for (int n = 1; n <= demos::kCount; ++n) {
         SCOPED_TRACE("demo " + std::to_string(n));
@@ -253,6 +269,20 @@ TEST_F(DemoWindowTest, EveryDemonstrationReplaysToItsEnd) {
             }
         EXPECT_EQ(shown, demos::filesOf(n).texts) << testing::PrintToString(forms::shownMessages());
         EXPECT_EQ(g.iOldProcess, 0);
+
+        Form3& w = forms::form<Form3>();
+        EXPECT_EQ(g.ifitstat, 2) << w.Lkhi2[2].Caption();
+        EXPECT_EQ(g.errorsUnavailable, 0) << g.errorsWhy;
+        EXPECT_EQ(w.Lkhi2[2].Caption().rfind("eval: the fit ends well", 0), 0u) << w.Lkhi2[2].Caption();
+        EXPECT_LT(g.FO, 1.2);
+        for (int p = 1; p <= g.MP; ++p)
+            if (g.ipa(p) == 1) {
+                ASSERT_TRUE(w.LRvaluer.exists(p - 1)) << "parameter " << p;
+                EXPECT_NE(w.LRvaluer[p - 1].Caption(), " ") << "parameter " << p;
+            }
+        EXPECT_EQ(g.imodel, 0);
+        EXPECT_GT(g.ptCount, 50);
+        EXPECT_LT(graphDeviation(), 1);
         TearDown();
     }
 }

@@ -505,3 +505,42 @@ TEST_F(HistoryFileTest, ARecordThatCannotBeWrittenWholeLeavesNoPart) {
     EXPECT_TRUE(appendRecord(modelRecord({0, 1.0f})));
     EXPECT_EQ(read("tmp/st20180315_0907.txt"), before + "Model\r\n0 1\r\n");
 }
+
+// While a replay plays a step, the fit's records are written as that step's own: a fit block under either
+// fit keyword, without the "FitTest" that closes it (played as its own step); nothing of a block rebuilt
+// for "FitTest" or "FitOK"; outside a replay the whole block.
+TEST_F(HistoryFileTest, APlayedStepWritesOnlyItsOwnPartOfTheFitRecords) {
+    const Lines block = {"FIT", "ctx", "dimension 2", "background 0", "functions 0", "FitTest"};
+    const Lines repeated = {"FIT_repeated", "ctx", "dimension 2", "background 0", "functions 0", "FitTest"};
+    const auto without = [](Lines l) {
+        l.pop_back();
+        return l;
+    };
+    const struct {
+        std::optional<Keyword> played;
+        Lines record, written;
+    } cases[] = {
+        {std::nullopt, block, block},
+        {Keyword::Fit, block, without(block)},
+        {Keyword::FitRepeated, repeated, without(repeated)},
+        {Keyword::Fit, repeated, without(repeated)},
+        {Keyword::FitTest, block, {}},
+        {Keyword::FitTest, {"FitTest"}, {"FitTest"}},
+        {Keyword::FitOK, block, {}},
+        {Keyword::FitOK, {"FitOK"}, {"FitOK"}},
+        {Keyword::ProposeParam, proposeParamRecord(), proposeParamRecord()},
+        {Keyword::ProposeParam, block, {}},
+        {Keyword::FitContext, fitContextRecord(3), fitContextRecord(3)},
+        {Keyword::Filter, block, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.played ? std::string(keywordText(*c.played)) : "no replay");
+        write("tmp/st20180315_0907.txt", "");
+        std::optional<PlayedRecord> played;
+        if (c.played) played.emplace(*c.played);
+        EXPECT_TRUE(appendRecord(c.record));
+        std::string expected;
+        for (const std::string& l : c.written) expected += l + "\r\n";
+        EXPECT_EQ(read("tmp/st20180315_0907.txt"), expected);
+    }
+}

@@ -149,14 +149,24 @@ TEST_F(NumericText, FD2FailureShowsItsArgumentsAndGivesAnEmptyText) {
     EXPECT_EQ(FD2(1, -1, 2), "");
     EXPECT_EQ(FD2(2.5f, 5, -1), "");
     EXPECT_EQ(FD2pad(1, -1, 2), "");
-    EXPECT_EQ(FD2(std::numeric_limits<float>::infinity(), 5, 2), "");
     const std::vector<std::string> expected = {
         "FD2 value=1 digits=-1 places=2",
         "FD2 value=2.5 digits=5 places=-1",
         "FD2 value=1 digits=-1 places=2",
-        "FD2 value=Infinity digits=5 places=2",
     };
     EXPECT_EQ(forms::shownMessages(), expected);
+}
+
+// A value beyond the single-float range (arithmetic that overflowed before it was shown) is written as
+// what it is, in the field; its diagnostic goes to the debug log only, never to a message box.
+TEST_F(NumericText, FD2OfAValueBeyondTheSingleRangeSaysSoWithoutAMessage) {
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(FD2(inf, 10, 3), "Infinity");
+    EXPECT_EQ(FD2(-inf, 10, 3), "-Infinity");
+    EXPECT_EQ(FD2pad(inf, 10, 3), "  Infinity");
+    EXPECT_EQ(FD2pad(std::numeric_limits<float>::quiet_NaN(), 10, 3), "       NaN");
+    EXPECT_EQ(FD2exact(inf, 10, 3), "Infinity");
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
 } // namespace

@@ -68,11 +68,20 @@ protected:
         g.fastPath = path("datv/FastStart.txt");
     }
     history::Lines fitDat() { return linesOf(read("datv/FITdat.txt")); }
+    // The limits and statuses of the table as RUN FIT takes them from the window.
+    void builtTable() {
+        for (int r = 0; r < g.MP; ++r) {
+            g.parlim(r + 1, 1) = std::stod(form().TParLL[r].Text());
+            g.parlim(r + 1, 2) = std::stod(form().TParHL[r].Text());
+            g.sParStatus(r + 1) = form().CParStatus[r].Text();
+        }
+    }
     history::Lines fastStart() { return linesOf(read("datv/FastStart.txt")); }
 };
 
 TEST_F(QuitTest, CutsTheFastStartBeforeItsFitBlockAndAddsTheNewOneAtTheFitStage) {
     build({3, {{"sphere", 5, 1, 4}}, 1, true});
+    builtTable();
     g.icod = 4;
     saveFitContext();
     const history::Lines block = fitDat();
@@ -98,6 +107,7 @@ TEST_F(QuitTest, TheFitFileFollowsTheModelsLayout) {
     // Inclined background (6 fields a line, its last linked), tilt after it, a fitted (7) and a linked (10)
     // parameter.
     build({3, {{"sphere", 5, 1, 4}}, 1, true});
+    builtTable();
     // The values come from the parameter table, not from the window's boxes.
     g.parr(1) = 12.5;
     g.parlim(1, 1) = 0.25;
@@ -139,6 +149,7 @@ TEST_F(QuitTest, TheFitFileFollowsTheModelsLayout) {
 
 TEST_F(QuitTest, AMissingFastStartCountsAsEmptyAndAnUnreadableOneIsKept) {
     build({1, {{"sphere", 5, 1, 4}}});
+    builtTable();
     g.icod = 4;
     ASSERT_FALSE(std::filesystem::exists(path("datv/FastStart.txt")));
     saveFitContext();
@@ -167,12 +178,7 @@ TEST_F(QuitTest, AQuitBeforeTheStartUpNamedTheFastStartTouchesNothing) {
 
 TEST_F(QuitTest, TheNextStartBringsTheFitBack) {
     build({3, {{"sphere", 5, 1, 4}, {"ellipsoid", 6, 1, 5, false, "sin"}}});
-    // The limits and statuses of the table as the fit set-up takes them from the window.
-    for (int r = 0; r < g.MP; ++r) {
-        g.parlim(r + 1, 1) = std::stod(form().TParLL[r].Text());
-        g.parlim(r + 1, 2) = std::stod(form().TParHL[r].Text());
-        g.sParStatus(r + 1) = form().CParStatus[r].Text();
-    }
+    builtTable();
     const history::FitBlock before = fitBlockOfForm();
     const Table table = FitModelTest::table(g.MP);
     g.icod = 4;
@@ -246,4 +252,52 @@ TEST_F(QuitTest, EscapeEndsTheProgramFromTheMainWindowsOnly) {
         escapeEverywhere(w);
         EXPECT_EQ(forms::programEnding(), c.ends);
     }
+}
+
+// A value box the fit window refused ("abc" in the background's box, no RUN FIT since): the table holds no
+// set-up of the form's model. The quit keeps the set-up the last fit saved, or writes none when there is
+// none, and the next start reads the kept one back without a message.
+TEST_F(QuitTest, ASetUpThatWouldNotReadBackIsNotSaved) {
+    build({1, {{"sphere", 5, 1, 4}}});
+    builtTable();
+    g.icod = 5;
+    saveFitContext();
+    const std::string good = read("datv/FITdat.txt");
+    const Table table = FitModelTest::table(g.MP);
+
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "a set-up saved before" : "no set-up saved before");
+        SetUp();
+        if (earlier)
+            write("datv/FITdat.txt", good);
+        else
+            std::filesystem::remove(path("datv/FITdat.txt"));
+        write("datv/FastStart.txt", textOf(joined(kKept, kOldBlock)));
+        form().Cbackground_Click();
+        typeValue(0, "abc");
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        quitprog();
+        EXPECT_EQ(std::filesystem::exists(path("datv/FITdat.txt")), earlier);
+        if (earlier) {
+            EXPECT_EQ(read("datv/FITdat.txt"), good);
+        }
+        EXPECT_EQ(fastStart(), kKept); // no fit stage reached: no fit block for the fast start
+    }
+
+    // The next start: the kept set-up comes back, with no message.
+    SetUp();
+    write("datv/FITdat.txt", good);
+    ASSERT_EQ(form().CInputPar_f(), 0);
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
+    EXPECT_EQ(FitModelTest::table(table.MP), table);
+
+    // A fit set up, then a function added without RUN FIT: the set-up of that fit is kept, and the fast
+    // start takes it.
+    g.icod = 5;
+    write("datv/FastStart.txt", textOf(kKept));
+    ASSERT_TRUE(chooseFunction("sphere"));
+    ASSERT_EQ(g.nfunc, 2);
+    quitprog();
+    EXPECT_EQ(read("datv/FITdat.txt"), good);
+    EXPECT_EQ(fastStart(), joined(kKept, linesOf(good)));
 }

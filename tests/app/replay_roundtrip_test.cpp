@@ -10,7 +10,7 @@
 
 #include "app/form1.h"
 #include "fit_setup/fit_form.h"
-#include "fit_setup/list_func.h"
+#include "fit_setup/fit_model_fixture.h"
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
 #include "masking/ffilter.h"
@@ -37,6 +37,16 @@ std::string firstDifference(const std::string& a, const std::string& b) {
         return t.substr(start, t.find('\n', start) - start);
     };
     return "\n  " + lineAround(a) + "\n  " + lineAround(b);
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
 }
 
 void enter(forms::TextBox& box, const std::string& text, const std::function<void(int&)>& keyPress) {
@@ -181,17 +191,11 @@ protected:
         fit.ComboFitType.Text("2_dim._XY");
         fit.ComboFitType_Click();
         fit.Cbackground_Click();
-        enter(fit.TParValue[0], "7", [&](int& k) { fit.TParValue_KeyPress(0, k); });
-        fit.CInputFunc_Click();
-        ListFunc& catalogue = forms::form<ListFunc>();
-        int sphere = -1;
-        for (int i = catalogue.CFunc.LBound(); i <= catalogue.CFunc.UBound(); ++i)
-            if (catalogue.CFunc.exists(i) && catalogue.CFunc[i].Caption() == "sphere") sphere = i;
-        ASSERT_GE(sphere, 0);
-        catalogue.CFunc_Click(sphere);
+        typeValue(0, "7");
+        ASSERT_TRUE(chooseFunction("sphere"));
         ASSERT_EQ(g.MP, 3);
-        enter(fit.TParValue[1], "10000", [&](int& k) { fit.TParValue_KeyPress(1, k); });
-        enter(fit.TParValue[2], radius, [&](int& k) { fit.TParValue_KeyPress(2, k); });
+        typeValue(1, "10000");
+        typeValue(2, radius);
         fit.ComboCyclesNb.Text(cycles);
         fit.ComboCyclesNb_Click();
         fit.FitOK_Click();
@@ -286,6 +290,70 @@ TEST_F(ReplayRoundTrip, AReplayedHistoryIsRecordedAsTheUsersWas) {
     const Treatment user = left();
     ASSERT_TRUE(user.files.count("tmp/KQsphere_run1.txt"));
     expectReplayedTwice(user, [&] { EXPECT_EQ(g.SampleInt(inHole), 0.0f) << "the hole is out again"; });
+}
+
+// The README's fit, then the fit window's other steps that a history records: a test calculation, two
+// restores of previous parameters, "Run" from the restored values, the start-parameter proposal with
+// "and run", and two restores again. The history replays to the same fitted values, fit set-up files and
+// restored values; the replay records one block per fit, each step once, so that the history it writes
+// is the user's again.
+TEST_F(ReplayRoundTrip, AReplayedFitIsRecordedAsTheUsersWas) {
+    treat();
+    Form3& w = forms::form<Form3>();
+    FFit& fit = forms::form<FFit>();
+    w.Cfit_Click();
+    fit.CTestF_Click();
+    w.Cfit_Click();
+    fit.CRestPrevPar_Click();
+    fit.CRestPrevPar_Click();
+    w.CFit2_Click();
+    w.Cfit_Click();
+    fit.Cproposeandrun_Click();
+    ASSERT_EQ(forms::form<FFit>().FitOK.Visible(), true);
+    const std::vector<double> fitted = parameters();
+    ASSERT_EQ(fitted.size(), 3u);
+    // Two layers back: the start values of "Run", a set-up of its own among the previous parameters.
+    w.Cfit_Click();
+    fit.CRestPrevPar_Click();
+    fit.CRestPrevPar_Click();
+    const auto boxes = [] {
+        std::vector<std::string> t;
+        for (int r = 0; r < g.MP; ++r) t.push_back(forms::form<FFit>().TParValue[r].Text());
+        return t;
+    };
+    const std::vector<std::string> restored = boxes();
+
+    const Treatment user = left();
+    const auto count = [&](const std::string& line) {
+        size_t n = 0;
+        for (size_t at = user.history.find("\n" + line + "\r\n"); at != std::string::npos;
+             at = user.history.find("\n" + line + "\r\n", at + 1))
+            ++n;
+        return n;
+    };
+    // Four blocks, each closed by "FitTest"; three fits; two restores; one proposal.
+    EXPECT_EQ(count("FIT"), 4u);
+    EXPECT_EQ(count("FitTest"), 4u);
+    EXPECT_EQ(count("FitOK"), 3u);
+    EXPECT_EQ(count("FitContext"), 4u);
+    EXPECT_EQ(count("ProposeParam"), 1u);
+    std::map<std::string, std::string> setUp;
+    for (const char* file : {"datv/FITdat.txt", "final_matrix.txt"}) setUp[file] = read(file);
+    // The resolutions as typed ("0.") stay in datv/FitContext.txt alone; the block carries their values.
+    const auto context = [&] {
+        std::vector<std::string> lines = splitLines(read("datv/FitContext.txt"));
+        for (size_t i : {8u, 9u})
+            if (i < lines.size()) lines[i] = std::to_string(std::stod(lines[i]));
+        return lines;
+    };
+    const std::vector<std::string> userContext = context();
+    expectReplayedTwice(user, [&] {
+        EXPECT_EQ(parameters(), fitted);
+        for (const auto& [file, text] : setUp)
+            EXPECT_TRUE(read(file) == text) << file << firstDifference(read(file), text);
+        EXPECT_EQ(context(), userContext);
+        EXPECT_EQ(boxes(), restored);
+    });
 }
 
 // Two data files taken one after the other (a serial run prepared), added, or embedded with forced

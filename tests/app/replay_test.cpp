@@ -3,6 +3,8 @@
 // where the line is simply not a keyword).
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -112,6 +114,11 @@ TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
         {"missing explanation", base + "Demo\r\n7 9\r\n", "datv/demo7_9.txt"},
         {"demo shown", base + "Demo\r\n1 2\r\n", "First line\n\rSecond line\n\r"},
         {"end stops", base + "end\r\nModel\r\nfour\r\n", ""},
+        // The filter's own message, and nothing played after it.
+        {"refused filter",
+         base + "Filter\r\nsector_Radius none 0 100 500 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n" +
+             "Model\r\nfour 0.5\r\n",
+         "Ang_max of row 1 is 500"},
         {"short block", "EnterData\r\nMOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\n", at + "4"},
         {"steps without data input", "Model\r\n\r\n", at + "2"},
     };
@@ -165,6 +172,92 @@ TEST_F(ReplayTest, TheNextDialogOpensInTheFolderOfTheLastHistory) {
     fs::remove_all(outside.substr(0, outside.size() - 5), ec);
 }
 
+// A run of "Filter" records ends showing what its last record shows when replayed alone, pictures and
+// files alike, every record recorded; so does a run whose last record is refused, as its record before.
+TEST_F(ReplayTest, ARunOfFilterRecordsEndsAsItsLastRecordAlone) {
+    const auto filter = [](const std::string& outer) {
+        return "Filter\r\nsector_Radius none 0 0 360 5 " + outer +
+               " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    };
+    Form3& w = forms::form<Form3>();
+    const auto filterRecords = [&] {
+        const std::string h = read(g.histoPath.substr(dir.size()));
+        int n = 0;
+        for (size_t at = h.find("Filter\r\n"); at != std::string::npos; at = h.find("Filter\r\n", at + 1))
+            ++n;
+        return n;
+    };
+    struct Shown {
+        QImage map, graph;
+        std::string list, stored, curves;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto shown = [&] {
+        return Shown{w.pct.image().copy(), w.PGraph.image().copy(), read("tmp/F_MKQRGT.txt"),
+                     read("datv/VRQfilter.txt"), read("datv/fromDRAWGRAPH.txt")};
+    };
+    EXPECT_EQ(replay(base + filter("60")), std::vector<std::string>{});
+    const Shown alone = shown();
+    const int before = filterRecords();
+    EXPECT_EQ(replay(base + filter("50") + filter("40") + filter("50") + filter("60")),
+              std::vector<std::string>{});
+    expectEnded();
+    EXPECT_TRUE(shown() == alone);
+    EXPECT_EQ(filterRecords(), before + 4);
+
+    // A refused record ends the replay, last or not, and what the records before it left shows.
+    int recorded = before + 4;
+    const std::string wideAngle =
+        "Filter\r\nsector_Radius none 0 0 500 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const struct {
+        std::string run, message;
+    } refusals[] = {
+        {filter("50") + filter("60") + filter("6x"), "There is an invalid character:  x"},
+        {filter("50") + filter("60") + filter("6x") + filter("40"), "There is an invalid character:  x"},
+        {filter("50") + filter("60") + wideAngle + filter("40"), "Ang_max of row 1 is 500"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.message);
+        const std::vector<std::string> refused = replay(base + r.run);
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_NE(refused[0].find(r.message), std::string::npos) << refused[0];
+        expectEnded();
+        EXPECT_TRUE(shown() == alone);
+        EXPECT_EQ(filterRecords(), recorded += 2);
+        // The refused record's coordinates stayed out of the outline the map is drawn with.
+        EXPECT_EQ(g.IXM(3), 60);
+    }
+}
+
+// A file with nothing to replay says so, naming it, and changes nothing: these replayed silently.
+TEST_F(ReplayTest, AFileWithNoStepSaysSo) {
+    const std::string utf16 =
+        std::string("\xFF\xFE", 2) + std::string("E\0n\0t\0e\0r\0D\0a\0t\0a\0\r\0\n\0", 22);
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919 + 13) % 256);
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"blank lines", "\r\n  \r\n\r\n"},
+        {"binary", binary},
+        {"NUL bytes", std::string(64, '\0')},
+        {"UTF-16", utf16},
+        {"end first", "end\r\nFilter\r\nsector_Radius none 0 0 360 5 60\r\n"},
+        {"words only", "Filtre\r\nhello, world\r\n"},
+    };
+    const std::string history = read(g.histoPath.substr(dir.size()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> shown = replay(c.text);
+        expectEnded();
+        EXPECT_EQ(shown, std::vector<std::string>{"The file to replay holds no step of a treatment:\n\r" +
+                                                  path("tmp/replayed.txt")});
+        EXPECT_EQ(read(g.histoPath.substr(dir.size())), history);
+    }
+}
+
 // A file that cannot be read, and a cancelled dialog: nothing replayed, the mode back to 0.
 TEST_F(ReplayTest, NoFileNoReplay) {
     for (const std::string& p : {path("tmp/none.txt"), path("tmp")}) {
@@ -173,6 +266,13 @@ TEST_F(ReplayTest, NoFileNoReplay) {
         EXPECT_NE(shown[0].find("cannot be read"), std::string::npos);
         expectEnded();
     }
+    // A file over the size a history can have is too large, not unreadable.
+    write("tmp/huge.txt", base);
+    fs::resize_file(path("tmp/huge.txt"), (std::uintmax_t{16} << 20) + 1);
+    EXPECT_EQ(replayPath(path("tmp/huge.txt")),
+              std::vector<std::string>{"The file to replay is too large (more than 16 MB):\n\r" +
+                                       path("tmp/huge.txt")});
+    expectEnded();
     const std::string journal = read("datv/log.txt");
     forms::clearMessages();
     forms::queueOpenFileCancel();

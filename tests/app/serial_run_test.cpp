@@ -57,6 +57,18 @@ void flatBackgroundFit(const std::string& cycles, bool idle = false) {
     }
 }
 
+// The columns of a results-table line: its texts between runs of blanks.
+std::vector<std::string> columnsOf(const std::string& line) {
+    std::vector<std::string> columns;
+    size_t start = line.find_first_not_of(' ');
+    while (start != std::string::npos) {
+        const size_t end = line.find(' ', start);
+        columns.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+    }
+    return columns;
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -123,6 +135,13 @@ protected:
     }
 
     std::vector<std::string> table() const { return linesOf(read("tmp/" + g.seqResPath)); }
+    // Every row has one value under each title of the header.
+    void expectColumnsLineUp() const {
+        const std::vector<std::string> rows = table();
+        ASSERT_FALSE(rows.empty());
+        const size_t titles = columnsOf(rows[0]).size();
+        for (size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(columnsOf(rows[i]).size(), titles) << rows[i];
+    }
 };
 
 // Each file of the list gets its steps and one row; the last one ends the run.
@@ -148,6 +167,10 @@ TEST_F(SerialRunTest, OneRowPerFile) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[i + 1].rfind(names[i], 0), 0u) << rows[i + 1];
     // Each file got its own sums and fit.
     EXPECT_NE(rows[2].substr(8), rows[3].substr(13));
+    // The header had a title more than the rows had values.
+    EXPECT_EQ(columnsOf(rows[0]),
+              (std::vector<std::string>{"File", "Sum", "Sum/monit", "sumResMaskn", "Khi2", "background"}));
+    expectColumnsLineUp();
 }
 
 // The empty cell corrected by itself leaves no pixel to fit: the run stops there with its message and
@@ -198,8 +221,10 @@ TEST_F(SerialRunTest, OneFileEndsAtOnce) {
     EXPECT_EQ(table().size(), 2u);
     EXPECT_FALSE(w.TimerSeq.Enabled());
     EXPECT_EQ(w.Cseq.Caption(), "");
-    // No capture yet: the table takes the name the captures give a file without a name.
-    EXPECT_EQ(g.seqResPath.substr(0, 13), "Results_data_");
+    // No capture yet: no file name between "Results_" and the date, as the README says.
+    EXPECT_EQ(g.seqResPath.substr(0, 9), "Results__");
+    // Nothing fitted: no khi2 yet, and no background or function columns.
+    expectColumnsLineUp();
 }
 
 // While the run plays, the fit's errors-unavailable message is held back (it would stop the run at each

@@ -23,6 +23,7 @@
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/fit_errors.h"
+#include "support/fit_geometry.h"
 #include "support/noise.h"
 #include "support/program_dir.h"
 
@@ -49,18 +50,7 @@ protected:
         g.idimfunc = 1;
     }
     // One data file: 2000 mm from the sample, cells of 0.5 mm, beam centre (cx, cy).
-    static void twoDimensional(float cx, float cy) {
-        g.ifonc = 210;
-        g.ifitclass = 2;
-        g.idimfunc = 2;
-        g.ndlu = 1;
-        g.Wav(g.Nbc + 1) = 6;
-        g.Dist(g.Nbc + 1) = 2000;
-        g.Centre(g.Nbc + 1) = cx;
-        g.Centre(g.Nbc + 1 + 20) = cy;
-        g.geomPar(1) = 0.5f;
-        g.distRef = 2000 / 0.5;
-    }
+    static void twoDimensional(float cx, float cy) { oneTwoDimensionalFile(cx, cy); }
     static void angularResolution(float degrees) {
         g.aresol = degrees;
         g.iaresol = degrees > 0 ? 1 : 0;
@@ -106,8 +96,9 @@ protected:
         pwidc();
     }
 
-    // The map cells 1..n x 1..n at the true parameters, plus noise of variance equal to the value.
-    void map(int n, uint64_t seed) {
+    // The map cells 1..n x 1..n at the true parameters, plus noise of variance equal to the value; or, for
+    // corrected data, of `gain` times its size plus the variance `subtracted` a background leaves.
+    void map(int n, uint64_t seed, double gain = 0, double subtracted = 0) {
         setValues(true);
         Noise noise(seed);
         g.icomax = 0;
@@ -115,12 +106,13 @@ protected:
         for (int ix = 1; ix <= n; ++ix) {
             for (int iy = 1; iy <= n; ++iy) {
                 const double y = valueAt(ix, iy);
+                const double variance = gain > 0 ? gain * std::abs(y) + subtracted : y;
                 const int32_t j = ++g.icomax;
                 g.ixPix(j) = ix;
                 g.iyPix(j) = iy;
                 g.absPix(j) = j;
-                g.aPix(j) = y + std::sqrt(y) * noise.normal();
-                g.varPix(j) = y;
+                g.aPix(j) = y + std::sqrt(variance) * noise.normal();
+                g.varPix(j) = variance;
             }
         }
     }
@@ -150,7 +142,7 @@ protected:
             if (g.ipa(i) == 1) g.lpa(++g.m) = i;
             g.parlim(i, 1) = std::min(v / 3, v * 3);
             g.parlim(i, 2) = std::max(v / 3, v * 3);
-            g.ipospar(i) = 1;
+            g.ipospar(i) = v >= 0 ? 1 : 0; // as the launch clears it for a value below 0
         }
         g.lc = 0;
         g.ncycl = 100;
@@ -183,16 +175,17 @@ protected:
         EXPECT_TRUE(forms::shownMessages().empty()) << name;
     }
 
-private:
-    void add(const Par& p) {
-        pars_.push_back(p);
-        g.parr(++g.MP) = p.truth;
-    }
     static double valueAt(double a1, double a2) {
         g.A1 = a1;
         g.A2 = a2;
         g.jfich = g.jfcur = 1;
         return pmodel();
+    }
+
+private:
+    void add(const Par& p) {
+        pars_.push_back(p);
+        g.parr(++g.MP) = p.truth;
     }
     // Standard errors: sqrt of the diagonal of AMfull^-1 / (points - m), AMfull being half the curvature
     // of the reduced khi2.
@@ -208,6 +201,117 @@ TEST_F(SyntheticFit, GaussPeakOnAMap) {
     install(1, false, {{1000, 850, 10}, {30.3, 31.5, 1}, {33.7, 32.0, 2}, {6.0, 7.0, 5}, {4.0, 3.5, 5}});
     map(64, 101);
     fitAndCheck("2D_gauss");
+}
+
+// Data with their background subtracted leave a background parameter near 0, of little weight beside the
+// peak: a derivative step relative to its value then lies far below its error, where the khi2's change
+// drowns in the rounding of the model values. The background's curvature is known exactly (the khi2 is
+// quadratic in it: the sum of the inverse variances over the points less the free parameters), and must
+// come out as such, with every error.
+TEST_F(SyntheticFit, BackgroundNearZeroBesideAStrongPeak) {
+    for (const double b : {0.3, -0.04, 0.05}) {
+        const std::string name = "background " + std::to_string(b);
+        twoDimensional(32.5f, 32.5f);
+        background({b, b * 1.3});
+        install(1, true, {{400, 340, 10}, {10.0, 11.0, 5}, {4.5, 4.0, 5}});
+        map(64, 111, 5, 4);
+        fitAndCheck(name);
+        double inverseVariances = 0;
+        for (int32_t j = 1; j <= g.icomax; ++j) inverseVariances += 1 / g.varPix(j);
+        const double expected = inverseVariances / (g.khi2km - g.m);
+        EXPECT_NEAR(g.AMfull(1, 1), expected, 0.01 * expected) << name;
+    }
+}
+
+// A Lorentzian beside an anisotropic power law, seen in four sectors of 20 degrees from 6 to 55 cells: the
+// power law's intensity and exponent are correlated to 0.99, the Lorentzian's intensity and width to 0.97,
+// so that the curvature must be exact to a fraction of a percent to tell a minimum from a saddle. The noise
+// is made free of every direction the parameters move the model in, so that the true values are the khi2's
+// minimum: the final evaluation must find them there, with the errors of the linearised problem.
+TEST_F(SyntheticFit, CorrelatedParametersAtTheirMinimum) {
+    twoDimensional(64.5f, 64.5f);
+    background({7, 7});
+    install(2, true, {{160, 160, 10}, {7.6, 7.6, 5}, {7.6, 7.6, 5}});
+    install(4, true, {{9e4, 9e4, 10}, {3.0, 3.0, 11}, {3.0, 3.0, 7}});
+    map(128, 606, 5, 4);
+    std::vector<int32_t> used;
+    for (int32_t j = 1; j <= g.icomax; ++j) {
+        const double dx = g.ixPix(j) - 64.5, dy = g.iyPix(j) - 64.5;
+        const double angle = std::fmod(std::atan2(dy, dx) * 180 / 3.14159265358979 + 360, 90.0);
+        if (std::hypot(dx, dy) < 6 || std::hypot(dx, dy) > 55 || angle > 20)
+            g.varPix(j) = 0; // outside the sectors
+        else
+            used.push_back(j);
+    }
+    launch();
+    // The weighted derivatives of the model at the true values, and the noise less its part along them.
+    const int m = g.m;
+    std::vector<std::vector<double>> J(used.size(), std::vector<double>(static_cast<size_t>(m)));
+    std::vector<double> u(used.size());
+    for (size_t i = 0; i < used.size(); ++i) {
+        const int32_t j = used[i];
+        const double w = 1 / std::sqrt(g.varPix(j));
+        u[i] = (g.aPix(j) - valueAt(g.ixPix(j), g.iyPix(j))) * w;
+        for (int k = 0; k < m; ++k) {
+            const int16_t p = g.lpa(k + 1);
+            const double v = g.parr(p), d = 1e-4 * std::abs(v);
+            g.parr(p) = v + d;
+            const double up = valueAt(g.ixPix(j), g.iyPix(j));
+            g.parr(p) = v - d;
+            const double down = valueAt(g.ixPix(j), g.iyPix(j));
+            g.parr(p) = v;
+            J[i][static_cast<size_t>(k)] = (up - down) / (2 * d) * w;
+        }
+    }
+    std::vector<std::vector<double>> A(static_cast<size_t>(m),
+                                       std::vector<double>(2 * static_cast<size_t>(m), 0));
+    for (int a = 0; a < m; ++a) {
+        for (int b = 0; b < m; ++b)
+            for (size_t i = 0; i < used.size(); ++i) A[a][b] += J[i][a] * J[i][b];
+        A[a][m + a] = 1;
+    }
+    for (int c = 0; c < m; ++c) { // (J'J)^-1 by Gauss-Jordan
+        for (int r = 0; r < m; ++r) {
+            if (r == c) continue;
+            const double f = A[r][c] / A[c][c];
+            for (int k = 0; k < 2 * m; ++k) A[r][k] -= f * A[c][k];
+        }
+    }
+    std::vector<double> expected(static_cast<size_t>(m)), along(static_cast<size_t>(m), 0);
+    for (int a = 0; a < m; ++a) expected[a] = std::sqrt(A[a][m + a] / A[a][a]);
+    for (int a = 0; a < m; ++a)
+        for (size_t i = 0; i < used.size(); ++i) along[a] += J[i][a] * u[i];
+    for (size_t i = 0; i < used.size(); ++i) {
+        double part = 0;
+        for (int a = 0; a < m; ++a)
+            for (int b = 0; b < m; ++b) part += J[i][a] * A[a][m + b] / A[a][a] * along[b];
+        const int32_t j = used[i];
+        g.aPix(j) = valueAt(g.ixPix(j), g.iyPix(j)) + (u[i] - part) * std::sqrt(g.varPix(j));
+    }
+
+    EXPECT_EQ(finalEvaluation(), "") << "curvature check " << g.icurvCheck << " (parameter " << g.curvBadPar
+                                     << ")";
+    EXPECT_EQ(g.ifitstat, 2);
+    const std::vector<double> e = parameterErrors();
+    for (int k = 0; k < m; ++k)
+        EXPECT_NEAR(e[k], expected[k], 0.06 * expected[k]) << "parameter " << g.lpa(k + 1);
+}
+
+// The final evaluation of a fit stopped short of the minimum (the cycles' one-sided derivatives leave it
+// there along strongly correlated parameters): a Guinier curve's width 30 % and 40 % short, where the whole
+// Newton step overshoots and raises the khi2. A part of it lowers the khi2, and the next steps reach the
+// minimum: the fit ends well there.
+TEST_F(SyntheticFit, FinalEvaluationShortOfTheMinimum) {
+    for (const double share : {0.7, 0.6}) {
+        oneDimensional();
+        background({5, 5, 0, false});
+        install(1, true, {{1e4, 1e4, 10, false}, {0.05, 0.05 * share, 5}});
+        curve(150, 0.001, 0.001, 303);
+        launch();
+        EXPECT_EQ(finalEvaluation(), "") << share;
+        EXPECT_EQ(g.ifitstat, 2) << share;
+        EXPECT_NEAR(g.parr(3), 0.05, 3 * parameterErrors()[0]) << share;
+    }
 }
 
 // The one-dimensional sphere (model 4, its size a width in q) averaged over a size distribution: the width

@@ -12,11 +12,33 @@
 #include "fit_setup/fit_codes.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
+#include "fit_setup/list_func.h"
 #include "platform/forms/forms.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
 #include "workspace/form3.h"
+
+// The model of that name chosen in the fit window's catalogue, as the user's click chooses it; false when
+// the catalogue does not offer it.
+inline bool chooseFunction(const std::string& name) {
+    forms::form<FFit>().CInputFunc_Click();
+    ListFunc& catalogue = forms::form<ListFunc>();
+    for (int i = catalogue.CFunc.LBound(); i <= catalogue.CFunc.UBound(); ++i)
+        if (catalogue.CFunc.exists(i) && catalogue.CFunc[i].Caption() == name) {
+            catalogue.CFunc_Click(i);
+            return true;
+        }
+    return false;
+}
+
+// A number typed into a value box of the fit window, then Enter.
+inline void typeValue(int row, const std::string& text) {
+    FFit& f = forms::form<FFit>();
+    f.TParValue[row].Text(text);
+    int enter = 13;
+    f.TParValue_KeyPress(row, enter);
+}
 
 struct TestFunction {
     std::string name;

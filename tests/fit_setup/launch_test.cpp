@@ -25,6 +25,7 @@
 #include "platform/text_io.h"
 #include "state/program_state.h"
 #include "support/fit_errors.h"
+#include "support/fit_geometry.h"
 #include "support/noise.h"
 #include "support/program_dir.h"
 #include "workspace/form3.h"
@@ -88,15 +89,7 @@ protected:
     static constexpr double kSphereTruth[] = {10, 1e4, 8};
     void sphereMapWithNoise() {
         const double* truth = kSphereTruth;
-        g.ifonc = 210;
-        g.ifitclass = 2;
-        g.idimfunc = 2;
-        g.ndlu = 1;
-        g.Wav(g.Nbc + 1) = 6;
-        g.Dist(g.Nbc + 1) = 2000;
-        g.Centre(g.Nbc + 1) = g.Centre(g.Nbc + 21) = 32.5f;
-        g.geomPar(1) = 0.5f;
-        g.distRef = 4000;
+        oneTwoDimensionalFile(32.5f, 32.5f);
         pwidc();
         model(5, {10, 5}, {{"8.5", "2.8", "25.5"}, {"8500", "2833", "25500"}, {"9.2", "3.07", "27.6"}});
         for (int i = 1; i <= 3; ++i) g.parr(i) = truth[i - 1];
@@ -252,6 +245,12 @@ TEST_F(Launch, RefusedBoxesRecordNothing) {
         {0, "1-2", "This is not a number:  1-2"},
         {1, "--", "This is not a number:  --"},
         {2, "E", "There is an invalid character:  E\n\rE"},
+        {0, "3.4E38",
+         "The value of parameter 2 (par2), 3.4E+38, is too large for the fit (its magnitude must stay "
+         "below 1.134E+38)"},
+        {2, "-1.2E38",
+         "The high_limit of parameter 2 (par2), -1.2E38, is too large for the fit (its magnitude "
+         "must stay below 1.134E+38)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

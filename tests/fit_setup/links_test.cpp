@@ -33,12 +33,14 @@ TEST_F(Links, AcceptedLinks) {
         double value;
         const char *shown, *low, *high;
     } cases[] = {
-        {4, "1", "1", "0", 1, 10, "10.00", "3.33", "30.00"}, // the design defaults: the background
-        {4, "2", "2", "1", 2, 5, "5.00", "1.67", "15.00"},
-        {3, "1", "2.5", "0", 2, 2, "2.00", "0.67", "6.00"},   // 2.5 goes to the even 2
-        {4, "1", "3", "0", 3, -3, "-3.00", "-1.00", "-9.00"}, // bounds as computed: low above high
+        {4, "1", "1", "0", 1, 10, "10.00", "3.3333333", "30.00"}, // the design defaults: the background
+        {4, "2", "2", "1", 2, 5, "5.00", "1.6666666", "15.00"},
+        {3, "1", "2.5", "0", 2, 2, "2.00", "0.6666667", "6.00"}, // 2.5 goes to the even 2
+        {4, "1", "3", "0", 3, -3, "-3.00", "-1.00", "-9.00"},    // bounds as computed: low above high
         {4, "0", "2", "0", 2, 0, "0.00", "0.00", "0.00"},
-        {2, "1E1", "1", "-5", 1, 95, "95.00", "31.67", "285.00"},
+        {2, "1E1", "1", "-5", 1, 95, "95.00", "31.666666", "285.00"},
+        // Small values keep their digits: the boxes read back as the values and bounds held.
+        {4, "2.5E-06", "1", "0", 1, 2.5e-5, "2.5E-05", "8.333333E-06", "7.5E-05"},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -48,9 +50,9 @@ TEST_F(Links, AcceptedLinks) {
         EXPECT_TRUE(forms::shownMessages().empty()) << c.j;
         EXPECT_EQ(g.linkpar(c.i), c.target);
         EXPECT_EQ(g.j2, c.target);
-        EXPECT_DOUBLE_EQ(g.parr(c.i), c.value);
-        EXPECT_DOUBLE_EQ(g.parlim(c.i, 1), c.value / 3);
-        EXPECT_DOUBLE_EQ(g.parlim(c.i, 2), c.value * 3);
+        EXPECT_FLOAT_EQ(static_cast<float>(g.parr(c.i)), static_cast<float>(c.value));
+        EXPECT_FLOAT_EQ(static_cast<float>(g.parlim(c.i, 1)), static_cast<float>(c.value / 3));
+        EXPECT_FLOAT_EQ(static_cast<float>(g.parlim(c.i, 2)), static_cast<float>(c.value * 3));
         FFit& f = fit();
         EXPECT_EQ(f.TParValue[c.i - 1].Text(), c.shown);
         EXPECT_EQ(f.TParLL[c.i - 1].Text(), c.low);

@@ -12,6 +12,7 @@
 #include "app/defaults.h"
 #include "app/utilities.h"
 #include "fit/driver.h"
+#include "fit/final_evaluation.h"
 #include "fit/gradient.h"
 #include "fit/model_entry.h"
 #include "fit_setup/fit_form.h"
@@ -20,6 +21,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
+#include "support/fit_geometry.h"
 #include "support/program_dir.h"
 
 namespace {
@@ -39,15 +41,7 @@ protected:
         ASSERT_EQ(VRQinit(), 0);
         g.graphX.redim(0, 11520);
         g.histoPath = path("tmp/history.txt");
-        g.ifonc = 210;
-        g.ifitclass = 2;
-        g.idimfunc = 2;
-        g.ndlu = 1;
-        g.Wav(g.Nbc + 1) = 6;
-        g.Dist(g.Nbc + 1) = 2000;
-        g.geomPar(1) = 0.5f;
-        g.distRef = 2000 / 0.5;
-        beam(32, 32);
+        oneTwoDimensionalFile(32, 32);
     }
     static void beam(float x, float y) {
         g.Centre(g.Nbc + 1) = x;
@@ -188,19 +182,40 @@ TEST_F(Proposal, PowerLawExponent) {
     EXPECT_NEAR(value(0), 5, 1);
 }
 
+// Spheres of three radii on a map with a beam stop and noise: the proposal reads the Guinier law of the
+// form factor, exp(-(q / p1)² / 5), before its first zero, and proposes p1 itself; the fit from there
+// finds the sphere.
 TEST_F(Proposal, SphereRadius) {
-    const double p1 = 5;
-    model(2, {{"sphere", 5, true, {5000, p1}, {10, 5}}});
-    mapFromModel(64);
-    w().CproposeStPar_f();
-    // The radius proposed is the Guinier width of the sphere's form factor, exp(-(q / p1)² / 5): about
-    // √5 p1 cells.
-    const double R = value(2);
-    EXPECT_GT(R, 0.7 * std::sqrt(5.0) * p1);
-    EXPECT_LT(R, 1.3 * std::sqrt(5.0) * p1);
-    EXPECT_NEAR(g.wX, R, 0.2 * R);
-    EXPECT_NEAR(g.wY, R, 0.2 * R);
-    EXPECT_GT(value(1), 0);
+    beam(64.5f, 64.5f);
+    for (const double p1 : {2.5, 4.0, 6.0}) {
+        SCOPED_TRACE(p1);
+        model(7, {{"sphere", 5, true, {1e4, p1}, {10, 5}}});
+        mapFromModel(128);
+        uint64_t seed = 99;
+        auto uniform = [&] {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            return (static_cast<double>(seed >> 11) + 0.5) / 9007199254740992.0;
+        };
+        for (int x = 1; x <= 128; ++x)
+            for (int y = 1; y <= 128; ++y) {
+                float& v = g.SampleInt(pixelIndex(x, y, 1));
+                if (std::hypot(x - 64.5, y - 64.5) < 4) { // the beam stop
+                    v = 0;
+                    continue;
+                }
+                const double normal =
+                    std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
+                v = static_cast<float>(v + std::sqrt(5 * v + 4) * normal);
+            }
+        w().CproposeStPar_f();
+        EXPECT_NEAR(value(2), p1, 0.2 * p1);
+        EXPECT_NEAR(value(1), 1e4, 0.5e4);
+        EXPECT_NEAR(g.wX, value(2), 0.2 * value(2));
+        EXPECT_NEAR(g.wY, value(2), 0.2 * value(2));
+
+        fitFromRows({1, 2});
+        EXPECT_NEAR(g.parr(3), p1, 0.02 * p1);
+    }
 }
 
 TEST_F(Proposal, SecondPowerLawGetsItsOwnRows) {
@@ -423,70 +438,105 @@ TEST_F(Proposal, ReplayWithoutASearchTakesEmptyAsNo) {
 
 namespace {
 
-// The sample set (spheres of radius 150 A with a 5 % spread, wavelength 6 A, 2000 mm, cells of 5 mm):
-// a centred sphere with a Schultz distribution, started from the proposal, finds the radius; the
-// distribution's width is not checked (the fit from these start values ends on a wider one).
-class ProposalOnTheSample : public ClassicSampleTest {};
+// The sample set (spheres of radius 150 A with a 5 % spread, wavelength 6 A, 2000 mm, cells of 5 mm), the
+// ring of 5 to 60 cells of the README selected, and a centred sphere on the fit window. Its width p1 is in
+// cells: L = q R = r / p1, q per cell 2 pi cell / (wavelength distance), so 150 A is 2.55 cells.
+class ProposalOnTheSample : public ClassicSampleTest {
+protected:
+    static constexpr double kCellsOf150A = 6.0 * 2000 / (2 * 3.14159265358979 * 5 * 150);
+    static double angstrom(double p1) { return 6.0 * 2000 / (2 * 3.14159265358979 * 5 * p1); }
 
+    // The rows of a sphere, with a Schultz-Zimm distribution of its size when `dispersion`.
+    FFit& sphere(bool dispersion) {
+        g.LCCalMeth = "cell_by_cell";
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        FFilter& filter = forms::form<FFilter>();
+        filter.CFilter.Text("sector_Radius");
+        filter.CFilter_Click();
+        const char* boxes[] = {"0", "360", "5", "60"};
+        for (int i = 0; i < 4; ++i) filter.Tfilter[i].Text(boxes[i]);
+        EXPECT_EQ(filter.FCOK_f(), FFilter::kApplied);
+
+        g.ifonc = 210;
+        g.ifitclass = 2;
+        g.idimfunc = 2;
+        g.npbck = 1;
+        g.nfunc = g.nfuncx = 1;
+        g.MP = dispersion ? 4 : 3;
+        g.ityp(1) = 5;
+        g.icetyp(1) = 0;
+        g.nptyp(1) = dispersion ? 3 : 2;
+        g.iparcode(1, 1) = 10;
+        g.iparcode(1, 2) = 5;
+        if (dispersion) {
+            g.idisp(1) = 1;
+            g.idistrib(1) = 2;
+            g.idispar(4, 1) = 1;
+            g.idispar(4, 2) = 2;
+        }
+        FFit& w = forms::form<FFit>();
+        w.CFuncName.Load(1).Caption("sphere");
+        w.FitLoadFuncPar(0, static_cast<int16_t>(g.MP - 1));
+        return w;
+    }
+
+    // Every parameter fitted from `start` within bounds `factor` below and above `bounds`.
+    static void fit(const std::vector<double>& start, const std::vector<double>& bounds, double factor,
+                    int32_t cycles) {
+        g.m = 0;
+        for (int16_t i = 1; i <= g.MP; ++i) {
+            g.parr(i) = g.parr0(i) = start[i - 1];
+            g.ipa(i) = 1;
+            g.lpa(++g.m) = i;
+            g.parlim(i, 1) = bounds[i - 1] / factor;
+            g.parlim(i, 2) = bounds[i - 1] * factor;
+            g.ipospar(i) = 1;
+        }
+        if (g.MP == 4) {
+            g.ipdistrib(1) = static_cast<float>(g.parr(4));
+            distribWeights(1);
+        }
+        pwidc();
+        g.lc = 0;
+        g.ncycl = cycles;
+        g.pre = 0.01;
+        ASSERT_EQ(p2fixy(), 0);
+    }
+};
+
+// The proposal reads the sample's spheres within a fifth of their width, and a sphere with a Schultz
+// distribution fitted from there finds the radius; the distribution's width is not checked (it ends on the
+// lower bound the proposed 0.1 leaves it).
 TEST_F(ProposalOnTheSample, SphereWithSchultzDistribution) {
-    g.LCCalMeth = "cell_by_cell";
-    f->CReadFiles_Click();
-    f->EnterDataOK_Click();
-    FFilter& filter = forms::form<FFilter>();
-    filter.CFilter.Text("sector_Radius");
-    filter.CFilter_Click();
-    const char* boxes[] = {"0", "360", "5", "60"};
-    for (int i = 0; i < 4; ++i) filter.Tfilter[i].Text(boxes[i]);
-    ASSERT_EQ(filter.FCOK_f(), FFilter::kApplied);
-
-    g.ifonc = 210;
-    g.ifitclass = 2;
-    g.idimfunc = 2;
-    g.npbck = 1;
-    g.nfunc = g.nfuncx = 1;
-    g.MP = 4;
-    g.ityp(1) = 5;
-    g.icetyp(1) = 0;
-    g.nptyp(1) = 3;
-    g.iparcode(1, 1) = 10;
-    g.iparcode(1, 2) = 5;
-    g.idisp(1) = 1;
-    g.idistrib(1) = 2;
-    g.idispar(4, 1) = 1;
-    g.idispar(4, 2) = 2;
-    FFit& w = forms::form<FFit>();
-    w.CFuncName.Load(1).Caption("sphere");
-    w.FitLoadFuncPar(0, 3);
+    FFit& w = sphere(true);
     w.CproposeStPar_f();
     std::vector<double> start;
     for (int r = 0; r < 4; ++r) start.push_back(valText(w.TParValue[r].Text()));
+    EXPECT_NEAR(start[2], kCellsOf150A, 0.2 * kCellsOf150A);
     ASSERT_DOUBLE_EQ(start[3], 0.1);
 
-    // Bounds a factor 10 around the proposal: the sample's radius (about 2.5 cells) lies below the usual
-    // factor 3 from the proposed 10 cells, and the fit keeps within its bounds.
-    g.m = 0;
-    for (int16_t i = 1; i <= 4; ++i) {
-        g.parr(i) = g.parr0(i) = start[i - 1];
-        g.ipa(i) = 1;
-        g.lpa(++g.m) = i;
-        g.parlim(i, 1) = start[i - 1] / 10;
-        g.parlim(i, 2) = start[i - 1] * 10;
-        g.ipospar(i) = 1;
-    }
-    g.ipdistrib(1) = static_cast<float>(g.parr(4));
-    distribWeights(1);
-    pwidc();
-    g.lc = 0;
-    g.ncycl = 100;
-    g.pre = 0.001;
-    ASSERT_EQ(p2fixy(), 0);
-    // The model's width p1 is in cells: L = q R = r / p1, q per cell 2 pi cell / (wavelength distance).
-    const double R = 6.0 * 2000 / (2 * 3.14159265358979 * 5 * g.parr(3));
-    std::cout << "proposed: background " << start[0] << " intensity " << start[1] << " radius " << start[2]
-              << " (cells), width " << start[3] << "; fitted: background " << g.parr(1) << " intensity "
-              << g.parr(2) << " p1 " << g.parr(3) << " cells = " << R << " A, width " << g.parr(4)
-              << ", khi2 " << g.FO << "\n";
-    EXPECT_NEAR(R, 150, 7.5);
+    fit(start, start, 10, 100);
+    EXPECT_NEAR(angstrom(g.parr(3)), 150, 7.5);
+}
+
+// The README's walk-through: 30000 and 3 typed (bounds a third and three times each), then "Propose start
+// parameters" and the fit of 20 cycles that "and run" starts. The proposed width lies within the typed
+// bounds, and the fit ends well on the sample's spheres.
+TEST_F(ProposalOnTheSample, ProposeAndRunAsTheReadmeDoes) {
+    FFit& w = sphere(false);
+    w.CproposeStPar_f();
+    std::vector<double> start;
+    for (int r = 0; r < 3; ++r) start.push_back(valText(w.TParValue[r].Text()));
+    const std::vector<double> typed = {start[0], 30000, 3};
+    EXPECT_GT(start[2], 1);
+    EXPECT_LT(start[2], 9);
+
+    fit(start, typed, 3, 20);
+    EXPECT_EQ(finalEvaluation(), "");
+    EXPECT_EQ(g.ifitstat, 2);
+    EXPECT_NEAR(angstrom(g.parr(3)), 150, 7.5);
+    EXPECT_LT(g.FO, 2);
 }
 
 } // namespace

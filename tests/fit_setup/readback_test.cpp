@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "app/history.h"
 #include "fit_model_fixture.h"
 #include "fit_setup/fit_form.h"
@@ -260,16 +263,74 @@ TEST_F(FitReadBack, ABlockForTwoFilesIsRefusedWithAnotherNumberLoaded) {
     }
 }
 
-TEST_F(FitReadBack, InputParWithoutTheFileSaysSoAndShowsTheActions) {
-    std::remove(path("datv/FITdat.txt").c_str());
-    form().FAction.Visible(false);
-    EXPECT_EQ(form().CInputPar_f(), 0);
-    EXPECT_EQ(g.istat, 1);
-    EXPECT_EQ(forms::shownMessages(),
-              std::vector<std::string>{"This action produced an error, the context is wrong"});
-    EXPECT_TRUE(form().FAction.Visible());
-    EXPECT_EQ(g.iInputPar, 0);
-    EXPECT_EQ(g.fitReader, nullptr);
+// A datv/FITdat.txt that cannot serve: one message, naming the file and what is wrong with it; then the
+// actions show as after any reading.
+TEST_F(FitReadBack, AnUnreadableSetUpFileIsNamedWithItsCause) {
+    const std::string file = path("datv/FITdat.txt");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* cause;
+    } cases[] = {
+        {"missing", [&] { std::filesystem::remove_all(file); }, "does not exist"},
+        {"pipe", [&] { makeHostile(file, Hostile::Pipe); }, "is not an ordinary file"},
+        {"folder", [&] { makeHostile(file, Hostile::Directory); }, "is a folder"},
+        {"link to a device", [&] { makeHostile(file, Hostile::DevZeroLink); }, "is not an ordinary file"},
+        {"3 GB",
+         [&] {
+             removeHostile(file);
+             write("datv/FITdat.txt", "FIT\r\n");
+             std::filesystem::resize_file(file, 3'000'000'000ull);
+         },
+         "is too large"},
+        {"empty", [&] { write("datv/FITdat.txt", ""); }, "is empty"},
+        {"no FIT line", [&] { write("datv/FITdat.txt", "2_dim._XY ORN\r\ndimension 2\r\n"); },
+         "does not start with the line FIT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        forms::clearMessages();
+        form().FAction.Visible(false);
+        EXPECT_EQ(form().CInputPar_f(), 0);
+        EXPECT_EQ(g.istat, 1);
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        const std::string& m = forms::shownMessages()[0];
+        EXPECT_TRUE(m.starts_with("This action produced an error, the context is wrong\n\r")) << m;
+        EXPECT_NE(m.find("datv/FITdat.txt"), std::string::npos) << m;
+        EXPECT_NE(m.find(c.cause), std::string::npos) << m;
+        EXPECT_TRUE(form().FAction.Visible());
+        EXPECT_EQ(g.iInputPar, 0);
+        EXPECT_EQ(g.fitReader, nullptr);
+    }
+    removeHostile(file);
+}
+
+// After a set-up was refused the window takes a new model as a fresh one does: a background and a sphere
+// give RUN FIT and the test calculation again.
+TEST_F(FitReadBack, ARefusedSetUpLeavesTheWindowReadyForANewModel) {
+    write("datv/FITdat.txt", "FIT\r\n2_dim._XY ORN none no none 10 0.01 none 0 0 keyboard centered none 0. "
+                             "single_function\r\ndimension 2\r\nbackground 1\r\n0 0 0  0 0\r\n");
+    FFit& f = form();
+    f.CInputPar_f();
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_NE(forms::shownMessages()[0].find("line 5"), std::string::npos) << forms::shownMessages()[0];
+    ASSERT_EQ(g.MP, 0);
+
+    forms::clearMessages();
+    f.Cbackground_Click();
+    typeValue(0, "7");
+    ASSERT_TRUE(chooseFunction("sphere"));
+    ASSERT_EQ(g.MP, 3);
+    typeValue(1, "10000");
+    typeValue(2, "3");
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
+    EXPECT_TRUE(f.FAction.Visible());
+    EXPECT_TRUE(f.FAction.Enabled());
+    EXPECT_TRUE(f.FitOK.Visible());
+    EXPECT_TRUE(f.CTestF.Visible());
+    EXPECT_EQ(f.FitOK_f(), 0);
+    EXPECT_EQ(g.MP, 3);
 }
 
 // A set-up with a fitted centre comes back with its centre rows whether or not it has a tilt, read from
@@ -319,5 +380,50 @@ TEST_F(FitReadBack, TheCentreRowsComeBackWithOrWithoutATilt) {
             EXPECT_EQ(g.iparcode(g.nfuncx, 2), 2);
             forms::clearMessages();
         }
+    }
+}
+
+// A value or bound is refused where the fit's single-float arithmetic on it (a third and three times it, as
+// bounds, end values and the results panel take them) would overflow, and so is a link that computes such
+// a value: the message names the line, and no formatting diagnostic shows. Values up to that limit read.
+TEST_F(FitReadBack, AValueWhoseArithmeticOverflowsIsRefusedWithItsLine) {
+    build({1, {{"sphere", 5, 1, 4}}});
+    ASSERT_TRUE(writeFitRecords());
+    const std::string good = read("datv/FITdat.txt");
+    // Line 5 is the background line "1 11 31 fitted ...", line 9 the sphere's second parameter (linked to
+    // the first with a = 1 and b = 0.5).
+    const struct {
+        const char *from, *to;
+        int line; // 0: read
+    } cases[] = {
+        {"1 11 31 fitted", "3.4e38 11 31 fitted", 5},
+        {"1 11 31 fitted", "-3.4E+38 11 31 fitted", 5},
+        {"1 11 31 fitted", "1 -1.2e38 31 fitted", 5},
+        {"1 11 31 fitted", "1 11 1e39 fitted", 5},
+        {"1 11 31 fitted", "1 11 31 fitted", 0},
+        {"1 11 31 fitted", "1.1e38 1e37 1.13e38 fitted", 0},
+        {" 1 0.5", " 1e38 0.5", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = good;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, std::string(c.from).size(), c.to);
+        write("datv/FITdat.txt", text);
+        forms::clearMessages();
+        form().CInputPar_f();
+        if (c.line == 0) {
+            EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
+            EXPECT_GT(g.MP, 0);
+            continue;
+        }
+        EXPECT_EQ(g.istat, 1);
+        ASSERT_EQ(forms::shownMessages().size(), 1u) << testing::PrintToString(forms::shownMessages());
+        const std::string& m = forms::shownMessages()[0];
+        EXPECT_NE(m.find("line " + std::to_string(c.line)), std::string::npos) << m;
+        EXPECT_NE(m.find("too large"), std::string::npos) << m;
+        EXPECT_EQ(m.find("FD2"), std::string::npos) << m;
+        EXPECT_EQ(g.MP, 0);
     }
 }

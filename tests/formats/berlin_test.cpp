@@ -354,6 +354,28 @@ TEST_F(BerlinTest, Berlin1CurveTakesItsTimeFromStartAndEnd) {
     EXPECT_EQ(g.idimf, 1);
 }
 
+// Empty lines, in the header or among the points, are skipped; in the debug log a run of them is one
+// line: a line each made a file of millions of empty lines take seconds to read.
+TEST_F(BerlinTest, Berlin1EmptyLinesAreOneLogLineARun) {
+    g.idebug = 1;
+    const std::string empties(2000, '\n');
+    const std::string p =
+        file("curve.txt", "FileName=run7\r\n\r\nLambda=5" + std::string(1000, '\r') +
+                              "\n%Counts\n0.01,3,1\n" + empties + "0.02,-2,1\r\n\r\n0.03,1,1\n\n");
+    ASSERT_EQ(FVreadBer_1D(p, 5), 1);
+    EXPECT_EQ(g.nx, 3);
+    EXPECT_EQ(g.buffer(2), -2.0f);
+    EXPECT_EQ(g.Wav(5), 5.0f);
+    std::vector<std::string> empty;
+    const std::string log = read("DebugFile.txt");
+    for (size_t at = log.find("tmp(0)=line"); at != std::string::npos; at = log.find("tmp(0)=line", at + 1))
+        empty.push_back(log.substr(log.rfind("lk=", at), log.find("\r\n", at) - log.rfind("lk=", at)));
+    EXPECT_EQ(empty,
+              (std::vector<std::string>{"lk=2  tmp(0)=line  ", "lk=4 to 1002  tmp(0)=line  (999 empty lines)",
+                                        "lk=1005 to 3004  tmp(0)=line  (2000 empty lines)",
+                                        "lk=3006  tmp(0)=line  ", "lk=3008  tmp(0)=line  "}));
+}
+
 TEST_F(BerlinTest, BadFilesChangeNothing) {
     BerlinMapLayout good;
     good.side = 8;

@@ -152,7 +152,7 @@ TEST_F(FileChoiceTest, CorrectionFiles) {
         SCOPED_TRACE(c.slot);
         const std::string path = run("role " + std::to_string(c.slot) + ".001");
         forms::queueOpenFile({path});
-        // std::invoke: g++ 12 with both sanitizers loses the fixture's `this` in a `(f->*pmf)()` call here
+        // not (f->*c.click)(): see scripts/test-sanitizers.sh
         std::invoke(c.click, *f);
         EXPECT_EQ(g.lstat, 0);
         EXPECT_FALSE(lastRequest().multiSelect);

@@ -46,7 +46,7 @@ protected:
             forms::queueOpenFileCancel();
         else
             forms::queueOpenFile({file});
-        (f->*button)();
+        std::invoke(button, *f); // not (f->*button)(): see scripts/test-sanitizers.sh
     }
     // The sample set chosen as the README's walk-through chooses it, in the laboratory format.
     void chooseSampleSet() {

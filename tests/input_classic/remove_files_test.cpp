@@ -163,7 +163,7 @@ TEST_F(RemoveFilesTest, CorrectionRows) {
         (f->*c.nameBox).Text("role.001");
         (f->*c.monitorBox).Text("5");
 
-        // std::invoke: g++ 12 with both sanitizers loses the fixture's `this` in a `(f->*pmf)()` call here
+        // not (f->*c.click)(): see scripts/test-sanitizers.sh
         std::invoke(c.click, *f); // without "Delete a file" first: nothing
         EXPECT_EQ(*c.flag, 1);
         EXPECT_EQ((f->*c.nameBox).Text(), "role.001");

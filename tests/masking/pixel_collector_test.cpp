@@ -555,8 +555,9 @@ TEST(CollectorFileTest, ALongListIsTheSameTextAsLineByLine) {
         return text;
     };
     EXPECT_EQ(collector::listText(keys.data(), values.data(), n), lineByLine());
-    // A value that is not finite goes through FD2pad itself, message included.
+    // A value that is not finite goes through FD2pad itself, which writes it as such without a message.
     values[45000] = std::nan("");
     EXPECT_EQ(collector::listText(keys.data(), values.data(), n), lineByLine());
-    EXPECT_EQ(forms::shownMessages().size(), 2u);
+    EXPECT_NE(collector::listText(keys.data(), values.data(), n).find("       NaN\r\n"), std::string::npos);
+    EXPECT_TRUE(forms::shownMessages().empty());
 }

@@ -5,13 +5,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
+#include "platform/forms/controls.h"
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
 #include "platform/forms/program_end.h"
 #include "platform/forms/screen.h"
+#include "support/qt_messages.h"
 
 namespace {
 
@@ -126,6 +129,36 @@ TEST_F(FormsServices, ScriptedOpenFileAnswersInOrderThenCancels) {
     forms::clearOpenFileScript();
     EXPECT_TRUE(forms::openFileRequests().empty());
     EXPECT_TRUE(forms::showOpenFile({}).cancelled);
+}
+
+// Several files chosen at once leave the folder and the names joined by the character 0 in FileName;
+// the next dialog of the same control must not take that as the name it proposes: Qt said "Broken
+// filename passed to function" on standard error for every dialog opened after such a choice.
+TEST_F(FormsServices, AChoiceOfSeveralFilesProposesNoNameToTheNextDialog) {
+    const std::string tmp = QDir::tempPath().toStdString();
+    forms::CommonDialog d("CommonDialog1");
+    d.InitDir = tmp;
+    d.Flags = forms::CommonDialog::cdlOFNAllowMultiselect;
+    forms::queueOpenFile({tmp + "/a.dat", tmp + "/b.dat"});
+    ASSERT_TRUE(d.ShowOpen());
+    ASSERT_EQ(d.FileName, tmp + std::string("\0a.dat\0b.dat", 12));
+
+    d.Flags = 0;
+    forms::queueOpenFile({tmp + "/c.dat"});
+    ASSERT_TRUE(d.ShowOpen());
+    const forms::OpenFileRequest next = forms::openFileRequests().back();
+    EXPECT_EQ(next.fileName.find('\0'), std::string::npos);
+    // What the real dialog does with its starting path.
+    QtMessages stderrText;
+    QFileInfo(QString::fromStdString(forms::dialogStartPath(next))).absolutePath();
+    EXPECT_EQ(stderrText.texts(), std::vector<std::string>{});
+    EXPECT_EQ(forms::dialogStartPath(next), tmp);
+    EXPECT_EQ(d.FileName, tmp + "/c.dat");
+
+    // A single name is still proposed to the next dialog.
+    forms::queueOpenFileCancel();
+    EXPECT_FALSE(d.ShowOpen());
+    EXPECT_EQ(forms::openFileRequests().back().fileName, tmp + "/c.dat");
 }
 
 TEST_F(FormsServices, ScreenOverrideAndReset) {

@@ -17,6 +17,7 @@
 #include "platform/forms/pause.h"
 #include "platform/forms/screen.h"
 #include "support/program_dir.h"
+#include "support/qt_messages.h"
 
 using namespace forms;
 
@@ -157,7 +158,7 @@ TEST_F(FormsTest, EscapeClicksTheCancelButton) {
     f.button.Cancel(false);
     EXPECT_EQ(f.box.KeyPress(27), 27);
     EXPECT_EQ(f.events, (std::vector<std::string>{"form 27", "box 27", "button", "button", "form 97",
-                                                   "box 97", "form 27", "box 27", "form 27", "box 27"}));
+                                                  "box 97", "form 27", "box 27", "form 27", "box 27"}));
 }
 
 TEST_F(FormsTest, ChoicesAndValuesFireTheirEvents) {
@@ -557,4 +558,15 @@ TEST_F(FormsTest, APauseLetsPaintingThroughAndNoUserInput) {
     EXPECT_EQ(clicks, std::vector<std::string>{"button"});
     EXPECT_FALSE(isLoaded<TestForm>());
     setServiceMode(ServiceMode::Scripted);
+}
+
+// Clearing a picture with no name (as the model catalogue does before showing a description) reads no
+// file: Qt used to say "QFSFileEngine::open: No file name specified" on standard error each time.
+TEST_F(FormsTest, APictureOfNoNameClearsItWithoutAFileCall) {
+    KindsForm& w = form<KindsForm>();
+    ASSERT_FALSE(w.image.picture().isNull());
+    QtMessages stderrText;
+    EXPECT_FALSE(w.image.Picture(""));
+    EXPECT_TRUE(w.image.picture().isNull());
+    EXPECT_EQ(stderrText.texts(), std::vector<std::string>{});
 }

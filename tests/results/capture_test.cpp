@@ -31,8 +31,8 @@ const std::string kCaptureHeader =
 const std::string kCaptureLine =
     "KQ12345.32  1234.5  0.25  0       1.235     1.5 0 -12.31       sphere      12.35 2 "
     "0.12       gauss      100 0.38 300000 0 7";
-const std::string kTableHeader = " File    Sum    Sum/monit  sumResMaskn    Khi2    background   function  "
-                                 " sphere R1 R2 R3 gauss S1 S2 S3 S4 S5";
+const std::string kTableHeader = " File    Sum    Sum/monit  sumResMaskn    Khi2    background background_X "
+                                 "background_Y sphere R1 R2 R3 gauss S1 S2 S3 S4 S5";
 const std::string kTableRow =
     "run0042 1234.5 0.25 0      1.235  1.5 0 -12.31 sphere 12.35 2 0.12 gauss 100 0.38 300000 0 7";
 
@@ -207,6 +207,41 @@ TEST_F(Capture, SerialRunAppendsOneRow) {
     EXPECT_EQ(QImageReader(QString::fromStdString(path(std::string("tmp/") + kPicture))).format(), "jpeg");
     EXPECT_TRUE(workspace().Frame2.Visible());
     EXPECT_TRUE(messages().empty());
+}
+
+// The serial-run table has one title per value, whatever the model: one or three background
+// parameters, any number of functions, and rows written before any fit (no khi2 yet, "none").
+TEST_F(Capture, TableTitlesLineUpWithTheValues) {
+    const auto columns = [](const std::string& line) {
+        std::vector<std::string> out;
+        for (size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
+            const size_t end = line.find(' ', at);
+            out.push_back(line.substr(at, end - at));
+            at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+        }
+        return out;
+    };
+    const struct {
+        int16_t npbck, nfunc;
+        const char* khi2Text;
+    } cases[] = {{1, 1, "     1.235"}, {3, 2, "     1.235"}, {1, 0, "     0.500"}, {0, 0, ""}, {3, 1, " "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.npbck) + " " + std::to_string(c.nfunc) + " '" + c.khi2Text + "'");
+        g.npbck = c.npbck;
+        g.nfunc = c.nfunc;
+        g.khi2Text = c.khi2Text;
+        const capture::ResultsLine line = capture::currentResults("run0042");
+        const std::vector<std::string> titles = columns(capture::resultsTableHeader(line));
+        const std::vector<std::string> values = columns(capture::resultsRow(line));
+        ASSERT_EQ(titles.size(), values.size()) << capture::resultsRow(line);
+        EXPECT_EQ(titles[4], "Khi2");
+        EXPECT_EQ(values[4], std::string(c.khi2Text).find_first_not_of(' ') == std::string::npos
+                                 ? "none"
+                                 : columns(c.khi2Text)[0]);
+        // Each function's name stands under its name.
+        for (size_t i = 5 + static_cast<size_t>(c.npbck); i < titles.size(); ++i)
+            if (titles[i] == "sphere" || titles[i] == "gauss") EXPECT_EQ(values[i], titles[i]);
+    }
 }
 
 // The button's step is recorded once in a row, and only while a serial run is prepared.

@@ -166,11 +166,47 @@ TEST_F(FitResults, WithoutAFilterOnlyTheBannerTheReportAndTheFitFormChange) {
     EXPECT_EQ(f.TParHL[0].Text(), "0.0370368");
     EXPECT_EQ(f.TParValue[1].Text(), "-1.000");
     EXPECT_EQ(f.TParLL[1].Text(), "-3.000");
-    EXPECT_EQ(f.TParHL[1].Text(), "-0.333");
+    EXPECT_EQ(f.TParHL[1].Text(), "-0.33333334");
     EXPECT_EQ(g.ilayer, 1);
     // Written quietly: nothing recorded, nothing asked.
     EXPECT_EQ(readTextFile(g.histoPath), "earlier history\r\n");
     EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+// The end values go back into the fit form as the same single floats, small ones included, with bounds a
+// third and three times them: the next RUN FIT starts exactly where the fit ended. The panel's own boxes
+// show them rounded.
+TEST_F(FitResults, TheEndValuesGoBackToTheFitFormWhole) {
+    Form3& w = panel();
+    const double end[] = {7.0123456, 12345.678, 0, 2.5e-5, -3.14159265};
+    for (int p = 1; p <= 5; ++p) g.parr(p) = end[p - 1];
+    w.Fitresults();
+    EXPECT_EQ(w.LRvaluef[4].Caption(), "-3.142");
+    ASSERT_EQ(form().FitOK_f(), 0);
+    for (int p = 1; p <= 5; ++p) {
+        if (g.ipa(p) == 2) continue; // a linked value is computed from its target
+        SCOPED_TRACE(p);
+        const double v = end[p - 1];
+        EXPECT_EQ(static_cast<float>(g.parr0(p)), static_cast<float>(v)) << form().TParValue[p - 1].Text();
+        EXPECT_EQ(static_cast<float>(g.parlim(p, 1)),
+                  std::min(static_cast<float>(v / 3), static_cast<float>(3 * v)));
+        EXPECT_EQ(static_cast<float>(g.parlim(p, 2)),
+                  std::max(static_cast<float>(v / 3), static_cast<float>(3 * v)));
+    }
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
+}
+
+// A khi2 beyond the single range (an intensity of 1E30 on counts) and an end value whose bound overflows
+// show as such: no formatting diagnostic reaches a message box.
+TEST_F(FitResults, NumbersBeyondTheSingleRangeShowWithoutADiagnostic) {
+    Form3& w = panel();
+    g.agopm = 1e60;
+    g.agopp = 1e60;
+    g.parr(2) = 2e38;
+    w.Fitresults();
+    EXPECT_EQ(w.Lkhi2[4].Caption().substr(0, 17), "Total    Infinity");
+    EXPECT_EQ(form().TParHL[1].Text(), "Infinity");
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
 TEST_F(FitResults, BeforeAFitOnlyTheContextList) {

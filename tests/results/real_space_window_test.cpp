@@ -113,13 +113,27 @@ TEST_F(RealSpaceWindow, OnlyEnterTakesTheScaleAndABadOneIsRefused) {
     EXPECT_EQ(g.RSscale, 0.005f);
     EXPECT_EQ(w().LRSscale.Caption(), " 100 nm");
 
-    for (const char* bad : {"0.0x", "", "1-2"}) {
+    // A refused scale keeps the last good one, in the box and in the sketch: "-1" used to fill the
+    // sketch solid red under a bar reading 1 micrometre, "0" to draw nothing, both without a word.
+    const std::string nonValid = "You typed a non valid character";
+    const std::string notAbove0 = "The scale of the sketch must be a number above 0";
+    const struct {
+        const char* text;
+        const std::string& message;
+    } refused[] = {{"0.0x", nonValid}, {"", nonValid},   {"1-2", nonValid},     {"abc", nonValid},
+                   {"-1", notAbove0},  {"0", notAbove0}, {"-0.005", notAbove0}, {"0E5", notAbove0}};
+    const auto [x, y] = centre();
+    const QRgb sphere = pixel(x, y), outside = pixel(5, 170);
+    for (const auto& bad : refused) {
         forms::clearMessages();
-        w().TscaleRS.Text(bad);
+        w().TscaleRS.Text(bad.text);
         w().TscaleRS.onKeyPress(key);
-        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"You typed a non valid character"}) << bad;
-        EXPECT_EQ(w().TscaleRS.Text(), "0.005");
-        EXPECT_EQ(g.RSscale, 0.005f);
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{bad.message}) << bad.text;
+        EXPECT_EQ(w().TscaleRS.Text(), "0.005") << bad.text;
+        EXPECT_EQ(g.RSscale, 0.005f) << bad.text;
+        EXPECT_EQ(w().LRSscale.Caption(), " 100 nm") << bad.text;
+        EXPECT_EQ(pixel(x, y), sphere) << bad.text;
+        EXPECT_EQ(pixel(5, 170), outside) << bad.text;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,23 +60,32 @@ TEST(ResultsText, BackgroundKhi2AndStatusTexts) {
     EXPECT_EQ(rtext::statusText(8), "");
 }
 
-TEST(ResultsText, FeedbackKeepsTheLowLimitBelowTheHighOne) {
+// The texts sent back to the fit form read back as the value and its bounds, the low one below the high
+// one: the panel's decimals where they hold the whole single float, more digits where they do not.
+TEST(ResultsText, FeedbackKeepsTheValueAndTheLowLimitBelowTheHighOne) {
     struct Case {
         double value;
         bool first;
         const char *text, *low, *high;
     } const cases[] = {
         {0.0123456, true, "0.0123456", "0.0041152", "0.0370368"},
-        {0.0123456, false, "0.012", "0.004", "0.037"},
-        {-1, false, "-1.000", "-3.000", "-0.333"},
-        {-0.5, true, "-0.5000000", "-1.5000000", "-0.1666667"},
+        {0.0123456, false, "0.0123456", "0.0041152", "0.0370368"},
+        {-1, false, "-1.000", "-3.000", "-0.33333334"},
+        {-0.5, true, "-0.5000000", "-1.5000000", "-0.16666667"},
         {12, true, "12.000", "4.000", "36.000"},
+        {2.5e-5, false, "2.5E-05", "8.333333E-06", "7.5E-05"},
+        {3.14159265, false, "3.1415927", "1.0471976", "9.424778"},
     };
     for (const Case& c : cases) {
         const rtext::Feedback f = rtext::feedback(c.value, c.first);
         EXPECT_EQ(f.value, c.text) << c.value;
         EXPECT_EQ(f.low, c.low) << c.value;
         EXPECT_EQ(f.high, c.high) << c.value;
+        const auto back = [](const std::string& t) { return static_cast<float>(std::stod(t)); };
+        const float third = static_cast<float>(c.value / 3), triple = static_cast<float>(3 * c.value);
+        EXPECT_EQ(back(f.value), static_cast<float>(c.value)) << f.value;
+        EXPECT_EQ(back(f.low), std::min(third, triple)) << f.low;
+        EXPECT_EQ(back(f.high), std::max(third, triple)) << f.high;
     }
 }
 

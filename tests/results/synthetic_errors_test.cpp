@@ -17,6 +17,7 @@
 #include "fit/model_entry.h"
 #include "results/error_estimates.h"
 #include "state/program_state.h"
+#include "support/fit_geometry.h"
 #include "support/noise.h"
 #include "support/program_dir.h"
 
@@ -124,16 +125,7 @@ TEST_F(SyntheticErrors, ErrorsAndEndPointMatchAnIndependentFit) {
         g.CurrentDir = g.dirNameFull = dir;
         ASSERT_EQ(VRQinit(), 0);
         g.graphX.redim(0, 11520);
-        g.ifonc = 210;
-        g.ifitclass = 2;
-        g.idimfunc = 2;
-        g.ndlu = 1;
-        g.Wav(g.Nbc + 1) = 6;
-        g.Dist(g.Nbc + 1) = 2000;
-        g.Centre(g.Nbc + 1) = 32.5f;
-        g.Centre(g.Nbc + 1 + 20) = 32.5f;
-        g.geomPar(1) = 0.5f;
-        g.distRef = kDist;
+        oneTwoDimensionalFile(32.5f, 32.5f);
         const int16_t codes[] = {10, 1, 2, 5, 5};
         g.npbck = 1;
         g.MP = 6;

@@ -43,26 +43,35 @@ double anisoGuinier(double qx, double qy, double rx, double ry, double tilt = 0)
     return std::exp(-(u * u * rx * rx + v * v * ry * ry) / 3);
 }
 
-// Spheroids of half-axes a (across) and b (along y), all aligned, with a 10 % Gaussian spread of size.
+// Spheroids of half-axes a (across) and b (along y), all aligned, with a 10 % Gaussian spread of size (by
+// number, as the model's distribution weighs its sizes).
 double alignedSpheroids(double qx, double qy, double a, double b) {
     double sum = 0, weights = 0;
     for (int k = -5; k <= 5; ++k) {
         const double f = 1 + 0.1 * k / 2.5, w = std::exp(-0.5 * (k / 2.5) * (k / 2.5));
         const double u = std::hypot(qx * a * f, qy * b * f);
         const double amp = u < 1e-6 ? 1 : 3 * (std::sin(u) - u * std::cos(u)) / (u * u * u);
-        const double v = f * f * f;
-        sum += w * v * v * amp * amp;
-        weights += w * v * v;
+        sum += w * amp * amp;
+        weights += w;
     }
     return sum / weights;
 }
 
-// What a sample measured in the cell scatters: its own rate and the cell's. A cell further away takes a
-// smaller solid angle: the rate falls as the distance squared, which the correction brings back.
+// What a sample measured in the cell scatters: its own rate, a flat incoherent part, and the cell's. A
+// cell further away takes a smaller solid angle: the rate falls as the distance squared, which the
+// correction brings back.
+constexpr double kIncoherent = 10;
+
+// The calibration of the demonstrations: a solid standard that scatters the same at every angle, with no
+// cell around it. Water in its cell (the sample set's calibration) carries the cell's scattering and the
+// beam's tail, which the calibration leaves in the corrected data near the centre.
+constexpr const char* kStandard = "KQstandard.dat";
+constexpr double kStandardT = 0.52;
 std::function<double(int, int)> inCell(std::function<double(const Q&)> sample, double distance = kDistance) {
     const double solidAngle = (kDistance / distance) * (kDistance / distance);
     return [sample, distance, solidAngle](int x, int y) {
-        return kSampleT * solidAngle * (sample(qAt(x, y, distance)) + cellScattering(radiusOf(x, y)));
+        return kSampleT * solidAngle *
+               (sample(qAt(x, y, distance)) + kIncoherent + cellScattering(radiusOf(x, y)));
     };
 }
 
@@ -72,13 +81,20 @@ struct Measured {
     double distance = kDistance;
 };
 
-// The measurements of demonstration n (1 to 8).
+// Distance in degrees between two directions.
+double angleBetween(double a, double b) {
+    const double d = std::fmod(std::abs(a - b), 360.0);
+    return std::min(d, 360 - d);
+}
+
+// The measurements of demonstration n (1 to 8). Each is the scattering of its model, so that the fit can
+// find it: the demonstrations show how the program finds what the data hold.
 std::vector<Measured> measuredOf(int n) {
     switch (n) {
-    case 1: // two correlation lengths, and a streak along x that the cell's window adds
+    case 1: // isotropic central scattering, and a streak along x that the cell's window adds
         return {{"KQmicels.dat", "micels", [](const Q& q) {
-                     return 300 * lorentz(q.r, 60) + 80 * lorentz(q.r, 15) +
-                            400 * std::exp(-std::pow(q.y / 0.004, 2)) * lorentz(q.x, 20);
+                     return 300 * lorentz(q.r, 60) +
+                            400 / (1 + std::pow(q.x * 20, 2) + std::pow(q.y / 0.004, 2));
                  }}};
     case 2: // elongated central scattering, Bragg peaks on the x axis
         return {{"KQsmectic.dat", "smectic LCP", [](const Q& q) {
@@ -88,9 +104,11 @@ std::vector<Measured> measuredOf(int n) {
                  }}};
     case 3: // a liquid ring, stronger along y
         return {{"KQoriented.dat", "oriented mic", [](const Q& q) {
-                     const double d = std::min(std::abs(q.phi - 90), std::abs(q.phi - 270));
                      const double ring = 1 / (1 + std::pow((q.r - 0.08) / 0.012, 2));
-                     return 200 * ring * (0.3 + std::exp(-d * d / (2 * 25 * 25))) + 30 * lorentz(q.r, 30);
+                     const double w = 25 * std::sqrt(2.0);
+                     return 200 * ring *
+                            (std::exp(-std::pow(angleBetween(q.phi, 90) / w, 2)) +
+                             std::exp(-std::pow(angleBetween(q.phi, 270) / w, 2)));
                  }}};
     case 4: // sheared: elongation turned by 30 degrees, centre of the scattering off the beam
         return {{"KQshear.dat", "sheared LCP", [](const Q& q) {
@@ -100,7 +118,7 @@ std::vector<Measured> measuredOf(int n) {
     case 5: // Lorentzian and an anisotropic power law
         return {{"KQcatalyser.dat", "LCP + cataly", [](const Q& q) {
                      const double p = std::pow(std::max(std::hypot(q.x, 3 * q.y), 0.01), -3);
-                     return 200 * lorentz(q.r, 50) + 0.01 * p;
+                     return 200 * lorentz(q.r, 50) + 0.002 * p;
                  }}};
     case 6: // the same wire at two distances
         return {{"KQwire_2m.dat", "W wire 2 m",
@@ -139,7 +157,7 @@ history::FitParameter parameter(int16_t code, double value, double low, double h
 
 // A model function with the catalogue's layout; `values` are the start values in layout order (the
 // limits a decade around them, a wide range for a centre or an angle). A size distribution takes the
-// Schultz law (code 14) with a relative width of 0.1.
+// Schultz law (code 14), its width the last value.
 history::FitFunction function(int16_t ifitclass, int16_t model, bool notCentred, bool dispersion,
                               const std::vector<double>& values, int16_t& index) {
     const layouts::LayoutResult lr = layouts::layoutOf(ifitclass, model, notCentred, 2, dispersion, 0);
@@ -154,7 +172,7 @@ history::FitFunction function(int16_t ifitclass, int16_t model, bool notCentred,
         const double v = values.at(static_cast<size_t>(p - 1));
         ++index;
         if (p == lr.layout.kdisp) {
-            fn.parameters.push_back(parameter(14, v, 0.01, 0.5, index));
+            fn.parameters.push_back(parameter(14, v, v / 10, v * 10, index));
             continue;
         }
         const bool wide = code == 1 || code == 2 || code == 3 || code == 4 || code == 12;
@@ -165,10 +183,27 @@ history::FitFunction function(int16_t ifitclass, int16_t model, bool notCentred,
 }
 
 history::FitContextValues context(const std::string& type, const std::string& multiple) {
-    return {type, "ORN", "none",     "no",       "none", "10", "0.01",  "1/5",
+    return {type, "ORN", "none",     "no",       "none", "20", "0.01",  "1/5",
             "0",  "0",   "keyboard", "centered", "none", "0.", multiple};
 }
 
+// A width of the models in cells at 2 m for a size in A: the Guinier and Lorentzian laws of a size s fall
+// by q s, a model width w by (cells) / w.
+double cells(double size) {
+    return 1 / (size * qOf(1));
+}
+
+// A parameter that follows parameter `to`: its value is that one's plus `offset`.
+void link(history::FitParameter& p, int16_t to, double offset = 0) {
+    p.status = "linked";
+    p.ipa = 2;
+    p.linkpar = to;
+    p.alink1 = 1;
+    p.alink2 = offset;
+}
+
+// The start values stand a little off the sizes the data were made with (and the intensities off their
+// corrected level), as a user would type them.
 history::FitBlock fitOf(int n) {
     history::FitBlock b;
     b.idimfunc = 2;
@@ -181,58 +216,74 @@ history::FitBlock fitOf(int n) {
     switch (n) {
     case 1:
         b.context = context("2_dim._XY", "straight");
-        f.background = background(2);
-        f.functions.push_back(function(2, 2, false, false, {300, 60, 60}, k));
-        f.functions.push_back(function(2, 2, false, false, {80, 15, 15}, k));
+        f.background = background(5);
+        f.functions.push_back(function(2, 2, false, false, {200, 0.9 * cells(60), 1.1 * cells(60)}, k));
+        f.functions.push_back(function(2, 2, false, false, {270, 0.8 * cells(20), 1.2 * 0.004 / qOf(1)}, k));
         break;
     case 2:
         b.context = context("2_dim._XY", "straight");
-        f.background = background(2);
-        f.functions.push_back(function(2, 35, false, false, {600, 40, 90}, k));
+        f.background = background(5);
+        f.functions.push_back(function(2, 35, false, false, {300, 1.2 * cells(40), 0.85 * cells(90)}, k));
         break;
-    case 3:
+    case 3: { // the ring's radius and angle are the centre of each function; the second, linked to the
+              // first, stands on the opposite side
         b.context = context("2_dim._polar", "straight");
-        f.background = background(2);
-        f.functions.push_back(function(3, 9, false, false, {200, 0.012, 25}, k));
+        b.context[11] = "not_centered";
+        f.background = background(5);
+        const std::vector<double> start = {140, 0.95 * 0.08 / qOf(1), 80, 1.2 * 0.012 / qOf(1), 30};
+        f.functions.push_back(function(3, 9, true, false, start, k));
+        const int16_t first = k - 4; // its intensity
+        f.functions.push_back(function(3, 9, true, false, start, k));
+        for (int16_t i = 0; i < 5; ++i)
+            link(f.functions[1].parameters[static_cast<size_t>(i)], static_cast<int16_t>(first + i),
+                 i == 2 ? 180 : 0);
+        f.functions[1].parameters[2].value = num(start[2] + 180);
         break;
+    }
     case 4:
         b.context = context("2_dim._XY", "straight");
         b.context[11] = "not_centered"; // the centre is a parameter of the function
-        f.background = background(2);
-        f.functions.push_back(function(2, 36, true, false, {600, 64.5, 64.5, 40, 100, 20}, k));
+        f.background = background(5);
+        f.functions.push_back(
+            function(2, 36, true, false, {420, 64.5, 64.5, 0.85 * cells(40), 1.2 * cells(100), 20}, k));
         break;
     case 5:
         b.context = context("2_dim._XY", "straight");
-        f.background = background(2);
-        f.functions.push_back(function(2, 2, false, false, {200, 50, 50}, k));
-        f.functions.push_back(function(2, 4, false, false, {0.01, 3, 3}, k));
+        f.background = background(5);
+        f.functions.push_back(function(2, 2, false, false, {140, 0.85 * cells(50), 1.15 * cells(50)}, k));
+        // 0.002 q^-3 at the corrected level, in cells; the exponent of the particles' surfaces held
+        f.functions.push_back(function(2, 4, false, false, {8e4, 2.5, 3}, k));
+        f.functions[1].parameters[2].status = "fixed";
+        f.functions[1].parameters[2].ipa = 0;
         break;
     case 6:
         b.context = context("2_dim._XY", "straight");
-        f.background = background(2);
-        // Widths in cells at 2 m: 1 / (size x Q of a cell), about 7.6 across and 1.3 along.
-        f.functions.push_back(function(2, 6, false, true, {500, 7, 1.5, 0.1}, k));
+        f.background = background(5);
+        // A Schultz-Zimm width w spreads the sizes by about the square root of w.
+        f.functions.push_back(
+            function(2, 6, false, true, {350, 0.9 * cells(50), 1.15 * cells(300), 0.015}, k));
         break;
-    default: { // 7 and 8: one model over both files
+    default: { // 7 and 8: one model over both files, the background the same
         b.repeated = true;
         b.context = context("2_dim._XY", "repeated_function");
         const double rx = n == 7 ? 40 : 30, ry = n == 7 ? 90 : 120;
-        f.background = background(2);
-        f.functions.push_back(function(2, 35, false, false, {600, rx, ry}, k));
+        f.background = background(5);
+        f.functions.push_back(
+            function(2, 35, false, false, {n == 7 ? 420.0 : 350.0, 0.85 * cells(rx), 1.15 * cells(ry)}, k));
         b.files.push_back(f);
         history::FileBlock second;
-        second.background = background(2);
+        second.background = background(5);
         second.functions.push_back(
-            function(2, 35, false, false, {600, n == 7 ? 45 : ry, n == 7 ? 80 : rx}, k));
-        if (n == 8) { // one set of parameters: the intensity shared, the widths crossed
-            for (int w = 0; w <= 2; ++w) {
-                history::FitParameter& p = second.functions[0].parameters[static_cast<size_t>(w)];
-                p.status = "linked";
-                p.ipa = 2;
-                p.linkpar = static_cast<int16_t>(w == 0 ? 2 : w == 1 ? 4 : 3); // rows 2 to 4: file 1
-                p.alink1 = 1;
-                p.alink2 = 0;
-            }
+            function(2, 35, false, false, {420, 0.85 * cells(45), 1.15 * cells(80)}, k));
+        link(second.background[0], 1);
+        if (n == 8) { // one set of parameters: the intensity shared, the widths crossed (rows 2 to 4: file 1)
+            history::FitFunction& fn = second.functions[0];
+            link(fn.parameters[0], 2);
+            link(fn.parameters[1], 4);
+            link(fn.parameters[2], 3);
+            for (int w = 0; w <= 2; ++w)
+                fn.parameters[static_cast<size_t>(w)].value =
+                    f.functions[0].parameters[static_cast<size_t>(w == 0 ? 0 : 3 - w)].value;
         }
         b.files.push_back(second);
         return b;
@@ -294,7 +345,7 @@ std::vector<Lines> textsOf(int n) {
     };
     switch (n) {
     case 1:
-        return {with({"Micels: the central scattering holds two correlation lengths,",
+        return {with({"Micels: an isotropic central scattering,",
                       "and a streak along the horizontal axis that does not belong to the sample."}),
                 {"The filter is a cross of 2 rectangles: the horizontal and the vertical bands",
                  "show the streak as the difference between the two directions."},
@@ -306,12 +357,13 @@ std::vector<Lines> textsOf(int n) {
                 {"The filter is a cross of 2 rectangles; the horizontal band stops short of the",
                  "Bragg peaks, so that only the central scattering is fitted."},
                 {"The model is an anisotropic Guinier law: it gives the radius of gyration",
-                 "along each direction, without the Bragg peak contribution."}};
+                 "along each direction, without the Bragg peak contribution.",
+                 "Its start values were proposed from the map (\"Propose start parameters\")."}};
     case 3:
-        return {
-            with({"Oriented micels: the first liquid ring is stronger along the vertical axis."}),
-            {"The filter is a full ring, and the fit runs in polar coordinates."},
-            {"The model is the product of a Lorentzian along the radius", "and a Gaussian along the angle."}};
+        return {with({"Oriented micels: the first liquid ring is stronger along the vertical axis."}),
+                {"The filter is a full ring, and the fit runs in polar coordinates."},
+                {"The model is the product of a Lorentzian along the radius and a Gaussian along the angle,",
+                 "centred on the ring; a second one, linked to the first, stands 180 degrees further."}};
     case 4:
         return {with({"A smectic liquid crystal polymer in a shear flow: the scattering is tilted,",
                       "and its centre is not exactly on the beam."}),
@@ -323,7 +375,7 @@ std::vector<Lines> textsOf(int n) {
                       "by anisotropic catalyser particles (power law)."}),
                 {"The data are shown in 4 angular sectors of 20 degrees:",
                  "compare the curves to see which part of the scattering is anisotropic."},
-                {"The model adds a Lorentzian and an anisotropic power law:",
+                {"The model adds a Lorentzian and an anisotropic power law, its exponent held at 3:",
                  "is the Lorentzian anisotropic ? Compare its two widths."}};
     case 6:
         return {with({"Elongated bubbles in a drawn and annealed wire,",
@@ -369,7 +421,7 @@ Lines treatmentOf(int n, const std::string& dataFolder) {
     c.Fw = 1;
     r.iRefFile = r.iCalFile = r.iBckFile = 1;
     r.reference = {dataFolder + "sample/KQempty_cell.dat", contextOf(2000, 0.94)};
-    r.calibration = {dataFolder + "sample/KQwater.dat", contextOf(2000, 0.52)};
+    r.calibration = {dataFolder + "demo/" + kStandard, contextOf(2000, kStandardT)};
     r.background = {dataFolder + "sample/KQbackground.dat", contextOf(2000, 1)};
     for (const Measured& m : measured)
         r.dataFiles.push_back({dataFolder + "demo/" + m.file, contextOf(m.distance, kSampleT)});
@@ -385,14 +437,12 @@ Lines treatmentOf(int n, const std::string& dataFolder) {
     add(history::filterRecord(filterOf(n)));
     add(history::demoRecord({a, "2"}));
     add(history::fitBlockLines(fitOf(n))); // ends with "FitTest"
-    // The proposal reads a Guinier slope on each axis near the centre; across these bubbles the
-    // scattering is still flat there, it would propose a width of 0, and the start values stay.
-    if (n != 6) {
+    // A single aniso_Guinier law: the proposal reads its widths from the two profiles through the centre.
+    if (n == 2) {
         l.push_back("ProposeParam");
         l.push_back(" ");
     }
     l.push_back("FitOK");
-    add(history::modelRecord({3, 1}));
     add(history::demoRecord({a, "3"}));
     l.push_back("end");
     return l;
@@ -402,6 +452,7 @@ Lines treatmentOf(int n, const std::string& dataFolder) {
 
 Files filesOf(int n) {
     Files f;
+    f.measurements.push_back(std::string("demo/") + kStandard);
     for (const Measured& m : measuredOf(n)) f.measurements.push_back("demo/" + m.file);
     for (size_t k = 1; k <= textsOf(n).size(); ++k)
         f.texts.push_back("datv/demo" + std::to_string(n) + "_" + std::to_string(k) + ".txt");
@@ -413,6 +464,8 @@ bool writeMeasurements(const std::string& dataFolder) {
     const std::string folder = dataFolder + "demo";
     std::filesystem::create_directories(folder);
     uint32_t seed = 200;
+    write(folder, {kStandard, "flat standar", "KQ0199", kStandardT, 0.1,
+                   [](int, int) { return kStandardT * 700; }, 199});
     for (int n = 1; n <= kCount; ++n)
         for (const Measured& m : measuredOf(n))
             write(folder, {m.file, m.title, "KQ0" + std::to_string(seed), kSampleT, 0.1,

@@ -75,6 +75,11 @@ int widthToFit(const QFont& font, const QString& text, int width, int height, Qt
     }
     return high;
 }
+
+// The picture of a file; none for no name, as loading "" gives on Windows (it is no file to open).
+QImage pictureFile(const std::string& path) {
+    return path.empty() ? QImage() : QImage(QString::fromStdString(path));
+}
 } // namespace
 
 // ---- CommandButton -------------------------------------------------------------------------------
@@ -174,7 +179,7 @@ void CommandButton::Caption(const std::string& v) {
 
 bool CommandButton::Picture(const std::string& path) {
     auto* w = static_cast<QPushButton*>(widget_);
-    QImage picture(QString::fromStdString(path));
+    const QImage picture = pictureFile(path);
     w->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
     if (!picture.isNull()) w->setIconSize(picture.size());
     captionChanged();
@@ -717,7 +722,7 @@ QImage& PictureBox::image() {
 }
 
 bool PictureBox::Picture(const std::string& path) {
-    QImage picture(QString::fromStdString(path));
+    const QImage picture = pictureFile(path);
     if (picture.isNull()) return false;
     ensureImage();
     QPainter p(&image_);
@@ -803,7 +808,7 @@ Image::Image(Container* parent, std::string name, int index) : Control(parent, s
 }
 
 bool Image::Picture(const std::string& path) {
-    picture_ = QImage(QString::fromStdString(path));
+    picture_ = pictureFile(path);
     // Without stretching the control takes the picture's size.
     if (!picture_.isNull() && !stretch_)
         setGeometryTwips(left_, top_, picture_.width() * twipsPerPixelX(),
@@ -1001,7 +1006,9 @@ bool CommonDialog::ShowOpen() {
     request.filter = Filter;
     request.filterIndex = FilterIndex;
     request.multiSelect = (Flags & cdlOFNAllowMultiselect) != 0;
-    request.fileName = FileName;
+    // After several files were chosen FileName holds the folder and the names joined by the character 0:
+    // no name to propose, the dialog opens on InitDir.
+    if (FileName.find('\0') == std::string::npos) request.fileName = FileName;
     const OpenFileResult result = showOpenFile(request);
     if (result.cancelled || result.paths.empty()) return false;
     FilterIndex = result.filterIndex;

@@ -26,7 +26,7 @@ public:
     // The cancel button of its window answers the Escape key; one button per window holds it.
     bool Cancel() const;
     void Cancel(bool v);
-    // A picture shown on the button; false (no picture) when the file cannot be read.
+    // A picture shown on the button; false (no picture) when the file cannot be read or for "".
     bool Picture(const std::string& path);
     void copyPropertiesFrom(const Control& other) override;
 
@@ -212,6 +212,7 @@ private:
 class Image : public Control {
 public:
     Image(Container* parent, std::string name, int index = -1);
+    // Shows the picture of a file; false (no picture) when it cannot be read. "" clears the picture.
     bool Picture(const std::string& path);
     const QImage& picture() const { return picture_; }
     void Stretch(bool v);
@@ -314,7 +315,9 @@ public:
     int FilterIndex = 1;
     long Flags = 0;
     static constexpr long cdlOFNAllowMultiselect = 0x200;
-    // Shows the dialog; false when the user cancelled (FileName is then left as it was).
+    // Shows the dialog, proposing FileName unless it holds several names; false when the user cancelled
+    // (FileName is then left as it was). Several files chosen: the folder, then each name, separated by
+    // the character 0.
     bool ShowOpen();
 
 private:
