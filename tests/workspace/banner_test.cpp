@@ -285,7 +285,7 @@ TEST_F(BannerTest, TransmissionLines) {
             }
             // Labels the lines did not take stay hidden.
             for (int i = 20; i <= 24; ++i)
-                if (!shown[i]) EXPECT_FALSE(w->Lwc1[i].Visible()) << i;
+                EXPECT_TRUE(shown[i] || !w->Lwc1[i].Visible()) << i;
             // The input form's transmission boxes take the values of the lines shown.
             if (input) {
                 auto expected = [](float t) { return t != 0 ? plainText(t) : std::string("untouched"); };
