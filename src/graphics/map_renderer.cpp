@@ -283,8 +283,8 @@ void fillMapValues(const FileContext& fc, map_renderer::RunningLimits& weighted)
 }
 
 // The labels under file f's image (from `bottom`, the image's bottom or that of the scale's labels):
-// its short name (and scale), then its sample and next header text.
-void printLabels(forms::PictureBox& pct, int32_t f, float x, float bottom) {
+// its short name (and scale), then its sample and next header text. Returns where the longer one ends.
+int32_t printLabels(forms::PictureBox& pct, int32_t f, float x, float bottom) {
     g.fontIdx = 1;
     g.lstat = fontMaker(0);
     const gdi::HDC hdc = pct.hDC();
@@ -301,10 +301,18 @@ void printLabels(forms::PictureBox& pct, int32_t f, float x, float bottom) {
     gdi::TEXTMETRIC tm;
     if (gdi::GetTextMetrics(hdc, &tm))
         second = std::min(second, static_cast<int32_t>(pct.image().height()) - tm.tmDescent - 1);
-    printAt(pct, fileLabel(g.mapFileNames(f), g.MapScaleDone(f)), px, second - 15);
-    printAt(pct, g.C_Cartit(50 + slot) + " " + g.C_Cartit(75 + slot), px, second);
+    const std::string lines[] = {fileLabel(g.mapFileNames(f), g.MapScaleDone(f)),
+                                 g.C_Cartit(50 + slot) + " " + g.C_Cartit(75 + slot)};
+    printAt(pct, lines[0], px, second - 15);
+    printAt(pct, lines[1], px, second);
+    int32_t end = px;
+    for (const std::string& line : lines) {
+        gdi::SIZE size{};
+        if (gdi::GetTextExtentPoint32(hdc, line, &size)) end = std::max(end, px + size.cx);
+    }
     // The font goes back out, so that the next fontMaker can release it.
     if (displaced) gdi::SelectObject(hdc, displaced);
+    return end;
 }
 
 // datv/fromMKQRGM.txt, open (and empty) for the length of one drawing; a held drawing leaves it to the
@@ -406,6 +414,8 @@ int16_t DRAWMAP() {
 
     RunningLimits weighted;
     std::array<float, 17> imgLeft{}, imgTop{}, imgBottom{};
+    int32_t labelsEnd = 0;            // where the last file's labels end
+    constexpr int32_t kLabelGap = 12; // between the labels of two embedded files
     // The layout places at most 16 files.
     const int32_t files = std::clamp<int32_t>(g.ndlu, 0, 16);
     for (int32_t f = 1; f <= files; ++f) {
@@ -484,8 +494,11 @@ int16_t DRAWMAP() {
             pct.Refresh();
         }
 
+        // Both embedding modes draw the later files into the first file's panel: their labels go on the
+        // first file's lines, shifted, and each after the labels before it so that none covers another.
         float embedShift = 0;
-        if (g.imult == 4 && f >= 2) {
+        const bool embedded = g.imult >= 4 && f >= 2;
+        if (embedded) {
             embedShift = static_cast<float>(g.nx) * g.dc5(g.Nbc + 1) / (2.0f * static_cast<float>(g.ndlu));
             imgBottom[f] = imgBottom[1];
         }
@@ -496,7 +509,9 @@ int16_t DRAWMAP() {
             const float slotBottom = static_cast<float>(g.iyPanel1(f) + g.iyPanel2(1) - g.iyPanel1(1));
             labelsTop = std::max(labelsTop, std::min(static_cast<float>(g.mapLabelsBottom), slotBottom));
         }
-        printLabels(pct, f, embedShift + imgLeft[f], labelsTop);
+        float labelsLeft = embedShift + imgLeft[f];
+        if (embedded) labelsLeft = std::max(labelsLeft, static_cast<float>(labelsEnd + kLabelGap));
+        labelsEnd = printLabels(pct, f, labelsLeft, labelsTop);
         pct.Refresh();
     }
 

@@ -323,8 +323,11 @@ int16_t FEnterData::EnterDataOK_f() {
     if (g.ndlu == 1) {
         g.lstat = EnterDatadisplay_f();
     } else if (g.ndlu > 1 && fresh) {
-        // Several data files: the several-files dialog asks what to do with them; its choice goes on.
-        forms::form<FMult>().Show();
+        // Several data files: the several-files dialog asks what to do with them; its choice goes on. It
+        // opens beside the input, where it leaves the rows just filled in sight.
+        FMult& ask = forms::form<FMult>();
+        ask.placeBeside(*this);
+        ask.Show();
     }
     // A replay with several data files displays nothing here: the replay goes on from its own file.
 

@@ -382,6 +382,8 @@ void FFilter::Cset0_Click() {
 }
 
 void FFilter::C_hole_Click() {
+    // Beside this window, not under it.
+    forms::form<FHole>().placeBeside(*this);
     openHoleWindow();
 }
 

@@ -140,7 +140,8 @@ int16_t Form3::Fitresults() {
         // The khi2 block.
         forms::Label& head = Lkhi2[0];
         const double height = LMasktype[0].Height();
-        head.Move(head.Left(), g.itopfunc, head.Width(), height);
+        const double khi2Top = g.itopfunc; // the table moves the running top on
+        head.Move(head.Left(), khi2Top, head.Width(), height);
         head.Caption(fit ? fit->ComboFitType.Text() : g.sFitType);
         Lkhi2[1].Caption("cycles: " + plainText(g.lc) + "  pre=" + plainText(rounded(g.pre, 3)));
         int last = 1;
@@ -159,18 +160,6 @@ int16_t Form3::Fitresults() {
                          rtext::ratioField(static_cast<float>(g.Ragopp)));
         Lkhi2[6].Caption("     -     " + rtext::khi2Field(static_cast<float>(g.agopm)) + " " +
                          rtext::ratioField(static_cast<float>(g.Ragopm)));
-        for (int j = 0; j <= 6; ++j) {
-            forms::Label& l = Lkhi2[j];
-            double top = g.itopfunc + j * g.ipitchrow;
-            if (j >= 3) top = g.itopfunc + last * g.ipitchrow + (j - 1) * g.ipitchrow;
-            // A two-line status takes the free line below it.
-            const double h = j == 2 && status.find('\n') != std::string::npos ? height + g.ipitchrow : height;
-            l.Move(head.Left(), top, head.Width(), h);
-            l.FontSize(fonth);
-            l.FontName("Arial");
-            l.Visible(j != 2 || last == 2);
-        }
-
         // The parameter table.
         g.npicsb = static_cast<int16_t>(g.nfunc * g.ndlu);
         if (g.npicsb >= g.npicsa) LoadFitresults();
@@ -272,6 +261,24 @@ int16_t Form3::Fitresults() {
                 LRFuncname[s].BackColor(kFunctionColour);
             }
             if (LRFuncCofactor.exists(s)) LRFuncCofactor[s].FontSize(fonth);
+        }
+        // The khi2 block beside the table as it now stands. A status wider than its column takes the
+        // lines it needs below it, and the khi2 table then starts under them.
+        int below = 2; // lines from the status (or the cycles) to the khi2 table
+        for (int j = 0; j <= 6; ++j) {
+            forms::Label& l = Lkhi2[j];
+            double top = khi2Top + j * g.ipitchrow;
+            if (j >= 3) top = khi2Top + last * g.ipitchrow + (below + j - 3) * g.ipitchrow;
+            // A two-line status takes the free line below it.
+            const double h = j == 2 && status.find('\n') != std::string::npos ? height + g.ipitchrow : height;
+            l.Move(head.Left(), top, head.Width(), h);
+            l.FontSize(fonth);
+            l.FontName("Arial");
+            l.Visible(j != 2 || last == 2);
+            if (j == 2 && last == 2 && g.ipitchrow > 0) {
+                const double shown = l.shownRect().height() * forms::twipsPerPixelY();
+                below = std::max(below, static_cast<int>(std::ceil(shown / g.ipitchrow)));
+            }
         }
         logValues("parameters b) in Fitresults  imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) +
                   "  ");

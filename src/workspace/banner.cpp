@@ -1,5 +1,6 @@
 #include "workspace/banner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -31,16 +32,19 @@ struct Grid {
     double rowTop(int row) const { return row * pitch + pitch; }
 };
 
+// The centre boxes stand this far right of column 2, 50 pixels wide; the factor boxes further right.
+constexpr double kCentreBoxes[] = {50, 100, 200};
+constexpr double kBoxWidth = 50;
+
 Grid grid() {
     const float f = g.form3ratio;
     const int16_t r5 = R(5 * f), r10 = R(10 * f), r200 = R(200 * f);
-    // Column 3 overlaps column 2 a little, to leave room for the long transmission lines.
-    return {R(16 * f),
-            R(15 * f),
-            r200,
-            double(r5 + r10),
-            double(r200 + r5 + r10),
-            2 * (r200 + r5) + r10 - 45 * f};
+    const double col2 = r200 + r5 + r10;
+    // Column 3 overlaps column 2 a little, to leave room for the long transmission lines, but starts
+    // clear of the centre boxes that stand on its rows.
+    const double col3 =
+        std::max<double>(2 * (r200 + r5) + r10 - 45 * f, col2 + kCentreBoxes[1] + kBoxWidth + 1);
+    return {R(16 * f), R(15 * f), r200, double(r5 + r10), col2, col3};
 }
 
 void place(forms::Label& label, double left, int row, const Grid& grid) {
@@ -82,6 +86,11 @@ std::string monitorText(float monitor) {
 
 } // namespace
 
+double workspace::fileTableRight() {
+    const Grid table = grid();
+    return table.col3 + table.width;
+}
+
 int16_t bannerForm3() {
     Form3& w = forms::form<Form3>();
     const Grid grid = ::grid();
@@ -103,11 +112,10 @@ int16_t bannerForm3() {
     const int16_t boxHeight = grid.height;
     const forms::Label& centre = w.Lwc1[12];
     forms::ControlArray<forms::TextBox>* const arrays[] = {&w.TWC1_12, &w.TWC1_13, &w.TWC1_14};
-    const double offsets[] = {50, 100, 200};
     for (int k = 0; k <= 2; ++k)
         for (int a = 0; a < 3; ++a) {
             forms::TextBox& box = arrays[a]->Load(k);
-            box.Move(centre.Left() + offsets[a], centre.Top() + k * boxHeight, 50, boxHeight);
+            box.Move(centre.Left() + kCentreBoxes[a], centre.Top() + k * boxHeight, kBoxWidth, boxHeight);
             box.Visible(false);
         }
     return 0;
@@ -116,7 +124,8 @@ int16_t bannerForm3() {
 int16_t WC1() {
     Form3& w = forms::form<Form3>();
     const Grid grid = ::grid();
-    for (int i = 0; i <= 24; ++i) {
+    // Every line of the last reading goes, the last label too: nothing of it may stay on show.
+    for (int i = 0; i <= 25; ++i) {
         w.Lwc1[i].Caption("");
         w.Lwc1[i].Visible(false);
     }
@@ -167,8 +176,15 @@ int16_t WC1() {
         label.Visible(true);
     }
 
-    // Centre boxes of data files 1 and 2 on their "centre" rows.
-    for (int k = 0; k < n; ++k) {
+    // Centre boxes of data files 1 and 2 on their "centre" rows; the boxes of a file no longer shown
+    // (after the files were added into one) and the factor boxes out of the forced-ratio embedding go.
+    const bool ratios = g.imult == 5;
+    for (int k = 0; k <= 2; ++k) {
+        if (k >= n) {
+            for (auto* a : {&w.TWC1_12, &w.TWC1_13, &w.TWC1_14})
+                if (a->exists(k)) (*a)[k].Visible(false);
+            continue;
+        }
         const double top = w.Lwc1[n + 11 + k].Top();
         w.TWC1_12[k].Top(top);
         w.TWC1_13[k].Top(top);
@@ -177,10 +193,8 @@ int16_t WC1() {
         w.TWC1_13[k].Text(g.C_Centre(first + k + 20));
         w.TWC1_12[k].Visible(true);
         w.TWC1_13[k].Visible(true);
-        if (g.imult == 5) {
-            w.TWC1_14[k].Text(plainText(g.angsolr(k + 1)));
-            w.TWC1_14[k].Visible(true);
-        }
+        if (ratios) w.TWC1_14[k].Text(plainText(g.angsolr(k + 1)));
+        w.TWC1_14[k].Visible(ratios);
     }
 
     // Transmissions, once a correction file has one.
@@ -190,11 +204,15 @@ int16_t WC1() {
         int next = 20;
         // The lines fill column 3 from its row 1. With two files shown they start a row lower, so that
         // each file's sample transmission stands level with that file's own sample line and centre boxes
-        // (rows 2 and 3), not with the other file's.
+        // (rows 2 and 3), not with the other file's. The factor boxes of the embedding with forced ratios
+        // stand in column 3 on the centre rows (rows 2 to n + 1): the lines then go below them.
         const int firstRow = n == 2 ? 2 : 1;
+        int row3 = firstRow;
         auto line = [&](const std::string& caption) {
             forms::Label& label = w.Lwc1[next];
-            place(label, grid.col3, firstRow + next - 20, grid);
+            row3 = std::max(row3, firstRow + next - 20);
+            if (ratios && row3 >= 2 && row3 <= n + 1) row3 = n + 2;
+            place(label, grid.col3, row3++, grid);
             label.Caption(caption);
             label.Visible(true);
             ++next;

@@ -8,6 +8,9 @@ namespace workspace {
 // The layout's rounding: x to the nearest integer, a half to the even neighbour, as a 16-bit integer.
 int16_t R(float x);
 
+// The right edge of the table's last column, in pixels of the window: the results panel starts beyond.
+double fileTableRight();
+
 } // namespace workspace
 
 // Writes the banner and lays the table's labels out on their grid; makes the second and third row of

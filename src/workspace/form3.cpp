@@ -1,5 +1,6 @@
 #include "workspace/form3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -87,8 +88,8 @@ Form3::Form3() : forms::Form("Form3") {
         c->Visible(false);
     for (auto& [i, label] : LMasktype) label->Visible(false);
     for (auto& [i, label] : Lkhi2) label->Visible(false);
-    // The fit progress: yellow and framed, two lines high (the fit driver sets its width and text).
-    // It stands over the results panel, clear of the file table and the graph (pixels, as the window).
+    // The fit progress: yellow and framed, two lines high (the fit driver sets its width and text). The
+    // load puts it under the graph, where it covers nothing (pixels, as the window).
     LFitTimer.BackColor(forms::RGB(255, 255, 0));
     LFitTimer.BorderStyle(1);
     LFitTimer.Move(600, 40, 467, 32);
@@ -151,7 +152,7 @@ Form3::Form3() : forms::Form("Form3") {
         a.button.BackColor(static_cast<int32_t>(gdi::GetSysColor(kColorHighlight)));
         a.button.Left(50);
     }
-    Cxystorg.Left(0);
+    // Inside the frame's border, as the other buttons.
     CmdQuit.BackColor(kDarkRed);
     CmdQuit_end.BackColor(kDarkRed);
     CmdQuit_end.Width(255);
@@ -237,6 +238,7 @@ void Form3::Form_Load() {
     Width(R(19000 * f / s));
     Height(R(10800 * f / s));
     Graph.Move(R(10 * f), R(220 * f), R(690 * f), R(630 * f));
+    LFitTimer.Move(Graph.Left(), Graph.Top() + Graph.Height() + 4, LFitTimer.Width(), LFitTimer.Height());
     forms::Frame& framePct = FramePct[3];
     framePct.Move(Graph.Left() + Graph.Width() + 10, Graph.Top(), R(810 * f), Graph.Height());
     Frame2.Move(g.mapPanelW + L(40 * f), R(130 * f), r107, R(420 * f));
@@ -244,7 +246,8 @@ void Form3::Form_Load() {
     Fmax.Height(R(60 * f));
     Fmax.Left(Frame2.Left() + Frame2.Width() - Fmax.Width());
     Fmax.Top(Frame2.Top() - 2 * r30);
-    ModelDescriptor.Left(R(560 * f));
+    // Clear of the file table's last column, whose transmission lines end with the files' names.
+    ModelDescriptor.Left(std::max<double>(R(560 * f), std::ceil(workspace::fileTableRight()) + 3));
     ModelDescriptor.Top(3);
     // Wider than the window: the results panel's columns run on beyond its right edge.
     ModelDescriptor.Width(framePct.Left() + framePct.Width() - ModelDescriptor.Left() + 3000);
@@ -268,7 +271,10 @@ void Form3::Form_Load() {
     Pct_RS.Left(50 * f);
     Pct_RS.Top(200 * f);
     Pct_RS.Height(0.9 * Real_space.Height());
-    Pct_RS.Width(Pct_RS.Height() + 100);
+    // Wide enough for the sketch (200 pixels, painted from 1, 1) and its scale caption; the frame holds
+    // it with the same margin on both sides.
+    Pct_RS.Width(std::max(Pct_RS.Height() + 100, 202.0 * forms::twipsPerPixelX()));
+    Real_space.Width(std::max(Real_space.Width(), 2 * Pct_RS.Left() + Pct_RS.Width()));
 
     log(" ");
     log("Form3");
@@ -321,8 +327,13 @@ void Form3::Form_Load() {
     for (const char* type : {"I", "ln(I)", "sqrt(I)", "ln(ln((I))", "sqrt(sqrt((I))"}) CIntType.AddItem(type);
     LStorgSuffixa.Visible(false);
     TStorgSuffixa.Visible(false);
-    LStorgSuffixa.Move(Cxystorg.Left(), Cxystorg.Top() + Cxystorg.Height(), R(550 * f / s), H);
-    TStorgSuffixa.Move(Cxystorg.Left() + LStorgSuffixa.Width(), LStorgSuffixa.Top(), R(400 * f / s), H);
+    // The label and the box take the row of "store group", which hides while they show (below it they
+    // would lie under "store_file"); the box reaches to the frame's border, room for a suffix.
+    LStorgSuffixa.Move(Cxystorg.Left(), Cxystorg.Top(), R(550 * f / s), H);
+    const double frameInside = (Frame2.Width() - 3) * forms::twipsPerPixelX();
+    TStorgSuffixa.Move(
+        Cxystorg.Left() + LStorgSuffixa.Width(), LStorgSuffixa.Top(),
+        std::max<double>(R(400 * f / s), frameInside - Cxystorg.Left() - LStorgSuffixa.Width()), H);
 
     g.picGraph = &PGraph;
     Lbacksub.Visible(false);

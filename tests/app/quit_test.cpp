@@ -5,10 +5,23 @@
 #include "app/form1.h"
 #include "app/history.h"
 #include "app/quit.h"
+#include "fit_setup/fdistrib.h"
 #include "fit_setup/fit_model_fixture.h"
+#include "fit_setup/flinked_form.h"
+#include "fit_setup/list_func.h"
+#include "graphics/fmenumap.h"
+#include "graphics/fmenuscal.h"
+#include "graphics/fmodeldat.h"
+#include "input_batch/fenterdata3.h"
+#include "input_batch/frun.h"
+#include "input_classic/fenterdata.h"
+#include "masking/ffilter.h"
+#include "masking/fhole.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/program_end.h"
 #include "platform/text_io.h"
+#include "reduction/fmult.h"
+#include "reduction/store_file.h"
 #include "support/hostile_files.h"
 
 namespace {
@@ -188,6 +201,57 @@ TEST_F(QuitTest, TheNextStartBringsTheFitBack) {
         EXPECT_EQ(history::fitFunctionLine(after.files[0].functions[j]),
                   history::fitFunctionLine(before.files[0].functions[j]));
     EXPECT_EQ(FitModelTest::table(table.MP), table);
+}
+
+namespace {
+// Escape typed on the window itself and in each of its controls, as far as the program is still running.
+void escapeEverywhere(forms::Container& c) {
+    if (forms::programEnding()) return;
+    c.KeyPress(27);
+    for (forms::Control* child : std::vector<forms::Control*>(c.children())) {
+        if (forms::programEnding()) return;
+        if (auto* inner = dynamic_cast<forms::Container*>(child))
+            escapeEverywhere(*inner);
+        else
+            child->KeyPress(27);
+    }
+}
+} // namespace
+
+// Escape ends the program from the start panel, the classic input, the workspace, the batch window and
+// the run viewer; the dialogs (filter, hole, fit and several-files windows among them) leave it running.
+TEST_F(QuitTest, EscapeEndsTheProgramFromTheMainWindowsOnly) {
+    struct Case {
+        const char* window;
+        std::function<forms::Form&()> open;
+        bool ends;
+    };
+    const std::vector<Case> cases = {
+        {"filter", []() -> forms::Form& { return forms::form<FFilter>(); }, false},
+        {"hole", []() -> forms::Form& { return forms::form<FHole>(); }, false},
+        {"fit", []() -> forms::Form& { return forms::form<FFit>(); }, false},
+        {"several files", []() -> forms::Form& { return forms::form<FMult>(); }, false},
+        {"graph settings", []() -> forms::Form& { return forms::form<FMenuScal>(); }, false},
+        {"map settings", []() -> forms::Form& { return forms::form<FMenuMap>(); }, false},
+        {"model display", []() -> forms::Form& { return forms::form<FModelDat>(); }, false},
+        {"model catalogue", []() -> forms::Form& { return forms::form<ListFunc>(); }, false},
+        {"links", []() -> forms::Form& { return forms::form<FlinkedForm>(); }, false},
+        {"distributions", []() -> forms::Form& { return forms::form<FDistrib>(); }, false},
+        {"store", []() -> forms::Form& { return forms::form<fStoreFile>(); }, false},
+        {"workspace", []() -> forms::Form& { return forms::form<Form3>(); }, true},
+        {"classic input", []() -> forms::Form& { return forms::form<FEnterData>(); }, true},
+        {"batch", []() -> forms::Form& { return forms::form<FEnterdata3>(); }, true},
+        {"run viewer", []() -> forms::Form& { return forms::form<Frun>(); }, true},
+        {"start panel", []() -> forms::Form& { return forms::form<Form1>(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        forms::resetProgramEnd();
+        forms::Form& w = c.open();
+        w.Show();
+        escapeEverywhere(w);
+        EXPECT_EQ(forms::programEnding(), c.ends);
+    }
 }
 
 // A value box the fit window refused ("abc" in the background's box, no RUN FIT since): the table holds no

@@ -9,11 +9,14 @@
 #include "app/context_files.h"
 #include "app/form1.h"
 #include "input_classic/fenterdata.h"
+#include "input_classic/layout.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/program_end.h"
+#include "platform/forms/screen.h"
 #include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
+#include "support/reach.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -341,6 +344,32 @@ TEST_F(EnterDataOkTest, SeveralFilesAskWhatToDo) {
     ASSERT_TRUE(forms::isLoaded<FMult>());
     EXPECT_TRUE(forms::form<FMult>().Visible());
     EXPECT_EQ(g.imult, 5) << "the choice is the dialog's";
+}
+
+// On a 1600 x 1000 screen the dialog leaves every control of the input in sight: the rows just filled,
+// the role and action buttons, "Quit".
+TEST_F(EnterDataOkTest, TheSeveralFilesDialogLeavesTheInputInSight) {
+    forms::unload<FEnterData>();
+    forms::collectUnloaded();
+    forms::setScreen({15, 15, 1600 * 15, 1000 * 15});
+    f = &forms::form<FEnterData>();
+    dataFiles(2);
+    g.iDataFile = 1;
+    g.NbSamples = 1;
+    PosiWindows1();
+    f->Show();
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    FMult& ask = forms::form<FMult>();
+    ASSERT_TRUE(ask.Visible());
+    const QRect dialog = ask.widget()->frameGeometry();
+    EXPECT_TRUE(reach::screenPixels().contains(dialog));
+    std::vector<const forms::Control*> controls;
+    reach::collect(*f, controls);
+    for (const forms::Control* c : controls) {
+        if (dynamic_cast<const forms::Frame*>(c)) continue; // frames hold the controls
+        const QRect at(c->widget()->mapToGlobal(QPoint(0, 0)), c->widget()->size());
+        EXPECT_FALSE(dialog.intersects(at)) << c->Name() << " " << c->Index();
+    }
 }
 
 TEST_F(EnterDataOkTest, HelpForBeginnersShowsTheWorkspace) {

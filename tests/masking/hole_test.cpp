@@ -11,12 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include <QWidget>
+
 #include "app/utilities.h"
 #include "graphics/curve_colours.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "masking/removed_pixels.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/screen.h"
 #include "reduction/display_chain.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
@@ -551,6 +554,23 @@ TEST_F(HoleOnTheSampleTest, TheButtonsOpenTheWindow) {
     EXPECT_EQ(w->TRemPixY1.KeyPress(13), 0);
     EXPECT_EQ(g.ipthole, 2);
     EXPECT_EQ(w->TRemPixY1.KeyPress('7'), '7');
+}
+
+// Opened from the filter window on a 1600 x 1000 screen, the hole window stands beside it, whole on the
+// screen: neither covers the other.
+TEST_F(HoleOnTheSampleTest, FromTheFilterWindowItOpensBesideIt) {
+    forms::unload<FHole>();
+    forms::unload<FFilter>();
+    forms::collectUnloaded();
+    forms::setScreen({15, 15, 1600 * 15, 1000 * 15});
+    FFilter& f = filter();
+    f.Show();
+    f.C_hole.Click();
+    w = &forms::form<FHole>();
+    ASSERT_TRUE(w->Visible());
+    const QRect hole = w->widget()->frameGeometry(), filterWindow = f.widget()->frameGeometry();
+    EXPECT_FALSE(hole.intersects(filterWindow));
+    EXPECT_TRUE(QRect(0, 0, 1600, 1000).contains(hole));
 }
 
 // No sample file loaded: a hole removes nothing and is recorded.

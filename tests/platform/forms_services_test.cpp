@@ -56,7 +56,9 @@ TEST(QtNameFilters, ConvertsWindowsFilters) {
 }
 
 // What the real dialog starts on: a folder opens as a folder with an empty name box, also when it is
-// missing (its nearest folder that exists then); a proposed name goes with the folder.
+// missing (its nearest folder that exists then); a proposed name goes with the folder; the names of
+// several files chosen before (their folder, then each name after the character 0) give their folder,
+// never a name with the character 0 in it, which only makes Qt complain.
 TEST(DialogStartPath, FolderOrNameNeverAFolderInTheNameBox) {
     const std::string tmp = QDir::tempPath().toStdString();
     const std::string missing = tmp + "/vraq_no_such_folder/hist";
@@ -71,6 +73,8 @@ TEST(DialogStartPath, FolderOrNameNeverAFolderInTheNameBox) {
         {tmp, "/data/st.txt", "/data/st.txt"},
         {"", "st.txt", "st.txt"},
         {"", "", ""},
+        // after a choice of several files: their folder
+        {tmp, std::string("/runs\0KQsphere.dat\0KQwater.dat", 30), "/runs"},
     };
     for (const Case& c : cases) {
         forms::OpenFileRequest r;

@@ -240,7 +240,9 @@ TEST_F(Capture, TableTitlesLineUpWithTheValues) {
                                  : columns(c.khi2Text)[0]);
         // Each function's name stands under its name.
         for (size_t i = 5 + static_cast<size_t>(c.npbck); i < titles.size(); ++i)
-            if (titles[i] == "sphere" || titles[i] == "gauss") EXPECT_EQ(values[i], titles[i]);
+            if (titles[i] == "sphere" || titles[i] == "gauss") {
+                EXPECT_EQ(values[i], titles[i]);
+            }
     }
 }
 

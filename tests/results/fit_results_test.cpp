@@ -3,13 +3,19 @@
 #include <cstdio>
 #include <string>
 
+#include <QFontMetrics>
+#include <QWidget>
+
 #include "app/form1.h"
 #include "app/numeric_text.h"
 #include "fit_setup/fit_model_fixture.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/screen.h"
+#include "platform/qt_text.h"
 #include "results/result_units.h"
+#include "results/results_text.h"
 
 namespace {
 
@@ -307,6 +313,40 @@ TEST_F(FitResults, RepeatedFunctionsFillEveryFileBlock) {
     EXPECT_EQ(w.LRFuncname[3].Caption(), "sphere");
     EXPECT_EQ(w.LRvaluef[perFile].Caption(), FD2(10.f * (perFile + 1), 10, 2)); // its background row
     EXPECT_EQ(w.LRvaluef[g.MP - 1].Caption(), FD2(10.f * g.MP, 10, 3));
+}
+
+// On a 1600 x 1000 screen (the window scale 0.926, the normal font 8 points) every status reads in full:
+// a status wider than its column takes the lines it needs under it, clear of the khi2 table, the
+// context list and the parameter table.
+TEST_F(FitResults, EveryFitStatusCanBeReadInFull) {
+    Form3& w = panel();
+    g.form3ratio = 15000.0f / 16200.0f;
+    g.screenratio = 0.8f;
+    g.fonth_normal = 8;
+    forms::setScreen({15, 15, 1600 * 15, 1000 * 15});
+    w.ModelDescriptor.setGeometryTwips(0, 0, 20000, 200 * 15);
+    for (int16_t status = 1; status <= 7; ++status) {
+        SCOPED_TRACE(status);
+        g.ifitstat = status;
+        w.Fitresults();
+        const forms::Label& eval = w.Lkhi2[2];
+        ASSERT_EQ(eval.Caption(), "eval: " + rtext::statusText(status));
+        const QRect shown = eval.widget()->geometry();
+        const QFontMetrics m(eval.widget()->font());
+        const QString text = toDisplayText(eval.Caption());
+        const QRect needs = m.boundingRect(QRect(0, 0, shown.width(), 1 << 20),
+                                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        EXPECT_LE(needs.width(), shown.width());
+        EXPECT_LE(needs.height(), shown.height());
+        // Nothing else of the panel lies over it.
+        std::vector<const forms::Control*> others = {&w.Lkhi2[1], &w.Lkhi2[3], &w.CResultsUnit};
+        for (auto* a : {&w.LMasktype, &w.LRpar, &w.LRFuncname})
+            for (auto& [i, c] : *a)
+                if (c->Visible()) others.push_back(c.get());
+        for (const forms::Control* c : others)
+            EXPECT_FALSE(shown.intersects(c->widget()->geometry())) << c->Name() << c->Index();
+        EXPECT_GE(w.Lkhi2[3].Top(), eval.Top() + 2 * g.ipitchrow); // at least the one free line
+    }
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include <QFontMetrics>
+#include <QWidget>
 
 #include "app/form1.h"
 #include "app/numeric_text.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/screen.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
@@ -280,7 +285,7 @@ TEST_F(BannerTest, TransmissionLines) {
             }
             // Labels the lines did not take stay hidden.
             for (int i = 20; i <= 24; ++i)
-                if (!shown[i]) EXPECT_FALSE(w->Lwc1[i].Visible()) << i;
+                EXPECT_TRUE(shown[i] || !w->Lwc1[i].Visible()) << i;
             // The input form's transmission boxes take the values of the lines shown.
             if (input) {
                 auto expected = [](float t) { return t != 0 ? plainText(t) : std::string("untouched"); };
@@ -292,4 +297,77 @@ TEST_F(BannerTest, TransmissionLines) {
             }
         }
     }
+}
+
+// What the user sees on a 1600 x 1000 screen through the several-files modes: no box over a line of the
+// table, no line under the results panel, and no line left over from an earlier reading.
+TEST_F(BannerTest, EveryLineReadsInEverySeveralFilesMode) {
+    forms::unload<Form3>();
+    forms::unload<Form1>();
+    forms::collectUnloaded();
+    forms::setScreen({15, 15, 1600 * 15, 1000 * 15});
+    forms::form<Form1>();
+    w = &forms::form<Form3>();
+    ASSERT_LT(g.form3ratio, 1.0f);
+
+    dataFile(1, "KQsphere.dat", "spheres R150");
+    dataFile(2, "KQempty_cell.dat", "empty cell");
+    firstFileHeader();
+    g.idsource = 1;
+    g.C_fn(1) = "/data/KQempty_cell.dat";
+    g.C_fn(2) = "/data/KQwater.dat";
+    g.C_fn(3) = "/data/KQbackground.dat";
+    g.Trans(1) = 0.94f;
+    g.Trans(2) = 0.52f;
+    g.Trans(3) = 1;
+    g.Trans(g.Nbc + 1) = 0.83f;
+    g.Trans(g.Nbc + 2) = 0.94f;
+    g.calav = 369.44f;
+    g.angsolr(1) = g.angsolr(2) = 1;
+
+    const auto check = [this](const char* what) {
+        SCOPED_TRACE(what);
+        std::vector<const forms::Label*> lines;
+        std::vector<const forms::Control*> boxes;
+        std::vector<std::string> captions;
+        for (auto& [i, l] : w->Lwc1)
+            if (l->Visible() && !l->Caption().empty()) {
+                lines.push_back(l.get());
+                if (l->Caption() != "centre   ") captions.push_back(l->Caption());
+            }
+        for (auto* a : {&w->TWC1_12, &w->TWC1_13, &w->TWC1_14})
+            for (auto& [k, b] : *a)
+                if (b->Visible()) boxes.push_back(b.get());
+        const QRect panel = w->ModelDescriptor.widget()->geometry();
+        for (const forms::Label* l : lines) {
+            // The text of the line (a box may stand in the empty end of a "centre" line).
+            QRect r = l->widget()->geometry();
+            r.setWidth(
+                QFontMetrics(l->widget()->font()).horizontalAdvance(QString::fromStdString(l->Caption())));
+            EXPECT_FALSE(r.intersects(panel)) << l->Caption();
+            for (const forms::Control* b : boxes)
+                EXPECT_FALSE(r.intersects(b->widget()->geometry()))
+                    << b->Name() << b->Index() << " over " << l->Caption();
+        }
+        std::sort(captions.begin(), captions.end());
+        EXPECT_EQ(std::adjacent_find(captions.begin(), captions.end()), captions.end()) << "a line twice";
+    };
+
+    // Two files embedded with forced ratios: the two ratio boxes beside the centres.
+    g.ndlu = 2;
+    g.imult = 5;
+    WC1();
+    EXPECT_TRUE(w->TWC1_14[1].Visible());
+    check("embedded, forced ratios");
+    // Side by side, then added into one: the second file's boxes and lines go.
+    g.imult = 2;
+    WC1();
+    EXPECT_FALSE(w->TWC1_14[0].Visible());
+    check("side by side");
+    g.imult = 3;
+    g.ndlu = 1;
+    WC1();
+    EXPECT_FALSE(w->TWC1_12[1].Visible());
+    EXPECT_FALSE(w->TWC1_13[1].Visible());
+    check("added");
 }

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
 #include "app/form1.h"
+#include "fit/driver.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/screen.h"
 #include "state/program_state.h"
@@ -77,7 +79,8 @@ TEST_F(Form3Test, LayoutAt96DpiOnAFullHeightScreen) {
     expectPlaces({
         {"Graph", &w.Graph, 10, 220, 690, 630},
         {"FramePct(3)", &w.FramePct[3], 710, 220, 810, 630},
-        {"ModelDescriptor", &w.ModelDescriptor, 560, 3, 3960, 217},
+        // Clear of the file table: its last column ends at 575.
+        {"ModelDescriptor", &w.ModelDescriptor, 578, 3, 3942, 217},
         {"pct", &w.pct, 238, 250, 11750, 9000},
         {"PGraph", &w.PGraph, 238, 250, 10088, 9000},
         {"Frame2", &w.Frame2, 670, 130, 107, 420},
@@ -90,8 +93,9 @@ TEST_F(Form3Test, LayoutAt96DpiOnAFullHeightScreen) {
         {"Tamax2", &w.Tamax2, 120, 200, 1000, 200},
         {"LXmax", &w.LXmax, 120, 480, 700, 200},
         {"LYMax", &w.LYMax, 840, 480, 700, 200},
-        {"Real_space", &w.Real_space, 11000, 120, 3000, 3000},
-        {"Pct_RS", &w.Pct_RS, 50, 200, 2800, 2700},
+        // The sketch's box holds its 200 pixels and the frame the box.
+        {"Real_space", &w.Real_space, 11000, 120, 3130, 3000},
+        {"Pct_RS", &w.Pct_RS, 50, 200, 3030, 2700},
     });
     EXPECT_NEAR(w.pct.ScaleWidth(), 783.33, 0.01);
     EXPECT_NEAR(w.pct.ScaleHeight(), 600, 0.01);
@@ -119,7 +123,7 @@ TEST_F(Form3Test, SmallerScreensShrinkEverySizeByTheWindowScale) {
     expectPlaces({
         {"Graph", &w.Graph, 9, 198, 621, 567},
         {"FramePct(3)", &w.FramePct[3], 640, 198, 729, 567},
-        {"ModelDescriptor", &w.ModelDescriptor, 504, 3, 3865, 195},
+        {"ModelDescriptor", &w.ModelDescriptor, 527, 3, 3842, 195},
         {"pct", &w.pct, 214, 225, 10575, 8100},
         {"Frame2", &w.Frame2, 603, 117, 96, 378},
         {"Fmax", &w.Fmax, 573, 63, 126, 54},
@@ -179,9 +183,10 @@ TEST_F(Form3Test, ActionsColumnAtBothScreenResolutions) {
         EXPECT_EQ(w.Chole2.Left(), w.CFit2.Left());
         EXPECT_EQ(w.CmdQuit_end.Left(), 50 + W - 255);
         EXPECT_EQ(w.CmdQuit_end.FontSize(), 8.25);
-        EXPECT_EQ(w.Cxystorg.Left(), 0);
-        EXPECT_EQ(w.LStorgSuffixa.Top(), w.Cxystorg.Top() + c.H);
-        EXPECT_EQ(w.TStorgSuffixa.Left(), w.LStorgSuffixa.Width());
+        // "store group" inside the frame's border like the others; the suffix label and box on its row.
+        EXPECT_EQ(w.Cxystorg.Left(), 50);
+        EXPECT_EQ(w.LStorgSuffixa.Top(), w.Cxystorg.Top());
+        EXPECT_EQ(w.TStorgSuffixa.Left(), 50 + w.LStorgSuffixa.Width());
         // About 24 pixels high on both screens.
         EXPECT_EQ(w.CmdQuit.widget()->height(), 24);
 
@@ -389,4 +394,52 @@ TEST_F(Form3Test, TheResultsPanelIsEmptyBeforeAnyResults) {
     Form3& w = load();
     for (QWidget* child : w.ModelDescriptor.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_FALSE(child->isVisible()) << child->objectName().toStdString();
+}
+
+// What the user reads on a 1600 x 1000 screen: every action caption whole inside the "Actions" frame, the
+// suffix box wide enough for a suffix and clear of the next button, and the fit's progress label over
+// nothing of the table, the results, the graph or the map.
+TEST_F(Form3Test, OnA1600By1000ScreenActionsAndProgressReadInFull) {
+    forms::setScreen({15, 15, 1600 * 15, 1000 * 15});
+    start();
+    Form3& w = load();
+    ASSERT_LT(g.form3ratio, 1.0f);
+    // As the results panel and the regrouping modes show them.
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&w.Cfit, &w.CFit2, &w.Cseq, &w.Cxystorg})
+        c->Visible(true);
+    const QRect inside = w.Frame2.widget()->rect().adjusted(2, 2, -2, -2); // inside its border
+    auto captionWidth = [](const forms::CommandButton& b) {
+        return QFontMetrics(b.widget()->font()).horizontalAdvance(QString::fromStdString(b.Caption()));
+    };
+    for (const auto& child : w.Frame2.children()) {
+        auto* b = dynamic_cast<forms::CommandButton*>(child);
+        if (b == nullptr || !b->Visible() || b->Caption().empty()) continue;
+        SCOPED_TRACE(b->Caption());
+        const QRect shown = b->widget()->geometry();
+        EXPECT_TRUE(inside.contains(shown));
+        EXPECT_LE(captionWidth(*b) + 6, shown.width());
+    }
+
+    w.Cxystorg_Click();
+    const QRect label = w.LStorgSuffixa.widget()->geometry(), box = w.TStorgSuffixa.widget()->geometry();
+    EXPECT_TRUE(inside.contains(label));
+    EXPECT_TRUE(inside.contains(box));
+    EXPECT_GE(box.width(), QFontMetrics(w.TStorgSuffixa.widget()->font()).horizontalAdvance("run1_a") + 8);
+    for (const forms::Control* next :
+         std::initializer_list<const forms::Control*>{&w.Bfilter, &w.Cstorefile}) {
+        EXPECT_FALSE(label.intersects(next->widget()->geometry())) << next->Name();
+        EXPECT_FALSE(box.intersects(next->widget()->geometry())) << next->Name();
+    }
+
+    g.lc = 12;
+    showFitTimer();
+    ASSERT_TRUE(w.LFitTimer.Visible());
+    const QRect progress = w.LFitTimer.widget()->geometry();
+    EXPECT_TRUE(
+        QRect(QPoint(0, 0), QSize(static_cast<int>(w.ScaleWidth()), static_cast<int>(w.ScaleHeight())))
+            .contains(progress));
+    for (const forms::Control* c : std::initializer_list<const forms::Control*>{&w.ModelDescriptor, &w.Graph,
+                                                                                &w.FramePct[3], &w.Lbanner})
+        EXPECT_FALSE(progress.intersects(c->widget()->geometry())) << c->Name();
+    for (const auto& [i, l] : w.Lwc1) EXPECT_FALSE(progress.intersects(l->widget()->geometry())) << i;
 }

@@ -162,6 +162,48 @@ TEST_F(DrawMap, FileLabelsUnderAFullPanelKeepTheirDescenders) {
     EXPECT_GT(ink, 0);
 }
 
+// The embedding modes draw every file in the first file's panel: each file's labels follow on the first
+// file's lines, each after the one before, none over another.
+TEST_F(DrawMap, EmbeddedFilesLabelsStandSideBySide) {
+    for (const int16_t mode : {4, 5}) {
+        SCOPED_TRACE(mode);
+        g.imult = mode;
+        load(2, 128, 128, [](int f, int i, int j) { return static_cast<float>(f * (i + j)); });
+        g.C_Cartit(50 + g.Nbc + 1) = "spheres R150";
+        g.C_Cartit(75 + g.Nbc + 1) = "generated";
+        g.C_Cartit(50 + g.Nbc + 2) = "micels";
+        g.C_Cartit(75 + g.Nbc + 2) = "generated";
+        ASSERT_EQ(DRAWMAP(), 0);
+
+        // The ink of each label, in the labels' font.
+        const gdi::HDC hdc = w->pct.hDC();
+        const gdi::HGDIOBJ before = gdi::SelectObject(hdc, g.fontTable(1));
+        gdi::TEXTMETRIC tm;
+        ASSERT_TRUE(gdi::GetTextMetrics(hdc, &tm));
+        std::vector<QRect> ink;
+        std::vector<std::string> names;
+        for (const gdi::TextRecord& t : texts()) {
+            if (t.text.find("sample_") == std::string::npos && t.text.find("generated") == std::string::npos)
+                continue;
+            gdi::SIZE size;
+            gdi::GetTextExtentPoint32(hdc, t.text, &size);
+            ink.emplace_back(t.x, t.y - tm.tmAscent, size.cx, tm.tmHeight);
+            names.push_back(t.text);
+        }
+        gdi::SelectObject(hdc, before);
+        // This drawing's four.
+        ASSERT_GE(ink.size(), 4u);
+        ink.erase(ink.begin(), ink.end() - 4);
+        names.erase(names.begin(), names.end() - 4);
+        for (size_t a = 0; a < ink.size(); ++a)
+            for (size_t b = a + 1; b < ink.size(); ++b)
+                EXPECT_FALSE(ink[a].intersects(ink[b])) << names[a] << " and " << names[b];
+        // The second file's name on the first file's line, after it.
+        EXPECT_EQ(ink[2].top(), ink[0].top());
+        EXPECT_GT(ink[2].left(), ink[1].right());
+    }
+}
+
 TEST(DrawMapTexts, ColourScaleBoxes) {
     struct Case {
         int16_t imodel;

@@ -48,6 +48,34 @@ Qt::Alignment horizontal(int alignment) {
     return alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
 }
 
+// The narrowest text width from `width` on at which `text`, broken at blanks as the control breaks it,
+// fits `height` pixels with no word cut: `width` itself when it fits there, the width of its longest
+// line when it fits nowhere.
+int widthToFit(const QFont& font, const QString& text, int width, int height, Qt::Alignment alignment) {
+    const QFontMetrics metrics(font);
+    int longest = 0, widestWord = 0;
+    for (const QString& line : text.split('\n')) {
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+        for (const QString& word : line.split(' ', Qt::SkipEmptyParts))
+            widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+    }
+    if (longest <= width) return width;
+    const auto fits = [&](int w) {
+        const int flags = static_cast<int>(alignment) | Qt::AlignTop | Qt::TextWordWrap;
+        return metrics.boundingRect(QRect(0, 0, w, 1 << 20), flags, text).height() <= height;
+    };
+    int low = std::max(width, widestWord);
+    if (fits(low)) return low;
+    if (!fits(longest)) return longest;
+    // fits(high) holds, fits(low) does not.
+    int high = longest;
+    while (high - low > 1) {
+        const int mid = low + (high - low) / 2;
+        (fits(mid) ? high : low) = mid;
+    }
+    return high;
+}
+
 // The picture of a file; none for no name, as loading "" gives on Windows (it is no file to open).
 QImage pictureFile(const std::string& path) {
     return path.empty() ? QImage() : QImage(QString::fromStdString(path));
@@ -146,6 +174,7 @@ void CommandButton::Cancel(bool v) {
 void CommandButton::Caption(const std::string& v) {
     caption_ = v;
     static_cast<QPushButton*>(widget_)->setText(toDisplayText(v));
+    captionChanged();
 }
 
 bool CommandButton::Picture(const std::string& path) {
@@ -153,7 +182,19 @@ bool CommandButton::Picture(const std::string& path) {
     const QImage picture = pictureFile(path);
     w->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
     if (!picture.isNull()) w->setIconSize(picture.size());
+    captionChanged();
     return !picture.isNull();
+}
+
+// The caption is drawn centred inside a margin of 3 pixels across and 2 down (WrappingButton); a button
+// that shows a picture shows no caption.
+int CommandButton::captionWidth(QSize design) const {
+    const auto* w = static_cast<const QPushButton*>(widget_);
+    if (caption_.empty() || !w->icon().isNull()) return 0;
+    const int text = design.width() - 6;
+    const int needed =
+        widthToFit(w->font(), toDisplayText(caption_), text, design.height() - 4, Qt::AlignHCenter);
+    return needed > text ? needed + 7 : design.width();
 }
 
 void CommandButton::applyColors() {
@@ -181,11 +222,13 @@ Label::Label(Container* parent, std::string name, int index) : Control(parent, s
 void Label::Caption(const std::string& v) {
     caption_ = v;
     static_cast<QLabel*>(widget_)->setText(toDisplayText(v));
+    captionChanged();
 }
 
 void Label::Alignment(int a) {
     alignment_ = a;
     static_cast<QLabel*>(widget_)->setAlignment(horizontal(a) | Qt::AlignTop);
+    captionChanged();
 }
 
 void Label::WordWrap(bool v) {
@@ -195,6 +238,31 @@ void Label::WordWrap(bool v) {
 void Label::BorderStyle(int v) {
     borderStyle_ = v;
     static_cast<QLabel*>(widget_)->setFrameStyle(v ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    captionChanged();
+}
+
+int Label::border() const {
+    return static_cast<const QLabel*>(widget_)->frameWidth();
+}
+
+int Label::captionWidth(QSize design) const {
+    if (caption_.empty()) return 0;
+    const int b = border();
+    const int text = design.width() - 2 * b;
+    const int needed = widthToFit(widget_->font(), toDisplayText(caption_), text, design.height() - 2 * b,
+                                  horizontal(alignment_));
+    return needed > text ? needed + 2 * b + 1 : design.width();
+}
+
+int Label::captionHeight(int width) const {
+    if (caption_.empty()) return 0;
+    const int b = border();
+    const QFontMetrics metrics(widget_->font());
+    const int flags = static_cast<int>(horizontal(alignment_)) | Qt::AlignTop | Qt::TextWordWrap;
+    return metrics
+               .boundingRect(QRect(0, 0, std::max(1, width - 2 * b), 1 << 20), flags, toDisplayText(caption_))
+               .height() +
+           2 * b;
 }
 
 bool Label::clicksOnRelease() const {
@@ -312,6 +380,10 @@ void Frame::BorderStyle(int v) {
 
 bool Frame::clicksOnRelease() const {
     return true;
+}
+
+QRect Frame::innerRect() const {
+    return Container::innerRect().adjusted(2, 2, -2, -2);
 }
 
 void Frame::copyPropertiesFrom(const Control& other) {
@@ -521,6 +593,12 @@ CheckBox::CheckBox(Container* parent, std::string name, int index) : Control(par
 void CheckBox::Caption(const std::string& v) {
     caption_ = v;
     static_cast<QCheckBox*>(widget_)->setText(toDisplayText(v));
+    captionChanged();
+}
+
+// The box and its caption on one line.
+int CheckBox::captionWidth(QSize design) const {
+    return caption_.empty() ? 0 : std::max(design.width(), widget_->sizeHint().width());
 }
 
 void CheckBox::Value(int v) {
@@ -553,6 +631,11 @@ OptionButton::OptionButton(Container* parent, std::string name, int index)
 void OptionButton::Caption(const std::string& v) {
     caption_ = v;
     static_cast<QRadioButton*>(widget_)->setText(toDisplayText(v));
+    captionChanged();
+}
+
+int OptionButton::captionWidth(QSize design) const {
+    return caption_.empty() ? 0 : std::max(design.width(), widget_->sizeHint().width());
 }
 
 void OptionButton::Value(bool v) {

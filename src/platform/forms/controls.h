@@ -32,6 +32,8 @@ public:
 
 private:
     void applyColors() override;
+    int captionWidth(QSize design) const override;
+    int captionAlignment() const override { return 2; }
     std::string caption_;
 };
 
@@ -48,6 +50,10 @@ public:
 
 private:
     bool clicksOnRelease() const override;
+    int captionWidth(QSize design) const override;
+    int captionHeight(int width) const override;
+    int captionAlignment() const override { return alignment_; }
+    int border() const;
     std::string caption_;
     int alignment_ = LeftJustify, borderStyle_ = 0;
     bool wordWrap_ = false;
@@ -78,6 +84,7 @@ public:
     void Caption(const std::string& v);
     void BorderStyle(int v); // 0 none, 1 fixed single
     void copyPropertiesFrom(const Control& other) override;
+    QRect innerRect() const override; // inside the border
 
 private:
     bool clicksOnRelease() const override;
@@ -142,6 +149,7 @@ public:
     void copyPropertiesFrom(const Control& other) override;
 
 private:
+    int captionWidth(QSize design) const override;
     std::string caption_;
     int value_ = 0;
 };
@@ -157,6 +165,7 @@ public:
     void copyPropertiesFrom(const Control& other) override;
 
 private:
+    int captionWidth(QSize design) const override;
     std::string caption_;
     bool value_ = false;
 };

@@ -78,10 +78,12 @@ OpenFileResult interactiveOpenFile(const OpenFileRequest& request) {
 } // namespace
 
 std::string dialogStartPath(const OpenFileRequest& request) {
-    // Qt takes the proposed file name as part of the starting directory.
+    // Qt takes the proposed file name as part of the starting directory. A name that lists several
+    // files proposes their folder: no file system takes a name with the character 0 in it.
     QString start = QString::fromStdString(request.initDir);
-    if (!request.fileName.empty()) {
-        const QString name = QString::fromStdString(request.fileName);
+    const std::string proposed = request.fileName.substr(0, request.fileName.find('\0'));
+    if (!proposed.empty()) {
+        const QString name = QString::fromStdString(proposed);
         start = QDir::isAbsolutePath(name) || start.isEmpty() ? name : QDir(start).filePath(name);
         return start.toStdString();
     }

@@ -27,7 +27,8 @@ OpenFileResult showOpenFile(const OpenFileRequest& request);
 // The path the real dialog starts on. Without a proposed name it is the starting folder, or, when that
 // folder is missing, its nearest folder that exists: the dialog would take the last part of a missing
 // folder for a file name and show it in its name box. A proposed name goes with the folder (an absolute
-// one alone).
+// one alone); one that lists several files (their folder, then each name after the character 0, as a
+// choice of several files leaves it) proposes their folder.
 std::string dialogStartPath(const OpenFileRequest& request);
 
 // The description|patterns pairs of a filter as Qt name filters, "Description (*.a *.b)". Patterns are

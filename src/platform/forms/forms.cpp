@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -10,7 +11,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/forms/message_box.h"
@@ -257,11 +262,22 @@ double Control::unitsX() const {
 double Control::unitsY() const {
     return parent_ && parent_->childScale() == ScaleMode::Pixels ? twipsPerPixelY() : 1.0;
 }
+namespace {
+// Pixels of a length in twips. A length the program computed from a scale not yet known (infinite or
+// undefined) has no pixels: it shows as none; any other stays within what a window can reach.
+int pixels(double twips, double twipsPerPixel) {
+    constexpr double kFar = 1 << 24;
+    const double v = std::nearbyint(twips / twipsPerPixel);
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::clamp(v, -kFar, kFar));
+}
+} // namespace
+
 int Control::pxX(double twips) {
-    return static_cast<int>(std::nearbyint(twips / twipsPerPixelX()));
+    return pixels(twips, twipsPerPixelX());
 }
 int Control::pxY(double twips) {
-    return static_cast<int>(std::nearbyint(twips / twipsPerPixelY()));
+    return pixels(twips, twipsPerPixelY());
 }
 
 double Control::Left() const {
@@ -305,12 +321,116 @@ void Control::setGeometryTwips(double left, double top, double width, double hei
 }
 
 void Control::applyGeometry() {
-    if (widget_) widget_->setGeometry(pxX(left_), pxY(top_), pxX(width_), pxY(height_));
+    if (!widget_) return;
+    placeWidget();
+    if (parent_) parent_->refitChildren(this);
+    // A container that moved or changed its size gives its own controls other room.
+    if (auto* container = dynamic_cast<Container*>(this)) container->refitChildren(nullptr);
+}
+
+QRect Control::designRect() const {
+    return QRect(pxX(left_), pxY(top_), pxX(width_), pxY(height_));
+}
+
+void Control::placeWidget() {
+    if (!widget_ || !parent_) return;
+    const QRect shown = shownRect();
+    displaced_ = shown != designRect();
+    widget_->setGeometry(shown);
+}
+
+void Control::captionChanged() {
+    widthMeasuredFor_ = QSize();
+    neededHeight_ = {-1, 0};
+    placeWidget();
+}
+
+int Control::neededWidth() const {
+    const QSize design = designRect().size();
+    if (design != widthMeasuredFor_) {
+        widthMeasuredFor_ = design;
+        neededWidth_ = widget_ ? captionWidth(design) : 0;
+    }
+    return neededWidth_;
+}
+
+int Control::neededHeight(int width) const {
+    if (neededHeight_.first != width) neededHeight_ = {width, widget_ ? captionHeight(width) : 0};
+    return neededHeight_.second;
+}
+
+bool Control::captionOverflows() const {
+    const int need = neededWidth();
+    if (need <= 0) return false;
+    const QRect design = designRect();
+    return need > design.width() || neededHeight(design.width()) > design.height();
+}
+
+QRect Control::shownRect() const {
+    const QRect design = designRect();
+    if (!parent_ || !captionOverflows()) return design;
+    const QRect area = parent_->innerRect();
+    // The room is what no other visible control of the container takes. A control the design already
+    // lays over this one keeps it from growing further under it, on its side.
+    std::vector<QRect> others, over;
+    for (const Control* c : parent_->children_) {
+        if (c == this || !c->widget_ || !c->visible_) continue;
+        const QRect r = c->designRect();
+        if (r.isEmpty()) continue;
+        (r.intersects(design) ? over : others).push_back(r);
+    }
+    constexpr int kGap = 1; // a grown control does not touch its neighbour
+    QRect shown = design;
+    const int extra = neededWidth() - design.width();
+    if (extra > 0) {
+        int left = area.left(), right = area.right();
+        for (const QRect& o : others) {
+            if (o.bottom() < design.top() || o.top() > design.bottom()) continue;
+            if (o.left() > design.right())
+                right = std::min(right, o.left() - 1 - kGap);
+            else if (o.right() < design.left())
+                left = std::max(left, o.right() + 1 + kGap);
+        }
+        for (const QRect& o : over)
+            (o.center().x() < design.center().x() ? left : right) = o.center().x() < design.center().x()
+                                                                        ? std::max(left, design.left())
+                                                                        : std::min(right, design.right());
+        const int roomRight = std::max(0, right - design.right());
+        const int roomLeft = std::max(0, design.left() - left);
+        int toLeft = 0, toRight = 0;
+        switch (captionAlignment()) {
+        case 1:
+            toLeft = std::min(extra, roomLeft);
+            toRight = std::min(extra - toLeft, roomRight);
+            break;
+        case 2:
+            toLeft = std::min(extra / 2, roomLeft);
+            toRight = std::min(extra - toLeft, roomRight);
+            toLeft = std::min(extra - toRight, roomLeft);
+            break;
+        default:
+            toRight = std::min(extra, roomRight);
+            toLeft = std::min(extra - toRight, roomLeft);
+            break;
+        }
+        shown.adjust(-toLeft, 0, toRight, 0);
+    }
+    const int height = neededHeight(shown.width());
+    if (height > shown.height()) {
+        int bottom = area.bottom();
+        for (const QRect& o : others)
+            if (o.right() >= shown.left() && o.left() <= shown.right() && o.top() > shown.bottom())
+                bottom = std::min(bottom, o.top() - 1 - kGap);
+        shown.setBottom(shown.bottom() +
+                        std::min(height - shown.height(), std::max(0, bottom - shown.bottom())));
+    }
+    return shown;
 }
 
 void Control::Visible(bool v) {
     visible_ = v;
     if (widget_) widget_->setVisible(v);
+    if (parent_) parent_->refitChildren(this);
 }
 
 void Control::Enabled(bool v) {
@@ -341,7 +461,9 @@ void Control::FontItalic(bool v) {
 }
 
 void Control::applyFont() {
-    if (widget_) widget_->setFont(makeFont(fontName_, fontSize_, fontBold_, fontItalic_));
+    if (!widget_) return;
+    widget_->setFont(makeFont(fontName_, fontSize_, fontBold_, fontItalic_));
+    captionChanged();
 }
 
 void Control::ForeColor(int32_t v) {
@@ -427,6 +549,15 @@ Container::~Container() {
     for (Control* c : children_) c->parent_ = nullptr;
 }
 
+QRect Container::innerRect() const {
+    return QRect(0, 0, pxX(width_), pxY(height_));
+}
+
+void Container::refitChildren(const Control* changed) {
+    for (Control* c : children_)
+        if (c != changed && c->widget_ && (c->displaced_ || c->captionOverflows())) c->placeWidget();
+}
+
 // ---- Form ----------------------------------------------------------------------------------------
 
 Form::Form(std::string name) : Container(nullptr, std::move(name)) {
@@ -435,6 +566,21 @@ Form::Form(std::string name) : Container(nullptr, std::move(name)) {
     height_ = 3600;
     auto* w = new QWidget(nullptr, Qt::Window);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The client area lies in a view that scrolls when the window is made smaller than it; the view
+    // takes the window's colour and never the focus, so that keys go where they always went.
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(w);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidgetResizable(false);
+    scroll_->setBackgroundRole(QPalette::Window);
+    scroll_->viewport()->setBackgroundRole(QPalette::Window);
+    content_ = new QWidget;
+    content_->setBackgroundRole(QPalette::Window);
+    content_->setAutoFillBackground(true);
+    scroll_->setWidget(content_);
+    layout->addWidget(scroll_);
     attach(w);
 }
 
@@ -453,31 +599,150 @@ double Form::ScaleHeight() const {
 }
 
 QImage Form::clientImage() const {
-    return widget_->grab().toImage();
+    return content_->grab().toImage();
+}
+
+QRect Form::innerRect() const {
+    return QRect(QPoint(0, 0), content_->size());
+}
+
+bool Form::scrolls() const {
+    const QSize client(pxX(width_), pxY(height_));
+    const QSize shown = windowSizeFor(client);
+    return shown.width() < client.width() || shown.height() < client.height();
+}
+
+void Form::applyColors() {
+    Control::applyColors();
+    // The client area shows the window's colour, whatever part of it is scrolled into view.
+    if (content_) content_->setPalette(widget_->palette());
+}
+
+QSize Form::windowSizeFor(QSize client) const {
+    QSize limit = availableArea().size();
+    // Once shown under a window manager, the window's frame takes its share of the area too.
+    if (widget_->isVisible()) limit -= widget_->frameGeometry().size() - widget_->size();
+    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    // A scroll bar along one side takes room from the other side, which may then need its own.
+    bool down = client.height() > limit.height();
+    bool across = client.width() + (down ? bar : 0) > limit.width();
+    down = down || client.height() + (across ? bar : 0) > limit.height();
+    across = across || client.width() + (down ? bar : 0) > limit.width();
+    return QSize(std::min(client.width() + (down ? bar : 0), std::max(1, limit.width())),
+                 std::min(client.height() + (across ? bar : 0), std::max(1, limit.height())));
+}
+
+QRect Form::frameRect() const {
+    const QSize frame = widget_->isVisible() ? widget_->frameGeometry().size() - widget_->size() : QSize();
+    return QRect(QPoint(pxX(left_), pxY(top_)), windowSizeFor(QSize(pxX(width_), pxY(height_))) + frame);
 }
 
 void Form::applyGeometry() {
     if (!widget_) return;
-    // A window's own place and size are in twips of the screen; the client area takes its whole size.
-    const QSize size(pxX(width_), pxY(height_));
+    // A window's own place and size are in twips of the screen; its client area takes the whole size,
+    // and the window shows as much of it as the available area holds.
+    const QSize client(pxX(width_), pxY(height_));
+    content_->setFixedSize(client);
+    const QSize size = windowSizeFor(client);
     if (fixedBorder_)
         widget_->setFixedSize(size);
     else
         widget_->resize(size);
-    if (placed_ || !centred_) widget_->move(pxX(left_), pxY(top_));
+    if (placed_ || !centred_) {
+        // Kept on the available area, frame included.
+        const QRect area = availableArea();
+        const QRect frame = frameRect();
+        const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+        const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+        widget_->move(x, y);
+    }
+    refitChildren(nullptr);
+}
+
+namespace {
+// The visible controls of a window, on the screen: those a dialog should leave in sight. A container
+// counts through what it holds (a frame only holds controls), or as a control when it holds nothing in
+// sight (a picture); what is scrolled out of the view is not in sight.
+void visibleControls(const Container& container, const QRect& view, std::vector<QRect>& out) {
+    for (const Control* c : container.children()) {
+        if (!c->Visible() || c->widget() == nullptr) continue;
+        const QRect seen =
+            QRect(c->widget()->mapToGlobal(QPoint(0, 0)), c->widget()->size()).intersected(view);
+        if (seen.isEmpty()) continue;
+        const auto* inner = dynamic_cast<const Container*>(c);
+        const size_t before = out.size();
+        if (inner) visibleControls(*inner, seen, out);
+        if (out.size() == before) out.push_back(seen);
+    }
+}
+} // namespace
+
+void Form::placeBeside(const Form& opener) {
+    if (!opener.widget_->isVisible()) return;
+    const QRect view(opener.scroll_->viewport()->mapToGlobal(QPoint(0, 0)),
+                     opener.scroll_->viewport()->size());
+    std::vector<QRect> controls;
+    visibleControls(opener, view, controls);
+    const QRect area = availableArea();
+    const QRect own = frameRect();
+    const QRect other = opener.widget_->frameGeometry();
+    auto keptIn = [&](QPoint p) {
+        return QPoint(std::max(area.left(), std::min(p.x(), area.right() + 1 - own.width())),
+                      std::max(area.top(), std::min(p.y(), area.bottom() + 1 - own.height())));
+    };
+    const QPoint candidates[] = {own.topLeft(),
+                                 {other.right() + 1, own.top()},
+                                 {other.left() - own.width(), own.top()},
+                                 {own.left(), other.bottom() + 1},
+                                 {own.left(), other.top() - own.height()},
+                                 area.topLeft(),
+                                 {area.right(), area.top()},
+                                 {area.left(), area.bottom()},
+                                 area.bottomRight()};
+    struct Score {
+        int covered;
+        long long overlap;
+        int distance;
+        bool operator<(const Score& o) const {
+            return std::tie(covered, overlap, distance) < std::tie(o.covered, o.overlap, o.distance);
+        }
+    };
+    QPoint best = keptIn(own.topLeft());
+    Score bestScore{};
+    bool first = true;
+    for (const QPoint& wanted : candidates) {
+        const QRect at(keptIn(wanted), own.size());
+        Score score{0, 0, (at.topLeft() - own.topLeft()).manhattanLength()};
+        for (const QRect& c : controls)
+            if (c.intersects(at)) ++score.covered;
+        const QRect common = at.intersected(other);
+        score.overlap = static_cast<long long>(common.width()) * common.height();
+        if (first || score < bestScore) {
+            best = at.topLeft();
+            bestScore = score;
+            first = false;
+        }
+    }
+    placed_ = true;
+    setGeometryTwips(best.x() * twipsPerPixelX(), best.y() * twipsPerPixelY(), width_, height_);
 }
 
 void Form::Show(bool modal) {
     if (unloading_) return;
     if (centred_ && !placed_) {
-        const ScreenMetrics s = Screen();
-        left_ = std::max(0.0, (s.widthTwips - width_) / 2);
-        top_ = std::max(0.0, (s.heightTwips - height_) / 2);
+        const QRect area = availableArea();
+        const QRect frame = frameRect();
+        left_ = std::max<double>(area.left(), area.left() + (area.width() - frame.width()) / 2) *
+                twipsPerPixelX();
+        top_ = std::max<double>(area.top(), area.top() + (area.height() - frame.height()) / 2) *
+               twipsPerPixelY();
     }
     placed_ = true;
     if (fixedBorder_) widget_->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     applyGeometry();
     Visible(true);
+    // Shown, the window has its frame: kept on the available area with it.
+    applyGeometry();
     widget_->raise();
     Form_Activate();
     if (modal && serviceMode() == ServiceMode::Interactive && QCoreApplication::instance()) {

@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
 #include <QRect>
 
+class QScrollArea;
 class QWidget;
 
 namespace forms {
@@ -95,6 +97,14 @@ public:
     void Refresh();
     // The widget's own rectangle, in pixels.
     QRect rect() const;
+    // Where the control shows, in pixels of its container: its place and size, grown where its caption
+    // does not fit them in the font in use and the container has free room beside it (and, for a
+    // label, below it). The sizes of the windows were made for the metrics of other fonts; growing into
+    // free room keeps every caption readable without moving the layout into other controls. Its
+    // Left/Top/Width/Height stay as set.
+    QRect shownRect() const;
+    // The place and size as set, in pixels of the container.
+    QRect designRect() const;
 
     // Events. The handlers are set by the window that owns the control; calling them from code is the
     // same as a user action.
@@ -131,6 +141,18 @@ protected:
     double unitsX() const; // twips per unit of the container along x
     double unitsY() const;
 
+    // The width the caption needs in the font in use, margins included, for a control made `design`
+    // pixels large (0: no caption to fit; a caption that wraps needs no more than fits the design height),
+    // and the height it needs at a given width (0: the control does not grow downwards). Which side a
+    // caption grows to first follows its alignment (0 left, 1 right, 2 centred).
+    virtual int captionWidth(QSize design) const { return 0; }
+    virtual int captionHeight(int width) const { return 0; }
+    virtual int captionAlignment() const { return 0; }
+    // A caption or font changed: the size the caption needs is measured again.
+    void captionChanged();
+    // Puts the widget where shownRect() says.
+    void placeWidget();
+
     std::string name_;
     int index_;
     Container* parent_;
@@ -146,6 +168,14 @@ protected:
 private:
     friend class Container;
     friend class EventRouter;
+    bool captionOverflows() const;
+    int neededWidth() const;
+    int neededHeight(int width) const;
+    // The measures last taken, until the caption or the font changes.
+    mutable QSize widthMeasuredFor_;
+    mutable int neededWidth_ = 0;
+    mutable std::pair<int, int> neededHeight_{-1, 0}; // (width, height needed at that width)
+    bool displaced_ = false;                          // the widget is not at its design place and size
 };
 
 // A control that holds other controls: windows, frames and picture boxes.
@@ -158,8 +188,15 @@ public:
     virtual ScaleMode childScale() const { return ScaleMode::Twips; }
     // The widget the children are placed in.
     virtual QWidget* childArea() const { return widget_; }
+    // The part of the child area that children may grow into, in its pixels (inside a frame's border).
+    virtual QRect innerRect() const;
 
     const std::vector<Control*>& children() const { return children_; }
+
+protected:
+    // Places again the children whose captions do not fit, after `changed` moved, resized, showed or
+    // hid (nullptr: the container itself changed).
+    void refitChildren(const Control* changed);
 
 private:
     friend class Control;
@@ -182,9 +219,20 @@ public:
     // Client area in the window's scale.
     double ScaleWidth() const;
     double ScaleHeight() const;
-    // A picture of the client area as it is drawn now, shown or not (no screen pixels are read, so
-    // overlapping windows do not show and no display is needed).
+    // A picture of the client area as it is drawn now, shown or not, scrolled or not (no screen pixels
+    // are read, so overlapping windows do not show and no display is needed).
     QImage clientImage() const;
+    // The client area lies in a scrolled view: a window larger than the area of the screen that windows
+    // may take is made as large as that area, and scroll bars reach the rest. A window is also kept on
+    // that area.
+    QWidget* childArea() const override { return content_; }
+    QRect innerRect() const override;
+    bool scrolls() const; // the client area is larger than the window shows
+    QScrollArea* scrollArea() const { return scroll_; }
+    // Moves the window to where it covers as few of the visible controls of `opener` as the available
+    // area allows (none when there is room beside it), then the least of it, and as near to its own
+    // place as that leaves: a dialog opened from a window leaves that window's controls in sight.
+    void placeBeside(const Form& opener);
 
     bool KeyPreview() const { return keyPreview_; }
     void KeyPreview(bool v) { keyPreview_ = v; }
@@ -221,8 +269,14 @@ public:
 
 protected:
     void applyGeometry() override;
+    void applyColors() override;
 
 private:
+    // The window's outer size for a client area of `client` pixels on the available area.
+    QSize windowSizeFor(QSize client) const;
+    QRect frameRect() const; // the window on the screen, frame included, where it is or will show
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
     std::string caption_;
     ScaleMode scaleMode_ = ScaleMode::Twips;
     bool keyPreview_ = false, fixedBorder_ = false, centred_ = false, placed_ = false;

@@ -32,7 +32,20 @@ ScreenMetrics Screen() {
     const QRect r = screen->geometry();
     m.widthTwips = r.width() * m.twipsPerPixelX;
     m.heightTwips = r.height() * m.twipsPerPixelY;
+    const QRect a = screen->availableGeometry();
+    m.availableLeftTwips = (a.left() - r.left()) * m.twipsPerPixelX;
+    m.availableTopTwips = (a.top() - r.top()) * m.twipsPerPixelY;
+    m.availableWidthTwips = a.width() * m.twipsPerPixelX;
+    m.availableHeightTwips = a.height() * m.twipsPerPixelY;
     return m;
+}
+
+QRect availableArea() {
+    const ScreenMetrics m = Screen();
+    const int tx = std::max(1, m.twipsPerPixelX), ty = std::max(1, m.twipsPerPixelY);
+    const int width = m.availableWidthTwips > 0 ? m.availableWidthTwips : m.widthTwips;
+    const int height = m.availableHeightTwips > 0 ? m.availableHeightTwips : m.heightTwips;
+    return QRect(m.availableLeftTwips / tx, m.availableTopTwips / ty, width / tx, height / ty);
 }
 
 void setScreen(const ScreenMetrics& metrics) {
