@@ -96,6 +96,8 @@ void FFit::fillSymmetryList() {
 void FFit::ComboFitType_Click() {
     g.sFitType = ComboFitType.Text();
     g.istat = FitUnLoadAll();
+    // The model is empty: the window shows it so, or a function would be put over the old background row.
+    hideModelControls();
     // The tilt and centre rows went with the model: their options ask for none until chosen again.
     g.sCentreFit = "no";
     ComboCentreFit.Text("no");
@@ -111,6 +113,13 @@ void FFit::ComboFitType_Change() {
     setFitTypeCodes(g.sFitType);
     fillSymmetryList();
     rebuildCatalogue();
+}
+
+void FFit::hideModelControls() {
+    CInputFunc.Visible(false);
+    CCnotC.Visible(false);
+    Lfunc.Visible(false);
+    Fit_functions.Visible(false);
 }
 
 void FFit::rebuildCatalogue() {

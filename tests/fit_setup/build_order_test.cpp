@@ -203,4 +203,31 @@ TEST_F(BuildOrder, TheCatalogueFollowsAChangeOfFitType) {
     EXPECT_LT(f.LRankPar[1].Top(), f.LRankPar[2].Top());
 }
 
+// A new fit type starts an empty model, and the window shows it empty, as when it first opens: the old
+// background row and the "Function" button go too, so that no function can be put over the background
+// row the model no longer holds. The background typed again takes its place above the new function.
+TEST_F(BuildOrder, ANewFitTypeShowsTheEmptyModelItStarts) {
+    start("2_dim._XY");
+    background();
+    function("sphere", {"50", "6"});
+    FFit& f = form();
+    ASSERT_TRUE(f.CInputFunc.Visible());
+    ASSERT_TRUE(f.Fit_functions.Visible());
+
+    fitType("1_dimension");
+    EXPECT_EQ(g.MP, 0);
+    EXPECT_FALSE(f.CInputFunc.Visible());
+    EXPECT_FALSE(f.CCnotC.Visible());
+    EXPECT_FALSE(f.Lfunc.Visible());
+    EXPECT_FALSE(f.Fit_functions.Visible());
+
+    background();
+    EXPECT_TRUE(f.CInputFunc.Visible());
+    EXPECT_TRUE(f.Fit_functions.Visible());
+    function("sphere", {"30", "40"});
+    ASSERT_EQ(g.MP, 3);
+    EXPECT_LT(f.LRankPar[0].Top(), f.CFuncName[1].Top());
+    EXPECT_LT(f.CFuncName[1].Top(), f.LRankPar[1].Top());
+}
+
 } // namespace
