@@ -213,13 +213,14 @@ TEST_F(BuildOrder, ANewFitTypeShowsTheEmptyModelItStarts) {
     FFit& f = form();
     ASSERT_TRUE(f.CInputFunc.Visible());
     ASSERT_TRUE(f.Fit_functions.Visible());
+    ASSERT_TRUE(f.CproposeStPar.Visible());
 
     fitType("1_dimension");
     EXPECT_EQ(g.MP, 0);
-    EXPECT_FALSE(f.CInputFunc.Visible());
-    EXPECT_FALSE(f.CCnotC.Visible());
-    EXPECT_FALSE(f.Lfunc.Visible());
-    EXPECT_FALSE(f.Fit_functions.Visible());
+    for (const forms::Control* c :
+         std::initializer_list<const forms::Control*>{&f.CInputFunc, &f.CCnotC, &f.Lfunc, &f.Fit_functions,
+                                                      &f.CproposeStPar, &f.Cproposeandrun, &f.LpropPar})
+        EXPECT_FALSE(c->Visible()) << c->Name();
 
     background();
     EXPECT_TRUE(f.CInputFunc.Visible());
