@@ -138,9 +138,9 @@ protected:
     };
     Treatment left() const { return {readTextFile(g.histoPath), read("datv/store_seq.txt"), written()}; }
 
-    // The replay button on `history` in a fresh program directory, a new start of the program. No
-    // message may be shown.
-    Treatment replayedInFreshDir(const std::string& history) {
+    // The replay button on `history` in a fresh program directory, a new start of the program; the
+    // messages it showed.
+    std::vector<std::string> replayFresh(const std::string& history) {
         WindowsTest::SetUp();
         forms::form<Form1>();
         g.iHelpBeg = 0;
@@ -149,7 +149,12 @@ protected:
         forms::queueOpenFile({path("tmp/treatment.txt")});
         forms::form<Form1>().ExecOldProcess_Click();
         EXPECT_EQ(g.iOldProcess, 0);
-        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        return forms::shownMessages();
+    }
+
+    // The same replay, which may show no message.
+    Treatment replayedInFreshDir(const std::string& history) {
+        EXPECT_EQ(replayFresh(history), std::vector<std::string>{});
         return left();
     }
 
@@ -215,15 +220,7 @@ TEST_F(ReplayRoundTrip, TheReplayGivesTheSameFilesAndParameters) {
         EXPECT_NE(history.find(keyword), std::string::npos) << keyword;
 
     // A fresh program directory, a new start of the program.
-    WindowsTest::SetUp();
-    forms::form<Form1>();
-    g.iHelpBeg = 0;
-    write("tmp/treatment.txt", history);
-    forms::clearMessages();
-    forms::queueOpenFile({path("tmp/treatment.txt")});
-    forms::form<Form1>().ExecOldProcess_Click();
-    EXPECT_EQ(g.iOldProcess, 0);
-    for (const std::string& m : forms::shownMessages()) EXPECT_TRUE(m.starts_with("errors unavailable")) << m;
+    for (const std::string& m : replayFresh(history)) EXPECT_TRUE(m.starts_with("errors unavailable")) << m;
 
     EXPECT_EQ(parameters(), fitted);
     const std::map<std::string, std::string> again = written();
@@ -248,12 +245,7 @@ TEST_F(ReplayRoundTrip, TheReplayRedoesTheFitWithItsErrors) {
     const std::string history = readTextFile(g.histoPath);
     ASSERT_TRUE(history.ends_with("FitTest\r\nFitOK\r\n")) << history;
 
-    WindowsTest::SetUp();
-    forms::form<Form1>();
-    g.iHelpBeg = 0;
-    write("tmp/treatment.txt", history);
-    forms::queueOpenFile({path("tmp/treatment.txt")});
-    forms::form<Form1>().ExecOldProcess_Click();
+    replayFresh(history);
     EXPECT_EQ(parameters(), fitted);
     EXPECT_EQ(errors(), fittedErrors);
     EXPECT_EQ(g.khi2sum, khi2);
