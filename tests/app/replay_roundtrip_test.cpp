@@ -116,15 +116,6 @@ protected:
         map.CgridMap.Click();
         map.CMapOK.Click();
     }
-    // A logarithmic graph: the new abscissa sets the regrouping of the stored group.
-    static void logLogGraph() {
-        FMenuScal& scales = forms::form<FMenuScal>();
-        scales.ComboScalAbs.Text("ln(Q)");
-        scales.ComboScalAbs_Click();
-        scales.ComboScalOrdi.Text("ln(I)");
-        scales.ComboScalOrdi_Click();
-        scales.CScalOK_Click();
-    }
     static void storeGroup(const std::string& suffix) {
         Form3& w = forms::form<Form3>();
         w.Cxystorg_Click();
@@ -188,7 +179,7 @@ protected:
         typedHole({{"70", "60"}, {"80", "70"}});
 
         gridOnTheMap();
-        logLogGraph();
+        logLogGraph(); // the new abscissa sets the regrouping of the stored group
         storeGroup("run1");
 
         w.Cfit_Click();
