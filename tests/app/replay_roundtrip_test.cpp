@@ -170,7 +170,8 @@ protected:
         }
     }
 
-    void treat(const std::string& radius = "3", const std::string& cycles = "3") {
+    void treat(const std::string& radius = "3", const std::string& cycles = "3",
+               const std::string& symmetry = "none") {
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         Form3& w = forms::form<Form3>();
@@ -194,6 +195,8 @@ protected:
         typeValue(2, radius);
         fit.ComboCyclesNb.Text(cycles);
         fit.ComboCyclesNb_Click();
+        fit.ComboSymmetry.Text(symmetry);
+        fit.ComboSymmetry_Click();
         fit.FitOK_Click();
     }
 };
@@ -243,6 +246,21 @@ TEST_F(ReplayRoundTrip, TheReplayRedoesTheFitWithItsErrors) {
     EXPECT_EQ(read("final_matrix.txt"), report);
     // The replay records the fit as the treatment did: its own history replays to the same end.
     EXPECT_TRUE(readTextFile(g.histoPath).ends_with("FitTest\r\nFitOK\r\n"));
+}
+
+// A fit with a symmetry of the model replays with that symmetry: the same model, the same parameters.
+TEST_F(ReplayRoundTrip, AFitReplaysWithItsSymmetry) {
+    treat("3", "3", "versus_X_axis");
+    ASSERT_EQ(g.isym, 1);
+    const std::vector<double> fitted = parameters();
+    const double khi2 = g.khi2sum;
+
+    replayFresh(readTextFile(g.histoPath));
+    EXPECT_EQ(forms::form<FFit>().ComboSymmetry.Text(), "versus_X_axis");
+    EXPECT_EQ(g.sSymmetry, "versus_X_axis");
+    EXPECT_EQ(g.isym, 1);
+    EXPECT_EQ(parameters(), fitted);
+    EXPECT_EQ(g.khi2sum, khi2);
 }
 
 } // namespace
