@@ -333,10 +333,7 @@ int16_t FFit::formLoad_f() {
     // Outside the reading modes the model on the form stays whole (a re-run after a change of data keeps
     // fitting it); only an empty form starts with the function controls hidden.
     if (reading || g.MP == 0) {
-        CInputFunc.Visible(false);
-        CCnotC.Visible(false);
-        Lfunc.Visible(false);
-        Fit_functions.Visible(false);
+        hideModelControls();
         if (reading) g.nfunc = g.nfuncx = g.ipic = 0;
     }
     if (reading) {
