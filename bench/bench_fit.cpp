@@ -25,6 +25,7 @@
 #include "platform/forms/pause.h"
 #include "program_dir.h"
 #include "state/program_state.h"
+#include "support/fit_geometry.h"
 #include "support/noise.h"
 
 namespace fs = std::filesystem;
@@ -62,15 +63,7 @@ struct SphereMap : bench::ProgramDir {
         forms::setServiceMode(forms::ServiceMode::Scripted);
 
         // One data file 2000 mm away, cells of 0.5 mm, the beam centre between four cells.
-        g.ifonc = 210;
-        g.ifitclass = 2;
-        g.idimfunc = 2;
-        g.ndlu = 1;
-        g.Wav(g.Nbc + 1) = 6;
-        g.Dist(g.Nbc + 1) = 2000;
-        g.Centre(g.Nbc + 1) = g.Centre(g.Nbc + 21) = kSide / 2 + 0.5f;
-        g.geomPar(1) = 0.5f;
-        g.distRef = 4000;
+        oneTwoDimensionalFile(kSide / 2 + 0.5f, kSide / 2 + 0.5f);
         pwidc();
 
         backgroundAndOne(5, kTruth, kStart);

@@ -164,6 +164,8 @@ public:
     void fillSymmetryList();
     // The model catalogue, when it was built, built again for the fit type in force.
     void rebuildCatalogue();
+    // The function controls and the table hidden, as on an empty form: "Background" comes first.
+    void hideModelControls();
     // The k (angular when `angular`) resolution from its box's text.
     void applyResolution(bool angular);
 

@@ -1,6 +1,7 @@
 // The options of a fit on the fit window: fit type, kernel, robust rule, centre fit, symmetry, cycles,
 // precision, sampling, annealing and the two resolutions.
 
+#include <initializer_list>
 #include <string>
 
 #include "app/numeric_text.h"
@@ -96,6 +97,13 @@ void FFit::fillSymmetryList() {
 void FFit::ComboFitType_Click() {
     g.sFitType = ComboFitType.Text();
     g.istat = FitUnLoadAll();
+    // The model is empty: the window shows it so, or a function would be put over the old background row.
+    // The proposal is offered again once a model of its families is chosen, the actions once a model exists,
+    // as after DELETE: a fit of the empty model would show the results of the model gone.
+    hideModelControls();
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&CproposeStPar, &Cproposeandrun, &LpropPar, &FAction})
+        c->Visible(false);
     // The tilt and centre rows went with the model: their options ask for none until chosen again.
     g.sCentreFit = "no";
     ComboCentreFit.Text("no");
@@ -111,6 +119,13 @@ void FFit::ComboFitType_Change() {
     setFitTypeCodes(g.sFitType);
     fillSymmetryList();
     rebuildCatalogue();
+}
+
+void FFit::hideModelControls() {
+    CInputFunc.Visible(false);
+    CCnotC.Visible(false);
+    Lfunc.Visible(false);
+    Fit_functions.Visible(false);
 }
 
 void FFit::rebuildCatalogue() {

@@ -328,14 +328,12 @@ int16_t FFit::formLoad_f() {
     const bool reading = readingMode() && g.fitReader != nullptr;
     int16_t status = 0;
     TTilt.Text(g.sTilt);
-    ComboSymmetry.Text("none");
+    // A set-up read back keeps the symmetry it was fitted with: the model is the one recorded.
+    ComboSymmetry.Text(reading ? g.sSymmetry : std::string("none"));
     // Outside the reading modes the model on the form stays whole (a re-run after a change of data keeps
     // fitting it); only an empty form starts with the function controls hidden.
     if (reading || g.MP == 0) {
-        CInputFunc.Visible(false);
-        CCnotC.Visible(false);
-        Lfunc.Visible(false);
-        Fit_functions.Visible(false);
+        hideModelControls();
         if (reading) g.nfunc = g.nfuncx = g.ipic = 0;
     }
     if (reading) {

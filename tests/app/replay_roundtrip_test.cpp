@@ -116,15 +116,6 @@ protected:
         map.CgridMap.Click();
         map.CMapOK.Click();
     }
-    // A logarithmic graph: the new abscissa sets the regrouping of the stored group.
-    static void logLogGraph() {
-        FMenuScal& scales = forms::form<FMenuScal>();
-        scales.ComboScalAbs.Text("ln(Q)");
-        scales.ComboScalAbs_Click();
-        scales.ComboScalOrdi.Text("ln(I)");
-        scales.ComboScalOrdi_Click();
-        scales.CScalOK_Click();
-    }
     static void storeGroup(const std::string& suffix) {
         Form3& w = forms::form<Form3>();
         w.Cxystorg_Click();
@@ -138,9 +129,9 @@ protected:
     };
     Treatment left() const { return {readTextFile(g.histoPath), read("datv/store_seq.txt"), written()}; }
 
-    // The replay button on `history` in a fresh program directory, a new start of the program. No
-    // message may be shown.
-    Treatment replayedInFreshDir(const std::string& history) {
+    // The replay button on `history` in a fresh program directory, a new start of the program; the
+    // messages it showed.
+    std::vector<std::string> replayFresh(const std::string& history) {
         WindowsTest::SetUp();
         forms::form<Form1>();
         g.iHelpBeg = 0;
@@ -149,7 +140,12 @@ protected:
         forms::queueOpenFile({path("tmp/treatment.txt")});
         forms::form<Form1>().ExecOldProcess_Click();
         EXPECT_EQ(g.iOldProcess, 0);
-        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        return forms::shownMessages();
+    }
+
+    // The same replay, which may show no message.
+    Treatment replayedInFreshDir(const std::string& history) {
+        EXPECT_EQ(replayFresh(history), std::vector<std::string>{});
         return left();
     }
 
@@ -174,7 +170,8 @@ protected:
         }
     }
 
-    void treat(const std::string& radius = "3", const std::string& cycles = "3") {
+    void treat(const std::string& radius = "3", const std::string& cycles = "3",
+               const std::string& symmetry = "none") {
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         Form3& w = forms::form<Form3>();
@@ -183,7 +180,7 @@ protected:
         typedHole({{"70", "60"}, {"80", "70"}});
 
         gridOnTheMap();
-        logLogGraph();
+        logLogGraph(); // the new abscissa sets the regrouping of the stored group
         storeGroup("run1");
 
         w.Cfit_Click();
@@ -198,6 +195,8 @@ protected:
         typeValue(2, radius);
         fit.ComboCyclesNb.Text(cycles);
         fit.ComboCyclesNb_Click();
+        fit.ComboSymmetry.Text(symmetry);
+        fit.ComboSymmetry_Click();
         fit.FitOK_Click();
     }
 };
@@ -215,15 +214,7 @@ TEST_F(ReplayRoundTrip, TheReplayGivesTheSameFilesAndParameters) {
         EXPECT_NE(history.find(keyword), std::string::npos) << keyword;
 
     // A fresh program directory, a new start of the program.
-    WindowsTest::SetUp();
-    forms::form<Form1>();
-    g.iHelpBeg = 0;
-    write("tmp/treatment.txt", history);
-    forms::clearMessages();
-    forms::queueOpenFile({path("tmp/treatment.txt")});
-    forms::form<Form1>().ExecOldProcess_Click();
-    EXPECT_EQ(g.iOldProcess, 0);
-    for (const std::string& m : forms::shownMessages()) EXPECT_TRUE(m.starts_with("errors unavailable")) << m;
+    for (const std::string& m : replayFresh(history)) EXPECT_TRUE(m.starts_with("errors unavailable")) << m;
 
     EXPECT_EQ(parameters(), fitted);
     const std::map<std::string, std::string> again = written();
@@ -248,18 +239,28 @@ TEST_F(ReplayRoundTrip, TheReplayRedoesTheFitWithItsErrors) {
     const std::string history = readTextFile(g.histoPath);
     ASSERT_TRUE(history.ends_with("FitTest\r\nFitOK\r\n")) << history;
 
-    WindowsTest::SetUp();
-    forms::form<Form1>();
-    g.iHelpBeg = 0;
-    write("tmp/treatment.txt", history);
-    forms::queueOpenFile({path("tmp/treatment.txt")});
-    forms::form<Form1>().ExecOldProcess_Click();
+    replayFresh(history);
     EXPECT_EQ(parameters(), fitted);
     EXPECT_EQ(errors(), fittedErrors);
     EXPECT_EQ(g.khi2sum, khi2);
     EXPECT_EQ(read("final_matrix.txt"), report);
     // The replay records the fit as the treatment did: its own history replays to the same end.
     EXPECT_TRUE(readTextFile(g.histoPath).ends_with("FitTest\r\nFitOK\r\n"));
+}
+
+// A fit with a symmetry of the model replays with that symmetry: the same model, the same parameters.
+TEST_F(ReplayRoundTrip, AFitReplaysWithItsSymmetry) {
+    treat("3", "3", "versus_X_axis");
+    ASSERT_EQ(g.isym, 1);
+    const std::vector<double> fitted = parameters();
+    const double khi2 = g.khi2sum;
+
+    replayFresh(readTextFile(g.histoPath));
+    EXPECT_EQ(forms::form<FFit>().ComboSymmetry.Text(), "versus_X_axis");
+    EXPECT_EQ(g.sSymmetry, "versus_X_axis");
+    EXPECT_EQ(g.isym, 1);
+    EXPECT_EQ(parameters(), fitted);
+    EXPECT_EQ(g.khi2sum, khi2);
 }
 
 } // namespace

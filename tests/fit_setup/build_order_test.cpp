@@ -203,4 +203,35 @@ TEST_F(BuildOrder, TheCatalogueFollowsAChangeOfFitType) {
     EXPECT_LT(f.LRankPar[1].Top(), f.LRankPar[2].Top());
 }
 
+// A new fit type starts an empty model, and the window shows it empty, as when it first opens: the old
+// background row and the "Function" button go too, so that no function can be put over the background
+// row the model no longer holds, and the actions, so that the empty model is not fitted. The background
+// typed again takes its place above the new function, and the actions come back with it.
+TEST_F(BuildOrder, ANewFitTypeShowsTheEmptyModelItStarts) {
+    start("2_dim._XY");
+    background();
+    function("sphere", {"50", "6"});
+    FFit& f = form();
+    ASSERT_TRUE(f.CInputFunc.Visible());
+    ASSERT_TRUE(f.Fit_functions.Visible());
+    ASSERT_TRUE(f.CproposeStPar.Visible());
+    ASSERT_TRUE(f.FAction.Visible());
+
+    fitType("1_dimension");
+    EXPECT_EQ(g.MP, 0);
+    for (const forms::Control* c : std::initializer_list<const forms::Control*>{
+             &f.CInputFunc, &f.CCnotC, &f.Lfunc, &f.Fit_functions, &f.CproposeStPar, &f.Cproposeandrun,
+             &f.LpropPar, &f.FAction})
+        EXPECT_FALSE(c->Visible()) << c->Name();
+
+    background();
+    EXPECT_TRUE(f.CInputFunc.Visible());
+    EXPECT_TRUE(f.Fit_functions.Visible());
+    function("sphere", {"30", "40"});
+    ASSERT_EQ(g.MP, 3);
+    EXPECT_TRUE(f.FAction.Visible());
+    EXPECT_LT(f.LRankPar[0].Top(), f.CFuncName[1].Top());
+    EXPECT_LT(f.CFuncName[1].Top(), f.LRankPar[1].Top());
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/form1.h"
+#include "graphics/fmenuscal.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -40,6 +41,15 @@ protected:
         g.C_fn(2) = path("sample/KQwater.dat");
         g.C_fn(3) = path("sample/KQbackground.dat");
         sample("sample/KQsphere.dat");
+    }
+    // ln(Q) against ln(I) chosen in the graph settings and applied.
+    static void logLogGraph() {
+        FMenuScal& scales = forms::form<FMenuScal>();
+        scales.ComboScalAbs.Text("ln(Q)");
+        scales.ComboScalAbs_Click();
+        scales.ComboScalOrdi.Text("ln(I)");
+        scales.ComboScalOrdi_Click();
+        scales.CScalOK_Click();
     }
     // The one data file.
     void sample(const std::string& relative) {

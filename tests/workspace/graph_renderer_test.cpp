@@ -563,12 +563,8 @@ TEST_F(GraphOnTheSample, AnAngleFilterAfterALogScaleIsDrawnOverTheAngle) {
     applyFilter("sector_Radius");
     // A click beside the ordinate axis opens the settings.
     openGraphSettings("ordinate");
+    logLogGraph();
     FMenuScal& scales = forms::form<FMenuScal>();
-    scales.ComboScalAbs.Text("ln(Q)");
-    scales.ComboScalAbs_Click();
-    scales.ComboScalOrdi.Text("ln(I)");
-    scales.ComboScalOrdi_Click();
-    scales.CScalOK_Click();
     ASSERT_LT(g.xmin, 0);
     ASSERT_EQ(g.iscalOrdi, 4);
 
