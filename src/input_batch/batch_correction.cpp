@@ -533,10 +533,8 @@ void FEnterdata3::CcalcCorr_Click() {
             if (i > 0) mute.emplace();
             g.istat = forms::form<FFilter>().FCOK_f();
         }
-        Form3& w = forms::form<Form3>();
-        w.Cxystorg.Visible(true);
-        w.LStorgSuffixa.Visible(true);
-        w.TStorgSuffixa.Visible(true);
+        // The suffix of the stored curves is offered on the row of "store group", in the button's place.
+        forms::form<Form3>().showStoreSuffix();
     }
 
     endOfRanks();

@@ -466,9 +466,7 @@ int16_t TStorgSuffixa_f() {
     const std::string suffix = w.TStorgSuffixa.Text();
     if (refusedSuffix(suffix)) return 1;
     history::appendRecord(history::storeQolmirRecord(suffix));
-    w.LStorgSuffixa.Visible(false);
-    w.TStorgSuffixa.Visible(false);
-    w.Cxystorg.Visible(true);
+    w.showStoreGroup();
     int16_t status = 0;
     if (g.MODEPROG == "0" || g.MODEPROG == "V_QOLMIR1" || g.MODEPROG == "V_QOLMIR2") {
         log("In TStorgSuffixa_f start of MKQstorg");

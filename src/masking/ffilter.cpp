@@ -564,7 +564,7 @@ int16_t FFilter::FCOK_f() {
     if (!textio::writeLines(filterPath(), {filter::fileLine(shown, ncoord)}))
         log("In FCOK_f  datv/VRQfilter.txt could not be written");
     g.icod = 3;
-    forms::form<Form3>().Cxystorg.Visible(true);
+    forms::form<Form3>().offerStoreGroup();
     if (g.subpix == "ON" || g.qext == "ON")
         history::appendRecord(history::qExtensionRecord({g.qext, g.subpix}));
     history::appendRecord(history::filterRecord(shown), g.iOldProcess < 3);

@@ -113,10 +113,7 @@ int32_t EnterDatadisplay_f() {
         // button.
         if (g.MODEPROG == "V_QOLMIR2" || g.MODEPROG == "V_QOLMIR1") {
             g.istat = forms::form<FFilter>().FCOK_f();
-            Form3& f = forms::form<Form3>();
-            f.Cxystorg.Visible(false);
-            f.LStorgSuffixa.Visible(true);
-            f.TStorgSuffixa.Visible(true);
+            forms::form<Form3>().showStoreSuffix();
         }
     }
     if (g.idebug > 0) log("In EnterDatadisplay_f  idimf=" + plainText(g.idimf));

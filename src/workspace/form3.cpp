@@ -441,9 +441,23 @@ void recordStoreStep(const std::string& step) {
 
 void Form3::Cxystorg_Click() {
     if (g.idebug > 0) log("click on Cxystorg");
+    showStoreSuffix();
+}
+
+void Form3::showStoreSuffix() {
     Cxystorg.Visible(false);
     LStorgSuffixa.Visible(true);
     TStorgSuffixa.Visible(true);
+}
+
+void Form3::showStoreGroup() {
+    LStorgSuffixa.Visible(false);
+    TStorgSuffixa.Visible(false);
+    Cxystorg.Visible(true);
+}
+
+void Form3::offerStoreGroup() {
+    if (!TStorgSuffixa.Visible()) Cxystorg.Visible(true);
 }
 
 void Form3::LStorgSuffixa_Click() {

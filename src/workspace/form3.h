@@ -102,6 +102,12 @@ public:
     void Cxystorg_Click();
     void LStorgSuffixa_Click();
     void TStorgSuffixa_KeyPress(int& key);
+    // "store group" and the suffix label and box share one row and take turns on it: the pair in the
+    // button's place; the button back in place of the pair; the button offered where no suffix is being
+    // typed (a suffix typed so far stays).
+    void showStoreSuffix();
+    void showStoreGroup();
+    void offerStoreGroup();
     // "hole": the hole window in its initial state; "Go": the hole of datv/Hole.txt applied again.
     void CHole_Click();
     void Chole2_Click();

@@ -16,6 +16,7 @@
 #include "support/hostile_files.h"
 #include "support/orn_fixtures.h"
 #include "support/program_dir.h"
+#include "workspace/form3.h"
 
 namespace fs = std::filesystem;
 
@@ -227,6 +228,12 @@ TEST_P(BatchSourceTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
     EXPECT_EQ(w->TfilenameC1[1].Text(), rank2);
     EXPECT_EQ(g.MODEPROG, "0");
     EXPECT_EQ(g.subpix, "OFF");
+    // The workspace offers the suffix of the stored curves on the row of "store group", the button
+    // yielding its place: both at once would draw the box over the button's caption.
+    const Form3& ws = forms::form<Form3>();
+    EXPECT_TRUE(ws.LStorgSuffixa.Visible());
+    EXPECT_TRUE(ws.TStorgSuffixa.Visible());
+    EXPECT_FALSE(ws.Cxystorg.Visible());
 
     // The removal lists hold the last rank's cells, not the first's.
     ASSERT_GT(g.nremoved, 0);

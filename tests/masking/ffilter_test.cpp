@@ -291,6 +291,22 @@ TEST_F(FilterWindowTest, AnAcceptedFilterIsRecorded) {
     }
 }
 
+// "store group" and its suffix label and box share one row: a filter accepted while a suffix is being
+// typed leaves the box and what it holds, and does not draw the button over them.
+TEST_F(FilterWindowTest, AFilterLeavesTheSuffixBeingTypedOnTheStoreGroupRow) {
+    Form3& ws = forms::form<Form3>();
+    ws.Cxystorg.Visible(true);
+    ws.Cxystorg_Click();
+    ws.TStorgSuffixa.Text("run1");
+    choose("rectangle_V");
+    type({"10", "20", "1", "5"});
+    ASSERT_EQ(w->FCOK_f(), FFilter::kApplied);
+    EXPECT_TRUE(ws.LStorgSuffixa.Visible());
+    EXPECT_TRUE(ws.TStorgSuffixa.Visible());
+    EXPECT_EQ(ws.TStorgSuffixa.Text(), "run1");
+    EXPECT_FALSE(ws.Cxystorg.Visible());
+}
+
 // One-dimensional data have no map overlay: the sector's applied outer radius is checked, not what an
 // earlier overlay left in the sector record.
 TEST_F(FilterWindowTest, OneDimensionalSectorChecksItsOuterRadius) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QWidget>
 
 #include "app/form1.h"
@@ -284,8 +285,7 @@ TEST_F(BannerTest, TransmissionLines) {
                 shown[l.label] = true;
             }
             // Labels the lines did not take stay hidden.
-            for (int i = 20; i <= 24; ++i)
-                EXPECT_TRUE(shown[i] || !w->Lwc1[i].Visible()) << i;
+            for (int i = 20; i <= 24; ++i) EXPECT_TRUE(shown[i] || !w->Lwc1[i].Visible()) << i;
             // The input form's transmission boxes take the values of the lines shown.
             if (input) {
                 auto expected = [](float t) { return t != 0 ? plainText(t) : std::string("untouched"); };
@@ -370,4 +370,34 @@ TEST_F(BannerTest, EveryLineReadsInEverySeveralFilesMode) {
     EXPECT_FALSE(w->TWC1_12[1].Visible());
     EXPECT_FALSE(w->TWC1_13[1].Visible());
     check("added");
+}
+
+// A correction file's name longer than the room left of the model descriptor: the line is not broken at
+// the blank before the name (its second line would be hidden, and the name with it). It shows the start
+// of the name on its one line and carries the whole line as its tooltip; a line that fits stays as it is.
+TEST_F(BannerTest, ALongCorrectionFileNameStaysOnItsLine) {
+    const std::string longName = "KQempty_cell_measured_in_march_2024_second_run.dat";
+    const struct {
+        std::string name;
+        bool fits;
+    } cases[] = {{"KQempty_cell.dat", true}, {longName, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.C_fn(1) = "/data/runs/" + c.name;
+        g.ndlu = 1;
+        g.Trans(1) = 0.94f;
+        g.Trans(g.Nbc + 1) = 0.5f;
+        WC1();
+        const forms::Label& line = w->Lwc1[21];
+        ASSERT_EQ(line.Caption(), "Refer  trans 0.940 " + c.name);
+        const auto* shown = static_cast<const QLabel*>(line.widget());
+        const QFontMetrics metrics(shown->font());
+        const int wrapped =
+            metrics.boundingRect(QRect(0, 0, shown->width(), 1 << 20), Qt::TextWordWrap, shown->text())
+                .height();
+        EXPECT_EQ(wrapped <= shown->height(), c.fits);
+        // The name starts on the line's one shown row.
+        EXPECT_TRUE(c.fits || !shown->wordWrap());
+        EXPECT_EQ(shown->toolTip().toStdString(), c.fits ? "" : line.Caption());
+    }
 }

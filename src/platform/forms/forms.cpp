@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -337,6 +339,15 @@ void Control::placeWidget() {
     const QRect shown = shownRect();
     displaced_ = shown != designRect();
     widget_->setGeometry(shown);
+    // A one-line label whose caption has no room to show whole, even grown, is not broken into lines it
+    // cannot show (broken at a blank, it would hide all that follows the blank): it shows what fits of the
+    // line, and the whole caption as its tooltip where the program gave it none.
+    if (auto* label = qobject_cast<QLabel*>(widget_)) {
+        const bool oneLine = shown.height() < 2 * QFontMetrics(label->font()).lineSpacing();
+        const bool cut = oneLine && neededWidth() > 0 && neededHeight(shown.width()) > shown.height();
+        label->setWordWrap(!cut);
+        label->setToolTip(cut && toolTip_.empty() ? label->text() : QString::fromStdString(toolTip_));
+    }
 }
 
 void Control::captionChanged() {
