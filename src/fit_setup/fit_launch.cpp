@@ -32,6 +32,9 @@
 
 namespace {
 
+const char* const kChooseMultipleFiles =
+    "In the 'Multiple_Files Box' choose 'single_function' or 'repeated_function'";
+
 const char* const kNewLine = "\n\r";
 constexpr int16_t kNumChars = 16; // digits, signs, point, "E" and the blank of the valid-character table
 
@@ -294,6 +297,13 @@ void FFit::FitOK_Click() {
 }
 
 int16_t FFit::FitOK_f() {
+    // "repeated_function" as the several-files choice sets it, before the model was repeated for each
+    // file: the further files' blocks would hold no function, and the fit would run on zeros.
+    if (g.ndlu >= 2 && g.iparm == 1 && g.MP > 0 && !repeatedCopiesExist()) {
+        forms::MsgBox(kChooseMultipleFiles);
+        g.istat = 1;
+        return 1;
+    }
     // Every box is checked first: a refused text leaves the context, the files and the table as they were.
     const std::optional<std::vector<RowTexts>> rows = checkedRows(*this);
     if (!rows) {
@@ -364,7 +374,7 @@ int16_t FFit::FitOK2_f() {
 
 void FFit::CTestF_Click() {
     if (g.ndlu >= 2 && g.iparm == 0) {
-        forms::MsgBox("In the 'Multiple_Files Box' choose 'single_function' or 'repeated_function'");
+        forms::MsgBox(kChooseMultipleFiles);
         return;
     }
     // The first parameter of the first function (its intensity) must be typed before a model is drawn.

@@ -146,6 +146,9 @@ int16_t readFitContext() {
     f.TsimulAnneal.Text(g.sSimulAnneal);
     f.TTilt.Text(g.sTilt);
     f.CMultipleFiles.Text(g.sMultipleFiles);
+    // The window was set up at start-up: the choice of repeating the model follows the files loaded now.
+    f.LMultipleFiles.Visible(g.ndlu > 1);
+    f.CMultipleFiles.Visible(g.ndlu > 1);
     f.Show();
 
     setFitTypeCodes(g.sFitType);

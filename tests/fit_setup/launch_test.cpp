@@ -427,7 +427,10 @@ TEST_F(Launch, TestCalculationChecksTheFirstFunctionParameter) {
         {"", 1, 0, "You have to input parameters first"},
         {"100", 2, 0, "In the 'Multiple_Files Box' choose 'single_function' or 'repeated_function'"},
         {"100", 1, 0, nullptr},
-        {"100", 2, 1, nullptr},
+        // "repeated_function" set but the model not repeated for the second file: no test calculation
+        // with a second block of nothing.
+        {"100", 2, 1, "In the 'Multiple_Files Box' choose 'single_function' or 'repeated_function'"},
+        {"100", 2, -1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -8,9 +8,11 @@
 #include "fit/gradient.h"
 #include "fit/model_entry.h"
 #include "fit_setup/fdistrib.h"
+#include "fit_setup/fit_records.h"
 #include "fit_setup/form_model.h"
 #include "fit_setup/repeated_function.h"
 #include "masking/distributions.h"
+#include "platform/forms/message_box.h"
 #include "support/fit_errors.h"
 
 namespace {
@@ -232,6 +234,42 @@ TEST_F(Repeated, TiltAndCentreRowsAreCopied) {
 
 // Two one-dimensional curves of a Gauss peak of the same width and different intensities: the model
 // repeated for the second file with its intensity freed gives back both intensities.
+// "Calculation over several data files" chosen after the fit window was made for one file: the window
+// offers the choice of repeating the model, and a model not yet repeated for each file is not fitted as
+// if it were (the further files' blocks would hold no function).
+TEST_F(Repeated, AModelNotYetRepeatedIsNotFittedOverSeveralFiles) {
+    FFit& f = fit();
+    g.ndlu = 1; // the window is set up at start-up, with one file
+    ASSERT_EQ(f.FitFormInit(), 0);
+    ASSERT_FALSE(f.CMultipleFiles.Visible());
+    g.ndlu = 3;
+    g.iparm = 1; // as the several-files choice leaves it
+    f.CMultipleFiles.Text("repeated_function");
+    f.Hide();
+    ASSERT_EQ(readFitContext(), 0);
+    EXPECT_TRUE(f.CMultipleFiles.Visible());
+    EXPECT_TRUE(f.LMultipleFiles.Visible());
+
+    model();
+    forms::clearMessages();
+    EXPECT_EQ(f.FitOK_f(), 1);
+    EXPECT_EQ(forms::shownMessages(),
+              std::vector<std::string>{
+                  "In the 'Multiple_Files Box' choose 'single_function' or 'repeated_function'"});
+    EXPECT_NE(g.icod, 5);
+
+    // Choosing it again repeats the model, which then fits.
+    ASSERT_EQ(f.CMultipleFiles_f(), 0);
+    EXPECT_EQ(g.MP, 12);
+    EXPECT_EQ(f.FitOK_f(), 0);
+    EXPECT_EQ(g.icod, 5);
+
+    // Back to one file: the window no longer offers the choice.
+    g.ndlu = 1;
+    ASSERT_EQ(readFitContext(), 0);
+    EXPECT_FALSE(f.CMultipleFiles.Visible());
+}
+
 TEST_F(Repeated, TwoFilesFitWithOnePerFileParameter) {
     build("5", {{1, {10, 5}, {"800", "0.055"}}});
     ASSERT_EQ(choose("repeated_function", 2), 0);
