@@ -402,10 +402,12 @@ QRect Control::shownRect() const {
             else if (o.right() < design.left())
                 left = std::max(left, o.right() + 1 + kGap);
         }
-        for (const QRect& o : over)
-            (o.center().x() < design.center().x() ? left : right) = o.center().x() < design.center().x()
-                                                                        ? std::max(left, design.left())
-                                                                        : std::min(right, design.right());
+        for (const QRect& o : over) {
+            if (o.center().x() < design.center().x())
+                left = std::max(left, design.left());
+            else
+                right = std::min(right, design.right());
+        }
         const int roomRight = std::max(0, right - design.right());
         const int roomLeft = std::max(0, design.left() - left);
         int toLeft = 0, toRight = 0;
