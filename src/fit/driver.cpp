@@ -58,7 +58,11 @@ struct Fit {
     // The curvature and minus the gradient of the cycle, as the damped steps start from them each time.
     std::array<double, 947> am{};
     std::array<double, 44> b{};
+    int halvedInARow = 0; // cycles in a row whose step had to be diminished (status 4)
 };
+
+// Cycles in a row with a diminished step after which the driver leaves the fit to the final evaluation.
+constexpr int kHalvedCycles = 5;
 
 // Evaluates through pfexy; a failure is logged with the step that asked for it. The evaluations of a cycle
 // (steps 2 to 6) show the progress.
@@ -289,6 +293,10 @@ int16_t p2fixy() {
     const Khi2TraceSession trace;
     for (int s = 1; s <= 7; ++s) g.sFitStatus(s) = kStatusTexts[s - 1];
     g.errorsWhy.clear();
+    g.fitEndNote.clear();
+    for (int16_t p = 1; p <= 43; ++p) g.boundHeld(p) = 0;
+    // The history is this call's: a run of 0 cycles shows none of an earlier fit's.
+    g.lclast = std::clamp<int32_t>(g.lc, 0, 100);
     Fit fit;
     const int m = g.m;
 
@@ -437,6 +445,15 @@ int16_t p2fixy() {
             }
 
             timeStamp();
+            // Steps that had to be diminished cycle after cycle: the one-sided derivatives no longer describe
+            // the khi2 (a narrow valley of strongly correlated parameters), and the cycles creep along it. The
+            // final evaluation, with its exact derivatives, goes on from here.
+            fit.halvedInARow = g.ifitstat == 4 ? fit.halvedInARow + 1 : 0;
+            if (fit.halvedInARow >= kHalvedCycles) {
+                writeLog("In p2fixy,  exit because the steps were diminished in " + plainText(kHalvedCycles) +
+                         " cycles in a row at lc=" + plainText(g.lc));
+                return 0;
+            }
             if (g.ifitstat == 3 || g.ifitstat == 4) continue;
             // The pass ended (converged or given up): restart with a finer, then a coarser precision while
             // the khi2 is high, then once with the usual precision and steps.

@@ -32,11 +32,19 @@ struct EngineExtraState {
     // 3 a diagonal element 0 or negative, 4 not positive definite. curvBadPar: the parameter concerned.
     int16_t icurvCheck = 0;
     int16_t curvBadPar = 0;
-    // Least scale of each parameter's derivative step (the step is the scale times ecar - 1): 0 for none,
-    // the parameter's value setting it. The final evaluation sets it from the errors so that a parameter
-    // whose value is small beside its error still moves the khi2 visibly.
-    Array1<double> derivScaleLeast{1, 43};
+    // Scale of each parameter's derivative step in place of its value (the step is the scale times
+    // ecar - 1): 0 for none, the parameter's value setting it. The final evaluation sets it from how sharply
+    // the khi2 depends on each parameter, so that every step moves the khi2 by about as much: visibly above
+    // the rounding of the model values for a parameter small beside its error, and within the range where
+    // the khi2 is quadratic for one on which it depends sharply (a power law's exponent).
+    Array1<double> derivScale{1, 43};
     // Why the last fit's errors are unavailable, as its message said; "" when they are available or no fit
     // ended since the set-up (a fit, and a new set-up, clear it).
     std::string errorsWhy;
+    // Where the last final evaluation held each parameter: 0 free, 1 on its lower bound, 2 on its upper
+    // bound; its errors are then not those of a free parameter, and the others' are computed without it.
+    Array1<int16_t> boundHeld{1, 43};
+    // What the results panel says after "eval: " for a fit that ended on a bound or with a width that no
+    // longer acts (status 8), and what it adds to the status of a stopped fit found at the minimum.
+    std::string fitEndNote;
 };

@@ -14,19 +14,452 @@
 
 namespace {
 
-// Relative derivative step of the final curvature, taken both ways (central differences, which err in
-// proportion to its square): one-sided differences err in proportion to the step, which leaves too little
-// of the curvature of strongly correlated parameters (a power law's intensity and exponent) to tell a
-// minimum; a much smaller step would meet the rounding of the model values (single precision).
-constexpr double kErrorStep = 1e-3;
-// A parameter whose value is small beside its error (a background near 0 beside a strong peak) moves the
-// khi2 by that relative step far less than the rounding of the model values: its step is kept to at least
-// this share of its error, which it finds from a curvature with a step wide enough to stand above the
-// rounding. The khi2 is nearly quadratic over such a step, so that the curvature stays exact.
-constexpr double kErrorShare = 0.1;
+// The derivatives are taken by central differences (which err in proportion to the square of the step):
+// one-sided ones err in proportion to the step, which leaves too little of the curvature of strongly
+// correlated parameters (a power law's intensity and exponent) to tell a minimum. Each parameter's step is a
+// share of its error with the others held (from the diagonal of the curvature): the khi2 then moves by about
+// a tenth at every step, far above the rounding of the model values, and stays quadratic over it however
+// sharply it depends on the parameter. The first errors come from a curvature with a wide relative step.
+constexpr double kErrorStep = 1e-3; // ecar - 1 of the derivatives; the scales make up the steps
+constexpr double kDerivativeShare = 0.3;
 constexpr double kScaleStep = 2e-2;
 
-constexpr int kConverged = 2, kNotFinished = 3;
+// The steps go on until each lies within this share of its error and the whole step would lower the
+// absolute khi2 (the sum over the points) by no more than this much: along strongly correlated parameters a
+// step a small share of every error may still cross a narrow valley.
+constexpr double kStepShare = 0.05;
+constexpr double kStepGain = 0.002;
+// A fit ends well where what remains is within these (the khi2 is then within a hundredth of its minimum):
+// the last step may stop short of the above where the khi2 no longer falls by what such a step gains.
+constexpr double kVerdictShare = 0.1;
+constexpr double kVerdictGain = 0.01;
+// Steps at most, and raises of the damping (ten times each) within one step.
+constexpr int kMaxSteps = 60;
+constexpr int kRaises = 14;
+// A size-distribution width below this share of its start value has collapsed towards 0.
+constexpr double kCollapsed = 0.05;
+
+constexpr int16_t kConverged = 2, kNotFinished = 3, kEndCommand = 6, kStopCommand = 7, kHeld = 8;
+constexpr int16_t kFree = 0, kLower = 1, kUpper = 2;
+
+const char* const kNotAtMinimum =
+    "errors unavailable: the khi2 is not at a minimum yet: click \"Run\" to fit on from there";
+
+size_t at(int j) {
+    return static_cast<size_t>(j);
+}
+
+long packed(long j, long k) {
+    return j * (j - 1) / 2 + k;
+}
+
+double secondDerivative(int i, int j) {
+    return i >= j ? g.AM(packed(i, j)) : g.AM(packed(j, i));
+}
+
+// The text of a number in a message: as a single float shows it.
+std::string numberText(double v) {
+    return generalSingle(static_cast<float>(v));
+}
+
+// "parameter 3 (width)": its number and, where the model's layout names it, its name.
+std::string parameterLabel(int16_t p) {
+    std::string name;
+    int q = p;
+    if (g.iparm == 1 && g.ndlu >= 2 && g.MP >= g.ndlu) q = (p - 1) % std::max(1, g.MP / g.ndlu) + 1;
+    if (q <= g.npbck) {
+        name = g.sParName(9);
+    } else {
+        q -= g.npbck;
+        for (int slot = 1; slot <= std::min<int>(g.nfunc, 50) && name.empty(); ++slot) {
+            if (q <= g.nptyp(slot)) {
+                const int code = q <= g.iparcode.ubound(2) ? g.iparcode(slot, q) : -1;
+                if (code >= g.sParName.lbound() && code <= g.sParName.ubound()) name = g.sParName(code);
+                if (name.empty()) name = " ";
+            }
+            q -= g.nptyp(slot);
+        }
+    }
+    const std::string label = "parameter " + plainText(p);
+    return name.find_first_not_of(' ') == std::string::npos ? label : label + " (" + name + ")";
+}
+
+// The khi2, its gradient and its curvature by `evaluate` with the relative step h, undamped; ecar keeps the
+// fit's step factor.
+int16_t withStep(double h, int16_t (*evaluate)()) {
+    const double lastStep = g.ecar;
+    g.icurv = 1;
+    g.diagadd = 0;
+    g.ecar = 1 + h;
+    const int16_t status = evaluate();
+    g.ecar = lastStep;
+    return status;
+}
+
+void clearStepScales() {
+    for (int16_t p = 1; p <= 43; ++p) g.derivScale(p) = 0;
+}
+
+// Points less free parameters: what the reduced khi2 was divided by.
+double degreesOfFreedom() {
+    return std::max(1, g.khi2km - g.m);
+}
+
+// The error of free parameter j with the others held: from the diagonal of the curvature alone.
+double diagonalError(int j) {
+    const double a = g.AMfull(j, j);
+    return a > 0 ? std::sqrt(std::abs(g.valKhi2) / (degreesOfFreedom() * a)) : HUGE_VAL;
+}
+
+// The derivative step of each free parameter from the last curvature; the relative step where that has no
+// positive diagonal element for it.
+void stepScalesFromDiagonal() {
+    clearStepScales();
+    for (int j = 1; j <= g.m; ++j) {
+        const double error = diagonalError(j);
+        if (std::isfinite(error) && error > 0)
+            g.derivScale(g.lpa(j)) = kDerivativeShare * error / kErrorStep;
+    }
+}
+
+// The step scales from a curvature with a wide step, before any fine curvature exists.
+int16_t setStepScales() {
+    clearStepScales();
+    if (const int16_t status = withStep(kScaleStep, pfexy); status != 0) return status;
+    stepScalesFromDiagonal();
+    return 0;
+}
+
+// The khi2 and its derivatives with the small step; ecar keeps the fit's step factor.
+int16_t evaluateFinely() {
+    return withStep(kErrorStep, pfexyCentral);
+}
+
+// The khi2 alone at the parameters as they stand; AM, B and AMfull keep the fine derivatives.
+int16_t evaluateKhi2() {
+    g.icurv = 0;
+    return pfexy();
+}
+
+// Bounds of a free parameter as the steps see them: a parameter kept above 0 by its positivity flag has 0
+// for lower bound when its own lower bound does not already keep it above.
+struct Limits {
+    double low, high;
+    bool positive; // the lower bound is 0 and not to be reached
+};
+Limits limitsOf(int16_t p) {
+    Limits l{g.parlim(p, 1), std::max(g.parlim(p, 1), g.parlim(p, 2)), false};
+    if (g.ipospar(p) != 0 && !(l.low > 0)) {
+        l.low = 0;
+        l.positive = true;
+    }
+    return l;
+}
+
+// The local picture at the current parameters: the steps and errors of the parameters not held on a bound.
+struct Local {
+    std::vector<int16_t> held;                 // kFree, kLower, kUpper per free parameter
+    std::vector<double> step, error, diagonal; // the Newton step and standard errors (0 for a held one)
+    bool definite = false;                     // the curvature over the parameters not held
+};
+
+// Cholesky factor of the matrix over the indices `use` plus lambda times d on its diagonal; false where it
+// is not positive definite.
+bool factor(const std::vector<int>& use, const std::vector<double>& d, double lambda,
+            std::vector<std::vector<double>>& l) {
+    const size_t n = use.size();
+    l.assign(n, std::vector<double>(n, 0));
+    for (size_t j = 0; j < n; ++j) {
+        double s = secondDerivative(use[j], use[j]) + lambda * d[at(use[j])];
+        for (size_t k = 0; k < j; ++k) s -= l[j][k] * l[j][k];
+        if (!(s > 0) || !std::isfinite(s)) return false;
+        l[j][j] = std::sqrt(s);
+        for (size_t i = j + 1; i < n; ++i) {
+            double t = secondDerivative(use[i], use[j]);
+            for (size_t k = 0; k < j; ++k) t -= l[i][k] * l[j][k];
+            l[i][j] = t / l[j][j];
+        }
+    }
+    return true;
+}
+
+std::vector<double> solveFactored(const std::vector<std::vector<double>>& l, std::vector<double> b) {
+    const size_t n = b.size();
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t k = 0; k < i; ++k) b[i] -= l[i][k] * b[k];
+        b[i] /= l[i][i];
+    }
+    for (size_t i = n; i-- > 0;) {
+        for (size_t k = i + 1; k < n; ++k) b[i] -= l[k][i] * b[k];
+        b[i] /= l[i][i];
+    }
+    return b;
+}
+
+// Whether free parameter j stands on a bound that the khi2 pushes it past (B is minus the gradient).
+int16_t heldOn(int j) {
+    const int16_t p = g.lpa(j);
+    const Limits l = limitsOf(p);
+    const double v = g.parr(p), b = g.B(j);
+    const double tolerance = 1e-9 * std::max({std::abs(l.low), std::abs(l.high), std::abs(v), 1e-30});
+    // A parameter kept above 0 never reaches it: it stands there when it is nearer 0 than any step tells.
+    const double nearLow = l.positive ? 1e-3 * diagonalError(j) : tolerance;
+    if (b < 0 && v <= l.low + nearLow) return kLower;
+    if (b > 0 && v >= l.high - tolerance) return kUpper;
+    return kFree;
+}
+
+std::vector<int> freeIndices(const std::vector<int16_t>& held) {
+    std::vector<int> use;
+    for (int j = 1; j <= g.m; ++j)
+        if (held[at(j)] == kFree) use.push_back(j);
+    return use;
+}
+
+// The scale of the damping for each free parameter: its curvature, or where that is not positive, the
+// curvature a change of its own size would need to move the khi2 by its value.
+std::vector<double> dampingScale() {
+    std::vector<double> d(at(g.m) + 1, 0);
+    for (int j = 1; j <= g.m; ++j) {
+        const double a = secondDerivative(j, j);
+        const double s = stepScale(g.lpa(j), g.parr(g.lpa(j)));
+        d[at(j)] = a > 0 && std::isfinite(a) ? a : std::max(std::abs(g.valKhi2), 1e-30) / (s * s);
+    }
+    return d;
+}
+
+// The step of the parameters not held, damped by lambda; empty where the damped curvature is not positive
+// definite.
+std::vector<double> dampedStep(const std::vector<int16_t>& held, const std::vector<double>& d, double lambda) {
+    const std::vector<int> use = freeIndices(held);
+    std::vector<std::vector<double>> l;
+    if (!factor(use, d, lambda, l)) return {};
+    std::vector<double> b;
+    for (int j : use) b.push_back(g.B(j));
+    const std::vector<double> x = solveFactored(l, b);
+    std::vector<double> step(at(g.m) + 1, 0);
+    for (size_t k = 0; k < use.size(); ++k) step[at(use[k])] = x[k];
+    return step;
+}
+
+Local localPicture() {
+    Local p;
+    const int m = g.m;
+    p.held.assign(at(m) + 1, kFree);
+    p.step.assign(at(m) + 1, 0);
+    p.error.assign(at(m) + 1, 0);
+    p.diagonal.assign(at(m) + 1, 0);
+    if (g.icurvCheck == 2) return p; // an element that is not a number
+    for (int j = 1; j <= m; ++j) {
+        p.held[at(j)] = heldOn(j);
+        p.diagonal[at(j)] = diagonalError(j);
+    }
+    const std::vector<int> use = freeIndices(p.held);
+    std::vector<std::vector<double>> l;
+    if (!factor(use, std::vector<double>(at(m) + 1, 0), 0, l)) return p;
+    p.definite = true;
+    std::vector<double> b;
+    for (int j : use) b.push_back(g.B(j));
+    const std::vector<double> x = solveFactored(l, b);
+    // The covariance of the parameters not held: the inverse of AM is half that of AMfull.
+    for (size_t k = 0; k < use.size(); ++k) {
+        p.step[at(use[k])] = x[k];
+        std::vector<double> e(use.size(), 0);
+        e[k] = 1;
+        const double c = 2 * solveFactored(l, e)[k];
+        p.error[at(use[k])] = std::sqrt(std::abs(c * g.valKhi2 / degreesOfFreedom()));
+    }
+    return p;
+}
+
+// Whether every step of the parameters not held lies within `share` of its error, and the whole step would
+// lower the absolute khi2 by no more than `gain` (on the quadratic description: half the step times minus
+// the gradient, B).
+bool stepsWithin(const Local& p, double share, double gain) {
+    if (!p.definite) return false;
+    double lowers = 0;
+    for (int j = 1; j <= g.m; ++j) {
+        if (p.held[at(j)] != kFree) continue;
+        if (!(std::abs(p.step[at(j)]) <= share * p.error[at(j)])) return false;
+        lowers += 0.5 * p.step[at(j)] * g.B(j);
+    }
+    return lowers * degreesOfFreedom() <= gain;
+}
+
+// The values reached by the step, kept within the bounds: a value past a bound stops on it, and one kept
+// above 0 goes a tenth of the way to 0 at most.
+void setStepped(const std::vector<double>& from, const std::vector<double>& step) {
+    for (int j = 1; j <= g.m; ++j) {
+        const int16_t p = g.lpa(j);
+        const Limits l = limitsOf(p);
+        const double v = from[at(j)], s = step.empty() ? 0 : step[at(j)];
+        double to = std::clamp(v + s, l.low, l.high);
+        if (l.positive && !(to > 0)) to = v / 10;
+        g.parr(p) = to;
+    }
+    applyLinks();
+}
+
+std::vector<double> freeValues() {
+    std::vector<double> v(at(g.m) + 1, 0);
+    for (int j = 1; j <= g.m; ++j) v[at(j)] = g.parr(g.lpa(j));
+    return v;
+}
+
+// One line of the fit's history for a step of the final evaluation: the khi2 before it, the step factor of
+// its derivatives, its own text.
+void historyLine(double khi2Before, const std::string& text) {
+    if (g.lclast >= 100) return;
+    const int32_t c = ++g.lclast;
+    g.khi2cyc(c) = khi2Before;
+    g.precyc(c) = g.pre;
+    g.ecarcyc(c) = 1 + kErrorStep;
+    g.curvcyc(c) = 0;
+    g.sStatCyc(c) = text;
+}
+
+enum class Finish { AtMinimum, NoLowerKhi2, StepLimit, Failed };
+
+// Damped Newton steps from the present parameters, whose fine derivatives are in AM, B and AMfull, until
+// every step lies within kStepShare of its error or no step lowers the khi2.
+Finish stepToTheMinimum(int16_t& status) {
+    double lambda = 0;
+    for (int k = 0; k < kMaxSteps; ++k) {
+        const Local here = localPicture();
+        if (stepsWithin(here, kStepShare, kStepGain)) return Finish::AtMinimum;
+        const std::vector<double> from = freeValues(), d = dampingScale();
+        const double before = g.FO;
+        // The damping starts where the last step left it, or where it makes the curvature definite.
+        if (!here.definite && lambda == 0) lambda = 1e-3;
+        bool lowered = false;
+        for (int raise = 0; raise < kRaises && !lowered; ++raise) {
+            const std::vector<double> step = dampedStep(here.held, d, lambda);
+            if (!step.empty()) {
+                setStepped(from, step);
+                if ((status = evaluateKhi2()) != 0) {
+                    setStepped(from, {});
+                    return Finish::Failed;
+                }
+                lowered = g.FO < before;
+            }
+            if (!lowered) lambda = lambda == 0 ? 1e-3 : lambda * 10;
+        }
+        if (!lowered) {
+            setStepped(from, {});
+            status = evaluateKhi2(); // FO and valKhi2 back at the parameters; the derivatives are theirs
+            return status != 0 ? Finish::Failed : Finish::NoLowerKhi2;
+        }
+        writeLog("final evaluation: step " + plainText(k + 1) + " (damping " + plainText(lambda) + "), khi2 " +
+                 plainText(before) + " -> " + plainText(g.FO));
+        historyLine(before, lambda == 0 ? "final evaluation: Newton step, khi2 decreased"
+                                        : "final evaluation: damped step, khi2 decreased");
+        lambda = lambda <= 1e-3 ? 0 : lambda / 10;
+        stepScalesFromDiagonal();
+        if ((status = evaluateFinely()) != 0) return Finish::Failed;
+    }
+    return stepsWithin(localPicture(), kStepShare, kStepGain) ? Finish::AtMinimum : Finish::StepLimit;
+}
+
+// The free size-distribution widths that collapsed towards 0 from a start away from it.
+std::vector<int> collapsedWidths() {
+    std::vector<int> out;
+    for (int j = 1; j <= g.m; ++j) {
+        const int16_t p = g.lpa(j);
+        if (g.idispar(p, 1) <= 0) continue;
+        if (std::abs(g.parr(p)) < kCollapsed * std::abs(g.parr0(p))) out.push_back(j);
+    }
+    return out;
+}
+
+// A width that ended near 0 is tried again from its start value, the others as they ended; the lower khi2
+// is kept. The khi2 is even in the width, so 0 is always stationary: the steps may head there from far
+// off, while the minimum lies elsewhere.
+int16_t retryCollapsedWidths() {
+    for (const int j : collapsedWidths()) {
+        const int16_t p = g.lpa(j);
+        const std::vector<double> kept = freeValues();
+        const double keptKhi2 = g.FO;
+        const int32_t keptLines = g.lclast;
+        historyLine(keptKhi2, "final evaluation: width of " + parameterLabel(p) + " near 0, tried again from " +
+                                  numberText(g.parr0(p)));
+        g.parr(p) = g.parr0(p);
+        applyLinks();
+        int16_t status = setStepScales();
+        if (status == 0) status = evaluateFinely();
+        Finish end = Finish::Failed;
+        if (status == 0) end = stepToTheMinimum(status);
+        if (end != Finish::Failed && g.FO < keptKhi2) {
+            writeLog("final evaluation: the width of " + parameterLabel(p) + " from its start value lowers the khi2 " +
+                     plainText(keptKhi2) + " -> " + plainText(g.FO));
+            continue;
+        }
+        setStepped(kept, {});
+        g.lclast = keptLines;
+        if ((status = setStepScales()) != 0) return status;
+        if ((status = evaluateFinely()) != 0) return status;
+    }
+    return 0;
+}
+
+// The last line of the history: the khi2 at the end and how the fit ended.
+void closingLine(const std::string& text) {
+    historyLine(g.FO, "final evaluation: " + text);
+}
+
+std::string boundText(int j, int16_t side) {
+    const int16_t p = g.lpa(j);
+    const Limits l = limitsOf(p);
+    return parameterLabel(p) + " stopped at its " + (side == kLower ? "lower" : "upper") + " bound " +
+           numberText(side == kLower ? l.low : l.high);
+}
+
+std::string verdict(const Local& end, bool stepped) {
+    g.errorsUnavailable = 1;
+    const bool stopped = g.ifitstat == kEndCommand || g.ifitstat == kStopCommand;
+    // A width that stays near 0 with the khi2 flat there: the data do not set it.
+    for (const int j : collapsedWidths()) {
+        const int16_t p = g.lpa(j);
+        const double e = end.error[at(j)] > 0 ? end.error[at(j)] : end.diagonal[at(j)];
+        if (end.held[at(j)] != kFree || !(std::abs(g.parr(p)) < e)) continue;
+        if (!stopped) g.ifitstat = kHeld;
+        g.fitEndNote = "the width no longer acts";
+        closingLine("the model no longer depends on the width of " + parameterLabel(p));
+        return g.errorsWhy = "errors unavailable: the width of " + parameterLabel(p) + " ended at " +
+                             numberText(g.parr(p)) + ", where the model no longer depends on it (its error is " +
+                             numberText(e) + "): fix it, or start it from another value";
+    }
+    if (!stepsWithin(end, kVerdictShare, kVerdictGain)) {
+        if (g.ifitstat == kConverged || (g.ifitstat == 0 && g.lclast >= 1 && g.ncycl > 0))
+            g.ifitstat = kNotFinished;
+        for (int c = 1; c <= std::min<int>(g.lclast, 100); ++c)
+            if (g.sStatCyc(c) == g.sFitStatus(kConverged)) g.sStatCyc(c) = g.sFitStatus(kNotFinished);
+        closingLine(stepped ? "no step lowers the khi2, which is not at a minimum" : "not at a minimum");
+        if (stopped) return g.errorsWhy = "errors unavailable: the fit was stopped before the khi2's minimum: "
+                                          "click \"Run\" to fit on from there";
+        return g.errorsWhy = kNotAtMinimum;
+    }
+    g.errorsUnavailable = 0;
+    std::string bounds;
+    for (int j = 1; j <= g.m; ++j) {
+        g.boundHeld(g.lpa(j)) = end.held[at(j)];
+        if (end.held[at(j)] != kFree) bounds += (bounds.empty() ? "" : ", ") + boundText(j, end.held[at(j)]);
+    }
+    if (!bounds.empty()) {
+        if (!stopped) g.ifitstat = kHeld;
+        g.fitEndNote = bounds;
+        closingLine(bounds);
+        return g.errorsWhy = bounds + ": the khi2 falls beyond it. The errors of the other parameters are "
+                                      "computed with it held there.";
+    }
+    if (stopped) {
+        g.fitEndNote = "at the minimum all the same";
+        closingLine("stopped at the khi2's minimum");
+    } else {
+        if (g.m > 0) g.ifitstat = kConverged;
+        closingLine("at the khi2's minimum, every step within a tenth of its error");
+    }
+    return g.errorsWhy = "";
+}
 
 } // namespace
 
@@ -47,147 +480,34 @@ bool newtonStepsAndErrors(std::vector<double>& step, std::vector<double>& error)
     for (int i = 1; i <= m; ++i) step[static_cast<size_t>(i)] = x(i);
     // Covariance: the inverse of half the curvature (AMfull), times the reduced khi2 over the degrees of
     // freedom; column j of the inverse of AM is half that of AMfull's.
-    const double dof = std::max(1, g.khi2km - m);
     for (int j = 1; j <= m; ++j) {
         unpack();
         for (int i = 1; i <= m; ++i) b(i) = i == j ? 1 : 0;
         if (!solveByColumnPivots(m, a, b, x)) return false;
         const double c = 2 * x(j);
-        error[static_cast<size_t>(j)] = std::sqrt(std::abs(c * g.valKhi2 / dof));
+        error[static_cast<size_t>(j)] = std::sqrt(std::abs(c * g.valKhi2 / degreesOfFreedom()));
     }
     return true;
 }
-
-namespace {
-
-// Whether every free parameter's Newton step lies within its error; false when they cannot be computed.
-bool withinErrors(bool log) {
-    std::vector<double> step, error;
-    if (g.icurvCheck != 1 || !newtonStepsAndErrors(step, error)) return false;
-    bool within = true;
-    for (int j = 1; j <= g.m; ++j) {
-        if (std::abs(step[static_cast<size_t>(j)]) <= error[static_cast<size_t>(j)]) continue;
-        if (log)
-            writeLog("final evaluation: parameter " + plainText(g.lpa(j)) + " is " +
-                     plainText(step[static_cast<size_t>(j)]) + " from the minimum, its error " +
-                     plainText(error[static_cast<size_t>(j)]));
-        within = false;
-    }
-    return within;
-}
-
-// The khi2, its gradient and its curvature by `evaluate` with the relative step h, undamped; ecar keeps the
-// fit's step factor.
-int16_t withStep(double h, int16_t (*evaluate)()) {
-    const double lastStep = g.ecar;
-    g.icurv = 1;
-    g.diagadd = 0;
-    g.ecar = 1 + h;
-    const int16_t status = evaluate();
-    g.ecar = lastStep;
-    return status;
-}
-
-// The least derivative step of each free parameter, a share of its error as a curvature with a wider step
-// gives it (from the diagonal: the error with the other parameters held); none where that curvature has
-// no positive diagonal element for it.
-int16_t setLeastSteps() {
-    for (int16_t p = 1; p <= 43; ++p) g.derivScaleLeast(p) = 0;
-    if (const int16_t status = withStep(kScaleStep, pfexy); status != 0) return status;
-    const double dof = std::max(1, g.khi2km - g.m);
-    for (int j = 1; j <= g.m; ++j) {
-        const double a = g.AMfull(j, j);
-        if (!(a > 0) || !std::isfinite(a)) continue;
-        const double error = std::sqrt(std::abs(g.valKhi2) / (dof * a));
-        if (std::isfinite(error)) g.derivScaleLeast(g.lpa(j)) = kErrorShare * error / kErrorStep;
-    }
-    return 0;
-}
-
-void clearLeastSteps() {
-    for (int16_t p = 1; p <= 43; ++p) g.derivScaleLeast(p) = 0;
-}
-
-// The khi2 and its derivatives with the small step; ecar keeps the fit's step factor.
-int16_t evaluateFinely() {
-    return withStep(kErrorStep, pfexyCentral);
-}
-
-// The fit's cycles take their derivatives with a step of 1 % or more: near the minimum their Newton step
-// aims beside it, the more so along strongly correlated parameters, and the stop rule ends there. From the
-// fine derivatives the Newton step reaches it: taken while the curvature is positive definite and the khi2
-// falls, halved where the whole step would leave the bounds or raise the khi2, a few times at most.
-constexpr int kFineSteps = 8;
-constexpr int kHalvings = 5;
-
-bool insideBounds(const std::vector<double>& from, const std::vector<double>& step, double f) {
-    for (int j = 1; j <= g.m; ++j) {
-        const int16_t p = g.lpa(j);
-        const double v = from[static_cast<size_t>(j)] + f * step[static_cast<size_t>(j)];
-        if (v < g.parlim(p, 1) || v > g.parlim(p, 2) || (g.ipospar(p) != 0 && !(v > 0))) return false;
-    }
-    return true;
-}
-
-void setFree(const std::vector<double>& from, const std::vector<double>& step, double f) {
-    for (int j = 1; j <= g.m; ++j)
-        g.parr(g.lpa(j)) = from[static_cast<size_t>(j)] + f * step[static_cast<size_t>(j)];
-    applyLinks();
-}
-
-int16_t stepToTheMinimum() {
-    for (int k = 0; k < kFineSteps && !withinErrors(false); ++k) {
-        std::vector<double> step, error;
-        newtonStepsAndErrors(step, error);
-        std::vector<double> kept(static_cast<size_t>(g.m) + 1);
-        for (int j = 1; j <= g.m; ++j) kept[static_cast<size_t>(j)] = g.parr(g.lpa(j));
-        const double before = g.FO;
-        bool lowered = false;
-        double f = 1;
-        for (int h = 0; h <= kHalvings && !lowered; ++h, f /= 2) {
-            if (!insideBounds(kept, step, f)) continue;
-            setFree(kept, step, f);
-            g.icurv = 0;
-            if (const int16_t status = pfexy(); status != 0) {
-                setFree(kept, step, 0);
-                return status;
-            }
-            lowered = g.FO < before;
-        }
-        setFree(kept, step, lowered ? 2 * f : 0);
-        if (const int16_t status = evaluateFinely(); status != 0 || !lowered) return status;
-        writeLog("final evaluation: Newton step to the minimum (" + plainText(2 * f) + " of it), khi2 " +
-                 plainText(before) + " -> " + plainText(g.FO));
-    }
-    return 0;
-}
-
-} // namespace
 
 std::string finalEvaluation() {
-    int16_t status = setLeastSteps();
+    for (int16_t p = 1; p <= 43; ++p) g.boundHeld(p) = kFree;
+    g.fitEndNote.clear();
+    // A fit stopped by command and a run of 0 cycles are evaluated where they stand.
+    const bool step = g.m > 0 && g.ncycl > 0 && g.ifitstat != kEndCommand && g.ifitstat != kStopCommand;
+    int16_t status = setStepScales();
     if (status == 0) status = evaluateFinely();
-    if (status == 0) status = stepToTheMinimum();
-    clearLeastSteps();
-    g.errorsUnavailable = 1;
+
+    Finish end = Finish::AtMinimum;
+    if (status == 0 && step) end = stepToTheMinimum(status);
+    if (status == 0 && step && end != Finish::Failed) status = retryCollapsedWidths();
+    clearStepScales();
     if (status != 0) {
+        g.errorsUnavailable = 1;
         writeLog("final evaluation: status " + plainText(status));
         return g.errorsWhy = "errors unavailable: the last khi2 evaluation failed";
     }
-    if (withinErrors(true)) {
-        // At the minimum within the errors, whatever the cycle limit or a given-up last step left: the
-        // status says the fit ended well, as the errors shown do.
-        g.errorsUnavailable = 0;
-        if (g.m > 0) g.ifitstat = kConverged;
-        return g.errorsWhy = "";
-    }
-    writeLog("final evaluation: not at a minimum, icurvCheck=" + plainText(g.icurvCheck));
-    // The last cycle's "converged", and a status left at 0 by a pass that restarted just before the cycle
-    // limit, read as not finished.
-    const bool lastSaidConverged =
-        g.lclast >= 1 && g.lclast <= 100 && g.sStatCyc(g.lclast) == g.sFitStatus(kConverged);
-    if (g.ifitstat == kConverged || (g.ifitstat == 0 && g.lclast >= 1)) g.ifitstat = kNotFinished;
-    if (lastSaidConverged) g.sStatCyc(g.lclast) = g.sFitStatus(kNotFinished);
-    return g.errorsWhy =
-               "errors unavailable: the khi2 is not at a minimum yet: click \"Run\" to fit on from there";
+    const std::string why = verdict(localPicture(), step);
+    if (!why.empty()) writeLog("final evaluation: " + why);
+    return why;
 }

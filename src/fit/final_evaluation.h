@@ -1,22 +1,32 @@
 #pragma once
 // The evaluation after a fit that ended by its own rules: the khi2 and the curvature from which the errors
-// come, and whether the end point is the khi2's minimum.
+// come, the steps that take the fit to the khi2's minimum, and the one verdict on where the fit ended.
 
 #include <string>
 #include <vector>
 
-// Evaluates the khi2, its gradient and its curvature at the fit's end point by central differences with a
-// small fixed step (the fit's own one-sided derivatives are too coarse for the errors), each parameter's
-// step at least a tenth of its error (as a wider step's curvature gives it), leaving ecar at the fit's last
-// step factor. Where a parameter's Newton step from there exceeds its error while the curvature is
-// positive definite, takes that step, or the largest of its halves that keeps within the bounds and lowers
-// the khi2 (a few times at most), and evaluates again. The errors are available (errorsUnavailable = 0)
-// only when the evaluation succeeds, the curvature is positive definite and no parameter's Newton step
-// exceeds its error; the status then says the fit ended well (ifitstat 2), also after a cycle limit or a
-// last step given up. Otherwise errorsUnavailable = 1 and the result is the message that says why (also
-// kept in errorsWhy); a fit that its last cycle called converged, or whose status a restart left at 0, then
-// reads as not finished (ifitstat 3, and the last cycle's text), so that its status and history tell the
-// same as the message. "" when the errors are available.
+// The fit's cycles take their derivatives with one-sided steps of 1 % or more: near the minimum their
+// Newton step aims beside it (the more so along strongly correlated parameters), and far from it they may
+// not follow a narrow valley at all. From where the cycles ended, this evaluates the khi2, its gradient and
+// its curvature by central differences with a small step (each parameter's step at least a tenth of its
+// error) and takes damped Newton steps (the damping raised until the khi2 falls) until every step lies
+// within a twentieth of its error or no step lowers the khi2. A parameter that the khi2 pushes past one of
+// its bounds is held on it, and the others are fitted without it. A size-distribution width that ended near
+// 0 (where the khi2, even in the width, is always stationary) is tried again from its start value, and the
+// lower end kept. Each step is added to the fit's history as a line of its own.
+//
+// A fit stopped by the end command, and a run of 0 cycles, take no step: they are only evaluated.
+//
+// The verdict, in ifitstat, errorsUnavailable, boundHeld, fitEndNote and the message returned (also kept
+// in errorsWhy, "" when the fit ended well):
+// - at the minimum (every remaining step within a tenth of its error, the curvature positive definite):
+//   ifitstat 2, the errors available; a stopped fit keeps its status 6 and says it is at the minimum;
+// - a parameter held on a bound: ifitstat 8, the message and the note name it; the errors of the others
+//   are those with it held there, its own is marked;
+// - a size-distribution width within its error of 0: ifitstat 8, the message says the model no longer
+//   depends on it; no errors;
+// - otherwise not at the minimum: ifitstat 3 (a zero-cycle run or a stopped fit keep theirs), the message
+//   says so; no errors.
 std::string finalEvaluation();
 
 // The Newton step of each free parameter from the curvature and gradient in AM and B, and its standard error

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/logs.h"
+#include "fit/driver.h"
 #include "fit/khi2.h"
 #include "masking/distributions.h"
 #include "platform/forms/message_box.h"
@@ -16,10 +17,12 @@ namespace {
 // Below this a value takes an absolute step: a step relative to it would not change the model.
 constexpr double kAtZero = 1e-20;
 
-// Moves parameter p to v; a size-distribution width also rebuilds its slot's distribution table, so that
-// the model sees the moved width.
+// Moves parameter p to v with its linked copies, as a step of the fit moves them; a size-distribution width
+// also rebuilds its slot's distribution table, so that the model sees the moved width (a linked width's
+// table follows at the khi2).
 void moveParameter(int16_t p, double v) {
     g.parr(p) = v;
+    applyLinks();
     const int16_t slot = g.idispar(p, 1);
     if (slot > 0) {
         g.idistrib(slot) = g.idispar(p, 2);
@@ -29,16 +32,15 @@ void moveParameter(int16_t p, double v) {
 }
 
 // The two values at which a parameter's derivatives are taken: p (1 + h) and p (1 + 2h) for a value away
-// from 0, p + h s and p + 2h s with the absolute scale s at 0 or where the value lies below the least
-// scale asked for the parameter.
+// from 0, p + h s and p + 2h s with the absolute scale s at 0 or where a scale is set for the parameter.
 struct Steps {
     double scale, first, second;
 };
 Steps stepsOf(int16_t p, double p0, double e2) {
-    double s = stepScale(p, p0);
-    const double least = g.derivScaleLeast(p);
-    if (std::abs(p0) >= kAtZero && !(least > std::abs(s))) return {s, p0 * g.ecar, p0 * e2};
-    if (least > std::abs(s)) s = std::copysign(least, s);
+    const double set = g.derivScale(p);
+    if (set > 0) return {set, p0 + set * (g.ecar - 1), p0 + set * (e2 - 1)};
+    const double s = stepScale(p, p0);
+    if (std::abs(p0) >= kAtZero) return {s, p0 * g.ecar, p0 * e2};
     return {s, p0 + s * (g.ecar - 1), p0 + s * (e2 - 1)};
 }
 
