@@ -3,10 +3,12 @@
 // of the diagonal of AMfull^-1 / (points - m), AMfull being half the curvature of the reduced khi2
 // (Gauss-Jordan elimination with partial pivoting).
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "results/error_estimates.h"
 #include "state/program_state.h"
 
 inline std::vector<double> parameterErrors() {
@@ -29,5 +31,18 @@ inline std::vector<double> parameterErrors() {
     }
     std::vector<double> e(m);
     for (int i = 0; i < m; ++i) e[i] = std::sqrt(a[i][m + i] / a[i][i] / (g.khi2km - m));
+    return e;
+}
+
+// The standard errors the report shows (its "errorc" column, the results panel's errors): AMfull inverted as
+// the report inverts it, times the reduced khi2 over the degrees of freedom; empty when the inversion fails.
+inline std::vector<double> reportedErrors() {
+    Build_Matrix_b();
+    Calculate_Inverse();
+    if (g.invFail != 0) return {};
+    const int dof = std::max(1, g.khi2km - g.m);
+    std::vector<double> e;
+    for (int i = 1; i <= g.m; ++i)
+        e.push_back(errest::figures(g.der1(i), g.AMfull(i, i), g.covMatrix(i, i), g.valKhi2, dof).standard);
     return e;
 }

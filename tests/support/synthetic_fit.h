@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "app/defaults.h"
 #include "fit/driver.h"
 #include "fit/final_evaluation.h"
+#include "fit/khi2.h"
 #include "fit/model_entry.h"
 #include "masking/distributions.h"
 #include "platform/forms/message_box.h"
@@ -23,12 +26,29 @@
 #include "support/noise.h"
 #include "support/program_dir.h"
 
-// One parameter row: true value, start value, name code; fixed rows keep their true value.
+// One parameter row: true value, start value, name code; fixed rows keep their true value. Bounds other
+// than the launch's start / 3 and 3 x start when given; a row linked to parameter `linkedTo` (factor 1,
+// offset 0) takes its value, whatever its own.
 struct Par {
     double truth, start;
     int16_t code = 0;
     bool fitted = true;
+    double low = std::numeric_limits<double>::quiet_NaN(), high = std::numeric_limits<double>::quiet_NaN();
+    int16_t linkedTo = 0;
 };
+
+// Abscissas of a curve: n points from q0 by dq; n points spaced evenly in log from `from` to `to`.
+inline std::vector<double> linearQ(int n, double q0, double dq) {
+    std::vector<double> q;
+    for (int i = 1; i <= n; ++i) q.push_back(q0 + dq * (i - 1));
+    return q;
+}
+inline std::vector<double> logQ(int n, double from, double to) {
+    std::vector<double> q;
+    for (int i = 1; i <= n; ++i)
+        q.push_back(from * std::pow(to / from, (i - 1) / static_cast<double>(n - 1)));
+    return q;
+}
 
 class SyntheticFit : public ProgramDirTest {
 protected:
@@ -50,10 +70,14 @@ protected:
         g.iaresol = degrees > 0 ? 1 : 0;
     }
 
+    // Starts a model anew, for one data file: a flat background.
     void background(const Par& p) {
         g.npbck = 1;
         g.MP = 0;
         g.nfunc = 0;
+        g.iparm = 0;
+        g.ndlu = 1;
+        for (int16_t i = 1; i <= 43; ++i) g.idispar(i, 1) = g.idispar(i, 2) = 0;
         pars_.clear();
         add(p);
     }
@@ -75,19 +99,89 @@ protected:
         if (law > 0) {
             g.idispar(g.MP, 1) = slot;
             g.idispar(g.MP, 2) = law;
+        } else if (slot <= 12) {
+            g.cdist(1, slot) = g.bdist(1, slot) = 1; // the one-point row, whatever an earlier model left
         }
     }
 
-    // Every parameter at its true or start value, the distribution tables built from the widths.
+    // Repeats the background and the functions installed so far for `files` data files as the repeated
+    // function lays them out: file f's block of parameters after file f - 1's, a copy of the background in
+    // the slot before the copies of its functions; every copied row linked to the row of file 1 it repeats
+    // (par() frees one).
+    void repeatForFiles(int16_t files) {
+        const int16_t P = g.MP, N = g.nfunc;
+        g.iparm = 1;
+        g.ndlu = files;
+        int16_t slot = N;
+        for (int16_t f = 2; f <= files; ++f) {
+            g.nptyp(++slot) = g.npbck;
+            for (int16_t s = 1; s <= N; ++s) {
+                ++slot;
+                g.ityp(slot) = g.ityp(s);
+                g.icetyp(slot) = g.icetyp(s);
+                g.nptyp(slot) = g.nptyp(s);
+                g.idisp(slot) = g.idisp(s);
+                g.idistrib(slot) = g.idistrib(s);
+                for (int16_t k = 1; k <= g.nptyp(s); ++k) g.iparcode(slot, k) = g.iparcode(s, k);
+            }
+            for (int16_t k = 1; k <= P; ++k) {
+                Par copy = pars_[k - 1];
+                copy.fitted = false;
+                copy.linkedTo = k;
+                add(copy);
+                if (const int16_t s = g.idispar(k, 1); s > 0) {
+                    g.idispar(g.MP, 1) = static_cast<int16_t>(s + (f - 1) * (N + 1));
+                    g.idispar(g.MP, 2) = g.idispar(k, 2);
+                }
+            }
+        }
+        g.nfuncx = slot;
+    }
+    // Row p (1..MP) of the parameters installed, to change before the curves are made and the fit launched.
+    Par& par(int16_t p) { return pars_[static_cast<size_t>(p - 1)]; }
+
+    // Every parameter at its true or start value, the links applied, the distribution tables built from the
+    // widths.
     void setValues(bool truth) {
         for (int i = 1; i <= g.MP; ++i) {
-            g.parr(i) = truth || !pars_[i - 1].fitted ? pars_[i - 1].truth : pars_[i - 1].start;
+            const Par& p = pars_[i - 1];
+            g.parr(i) = p.linkedTo > 0 ? g.parr(p.linkedTo) : truth || !p.fitted ? p.truth : p.start;
+        }
+        for (int i = 1; i <= g.MP; ++i) {
             if (const int16_t slot = g.idispar(i, 1); slot > 0) {
                 g.ipdistrib(slot) = static_cast<float>(g.parr(i));
                 distribWeights(slot);
             }
         }
         pwidc();
+    }
+
+    // Empties every curve slot: the next curve starts at slot 1. The curves carry no file offset in their
+    // abscissas.
+    static void clearCurves() {
+        for (int32_t i = g.xnt.lbound(); i <= g.xnt.ubound(); ++i) g.xnt(i) = 0;
+        for (int32_t i = g.graphX.lbound(); i <= g.graphX.ubound(); ++i) g.graphX(i) = 0;
+        g.inxny = 0;
+    }
+    // Appends the points of data file `file` after the last filled slot, made outside the program's models:
+    // q stored as single floats, the value y = value(q) and its error sigma = error(q, y) worked out at the
+    // stored q, the data y + sigma x normal() from Noise(seed); data and error stored as single floats.
+    static void appendCurve(const std::vector<double>& qs, const std::function<double(double)>& value,
+                            const std::function<double(double, double)>& error, uint64_t seed,
+                            int16_t file = 1) {
+        int32_t i = 0;
+        while (i < g.xnt.ubound() && g.xnt(i + 1) > 0) ++i;
+        Noise noise(seed);
+        for (const double qd : qs) {
+            const float q = static_cast<float>(qd);
+            const double y = value(q), sigma = error(q, y);
+            ++i;
+            g.xnt(i) = static_cast<float>(i);
+            g.graphX(i) = q;
+            g.jfnt(i) = file;
+            g.amt(i) = static_cast<float>(y + sigma * noise.normal());
+            g.rnt(i) = static_cast<float>(sigma);
+        }
     }
 
     // The map cells 1..n x 1..n at the true parameters, plus noise of variance equal to the value; or, for
@@ -130,12 +224,16 @@ protected:
         setValues(false);
         g.m = 0;
         for (int16_t i = 1; i <= g.MP; ++i) {
+            const Par& p = pars_[i - 1];
             const double v = g.parr(i);
             g.parr0(i) = v;
-            g.ipa(i) = pars_[i - 1].fitted ? 1 : 0;
+            g.ipa(i) = p.linkedTo > 0 ? 2 : p.fitted ? 1 : 0;
             if (g.ipa(i) == 1) g.lpa(++g.m) = i;
-            g.parlim(i, 1) = std::min(v / 3, v * 3);
-            g.parlim(i, 2) = std::max(v / 3, v * 3);
+            g.linkpar(i) = p.linkedTo;
+            g.alink(i, 1) = 1;
+            g.alink(i, 2) = 0;
+            g.parlim(i, 1) = std::isnan(p.low) ? std::min(v / 3, v * 3) : p.low;
+            g.parlim(i, 2) = std::isnan(p.high) ? std::max(v / 3, v * 3) : p.high;
             g.ipospar(i) = v >= 0 ? 1 : 0; // as the launch clears it for a value below 0
         }
         g.lc = 0;
@@ -169,10 +267,10 @@ protected:
         EXPECT_TRUE(forms::shownMessages().empty()) << name;
     }
 
-    static double valueAt(double a1, double a2) {
+    static double valueAt(double a1, double a2, int16_t file = 1) {
         g.A1 = a1;
         g.A2 = a2;
-        g.jfich = g.jfcur = 1;
+        g.jfich = g.jfcur = file;
         return pmodel();
     }
 
@@ -212,6 +310,13 @@ struct ReferenceMinimum {
 // The absolute khi2 of the last evaluation: the reduced one times the points less the free parameters.
 inline double absoluteKhi2() {
     return g.valKhi2 * (g.khi2km - g.m);
+}
+
+// The absolute khi2 with every parameter 1 .. MP at `values` (a width rebuilds its distribution table), the
+// free-parameter list as launched.
+inline double absoluteKhi2At(const std::vector<double>& values) {
+    for (int16_t p = 1; p <= g.MP; ++p) g.parr(p) = values[static_cast<size_t>(p - 1)];
+    return khi2() * (g.khi2km - g.m);
 }
 
 // A fit reported as ended well lies at the independent minimum: every free parameter within `share` of
