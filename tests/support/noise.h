@@ -8,7 +8,12 @@
 class Noise {
 public:
     explicit Noise(uint64_t seed = 2024) : seed_(seed) {}
-    double normal() { return std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform()); }
+    // The first deviate to the radius, the second to the angle: named in turn, as the operands of a product
+    // are drawn in no set order.
+    double normal() {
+        const double radius = std::sqrt(-2 * std::log(uniform()));
+        return radius * std::cos(6.283185307179586 * uniform());
+    }
 
 private:
     double uniform() {
