@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "app/logs.h"
@@ -21,7 +22,7 @@ namespace {
 // a tenth at every step, far above the rounding of the model values, and stays quadratic over it however
 // sharply it depends on the parameter. The first errors come from a curvature with a wide relative step.
 constexpr double kErrorStep = 1e-3; // ecar - 1 of the derivatives; the scales make up the steps
-constexpr double kDerivativeShare = 0.3;
+constexpr double kDerivativeShare = 0.15;
 constexpr double kScaleStep = 2e-2;
 
 // The steps go on until each lies within this share of its error and the whole step would lower the
@@ -371,34 +372,51 @@ std::vector<int> collapsedWidths() {
     return out;
 }
 
-// A width that ended near 0 is tried again from its start value, the others as they ended; the lower khi2
-// is kept. The khi2 is even in the width, so 0 is always stationary: the steps may head there from far
-// off, while the minimum lies elsewhere.
-int16_t retryCollapsedWidths() {
+// Steps to the minimum again from other values set by `move`, keeping the lower of the two ends: where the
+// cycles' steps (or the first steps' path) led somewhere the final steps cannot leave.
+int16_t tryAgainFrom(const std::string& what, const std::function<void()>& move) {
+    const std::vector<double> kept = freeValues();
+    const double keptKhi2 = g.FO;
+    const int32_t keptLines = g.lclast;
+    historyLine(keptKhi2, "final evaluation: " + what);
+    move();
+    applyLinks();
+    int16_t status = setStepScales();
+    if (status == 0) status = evaluateFinely();
+    Finish end = Finish::Failed;
+    if (status == 0) end = stepToTheMinimum(status);
+    if (end != Finish::Failed && g.FO < keptKhi2) {
+        writeLog("final evaluation: " + what + ": the khi2 " + plainText(keptKhi2) + " -> " + plainText(g.FO));
+        return 0;
+    }
+    setStepped(kept, {});
+    g.lclast = keptLines;
+    if ((status = setStepScales()) != 0) return status;
+    return evaluateFinely();
+}
+
+// A width that ended near 0 is tried again from its start value, the others as they ended: the khi2 is
+// even in the width, so 0 is always stationary, and the steps may head there from far off while the minimum
+// lies elsewhere. A fit held on a bound it did not start on is tried again from its start values with the
+// final steps alone: the cycles' first long steps may have crossed into another valley.
+int16_t tryAgain() {
     for (const int j : collapsedWidths()) {
         const int16_t p = g.lpa(j);
-        const std::vector<double> kept = freeValues();
-        const double keptKhi2 = g.FO;
-        const int32_t keptLines = g.lclast;
-        historyLine(keptKhi2, "final evaluation: width of " + parameterLabel(p) + " near 0, tried again from " +
-                                  numberText(g.parr0(p)));
-        g.parr(p) = g.parr0(p);
-        applyLinks();
-        int16_t status = setStepScales();
-        if (status == 0) status = evaluateFinely();
-        Finish end = Finish::Failed;
-        if (status == 0) end = stepToTheMinimum(status);
-        if (end != Finish::Failed && g.FO < keptKhi2) {
-            writeLog("final evaluation: the width of " + parameterLabel(p) + " from its start value lowers the khi2 " +
-                     plainText(keptKhi2) + " -> " + plainText(g.FO));
-            continue;
-        }
-        setStepped(kept, {});
-        g.lclast = keptLines;
-        if ((status = setStepScales()) != 0) return status;
-        if ((status = evaluateFinely()) != 0) return status;
+        const int16_t status =
+            tryAgainFrom("width of " + parameterLabel(p) + " near 0, tried again from " + numberText(g.parr0(p)),
+                         [p] { g.parr(p) = g.parr0(p); });
+        if (status != 0) return status;
     }
-    return 0;
+    const Local here = localPicture();
+    bool heldAway = false;
+    for (int j = 1; j <= g.m; ++j) {
+        const int16_t p = g.lpa(j);
+        heldAway = heldAway || (here.held[at(j)] != kFree && g.parr(p) != g.parr0(p));
+    }
+    if (!heldAway) return 0;
+    return tryAgainFrom("stopped on a bound, tried again from the start values", [] {
+        for (int j = 1; j <= g.m; ++j) g.parr(g.lpa(j)) = g.parr0(g.lpa(j));
+    });
 }
 
 // The last line of the history: the khi2 at the end and how the fit ended.
@@ -500,7 +518,7 @@ std::string finalEvaluation() {
 
     Finish end = Finish::AtMinimum;
     if (status == 0 && step) end = stepToTheMinimum(status);
-    if (status == 0 && step && end != Finish::Failed) status = retryCollapsedWidths();
+    if (status == 0 && step && end != Finish::Failed) status = tryAgain();
     clearStepScales();
     if (status != 0) {
         g.errorsUnavailable = 1;
