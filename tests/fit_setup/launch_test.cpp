@@ -167,6 +167,25 @@ protected:
         g.icomax = 0;
     }
 
+    // The fit of a history played as the replay plays it, with another model on the form and the table
+    // emptied, so that the replay must rebuild both: the block, then its "FitOK" with the stop mark of a
+    // fit that the user ended.
+    static void replayTheFit(const std::string& text) {
+        form().FitUnLoadAll();
+        g.parr.fill(0);
+        textio::TextReader file(text);
+        int32_t count = 0;
+        history::ReplayReader reader(file, count);
+        ASSERT_EQ(reader.nextKeyword(), history::Keyword::Fit);
+        ASSERT_EQ(replayFitRecord(reader, false), 0);
+        ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitTest);
+        ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitOK);
+        std::optional<int32_t> stoppedAt;
+        if (history::isFitStopMark(reader.peekItem().value_or("")))
+            stoppedAt = history::parseFitStopMark(reader.line().value_or(""));
+        ASSERT_EQ(replayFitOKRecord(stoppedAt), 0);
+    }
+
     // The recorded set-up: the context file, the fit file and the history, as they stand.
     std::vector<std::string> records() const {
         return {read("datv/FitContext.txt"), read("datv/FITdat.txt"), readTextFile(g.histoPath)};
@@ -488,17 +507,7 @@ TEST_F(Launch, TheRecordedFitReplaysToTheSameParameters) {
     std::vector<double> fitted;
     for (int i = 1; i <= g.MP; ++i) fitted.push_back(g.parr(i));
 
-    // Another model on the form, the table emptied: the replay must rebuild both.
-    const std::string history = readTextFile(g.histoPath);
-    form().FitUnLoadAll();
-    g.parr.fill(0);
-    textio::TextReader file(history);
-    int32_t count = 0;
-    history::ReplayReader reader(file, count);
-    ASSERT_EQ(reader.nextKeyword(), history::Keyword::Fit);
-    ASSERT_EQ(replayFitRecord(reader, false), 0);
-    ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitTest);
-    ASSERT_EQ(replayFitOKRecord(), 0);
+    replayTheFit(readTextFile(g.histoPath));
     ASSERT_EQ(g.MP, static_cast<int16_t>(fitted.size()));
     for (int i = 1; i <= g.MP; ++i) EXPECT_EQ(g.parr(i), fitted[static_cast<size_t>(i - 1)]) << i;
 }
@@ -636,21 +645,10 @@ TEST_F(Launch, AStoppedFitIsRecordedAsStoppedAndReplaysToTheSameStop) {
         const std::string stoppedRecord = "FitOK\r\nstopped_at_cycle " + std::to_string(c.cycle + 1) + "\r\n";
         ASSERT_TRUE(history.ends_with("FitTest\r\n" + stoppedRecord)) << history;
 
-        SetUp(); // the next start: the same data, another model on the form, the history replayed
+        SetUp(); // the next start: the same data, the history replayed
         sphereMapWithNoise();
-        form().FitUnLoadAll();
-        g.parr.fill(0);
         writeTextFile(g.histoPath, "");
-        textio::TextReader file(history);
-        int32_t count = 0;
-        history::ReplayReader reader(file, count);
-        ASSERT_EQ(reader.nextKeyword(), history::Keyword::Fit);
-        ASSERT_EQ(replayFitRecord(reader, false), 0);
-        ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitTest);
-        ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitOK);
-        const std::optional<int32_t> stoppedAt = history::parseFitStopMark(reader.line().value_or(""));
-        ASSERT_EQ(stoppedAt, c.cycle + 1);
-        ASSERT_EQ(replayFitOKRecord(stoppedAt), 0);
+        replayTheFit(history);
         EXPECT_EQ(g.lclast, c.cycle);
         EXPECT_EQ(g.lc, c.cycle + 1);
         EXPECT_EQ(g.sStatCyc(g.lc), "Fit ended because end command");
