@@ -590,6 +590,27 @@ std::optional<DemoRecord> parseDemoLine(std::string_view line) {
     return DemoRecord{f[0], f[1]};
 }
 
+// ---- "FitOK"
+
+Lines fitOKRecord(std::optional<int32_t> stoppedAt) {
+    if (!stoppedAt) return {kw(Keyword::FitOK)};
+    return {kw(Keyword::FitOK), std::string(kFitStopMark) + " " + plainText(*stoppedAt)};
+}
+
+bool isFitStopMark(std::string_view item) {
+    return at(fieldsOf(item), 0) == kFitStopMark;
+}
+
+std::optional<int32_t> parseFitStopMark(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    if (f.size() != 2 || f[0] != kFitStopMark || f[1].empty() || f[1].size() > 9 ||
+        f[1].find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int32_t cycle = std::stoi(f[1]);
+    if (cycle < 1) return std::nullopt;
+    return cycle;
+}
+
 // ---- The fit block
 
 namespace {

@@ -266,6 +266,19 @@ struct DemoRecord {
 Lines demoRecord(const DemoRecord& r);
 std::optional<DemoRecord> parseDemoLine(std::string_view line);
 
+// ---- "FitOK": a fit run after its block
+
+// A fit the user ended ("end fit", QUIT) is recorded as stopped: one argument line, the stop mark, which
+// names the cycle at whose start the end command ended it, so that its replay ends there too. A fit that
+// ended by its own rules has no argument line, as every "FitOK" of older histories: what follows it is
+// the next record, and a program that does not know the mark skips it as a line of no keyword.
+inline constexpr std::string_view kFitStopMark = "stopped_at_cycle";
+Lines fitOKRecord(std::optional<int32_t> stoppedAt = std::nullopt);
+// Whether the item is a stop mark (its first field is the mark), whatever follows.
+bool isFitStopMark(std::string_view item);
+// The cycle of a stop mark: a whole number of 1 or more. Nothing for any other line.
+std::optional<int32_t> parseFitStopMark(std::string_view line);
+
 // ---- "FIT" / "FIT_repeated": the fit block, also the layout of datv/FITdat.txt
 
 // Value, low and high are the texts of the form's boxes (no blanks), so that a replay types exactly

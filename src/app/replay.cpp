@@ -214,9 +214,19 @@ void recordPlayed(const history::Lines& record) {
         log("The history file did not take the " + record.front() + " record");
 }
 
-Next playFitOK() {
+Next playFitOK(history::ReplayReader& in) {
+    // A fit the user ended carries its stop mark; an older "FitOK", or one of a fit that ended by its own
+    // rules, is followed by the next record.
+    std::optional<int32_t> stoppedAt;
+    if (const auto next = in.peekItem(); next && history::isFitStopMark(*next)) {
+        const auto line = in.line();
+        stoppedAt = history::parseFitStopMark(line.value_or(""));
+        if (!stoppedAt)
+            return refuse(in.count(), "the cycle of the stopped fit is not a whole number of 1 or more: " +
+                                          line.value_or(""));
+    }
     // The fit's own message tells a failure; the replay ends on it.
-    return replayFitOKRecord() != 0 ? Next::Stop : Next::GoOn;
+    return replayFitOKRecord(stoppedAt) != 0 ? Next::Stop : Next::GoOn;
 }
 
 Next play(Session& s, history::Keyword k) {
@@ -276,7 +286,7 @@ Next play(Session& s, history::Keyword k) {
         if (g.istat == 0) recordPlayed({"FitTest"});
         return Next::GoOn;
     case Keyword::FitOK:
-        return playFitOK();
+        return playFitOK(in);
     case Keyword::ProposeParam:
         g.istat = replayProposeParamRecord();
         recordPlayed(history::proposeParamRecord());

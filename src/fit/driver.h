@@ -22,5 +22,6 @@ std::string fitTimerCaption();
 // twips wide, the caption above, shown again) when that window is loaded. Returns 0.
 int16_t showFitTimer();
 // The curves and the graph at the present parameters (pgrg, DRAWGRAPH), at the start of each cycle, when
-// the workspace window is loaded. Returns 0.
+// the workspace window is loaded; in the replay of a fit the user ended, the end command (iendstop) from
+// the cycle lcendfit on. Returns 0.
 int16_t fitCycleRedraw();

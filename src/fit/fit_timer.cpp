@@ -21,6 +21,8 @@ int16_t showFitTimer() {
 }
 
 int16_t fitCycleRedraw() {
+    // A replayed fit that the user ended gets the end command where the user's fit got it.
+    if (g.lcendfit > 0 && g.lc >= g.lcendfit) g.iendstop = 1;
     if (!forms::isLoaded<Form3>()) return 0;
     g.istat = pgrg();
     g.lstat = DRAWGRAPH();

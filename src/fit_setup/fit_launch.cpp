@@ -199,13 +199,18 @@ void logTable() {
     debugLog(line);
 }
 
-// Records a serial-run step once, however often it is run in a row.
-void recordStep(int16_t kind, const std::string& name) {
+// Records a serial-run step once, however often it is run in a row. A step of several lines (a stopped fit
+// and its stop mark) is told from the one before by its last line.
+void recordStep(int16_t kind, const history::Lines& step) {
     if (g.nseqrank <= 0) return;
     g.istepSeq = kind;
-    if (g.lastSeqStep == name) return;
-    g.lastSeqStep = name;
-    g.istat = storeSeqStep(name);
+    if (g.lastSeqStep == step.back()) return;
+    g.lastSeqStep = step.back();
+    for (const std::string& line : step)
+        if ((g.istat = storeSeqStep(line)) != 0) return;
+}
+void recordStep(int16_t kind, const std::string& name) {
+    recordStep(kind, history::Lines{name});
 }
 
 // The workspace window's fit button and progress label while the engine runs; whatever way the run
@@ -213,7 +218,9 @@ void recordStep(int16_t kind, const std::string& name) {
 // clicks on "end fit" and on QUIT get through the pauses of the cycles; all other input waits.
 class RunningFit {
 public:
-    RunningFit() : w_(forms::form<Form3>()), colour_(w_.Cfit.BackColor()), through_({&w_.Cfit, &w_.CmdQuit}) {
+    // `endAt`: the cycle at which a replayed fit is ended as the user's was.
+    explicit RunningFit(std::optional<int32_t> endAt)
+        : w_(forms::form<Form3>()), colour_(w_.Cfit.BackColor()), through_({&w_.Cfit, &w_.CmdQuit}) {
         w_.LFitTimer.Caption("0");
         w_.LFitTimer.Visible(true);
         w_.Cfit.BackColor(forms::RGB(255, 255, 0));
@@ -222,11 +229,13 @@ public:
         g.tfit(1) = static_cast<float>(now.hour * 3600 + now.minute * 60 + now.second);
         g.iendstop = 0;
         g.iquitfit = 0;
+        g.lcendfit = endAt.value_or(0);
         g.ifitrun = 1;
     }
     ~RunningFit() {
         g.ifitrun = 0;
         g.iendstop = 0;
+        g.lcendfit = 0;
         w_.LFitTimer.Visible(false);
         w_.TimerFit.Interval(0);
         w_.TimerFit.Enabled(false);
@@ -243,36 +252,49 @@ private:
 };
 
 // What became of a run of the engine.
-enum class Run { Ended, Failed, Quit };
+enum class Outcome { Ended, Failed, Quit };
+struct Run {
+    Outcome outcome = Outcome::Ended;
+    // The "FitOK" record of the run, which says where a fit the user ended stopped.
+    history::Lines record = history::fitOKRecord();
+};
 
 // The engine from the table FitOK_f built, then the final evaluation whose curvature gives the errors.
-// A fit that ran to its end is recorded as the step "FitOK", after the fit block that FitOK_f recorded, so
-// that a replay fits again. Failed after `failure` was shown; Quit when QUIT was clicked during the fit:
-// the program then ends with the fit's values saved, and nothing may touch a window afterwards.
-Run runEngine(const std::string& failure) {
+// A fit that ran is recorded as the step "FitOK", after the fit block that FitOK_f recorded, so that a
+// replay fits again; a fit ended by "end fit" or QUIT is recorded as stopped at its cycle, and `endAt`
+// ends a replayed one at the cycle recorded. Failed after `failure` was shown; Quit when QUIT was clicked
+// during the fit: the program then ends with the fit's values saved, and nothing may touch a window
+// afterwards.
+Run runEngine(const std::string& failure, std::optional<int32_t> endAt = std::nullopt) {
     int16_t status = 0;
     std::string why;
+    Run run;
     {
         // The progress label and the fit button are put back before any message shows.
-        RunningFit running;
+        RunningFit running(endAt);
         g.sFitOn = "yes";
         status = p2fixy();
+        // The driver's own mark of the end command, before the final evaluation looks at the values.
+        const bool stopped = status == 0 && (g.ifitstat == 6 || g.ifitstat == 7);
+        run.record = history::fitOKRecord(stopped ? std::optional<int32_t>(g.lc) : std::nullopt);
         if (status == 0) why = finalEvaluation();
     }
-    if (status == 0 && !g.histoPath.empty() && !history::appendRecord({"FitOK"}))
+    if (status == 0 && !g.histoPath.empty() && !history::appendRecord(run.record))
         writeLog("The fit could not be recorded in the history file " + g.histoPath);
     if (g.iquitfit == 1) {
         g.iquitfit = 0;
         g.istat = quitprog();
-        return Run::Quit;
+        run.outcome = Outcome::Quit;
+        return run;
     }
     if (status != 0) {
         forms::MsgBox(failure);
-        return Run::Failed;
+        run.outcome = Outcome::Failed;
+        return run;
     }
     // Held back while the program plays steps by itself; errorsUnavailable keeps the news.
     if (!why.empty() && !replayingOrPlaying()) forms::MsgBox(why);
-    return Run::Ended;
+    return run;
 }
 
 void redraw(const std::string& who) {
@@ -330,24 +352,9 @@ int16_t FFit::FitOK_f() {
     return 0;
 }
 
-int16_t FFit::FitOK0_f() {
-    g.istat = FitOK_f();
-    const bool built = g.istat == 0;
-    if (built && g.ncycl == 0 && g.nclick0 == 0) {
-        forms::MsgBox(
-            "Input a >0 number of cycles, or just click again on 'Run Fit' to perform a 0 cycle run");
-        g.nclick0 = 1;
-        return 0;
-    }
-    if (built) g.istat = FitOK2_f();
-    if (forms::programEnding()) return 0; // QUIT during the fit: the windows have gone
-    recordStep(5, "FitOK");
-    g.nclick0 = 0;
-    forms::form<Form3>().Show();
-    return 0;
-}
-
-int16_t FFit::FitOK2_f() {
+namespace {
+// FitOK2_f: the exponent warning, the engine and the redraw; the run as far as it went.
+Run fitOK2(FFit& f) {
     int16_t p = g.npbck;
     for (int16_t slot = 1; slot <= g.nfunc; ++slot) {
         for (int16_t k = 1; k <= g.nptyp(slot); ++k) {
@@ -362,13 +369,40 @@ int16_t FFit::FitOK2_f() {
                 forms::MsgBox("The exponent start parameter " + plainText(g.parr(p)) + " looks very big" +
                               kNewLine + "You may either change it " + kNewLine +
                               "or confirm it by clicking again on RUN FIT");
-                return 0;
+                return {};
             }
         }
     }
-    Hide();
-    if (runEngine("End in FitOK2 because a problem occurred in the fitting process") != Run::Ended) return 0;
-    redraw("FitOK_Click");
+    f.Hide();
+    const Run run = runEngine("End in FitOK2 because a problem occurred in the fitting process");
+    if (run.outcome == Outcome::Ended) redraw("FitOK_Click");
+    return run;
+}
+} // namespace
+
+int16_t FFit::FitOK0_f() {
+    g.istat = FitOK_f();
+    const bool built = g.istat == 0;
+    if (built && g.ncycl == 0 && g.nclick0 == 0) {
+        forms::MsgBox(
+            "Input a >0 number of cycles, or just click again on 'Run Fit' to perform a 0 cycle run");
+        g.nclick0 = 1;
+        return 0;
+    }
+    Run run;
+    if (built) {
+        run = fitOK2(*this);
+        g.istat = 0;
+    }
+    if (forms::programEnding()) return 0; // QUIT during the fit: the windows have gone
+    recordStep(5, run.record);
+    g.nclick0 = 0;
+    forms::form<Form3>().Show();
+    return 0;
+}
+
+int16_t FFit::FitOK2_f() {
+    fitOK2(*this);
     return 0;
 }
 
@@ -399,26 +433,28 @@ void FFit::CTestF_Click() {
 }
 
 namespace {
-// The fit of the replay and of the serial run, `failure` shown when the engine fails.
-int16_t playedFitOK(const std::string& failure, const std::string& who) {
+// The fit of the replay and of the serial run, `failure` shown when the engine fails; `endAt` ends it at
+// the cycle where the user ended the fit recorded.
+int16_t playedFitOK(const std::string& failure, const std::string& who, std::optional<int32_t> endAt) {
     FFit& f = forms::form<FFit>();
     if (f.FitOK_f() != 0) return 1;
-    if (runEngine(failure) != Run::Ended) return 1;
+    const Run run = runEngine(failure, endAt);
+    if (run.outcome != Outcome::Ended) return 1;
     redraw(who);
     if (g.MP > 0) f.showFitActions();
-    recordStep(5, "FitOK");
+    recordStep(5, run.record);
     return 0;
 }
 } // namespace
 
-int16_t replayFitOKRecord() {
+int16_t replayFitOKRecord(std::optional<int32_t> stoppedAt) {
     return playedFitOK("End of start a file because a problem tool place in the fitting process",
-                       "STARTAFILE line FitOK");
+                       "STARTAFILE line FitOK", stoppedAt);
 }
 
-int16_t playFitOKStep() {
+int16_t playFitOKStep(std::optional<int32_t> stoppedAt) {
     return playedFitOK("The sequence Timer stops because a problem occurred in the fitting process",
-                       "RUNSEQUENCE line FitOK");
+                       "RUNSEQUENCE line FitOK", stoppedAt);
 }
 
 int16_t replayFitTestRecord() {

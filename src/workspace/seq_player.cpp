@@ -118,7 +118,12 @@ Played playStep(std::string_view step) {
         {seqstep::FitOK,
          [] {
              log("In TimerSeq FitOK");
-             return playFitOKStep() == 0 ? Played::Done : Played::RunStops;
+             // A fit ended by the user on the first file was recorded with its stop mark: each file's fit
+             // ends at the same cycle. The mark is played with its step.
+             std::optional<int32_t> stoppedAt;
+             if (g.iSeqStep < g.nSeqSteps && history::isFitStopMark(g.SeqSteps(g.iSeqStep + 1)))
+                 stoppedAt = history::parseFitStopMark(g.SeqSteps(++g.iSeqStep));
+             return playFitOKStep(stoppedAt) == 0 ? Played::Done : Played::RunStops;
          }},
         {seqstep::Model, done([] {
              g.istat = playModelStep();

@@ -324,6 +324,8 @@ TEST(HistoryRoundTrip, EveryRecordReadsBackAsWritten) {
     add(demoRecord(demo));
     add(fitBlockLines(fitBlock()));
     add(fitContextRecord(2));
+    add(fitOKRecord(17));
+    add(fitOKRecord());
     add(storeQolmirRecord("012"));
     file.push_back("nothing");
     file.push_back("end");
@@ -360,6 +362,12 @@ TEST(HistoryRoundTrip, EveryRecordReadsBackAsWritten) {
     EXPECT_EQ(r.nextKeyword(), Keyword::FitTest);
     EXPECT_EQ(r.nextKeyword(), Keyword::FitContext);
     EXPECT_EQ(line(), "2");
+    // A stopped fit's mark; a fit that ended by its own rules is followed by the next record.
+    EXPECT_EQ(r.nextKeyword(), Keyword::FitOK);
+    ASSERT_TRUE(isFitStopMark(r.peekItem().value_or("")));
+    EXPECT_EQ(parseFitStopMark(line()), 17);
+    EXPECT_EQ(r.nextKeyword(), Keyword::FitOK);
+    EXPECT_FALSE(isFitStopMark(r.peekItem().value_or("")));
     EXPECT_EQ(r.nextKeyword(), Keyword::StoreQolmir);
     EXPECT_EQ(line(), "012");
     EXPECT_EQ(r.nextKeyword(), Keyword::End); // "nothing" is skipped
@@ -441,6 +449,14 @@ TEST(HistoryRoundTrip, ShortOrBadRecordsAreRefused) {
     EXPECT_EQ(parseQExtensionLine(""), (QExtensionRecord{"OFF", "OFF"}));
     EXPECT_EQ(parseModelLine("4 "), (ModelRecord{4, 1.0f}));
     EXPECT_EQ(parseGraphParametersLine("0 1 0 1 a b 1 1 Arial c 9 0 0  ON 0 0")->subpix, "OFF");
+    for (const char* mark :
+         {"stopped_at_cycle", "stopped_at_cycle 0", "stopped_at_cycle -2", "stopped_at_cycle 2.5",
+          "stopped_at_cycle x", "stopped_at_cycle 2 3", "stopped_at_cycle 9999999999"}) {
+        EXPECT_TRUE(isFitStopMark(mark)) << mark;
+        EXPECT_EQ(parseFitStopMark(mark), std::nullopt) << mark;
+    }
+    EXPECT_FALSE(isFitStopMark("FitTest"));
+    EXPECT_EQ(parseFitStopMark("FitTest 2"), std::nullopt);
 }
 
 TEST(HistoryRecords, TheMapMaximumTextGivesItsValue) {

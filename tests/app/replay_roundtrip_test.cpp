@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/program_end.h"
 #include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
+#include "support/fit_clicks.h"
 #include "workspace/form3.h"
 
 namespace fs = std::filesystem;
@@ -170,8 +173,9 @@ protected:
         }
     }
 
+    // The README's treatment; with `endFitInCycle` the user clicks "end fit" during that cycle of the fit.
     void treat(const std::string& radius = "3", const std::string& cycles = "3",
-               const std::string& symmetry = "none") {
+               const std::string& symmetry = "none", int32_t endFitInCycle = 0) {
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         Form3& w = forms::form<Form3>();
@@ -197,7 +201,12 @@ protected:
         fit.ComboCyclesNb_Click();
         fit.ComboSymmetry.Text(symmetry);
         fit.ComboSymmetry_Click();
+        std::optional<ClickInCycle> endFit;
+        if (endFitInCycle > 0) endFit.emplace(w.Cfit, endFitInCycle);
         fit.FitOK_Click();
+        if (endFit) {
+            ASSERT_TRUE(endFit->clicked());
+        }
     }
 };
 
@@ -261,6 +270,34 @@ TEST_F(ReplayRoundTrip, AFitReplaysWithItsSymmetry) {
     EXPECT_EQ(g.isym, 1);
     EXPECT_EQ(parameters(), fitted);
     EXPECT_EQ(g.khi2sum, khi2);
+}
+
+// The user's steps: RUN FIT of 100 cycles, "end fit" during cycle 2, QUIT; after a restart, "Replay
+// process" of that history gives back the fit as the user stopped it: the same parameters, khi2 and fit
+// status, bit for bit, and the results panel says that the fit was stopped.
+TEST_F(ReplayRoundTrip, AStoppedFitReplaysToWhereTheUserStoppedIt) {
+    treat("3", "100", "none", 2);
+    Form3& w = forms::form<Form3>();
+    const auto panel = [] {
+        Form3& p = forms::form<Form3>();
+        return std::vector<std::string>{p.Lkhi2[1].Caption(), p.Lkhi2[2].Caption(), p.Lkhi2[4].Caption()};
+    };
+    const std::vector<std::string> shown = panel();
+    EXPECT_EQ(shown[1], "eval: fit stopped by end");
+    EXPECT_EQ(g.lclast, 2);
+    const std::vector<double> stopped = parameters();
+    const double khi2 = g.khi2sum;
+    w.CmdQuit_Click();
+    ASSERT_TRUE(forms::programEnding());
+    const std::string history = readTextFile(g.histoPath);
+    ASSERT_TRUE(history.ends_with("FitTest\r\nFitOK\r\nstopped_at_cycle 3\r\n")) << history;
+
+    replayFresh(history);
+    EXPECT_EQ(parameters(), stopped);
+    EXPECT_EQ(g.khi2sum, khi2);
+    EXPECT_EQ(g.lclast, 2);
+    EXPECT_EQ(panel(), shown);
+    EXPECT_TRUE(readTextFile(g.histoPath).ends_with("FitOK\r\nstopped_at_cycle 3\r\n"));
 }
 
 } // namespace

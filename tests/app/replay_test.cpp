@@ -114,6 +114,8 @@ TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
         {"missing explanation", base + "Demo\r\n7 9\r\n", "datv/demo7_9.txt"},
         {"demo shown", base + "Demo\r\n1 2\r\n", "First line\n\rSecond line\n\r"},
         {"end stops", base + "end\r\nModel\r\nfour\r\n", ""},
+        // A stopped fit's mark without its cycle: nothing is fitted.
+        {"stop mark without its cycle", base + "FitOK\r\nstopped_at_cycle\r\n", at + std::to_string(n + 2)},
         // The filter's own message, and nothing played after it.
         {"refused filter",
          base + "Filter\r\nsector_Radius none 0 100 500 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n" +

@@ -1,6 +1,7 @@
 // A serial run over the four sample files as a user prepares it: the first file treated by hand (filter,
 // fit, capture), then "serial run" and the step timer's ticks; the results table it writes.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
+#include "support/fit_clicks.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -97,15 +99,23 @@ protected:
 
     // The first file treated by hand while the run is prepared: read and drawn (the several-files choice
     // records "DrawMap"), filter, fit, capture; then "serial run".
-    void prepareAndStart(bool idleRow = false) {
+    // With `endFitInCycle`, a fit of 100 cycles that the user ends during that cycle.
+    void prepareAndStart(bool idleRow = false, int32_t endFitInCycle = 0) {
         g.nseqrank = 1;
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         storeSeqStep(std::string(seqstep::DrawMap));
         g.lastSeqStep = seqstep::DrawMap;
         forms::form<FFilter>().FCOK_Click();
-        flatBackgroundFit("1", idleRow);
-        forms::form<FFit>().FitOK_Click();
+        flatBackgroundFit(endFitInCycle > 0 ? "100" : "1", idleRow);
+        {
+            std::optional<ClickInCycle> endFit;
+            if (endFitInCycle > 0) endFit.emplace(forms::form<Form3>().Cfit, endFitInCycle);
+            forms::form<FFit>().FitOK_Click();
+            if (endFit) {
+                ASSERT_TRUE(endFit->clicked());
+            }
+        }
         // The fit ran its cycles (the background moved from its start value).
         ASSERT_GE(g.lclast, 1);
         if (!idleRow) {
@@ -171,6 +181,27 @@ TEST_F(SerialRunTest, OneRowPerFile) {
     EXPECT_EQ(columnsOf(rows[0]),
               (std::vector<std::string>{"File", "Sum", "Sum/monit", "sumResMaskn", "Khi2", "background"}));
     expectColumnsLineUp();
+}
+
+// The first file's fit ended by "end fit" during its cycle 1 is recorded as a stopped step: the fit of
+// each further file ends at the same cycle, and the history says so of each.
+TEST_F(SerialRunTest, AStoppedFitStopsAtTheSameCycleOnEachFile) {
+    files({path("sample/KQwater.dat"), path("sample/KQbackground.dat")});
+    prepareAndStart(false, 1);
+    EXPECT_EQ(read("datv/store_seq.txt"),
+              "DrawMap\r\nFilter\r\nFitOK\r\nstopped_at_cycle 2\r\nCapture\r\nEndSeq\r\n");
+    EXPECT_EQ(playToTheEnd(), 2 * 5 * 4); // the mark is played with its step
+    EXPECT_EQ(table().size(), 4u);
+    // The last file's fit.
+    EXPECT_EQ(g.lclast, 1);
+    EXPECT_EQ(g.lc, 2);
+    EXPECT_EQ(g.sStatCyc(2), "Fit ended because end command");
+    const std::string history = readTextFile(g.histoPath);
+    size_t stops = 0;
+    for (size_t at = history.find("FitOK\r\nstopped_at_cycle 2\r\n"); at != std::string::npos;
+         at = history.find("FitOK\r\nstopped_at_cycle 2\r\n", at + 1))
+        ++stops;
+    EXPECT_EQ(stops, 3u) << history;
 }
 
 // The empty cell corrected by itself leaves no pixel to fit: the run stops there with its message and

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QMouseEvent>
-#include <QWidget>
 
 #include "app/form1.h"
 #include "app/history.h"
@@ -24,6 +23,7 @@
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
+#include "support/fit_clicks.h"
 #include "support/fit_errors.h"
 #include "support/fit_geometry.h"
 #include "support/noise.h"
@@ -53,18 +53,6 @@ bool shown(const std::string& text) {
         if (m.starts_with(text)) return true;
     return false;
 }
-// A click of the mouse on a control as the window system hands it over: a press and a release at its
-// centre, queued until the program next takes its events.
-void queueClick(forms::Control& c) {
-    QWidget* w = c.widget();
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    const QPointF global = w->mapToGlobal(at);
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                   Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                   Qt::NoButton, Qt::NoModifier));
-}
-
 const std::string kEngineFailed = "End in FitOK2 because a problem occurred in the fitting process";
 const std::string kErrorsUnavailable = "errors unavailable";
 
@@ -177,6 +165,25 @@ protected:
         g.ixyrgt = 1;
         g.npixfile = 1000001; // one data file
         g.icomax = 0;
+    }
+
+    // The fit of a history played as the replay plays it, with another model on the form and the table
+    // emptied, so that the replay must rebuild both: the block, then its "FitOK" with the stop mark of a
+    // fit that the user ended.
+    static void replayTheFit(const std::string& text) {
+        form().FitUnLoadAll();
+        g.parr.fill(0);
+        textio::TextReader file(text);
+        int32_t count = 0;
+        history::ReplayReader reader(file, count);
+        ASSERT_EQ(reader.nextKeyword(), history::Keyword::Fit);
+        ASSERT_EQ(replayFitRecord(reader, false), 0);
+        ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitTest);
+        ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitOK);
+        std::optional<int32_t> stoppedAt;
+        if (history::isFitStopMark(reader.peekItem().value_or("")))
+            stoppedAt = history::parseFitStopMark(reader.line().value_or(""));
+        ASSERT_EQ(replayFitOKRecord(stoppedAt), 0);
     }
 
     // The recorded set-up: the context file, the fit file and the history, as they stand.
@@ -500,17 +507,7 @@ TEST_F(Launch, TheRecordedFitReplaysToTheSameParameters) {
     std::vector<double> fitted;
     for (int i = 1; i <= g.MP; ++i) fitted.push_back(g.parr(i));
 
-    // Another model on the form, the table emptied: the replay must rebuild both.
-    const std::string history = readTextFile(g.histoPath);
-    form().FitUnLoadAll();
-    g.parr.fill(0);
-    textio::TextReader file(history);
-    int32_t count = 0;
-    history::ReplayReader reader(file, count);
-    ASSERT_EQ(reader.nextKeyword(), history::Keyword::Fit);
-    ASSERT_EQ(replayFitRecord(reader, false), 0);
-    ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitTest);
-    ASSERT_EQ(replayFitOKRecord(), 0);
+    replayTheFit(readTextFile(g.histoPath));
     ASSERT_EQ(g.MP, static_cast<int16_t>(fitted.size()));
     for (int i = 1; i <= g.MP; ++i) EXPECT_EQ(g.parr(i), fitted[static_cast<size_t>(i - 1)]) << i;
 }
@@ -610,6 +607,56 @@ TEST_F(Launch, QuitDuringAFitEndsTheFitThenTheProgram) {
     const std::string saved = read("datv/FITdat.txt");
     for (double v : oneCycle)
         EXPECT_NE(saved.find(generalDouble(v)), std::string::npos) << v << "\n" << saved;
+}
+
+// A fit ended by the fit button or by QUIT is recorded as stopped, with the cycle at which the end command
+// ended it, after its block; replayed from the history after a restart, on the same data, it stops at that
+// cycle with the same parameters, bit for bit, and its replay records it so again.
+TEST_F(Launch, AStoppedFitIsRecordedAsStoppedAndReplaysToTheSameStop) {
+    const struct {
+        const char* how;
+        bool quit;
+        int32_t cycle; // the cycle during which the click arrives
+    } cases[] = {{"end fit during cycle 1", false, 1},
+                 {"end fit during cycle 3", false, 3},
+                 {"QUIT during cycle 2", true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetUp(); // a start of the program
+        sphereMapWithNoise();
+        context("2_dim._XY", "100", "0.001");
+        writeTextFile(g.histoPath, "");
+        g.fastPath = path("datv/FastStart.txt");
+        {
+            Form3& w = forms::form<Form3>();
+            const ClickInCycle click(c.quit ? w.CmdQuit : w.Cfit, c.cycle);
+            form().FitOK_Click();
+            ASSERT_TRUE(click.clicked());
+        }
+        ASSERT_EQ(forms::programEnding(), c.quit);
+        // The cycle in course ran; the next one met the end command.
+        ASSERT_EQ(g.lclast, c.cycle);
+        ASSERT_EQ(g.lc, c.cycle + 1);
+        EXPECT_EQ(g.sStatCyc(g.lc), "Fit ended because end command");
+        const int16_t status = g.ifitstat;
+        const std::vector<double> stopped = fitParameters();
+        const double khi2 = g.khi2sum;
+        const std::string history = readTextFile(g.histoPath);
+        const std::string stoppedRecord = "FitOK\r\nstopped_at_cycle " + std::to_string(c.cycle + 1) + "\r\n";
+        ASSERT_TRUE(history.ends_with("FitTest\r\n" + stoppedRecord)) << history;
+
+        SetUp(); // the next start: the same data, the history replayed
+        sphereMapWithNoise();
+        writeTextFile(g.histoPath, "");
+        replayTheFit(history);
+        EXPECT_EQ(g.lclast, c.cycle);
+        EXPECT_EQ(g.lc, c.cycle + 1);
+        EXPECT_EQ(g.sStatCyc(g.lc), "Fit ended because end command");
+        EXPECT_EQ(g.ifitstat, status);
+        EXPECT_EQ(fitParameters(), stopped);
+        EXPECT_EQ(g.khi2sum, khi2);
+        EXPECT_TRUE(readTextFile(g.histoPath).ends_with(stoppedRecord)) << readTextFile(g.histoPath);
+    }
 }
 
 // A replayed "FitTest" whose set-up is refused draws nothing and shows nothing: the form keeps the texts
