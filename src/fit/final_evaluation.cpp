@@ -22,7 +22,7 @@ namespace {
 // a tenth at every step, far above the rounding of the model values, and stays quadratic over it however
 // sharply it depends on the parameter. The first errors come from a curvature with a wide relative step.
 constexpr double kErrorStep = 1e-3; // ecar - 1 of the derivatives; the scales make up the steps
-constexpr double kDerivativeShare = 0.15;
+constexpr double kDerivativeShare = 0.5;
 constexpr double kScaleStep = 2e-2;
 
 // The steps go on until each lies within this share of its error and the whole step would lower the
@@ -419,11 +419,6 @@ int16_t tryAgain() {
     });
 }
 
-// The last line of the history: the khi2 at the end and how the fit ended.
-void closingLine(const std::string& text) {
-    historyLine(g.FO, "final evaluation: " + text);
-}
-
 std::string boundText(int j, int16_t side) {
     const int16_t p = g.lpa(j);
     const Limits l = limitsOf(p);
@@ -434,26 +429,43 @@ std::string boundText(int j, int16_t side) {
 std::string verdict(const Local& end, bool stepped) {
     g.errorsUnavailable = 1;
     const bool stopped = g.ifitstat == kEndCommand || g.ifitstat == kStopCommand;
+    // The last line of the history, with the khi2 at the end: how the fit ended. A stopped fit's is the
+    // driver's own status text.
+    const auto close = [&](const std::string& text) {
+        historyLine(g.FO, stopped ? g.sFitStatus(g.ifitstat) : "final evaluation: " + text);
+    };
     // A width that stays near 0 with the khi2 flat there: the data do not set it.
     for (const int j : collapsedWidths()) {
         const int16_t p = g.lpa(j);
         const double e = end.error[at(j)] > 0 ? end.error[at(j)] : end.diagonal[at(j)];
         if (end.held[at(j)] != kFree || !(std::abs(g.parr(p)) < e)) continue;
         if (!stopped) g.ifitstat = kHeld;
-        g.fitEndNote = "the width no longer acts";
-        closingLine("the model no longer depends on the width of " + parameterLabel(p));
+        g.fitEndNote = "the width of " + parameterLabel(p) + " no longer acts";
+        close("the model no longer depends on the width of " + parameterLabel(p));
         return g.errorsWhy = "errors unavailable: the width of " + parameterLabel(p) + " ended at " +
                              numberText(g.parr(p)) + ", where the model no longer depends on it (its error is " +
                              numberText(e) + "): fix it, or start it from another value";
+    }
+    if (!end.definite && g.m > 0) {
+        if (g.ifitstat == kConverged || (g.ifitstat == 0 && g.lclast >= 1 && g.ncycl > 0))
+            g.ifitstat = kNotFinished;
+        close("the curvature is not that of a minimum");
+        const std::string along = g.curvBadPar >= 1 ? " along " + parameterLabel(g.curvBadPar) : "";
+        return g.errorsWhy = "errors unavailable: the khi2 is not at a minimum here: its curvature" + along +
+                             " is not positive (the model may not depend on it)";
     }
     if (!stepsWithin(end, kVerdictShare, kVerdictGain)) {
         if (g.ifitstat == kConverged || (g.ifitstat == 0 && g.lclast >= 1 && g.ncycl > 0))
             g.ifitstat = kNotFinished;
         for (int c = 1; c <= std::min<int>(g.lclast, 100); ++c)
             if (g.sStatCyc(c) == g.sFitStatus(kConverged)) g.sStatCyc(c) = g.sFitStatus(kNotFinished);
-        closingLine(stepped ? "no step lowers the khi2, which is not at a minimum" : "not at a minimum");
-        if (stopped) return g.errorsWhy = "errors unavailable: the fit was stopped before the khi2's minimum: "
-                                          "click \"Run\" to fit on from there";
+        close(stepped ? "no step lowers the khi2, which is not at a minimum" : "not at the khi2's minimum");
+        if (stopped)
+            return g.errorsWhy = "errors unavailable: the fit was stopped before the khi2's minimum: click "
+                                 "\"Run\" to fit on from there";
+        if (g.ncycl == 0)
+            return g.errorsWhy = "errors unavailable: the parameters are not at the khi2's minimum (a run of 0 "
+                                 "cycles fits nothing)";
         return g.errorsWhy = kNotAtMinimum;
     }
     g.errorsUnavailable = 0;
@@ -465,17 +477,16 @@ std::string verdict(const Local& end, bool stepped) {
     if (!bounds.empty()) {
         if (!stopped) g.ifitstat = kHeld;
         g.fitEndNote = bounds;
-        closingLine(bounds);
+        close(bounds);
         return g.errorsWhy = bounds + ": the khi2 falls beyond it. The errors of the other parameters are "
                                       "computed with it held there.";
     }
     if (stopped) {
         g.fitEndNote = "at the minimum all the same";
-        closingLine("stopped at the khi2's minimum");
-    } else {
-        if (g.m > 0) g.ifitstat = kConverged;
-        closingLine("at the khi2's minimum, every step within a tenth of its error");
+    } else if (g.m > 0) {
+        g.ifitstat = kConverged;
     }
+    close("at the khi2's minimum, every step within a tenth of its error");
     return g.errorsWhy = "";
 }
 

@@ -124,7 +124,11 @@ std::vector<std::string> reportLines() {
     // Errors unavailable: the curvature belongs to an earlier fit or to none, or the fit is not at the
     // khi2's minimum; the rows keep the values and derivatives, no error figure would be honest.
     const bool available = g.errorsUnavailable != 1;
-    if (!available) out.push_back(g.errorsWhy.empty() ? std::string("errors unavailable") : g.errorsWhy);
+    // Why the errors are unavailable, or why some are not those of free parameters (a bound held).
+    if (!g.errorsWhy.empty())
+        out.push_back(g.errorsWhy);
+    else if (!available)
+        out.push_back("errors unavailable");
     out.push_back("parameters  1st_der   error    error+    error-    errorc");
     const int dof = std::max(1, static_cast<int>(g.khi2km) - m);
     for (int i = 1; i <= m; ++i) {
@@ -133,6 +137,10 @@ std::vector<std::string> reportLines() {
         const std::string row = plainText(i) + " " + num(g.parr(g.lpa(i)), 8, 5) + " " + num(d, 10, 7) + "  ";
         if (!available) {
             out.push_back(row + "-  -  -  -");
+            continue;
+        }
+        if (const int16_t p = g.lpa(i); p >= 1 && p <= 43 && g.boundHeld(p) != 0) {
+            out.push_back(row + "held at its " + (g.boundHeld(p) == 1 ? "lower" : "upper") + " bound");
             continue;
         }
         out.push_back(row + num(f.mean, 8, 5) + "  " + num(f.plus, 8, 5) + "  " + num(f.minus, 8, 5) + "  " +
@@ -166,10 +174,23 @@ std::vector<std::string> reportLines() {
 
 } // namespace errest
 
+namespace {
+
+// Whether free parameter i was held on a bound by the final evaluation.
+bool heldOnBound(int i) {
+    const int16_t p = g.lpa(i);
+    return p >= 1 && p <= 43 && g.boundHeld(p) != 0;
+}
+
+} // namespace
+
 int16_t Build_Matrix_b() {
     g.nInv = static_cast<int16_t>(std::clamp<int>(g.m, 0, 43));
+    // A parameter held on a bound takes no part: its row and column are those of the identity, so that the
+    // inverse over the others is their covariance with it held there.
     for (int i = 1; i <= g.nInv; ++i)
-        for (int j = 1; j <= g.nInv; ++j) g.curvCopy(i, j) = g.AMfull(i, j);
+        for (int j = 1; j <= g.nInv; ++j)
+            g.curvCopy(i, j) = heldOnBound(i) || heldOnBound(j) ? (i == j ? 1 : 0) : g.AMfull(i, j);
     return 0;
 }
 
@@ -190,7 +211,8 @@ int16_t Calculate_Inverse() {
     }
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) {
-            const double v = inverse[static_cast<std::size_t>(i - 1) * n + j - 1];
+            const double v =
+                heldOnBound(i) || heldOnBound(j) ? 0 : inverse[static_cast<std::size_t>(i - 1) * n + j - 1];
             g.covMatrix(i, j) = v;
             g.augMatrix(i, n + j) = v;
         }

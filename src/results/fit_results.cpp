@@ -145,7 +145,7 @@ int16_t Form3::Fitresults() {
         head.Caption(fit ? fit->ComboFitType.Text() : g.sFitType);
         Lkhi2[1].Caption("cycles: " + plainText(g.lc) + "  pre=" + plainText(rounded(g.pre, 3)));
         int last = 1;
-        const std::string status = rtext::statusText(g.ifitstat);
+        const std::string status = rtext::statusText(g.ifitstat, g.fitEndNote);
         if (!status.empty()) {
             Lkhi2[2].Caption("eval: " + status);
             last = 2;
@@ -298,6 +298,7 @@ int16_t Form3::Fitresults() {
         if (known && std::fabs(g.parr(p)) > 1e-7) g.relErr(p) = static_cast<float>(g.parError(p) / g.parr(p));
         if (!tableBuilt || !LRvaluer.exists(p - 1)) continue;
         std::string text = " ";
+        if (g.boundHeld(p) != 0) text = "at bound"; // held there: no error of a free parameter
         if (known) {
             const int16_t code = scale.code[static_cast<size_t>(p)];
             double error = g.parError(p);

@@ -9,7 +9,8 @@
 
 namespace rtext {
 
-std::string statusText(int16_t ifitstat) {
+std::string statusText(int16_t ifitstat, const std::string& note) {
+    if (ifitstat == 8) return note;
     static const char* const kTexts[] = {"singular matrix",
                                          "the fit ends well\n\rall steps are small",
                                          "the fit is not finished",
@@ -18,6 +19,7 @@ std::string statusText(int16_t ifitstat) {
                                          "fit stopped by end",
                                          "fit stopped"};
     if (ifitstat < 1 || ifitstat > 7) return "";
+    if ((ifitstat == 6 || ifitstat == 7) && !note.empty()) return std::string(kTexts[ifitstat - 1]) + "\n\r" + note;
     return kTexts[ifitstat - 1];
 }
 

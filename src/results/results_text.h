@@ -8,8 +8,10 @@
 
 namespace rtext {
 
-// The status of the last fit cycle as shown after "eval: "; "" for 0 (no fit) and unknown codes.
-std::string statusText(int16_t ifitstat);
+// The status of the last fit as shown after "eval: "; "" for 0 (no fit) and unknown codes. Status 8 (a fit
+// that ended on a bound, or with a width that no longer acts) shows `note`, the final evaluation's own text;
+// a fit stopped by command adds it on a line of its own (found at the minimum all the same).
+std::string statusText(int16_t ifitstat, const std::string& note = "");
 
 // A khi2 figure of the table, right-aligned in 10 characters, and an R% figure in 9.
 std::string khi2Field(float value);

@@ -284,7 +284,8 @@ TEST_F(ReplayRoundTrip, AStoppedFitReplaysToWhereTheUserStoppedIt) {
     };
     const std::vector<std::string> shown = panel();
     EXPECT_EQ(shown[1], "eval: fit stopped by end");
-    EXPECT_EQ(g.lclast, 2);
+    EXPECT_EQ(g.lclast, 3); // the two cycles, then the line of the end command
+    EXPECT_EQ(g.sStatCyc(3), "Fit ended because end command");
     const std::vector<double> stopped = parameters();
     const double khi2 = g.khi2sum;
     w.CmdQuit_Click();
@@ -295,7 +296,7 @@ TEST_F(ReplayRoundTrip, AStoppedFitReplaysToWhereTheUserStoppedIt) {
     replayFresh(history);
     EXPECT_EQ(parameters(), stopped);
     EXPECT_EQ(g.khi2sum, khi2);
-    EXPECT_EQ(g.lclast, 2);
+    EXPECT_EQ(g.lclast, 3);
     EXPECT_EQ(panel(), shown);
     EXPECT_TRUE(readTextFile(g.histoPath).ends_with("FitOK\r\nstopped_at_cycle 3\r\n"));
 }

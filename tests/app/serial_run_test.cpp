@@ -192,8 +192,8 @@ TEST_F(SerialRunTest, AStoppedFitStopsAtTheSameCycleOnEachFile) {
               "DrawMap\r\nFilter\r\nFitOK\r\nstopped_at_cycle 2\r\nCapture\r\nEndSeq\r\n");
     EXPECT_EQ(playToTheEnd(), 2 * 5 * 4); // the mark is played with its step
     EXPECT_EQ(table().size(), 4u);
-    // The last file's fit.
-    EXPECT_EQ(g.lclast, 1);
+    // The last file's fit: its cycle, then the line of the end command.
+    EXPECT_EQ(g.lclast, 2);
     EXPECT_EQ(g.lc, 2);
     EXPECT_EQ(g.sStatCyc(2), "Fit ended because end command");
     const std::string history = readTextFile(g.histoPath);

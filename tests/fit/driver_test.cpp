@@ -216,48 +216,77 @@ TEST_F(DriverTest, NoCyclesTooFewPointsAndSingularCurvature) {
               std::string::npos);
 }
 
-// The end of a fit gives one verdict. At the khi2's minimum the final evaluation leaves the errors available
-// and the fit's own step factor in ecar; with a parameter three errors off the minimum and held there by its
-// bound, the message says that the khi2 is not at a minimum yet and points to "Run",
-// the status (shown on the panel) and the last cycle of the report's history say the fit is not finished,
-// and the report gives the same message above rows whose error columns are marked.
+// The end of a fit gives one verdict, the same in the message, the status the panel shows and the report.
+// At the khi2's minimum the errors are available, the fit's own step factor stays in ecar, and a status 3
+// (a cycle limit) reads as ended well; the history's last line says how the fit ended. A parameter whose
+// minimum lies past its bound is held on it and named, its error marked, the others' computed without it.
+// A run of 0 cycles three errors off the minimum takes no step: the message says the parameters are not at
+// the minimum, the last cycle's "converged" reads as not finished, and the report gives the message above
+// rows whose error columns are marked.
 TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     curve(200, 0.2, 0.2, {5, 100, 20, 3}, 1, 1);
     setParameters({4, 80, 19, 3.5}, {5, 100, 20, 3});
     ASSERT_EQ(fit(100), 0);
     const double fitStep = g.ecar;
-    std::string why = finalEvaluation();
-    for (int run = 0; run < 3 && !why.empty(); ++run) {
-        ASSERT_EQ(fit(100), 0);
-        why = finalEvaluation();
-    }
-    ASSERT_EQ(why, "");
+    ASSERT_EQ(finalEvaluation(), "");
     EXPECT_EQ(g.errorsUnavailable, 0);
     EXPECT_EQ(g.errorsWhy, "");
     EXPECT_EQ(g.ifitstat, 2);
     EXPECT_EQ(g.ecar, fitStep);
+    EXPECT_EQ(g.sStatCyc(g.lclast), "final evaluation: at the khi2's minimum, every step within a tenth of its error");
+    EXPECT_EQ(g.khi2cyc(g.lclast), g.FO);
+    std::vector<double> step, error;
+    ASSERT_TRUE(newtonStepsAndErrors(step, error));
+    for (int j = 1; j <= 4; ++j) EXPECT_LT(std::abs(step[j]), 0.1 * error[j]) << j;
     // At the minimum after a cycle limit (status 3): the status says the fit ended well, as the errors do.
     g.ifitstat = 3;
     EXPECT_EQ(finalEvaluation(), "");
-    EXPECT_EQ(rtext::statusText(g.ifitstat), "the fit ends well\n\rall steps are small");
-    std::vector<double> step, error;
-    ASSERT_TRUE(newtonStepsAndErrors(step, error));
-    for (int j = 1; j <= 4; ++j) EXPECT_LT(std::abs(step[j]), error[j]) << j;
+    EXPECT_EQ(rtext::statusText(g.ifitstat, g.fitEndNote), "the fit ends well\n\rall steps are small");
+    const std::vector<double> minimum = {g.parr(1), g.parr(2), g.parr(3), g.parr(4)};
 
-    // Three errors off, with a step back that the bounds refuse (the Newton step from the final derivatives
-    // would reach the minimum otherwise, and the fit would end there).
+    // The centre's minimum three errors below its lower bound: held there, named, its error marked.
+    const double bound = minimum[2] + 3 * error[3];
+    g.parlim(3, 1) = bound;
+    g.parr(3) = bound + error[3];
+    const std::string why = finalEvaluation();
+    const std::string named = "parameter 3 stopped at its lower bound " + generalSingle(static_cast<float>(bound));
+    EXPECT_EQ(why, named + ": the khi2 falls beyond it. The errors of the other parameters are computed with it "
+                           "held there.");
+    EXPECT_EQ(g.parr(3), bound);
+    EXPECT_EQ(g.ifitstat, 8);
+    EXPECT_EQ(rtext::statusText(g.ifitstat, g.fitEndNote), named);
+    EXPECT_EQ(g.boundHeld(3), 1);
+    EXPECT_EQ(g.errorsUnavailable, 0);
+    Build_Matrix_b();
+    Calculate_Inverse();
+    std::vector<std::string> report = errest::reportLines();
+    auto at = std::find(report.begin(), report.end(), why);
+    ASSERT_NE(at, report.end());
+    ASSERT_LT(at + 5, report.end());
+    EXPECT_TRUE(at[4].ends_with("  held at its lower bound")) << at[4];
+    EXPECT_EQ(g.parErrorSet(3), 0);
+    for (const int j : {1, 2, 4}) EXPECT_EQ(g.parErrorSet(j), 1) << j;
+    EXPECT_EQ(g.sStatCyc(g.lclast), "final evaluation: " + named);
+
+    // A run of 0 cycles, three errors off: no step is taken.
+    g.parlim(3, 1) = minimum[2] / 3;
+    for (int j = 1; j <= 4; ++j) g.parr(j) = minimum[j - 1];
     g.parr(3) += 3 * error[3];
-    g.parlim(3, 1) = g.parr(3) - error[3];
-    g.ifitstat = 2;
-    g.sStatCyc(g.lclast) = g.sFitStatus(2);
-    why = finalEvaluation();
-    EXPECT_EQ(why,
-              "errors unavailable: the khi2 is not at a minimum yet: click \"Run\" to fit on from there");
+    g.ncycl = 0;
+    g.ifitstat = 0;
+    g.lclast = 1;
+    g.sStatCyc(1) = g.sFitStatus(2);
+    const double off = g.parr(3);
+    const std::string notAtMinimum = finalEvaluation();
+    EXPECT_EQ(notAtMinimum,
+              "errors unavailable: the parameters are not at the khi2's minimum (a run of 0 cycles fits nothing)");
+    EXPECT_EQ(g.parr(3), off);
     EXPECT_EQ(g.errorsUnavailable, 1);
-    EXPECT_EQ(rtext::statusText(g.ifitstat), "the fit is not finished");
-    EXPECT_EQ(g.sStatCyc(g.lclast), "Khi2 decreased, but some increments are still big");
-    const std::vector<std::string> report = errest::reportLines();
-    const auto at = std::find(report.begin(), report.end(), why);
+    EXPECT_EQ(g.ifitstat, 0);
+    EXPECT_EQ(g.sStatCyc(1), "Khi2 decreased, but some increments are still big");
+    EXPECT_EQ(g.sStatCyc(2), "final evaluation: not at the khi2's minimum");
+    report = errest::reportLines();
+    at = std::find(report.begin(), report.end(), notAtMinimum);
     ASSERT_NE(at, report.end());
     ASSERT_LT(at + 5, report.end());
     EXPECT_EQ(at[1], "parameters  1st_der   error    error+    error-    errorc");
@@ -266,22 +295,13 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
         EXPECT_TRUE(at[1 + j].ends_with("  -  -  -  -")) << at[1 + j];
     }
     EXPECT_NE(std::find(report.begin(), report.end(),
-                        "cycle " + plainText(g.lclast) +
-                            " khi2=" + FD2(static_cast<float>(g.khi2cyc(g.lclast)), 6, 3) +
-                            " pre=" + FD2(static_cast<float>(g.precyc(g.lclast)), 8, 5) +
-                            " ecar=" + FD2(static_cast<float>(g.ecarcyc(g.lclast)), 8, 5) +
-                            " curv=" + FD2(static_cast<float>(g.curvcyc(g.lclast)), 8, 3) +
-                            "  Khi2 decreased, but some increments are still big"),
+                        "cycle 2 khi2=" + FD2(static_cast<float>(g.khi2cyc(2)), 6, 3) +
+                            " pre=" + FD2(static_cast<float>(g.precyc(2)), 8, 5) +
+                            " ecar=" + FD2(static_cast<float>(g.ecarcyc(2)), 8, 5) +
+                            " curv=" + FD2(static_cast<float>(g.curvcyc(2)), 8, 3) +
+                            "  final evaluation: not at the khi2's minimum"),
               report.end());
     EXPECT_TRUE(forms::shownMessages().empty()); // the message is the caller's to show
-
-    // A pass that restarted just before the cycle limit leaves the status at 0: it reads as not finished
-    // too, and the last cycle's "converged" with it.
-    g.ifitstat = 0;
-    g.sStatCyc(g.lclast) = g.sFitStatus(2);
-    EXPECT_EQ(finalEvaluation(), why);
-    EXPECT_EQ(rtext::statusText(g.ifitstat), "the fit is not finished");
-    EXPECT_EQ(g.sStatCyc(g.lclast), "Khi2 decreased, but some increments are still big");
 }
 
 TEST(DriverLinks, ChainsResolveInOnePass) {

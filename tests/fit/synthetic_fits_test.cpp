@@ -43,12 +43,13 @@ TEST_F(SyntheticFit, GaussPeakOnAMap) {
 // peak: a derivative step relative to its value then lies far below its error, where the khi2's change
 // drowns in the rounding of the model values. The background's curvature is known exactly (the khi2 is
 // quadratic in it: the sum of the inverse variances over the points less the free parameters), and must
-// come out as such, with every error.
+// come out as such, with every error. The background's bounds hold its minimum, whose error is as large as
+// its value (bounds a factor 3 around a start near 0 would cut it off, and the fit would end on one).
 TEST_F(SyntheticFit, BackgroundNearZeroBesideAStrongPeak) {
     for (const double b : {0.3, -0.04, 0.05}) {
         const std::string name = "background " + std::to_string(b);
         twoDimensional(32.5f, 32.5f);
-        background({b, b * 1.3});
+        background({b, b * 1.3, 0, true, -1, 1});
         install(1, true, {{400, 340, 10}, {10.0, 11.0, 5}, {4.5, 4.0, 5}});
         map(64, 111, 5, 4);
         fitAndCheck(name);
@@ -63,7 +64,10 @@ TEST_F(SyntheticFit, BackgroundNearZeroBesideAStrongPeak) {
 // power law's intensity and exponent are correlated to 0.99, the Lorentzian's intensity and width to 0.97,
 // so that the curvature must be exact to a fraction of a percent to tell a minimum from a saddle. The noise
 // is made free of every direction the parameters move the model in, so that the true values are the khi2's
-// minimum: the final evaluation must find them there, with the errors of the linearised problem.
+// minimum: the final evaluation must find them there. Its errors come from the khi2's own curvature, which
+// adds to that of the linearised problem the curvature of the model times the residuals: with correlations
+// of 0.99 this moves the errors by up to a tenth from those of the linearised problem (their inverse
+// magnifies every difference of the curvature by the correlations), so they agree within 12 %.
 TEST_F(SyntheticFit, CorrelatedParametersAtTheirMinimum) {
     twoDimensional(64.5f, 64.5f);
     background({7, 7});
@@ -130,7 +134,7 @@ TEST_F(SyntheticFit, CorrelatedParametersAtTheirMinimum) {
     EXPECT_EQ(g.ifitstat, 2);
     const std::vector<double> e = parameterErrors();
     for (int k = 0; k < m; ++k)
-        EXPECT_NEAR(e[k], expected[k], 0.06 * expected[k]) << "parameter " << g.lpa(k + 1);
+        EXPECT_NEAR(e[k], expected[k], 0.12 * expected[k]) << "parameter " << g.lpa(k + 1);
 }
 
 // The final evaluation of a fit stopped short of the minimum (the cycles' one-sided derivatives leave it

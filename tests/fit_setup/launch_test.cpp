@@ -14,6 +14,7 @@
 
 #include "app/form1.h"
 #include "app/history.h"
+#include "fit/driver.h"
 #include "fit/model_entry.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
@@ -344,10 +345,13 @@ TEST_F(Launch, ZeroCyclesNeedASecondClick) {
     forms::clearMessages();
     form().FitOK_Click();
     EXPECT_FALSE(shown(kEngineFailed));
-    EXPECT_FALSE(shown(kErrorsUnavailable));
+    // Nothing was fitted: the parameters are not at the minimum, and the message says so.
+    EXPECT_TRUE(shown(kErrorsUnavailable + ": the parameters are not at the khi2's minimum (a run of 0 cycles"));
     EXPECT_EQ(g.nclick0, 0);
     EXPECT_GT(g.nkhi2Evaluations, before);
-    EXPECT_EQ(g.lclast, 0);
+    EXPECT_EQ(g.lc, 0);
+    EXPECT_EQ(g.lclast, 1); // the evaluation's own line
+    EXPECT_EQ(g.sStatCyc(1), "final evaluation: not at the khi2's minimum");
     EXPECT_TRUE(forms::form<Form3>().Visible());
 }
 
@@ -406,7 +410,8 @@ TEST_F(Launch, SingularFinalCurvatureMakesErrorsUnavailable) {
     g.errorsUnavailable = 0;
     form().FitOK2_f();
     EXPECT_EQ(g.errorsUnavailable, 1);
-    EXPECT_TRUE(shown(kErrorsUnavailable + ": the khi2 is not at a minimum yet"));
+    EXPECT_TRUE(shown(kErrorsUnavailable + ": the khi2 is not at a minimum here: its curvature along parameter 2 is "
+                                           "not positive (the model may not depend on it)"));
     EXPECT_FALSE(shown(kEngineFailed));
     EXPECT_EQ(forms::form<Form3>().Cfit.Caption(), "fit");
 }
@@ -541,17 +546,28 @@ std::vector<double> fitParameters() {
     for (int i = 1; i <= g.MP; ++i) p.push_back(g.parr(i));
     return p;
 }
+
+// The values after the first cycle of the fit set up on the form (the driver alone: a stopped fit takes no
+// further step).
+std::vector<double> afterTheFirstCycle() {
+    EXPECT_EQ(forms::form<FFit>().FitOK_f(), 0);
+    g.ncycl = 1;
+    EXPECT_EQ(p2fixy(), 0);
+    return fitParameters();
+}
 } // namespace
 
 // The fit button ("end fit" while a fit runs) clicked during a long fit ends it once the cycle in course is
-// done, with the values of that cycle, those of a fit of one cycle; a click on any other button waits
-// until the fit is over.
+// done, with the values of that cycle, and takes no further step; a click on any other button waits until
+// the fit is over.
 TEST_F(Launch, TheFitButtonEndsARunningFitAfterTheCycleInCourse) {
     sphereMapWithNoise();
     context("2_dim._XY", "1", "0.001");
+    const std::vector<double> oneCycle = afterTheFirstCycle();
+    sphereMapWithNoise();
     form().FitOK_Click();
     ASSERT_NE(g.ifitstat, 6);
-    const std::vector<double> oneCycle = fitParameters();
+    const std::vector<double> fitOfOneCycle = fitParameters(); // with the final evaluation's steps
 
     sphereMapWithNoise();
     context("2_dim._XY", "100", "0.001");
@@ -567,7 +583,7 @@ TEST_F(Launch, TheFitButtonEndsARunningFitAfterTheCycleInCourse) {
     forms::clearMessages();
     form().FitOK_Click();
     EXPECT_EQ(g.ifitstat, 6);
-    EXPECT_EQ(g.lclast, 1);
+    EXPECT_EQ(g.lclast, 2); // the first cycle, then the line of the end with the khi2 where it ended
     EXPECT_EQ(g.sStatCyc(g.lc), "Fit ended because end command");
     EXPECT_EQ(fitParameters(), oneCycle);
     EXPECT_EQ(w.Cfit.Caption(), "fit");
@@ -582,7 +598,7 @@ TEST_F(Launch, TheFitButtonEndsARunningFitAfterTheCycleInCourse) {
     sphereMapWithNoise();
     context("2_dim._XY", "1", "0.001");
     form().FitOK_Click();
-    EXPECT_EQ(fitParameters(), oneCycle);
+    EXPECT_EQ(fitParameters(), fitOfOneCycle);
     EXPECT_NE(g.ifitstat, 6);
 }
 
@@ -591,8 +607,7 @@ TEST_F(Launch, TheFitButtonEndsARunningFitAfterTheCycleInCourse) {
 TEST_F(Launch, QuitDuringAFitEndsTheFitThenTheProgram) {
     sphereMapWithNoise();
     context("2_dim._XY", "1", "0.001");
-    form().FitOK_Click();
-    const std::vector<double> oneCycle = fitParameters();
+    const std::vector<double> oneCycle = afterTheFirstCycle();
 
     sphereMapWithNoise();
     context("2_dim._XY", "100", "0.001");
@@ -634,8 +649,8 @@ TEST_F(Launch, AStoppedFitIsRecordedAsStoppedAndReplaysToTheSameStop) {
             ASSERT_TRUE(click.clicked());
         }
         ASSERT_EQ(forms::programEnding(), c.quit);
-        // The cycle in course ran; the next one met the end command.
-        ASSERT_EQ(g.lclast, c.cycle);
+        // The cycle in course ran; the next one met the end command, whose line closes the history.
+        ASSERT_EQ(g.lclast, c.cycle + 1);
         ASSERT_EQ(g.lc, c.cycle + 1);
         EXPECT_EQ(g.sStatCyc(g.lc), "Fit ended because end command");
         const int16_t status = g.ifitstat;
@@ -649,7 +664,7 @@ TEST_F(Launch, AStoppedFitIsRecordedAsStoppedAndReplaysToTheSameStop) {
         sphereMapWithNoise();
         writeTextFile(g.histoPath, "");
         replayTheFit(history);
-        EXPECT_EQ(g.lclast, c.cycle);
+        EXPECT_EQ(g.lclast, c.cycle + 1);
         EXPECT_EQ(g.lc, c.cycle + 1);
         EXPECT_EQ(g.sStatCyc(g.lc), "Fit ended because end command");
         EXPECT_EQ(g.ifitstat, status);

@@ -517,6 +517,7 @@ TEST_F(ProposalOnTheSample, SphereWithSchultzDistribution) {
     ASSERT_DOUBLE_EQ(start[3], 0.1);
 
     fit(start, start, 10, 100);
+    finalEvaluation(); // as RUN FIT ends it
     EXPECT_NEAR(angstrom(g.parr(3)), 150, 7.5);
 }
 

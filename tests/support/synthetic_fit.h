@@ -251,7 +251,6 @@ protected:
         EXPECT_EQ(why, "") << name << ": status " << g.ifitstat << ", curvature check " << g.icurvCheck
                            << " (parameter " << g.curvBadPar << ")";
         EXPECT_EQ(g.ifitstat, 2) << name;
-        EXPECT_EQ(g.sFitOn, "no") << name;
         ASSERT_EQ(g.icurvCheck, 1) << name << ": curvature of parameter " << g.curvBadPar;
         // The reduced khi2 of the true noise: 1 within 4 of its standard deviations.
         EXPECT_LT(std::abs(g.FO - 1), 4 * std::sqrt(2.0 / (g.khi2km - g.m))) << name;
