@@ -100,7 +100,6 @@ ModelValues modelAtPoint(bool capLarge, const double* known = nullptr) {
         m.comp[0] = pmodel();
         m.ncomp = 1;
         m.single = true;
-        g.icompmod = 1;
     } else if (g.ifunccurves == 10) {
         const int n = std::clamp<int>(g.nfunc, 0, 5);
         for (int j = 1; j <= n; ++j) {
@@ -109,8 +108,10 @@ ModelValues modelAtPoint(bool capLarge, const double* known = nullptr) {
             m.comp[j - 1] = pmodel();
         }
         m.ncomp = n;
-        g.icompmod = 1;
     }
+    // The whole model again once the components are drawn: a component mode left on would keep the
+    // k-resolution smearing off in every later evaluation, the fit's khi2 among them.
+    g.icompmod = 0;
     return m;
 }
 
@@ -783,10 +784,8 @@ int16_t PGRGCALC2() {
                 g.jfcur = khi2File;
                 g.A1 = column;
                 g.A2 = static_cast<float>(g.iyPix(p));
-                const int16_t icompmod = g.icompmod;
                 g.icompmod = 0;
                 parts.add((pmodel() - a) * fileFactor(khi2File), variance);
-                g.icompmod = icompmod;
                 lastModelled = p;
                 lastModelledFile = khi2File;
                 continue;

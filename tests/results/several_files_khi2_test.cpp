@@ -28,7 +28,8 @@ struct Case {
     bool curvesRead; // one-dimensional data files, else detector files
     const char* fitType;
     int files;
-    int16_t mode; // the several-files choice
+    int16_t mode;          // the several-files choice
+    bool detailed = false; // a k-resolution of 10 %, with the model's functions drawn one by one
 };
 
 class SeveralFilesKhi2 : public ClassicSampleTest {
@@ -109,6 +110,11 @@ protected:
         fit.ComboCyclesNb_Click();
         fit.CMultipleFiles.Text("single_function");
         fit.CMultipleFiles_Click();
+        if (c.detailed) {
+            fit.TkResolution.Text("10");
+            forms::form<FMenuScal>().Cdetdraw_Click();
+            ASSERT_EQ(g.ifunccurves, 10);
+        }
         fit.FitOK_Click();
     }
 
@@ -125,6 +131,7 @@ TEST_F(SeveralFilesKhi2, ThePanelAndTheReportGiveTheKhi2TheFitMinimised) {
         {"detector, calculated side by side, 3 files", false, "2_dim._XY", 3, 2},
         {"detector, embedded with forced ratios, 3 files", false, "2_dim._XY", 3, 5},
         {"detector, one-dimensional model, 3 files", false, "1_dimension", 3, 2},
+        {"detector, k-resolution, functions drawn, 2 files", false, "2_dim._XY", 2, 2, true},
         {"curves read, 2 files", true, "1_dimension", 2, 2},
         {"curves read, 3 files", true, "1_dimension", 3, 2},
     };
