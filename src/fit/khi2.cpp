@@ -41,6 +41,11 @@ constexpr int32_t kSlotsPerThread = 4;
 // The trace stops its lines per pixel once it passes this size; its summary lines go on.
 constexpr uintmax_t kTraceCap = uintmax_t{64} * 1024 * 1024;
 
+// Whether pixel-list entry j counts in a khi2.
+bool counted(const ProgramState& s, int32_t j) {
+    return khi2CountsPixel(s.varPix(j), static_cast<float>(s.ixPix(j)), s.aPix(j));
+}
+
 // The terms of the points a task used, in index order, its trace lines and its last point used.
 struct ChunkResult {
     std::vector<double> terms;
@@ -49,14 +54,6 @@ struct ChunkResult {
     double A1 = 0, A2 = 0, acop = 0, arg = 0, arg2 = 0, den = 0;
     int16_t file = 0; // of the last point used
 };
-
-int16_t pixelFile(double key, float perFile);
-
-// Whether pixel-list entry j counts in a khi2: pixels of zero intensity (holes), of zero variance or in
-// column 0 do not.
-bool counted(const ProgramState& s, int32_t j) {
-    return s.varPix(j) != 0 && static_cast<float>(s.ixPix(j)) != 0 && s.aPix(j) != 0;
-}
 
 // Each data file's set-up, kept from call to call so that its table of cell rays is worked out once per
 // geometry and then only read by every task. Slot f is file f; slot 0 is unused.
@@ -82,7 +79,7 @@ CountedPixels countedPixels() {
     for (int32_t j = 1; j <= s.icomax; ++j) {
         if (!counted(s, j)) continue;
         const double a1 = static_cast<float>(s.ixPix(j)), a2 = static_cast<float>(s.iyPix(j));
-        const int16_t file = pixelFile(s.absPix(j), perFile);
+        const int16_t file = khi2PixelFile(s.absPix(j), perFile);
         if (file < 1) c.filesFromOne = false;
         ++c.n;
         c.files = std::max(c.files, file);
@@ -194,12 +191,6 @@ int threadsFor(bool threadSafe) {
     return cores;
 }
 
-// Data file of a pixel-list entry: its key over the keys per file, to the nearest integer, plus 1.
-int16_t pixelFile(double key, float perFile) {
-    if (perFile <= 0) return 1; // no per-file split: one list
-    return static_cast<int16_t>(static_cast<int32_t>(std::nearbyint(key / perFile)) + 1);
-}
-
 // One trace line built in place: the numbers go straight into a buffer, the line into the trace at once.
 class Line {
 public:
@@ -278,11 +269,14 @@ template <class Model>
 void pixelChunk(int32_t first, int32_t last, RobustRule rule, bool lines, Model& model, ChunkResult& out) {
     const ProgramState& s = g;
     const float perFile = static_cast<float>(s.npixfile);
+    int16_t scaleFile = 0; // the file whose factor `scale` holds (files count from 1)
+    double scale = 1.0;
     for (int32_t j = first; j <= last; ++j) {
-        const int16_t file = pixelFile(s.absPix(j), perFile);
-        double scale = 1.0;
-        if (s.imult >= 3) scale = s.ratioEmb(file + s.Nbc);
-        if (s.imult == 5) scale = scale / s.angsolr(file);
+        const int16_t file = khi2PixelFile(s.absPix(j), perFile);
+        if (file != scaleFile) {
+            scale = khi2FileFactor(s, file);
+            scaleFile = file;
+        }
         if (!counted(s, j)) continue;
         const double a1 = static_cast<float>(s.ixPix(j));
         const double a2 = static_cast<float>(s.iyPix(j));
@@ -304,11 +298,6 @@ void pixelChunk(int32_t first, int32_t last, RobustRule rule, bool lines, Model&
         out.arg2 = arg2;
         out.den = den;
     }
-}
-
-// Abscissa of a curve point as drawn; a slot beyond the drawn points has none.
-float drawnAbscissa(int32_t i) {
-    return i >= g.graphX.lbound() && i <= g.graphX.ubound() ? g.graphX(i) : 0.0f;
 }
 
 // The curve slots that hold a point to count (abscissa above 0, intensity and error not 0), in order, and
@@ -343,24 +332,22 @@ CurvePoints curvePoints() {
         for (int32_t k = b; k < b + kBlock; ++k) {
             if (!(xnt[k] > 0)) continue;
             p.lastFile = jfnt[k];
-            if (amt[k] != 0 && rnt[k] != 0) p.slots.push_back(k + 1);
+            if (khi2CountsCurvePoint(xnt[k], amt[k], rnt[k])) p.slots.push_back(k + 1);
         }
     }
     return p;
 }
 
 // Curve points first .. last of `slots` (1-based); jfnt holds the data file of a point (1 for the first
-// data file), which the model reads as jfich and which places the file's abscissa offset.
+// data file), which the model reads as jfich.
 template <class Model>
 void curveChunk(const std::vector<int32_t>& slots, int32_t first, int32_t last, const Model& model,
                 ChunkResult& out) {
     const ProgramState& s = g;
-    const bool sectorAbscissa = s.imask == 4 && s.idimfunc == 1;
     for (int32_t k = first; k <= last; ++k) {
         const int32_t i = slots[static_cast<size_t>(k - 1)];
         const int16_t file = s.jfnt(i);
-        const float offset = static_cast<float>(static_cast<int32_t>(file - 1) * s.inxny);
-        const double a1 = sectorAbscissa ? s.xnt(i) - offset : drawnAbscissa(i) - offset;
+        const double a1 = curvePointAbscissa(s, i);
         const double acop = model(a1, file);
         const double arg = acop - s.amt(i);
         const double den = static_cast<double>(s.rnt(i)) * s.rnt(i);
@@ -523,7 +510,7 @@ void keepLastPoint(const ChunkResult& last) {
 void leaveCurrentPoint() {
     if (g.icomax < 1) return;
     const int32_t j = g.icomax;
-    g.jfich = g.jfcur = pixelFile(g.absPix(j), static_cast<float>(g.npixfile));
+    g.jfich = g.jfcur = khi2PixelFile(g.absPix(j), static_cast<float>(g.npixfile));
     g.A1 = static_cast<float>(g.ixPix(j));
     g.A2 = static_cast<float>(g.iyPix(j));
     g.acon = g.aPix(j);
@@ -760,6 +747,19 @@ double Khi2Batch::value(int i) const {
 
 void deferKhi2Batches(bool on) {
     batchesDeferred = on;
+}
+
+double curvePointAbscissa(const ProgramState& s, int32_t i) {
+    // A slot beyond the drawn points has no abscissa drawn.
+    if (s.imask != 4) return i >= s.graphX.lbound() && i <= s.graphX.ubound() ? s.graphX(i) : 0.0f;
+    return s.xnt(i);
+}
+
+double khi2FileFactor(const ProgramState& s, int16_t file) {
+    double scale = 1.0;
+    if (s.imult >= 3) scale = s.ratioEmb(file + s.Nbc);
+    if (s.imult == 5) scale = scale / s.angsolr(file);
+    return scale;
 }
 
 RobustRule robustRule(const std::string& sRobustFit) {

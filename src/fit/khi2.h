@@ -2,12 +2,41 @@
 // The reduced khi2 of the model against the selected curve points (one-dimensional fits) or pixels
 // (two-dimensional fits), with Huber or bisquare weights, and its trace datv/DebugKhi2.txt.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+struct ProgramState;
+
 enum class RobustRule { None, Huber, Bisquare };
+
+// What a khi2 counts and how it weighs it. The curve computation takes its khi2 parts (the khi2 the results
+// panel shows) by the same rules, so that the panel shows the khi2 the fit minimises.
+
+// Whether a curve point (its abscissa key, intensity and error) counts: key above 0, intensity and error
+// not 0.
+inline bool khi2CountsCurvePoint(float xnt, float amt, float rnt) {
+    return xnt > 0 && amt != 0 && rnt != 0;
+}
+// The abscissa at which a one-dimensional model is taken at curve slot i: the abscissa the point is drawn
+// at (graphX), or its key (xnt) with the angular-sector filter.
+double curvePointAbscissa(const ProgramState& s, int32_t i);
+// Whether a pixel-list entry (its variance, column and intensity) counts: pixels of zero intensity (holes),
+// of zero variance or in column 0 do not.
+inline bool khi2CountsPixel(double varPix, float ixPix, double aPix) {
+    return varPix != 0 && ixPix != 0 && aPix != 0;
+}
+// Data file of a pixel-list key: the key over the keys per file, to the nearest integer (halves to even),
+// plus 1; 1 when the lists are not split by file.
+inline int16_t khi2PixelFile(double absPix, float npixfile) {
+    if (npixfile <= 0) return 1;
+    return static_cast<int16_t>(static_cast<int32_t>(std::nearbyint(absPix / npixfile)) + 1);
+}
+// Factor of the residuals of a data file's pixels: its intensity ratio to the first file in the
+// comparison modes (imult 3 to 5), over its forced ratio in mode 5; 1 otherwise.
+double khi2FileFactor(const ProgramState& s, int16_t file);
 
 // The rule named by sRobustFit: "Huber", "bisquare", anything else none.
 RobustRule robustRule(const std::string& sRobustFit);

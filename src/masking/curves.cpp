@@ -82,6 +82,7 @@ void setGraphX(long i, float v) {
 // component curves asked for, function ifunccurves alone or each of the first five functions.
 struct ModelValues {
     double value = 0;
+    double whole = 0; // the value as the khi2 takes it (not capped)
     double comp[5] = {0, 0, 0, 0, 0};
     int ncomp = 0;       // columns filled
     bool single = false; // one chosen function, in column 1
@@ -91,7 +92,7 @@ struct ModelValues {
 ModelValues modelAtPoint(bool capLarge, const double* known = nullptr) {
     ModelValues m;
     g.icompmod = 0;
-    m.value = known != nullptr ? *known : pmodel();
+    m.value = m.whole = known != nullptr ? *known : pmodel();
     if (capLarge && m.value > 1e15) m.value = 0;
     if (g.ifunccurves > 0 && g.ifunccurves < 10) {
         g.icompmod = 2;
@@ -99,7 +100,6 @@ ModelValues modelAtPoint(bool capLarge, const double* known = nullptr) {
         m.comp[0] = pmodel();
         m.ncomp = 1;
         m.single = true;
-        g.icompmod = 1;
     } else if (g.ifunccurves == 10) {
         const int n = std::clamp<int>(g.nfunc, 0, 5);
         for (int j = 1; j <= n; ++j) {
@@ -108,22 +108,56 @@ ModelValues modelAtPoint(bool capLarge, const double* known = nullptr) {
             m.comp[j - 1] = pmodel();
         }
         m.ncomp = n;
-        g.icompmod = 1;
     }
+    // The whole model again once the components are drawn: a component mode left on would keep the
+    // k-resolution smearing off in every later evaluation, the fit's khi2 among them.
+    g.icompmod = 0;
     return m;
 }
 
-// Residual split of the khi2: a point below the model (residual above 0) goes to agopm, else to agopp;
-// a variance not above 0 gives no term, its residual still counts.
-void addResidual(double dagop, double variance) {
-    const double term = variance > 0 ? dagop * dagop / variance : 0.0;
-    if (dagop > 0) {
-        g.agopm += term;
-        g.Ragopm += std::abs(dagop);
-    } else {
-        g.agopp += term;
-        g.Ragopp += std::abs(dagop);
+// The two groups of residuals: a point below the model (residual above 0) goes to the "-" group, else to
+// the "+" group. Ragopm and Ragopp sum the absolute residuals of the points drawn.
+void addResidual(double dagop) {
+    (dagop > 0 ? g.Ragopm : g.Ragopp) += std::abs(dagop);
+}
+
+// The khi2 parts agopm and agopp, which add up to the khi2 the panel shows: the terms of the points the
+// fit's khi2 counts, weighed as it weighs them, each in the group of its residual, over the same number of
+// points less the free parameters; 0 when the khi2 has no degree of freedom. The panel then shows the khi2
+// the fit minimised, whatever points the graph leaves out or adds.
+class Khi2Parts {
+public:
+    explicit Khi2Parts(RobustRule rule = RobustRule::None) : rule_(rule) {}
+    // A counted point: its residual (model less data, scaled as the khi2 scales it) and variance.
+    void add(double residual, double variance) {
+        const double arg2 = residual * residual / variance;
+        (residual > 0 ? below_ : above_) += rule_ == RobustRule::None ? arg2 : robustTerm(arg2, rule_);
+        ++n_;
     }
+    void store() const {
+        const int32_t dof = n_ - g.m;
+        g.agopm = dof >= 1 ? below_ / dof : 0.0;
+        g.agopp = dof >= 1 ? above_ / dof : 0.0;
+    }
+
+private:
+    RobustRule rule_;
+    double below_ = 0, above_ = 0;
+    int32_t n_ = 0;
+};
+
+// The khi2 parts of the curve points, as the fit's khi2 of a one-dimensional model takes them: every
+// counted slot at its model abscissa, the model of its file.
+void curveKhi2Parts() {
+    Khi2Parts parts;
+    for (int32_t i = 1; i <= kBins; ++i) {
+        const float a = g.amt(i), e = g.rnt(i);
+        if (!khi2CountsCurvePoint(g.xnt(i), a, e)) continue;
+        g.jfich = g.jfcur = g.jfnt(i);
+        g.A1 = curvePointAbscissa(g, i);
+        parts.add(pmodel() - a, static_cast<double>(e) * e);
+    }
+    parts.store();
 }
 
 // The whole model at the pixels put in bins, in list order, as pmodel gives it: the two-dimensional
@@ -610,7 +644,7 @@ int16_t PGRGCALC1() {
         if (i < 1 || i > kBins) continue;
         if (g.idimformat == 2) setGraphX(i, static_cast<float>(i));
         const float xg = graphXAt(pt);
-        g.A1 = g.imask == 4 ? xv : xg;
+        g.A1 = curvePointAbscissa(g, pt); // where the fit's khi2 takes the model too
         g.ant(i) = static_cast<float>(ordTransform(I, kind, xg));
         // The point as a bin of weight 1 with its plain intensity (what a store writes, whatever the
         // ordinate), and, for curves read, their Q.
@@ -639,7 +673,7 @@ int16_t PGRGCALC1() {
             for (int c = 0; c < m.ncomp; ++c)
                 g.compnt(i, c + 1) = static_cast<float>(
                     g.compnt(i, c + 1) + ordTransform(static_cast<float>(m.comp[c]), kind, xg));
-            addResidual(g.dagop, static_cast<double>(e) * e);
+            addResidual(g.dagop);
         }
     }
     if (n == 0) {
@@ -653,11 +687,7 @@ int16_t PGRGCALC1() {
             forms::MsgBox("Error on denom");
             g.denom = 1;
         }
-        const float dof = static_cast<float>(n - g.m);
-        if (dof > 0) {
-            g.agopm /= dof;
-            g.agopp /= dof;
-        }
+        curveKhi2Parts();
         g.Ragopm /= g.denom;
         g.Ragopp /= g.denom;
     }
@@ -718,35 +748,65 @@ int16_t PGRGCALC2() {
         modS.assign(kBins + 1, 0.0);
         static std::vector<double> known;
         const bool parallel = modelAtPixels(t, modelThreads(), known);
+        Khi2Parts parts(robustRule(g.sRobustFit));
+        const float keysPerFile = static_cast<float>(g.npixfile);
+        // The khi2's factor of a file, worked out again only when the file changes (the lists hold the
+        // files one after the other).
+        int16_t factorFile = 0;
+        double factor = 1;
+        const auto fileFactor = [&](int16_t file) {
+            if (file != factorFile) {
+                factor = khi2FileFactor(g, file);
+                factorFile = file;
+            }
+            return factor;
+        };
         int32_t lastModelled = 0;
+        int16_t lastModelledFile = 0;
         bool components = false;
         for (int32_t p = 1; p <= t.count; ++p) {
             const int16_t f = t.file[static_cast<size_t>(p - 1)];
-            if (f == 0) continue;
-            // Made current at every pixel: the models change the current-file ratios they read.
+            const int32_t b = f == 0 ? 0 : t.bin[static_cast<size_t>(p - 1)];
+            const double a = g.aPix(p), variance = g.varPix(p);
+            const float column = static_cast<float>(g.ixPix(p));
+            // A pixel the khi2 counts outside every bin (beyond the curves or the files they hold) counts in
+            // the khi2 parts all the same.
+            const bool counts = khi2CountsPixel(variance, column, a);
+            const int16_t khi2File = counts ? khi2PixelFile(g.absPix(p), keysPerFile) : int16_t{0};
+            if (b == 0) {
+                if (f != 0) {
+                    // Made current at every pixel: the models change the current-file ratios they read.
+                    setCurveFile(f);
+                    g.jfcur = f;
+                }
+                if (!counts) continue;
+                setCurveFile(khi2File);
+                g.jfcur = khi2File;
+                g.A1 = column;
+                g.A2 = static_cast<float>(g.iyPix(p));
+                g.icompmod = 0;
+                parts.add((pmodel() - a) * fileFactor(khi2File), variance);
+                lastModelled = p;
+                lastModelledFile = khi2File;
+                continue;
+            }
             setCurveFile(f);
             g.jfcur = f;
-            const int32_t b = t.bin[static_cast<size_t>(p - 1)];
-            if (b == 0) continue;
-            double F = 1;
-            if (f > 1) {
-                F = g.ratioEmb(g.Nbc + f);
-                if (g.imult == 5 && g.angsolr(f) != 0) F /= g.angsolr(f);
-            }
-            g.A1 = static_cast<float>(g.ixPix(p));
+            g.A1 = column;
             g.A2 = static_cast<float>(g.iyPix(p));
             const float q = t.q[static_cast<size_t>(p - 1)];
             const double w = g.wPix(p);
-            const float I = static_cast<float>(g.aPix(p));
-            g.denom += g.varPix(p);
+            const float I = static_cast<float>(a);
+            g.denom += variance;
             const ModelValues m = modelAtPoint(true, parallel ? &known[static_cast<size_t>(p - 1)] : nullptr);
             lastModelled = p;
+            lastModelledFile = f;
             components = components || m.ncomp > 0;
             g.agop = m.value;
-            g.dagop = (g.agop - I) * F;
+            g.dagop = (g.agop - I) * fileFactor(f);
             bntS[static_cast<size_t>(b)] += w * ordTransform(static_cast<float>(g.agop), kind, q);
             modS[static_cast<size_t>(b)] += w * ordTransform(static_cast<float>(g.agop), 1, q);
-            listing.line(static_cast<float>(g.A1), static_cast<float>(g.A2), g.aPix(p), g.varPix(p), w);
+            listing.line(static_cast<float>(g.A1), static_cast<float>(g.A2), a, variance, w);
             for (int c = 0; c < m.ncomp; ++c) {
                 if (compS[c].empty()) compS[c].assign(kBins + 1, 0.0);
                 compS[c][static_cast<size_t>(b)] += w * ordTransform(static_cast<float>(m.comp[c]), kind, q);
@@ -754,17 +814,18 @@ int16_t PGRGCALC2() {
             ncomp = std::max(ncomp, m.ncomp);
             if (I != 0) {
                 ++n;
-                addResidual(g.dagop, g.varPix(p));
+                addResidual(g.dagop);
             }
+            if (counts) parts.add((m.whole - a) * fileFactor(khi2File), variance);
         }
+        parts.store();
         // The models leave working values in the program state (the function walked last): one more
         // evaluation at the last pixel leaves them as a walk through pmodel does.
         if (parallel && lastModelled > 0 && !components) {
             g.A1 = static_cast<float>(g.ixPix(lastModelled));
             g.A2 = static_cast<float>(g.iyPix(lastModelled));
-            const int16_t f = t.file[static_cast<size_t>(lastModelled - 1)];
-            setCurveFile(f);
-            g.jfcur = f;
+            setCurveFile(lastModelledFile);
+            g.jfcur = lastModelledFile;
             const int16_t icompmod = g.icompmod;
             g.icompmod = 0;
             pmodel();
@@ -795,11 +856,6 @@ int16_t PGRGCALC2() {
             forms::MsgBox("The number of data points is too small");
             normalise = false;
         } else {
-            const float dof = static_cast<float>(n - g.m);
-            if (dof > 0) {
-                g.agopm /= dof;
-                g.agopp /= dof;
-            }
             if (g.denom == 0) {
                 forms::MsgBox("Error on denom");
                 g.denom = 1;

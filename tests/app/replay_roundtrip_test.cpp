@@ -106,14 +106,6 @@ protected:
         }
     }
 
-    void applyRing() {
-        FFilter& filter = forms::form<FFilter>();
-        filter.CFilter.Text("sector_Radius");
-        filter.CFilter_Click();
-        const std::vector<std::string> ring = {"0", "360", "5", "60"};
-        for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
-        filter.FCOK.Click();
-    }
     static void gridOnTheMap() {
         FMenuMap& map = forms::form<FMenuMap>();
         map.CgridMap.Click();

@@ -186,7 +186,9 @@ TEST_F(Khi2Test, TraceNumbersAreThePlainTextOfTheRoundedValues) {
     }
 }
 
-// Curve points: empty slots, points of zero intensity, the file's abscissa offset, the sector abscissa.
+// Curve points: empty slots, points of zero intensity; the model is taken where the graph draws the point,
+// whatever its file (a curve read from a later file keeps its own abscissa), or at its key with the angular
+// sector, as the curve computation takes it.
 TEST_F(Khi2Test, CurvePoints) {
     g.ifitclass = 1;
     g.idimfunc = 1;
@@ -201,10 +203,10 @@ TEST_F(Khi2Test, CurvePoints) {
         g.jfnt(i) = file;
     };
     point(1, 1, 0.5f, 2, 1, 1);
-    point(2, 0, 7, 7, 1, 1);         // empty slot
-    point(3, 3, 7, 0, 1, 1);         // intensity 0: not counted
-    point(4, 104, 100.25f, 5, 2, 2); // file 2: offset 100
-    point(5, -1, 7, 7, 1, 3);        // empty slot
+    point(2, 0, 7, 7, 1, 1);       // empty slot
+    point(3, 3, 7, 0, 1, 1);       // intensity 0: not counted
+    point(4, 104, 0.25f, 5, 2, 2); // file 2: its key after file 1's block, its own abscissa
+    point(5, -1, 7, 7, 1, 3);      // empty slot
 
     EXPECT_EQ(khi2(), 16.0625 / 2);
     EXPECT_EQ(g.khi2km, 2);
@@ -213,8 +215,8 @@ TEST_F(Khi2Test, CurvePoints) {
     EXPECT_EQ(g.arg, -0.5);
     EXPECT_EQ(trace(), "m=0  km=2  icomax=0  khi2=8.03125\r\n");
 
-    g.imask = 4; // angular sector: the abscissa is the key less the offset
-    EXPECT_EQ(khi2(), (81 + 37 * 37 / 4.0) / 2);
+    g.imask = 4; // angular sector: the abscissa is the key
+    EXPECT_EQ(khi2(), (81 + 1037 * 1037 / 4.0) / 2);
 }
 
 // Several threads give the serial result bit for bit, the trace line for line, whatever the robust rule;

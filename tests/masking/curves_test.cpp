@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/defaults.h"
+#include "fit/khi2.h"
 #include "fit/model_entry.h"
 #include "graphics/curve_colours.h"
 #include "masking/curves.h"
@@ -180,18 +181,54 @@ TEST_F(Regrouping, FilesKeepToTheirOwnBins) {
     }
 }
 
-TEST_F(Regrouping, ResidualsOfLaterFilesAreScaledToTheFirst) {
-    detector(1, 2);
-    g.ratioEmb(6) = 3;
-    zeroModel(1);
-    setPixels({{20, 50, 20, 2, 4}, {20, 51, 500000 + 20, 5, 25}});
-    ASSERT_EQ(regroup2D(), 0);
-    // The model (0) lies below both: residuals -2 and -5 x 3.
-    EXPECT_DOUBLE_EQ(g.agopp, (4.0 / 4 + 225.0 / 25) / 2);
-    EXPECT_DOUBLE_EQ(g.Ragopp, (2.0 + 15.0) / 29);
-    EXPECT_DOUBLE_EQ(g.agopm, 0.0);
-    EXPECT_EQ(g.jfnt(380), 2);
-    EXPECT_EQ(read("selected_pixels.txt"), "2\r\n20 50 2 4 1\r\n20 51 5 25 1\r\n");
+// The khi2 parts that the results panel adds up are the fit's khi2: its points (a pixel beyond its curve
+// counts, one of zero variance does not), its file factors (none while the files are calculated side by
+// side; in the comparison modes the file's intensity ratio, over its forced ratio in mode 5) and its robust
+// weights. The model (0) lies above the negative intensity and below the others.
+TEST_F(Regrouping, TheKhi2PartsAreTheFitsKhi2) {
+    struct Case {
+        const char* name;
+        int16_t imult;
+        const char* robust;
+        double agopm, agopp; // times the 4 points counted (m = 0)
+    };
+    const double huber = 1.345 * 1.345;
+    for (const Case& c :
+         {Case{"side by side", 2, "none", 1, 1 + 1 + 4}, Case{"embedded", 4, "none", 1, 1 + 9 + 4},
+          Case{"embedded, forced ratios", 5, "none", 4, 4 + 2.25 + 16},
+          Case{"side by side, Huber", 2, "Huber", 1, 1 + 1 + huber}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        detector(1, 2);
+        g.imult = c.imult;
+        g.sRobustFit = c.robust;
+        g.ratioEmb(6) = 3;
+        g.angsolr(1) = 0.5f;
+        g.angsolr(2) = 2;
+        g.xyscale(1) = 2; // column 200 lies beyond the 360 bins of its curve
+        zeroModel(1);
+        setPixels({{20, 50, 20, 2, 4},
+                   {20, 51, 500000 + 20, 5, 25},
+                   {20, 52, 20, -3, 9},
+                   {200, 53, 200, 4, 4},
+                   {20, 54, 20, 7, 0}});
+        ASSERT_EQ(regroup2D(), 0);
+        EXPECT_DOUBLE_EQ(g.agopm, c.agopm / 4);
+        EXPECT_DOUBLE_EQ(g.agopp, c.agopp / 4);
+        const double fitted = khi2();
+        EXPECT_DOUBLE_EQ(g.agopm + g.agopp, fitted);
+        EXPECT_EQ(g.khi2km, 4);
+        EXPECT_EQ(g.jfnt(400), 2);
+        if (c.imult == 4) {
+            // The residuals of the curves drawn, as the khi2 scales them.
+            EXPECT_DOUBLE_EQ(g.Ragopm, 3.0 / 38);
+            EXPECT_DOUBLE_EQ(g.Ragopp, (2.0 + 15 + 7) / 38);
+        }
+        if (c.imult == 2 && c.robust == std::string("none")) {
+            EXPECT_EQ(read("selected_pixels.txt"),
+                      "5\r\n20 50 2 4 1\r\n20 51 5 25 1\r\n20 52 -3 9 1\r\n20 54 7 0 1\r\n");
+        }
+    }
 }
 
 // A pixel of intensity 0 goes into the sums and the variance total but is not counted: with a model of

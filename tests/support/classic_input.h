@@ -3,10 +3,12 @@
 // the form, and no message recorded yet.
 
 #include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "graphics/fmenuscal.h"
 #include "input_classic/fenterdata.h"
+#include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
@@ -41,6 +43,15 @@ protected:
         g.C_fn(2) = path("sample/KQwater.dat");
         g.C_fn(3) = path("sample/KQbackground.dat");
         sample("sample/KQsphere.dat");
+    }
+    // The ring of radii 5 to 60 cells around the beam chosen in the filter window and applied.
+    static void applyRing() {
+        FFilter& filter = forms::form<FFilter>();
+        filter.CFilter.Text("sector_Radius");
+        filter.CFilter_Click();
+        const std::vector<std::string> ring = {"0", "360", "5", "60"};
+        for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
+        filter.FCOK.Click();
     }
     // ln(Q) against ln(I) chosen in the graph settings and applied.
     static void logLogGraph() {
