@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/logs.h"
 #include "fit/gradient.h"
@@ -96,7 +97,7 @@ constexpr double kWidthFloor = 0.25;
 // distribution width, not nearer 0 than kWidthFloor of `from`.
 bool allowed(int16_t p, double v, double from) {
     if (v < g.parlim(p, 1) || v > g.parlim(p, 2)) return false;
-    if (g.idispar(p, 1) > 0 && std::abs(v) < kWidthFloor * std::abs(from)) return false;
+    if (!getenv("NOFLOOR") && g.idispar(p, 1) > 0 && std::abs(v) < kWidthFloor * std::abs(from)) return false;
     return true;
 }
 
@@ -228,6 +229,7 @@ bool negativeCurvature(const Fit& fit) {
 // makes every diagonal element positive. A large damping turns the step towards the gradient, short enough
 // to lower the khi2 wherever the khi2 is not at its minimum.
 Outcome damped(Fit& fit, int16_t& status) {
+    if (getenv("NODAMP")) return Outcome::GiveUp;
     constexpr int kRaises = 12;
     const int m = g.m;
     std::array<double, 44> scale{};

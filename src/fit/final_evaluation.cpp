@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -123,10 +124,36 @@ void stepScalesFromDiagonal() {
     }
 }
 
-// The step scales from a curvature with a wide step, before any fine curvature exists.
+// The step scales from a curvature with a wide step, before any fine curvature exists: a step relative to
+// the value, or to the start value where that is larger, and ten times larger while it moves the khi2 by
+// less than kLeastChange (the khi2 summed over the points). A value near 0 beside its error would otherwise
+// take a step that moves the khi2 by less than the rounding of the model values, whose curvature is noise:
+// an error far too small, and from it a step as small again.
+constexpr double kLeastChange = 0.01;
+constexpr int kWiderSteps = 6;
+
 int16_t setStepScales() {
     clearStepScales();
-    if (const int16_t status = withStep(kScaleStep, pfexy); status != 0) return status;
+    for (int j = 1; j <= g.m; ++j) {
+        const int16_t p = g.lpa(j);
+        g.derivScale(p) = std::max(std::abs(g.parr(p)), std::abs(g.parr0(p)));
+    }
+    for (int round = 0;; ++round) {
+        if (const int16_t status = withStep(kScaleStep, pfexy); status != 0) return status;
+        // The khi2 at the two one-sided steps, from the gradient and curvature pfexy made of them.
+        bool wider = false;
+        for (int j = 1; j <= g.m && round + 1 < kWiderSteps; ++j) {
+            const int16_t p = g.lpa(j);
+            const double scale = g.derivScale(p) > 0 ? g.derivScale(p) : std::abs(stepScale(p, g.parr(p)));
+            const double d = kScaleStep * scale;
+            const double first = 0.5 * secondDerivative(j, j) * d * d - d * g.B(j);
+            const double second = secondDerivative(j, j) * d * d + 2 * first;
+            if (std::max(std::abs(first), std::abs(second)) * degreesOfFreedom() >= kLeastChange) continue;
+            g.derivScale(p) = 10 * scale;
+            wider = true;
+        }
+        if (!wider) break;
+    }
     stepScalesFromDiagonal();
     return 0;
 }
@@ -332,6 +359,7 @@ Finish stepToTheMinimum(int16_t& status) {
         const double before = g.FO;
         // The damping starts where the last step left it, or where it makes the curvature definite.
         if (!here.definite && lambda == 0) lambda = 1e-3;
+        if (getenv("NOFEDAMP")) lambda = 0;
         bool lowered = false;
         for (int raise = 0; raise < kRaises && !lowered; ++raise) {
             const std::vector<double> step = dampedStep(here.held, d, lambda);
@@ -344,6 +372,7 @@ Finish stepToTheMinimum(int16_t& status) {
                 lowered = g.FO < before;
             }
             if (!lowered) lambda = lambda == 0 ? 1e-3 : lambda * 10;
+            if (!lowered && getenv("NOFEDAMP")) break;
         }
         if (!lowered) {
             setStepped(from, {});
@@ -400,6 +429,7 @@ int16_t tryAgainFrom(const std::string& what, const std::function<void()>& move)
 // lies elsewhere. A fit held on a bound it did not start on is tried again from its start values with the
 // final steps alone: the cycles' first long steps may have crossed into another valley.
 int16_t tryAgain() {
+    if (getenv("NORETRY")) return 0;
     for (const int j : collapsedWidths()) {
         const int16_t p = g.lpa(j);
         const int16_t status =

@@ -194,43 +194,54 @@ int16_t pfexy() {
 
 namespace {
 
-// The steps of the central differences: parameter j moved by -d and +d, d its scale times ecar - 1; a
-// parameter held positive moves by at most half its value, so that its lower step stays above 0.
-double centralStep(int16_t p, double p0, double h) {
-    const Steps st = stepsOf(p, p0, 1 + 2 * h);
-    double d = st.scale * h;
-    if (g.ipospar(p) == 1 && p0 > 0) d = std::copysign(std::min(std::abs(d), 0.5 * p0), d);
-    return d;
+// The steps of the central differences: parameter j moved by -d and +d, d its scale times ecar - 1. A
+// parameter held positive whose lower step would come nearer 0 than half its value is moved by +d and +2d
+// instead (one-sided differences): a step cut short to stay above 0 would move the khi2 by less than the
+// rounding of the model values where the value is small beside its error.
+struct CentralStep {
+    double d;
+    bool forward;
+};
+CentralStep centralStep(int16_t p, double p0, double h) {
+    const double d = stepsOf(p, p0, 1 + 2 * h).scale * h;
+    if (g.ipospar(p) == 1 && p0 > 0 && std::abs(d) > 0.5 * p0) return {std::abs(d), true};
+    return {d, false};
 }
 
 struct CentralSteps {
-    std::vector<int> plus, minus, both, neither; // both, neither: the pairs (j, k), k < j, packed
+    // plus: +d; minus: -d, or +2d for a one-sided parameter; both, neither: the pairs (j, k), k < j, packed,
+    // moved together by +d and by -d (-1 where one of them is one-sided)
+    std::vector<int> plus, minus, both, neither;
 };
 
-CentralSteps addCentralSteps(Khi2Batch& batch, const std::vector<double>& d) {
+CentralSteps addCentralSteps(Khi2Batch& batch, const std::vector<CentralStep>& d) {
     const int m = g.m;
     const size_t pairs = static_cast<size_t>(packed(m + 1, 0)) + 1;
     CentralSteps c{std::vector<int>(static_cast<size_t>(m) + 1), std::vector<int>(static_cast<size_t>(m) + 1),
-                   std::vector<int>(pairs), std::vector<int>(pairs)};
+                   std::vector<int>(pairs), std::vector<int>(pairs, -1)};
     for (int j = 1; j <= m; ++j) {
         const int16_t p = g.lpa(j);
         const double p0 = g.parr(p);
-        moveParameter(p, p0 + d[static_cast<size_t>(j)]);
+        const CentralStep& s = d[static_cast<size_t>(j)];
+        moveParameter(p, p0 + s.d);
         c.plus[static_cast<size_t>(j)] = batch.add();
-        moveParameter(p, p0 - d[static_cast<size_t>(j)]);
+        moveParameter(p, s.forward ? p0 + 2 * s.d : p0 - s.d);
         c.minus[static_cast<size_t>(j)] = batch.add();
         moveParameter(p, p0);
     }
     for (int j = 2; j <= m; ++j) {
         const int16_t pj = g.lpa(j);
         const double pj0 = g.parr(pj);
+        const CentralStep& sj = d[static_cast<size_t>(j)];
         for (int k = 1; k < j; ++k) {
             const int16_t pk = g.lpa(k);
             const double pk0 = g.parr(pk);
+            const CentralStep& sk = d[static_cast<size_t>(k)];
             const size_t at = static_cast<size_t>(packed(j, k));
             for (const double sign : {1.0, -1.0}) {
-                moveParameter(pj, pj0 + sign * d[static_cast<size_t>(j)]);
-                moveParameter(pk, pk0 + sign * d[static_cast<size_t>(k)]);
+                if (sign < 0 && (sj.forward || sk.forward)) continue;
+                moveParameter(pj, pj0 + sign * sj.d);
+                moveParameter(pk, pk0 + sign * sk.d);
                 (sign > 0 ? c.both : c.neither)[at] = batch.add();
             }
             moveParameter(pk, pk0);
@@ -246,7 +257,7 @@ int16_t pfexyCentral() {
     const Khi2TraceSession trace;
     const int m = g.m;
     const double h = g.ecar - 1;
-    std::vector<double> d(static_cast<size_t>(m) + 1, 0);
+    std::vector<CentralStep> d(static_cast<size_t>(m) + 1, {0, false});
     for (int j = 1; j <= m; ++j) d[static_cast<size_t>(j)] = centralStep(g.lpa(j), g.parr(g.lpa(j)), h);
     Khi2Batch batch(1 + 2 * m + m * (m - 1));
     const int at0 = batch.add();
@@ -263,21 +274,29 @@ int16_t pfexyCentral() {
     for (long i = 1; i <= packed(m + 1, 0); ++i) g.AM(i) = 0;
     for (int j = 1; j <= m; ++j) {
         const size_t J = static_cast<size_t>(j);
+        const double dj = d[J].d;
         const double fp = batch.value(steps.plus[J]), fm = batch.value(steps.minus[J]);
-        g.B(j) = -(fp - fm) / (2 * d[J]);
+        // One-sided: fm is the khi2 at +2d, and the gradient the three-point forward difference.
+        g.B(j) = d[J].forward ? -(4 * fp - fm - 3 * f0) / (2 * dj) : -(fp - fm) / (2 * dj);
         g.der1(j) = -g.B(j);
-        g.AM(packed(j + 1, 0)) = (fp - 2 * f0 + fm) / (d[J] * d[J]) + g.diagadd;
+        g.AM(packed(j + 1, 0)) = (d[J].forward ? fm - 2 * fp + f0 : fp - 2 * f0 + fm) / (dj * dj) + g.diagadd;
     }
     // f(x + a) + f(x - a) = 2 f(x) + a' H a to the fourth order: with a along j and k together, less the
-    // same along each alone, the cross term.
+    // same along each alone, the cross term; with a one-sided parameter, f(x + a) less the same along each
+    // alone, to the first order.
     for (int j = 2; j <= m; ++j)
         for (int k = 1; k < j; ++k) {
             const size_t J = static_cast<size_t>(j), K = static_cast<size_t>(k),
                          at = static_cast<size_t>(packed(j, k));
-            const double along = batch.value(steps.both[at]) + batch.value(steps.neither[at]);
-            const double alone = batch.value(steps.plus[J]) + batch.value(steps.minus[J]) +
-                                 batch.value(steps.plus[K]) + batch.value(steps.minus[K]);
-            g.AM(packed(j, k)) = (along - alone + 2 * f0) / (2 * d[J] * d[K]);
+            const double both = batch.value(steps.both[at]);
+            const double plusJ = batch.value(steps.plus[J]), plusK = batch.value(steps.plus[K]);
+            if (steps.neither[at] < 0) {
+                g.AM(packed(j, k)) = (both - plusJ - plusK + f0) / (d[J].d * d[K].d);
+                continue;
+            }
+            const double along = both + batch.value(steps.neither[at]);
+            const double alone = plusJ + batch.value(steps.minus[J]) + plusK + batch.value(steps.minus[K]);
+            g.AM(packed(j, k)) = (along - alone + 2 * f0) / (2 * d[J].d * d[K].d);
         }
     g.khi2sum = g.FO = f0;
     writeLog("End of pfexy (central differences)   ecar=" + plainText(g.ecar) + "  FO=" + plainText(g.FO));

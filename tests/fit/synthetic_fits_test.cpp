@@ -43,13 +43,18 @@ TEST_F(SyntheticFit, GaussPeakOnAMap) {
 // peak: a derivative step relative to its value then lies far below its error, where the khi2's change
 // drowns in the rounding of the model values. The background's curvature is known exactly (the khi2 is
 // quadratic in it: the sum of the inverse variances over the points less the free parameters), and must
-// come out as such, with every error. The background's bounds hold its minimum, whose error is as large as
-// its value (bounds a factor 3 around a start near 0 would cut it off, and the fit would end on one).
+// come out as such, with every error: also for a background kept positive that starts and ends at a
+// hundredth of its error (the derivative steps cannot go below 0 by its error). The background's bounds
+// hold its minimum, whose error is as large as its value (bounds a factor 3 around a start near 0 would cut
+// it off, and the fit would end on one).
 TEST_F(SyntheticFit, BackgroundNearZeroBesideAStrongPeak) {
-    for (const double b : {0.3, -0.04, 0.05}) {
-        const std::string name = "background " + std::to_string(b);
+    const struct {
+        double truth, start;
+    } cases[] = {{0.3, 0.39}, {-0.04, -0.052}, {0.05, 0.065}, {-0.0372, 0.0003}};
+    for (const auto& c : cases) {
+        const std::string name = "background " + std::to_string(c.truth) + " from " + std::to_string(c.start);
         twoDimensional(32.5f, 32.5f);
-        background({b, b * 1.3, 0, true, -1, 1});
+        background({c.truth, c.start, 0, true, -1, 1});
         install(1, true, {{400, 340, 10}, {10.0, 11.0, 5}, {4.5, 4.0, 5}});
         map(64, 111, 5, 4);
         fitAndCheck(name);
