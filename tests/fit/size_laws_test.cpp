@@ -124,7 +124,7 @@ TEST_F(SizeLaws, AveragedSphereFollowsTheContinuousLaw) {
 // As the width moves by steps of 1e-4 of itself over 10 %, the averaged sphere at q R = 5, 8 and 19 moves
 // smoothly: its second differences stay below 1e-5 of its value (the smooth curve's and the single floats'
 // make about 2e-6). The sweeps cross widths where a point of the fixed grids of old crossed the weight
-// 0.001 below which the models leave points out: the average jumped there by 1 % to 50 %.
+// 0.001 below which the models leave points out: the average jumped there by 0.06 % to 5 % at these q R.
 TEST_F(SizeLaws, AveragedSphereMovesSmoothlyWithTheWidth) {
     const struct {
         int16_t law;
