@@ -47,6 +47,7 @@ struct FitState {
     float kresol = 0, aresol = 0;
     int16_t ninteg = 0;
     Array2<float> cdist{1, 256, 1, 12}, bdist{1, 256, 1, 12};
+    Array1<int16_t> npdist{1, 12}; // points of each row as distribWeights built it
     Array1<double> multWeight{0, 10};
 
     // Engine. The packed curvature matrix holds every free parameter the table allows (43 x 44 / 2).

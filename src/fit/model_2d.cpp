@@ -7,6 +7,7 @@
 
 #include "fit/formulas_2d.h"
 #include "fit/math_functions.h"
+#include "masking/distributions.h"
 #include "state/program_state.h"
 
 namespace model2d {
@@ -149,10 +150,10 @@ void readFunction(Setup& out, const ProgramState& s, long k, int16_t mpic) {
     }
     f.firstPoint = static_cast<int32_t>(out.points.size());
     if (hasDistributionRow(s, k)) {
-        const long n = std::min<long>(s.ninteg, s.cdist.ubound(1));
-        for (long i = 1; i <= n; ++i) {
+        const DistribReading reading = distribReading(s, static_cast<int16_t>(k));
+        for (long i = 1; i <= reading.points; ++i) {
             const float b = s.bdist(i, k);
-            if (b < 0.001f) continue;
+            if (b < reading.cut) continue;
             out.points.push_back({s.cdist(i, k), b, {}});
         }
     } else {

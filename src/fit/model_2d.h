@@ -33,7 +33,7 @@ struct Function {
     int32_t firstPoint = 0, nPoints = 0; // its distribution points in Setup::points
 };
 
-// A distribution point of weight 0.001 or more: factor c and weight b.
+// A distribution point the average takes (distribReading): factor c and weight b.
 struct DistPoint {
     double c = 1;
     float b = 1;

@@ -6,6 +6,7 @@
 
 #include "app/utilities.h"
 #include "fit/math_functions.h"
+#include "masking/distributions.h"
 #include "state/program_state.h"
 
 namespace {
@@ -116,10 +117,10 @@ inline double form(int16_t model, double x, double c, const Params1D& p) {
 }
 
 inline double distributed(double value, int16_t model, double x, const Params1D& p, std::span<const float> c,
-                          std::span<const float> b) {
+                          std::span<const float> b, float cut) {
     const std::size_t n = std::min(c.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (b[i] < 0.001f) continue;
+        if (b[i] < cut) continue;
         value += b[i] * form(model, x, c[i], p);
     }
     return value;
@@ -132,8 +133,8 @@ double function1D(int16_t model, double x, double c, const Params1D& p) {
 }
 
 double addDistributed1D(double value, int16_t model, double x, const Params1D& p, std::span<const float> c,
-                        std::span<const float> b) {
-    return distributed(value, model, x, p, c, b);
+                        std::span<const float> b, float cut) {
+    return distributed(value, model, x, p, c, b, cut);
 }
 
 double model1DValue(const ProgramState& s, double a1, int16_t jf, Walk1D* walk) {
@@ -172,14 +173,17 @@ double model1DValue(const ProgramState& s, double a1, int16_t jf, Walk1D* walk) 
         // Rows 1..9 are the size distributions of slots 1..9; later slots have none (rows 10 and 11
         // hold the resolutions, and there are no rows beyond 12).
         std::span<const float> c = oneWeight, b = oneWeight;
+        float cut = 0.001f;
         if (slot <= 9) {
-            const auto points =
-                static_cast<std::size_t>(s.idistrib(slot) > 0 ? std::clamp<int>(s.ninteg, 0, 256) : 1);
+            DistribReading reading;
+            if (s.idistrib(slot) > 0) reading = distribReading(s, static_cast<int16_t>(slot));
+            const auto points = static_cast<std::size_t>(reading.points);
             c = {&s.cdist(1, slot), points};
             b = {&s.bdist(1, slot), points};
+            cut = reading.cut;
         }
-        value = distributed(value, model, a1 - x0, p, c, b);
-        if (s.isym == 4) value = distributed(value, model, a1 - (x0 + 180), p, c, b);
+        value = distributed(value, model, a1 - x0, p, c, b, cut);
+        if (s.isym == 4) value = distributed(value, model, a1 - (x0 + 180), p, c, b, cut);
         mpic += s.nptyp(slot);
     }
     if (walk) {

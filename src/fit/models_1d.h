@@ -34,9 +34,9 @@ int shapeCount1D(int16_t model);
 double function1D(int16_t model, double x, double c, const Params1D& p);
 
 // The distribution average: value + sum over the points i of b_i x P0 F(x, c_i), in point order,
-// leaving out the points of weight below 0.001.
+// leaving out the points of weight below `cut` (0.001, or 0 for the rows whose every point counts).
 double addDistributed1D(double value, int16_t model, double x, const Params1D& p, std::span<const float> c,
-                        std::span<const float> b);
+                        std::span<const float> b, float cut = 0.001f);
 
 // Where the walk over the functions stopped: one past the last slot, one past its parameters, and the
 // model number of the last slot walked (when any was).

@@ -33,7 +33,8 @@ public:
     void Tninteg_KeyPress(int& key);
     // Reads the number of integration steps from Tninteg: a whole number, taken into 1..256 (the tables
     // hold 256 points); a refused text leaves ninteg and puts its value back in the box. Tables already
-    // built are rebuilt over the new count. 0 taken as typed, 1 clamped, 2 refused.
+    // built are rebuilt over the new count (the Schultz-Zimm and log-normal rows take the count their width
+    // needs, whatever ninteg says). 0 taken as typed, 1 clamped, 2 refused.
     int16_t Tninteg_f();
 
     // The slot the dialog edits.

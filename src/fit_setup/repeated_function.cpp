@@ -230,6 +230,7 @@ int16_t FFit::CMultipleFiles_f() {
                 g.idistrib(c) = source ? g.idistrib(s) : 0;
                 g.ipdistrib(c) = source ? g.ipdistrib(s) : 0;
                 g.bdistmax(c) = source ? g.bdistmax(s) : 1;
+                g.npdist(c) = source ? g.npdist(s) : 1;
                 for (int t = 1; t <= 256; ++t) {
                     g.cdist(t, c) = source ? g.cdist(t, s) : (t == 1 ? 1 : 0);
                     g.bdist(t, c) = source ? g.bdist(t, s) : (t == 1 ? 1 : 0);

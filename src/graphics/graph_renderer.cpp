@@ -13,6 +13,7 @@
 #include "graphics/display_hold.h"
 #include "graphics/symbols.h"
 #include "graphics/virtual_dc.h"
+#include "masking/distributions.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/clip.h"
 #include "platform/gdi/gdi.h"
@@ -192,12 +193,12 @@ void modelPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c) {
 // once the fonts are made (legends false: boxes and curves; true: legends).
 void distributionSketches(dataVirtualDC* surface, bool legends) {
     const long lastSlot = std::min<long>(g.nfunc, g.ipdistrib.ubound());
-    const int points = std::clamp<int>(g.ninteg, 0, static_cast<int>(g.cdist.ubound(1)));
     float cmax = 0;
     int n = 0;
     for (long f = 1; f <= lastSlot; ++f) {
         if (g.ipdistrib(f) == 0) continue;
         ++n;
+        const int points = distribReading(g, static_cast<int16_t>(f)).points;
         const int32_t A = g.graphW - 1, B = A - 140, C = (n - 1) * 88 + 1, D = C + 80;
 
         if (legends) {
@@ -208,7 +209,7 @@ void distributionSketches(dataVirtualDC* surface, bool legends) {
                 if (code >= g.sParName.lbound() && code <= g.sParName.ubound()) name = g.sParName(code);
             }
             // The legend stays whole inside the picture.
-            const std::string legend = "func " + plainText(f) + "  " + name + " " + plainText(g.ninteg);
+            const std::string legend = "func " + plainText(f) + "  " + name + " " + plainText(points);
             float x = static_cast<float>((B - 70) / screenRatio());
             gdi::SIZE size;
             if (g.picGraph && gdi::GetTextExtentPoint32(g.picGraph->hDC(), legend, &size))

@@ -45,14 +45,9 @@ protected:
 
 // The density of each law up to a constant factor, written from its definition.
 double density(int16_t law, double c, double w) {
-    const double Z = 1 / w;
     switch (law) {
     case 1:
         return std::exp(-((c - 1) / w) * ((c - 1) / w) / (0.60057 * 0.60057));
-    case 2:
-        return std::pow(c, Z) * std::exp(-(Z + 1) * c);
-    case 3:
-        return std::exp(-0.5 * std::pow(std::log(c) / w, 2)) / c;
     case 4:
         return 1;
     case 5:
@@ -107,8 +102,6 @@ TEST_F(DistribWeights, EveryLawGivesItsGridAndItsNormalisedDensity) {
     } cases[] = {
         {1, 0.1f, 0.8f, 1.1875f, {}},
         {1, 0.8f, -0.6f, 2.5f, {1, 2, 3, 4, 5, 6, 7}}, // factors <= 0 get no weight
-        {2, 0.25f, 1.0f / 7, 32.0f / 7, {}},
-        {3, 0.3f, 0.545f, 1.63f, {}},
         {4, 0.4f, 0.8f, 1.1875f, {}},
         {5, 0.4f, 0.6f, 1.375f, {1}}, // the triangle is 0 at its left end
         {6, 0.5f, 0.109375f, 1.5625f, {31, 32}},
@@ -146,73 +139,74 @@ TEST_F(DistribWeights, NoLawOrNoWeightGivesTheSinglePoint) {
     expectSinglePoint(4, 32);
     EXPECT_EQ(g.cdist(40, 4), 7.0f);
 
-    // Log-normal of width 0: the whole weight on the point of factor 1 (point 14 of 32)...
-    buildSlot(5, 3, 0.0f);
-    EXPECT_EQ(g.cdist(14, 5), 1.0f);
-    EXPECT_EQ(g.bdist(14, 5), 1.0f);
-    EXPECT_NEAR(weightSum(5, 32), 1, 0);
-    // ... and with an odd count no point has factor 1.
-    g.ninteg = 31;
-    buildSlot(5, 3, 0.0f);
-    expectSinglePoint(5, 31);
-
-    // Schultz-Zimm of width 0: the point of factor 1 (point 7 of 32), not an overflow.
-    g.ninteg = 32;
-    buildSlot(6, 2, 0.0f);
-    EXPECT_EQ(g.cdist(7, 6), 1.0f);
-    EXPECT_EQ(g.bdist(7, 6), 1.0f);
-    EXPECT_NEAR(weightSum(6, 32), 1, 0);
-    // Its grid needs more than 4 points.
-    g.ninteg = 4;
-    buildSlot(6, 2, 0.2f);
-    expectSinglePoint(6, 4);
+    // Schultz-Zimm and log-normal laws of width 0: the single point, whatever the point count.
+    for (const int16_t law : {2, 3}) {
+        for (const int16_t n : {32, 31, 4}) {
+            g.ninteg = n;
+            buildSlot(5, law, 0.0f);
+            expectSinglePoint(5, n);
+            EXPECT_EQ(g.npdist(5), 1);
+        }
+    }
 }
 
-// Narrow Schultz-Zimm laws keep their spread: the row is the law's density on its grid, normalised, and
-// over the points the models use (weight 0.001 and more) its factors spread as the law's, 1 / sqrt(Z + 1)
-// with Z = 1 / width (about the square root of the width), within 2 %, down to a width of 0.001; the mean
-// stays 1. The fixed grid's step of 1/7 alone would leave 0.001 one point and 0.002 or 0.005 three.
-TEST_F(DistribWeights, NarrowSchultzZimmRowsKeepTheLawsSpread) {
-    for (float w : {0.2f, 0.05f, 0.03f, 0.015f, 0.0102f, 0.008f, 0.005f, 0.002f, 0.001f}) {
-        SCOPED_TRACE("width " + std::to_string(w));
-        buildSlot(1, 2, w);
-        // The gamma density of mean 1 and shape Z + 1, through lgamma, on the row's own factors.
-        const double Z = 1 / static_cast<double>(w);
-        std::vector<double> density(33);
-        double norm = 0;
-        for (int i = 1; i <= 32; ++i) {
-            const double c = g.cdist(i, 1);
-            density[i] =
-                c > 0
-                    ? std::exp((Z + 1) * std::log(Z + 1) + Z * std::log(c) - (Z + 1) * c - std::lgamma(Z + 1))
-                    : 0;
-            norm += density[i];
+// The Schultz-Zimm and log-normal rows sample their law on an even grid in ln c through c = 1, as long
+// as the width needs: from widths of 0.001 to 0.5 their weights (all of them, the models leave none out)
+// give the law's moments, and they fade to nothing at both ends. A Schultz-Zimm law spreads c about its
+// mean 1 by 1 / sqrt(Z + 1), Z = 1 / width; a log-normal one spreads ln c about 0 by the width. The point
+// count does not depend on ninteg.
+TEST_F(DistribWeights, SchultzZimmAndLogNormalRowsHoldTheLawsMoments) {
+    for (const int16_t law : {2, 3}) {
+        for (const float w : {0.001f, 0.01f, 0.05f, 0.2f, 0.5f}) {
+            SCOPED_TRACE("law " + std::to_string(law) + " width " + std::to_string(w));
+            g.ninteg = 32;
+            buildSlot(1, law, w);
+            const int n = g.npdist(1);
+            ASSERT_GE(n, 9);
+            ASSERT_LE(n, 256);
+            EXPECT_EQ(distribReading(g, 1).points, n);
+            EXPECT_EQ(distribReading(g, 1).cut, 0.0f);
+            EXPECT_NEAR(weightSum(1, n), 1, 1e-6);
+            EXPECT_EQ(g.bdistmax(1), largestWeight(1, n));
+            const double step = std::log(g.cdist(2, 1) / g.cdist(1, 1));
+            bool throughOne = false;
+            double mean = 0, meanLog = 0;
+            for (int i = 1; i <= n; ++i) {
+                if (i > 1) {
+                    EXPECT_NEAR(std::log(g.cdist(i, 1) / g.cdist(i - 1, 1)), step, 1e-6) << i;
+                }
+                throughOne |= g.cdist(i, 1) == 1.0f;
+                mean += g.bdist(i, 1) * g.cdist(i, 1);
+                meanLog += g.bdist(i, 1) * std::log(g.cdist(i, 1));
+            }
+            EXPECT_TRUE(throughOne);
+            double variance = 0, varianceLog = 0;
+            for (int i = 1; i <= n; ++i) {
+                variance += g.bdist(i, 1) * std::pow(g.cdist(i, 1) - mean, 2);
+                varianceLog += g.bdist(i, 1) * std::pow(std::log(g.cdist(i, 1)) - meanLog, 2);
+            }
+            if (law == 2) {
+                const double spread = 1 / std::sqrt(1 / static_cast<double>(w) + 1);
+                EXPECT_NEAR(mean, 1, 1e-3 * spread);
+                EXPECT_NEAR(std::sqrt(variance), spread, 1e-3 * spread);
+            } else {
+                EXPECT_NEAR(meanLog, 0, 1e-3 * w);
+                EXPECT_NEAR(std::sqrt(varianceLog), w, 1e-3 * w);
+            }
+            EXPECT_LT(g.bdist(1, 1), 1e-3 * g.bdistmax(1));
+            EXPECT_LT(g.bdist(n, 1), 1e-3 * g.bdistmax(1));
+
+            // The same row with any ninteg.
+            const std::vector<float> c(&g.cdist(1, 1), &g.cdist(1, 1) + n),
+                b(&g.bdist(1, 1), &g.bdist(1, 1) + n);
+            g.ninteg = 4;
+            buildSlot(1, law, w);
+            ASSERT_EQ(g.npdist(1), n);
+            for (int i = 1; i <= n; ++i) {
+                EXPECT_EQ(g.cdist(i, 1), c[i - 1]) << i;
+                EXPECT_EQ(g.bdist(i, 1), b[i - 1]) << i;
+            }
         }
-        double used = 0, mean = 0;
-        int points = 0;
-        for (int i = 1; i <= 32; ++i) {
-            EXPECT_NEAR(g.bdist(i, 1), density[i] / norm, 1e-6) << i;
-            if (g.bdist(i, 1) < 0.001f) continue;
-            ++points;
-            used += g.bdist(i, 1);
-            mean += g.bdist(i, 1) * g.cdist(i, 1);
-        }
-        mean /= used;
-        double variance = 0;
-        for (int i = 1; i <= 32; ++i)
-            if (g.bdist(i, 1) >= 0.001f) variance += g.bdist(i, 1) * std::pow(g.cdist(i, 1) - mean, 2);
-        const double spread = std::sqrt(variance / used), law = 1 / std::sqrt(Z + 1);
-        EXPECT_NEAR(weightSum(1, 32), 1, 1e-6);
-        EXPECT_GE(points, 5);
-        EXPECT_NEAR(mean, 1, 0.01 * law);
-        EXPECT_NEAR(spread, law, 0.02 * law);
-    }
-    // The step follows the spread only where the fixed grid cannot resolve it: wider laws keep the grid of
-    // 1/7 from 1/7 to 32/7.
-    for (float w : {0.05f, 0.5f}) {
-        buildSlot(1, 2, w);
-        EXPECT_NEAR(g.cdist(1, 1), 1.0f / 7, 1e-6) << w;
-        EXPECT_NEAR(g.cdist(32, 1), 32.0f / 7, 1e-6) << w;
     }
 }
 
@@ -265,8 +259,7 @@ TEST_F(DistribWeights, PointCountsOutsideTheGridsAreGuarded) {
         bool single;
         int points; // rows written
     } cases[] = {
-        {1, 0, true, 1},  {1, -5, true, 1},     {2, 3, true, 3},  {2, 4, true, 4},
-        {2, 5, false, 5}, {1, 300, false, 256}, {8, 1, false, 1}, {2, 300, false, 256},
+        {1, 0, true, 1}, {1, -5, true, 1}, {1, 300, false, 256}, {8, 1, false, 1}, {5, 300, false, 256},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("law " + std::to_string(c.law) + " points " + std::to_string(c.ninteg));

@@ -166,25 +166,28 @@ TEST_F(Repeated, LimitsAreChecked) {
     EXPECT_EQ(g.MP, 4);
 }
 
-// A function with a size distribution: its copy gets the law, the factors and the weights, and its width
-// rebuilds the copy's own table.
+// A function with a size distribution: its copy gets the law, the factors and the weights (a Schultz-Zimm
+// row, longer than ninteg, with its own point count), and its width rebuilds the copy's own table.
 TEST_F(Repeated, DistributionTablesAreCopied) {
     build("1", {{4, {10, 5, 13}, {"100", "0.02", "0.15"}}});
-    g.idistrib(1) = 1;
+    g.idistrib(1) = lawSchultzZimm;
     g.ipdistrib(1) = 0.15f;
     g.idispar(4, 1) = 1;
-    g.idispar(4, 2) = 1;
+    g.idispar(4, 2) = lawSchultzZimm;
     distribWeights(1);
     ASSERT_EQ(choose("repeated_function", 2), 0);
     EXPECT_EQ(g.MP, 8);
-    EXPECT_EQ(g.idistrib(3), 1);
+    EXPECT_EQ(g.idistrib(3), lawSchultzZimm);
     EXPECT_EQ(g.ipdistrib(3), 0.15f);
-    for (int p = 1; p <= g.ninteg; ++p) {
+    const int points = distribReading(g, 1).points;
+    ASSERT_GT(points, g.ninteg);
+    EXPECT_EQ(distribReading(g, 3).points, points);
+    for (int p = 1; p <= points; ++p) {
         EXPECT_EQ(g.cdist(p, 3), g.cdist(p, 1)) << p;
         EXPECT_EQ(g.bdist(p, 3), g.bdist(p, 1)) << p;
     }
     EXPECT_EQ(g.idispar(8, 1), 3);
-    EXPECT_EQ(g.idispar(8, 2), 1);
+    EXPECT_EQ(g.idispar(8, 2), lawSchultzZimm);
     // The distribution dialog no longer changes the layout once the copies exist.
     g.nupic = 1;
     forms::form<FDistrib>().Show();
