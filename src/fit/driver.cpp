@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 
 #include "app/logs.h"
 #include "fit/gradient.h"
@@ -97,7 +96,7 @@ constexpr double kWidthFloor = 0.25;
 // distribution width, not nearer 0 than kWidthFloor of `from`.
 bool allowed(int16_t p, double v, double from) {
     if (v < g.parlim(p, 1) || v > g.parlim(p, 2)) return false;
-    if (!getenv("NOFLOOR") && g.idispar(p, 1) > 0 && std::abs(v) < kWidthFloor * std::abs(from)) return false;
+    if (g.idispar(p, 1) > 0 && std::abs(v) < kWidthFloor * std::abs(from)) return false;
     return true;
 }
 
@@ -229,7 +228,6 @@ bool negativeCurvature(const Fit& fit) {
 // makes every diagonal element positive. A large damping turns the step towards the gradient, short enough
 // to lower the khi2 wherever the khi2 is not at its minimum.
 Outcome damped(Fit& fit, int16_t& status) {
-    if (getenv("NODAMP")) return Outcome::GiveUp;
     constexpr int kRaises = 12;
     const int m = g.m;
     std::array<double, 44> scale{};
@@ -448,8 +446,8 @@ int16_t p2fixy() {
 
             timeStamp();
             // Steps that had to be diminished cycle after cycle: the one-sided derivatives no longer describe
-            // the khi2 (a narrow valley of strongly correlated parameters), and the cycles creep along it. The
-            // final evaluation, with its exact derivatives, goes on from here.
+            // the khi2 (a narrow valley of strongly correlated parameters), and the cycles creep along it.
+            // The final evaluation, with its exact derivatives, goes on from here.
             fit.halvedInARow = g.ifitstat == 4 ? fit.halvedInARow + 1 : 0;
             if (fit.halvedInARow >= kHalvedCycles) {
                 writeLog("In p2fixy,  exit because the steps were diminished in " + plainText(kHalvedCycles) +

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -119,8 +118,7 @@ void stepScalesFromDiagonal() {
     clearStepScales();
     for (int j = 1; j <= g.m; ++j) {
         const double error = diagonalError(j);
-        if (std::isfinite(error) && error > 0)
-            g.derivScale(g.lpa(j)) = kDerivativeShare * error / kErrorStep;
+        if (std::isfinite(error) && error > 0) g.derivScale(g.lpa(j)) = kDerivativeShare * error / kErrorStep;
     }
 }
 
@@ -258,7 +256,8 @@ std::vector<double> dampingScale() {
 
 // The step of the parameters not held, damped by lambda; empty where the damped curvature is not positive
 // definite.
-std::vector<double> dampedStep(const std::vector<int16_t>& held, const std::vector<double>& d, double lambda) {
+std::vector<double> dampedStep(const std::vector<int16_t>& held, const std::vector<double>& d,
+                               double lambda) {
     const std::vector<int> use = freeIndices(held);
     std::vector<std::vector<double>> l;
     if (!factor(use, d, lambda, l)) return {};
@@ -359,7 +358,6 @@ Finish stepToTheMinimum(int16_t& status) {
         const double before = g.FO;
         // The damping starts where the last step left it, or where it makes the curvature definite.
         if (!here.definite && lambda == 0) lambda = 1e-3;
-        if (getenv("NOFEDAMP")) lambda = 0;
         bool lowered = false;
         for (int raise = 0; raise < kRaises && !lowered; ++raise) {
             const std::vector<double> step = dampedStep(here.held, d, lambda);
@@ -372,15 +370,14 @@ Finish stepToTheMinimum(int16_t& status) {
                 lowered = g.FO < before;
             }
             if (!lowered) lambda = lambda == 0 ? 1e-3 : lambda * 10;
-            if (!lowered && getenv("NOFEDAMP")) break;
         }
         if (!lowered) {
             setStepped(from, {});
             status = evaluateKhi2(); // FO and valKhi2 back at the parameters; the derivatives are theirs
             return status != 0 ? Finish::Failed : Finish::NoLowerKhi2;
         }
-        writeLog("final evaluation: step " + plainText(k + 1) + " (damping " + plainText(lambda) + "), khi2 " +
-                 plainText(before) + " -> " + plainText(g.FO));
+        writeLog("final evaluation: step " + plainText(k + 1) + " (damping " + plainText(lambda) +
+                 "), khi2 " + plainText(before) + " -> " + plainText(g.FO));
         historyLine(before, lambda == 0 ? "final evaluation: Newton step, khi2 decreased"
                                         : "final evaluation: damped step, khi2 decreased");
         lambda = lambda <= 1e-3 ? 0 : lambda / 10;
@@ -415,7 +412,8 @@ int16_t tryAgainFrom(const std::string& what, const std::function<void()>& move)
     Finish end = Finish::Failed;
     if (status == 0) end = stepToTheMinimum(status);
     if (end != Finish::Failed && g.FO < keptKhi2) {
-        writeLog("final evaluation: " + what + ": the khi2 " + plainText(keptKhi2) + " -> " + plainText(g.FO));
+        writeLog("final evaluation: " + what + ": the khi2 " + plainText(keptKhi2) + " -> " +
+                 plainText(g.FO));
         return 0;
     }
     setStepped(kept, {});
@@ -429,12 +427,11 @@ int16_t tryAgainFrom(const std::string& what, const std::function<void()>& move)
 // lies elsewhere. A fit held on a bound it did not start on is tried again from its start values with the
 // final steps alone: the cycles' first long steps may have crossed into another valley.
 int16_t tryAgain() {
-    if (getenv("NORETRY")) return 0;
     for (const int j : collapsedWidths()) {
         const int16_t p = g.lpa(j);
-        const int16_t status =
-            tryAgainFrom("width of " + parameterLabel(p) + " near 0, tried again from " + numberText(g.parr0(p)),
-                         [p] { g.parr(p) = g.parr0(p); });
+        const int16_t status = tryAgainFrom("width of " + parameterLabel(p) + " near 0, tried again from " +
+                                                numberText(g.parr0(p)),
+                                            [p] { g.parr(p) = g.parr0(p); });
         if (status != 0) return status;
     }
     const Local here = localPicture();
@@ -473,8 +470,9 @@ std::string verdict(const Local& end, bool stepped) {
         g.fitEndNote = "the width of " + parameterLabel(p) + " no longer acts";
         close("the model no longer depends on the width of " + parameterLabel(p));
         return g.errorsWhy = "errors unavailable: the width of " + parameterLabel(p) + " ended at " +
-                             numberText(g.parr(p)) + ", where the model no longer depends on it (its error is " +
-                             numberText(e) + "): fix it, or start it from another value";
+                             numberText(g.parr(p)) +
+                             ", where the model no longer depends on it (its error is " + numberText(e) +
+                             "): fix it, or start it from another value";
     }
     if (!end.definite && g.m > 0) {
         if (g.ifitstat == kConverged || (g.ifitstat == 0 && g.lclast >= 1 && g.ncycl > 0))
@@ -494,8 +492,9 @@ std::string verdict(const Local& end, bool stepped) {
             return g.errorsWhy = "errors unavailable: the fit was stopped before the khi2's minimum: click "
                                  "\"Run\" to fit on from there";
         if (g.ncycl == 0)
-            return g.errorsWhy = "errors unavailable: the parameters are not at the khi2's minimum (a run of 0 "
-                                 "cycles fits nothing)";
+            return g.errorsWhy =
+                       "errors unavailable: the parameters are not at the khi2's minimum (a run of 0 "
+                       "cycles fits nothing)";
         return g.errorsWhy = kNotAtMinimum;
     }
     g.errorsUnavailable = 0;

@@ -19,7 +19,8 @@ std::string statusText(int16_t ifitstat, const std::string& note) {
                                          "fit stopped by end",
                                          "fit stopped"};
     if (ifitstat < 1 || ifitstat > 7) return "";
-    if ((ifitstat == 6 || ifitstat == 7) && !note.empty()) return std::string(kTexts[ifitstat - 1]) + "\n\r" + note;
+    if ((ifitstat == 6 || ifitstat == 7) && !note.empty())
+        return std::string(kTexts[ifitstat - 1]) + "\n\r" + note;
     return kTexts[ifitstat - 1];
 }
 

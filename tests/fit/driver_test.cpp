@@ -233,7 +233,8 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     EXPECT_EQ(g.errorsWhy, "");
     EXPECT_EQ(g.ifitstat, 2);
     EXPECT_EQ(g.ecar, fitStep);
-    EXPECT_EQ(g.sStatCyc(g.lclast), "final evaluation: at the khi2's minimum, every step within a tenth of its error");
+    EXPECT_EQ(g.sStatCyc(g.lclast),
+              "final evaluation: at the khi2's minimum, every step within a tenth of its error");
     EXPECT_EQ(g.khi2cyc(g.lclast), g.FO);
     std::vector<double> step, error;
     ASSERT_TRUE(newtonStepsAndErrors(step, error));
@@ -249,9 +250,11 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     g.parlim(3, 1) = bound;
     g.parr(3) = bound + error[3];
     const std::string why = finalEvaluation();
-    const std::string named = "parameter 3 stopped at its lower bound " + generalSingle(static_cast<float>(bound));
-    EXPECT_EQ(why, named + ": the khi2 falls beyond it. The errors of the other parameters are computed with it "
-                           "held there.");
+    const std::string named =
+        "parameter 3 stopped at its lower bound " + generalSingle(static_cast<float>(bound));
+    EXPECT_EQ(why, named +
+                       ": the khi2 falls beyond it. The errors of the other parameters are computed with it "
+                       "held there.");
     EXPECT_EQ(g.parr(3), bound);
     EXPECT_EQ(g.ifitstat, 8);
     EXPECT_EQ(rtext::statusText(g.ifitstat, g.fitEndNote), named);
@@ -278,8 +281,9 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     g.sStatCyc(1) = g.sFitStatus(2);
     const double off = g.parr(3);
     const std::string notAtMinimum = finalEvaluation();
-    EXPECT_EQ(notAtMinimum,
-              "errors unavailable: the parameters are not at the khi2's minimum (a run of 0 cycles fits nothing)");
+    EXPECT_EQ(
+        notAtMinimum,
+        "errors unavailable: the parameters are not at the khi2's minimum (a run of 0 cycles fits nothing)");
     EXPECT_EQ(g.parr(3), off);
     EXPECT_EQ(g.errorsUnavailable, 1);
     EXPECT_EQ(g.ifitstat, 0);

@@ -248,34 +248,47 @@ TEST_F(ReferenceFit1D, SphereWithBackground) {
 
 // A sphere over a Gauss distribution of its size (law 1, the width its relative FWHM): 200 points spaced
 // evenly in log from q = 0.002 to 0.5, errors 2 % of the value plus 0.001, four noise draws, fitted over
-// 32 and over 35 distribution points from a start far off, within wide bounds: a start from which the
-// width has been seen to run to nearly 0, at 27 times the minimum's khi2.
+// 32 and over 35 distribution points within wide bounds. From a start far off (a start from which the
+// width has been seen to run to nearly 0, at 27 times the minimum's khi2), and with the width alone at
+// half and at twice its true value: the khi2 is even in the width, so its curvature turns negative on the
+// way to 0.
 TEST_F(ReferenceFit1D, PolydisperseSphere) {
     const std::vector<double> q = logQ(200, 0.002, 0.5);
     const double truth[] = {0.01, 23.6, 0.02, 0.2355};
     const auto formula = [&](double x, int16_t = 1) {
         return polydisperseSphere(x, truth[0], truth[1], truth[2], truth[3]);
     };
+    const struct {
+        const char* name;
+        double background, intensity, inverseRadius, width;
+    } starts[] = {
+        {"far off", 0.02, 0.6 * truth[1], 0.025, 0.471},
+        {"width 0.5 x", truth[0], truth[1], truth[2], 0.5 * truth[3]},
+        {"width 2 x", truth[0], truth[1], truth[2], 2 * truth[3]},
+    };
     for (const int16_t points : {int16_t{32}, int16_t{35}}) {
         for (const uint64_t seed : {1u, 2u, 3u, 4u}) {
-            const std::string name =
-                "polydisperse sphere, " + std::to_string(points) + " points, " + seedText(seed);
             const ReferenceMinimum& ref = (points == 32 ? kPolydisperse32 : kPolydisperse35)[seed - 1];
-            g.ninteg = points;
-            background({truth[0], 0.02, 0, true, 0, 1});
-            install(4, true,
-                    {{truth[1], 0.6 * truth[1], 10, true, 0, 20 * truth[1]},
-                     {truth[2], 0.025, 5, true, 1.0 / 200, 1.0 / 10},
-                     {truth[3], 0.471, 0, true, 0, 1.18}},
-                    lawGauss);
-            clearCurves();
-            appendCurve(
-                q, formula, [](double, double y) { return 0.02 * y + 0.001; }, seed);
-            // Over 35 points the program's model is not the formula's (32 points): the khi2 alone says that
-            // the data are the same.
-            expectSameData(name, ref, q, 1,
-                           points == 32 ? std::function<double(double, int16_t)>(formula) : nullptr);
-            fitToMinimum(name, ref);
+            for (const auto& start : starts) {
+                const std::string name = "polydisperse sphere, " + std::to_string(points) + " points, " +
+                                         seedText(seed) + ", start " + start.name;
+                g.ninteg = points;
+                background({truth[0], start.background, 0, true, 0, 1});
+                install(4, true,
+                        {{truth[1], start.intensity, 10, true, 0, 20 * truth[1]},
+                         {truth[2], start.inverseRadius, 5, true, 1.0 / 200, 1.0 / 10},
+                         {truth[3], start.width, 0, true, 0, 1.18}},
+                        lawGauss);
+                clearCurves();
+                appendCurve(
+                    q, formula, [](double, double y) { return 0.02 * y + 0.001; }, seed);
+                // Over 35 points the program's model is not the formula's (32 points): the khi2 alone says
+                // that the data are the same.
+                if (&start == &starts[0])
+                    expectSameData(name, ref, q, 1,
+                                   points == 32 ? std::function<double(double, int16_t)>(formula) : nullptr);
+                fitToMinimum(name, ref);
+            }
         }
     }
 }

@@ -181,23 +181,9 @@ TEST_F(SyntheticFit, SphereWithSizeDistribution) {
     }
 }
 
-// Starts from which the plain Newton step cannot go on: the curvature of a parameter turns negative on the
-// way (the khi2 is even in a distribution's width, so it has a maximum at 0), or the step and its halvings
-// do not lower the khi2. The one-dimensional sphere over a Gauss distribution of its width, the width
-// started at half, 1.25 and twice its true value (three noise draws each), and the sphere on a 128 x 128
-// map, 30 % off, and with radii of 8 and 12 cells 20 % off: every fit converges to the truth.
-TEST_F(SyntheticFit, FitsFromStartsWhereThePlainStepFails) {
-    for (const double factor : {0.5, 1.25, 2.0}) {
-        for (const uint64_t seed : {202u, 203u, 204u}) {
-            oneDimensional();
-            background({10, 12});
-            install(4, true, {{1e5, 8e4, 10}, {0.02, 0.023, 5}, {0.2, 0.2 * factor, 0}}, lawGauss);
-            curve(200, 0.001, 0.001, seed);
-            fitAndCheck("Gauss width from " + std::to_string(factor) + " x, seed " + std::to_string(seed));
-        }
-    }
-}
-
+// The sphere on a 128 x 128 map, 30 % off, and with radii of 8 and 12 cells 20 % off: starts from which the
+// plain Newton steps do not lower the khi2 (the fit fails without the damped steps), and every fit converges
+// to the truth.
 TEST_F(SyntheticFit, SphereMapFromFarStarts) {
     const struct { double radius, off; } cases[] = {{16, 0.3}, {8, 0.2}, {12, 0.2}};
     for (const auto& c : cases) {

@@ -346,7 +346,8 @@ TEST_F(Launch, ZeroCyclesNeedASecondClick) {
     form().FitOK_Click();
     EXPECT_FALSE(shown(kEngineFailed));
     // Nothing was fitted: the parameters are not at the minimum, and the message says so.
-    EXPECT_TRUE(shown(kErrorsUnavailable + ": the parameters are not at the khi2's minimum (a run of 0 cycles"));
+    EXPECT_TRUE(
+        shown(kErrorsUnavailable + ": the parameters are not at the khi2's minimum (a run of 0 cycles"));
     EXPECT_EQ(g.nclick0, 0);
     EXPECT_GT(g.nkhi2Evaluations, before);
     EXPECT_EQ(g.lc, 0);
@@ -410,8 +411,9 @@ TEST_F(Launch, SingularFinalCurvatureMakesErrorsUnavailable) {
     g.errorsUnavailable = 0;
     form().FitOK2_f();
     EXPECT_EQ(g.errorsUnavailable, 1);
-    EXPECT_TRUE(shown(kErrorsUnavailable + ": the khi2 is not at a minimum here: its curvature along parameter 2 is "
-                                           "not positive (the model may not depend on it)"));
+    EXPECT_TRUE(shown(kErrorsUnavailable +
+                      ": the khi2 is not at a minimum here: its curvature along parameter 2 is "
+                      "not positive (the model may not depend on it)"));
     EXPECT_FALSE(shown(kEngineFailed));
     EXPECT_EQ(forms::form<Form3>().Cfit.Caption(), "fit");
 }
