@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "masking/distributions.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/fit_errors.h"
 #include "support/synthetic_fit.h"
@@ -216,7 +217,7 @@ protected:
 // A sphere (model 4, centred, no distribution) over a background: 197 points from q = 0.004 by 0.001,
 // errors sqrt(value), three noise draws, the intensity and the radius started at 0.5, 0.8, 1.5 and 2 times
 // their true values, the background 20 % above. The khi2 at each minimum with a bound across it is the
-// program's too.
+// program's too, and a fit with that bound ends held on it, named.
 TEST_F(ReferenceFit1D, SphereWithBackground) {
     const std::vector<double> q = linearQ(197, 0.004, 0.001);
     const double truth[] = {2, 1e4, 1.0 / 60};
@@ -243,6 +244,46 @@ TEST_F(ReferenceFit1D, SphereWithBackground) {
         launch();
         EXPECT_EQ(b.ref.minimum[static_cast<size_t>(b.parameter - 1)], b.low) << b.bound;
         EXPECT_NEAR(absoluteKhi2At(b.ref.minimum), b.ref.khi2, 1e-6 * b.ref.khi2) << b.bound;
+
+        // The bound typed, the value started just inside it: the fit ends on it and names it (with any
+        // other bound it ends on), not as a fit that ended well nor as one to run on, and gives the others'
+        // errors with it held there. The other bounds are those of the reference: a third and three times
+        // the true values.
+        for (int16_t p = 1; p <= 3; ++p) {
+            g.parlim(p, 1) = truth[p - 1] / 3;
+            g.parlim(p, 2) = truth[p - 1] * 3;
+        }
+        g.parlim(b.parameter, 1) = b.low;
+        g.parr(b.parameter) = g.parr0(b.parameter) = 1.05 * b.low;
+        const std::string why = runAsRunFit();
+        EXPECT_EQ(g.ifitstat, 8) << b.bound;
+        EXPECT_EQ(g.errorsUnavailable, 0) << b.bound;
+        EXPECT_EQ(why.find("Run"), std::string::npos) << why;
+        EXPECT_NE(why.find("computed with it held there"), std::string::npos) << why;
+        ReferenceMinimum ref = b.ref;
+        for (int16_t p = 1; p <= 3; ++p) {
+            const bool held = ref.error[static_cast<size_t>(p - 1)] == 0;
+            EXPECT_EQ(g.boundHeld(p), held ? 1 : 0) << b.bound << ", parameter " << p;
+            if (!held) continue;
+            const double bound = g.parlim(p, 1);
+            EXPECT_NEAR(ref.minimum[static_cast<size_t>(p - 1)], bound, 1e-9 * bound) << b.bound;
+            ref.minimum[static_cast<size_t>(p - 1)] = bound; // the reference's to 12 digits
+            EXPECT_NE(why.find("parameter " + std::to_string(p)), std::string::npos) << why;
+            EXPECT_NE(why.find("stopped at its lower bound " + generalSingle(static_cast<float>(bound))),
+                      std::string::npos)
+                << why;
+        }
+        expectAtMinimum(ref, b.bound);
+        // Where the fit still describes the data, the errors are those of the linearised problem; at a
+        // reduced khi2 of some hundreds (a and b) the khi2's own curvature, whence the errors, is not.
+        if (g.FO > 2) continue;
+        const std::vector<double> e = reportedErrors();
+        ASSERT_EQ(e.size(), 3u) << b.bound;
+        for (int j = 1; j <= 3; ++j) {
+            const double expected = ref.error[static_cast<size_t>(g.lpa(j) - 1)];
+            if (expected > 0)
+                EXPECT_NEAR(e[j - 1], expected, 0.02 * expected) << b.bound << ", parameter " << j;
+        }
     }
 }
 
