@@ -17,6 +17,7 @@
 
 #include "app/defaults.h"
 #include "fit/driver.h"
+#include "fit/final_evaluation.h"
 #include "fit/khi2.h"
 #include "fit/model_entry.h"
 #include "formats/read_entry.h"
@@ -111,6 +112,7 @@ void runFit(benchmark::State& state, const std::string& dir, const double (&star
         launch(dir, start);
         state.ResumeTiming();
         if (p2fixy() != 0) state.SkipWithError("the fit failed");
+        finalEvaluation();
     }
     if (g.ifitstat != 2 || std::abs(g.parr(3) - truth[2]) > 0.01 * truth[2])
         state.SkipWithError("the fit did not converge on the true width");
@@ -215,6 +217,7 @@ void BM_FitPolydisperseCurve200(benchmark::State& state) {
         launchWithSpread(curve.dir, kPolyStart);
         state.ResumeTiming();
         if (p2fixy() != 0) state.SkipWithError("the fit failed");
+        finalEvaluation();
     }
     if (std::abs(g.parr(3) - kPolyTruth[2]) > 0.02 * kPolyTruth[2])
         state.SkipWithError("the fit did not converge on the true width");
@@ -284,6 +287,7 @@ void BM_FitSchultzSphereSample(benchmark::State& state) {
         launchWithSpread(sample.dir, kSchultzStart);
         state.ResumeTiming();
         if (p2fixy() != 0) state.SkipWithError("the fit failed");
+        finalEvaluation();
     }
     state.counters["cycles"] = g.lclast;
     state.counters["khi2"] = g.aphi;
@@ -291,6 +295,68 @@ void BM_FitSchultzSphereSample(benchmark::State& state) {
     state.counters["spread"] = g.parr(4);
     state.counters["evaluations"] = static_cast<double>(g.nkhi2Evaluations);
     deferKhi2Batches(true);
+}
+
+// A polydisperse sphere from a start far off, as RUN FIT fits it (the cycles, then the final evaluation):
+// 200 points spaced evenly in log from q = 0.002 to 0.5, errors 2 % of the value plus 0.001; the
+// background 0.01, the sphere's I(0) 23.6 and 1/R 0.02, over a Gauss distribution of relative FWHM 0.2355
+// on 32 points. Bounds: background 0 to 1, intensity 0 to 20 times, 1/R 1/200 to 1/10, width 0 to 1.18;
+// the start: background 0.02, intensity 0.6 times, R 40, width 0.471. range(0): the noise draw. Counters:
+// the khi2 evaluations of the whole fit, against the 42 a Levenberg-Marquardt fit with the model's
+// derivatives over the points takes from this start; whether the fit ended well, at what reduced khi2 and
+// width.
+constexpr double kFarTruth[] = {0.01, 23.6, 0.02, 0.2355};
+constexpr double kFarStart[] = {0.02, 0.6 * 23.6, 0.025, 0.471};
+constexpr double kFarLow[] = {0, 0, 1.0 / 200, 0}, kFarHigh[] = {1, 20 * 23.6, 1.0 / 10, 1.18};
+
+struct FarPolydisperse : bench::ProgramDir {
+    explicit FarPolydisperse(uint64_t seed) : bench::ProgramDir("vraq_bench_fit_far") {
+        oneDimensionalSphere(kFarTruth, kFarStart);
+        g.nptyp(1) = 3;
+        g.idisp(1) = 1;
+        g.idistrib(1) = lawGauss;
+        g.idispar(4, 1) = 1;
+        g.idispar(4, 2) = lawGauss;
+        g.ipdistrib(1) = static_cast<float>(kFarTruth[3]);
+        distribWeights(1);
+        Noise noise(seed);
+        for (int i = 1; i <= 200; ++i) {
+            const float q = static_cast<float>(0.002 * std::pow(250.0, (i - 1) / 199.0));
+            g.A1 = q;
+            g.jfich = g.jfcur = 1;
+            const double y = pmodel(), sigma = 0.02 * y + 0.001;
+            g.xnt(i) = static_cast<float>(i);
+            g.graphX(i) = q;
+            g.jfnt(i) = 1;
+            g.amt(i) = static_cast<float>(y + sigma * noise.normal());
+            g.rnt(i) = static_cast<float>(sigma);
+        }
+    }
+};
+
+void BM_FitPolydisperseFromFarOff(benchmark::State& state) {
+    FarPolydisperse curve(static_cast<uint64_t>(state.range(0)));
+    std::string why;
+    int64_t evaluations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        launchWithSpread(curve.dir, kFarStart);
+        for (int i = 1; i <= 4; ++i) {
+            g.parlim(i, 1) = kFarLow[i - 1];
+            g.parlim(i, 2) = kFarHigh[i - 1];
+        }
+        const int64_t before = g.nkhi2Evaluations;
+        state.ResumeTiming();
+        if (p2fixy() != 0) state.SkipWithError("the fit failed");
+        why = finalEvaluation();
+        evaluations = g.nkhi2Evaluations - before;
+    }
+    if (!why.empty() || g.ifitstat != 2) state.SkipWithError(("the fit did not end well: " + why).c_str());
+    state.counters["evaluations"] = static_cast<double>(evaluations);
+    state.counters["x_peer_42"] = static_cast<double>(evaluations) / 42;
+    state.counters["cycles"] = g.lc;
+    state.counters["khi2"] = g.FO;
+    state.counters["spread"] = g.parr(4);
 }
 
 } // namespace
@@ -307,3 +373,5 @@ BENCHMARK(BM_FitSphere128)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_FitSphereCurve200)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Program folder on disk (0) or in memory (1).
 BENCHMARK(BM_FitPolydisperseCurve200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The noise draw.
+BENCHMARK(BM_FitPolydisperseFromFarOff)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
