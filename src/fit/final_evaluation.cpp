@@ -18,9 +18,11 @@ namespace {
 // The derivatives are taken by central differences (which err in proportion to the square of the step):
 // one-sided ones err in proportion to the step, which leaves too little of the curvature of strongly
 // correlated parameters (a power law's intensity and exponent) to tell a minimum. Each parameter's step is a
-// share of its error with the others held (from the diagonal of the curvature): the khi2 then moves by about
-// a tenth at every step, far above the rounding of the model values, and stays quadratic over it however
-// sharply it depends on the parameter. The first errors come from a curvature with a wide relative step.
+// share of its error with the others held (from the diagonal of the curvature): the khi2 summed over the
+// points then moves by about a quarter at every step, far above the rounding of the model values, and stays
+// quadratic over it however sharply it depends on the parameter (a much smaller step would leave the
+// curvature to that rounding, a much larger one its gradient to the khi2's third derivatives). The first
+// errors come from a curvature with a wide relative step.
 constexpr double kErrorStep = 1e-3; // ecar - 1 of the derivatives; the scales make up the steps
 constexpr double kDerivativeShare = 0.5;
 constexpr double kScaleStep = 2e-2;
@@ -65,23 +67,17 @@ std::string numberText(double v) {
 
 // "parameter 3 (width)": its number and, where the model's layout names it, its name.
 std::string parameterLabel(int16_t p) {
-    std::string name;
-    int q = p;
-    if (g.iparm == 1 && g.ndlu >= 2 && g.MP >= g.ndlu) q = (p - 1) % std::max(1, g.MP / g.ndlu) + 1;
-    if (q <= g.npbck) {
-        name = g.sParName(9);
-    } else {
-        q -= g.npbck;
-        for (int slot = 1; slot <= std::min<int>(g.nfunc, 50) && name.empty(); ++slot) {
-            if (q <= g.nptyp(slot)) {
-                const int code = q <= g.iparcode.ubound(2) ? g.iparcode(slot, q) : -1;
-                if (code >= g.sParName.lbound() && code <= g.sParName.ubound()) name = g.sParName(code);
-                if (name.empty()) name = " ";
-            }
-            q -= g.nptyp(slot);
-        }
-    }
     const std::string label = "parameter " + plainText(p);
+    int q = p; // its place in its file's block of a repeated model
+    if (g.iparm == 1 && g.ndlu >= 2 && g.MP >= g.ndlu) q = (p - 1) % std::max(1, g.MP / g.ndlu) + 1;
+    int code = q <= g.npbck ? 9 : -1; // the background's name
+    q -= g.npbck;
+    for (int slot = 1; slot <= std::min<int>(g.nfunc, 50) && q > 0 && code < 0; ++slot) {
+        if (q <= g.nptyp(slot) && q <= g.iparcode.ubound(2)) code = g.iparcode(slot, q);
+        q -= g.nptyp(slot);
+    }
+    if (code < g.sParName.lbound() || code > g.sParName.ubound()) return label;
+    const std::string& name = g.sParName(code);
     return name.find_first_not_of(' ') == std::string::npos ? label : label + " (" + name + ")";
 }
 
@@ -229,7 +225,8 @@ int16_t heldOn(int j) {
     const double v = g.parr(p), b = g.B(j);
     const double tolerance = 1e-9 * std::max({std::abs(l.low), std::abs(l.high), std::abs(v), 1e-30});
     // A parameter kept above 0 never reaches it: it stands there when it is nearer 0 than any step tells.
-    const double nearLow = l.positive ? 1e-3 * diagonalError(j) : tolerance;
+    const double error = diagonalError(j);
+    const double nearLow = l.positive && std::isfinite(error) ? 1e-3 * error : tolerance;
     if (b < 0 && v <= l.low + nearLow) return kLower;
     if (b > 0 && v >= l.high - tolerance) return kUpper;
     return kFree;
