@@ -458,11 +458,12 @@ std::string verdict(const Local& end, bool stepped) {
     const auto close = [&](const std::string& text) {
         historyLine(g.FO, stopped ? g.sFitStatus(g.ifitstat) : "final evaluation: " + text);
     };
-    // A width that stays near 0 with the khi2 flat there: the data do not set it.
-    for (const int j : collapsedWidths()) {
+    // A size-distribution width within its error of 0, where the khi2, even in the width, is flat: the data
+    // do not set it.
+    for (int j = 1; j <= g.m; ++j) {
         const int16_t p = g.lpa(j);
         const double e = end.error[at(j)] > 0 ? end.error[at(j)] : end.diagonal[at(j)];
-        if (end.held[at(j)] != kFree || !(std::abs(g.parr(p)) < e)) continue;
+        if (g.idispar(p, 1) <= 0 || end.held[at(j)] != kFree || !(std::abs(g.parr(p)) < e)) continue;
         if (!stopped) g.ifitstat = kHeld;
         g.fitEndNote = "the width of " + parameterLabel(p) + " no longer acts";
         close("the model no longer depends on the width of " + parameterLabel(p));

@@ -181,6 +181,24 @@ TEST_F(SyntheticFit, SphereWithSizeDistribution) {
     }
 }
 
+// Spheres of one size fitted with a size distribution: the width runs to 0, where the khi2 (even in the
+// width) is flat; tried again from its start value it runs there again. The fit does not end well: the
+// message says that the model no longer depends on the width, and gives no errors.
+TEST_F(SyntheticFit, AWidthTheDataDoNotSetIsNamed) {
+    oneDimensional();
+    background({10, 12});
+    install(4, true, {{1e5, 9e4, 10}, {0.02, 0.021, 5}, {0, 0.2, 0, true, 0, 1}}, lawGauss);
+    curve(200, 0.001, 0.001, 202);
+    launch();
+    const std::string why = runAsRunFit();
+    EXPECT_TRUE(why.starts_with("errors unavailable: the width of parameter 4 ended at ")) << why;
+    EXPECT_NE(why.find("where the model no longer depends on it"), std::string::npos) << why;
+    EXPECT_EQ(g.ifitstat, 8);
+    EXPECT_EQ(g.fitEndNote, "the width of parameter 4 no longer acts");
+    EXPECT_EQ(g.errorsUnavailable, 1);
+    EXPECT_LT(std::abs(g.parr(4)), 0.01);
+}
+
 // The sphere on a 128 x 128 map, 30 % off, and with radii of 8 and 12 cells 20 % off: starts from which the
 // plain Newton steps do not lower the khi2 (the fit fails without the damped steps), and every fit converges
 // to the truth.
