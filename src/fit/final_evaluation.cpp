@@ -78,7 +78,9 @@ std::string parameterLabel(int16_t p) {
     }
     if (code < g.sParName.lbound() || code > g.sParName.ubound()) return label;
     const std::string& name = g.sParName(code);
-    return name.find_first_not_of(' ') == std::string::npos ? label : label + " (" + name + ")";
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return label;
+    return label + " (" + name.substr(first, name.find_last_not_of(' ') - first + 1) + ")";
 }
 
 // The khi2, its gradient and its curvature by `evaluate` with the relative step h, undamped; ecar keeps the
@@ -472,17 +474,24 @@ std::string verdict(const Local& end, bool stepped) {
                              ", where the model no longer depends on it (its error is " + numberText(e) +
                              "): fix it, or start it from another value";
     }
-    if (!end.definite && g.m > 0) {
-        if (g.ifitstat == kConverged || (g.ifitstat == 0 && g.lclast >= 1 && g.ncycl > 0))
-            g.ifitstat = kNotFinished;
-        close("the curvature is not that of a minimum");
-        const std::string along = g.curvBadPar >= 1 ? " along " + parameterLabel(g.curvBadPar) : "";
-        return g.errorsWhy = "errors unavailable: the khi2 is not at a minimum here: its curvature" + along +
-                             " is not positive (the model may not depend on it)";
+    // A parameter the khi2 does not depend on at all: no minimum along it, wherever the others stand.
+    for (int j = 1; j <= g.m; ++j) {
+        if (end.held[at(j)] != kFree || g.AMfull(j, j) != 0) continue;
+        const std::string label = parameterLabel(g.lpa(j));
+        if (!stopped) g.ifitstat = kHeld;
+        g.fitEndNote = "the khi2 does not depend on " + label;
+        close(g.fitEndNote);
+        return g.errorsWhy = "errors unavailable: the khi2 does not depend on " + label +
+                             ": fix it, or change the model";
     }
     if (!stepsWithin(end, kVerdictShare, kVerdictGain)) {
         if (g.ifitstat == kConverged || (g.ifitstat == 0 && g.lclast >= 1 && g.ncycl > 0))
             g.ifitstat = kNotFinished;
+        // A run of 0 cycles says it too: its status would show nothing.
+        if (g.ncycl == 0 && !stopped && g.m > 0) {
+            g.ifitstat = kHeld;
+            g.fitEndNote = "not at the khi2's minimum (0 cycles)";
+        }
         for (int c = 1; c <= std::min<int>(g.lclast, 100); ++c)
             if (g.sStatCyc(c) == g.sFitStatus(kConverged)) g.sStatCyc(c) = g.sFitStatus(kNotFinished);
         close(stepped ? "no step lowers the khi2, which is not at a minimum" : "not at the khi2's minimum");

@@ -27,6 +27,7 @@
 #include "platform/forms/pause.h"
 #include "platform/forms/program_end.h"
 #include "platform/numtext.h"
+#include "results/error_estimates.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -257,7 +258,16 @@ struct Run {
     Outcome outcome = Outcome::Ended;
     // The "FitOK" record of the run, which says where a fit the user ended stopped.
     history::Lines record = history::fitOKRecord();
+    // What the final evaluation said of the end (why the errors are unavailable, or what a bound holds);
+    // "" when the fit ended well.
+    std::string why;
 };
+
+// The final evaluation's word on a fit that ended, once the panel and final_matrix.txt say the same; held
+// back while the program plays steps by itself (errorsUnavailable keeps the news).
+void tellWhy(const Run& run) {
+    if (run.outcome == Outcome::Ended && !run.why.empty() && !replayingOrPlaying()) forms::MsgBox(run.why);
+}
 
 // The engine from the table FitOK_f built, then the final evaluation whose curvature gives the errors.
 // A fit that ran is recorded as the step "FitOK", after the fit block that FitOK_f recorded, so that a
@@ -267,7 +277,6 @@ struct Run {
 // afterwards.
 Run runEngine(const std::string& failure, std::optional<int32_t> endAt = std::nullopt) {
     int16_t status = 0;
-    std::string why;
     Run run;
     {
         // The progress label and the fit button are put back before any message shows.
@@ -277,12 +286,18 @@ Run runEngine(const std::string& failure, std::optional<int32_t> endAt = std::nu
         // The driver's own mark of the end command, before the final evaluation looks at the values.
         const bool stopped = status == 0 && (g.ifitstat == 6 || g.ifitstat == 7);
         run.record = history::fitOKRecord(stopped ? std::optional<int32_t>(g.lc) : std::nullopt);
-        if (status == 0) why = finalEvaluation();
+        if (status == 0) run.why = finalEvaluation();
     }
     if (status == 0 && !g.histoPath.empty() && !history::appendRecord(run.record))
         writeLog("The fit could not be recorded in the history file " + g.histoPath);
     if (g.iquitfit == 1) {
         g.iquitfit = 0;
+        // No panel shows the end any more: the report still says where the fit ended.
+        if (status == 0) {
+            Build_Matrix_b();
+            Calculate_Inverse();
+            writeFinalMatrix();
+        }
         g.istat = quitprog();
         run.outcome = Outcome::Quit;
         return run;
@@ -292,8 +307,6 @@ Run runEngine(const std::string& failure, std::optional<int32_t> endAt = std::nu
         run.outcome = Outcome::Failed;
         return run;
     }
-    // Held back while the program plays steps by itself; errorsUnavailable keeps the news.
-    if (!why.empty() && !replayingOrPlaying()) forms::MsgBox(why);
     return run;
 }
 
@@ -376,6 +389,7 @@ Run fitOK2(FFit& f) {
     f.Hide();
     const Run run = runEngine("End in FitOK2 because a problem occurred in the fitting process");
     if (run.outcome == Outcome::Ended) redraw("FitOK_Click");
+    tellWhy(run);
     return run;
 }
 } // namespace
@@ -441,6 +455,7 @@ int16_t playedFitOK(const std::string& failure, const std::string& who, std::opt
     const Run run = runEngine(failure, endAt);
     if (run.outcome != Outcome::Ended) return 1;
     redraw(who);
+    tellWhy(run);
     if (g.MP > 0) f.showFitActions();
     recordStep(5, run.record);
     return 0;

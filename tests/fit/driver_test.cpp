@@ -220,9 +220,9 @@ TEST_F(DriverTest, NoCyclesTooFewPointsAndSingularCurvature) {
 // At the khi2's minimum the errors are available, the fit's own step factor stays in ecar, and a status 3
 // (a cycle limit) reads as ended well; the history's last line says how the fit ended. A parameter whose
 // minimum lies past its bound is held on it and named, its error marked, the others' computed without it.
-// A run of 0 cycles three errors off the minimum takes no step: the message says the parameters are not at
-// the minimum, the last cycle's "converged" reads as not finished, and the report gives the message above
-// rows whose error columns are marked.
+// A run of 0 cycles three errors off the minimum takes no step: the message and the status say the
+// parameters are not at the minimum, the last cycle's "converged" reads as not finished, and the report gives
+// the message above rows whose error columns are marked.
 TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     curve(200, 0.2, 0.2, {5, 100, 20, 3}, 1, 1);
     setParameters({4, 80, 19, 3.5}, {5, 100, 20, 3});
@@ -286,7 +286,7 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
         "errors unavailable: the parameters are not at the khi2's minimum (a run of 0 cycles fits nothing)");
     EXPECT_EQ(g.parr(3), off);
     EXPECT_EQ(g.errorsUnavailable, 1);
-    EXPECT_EQ(g.ifitstat, 0);
+    EXPECT_EQ(rtext::statusText(g.ifitstat, g.fitEndNote), "not at the khi2's minimum (0 cycles)");
     EXPECT_EQ(g.sStatCyc(1), "Khi2 decreased, but some increments are still big");
     EXPECT_EQ(g.sStatCyc(2), "final evaluation: not at the khi2's minimum");
     report = errest::reportLines();

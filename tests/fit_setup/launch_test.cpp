@@ -353,6 +353,8 @@ TEST_F(Launch, ZeroCyclesNeedASecondClick) {
     EXPECT_EQ(g.lc, 0);
     EXPECT_EQ(g.lclast, 1); // the evaluation's own line
     EXPECT_EQ(g.sStatCyc(1), "final evaluation: not at the khi2's minimum");
+    EXPECT_EQ(g.ifitstat, 8); // the panel says it too
+    EXPECT_EQ(g.fitEndNote, "not at the khi2's minimum (0 cycles)");
     EXPECT_TRUE(forms::form<Form3>().Visible());
 }
 
@@ -411,15 +413,38 @@ TEST_F(Launch, SingularFinalCurvatureMakesErrorsUnavailable) {
     g.errorsUnavailable = 0;
     form().FitOK2_f();
     EXPECT_EQ(g.errorsUnavailable, 1);
-    EXPECT_TRUE(shown(kErrorsUnavailable +
-                      ": the khi2 is not at a minimum here: its curvature along parameter 2 is "
-                      "not positive (the model may not depend on it)"));
+    EXPECT_TRUE(
+        shown(kErrorsUnavailable + ": the khi2 does not depend on parameter 2: fix it, or change the model"));
+    EXPECT_EQ(g.ifitstat, 8);
+    EXPECT_EQ(g.fitEndNote, "the khi2 does not depend on parameter 2");
     EXPECT_FALSE(shown(kEngineFailed));
     EXPECT_EQ(forms::form<Form3>().Cfit.Caption(), "fit");
 }
 
 // A new set-up leaves the curvature of the previous fit in memory: its errors are unavailable until the
 // next fit ends well.
+// A bound typed across the minimum (the sphere's width, whose minimum lies near 8): the message that names
+// it shows once the redraw that fills the panel has written final_matrix.txt, which says the same.
+TEST_F(Launch, TheMessageOfTheEndComesAfterTheReport) {
+    sphereMapWithNoise();
+    context("2_dim._XY", "100", "0.01");
+    form().TParLL[2].Text("8.5");
+    std::string why, report; // the graph of this bare map has its own messages on the way
+    forms::setMessageObserver([&](const std::string& text) {
+        if (text.find(" stopped at ") == std::string::npos) return;
+        why = text;
+        report = read("final_matrix.txt");
+    });
+    form().FitOK_Click();
+    forms::setMessageObserver(nullptr);
+    EXPECT_NE(why.find("parameter 3 (width) stopped at its lower bound 8.5"), std::string::npos) << why;
+    EXPECT_EQ(g.parr(3), 8.5);
+    EXPECT_EQ(g.ifitstat, 8);
+    EXPECT_NE(report.find(why), std::string::npos) << report;
+    EXPECT_NE(report.find("3 8.50000"), std::string::npos) << report;
+    EXPECT_NE(report.find("held at its lower bound"), std::string::npos) << report;
+}
+
 TEST_F(Launch, NewSetUpHasNoErrorsUntilItsFit) {
     smallMap();
     model(0, {}, {{"10", "3", "30"}});
@@ -658,6 +683,7 @@ TEST_F(Launch, AStoppedFitIsRecordedAsStoppedAndReplaysToTheSameStop) {
         const int16_t status = g.ifitstat;
         const std::vector<double> stopped = fitParameters();
         const double khi2 = g.khi2sum;
+        const std::string report = read("final_matrix.txt"); // written at the end, QUIT or not
         const std::string history = readTextFile(g.histoPath);
         const std::string stoppedRecord = "FitOK\r\nstopped_at_cycle " + std::to_string(c.cycle + 1) + "\r\n";
         ASSERT_TRUE(history.ends_with("FitTest\r\n" + stoppedRecord)) << history;
@@ -672,6 +698,7 @@ TEST_F(Launch, AStoppedFitIsRecordedAsStoppedAndReplaysToTheSameStop) {
         EXPECT_EQ(g.ifitstat, status);
         EXPECT_EQ(fitParameters(), stopped);
         EXPECT_EQ(g.khi2sum, khi2);
+        EXPECT_EQ(read("final_matrix.txt"), report);
         EXPECT_TRUE(readTextFile(g.histoPath).ends_with(stoppedRecord)) << readTextFile(g.histoPath);
     }
 }

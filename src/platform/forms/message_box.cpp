@@ -12,6 +12,7 @@ namespace {
 ServiceMode mode = ServiceMode::Scripted;
 std::vector<std::string> shown;
 std::deque<int> answers;
+std::function<void(const std::string&)> observer;
 
 int interactiveBox(const std::string& text, int buttons, const std::string& title) {
     const QString body = toDisplayText(text);
@@ -55,6 +56,7 @@ int MsgBox(const std::string& text, int buttons, const std::string& title) {
     if (mode == ServiceMode::Interactive && QApplication::instance() != nullptr)
         return interactiveBox(text, buttons, title);
     shown.push_back(text);
+    if (observer) observer(text);
     if (answers.empty()) return buttons == vbYesNo || buttons == vbYesNoCancel ? vbYes : vbOK;
     int a = answers.front();
     answers.pop_front();
@@ -66,6 +68,9 @@ const std::vector<std::string>& shownMessages() {
 }
 void queueAnswer(int answer) {
     answers.push_back(answer);
+}
+void setMessageObserver(std::function<void(const std::string&)> f) {
+    observer = std::move(f);
 }
 void clearMessages() {
     shown.clear();

@@ -2,6 +2,7 @@
 // Message boxes. Interactive mode shows a real modal box; scripted mode (tests, headless runs) shows
 // nothing, records every text and answers from a queue of scripted answers (OK when it is empty).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ int MsgBox(const std::string& text, int buttons = vbOKOnly, const std::string& t
 
 // Scripted mode.
 const std::vector<std::string>& shownMessages();
+// Called with each text as it is shown (while the box would be up), until set to nothing: what the windows
+// and files say at that moment.
+void setMessageObserver(std::function<void(const std::string&)> observer);
 void queueAnswer(int answer);
 void clearMessages(); // forgets the recorded texts and the queued answers
 
