@@ -102,7 +102,8 @@ bool readDataFiles() {
                " can be treated together. Please choose fewer files.");
         return false;
     }
-    g.graphX.redim(0, curves ? g.ndlu * g.npcurve : g.ndlu * g.inxny, 0.0f);
+    // Curves read keep every point, also beyond the bins of a regrouped curve.
+    g.graphX.redim(0, curves ? g.ndlu * std::max(g.npcurve, g.inxny1) : g.ndlu * g.inxny, 0.0f);
     maps_as_read::forgetRemovedPixels();
     for (int32_t i = 1; i <= std::min<int64_t>(values, g.removedMark.ubound()); ++i) g.removedMark(i) = 0;
     maps_as_read::beginData(firstNx, firstNy, values);

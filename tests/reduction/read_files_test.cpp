@@ -144,3 +144,23 @@ TEST_F(ReadFilesTest, AddingFilesCombinesTheirErrors) {
     CreadFiles_mult();
     EXPECT_EQ(g.SampleErr(1), 5.0f);
 }
+
+// Curves of more points than a regrouped curve has bins (360): every point of every file keeps its abscissa.
+TEST_F(ReadFilesTest, LongCurvesKeepEveryPoint) {
+    g.idsource = 7; // simple_1D
+    g.ndlu = 2;
+    for (int k = 1; k <= 2; ++k) {
+        std::string text;
+        for (int i = 1; i <= 400; ++i)
+            text += std::to_string(0.001 * i) + " " + std::to_string(1000.0 * k / i) + " 1\r\n";
+        g.C_fn(4 + k) = path("tmp/curve" + std::to_string(k) + ".txt");
+        writeTextFile(g.C_fn(4 + k), text);
+    }
+    CReadFiles_f();
+    ASSERT_NE(g.lsuccess, 10); // the set was read
+    ASSERT_EQ(g.idimf, 1);
+    ASSERT_EQ(g.inxny1, 400);
+    EXPECT_FLOAT_EQ(g.graphX(400), 0.4f);
+    EXPECT_FLOAT_EQ(g.graphX(800), 0.4f);
+    EXPECT_FLOAT_EQ(g.amt(800), 2000.0f / 400);
+}
