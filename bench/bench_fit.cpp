@@ -353,7 +353,7 @@ void BM_FitPolydisperseFromFarOff(benchmark::State& state) {
     }
     if (!why.empty() || g.ifitstat != 2) state.SkipWithError(("the fit did not end well: " + why).c_str());
     state.counters["evaluations"] = static_cast<double>(evaluations);
-    state.counters["x_peer_42"] = static_cast<double>(evaluations) / 42;
+    state.counters["x_lm_42"] = static_cast<double>(evaluations) / 42;
     state.counters["cycles"] = g.lc;
     state.counters["khi2"] = g.FO;
     state.counters["spread"] = g.parr(4);
