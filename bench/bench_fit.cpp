@@ -302,9 +302,9 @@ void BM_FitSchultzSphereSample(benchmark::State& state) {
 // background 0.01, the sphere's I(0) 23.6 and 1/R 0.02, over a Gauss distribution of relative FWHM 0.2355
 // on 32 points. Bounds: background 0 to 1, intensity 0 to 20 times, 1/R 1/200 to 1/10, width 0 to 1.18;
 // the start: background 0.02, intensity 0.6 times, R 40, width 0.471. range(0): the noise draw. Counters:
-// the khi2 evaluations of the whole fit, against the 42 a Levenberg-Marquardt fit with the model's
-// derivatives over the points takes from this start; whether the fit ended well, at what reduced khi2 and
-// width.
+// the khi2 evaluations of the whole fit (and of its cycles alone), against the 42 a Levenberg-Marquardt fit
+// with the model's derivatives over the points takes from this start; the fit must end well; its reduced
+// khi2 and width.
 constexpr double kFarTruth[] = {0.01, 23.6, 0.02, 0.2355};
 constexpr double kFarStart[] = {0.02, 0.6 * 23.6, 0.025, 0.471};
 constexpr double kFarLow[] = {0, 0, 1.0 / 200, 0}, kFarHigh[] = {1, 20 * 23.6, 1.0 / 10, 1.18};
@@ -337,7 +337,7 @@ struct FarPolydisperse : bench::ProgramDir {
 void BM_FitPolydisperseFromFarOff(benchmark::State& state) {
     FarPolydisperse curve(static_cast<uint64_t>(state.range(0)));
     std::string why;
-    int64_t evaluations = 0;
+    int64_t evaluations = 0, inCycles = 0;
     for (auto _ : state) {
         state.PauseTiming();
         launchWithSpread(curve.dir, kFarStart);
@@ -348,11 +348,13 @@ void BM_FitPolydisperseFromFarOff(benchmark::State& state) {
         const int64_t before = g.nkhi2Evaluations;
         state.ResumeTiming();
         if (p2fixy() != 0) state.SkipWithError("the fit failed");
+        inCycles = g.nkhi2Evaluations - before;
         why = finalEvaluation();
         evaluations = g.nkhi2Evaluations - before;
     }
     if (!why.empty() || g.ifitstat != 2) state.SkipWithError(("the fit did not end well: " + why).c_str());
     state.counters["evaluations"] = static_cast<double>(evaluations);
+    state.counters["in_cycles"] = static_cast<double>(inCycles);
     state.counters["x_lm_42"] = static_cast<double>(evaluations) / 42;
     state.counters["cycles"] = g.lc;
     state.counters["khi2"] = g.FO;
