@@ -182,17 +182,22 @@ void BM_FitSphereCurve200(benchmark::State& state) {
 constexpr double kPolyTruth[] = {10, 1e5, 0.02, 0.2}; // background, intensity, width, spread
 constexpr double kPolyStart[] = {12, 9e4, 0.021, 0.25};
 
+// The sphere of slot 1 averaged over a Gauss distribution of its width, whose spread is parameter 4.
+void gaussSpreadOfTheWidth(double spread) {
+    g.nptyp(1) = 3;
+    g.idisp(1) = 1;
+    g.idistrib(1) = lawGauss;
+    g.idispar(4, 1) = 1;
+    g.idispar(4, 2) = lawGauss;
+    g.ipdistrib(1) = static_cast<float>(spread);
+    distribWeights(1);
+}
+
 struct PolydisperseCurve : bench::ProgramDir {
     explicit PolydisperseCurve(bool inMemory)
         : bench::ProgramDir("vraq_bench_fit_poly", inMemory ? "/dev/shm" : "") {
         oneDimensionalSphere(kPolyTruth, kPolyStart);
-        g.nptyp(1) = 3;
-        g.idisp(1) = 1;
-        g.idistrib(1) = lawGauss;
-        g.idispar(4, 1) = 1;
-        g.idispar(4, 2) = lawGauss;
-        g.ipdistrib(1) = static_cast<float>(kPolyTruth[3]);
-        distribWeights(1);
+        gaussSpreadOfTheWidth(kPolyTruth[3]);
         noisyCurve();
     }
 };
@@ -312,13 +317,7 @@ constexpr double kFarLow[] = {0, 0, 1.0 / 200, 0}, kFarHigh[] = {1, 20 * 23.6, 1
 struct FarPolydisperse : bench::ProgramDir {
     explicit FarPolydisperse(uint64_t seed) : bench::ProgramDir("vraq_bench_fit_far") {
         oneDimensionalSphere(kFarTruth, kFarStart);
-        g.nptyp(1) = 3;
-        g.idisp(1) = 1;
-        g.idistrib(1) = lawGauss;
-        g.idispar(4, 1) = 1;
-        g.idispar(4, 2) = lawGauss;
-        g.ipdistrib(1) = static_cast<float>(kFarTruth[3]);
-        distribWeights(1);
+        gaussSpreadOfTheWidth(kFarTruth[3]);
         Noise noise(seed);
         for (int i = 1; i <= 200; ++i) {
             const float q = static_cast<float>(0.002 * std::pow(250.0, (i - 1) / 199.0));
@@ -376,4 +375,8 @@ BENCHMARK(BM_FitSphereCurve200)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->
 // Program folder on disk (0) or in memory (1).
 BENCHMARK(BM_FitPolydisperseCurve200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The noise draw.
-BENCHMARK(BM_FitPolydisperseFromFarOff)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FitPolydisperseFromFarOff)
+    ->DenseRange(1, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);

@@ -8,7 +8,6 @@
 #include "app/logs.h"
 #include "fit/driver.h"
 #include "fit/gradient.h"
-#include "fit/increments.h"
 #include "fit/khi2.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -268,6 +267,26 @@ std::vector<double> dampedStep(const std::vector<int16_t>& held, const std::vect
     return step;
 }
 
+// The Newton step and the standard errors of the free parameters `use` (indices into lpa), the others held
+// where they stand; false, with both untouched, where the curvature over them is not positive definite.
+bool stepsAndErrors(const std::vector<int>& use, std::vector<double>& step, std::vector<double>& error) {
+    std::vector<std::vector<double>> l;
+    if (!factor(use, std::vector<double>(at(g.m) + 1, 0), 0, l)) return false;
+    std::vector<double> b;
+    for (int j : use) b.push_back(g.B(j));
+    const std::vector<double> x = solveFactored(l, b);
+    // The covariance: the inverse of half the curvature (AMfull), times the reduced khi2 over the degrees of
+    // freedom; the inverse of AM is half that of AMfull.
+    for (size_t k = 0; k < use.size(); ++k) {
+        step[at(use[k])] = x[k];
+        std::vector<double> e(use.size(), 0);
+        e[k] = 1;
+        const double c = 2 * solveFactored(l, e)[k];
+        error[at(use[k])] = std::sqrt(std::abs(c * g.valKhi2 / degreesOfFreedom()));
+    }
+    return true;
+}
+
 Local localPicture() {
     Local p;
     const int m = g.m;
@@ -280,21 +299,7 @@ Local localPicture() {
         p.held[at(j)] = heldOn(j);
         p.diagonal[at(j)] = diagonalError(j);
     }
-    const std::vector<int> use = freeIndices(p.held);
-    std::vector<std::vector<double>> l;
-    if (!factor(use, std::vector<double>(at(m) + 1, 0), 0, l)) return p;
-    p.definite = true;
-    std::vector<double> b;
-    for (int j : use) b.push_back(g.B(j));
-    const std::vector<double> x = solveFactored(l, b);
-    // The covariance of the parameters not held: the inverse of AM is half that of AMfull.
-    for (size_t k = 0; k < use.size(); ++k) {
-        p.step[at(use[k])] = x[k];
-        std::vector<double> e(use.size(), 0);
-        e[k] = 1;
-        const double c = 2 * solveFactored(l, e)[k];
-        p.error[at(use[k])] = std::sqrt(std::abs(c * g.valKhi2 / degreesOfFreedom()));
-    }
+    p.definite = stepsAndErrors(freeIndices(p.held), p.step, p.error);
     return p;
 }
 
@@ -529,30 +534,9 @@ std::string verdict(const Local& end, bool stepped) {
 } // namespace
 
 bool newtonStepsAndErrors(std::vector<double>& step, std::vector<double>& error) {
-    const int m = g.m;
-    step.assign(static_cast<size_t>(m) + 1, 0);
-    error.assign(static_cast<size_t>(m) + 1, 0);
-    if (m <= 0) return true;
-    Array2<double> a(1, m, 1, m);
-    Array1<double> b(1, m), x(1, m);
-    auto unpack = [&] {
-        for (int i = 1; i <= m; ++i)
-            for (int j = 1; j <= i; ++j) a(i, j) = a(j, i) = g.AM(i * (i - 1) / 2 + j);
-    };
-    unpack();
-    for (int i = 1; i <= m; ++i) b(i) = g.B(i);
-    if (!solveByColumnPivots(m, a, b, x)) return false;
-    for (int i = 1; i <= m; ++i) step[static_cast<size_t>(i)] = x(i);
-    // Covariance: the inverse of half the curvature (AMfull), times the reduced khi2 over the degrees of
-    // freedom; column j of the inverse of AM is half that of AMfull's.
-    for (int j = 1; j <= m; ++j) {
-        unpack();
-        for (int i = 1; i <= m; ++i) b(i) = i == j ? 1 : 0;
-        if (!solveByColumnPivots(m, a, b, x)) return false;
-        const double c = 2 * x(j);
-        error[static_cast<size_t>(j)] = std::sqrt(std::abs(c * g.valKhi2 / degreesOfFreedom()));
-    }
-    return true;
+    step.assign(at(g.m) + 1, 0);
+    error.assign(at(g.m) + 1, 0);
+    return stepsAndErrors(freeIndices(std::vector<int16_t>(at(g.m) + 1, kFree)), step, error);
 }
 
 std::string finalEvaluation() {

@@ -30,6 +30,6 @@
 std::string finalEvaluation();
 
 // The Newton step of each free parameter from the curvature and gradient in AM and B, and its standard error
-// from the curvature and the reduced khi2 valKhi2 over khi2km points; false when the curvature cannot be
-// solved. Index j (1 .. m) is free parameter j.
+// from the curvature and the reduced khi2 valKhi2 over khi2km points; false when the curvature is not
+// positive definite. Index j (1 .. m) is free parameter j.
 bool newtonStepsAndErrors(std::vector<double>& step, std::vector<double>& error);

@@ -293,11 +293,7 @@ Run runEngine(const std::string& failure, std::optional<int32_t> endAt = std::nu
     if (g.iquitfit == 1) {
         g.iquitfit = 0;
         // No panel shows the end any more: the report still says where the fit ended.
-        if (status == 0) {
-            Build_Matrix_b();
-            Calculate_Inverse();
-            writeFinalMatrix();
-        }
+        if (status == 0) reportErrors();
         g.istat = quitprog();
         run.outcome = Outcome::Quit;
         return run;

@@ -238,3 +238,9 @@ int16_t writeFinalMatrix() {
     g.finalMatrixWarned = false;
     return 0;
 }
+
+int16_t reportErrors() {
+    Build_Matrix_b();
+    Calculate_Inverse();
+    return writeFinalMatrix();
+}

@@ -36,3 +36,5 @@ int16_t Calculate_Inverse();
 // After the two above: writes final_matrix.txt anew and sets parError(p)/parErrorSet(p) for p = lpa(i).
 // 0, or 1 when the file could not be written (a message names it; the error figures are still set).
 int16_t writeFinalMatrix();
+// The three above in turn: the errors of the last fit and final_matrix.txt. writeFinalMatrix's result.
+int16_t reportErrors();

@@ -287,9 +287,7 @@ int16_t Form3::Fitresults() {
     // Error estimates and the report, then the error column.
     logLine("In fitresults   ecar=" + plainText(g.ecar) + "  FO=" + plainText(g.FO) +
             "  valKhi2=" + plainText(g.valKhi2));
-    Build_Matrix_b();
-    Calculate_Inverse();
-    writeFinalMatrix();
+    reportErrors();
     const std::string unit = g.ResultsUnit;
     for (int i = 1; i <= std::min<int>(g.m, kMaxRows); ++i) {
         const int p = g.lpa(i);

@@ -15,7 +15,6 @@
 #include "fit/khi2.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
-#include "support/noise.h"
 #include "support/synthetic_fit.h"
 
 namespace {
@@ -93,20 +92,7 @@ protected:
             g.iparcode(1, static_cast<int16_t>(k)) = model.codes[k - 1];
             add({model.truth[k], start[k], model.codes[k - 1]});
         }
-        Noise noise(seed);
-        g.icomax = 0;
-        g.npixfile = 1000001; // one data file
-        for (int ix = 1; ix <= kSide; ++ix) {
-            for (int iy = 1; iy <= kSide; ++iy) {
-                const double y = model.formula(model.truth, ix, iy);
-                const int32_t j = ++g.icomax;
-                g.ixPix(j) = ix;
-                g.iyPix(j) = iy;
-                g.absPix(j) = j;
-                g.aPix(j) = y + std::sqrt(y) * noise.normal();
-                g.varPix(j) = y;
-            }
-        }
+        map(kSide, seed, 0, 0, [&](double x, double y) { return model.formula(model.truth, x, y); });
     }
 
     static void setParameters(const Values& v) {

@@ -185,15 +185,17 @@ protected:
     }
 
     // The map cells 1..n x 1..n at the true parameters, plus noise of variance equal to the value; or, for
-    // corrected data, of `gain` times its size plus the variance `subtracted` a background leaves.
-    void map(int n, uint64_t seed, double gain = 0, double subtracted = 0) {
+    // corrected data, of `gain` times its size plus the variance `subtracted` a background leaves. The values
+    // are the program's model's, or those of `formula` where the data are made outside it.
+    void map(int n, uint64_t seed, double gain = 0, double subtracted = 0,
+             const std::function<double(double, double)>& formula = nullptr) {
         setValues(true);
         Noise noise(seed);
         g.icomax = 0;
         g.npixfile = 1000001; // one data file
         for (int ix = 1; ix <= n; ++ix) {
             for (int iy = 1; iy <= n; ++iy) {
-                const double y = valueAt(ix, iy);
+                const double y = formula ? formula(ix, iy) : valueAt(ix, iy);
                 const double variance = gain > 0 ? gain * std::abs(y) + subtracted : y;
                 const int32_t j = ++g.icomax;
                 g.ixPix(j) = ix;
