@@ -169,13 +169,8 @@ void Form1::Form_Load() {
     Label2.Move(100, 7200, 5200, 1200);
     Image0.Move(Label1.Left(), Label1.Top());
 
+    takeWindowScale();
     const forms::ScreenMetrics screen = forms::Screen();
-    const WindowScale scale = windowScale(screen.heightTwips, screen.twipsPerPixelX);
-    g.form3ratio = scale.form3ratio;
-    g.screenratio = scale.screenratio;
-    g.fonth_small = scale.fonth_small;
-    g.fonth_normal = scale.fonth_normal;
-    g.fonth_large = scale.fonth_large;
     log(" ");
     log("Screen :");
     log("screenTwipsppX = " + plainText(screen.twipsPerPixelX));

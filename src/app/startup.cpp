@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "app/logs.h"
+#include "platform/forms/screen.h"
 #include "state/program_state.h"
 
 namespace {
@@ -38,6 +39,17 @@ WindowScale windowScale(int screenHeightTwips, int twipsPerPixelX) {
     s.fonth_normal = height(11.0f);
     s.fonth_large = height(14.0f);
     return s;
+}
+
+WindowScale takeWindowScale() {
+    const forms::ScreenMetrics screen = forms::Screen();
+    const WindowScale scale = windowScale(screen.heightTwips, screen.twipsPerPixelX);
+    g.form3ratio = scale.form3ratio;
+    g.screenratio = scale.screenratio;
+    g.fonth_small = scale.fonth_small;
+    g.fonth_normal = scale.fonth_normal;
+    g.fonth_large = scale.fonth_large;
+    return scale;
 }
 
 void nameRunHistory() {

@@ -15,6 +15,8 @@ struct WindowScale {
 };
 // The scale of the windows and the font heights for a screen of that height (twips) and resolution.
 WindowScale windowScale(int screenHeightTwips, int twipsPerPixelX);
+// Sets the program's window scale and font heights for the screen in force; returns them.
+WindowScale takeWindowScale();
 
 // Chooses the name of this start's history file (tmp/st<yyyymmdd>_<hhmm>.txt) and sets histoName,
 // histoRunName, histoPath and fastPath. A second start within the same minute gets its own file

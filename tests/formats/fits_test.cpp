@@ -52,8 +52,9 @@ void writeFits(const std::string& path, const FitsFixture& f, const Pixels& valu
                        f.comments ? "text" : nullptr, &status);
     for (const auto& [key, number] : f.numbers) { // whole numbers as integers
         double v = number;
-        long whole = static_cast<long>(number);
-        const bool isWhole = static_cast<double>(whole) == number;
+        const bool inRange = std::abs(number) < 9.0e18; // a long holds it
+        long whole = inRange ? static_cast<long>(number) : 0;
+        const bool isWhole = inRange && static_cast<double>(whole) == number;
         fits_write_key(fp, isWhole ? TLONG : TDOUBLE, key.c_str(), isWhole ? static_cast<void*>(&whole) : &v,
                        f.comments ? "number" : nullptr, &status);
     }

@@ -88,6 +88,7 @@ void WindowsTest::SetUp() {
     forms::clearOpenFileScript();
     forms::clearPauses();
     forms::setScreen({15, 15, 1920 * 15, 1080 * 15});
+    takeWindowScale(); // as the start panel does: the windows' layout scales by it
     forms::setLocaleSample("2.5");
     setProgramDirectory(dir);
 }
