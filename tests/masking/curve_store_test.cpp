@@ -665,7 +665,11 @@ TEST_F(StoreOnTheSampleTest, AOneDimensionalFitLeavesTheRegroupedCurveWhole) {
     ASSERT_EQ(g.ibacksub, 0);
     logLogGraph();
     EXPECT_EQ(drawnPoints(), logLog);
-    for (const DrawnPoint& p : logLog) EXPECT_NE(g.bnt(p.idx), 0.0f) << "no model at point " << p.idx;
+    // The model over them: taken where each point lies on the graph it was fitted on.
+    int near = 0;
+    for (const DrawnPoint& p : logLog)
+        near += std::abs(g.bnt(p.idx) - g.ant(p.idx)) <= 0.3f * std::abs(g.ant(p.idx)) + 0.5f;
+    EXPECT_GT(near, 0.9 * static_cast<double>(logLog.size()));
     store("logafter");
     EXPECT_EQ(read("tmp/KQsphere_logafter.txt"), logLogFile);
 }

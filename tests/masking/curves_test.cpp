@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -8,7 +9,6 @@
 #include "app/defaults.h"
 #include "fit/khi2.h"
 #include "fit/model_entry.h"
-#include "fit/models_1d.h"
 #include "graphics/curve_colours.h"
 #include "masking/curves.h"
 #include "masking/curves_kernel.h"
@@ -269,7 +269,8 @@ TEST_F(Regrouping, InverseOrdinateTakesNoErrorFromANearZeroIntensity) {
     ASSERT_EQ(regroup2D(), 0);
     EXPECT_FLOAT_EQ(g.errnt(10), 0.25f); // (0 + 2 / 2²) / 2
     EXPECT_FLOAT_EQ(g.ant(10), static_cast<float>((1e5 + 0.5) / 2));
-    EXPECT_EQ(g.amt(10), 0.0f) << "the plain intensity is copied for the plain ordinate only";
+    // What a one-dimensional model is fitted to: the plain mean intensity, whatever the ordinate shown.
+    EXPECT_FLOAT_EQ(g.amt(10), 1.0f);
 }
 
 // However many threads, and whether the table of the pixels was kept or built anew, the curves are the same
@@ -934,27 +935,22 @@ TEST_F(CurveComputation, EachBinsStoredQLiesBetweenItsEdges) {
 
 namespace {
 
-// A sphere of the one-dimensional catalogue (width 8 bins, intensity 1000, background 1) fitted: the curve
-// computation puts it over the regrouped curve.
-void oneDimensionalSphereFitted() {
+// A one-dimensional model fitted: a flat background of 1 (one parameter, so that the few points of a
+// narrow window are enough). The curve computation puts it over the regrouped curve.
+void oneDimensionalBackgroundFitted() {
     g.idimfunc = 1;
     g.npbck = 1;
-    g.nfunc = 1;
-    g.ityp(1) = model1DSphere;
-    g.icetyp(1) = 0;
-    g.nptyp(1) = 2;
-    g.MP = g.m = 3;
+    g.nfunc = 0;
+    g.MP = g.m = 1;
     g.parr(1) = 1;
-    g.parr(2) = 1000;
-    g.parr(3) = 8;
     g.icod = 5;
 }
 
 // The curve arrays a regrouping fills, points 1 .. 11520 of each.
 std::vector<std::vector<float>> regroupedCurve() {
     std::vector<std::vector<float>> arrays;
-    for (const Array1<float>* a : {&g.ant, &g.errnt, &g.sumnt, &g.wnt, &g.qnt, &g.qxnt, &g.qynt, &g.rnt, &g.xnt,
-                                   &g.amt})
+    for (const Array1<float>* a :
+         {&g.ant, &g.errnt, &g.sumnt, &g.wnt, &g.qnt, &g.qxnt, &g.qynt, &g.rnt, &g.xnt, &g.amt})
         arrays.emplace_back(a->data() + (1 - a->lbound()), a->data() + (11521 - a->lbound()));
     std::vector<float> x(11520);
     for (long i = 1; i <= 11520; ++i) x[static_cast<size_t>(i - 1)] = g.graphX(i);
@@ -987,7 +983,7 @@ TEST_F(CurveComputation, AOneDimensionalModelLeavesEveryPointInItsOwnBin) {
         SCOPED_TRACE(c.name);
         SetUp();
         isotropicMaps(c.n, 1, c.n / 2 + 0.5f);
-        ring(c.n);
+        ring(std::min(c.n, 400)); // within the collector's million cells
         g.iiq = c.iiq;
         g.iscalAbs = c.absKind;
         if (c.to != 0) {
@@ -1003,7 +999,7 @@ TEST_F(CurveComputation, AOneDimensionalModelLeavesEveryPointInItsOwnBin) {
         for (long b = 1; b <= 11520; ++b) points += g.wnt(b) != 0;
         ASSERT_GT(points, 0);
 
-        oneDimensionalSphereFitted();
+        oneDimensionalBackgroundFitted();
         ASSERT_EQ(pgrg(), 0);
         EXPECT_TRUE(regroupedCurve() == regrouped) << "a point's values moved or changed";
         for (long b = 1; b <= 11520; ++b) {
