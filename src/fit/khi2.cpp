@@ -19,6 +19,7 @@
 #include "app/workers.h"
 #include "fit/model_2d.h"
 #include "fit/model_entry.h"
+#include "masking/curves.h"
 #include "masking/distributions.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -750,9 +751,10 @@ void deferKhi2Batches(bool on) {
 }
 
 double curvePointAbscissa(const ProgramState& s, int32_t i) {
+    if (s.imask == 4) return s.xnt(i);
+    if (const float* x = regroupedModelAbscissae(s); x != nullptr && i >= 1 && i <= kSlots1D) return x[i];
     // A slot beyond the drawn points has no abscissa drawn.
-    if (s.imask != 4) return i >= s.graphX.lbound() && i <= s.graphX.ubound() ? s.graphX(i) : 0.0f;
-    return s.xnt(i);
+    return i >= s.graphX.lbound() && i <= s.graphX.ubound() ? s.graphX(i) : 0.0f;
 }
 
 double khi2FileFactor(const ProgramState& s, int16_t file) {

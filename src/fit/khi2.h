@@ -21,7 +21,8 @@ inline bool khi2CountsCurvePoint(float xnt, float amt, float rnt) {
     return xnt > 0 && amt != 0 && rnt != 0;
 }
 // The abscissa at which a one-dimensional model is taken at curve slot i: the abscissa the point is drawn
-// at (graphX), or its key (xnt) with the angular-sector filter.
+// at (graphX) on the graph the model was put over (modelX for a regrouped curve), or its key (xnt) with the
+// angular-sector filter.
 double curvePointAbscissa(const ProgramState& s, int32_t i);
 // Whether a pixel-list entry (its variance, column and intensity) counts: pixels of zero intensity (holes),
 // of zero variance or in column 0 do not.

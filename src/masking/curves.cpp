@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/logs.h"
 #include "app/workers.h"
@@ -455,6 +456,93 @@ void ordinateRangePass() {
 
 namespace {
 
+int16_t regroupPixels(bool withModel);
+
+// Whether point pt of a curve read (key xv, data file f) lies in the graph's abscissa window: from the
+// window's start, less than 32000 bins on.
+bool insideWindow(int32_t pt, float xv, int16_t f, float offset) {
+    const double x = static_cast<double>(xv) - static_cast<double>(f - 1) * offset;
+    const double k = offset != 0 ? std::floor(x / offset) : 0.0;
+    const float xp = static_cast<float>(x - k * offset);
+    g.A1 = xp;
+    g.A2 = 0;
+    float v = xp;
+    if (g.iiq == 2 && pt <= g.absPoint.ubound()) v = static_cast<float>(g.absPoint(pt));
+    const float u =
+        pixToQxy(v, xp, 0.0f, g.kms, static_cast<int16_t>(g.iiq), static_cast<float>(g.ratioWD), f);
+    const double t = absTransform(u, g.iscalAbsCur, 1, g.xyscale(1), 0);
+    g.xyscale(2) = static_cast<float>(0.9999 * g.xyscale(1) * g.xmin);
+    const double dt = t - g.xyscale(2);
+    return dt < 32000 && std::trunc(dt) >= 0;
+}
+
+// The filter element kind of curve k (counted from 0) of a regrouping: the axis its abscissa runs along.
+int16_t elementKind(int32_t k) {
+    if (g.imask == 5) return k == 0 ? 1 : 2;
+    if (g.imask == 6 && k >= 0 && k < 6) {
+        const int32_t wide = std::abs(g.IXM(4 * k + 1) - g.IXM(4 * k));
+        const int32_t high = std::abs(g.IXM(4 * k + 3) - g.IXM(4 * k + 2));
+        return high > wide ? 2 : 1;
+    }
+    if (g.imask == 7) return 3;
+    return g.imask;
+}
+
+// A one-dimensional model over a regrouped curve keeps the graph it was first put over (unit, abscissa
+// kind, bins per unit, start) while the model lies over the same selection: each curve point takes the model
+// at its abscissa on that graph (x), whatever graph shows the curve, so that the model's widths keep their
+// meaning.
+struct ModelGraph {
+    uint64_t lists = 0; // generation of the selected pixels it was last put over, 0: no graph kept
+    int16_t iiq = 0, kind = 0;
+    float scale = 0;
+    double xmin = 0;
+    std::vector<float> x = std::vector<float>(kBins + 1, 0.0f);
+};
+
+ModelGraph& modelGraph() {
+    static ModelGraph m;
+    return m;
+}
+
+// Each regrouped point's abscissa on the graph a one-dimensional model was first put over (the graph
+// shown then): its own index there; on another graph, where its mean scattering vector (Q unit) or its
+// mean position along the curve (cell unit) falls on that first graph.
+void modelAbscissae() {
+    ModelGraph& m = modelGraph();
+    if (m.lists == 0) {
+        m.iiq = static_cast<int16_t>(g.iiq);
+        m.kind = g.iscalAbsCur;
+        m.scale = g.xyscale(1);
+        m.xmin = g.xmin;
+    }
+    // Another graph may collect the pixels again: the same pixels, the graph kept.
+    m.lists = g.pixelListGen;
+    const bool sameGraph =
+        m.iiq == g.iiq && m.kind == g.iscalAbsCur && m.scale == g.xyscale(1) && m.xmin == g.xmin;
+    const int32_t npcurve = std::max<int32_t>(g.npcurve, 1);
+    const int32_t files = std::max<int32_t>(g.ndlu, 1);
+    const int32_t C = std::max<int32_t>(1, whole(static_cast<float>(g.nbCurves) / static_cast<float>(files)));
+    const double start = m.xmin * m.scale;
+    for (long b = 1; b <= kBins; ++b) {
+        if (sameGraph || g.wnt(b) == 0) {
+            m.x[static_cast<size_t>(b)] = sameGraph ? graphXAt(b) : 0.0f;
+            continue;
+        }
+        const int16_t f = std::max<int16_t>(g.jfnt(b), 1);
+        const double key = static_cast<double>(g.xnt(b)) - static_cast<double>(f - 1) * g.npixfile;
+        const double k = key >= 0 && key < npcurve ? 0.0 : std::floor(key / npcurve);
+        float u = static_cast<float>(key - k * npcurve);
+        if (m.iiq == 2) {
+            const int16_t kind = elementKind(static_cast<int32_t>(k));
+            u = kind == 1 ? g.qxnt(b) : kind == 2 ? g.qynt(b) : g.qnt(b);
+        }
+        const double t = absTransform(u, m.kind, 1, m.scale, 0);
+        m.x[static_cast<size_t>(b)] =
+            static_cast<float>(static_cast<double>(f - 1) * C * npcurve + k * npcurve + (t - start));
+    }
+}
+
 // The curve points the pixel regrouping writes, all 0.
 void clearRegroupedCurves() {
     for (long i = 1; i <= kBins; ++i) {
@@ -553,6 +641,9 @@ int16_t pgrg() {
     }
 
     int16_t status = 0;
+    // Curves of the pixels or points alone, or with a model of their own: the next one-dimensional model
+    // over a regrouped curve starts from the graph shown then.
+    if (!(g.icod >= 4 && g.idimfunc == 1 && g.idimf == 2)) modelGraph().lists = 0;
     if (g.icod < 4) {
         if (g.idimf == 1)
             status = PGRGCALC1();
@@ -560,7 +651,13 @@ int16_t pgrg() {
             status = PGRGCALC2();
     } else if (g.idimfunc == 1) {
         debug("In pgrg call of PGRGCALC1");
-        status = PGRGCALC1();
+        // Detector data keep the curve of their pixels under a one-dimensional model: regrouped for the
+        // abscissa and ordinate shown, as without a model, and the model then put over its points.
+        if (g.idimf == 2) {
+            status = regroupPixels(false);
+            if (status == 0) modelAbscissae();
+        }
+        if (status == 0) status = PGRGCALC1();
     } else if (g.idimfunc == 2 && g.ixyrgt == 1) {
         debug("In pgrg call of PGRGCALC2");
         status = PGRGCALC2();
@@ -590,8 +687,12 @@ int16_t PGRGCALC1() {
     g.iscalAbsCur = g.iscalAbs;
     g.iscalOrdiCur = g.iscalOrdi;
     g.xfileoffset = static_cast<float>(g.npcurve);
+    // A regrouped curve's points are its bins, which the regrouping filled for the graph and the store:
+    // only the model goes over them. Points read are placed here, each a bin of its own.
+    const bool regrouped = g.idimf == 2;
     for (long i = 1; i <= kBins; ++i) {
-        g.bnt(i) = g.modnt(i) = g.wnt(i) = 0;
+        g.bnt(i) = g.modnt(i) = 0;
+        if (!regrouped) g.wnt(i) = 0;
         for (long c = 1; c <= 5; ++c) g.compnt(i, c) = 0;
     }
     distributionSetUp();
@@ -599,7 +700,7 @@ int16_t PGRGCALC1() {
 
     // A curve read from files takes 360 points a file; a curve regrouped from a detector takes its band,
     // wider on wide detectors.
-    const int32_t perFile = g.idimf == 2 ? std::max<int32_t>(g.npcurve, 360) : 360;
+    const int32_t perFile = regrouped ? std::max<int32_t>(g.npcurve, 360) : 360;
     int32_t points = perFile * std::max<int32_t>(g.ndlu, 0);
     if (points > kBins) {
         // The arrays hold the curves of 32 files; the files beyond are left out of the curves, not
@@ -607,6 +708,8 @@ int16_t PGRGCALC1() {
         forms::MsgBox(std::string("The number of files is too big") + "\n\r" + "It will be limited to 32");
         points = kBins;
     }
+    // Every curve of every file the regrouping filled, several per file included.
+    if (regrouped) points = kBins;
     const int16_t kind = g.iscalOrdiCur;
     const float offset = g.xfileoffset;
     int32_t n = 0;
@@ -617,47 +720,24 @@ int16_t PGRGCALC1() {
         const int16_t f = g.jfnt(pt);
         g.jfich = g.jfcur = f;
         setCurveFile(f);
-        const double x = static_cast<double>(xv) - static_cast<double>(f - 1) * offset;
-        const double k = offset != 0 ? std::floor(x / offset) : 0.0;
-        const float xp = static_cast<float>(x - k * offset);
         if (g.idimformat == 1 || g.ifitclass == 1) g.ratioWD = 1.0;
-        g.A1 = xp;
-        g.A2 = 0;
-        float v = xp;
-        if (g.iiq == 2 && pt <= g.absPoint.ubound()) v = static_cast<float>(g.absPoint(pt));
-        const float u = pixToQxy(v, static_cast<float>(g.A1), static_cast<float>(g.A2), g.kms,
-                                 static_cast<int16_t>(g.iiq), static_cast<float>(g.ratioWD), f);
-        const double t = absTransform(u, g.iscalAbsCur, 1, g.xyscale(1), 0);
-        g.xyscale(2) = static_cast<float>(0.9999 * g.xyscale(1) * g.xmin);
-        const double dt = t - g.xyscale(2);
-        if (!(dt < 32000)) continue;
-        const double dw = std::trunc(dt);
-        if (!(dw >= 0)) continue;
-        const int64_t d = static_cast<int64_t>(dw);
-        int64_t i = 0;
-        if (g.idimf == 1)
-            i = pt;
-        else if (g.idimfunc == 1 && g.imask == 4)
-            i = pt - static_cast<int64_t>(f - 1) * g.npcurve;
-        else
-            i = static_cast<int64_t>(f - 1) * g.npcurve + static_cast<int64_t>(k) * g.npcurve + d;
-        if (i < 1 || i > kBins) continue;
-        if (g.idimformat == 2) setGraphX(i, static_cast<float>(i));
+        if (!regrouped && !insideWindow(pt, xv, f, offset)) continue;
+        const int32_t i = pt;
         const float xg = graphXAt(pt);
         g.A1 = curvePointAbscissa(g, pt); // where the fit's khi2 takes the model too
-        g.ant(i) = static_cast<float>(ordTransform(I, kind, xg));
-        // The point as a bin of weight 1 with its plain intensity (what a store writes, whatever the
-        // ordinate), and, for curves read, their Q.
-        g.sumnt(i) = static_cast<float>(ordTransform(I, 1, xg));
-        g.wnt(i) = 1;
-        if (g.idimf == 1) {
+        const float e = g.rnt(pt);
+        if (!regrouped) {
+            g.ant(i) = static_cast<float>(ordTransform(I, kind, xg));
+            // The point as a bin of weight 1 with its plain intensity (what a store writes, whatever the
+            // ordinate), and its Q.
+            g.sumnt(i) = static_cast<float>(ordTransform(I, 1, xg));
+            g.wnt(i) = 1;
             const float q = static_cast<float>(g.absPoint(pt));
             g.qxnt(i) = q;
             g.qynt(i) = 0;
             g.qnt(i) = std::abs(q);
+            g.errnt(i) = static_cast<float>(errTransform(e * e, std::abs(I), kind, xg));
         }
-        const float e = g.rnt(pt);
-        g.errnt(i) = static_cast<float>(errTransform(e * e, std::abs(I), kind, xg));
         if (g.MP != 0) {
             g.denom += static_cast<double>(e) * e;
             const ModelValues m = modelAtPoint(false);
@@ -703,6 +783,13 @@ int16_t PGRGCALC1() {
 // ---- The pixel regrouping
 
 int16_t PGRGCALC2() {
+    return regroupPixels(g.MP != 0);
+}
+
+namespace {
+
+// The pixels into the curve's bins, with the model of the two-dimensional family (withModel) or alone.
+int16_t regroupPixels(bool withModel) {
     g.icod = g.icodsave;
     g.ifonc = g.ifoncsave;
     fitClassFromFonc();
@@ -743,7 +830,7 @@ int16_t PGRGCALC2() {
     for (std::vector<double>& c : compS) c.clear();
     int32_t n = 0;
     int ncomp = 0;
-    if (g.MP != 0) {
+    if (withModel) {
         bntS.assign(kBins + 1, 0.0);
         modS.assign(kBins + 1, 0.0);
         static std::vector<double> known;
@@ -851,7 +938,7 @@ int16_t PGRGCALC2() {
             if (!t.offset.empty() && !std::isnan(t.offset[static_cast<size_t>(p - 1)]))
                 setGraphX(p, t.offset[static_cast<size_t>(p - 1)]);
     bool normalise = true;
-    if (g.MP > 0) {
+    if (withModel && g.MP > 0) {
         if (n <= g.MP) {
             forms::MsgBox("The number of data points is too small");
             normalise = false;
@@ -888,7 +975,8 @@ int16_t PGRGCALC2() {
         }
         for (int c = 0; c < ncomp; ++c)
             if (!compS[c].empty()) g.compnt(b, c + 1) = static_cast<float>(compS[c][ub] / d);
-        if (normalise && W != 0 && kind == 1) g.amt(b) = g.ant(b);
+        // The points a one-dimensional model is fitted to: the plain mean intensities, whatever the ordinate.
+        if (normalise && W != 0) g.amt(b) = kind == 1 ? g.ant(b) : static_cast<float>(s.WI / W);
     }
     if (!normalise) return 1;
     if (g.idebug > 0)
@@ -897,4 +985,13 @@ int16_t PGRGCALC2() {
     g.ixyrgt = 2;
     ordinateRangePass();
     return 0;
+}
+
+} // namespace
+
+const float* regroupedModelAbscissae(const ProgramState& s) {
+    const ModelGraph& m = modelGraph();
+    const bool kept =
+        m.lists != 0 && m.lists == s.pixelListGen && s.idimf == 2 && s.icod >= 4 && s.idimfunc == 1;
+    return kept ? m.x.data() : nullptr;
 }

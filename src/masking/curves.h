@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct ProgramState;
+
 // Recomputes the curves (collecting the pixels again when ixyrgt is 0). Returns the status of the
 // collector or of the calculator: 0 done.
 int16_t pgrg();
@@ -15,3 +17,7 @@ int16_t PGRGCALC2();
 // points 1..11520, stored as the reference maxima and the graph's ordinate limits when those were reset
 // (iylim 0); sets iylim to 1.
 void ordinateRangePass();
+
+// While a one-dimensional model lies over the regrouped curve of these selected pixels: each curve point's
+// abscissa on the graph the model was first put over (index 1 .. 11520), else nothing.
+const float* regroupedModelAbscissae(const ProgramState& s);

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_model_fixture.h"
 #include "masking/curve_store.h"
 #include "masking/curves.h"
 #include "masking/ffilter.h"
@@ -561,4 +565,111 @@ TEST_F(StoreOnTheSampleTest, TheRegroupingModesStoreTheirCurve) {
     // The ring's points, each a row after the 29 header lines.
     EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 29 + 20);
     EXPECT_NE(readTextFile(g.histoPath).find("Store QOLMIR\r\n000\r\n"), std::string::npos);
+}
+
+namespace {
+
+// The rows of a report after its header, without the two "Icalc" columns (the model's, 0 before a fit).
+std::vector<std::string> reportRowsWithoutModel(const std::string& report) {
+    std::vector<std::string> rows;
+    size_t at = 0;
+    for (int line = 0; at < report.size(); ++line) {
+        const size_t end = report.find("\r\n", at);
+        const std::string row = report.substr(at, end - at);
+        at = end == std::string::npos ? report.size() : end + 2;
+        if (line < 29) continue;
+        std::istringstream items(row);
+        std::string item, kept;
+        for (int column = 1; items >> item; ++column)
+            if (column != 8 && column != 11) kept += item + " ";
+        rows.push_back(kept);
+    }
+    return rows;
+}
+
+struct DrawnPoint {
+    int32_t idx;
+    float x, y;
+    bool operator==(const DrawnPoint&) const = default;
+};
+
+std::vector<DrawnPoint> drawnPoints() {
+    std::vector<DrawnPoint> points;
+    for (int i = 1; i <= g.ptCount; ++i) points.push_back({g.ptIdx(i), g.ptX(i), g.ptY(i)});
+    return points;
+}
+
+} // namespace
+
+// A one-dimensional model fitted to the ring's curve leaves the curve as the regrouping made it: stored
+// before and after the fit, the files hold the same points, and the ln(Q)/ln(I) graph (the background
+// left on) draws the points it draws without a fit, with the model over them.
+TEST_F(StoreOnTheSampleTest, AOneDimensionalFitLeavesTheRegroupedCurveWhole) {
+    const auto store = [&](const std::string& suffix) {
+        Form3& w = forms::form<Form3>();
+        w.Cxystorg_Click();
+        w.TStorgSuffixa.Text(suffix);
+        int enter = 13;
+        w.TStorgSuffixa_KeyPress(enter);
+    };
+    const auto ring = [&] {
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+    };
+
+    // The files a store writes, by their ends.
+    const auto stored = [&](const std::string& suffix) {
+        std::map<std::string, std::string> files;
+        for (const char* end : {".txt", "q.txt", "I.txt", "F.txt"})
+            files[end] = read("tmp/KQsphere_" + suffix + end);
+        return files;
+    };
+
+    ring();
+    store("lin");
+    const std::map<std::string, std::string> linear = stored("lin");
+    logLogGraph();
+    store("log");
+    const std::string logLogFile = read("tmp/KQsphere_log.txt");
+    const std::vector<DrawnPoint> logLog = drawnPoints();
+    ASSERT_GT(logLog.size(), 20u);
+
+    ClassicSampleTest::SetUp();
+    ring();
+    forms::form<Form3>().Cfit_Click();
+    FFit& fit = forms::form<FFit>();
+    fit.ComboFitType.Text("1_dimension");
+    fit.ComboFitType_Click();
+    fit.Cbackground_Click();
+    typeValue(0, "7");
+    ASSERT_TRUE(chooseFunction("sphere"));
+    typeValue(1, "37000");
+    typeValue(2, "4.4");
+    fit.ComboCyclesNb.Text("5");
+    fit.ComboCyclesNb_Click();
+    fit.FitOK_Click();
+    ASSERT_GT(g.lclast, 0) << "the fit ran";
+    store("after1d");
+    const std::map<std::string, std::string> fitted = stored("after1d");
+    for (const char* file : {".txt", "q.txt", "I.txt"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(std::count(linear.at(file).begin(), linear.at(file).end(), '\n'), 96);
+        EXPECT_EQ(fitted.at(file), linear.at(file));
+    }
+    EXPECT_EQ(reportRowsWithoutModel(fitted.at("F.txt")), reportRowsWithoutModel(linear.at("F.txt")));
+
+    // The graph takes the fitted background off the curve unless told not to: the curve as drawn before.
+    FMenuScal& settings = forms::form<FMenuScal>();
+    if (g.ibacksub == 1) settings.CBackSub_Click();
+    ASSERT_EQ(g.ibacksub, 0);
+    logLogGraph();
+    EXPECT_EQ(drawnPoints(), logLog);
+    // The model over them: taken where each point lies on the graph it was fitted on.
+    int near = 0;
+    for (const DrawnPoint& p : logLog)
+        near += std::abs(g.bnt(p.idx) - g.ant(p.idx)) <= 0.3f * std::abs(g.ant(p.idx)) + 0.5f;
+    EXPECT_GT(near, 0.9 * static_cast<double>(logLog.size()));
+    store("logafter");
+    EXPECT_EQ(read("tmp/KQsphere_logafter.txt"), logLogFile);
 }

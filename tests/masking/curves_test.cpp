@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -268,7 +269,8 @@ TEST_F(Regrouping, InverseOrdinateTakesNoErrorFromANearZeroIntensity) {
     ASSERT_EQ(regroup2D(), 0);
     EXPECT_FLOAT_EQ(g.errnt(10), 0.25f); // (0 + 2 / 2²) / 2
     EXPECT_FLOAT_EQ(g.ant(10), static_cast<float>((1e5 + 0.5) / 2));
-    EXPECT_EQ(g.amt(10), 0.0f) << "the plain intensity is copied for the plain ordinate only";
+    // What a one-dimensional model is fitted to: the plain mean intensity, whatever the ordinate shown.
+    EXPECT_FLOAT_EQ(g.amt(10), 1.0f);
 }
 
 // However many threads, and whether the table of the pixels was kept or built anew, the curves are the same
@@ -870,8 +872,7 @@ TEST_F(CurveComputation, TheCurveOfAWideDetectorIsWalkedWholeForAOneDimensionalM
     long lastWalked = 0;
     for (long b = 1; b <= 11520; ++b)
         if (g.wnt(b) != 0) lastWalked = b;
-    // Each point lands in the bin of its mean abscissa, which can be the neighbour of the one it came from.
-    EXPECT_NEAR(lastWalked, last, 1);
+    EXPECT_EQ(lastWalked, last);
 }
 
 // The angle comes round: the cells just above 0 degrees share the last bin with those just below 360,
@@ -929,5 +930,86 @@ TEST_F(CurveComputation, EachBinsStoredQLiesBetweenItsEdges) {
             EXPECT_NEAR(d, static_cast<double>(b), 0.5 + 1e-5) << "bin " << b << " q " << stored(b);
         }
         EXPECT_GT(bins, 100);
+    }
+}
+
+namespace {
+
+// A one-dimensional model fitted: a flat background of 1 (one parameter, so that the few points of a
+// narrow window are enough). The curve computation puts it over the regrouped curve.
+void oneDimensionalBackgroundFitted() {
+    g.idimfunc = 1;
+    g.npbck = 1;
+    g.nfunc = 0;
+    g.MP = g.m = 1;
+    g.parr(1) = 1;
+    g.icod = 5;
+}
+
+// The curve arrays a regrouping fills, points 1 .. 11520 of each.
+std::vector<std::vector<float>> regroupedCurve() {
+    std::vector<std::vector<float>> arrays;
+    for (const Array1<float>* a :
+         {&g.ant, &g.errnt, &g.sumnt, &g.wnt, &g.qnt, &g.qxnt, &g.qynt, &g.rnt, &g.xnt, &g.amt})
+        arrays.emplace_back(a->data() + (1 - a->lbound()), a->data() + (11521 - a->lbound()));
+    std::vector<float> x(11520);
+    for (long i = 1; i <= 11520; ++i) x[static_cast<size_t>(i - 1)] = g.graphX(i);
+    arrays.push_back(x);
+    return arrays;
+}
+
+} // namespace
+
+// A one-dimensional model over a regrouped curve leaves every point in its own bin, in the band of its
+// curve, with the values the regrouping gave it, whatever the graph's window (a narrow one typed far from 0
+// included) and abscissa.
+TEST_F(CurveComputation, AOneDimensionalModelLeavesEveryPointInItsOwnBin) {
+    struct Case {
+        const char* name;
+        int n;                  // cells across the detector
+        int16_t iiq, absKind;   // cells (1) or Q (2); plain (1), 1/x (5) or ln (7) abscissa
+        float from = 0, to = 0; // a window typed, or the automatic one
+    };
+    const Case cases[] = {
+        {"cells", 128, 1, 1},
+        {"Q", 128, 2, 1},
+        {"1/Q", 128, 2, 5},
+        {"ln(Q)", 128, 2, 7},
+        {"cells 80 to 80.1", 128, 1, 1, 80, 80.1f},
+        {"Q 0.3 to 0.3005", 128, 2, 1, 0.3f, 0.3005f},
+        {"cells 300 to 301", 1024, 1, 1, 300, 301},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        isotropicMaps(c.n, 1, c.n / 2 + 0.5f);
+        ring(std::min(c.n, 400)); // within the collector's million cells
+        g.iiq = c.iiq;
+        g.iscalAbs = c.absKind;
+        if (c.to != 0) {
+            g.iregs = 3;
+            g.xminS(3) = c.from;
+            g.xmaxS(3) = c.to;
+            g.xyscale(1) = static_cast<float>(c.n / (c.to - c.from));
+        }
+        g.icod = 3;
+        ASSERT_EQ(pgrg(), 0);
+        const std::vector<std::vector<float>> regrouped = regroupedCurve();
+        int points = 0;
+        for (long b = 1; b <= 11520; ++b) points += g.wnt(b) != 0;
+        ASSERT_GT(points, 0);
+
+        oneDimensionalBackgroundFitted();
+        ASSERT_EQ(pgrg(), 0);
+        EXPECT_TRUE(regroupedCurve() == regrouped) << "a point's values moved or changed";
+        for (long b = 1; b <= 11520; ++b) {
+            if (g.wnt(b) != 0)
+                EXPECT_NE(g.bnt(b), 0.0f) << "no model at point " << b;
+            else
+                EXPECT_EQ(g.bnt(b), 0.0f) << "a model point beyond the curve at " << b;
+            if (b > g.npcurve) {
+                EXPECT_EQ(g.ant(b), 0.0f) << "a point beyond its band at " << b;
+            }
+        }
     }
 }
