@@ -598,6 +598,8 @@ int16_t FMenuScal::CScalOK_f() {
         g.yminS(3) = y0;
         g.ymaxS(3) = y1;
         if (replayed) g.iylim = 3;
+        // Typed before any curve was computed, they are not the default limits the curve would replace.
+        if (g.iylim == 0) g.iylim = 1;
     }
     // The font controls are hidden when the plotting area itself was clicked; a replayed record brings
     // its font whatever was clicked last.

@@ -438,15 +438,20 @@ void ordinateRangePass() {
         g.ymax = g.IAtQMax;
         g.ymin = 0;
     }
-    if (g.iylim == 0) {
+    const bool automatic = g.iylim == 0;
+    if (automatic) {
         g.invIMax = g.invIRun;
         g.q2IMax = g.q2IRun;
         g.qpIMax = g.qpIRun;
-        g.ymin = g.yminCur;
-        g.ymax = 1.1 * g.ymaxCur;
+        // A margin on both sides: a point on the frame, or within half a pixel of the abscissa axis,
+        // would get no symbol.
+        const double lo = g.yminCur, hi = g.ymaxCur;
+        g.ymax = hi > 0 ? 1.1 * hi : hi + 0.1 * (hi - lo);
+        g.ymin = lo - 0.1 * (g.ymax - lo);
     }
     g.iylim = 1;
-    if (g.yminS(1) == 0 && g.ymaxS(1) == 0) {
+    // Limits computed afresh are the curve's own: not those of the map the reading left behind.
+    if ((automatic && g.iscalOrdi == 1) || (g.yminS(1) == 0 && g.ymaxS(1) == 0)) {
         g.yminS(1) = g.ymin;
         g.ymaxS(1) = g.ymax;
     }

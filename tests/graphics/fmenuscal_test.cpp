@@ -152,11 +152,11 @@ TEST_F(GraphSettings, TheFirstCurvesOfOneDimensionalDataAreShownInQWithTheirRang
     EXPECT_EQ(g.iscalAbs, 1);
     EXPECT_EQ(g.iiq, 2);
     EXPECT_EQ(g.iscalOrdi, 1);
-    // The curve's own range: no stored intensity limits existed yet.
-    EXPECT_FLOAT_EQ(static_cast<float>(g.ymin), 0);
+    // The curve's own range, with a margin below its 0: no stored intensity limits existed yet.
+    EXPECT_FLOAT_EQ(static_cast<float>(g.ymin), -110);
     EXPECT_FLOAT_EQ(static_cast<float>(g.ymax), 1100);
     EXPECT_FLOAT_EQ(static_cast<float>(g.xmax), 0.11f);
-    const std::string line = "0.001 0.11 0 1100 Q Intensity 2 3. Arial normal 8 1 1 OFF OFF 0 0";
+    const std::string line = "0.001 0.11 -110 1100 Q Intensity 2 3. Arial normal 8 1 1 OFF OFF 0 0";
     EXPECT_EQ(graphLines(readTextFile(g.histoPath)), std::vector<std::string>{line});
     EXPECT_EQ(g.GraphParamSeq, line);
     EXPECT_EQ(g.GraphParamSeq2, line);
@@ -302,7 +302,7 @@ TEST_F(GraphSettings, TypedLimitsAreRecordedAsTypedAndDrawnAgainOnEveryPath) {
     EXPECT_EQ(w->TxtXmin.Text(), "0.01");
     const std::vector<std::string> lines = recorded();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].substr(0, 19), "0.015 0.085 0 1100 ");
+    EXPECT_EQ(lines[0].substr(0, 22), "0.015 0.085 -110 1100 ");
     const std::string line = lines[1];
     EXPECT_EQ(line.substr(0, 29), "0.015 0.085 2.125 987.625 Q I");
     EXPECT_EQ(recordedFast(), lines);

@@ -466,8 +466,9 @@ TEST_F(PointCurves, EachPointGivesItsCurvePoint) {
     }
     EXPECT_EQ(g.ant(201), 0.0f);
     EXPECT_EQ(g.iylim, 1);
-    EXPECT_DOUBLE_EQ(g.ymin, 0.0); // the empty points count too
+    // The empty points count too (0); a margin below keeps the lowest points off the abscissa axis.
     EXPECT_DOUBLE_EQ(g.ymax, 1.1 * 100.0f);
+    EXPECT_DOUBLE_EQ(g.ymin, -0.1 * g.ymax);
     EXPECT_EQ(g.ixyrgt, 2);
     EXPECT_TRUE(forms::shownMessages().empty());
 }

@@ -592,3 +592,46 @@ TEST_F(GraphOnTheSample, AnAngleFilterAfterALogScaleIsDrawnOverTheAngle) {
     texts = lastGraphTexts();
     EXPECT_TRUE(has(texts, "cell number"));
 }
+
+// The ring's curve on the linear graph, then on ln(Q) / ln(I) and back: every bin that holds cells lies
+// inside the automatic limits, which are the curve's own, and has its symbol.
+TEST_F(GraphOnTheSample, TheLinearGraphDrawsTheWholeCurveWithinItsOwnLimits) {
+    // On ln(Q) the cells regroup into other bins.
+    const auto everyPointDrawn = [](const std::string& when, size_t points) {
+        SCOPED_TRACE(when);
+        std::vector<long> bins;
+        float highest = 0;
+        for (long b = 1; b <= g.npcurve; ++b)
+            if (g.wnt(b) != 0) {
+                bins.push_back(b);
+                highest = std::max(highest, g.ant(b));
+            }
+        ASSERT_EQ(bins.size(), points);
+        if (g.iscalOrdi == 1) {
+            EXPECT_LT(g.ymax, 1.5 * highest);
+        }
+        const std::vector<int32_t> drawn(&g.ptIdx(1), &g.ptIdx(1) + g.ptCount);
+        for (const long b : bins) {
+            const double x = g.xmin + g.graphX(b) / g.xyscale(1);
+            EXPECT_GT(x, g.xmin) << b;
+            EXPECT_LT(x, g.xmax) << b;
+            EXPECT_GT(g.ant(b), g.ymin) << b;
+            EXPECT_LT(g.ant(b), g.ymax) << b;
+            EXPECT_TRUE(std::find(drawn.begin(), drawn.end(), b) != drawn.end()) << b << " I=" << g.ant(b);
+        }
+        EXPECT_EQ(g.ptCount, static_cast<int16_t>(bins.size()));
+    };
+    applyFilter("sector_Radius");
+    everyPointDrawn("linear", 96);
+    openGraphSettings("ordinate");
+    logLogGraph();
+    everyPointDrawn("ln(Q) / ln(I)", 71);
+    openGraphSettings("ordinate");
+    FMenuScal& scales = forms::form<FMenuScal>();
+    scales.ComboScalAbs.Text("cell_number");
+    scales.ComboScalAbs_Click();
+    scales.ComboScalOrdi.Text("Intensity");
+    scales.ComboScalOrdi_Click();
+    scales.CScalOK_Click();
+    everyPointDrawn("linear again", 96);
+}
