@@ -281,8 +281,9 @@ TEST_F(ReferenceFit1D, SphereWithBackground) {
         ASSERT_EQ(e.size(), 3u) << b.bound;
         for (int j = 1; j <= 3; ++j) {
             const double expected = ref.error[static_cast<size_t>(g.lpa(j) - 1)];
-            if (expected > 0)
+            if (expected > 0) {
                 EXPECT_NEAR(e[j - 1], expected, 0.02 * expected) << b.bound << ", parameter " << j;
+            }
         }
     }
 }
