@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct WindowCase {
     std::function<forms::Form&(SmallScreen&)> open;
     std::function<void(SmallScreen&, forms::Form&)> check;
 };
+
+// The window's name in the test's listing.
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SmallScreen : public FitModelTest, public testing::WithParamInterface<WindowCase> {
 public:
