@@ -102,6 +102,8 @@ public:
     int16_t FitLoadFuncPar(int16_t mp1, int16_t mp2);
     int16_t FFitWindows_f(int16_t ki, int16_t kf);
     int16_t FitUnLoadAll();
+    // The header lines of slots first .. last and their results-panel labels removed where they exist.
+    int16_t FitUnLoadFunc(int16_t first, int16_t last);
     int16_t FitUnLoadFuncPar(int16_t mp1, int16_t mp2);
     int16_t changeUnloadFuncPar(int16_t mp1, int16_t mp3);
     // Colours row r by its status text.
@@ -201,6 +203,8 @@ public:
     int16_t CMultipleFiles_f();
     // Whether the copies of a repeated function exist (the background copy of file 2 has its header).
     bool repeatedCopiesExist() const;
+    // The copies' rows, header lines and results-panel entries removed: file 1's model alone stays.
+    void removeRepeatedCopies();
     // A new row `row` inside slot `slot` (MP already counts it): the rows from there on, the later header
     // lines and the tilt and centre rows move one line down with their contents; the new row is a fitted
     // "0." row named by the slot's code at its place.

@@ -245,12 +245,7 @@ void FFit::colourRow(int16_t r) {
 
 int16_t FFit::FitUnLoadAll() {
     // Every header line and row made at run time goes, those of repeated copies included.
-    for (int s = CFuncName.UBound(); s >= 1; --s) {
-        CFuncName.Unload(s);
-        CheckDisp.Unload(s);
-        Ccofactor.Unload(s);
-    }
-    for (int16_t s = 1; s <= g.LoadedFunc.ubound(); ++s) unloadResultSlot(s);
+    FitUnLoadFunc(1, static_cast<int16_t>(std::max<int>(CFuncName.UBound(), g.LoadedFunc.ubound())));
     g.nfunc = 0;
     for (int r = LRankPar.UBound(); r >= 1; --r) {
         LRankPar.Unload(r);
@@ -270,6 +265,16 @@ int16_t FFit::FitUnLoadAll() {
     g.nfuncx = 0;
     // The table is empty: the next header line goes below the headings again.
     g.ytopnext = 500;
+    return 0;
+}
+
+int16_t FFit::FitUnLoadFunc(int16_t first, int16_t last) {
+    for (int16_t s = std::max<int16_t>(first, 1); s <= last; ++s) {
+        CFuncName.Unload(s);
+        CheckDisp.Unload(s);
+        Ccofactor.Unload(s);
+        unloadResultSlot(s);
+    }
     return 0;
 }
 

@@ -84,8 +84,63 @@ void FFit::CMultipleFiles_Click() {
     g.istat = CMultipleFiles_f();
 }
 
+// Slot c as no function holds it: no rows, codes, model or size distribution.
+void clearCopySlot(int16_t c) {
+    putSlotCodes(c, SlotCodes{});
+    g.ityp(c) = 0;
+    g.icetyp(c) = 0;
+    g.sFuncName(c) = "";
+    if (c <= g.idisp.ubound()) g.idisp(c) = 0;
+    if (c > layouts::kMaxDispersionSlot) return;
+    g.idistrib(c) = 0;
+    g.ipdistrib(c) = 0;
+    g.bdistmax(c) = 1;
+    g.npdist(c) = 1;
+    for (int t = 1; t <= 256; ++t) g.cdist(t, c) = g.bdist(t, c) = t == 1 ? 1 : 0;
+}
+
+void FFit::removeRepeatedCopies() {
+    const int16_t N = g.nfunc;
+    const int lastCopy = CFuncName.UBound();
+    const int files = (lastCopy + 1) / (N + 1);
+    if (files < 2) return;
+    int16_t functionRows = g.npbck;
+    for (int16_t s = 1; s <= N; ++s) functionRows = static_cast<int16_t>(functionRows + g.nptyp(s));
+    // Copies made on the form end each file's block with its tilt and centre rows, whose slots follow the
+    // last copy; without them file 1's block is its background and functions.
+    const bool pseudoAfter = (g.itilt == 1 || g.icentrefit == 1) && g.nfuncx > lastCopy;
+    const auto P = static_cast<int16_t>(pseudoAfter ? g.MP / files : functionRows);
+    if (!pseudoAfter) {
+        if (g.itilt == 1) g.itilt = 0;
+        if (g.icentrefit == 1) g.icentrefit = 0;
+    }
+
+    g.lstat = FitUnLoadFuncPar(P, static_cast<int16_t>(g.MP - 1));
+    g.lstat = FitUnLoadFunc(static_cast<int16_t>(N + 1), static_cast<int16_t>(lastCopy));
+    for (auto c = static_cast<int16_t>(N + 1); c <= lastCopy; ++c) clearCopySlot(c);
+    int16_t to = static_cast<int16_t>(N + 1);
+    if (pseudoAfter) {
+        for (auto s = static_cast<int16_t>(lastCopy + 1); s <= g.nfuncx; ++s, ++to) {
+            putSlotCodes(to, slotCodes(s));
+            putSlotCodes(s, SlotCodes{});
+        }
+    }
+    g.nfuncx = static_cast<int16_t>(to - 1);
+    g.MP = P;
+    g.ipic = N;
+    g.m = 0;
+    for (int16_t i = 1; i <= P; ++i)
+        if (g.ipa(i) == 1) g.lpa(++g.m) = i;
+    // The next header line goes below file 1's functions, the tilt and centre rows below it.
+    if (functionRows > 0 && LRankPar.exists(functionRows - 1))
+        g.ytopnext = static_cast<float>(LRankPar[functionRows - 1].Top());
+    layOutPseudoRows();
+}
+
 int16_t FFit::CMultipleFiles_f() {
     if (CMultipleFiles.Text() != "repeated_function") {
+        // One model for all files: the copies of a repeated one would be fitted without effect.
+        if (repeatedCopiesExist()) removeRepeatedCopies();
         g.iparm = -1;
         logParameters();
         return 0;

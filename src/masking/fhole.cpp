@@ -228,12 +228,29 @@ void showChangedMaps() {
     if (g.xmax != 0) g.lstat = DRAWGRAPH();
 }
 
+// A rectangle whose second corner lies left of or below the first would remove no cell: the user is told
+// which corner comes first and enters the rectangle again; nothing is applied or recorded. A replayed line
+// keeps its corners as they are, so that a stored history replays as it did.
+bool refuseReversedRectangle(int h) {
+    const int16_t x1 = hole(h, 2), y1 = hole(h, 3), x2 = hole(h, 4), y2 = hole(h, 5);
+    if (hole(h, 1) != kRectangle || (x2 >= x1 && y2 >= y1)) return false;
+    forms::MsgBox("This rectangle removes no cell: its corners are (" + plainText(x1) + ", " + plainText(y1) +
+                  ") then (" + plainText(x2) + ", " + plainText(y2) + ")." + kNewLine +
+                  "Give its lower left corner first, then its upper right corner.");
+    for (int v = 2; v <= 19; ++v) hole(h, v) = 0;
+    g.ipthole = 1;
+    g.lstat = FHole_f();
+    forms::form<FHole>().Show();
+    return true;
+}
+
 void completeHole(bool pointsTaken) {
     const int h = g.isha;
     if (pointsTaken) {
         const int values = hole(h, 1) == kSingle ? 4 : 2 * std::min<int>(g.holeNpt(h), kMaxPoints);
         for (int v = 2; v <= 19; ++v)
             hole(h, v) = v - 1 <= values ? static_cast<int16_t>(nearest(g.holePts(v - 1))) : int16_t{0};
+        if (refuseReversedRectangle(h)) return;
     }
     // Nothing waits for a point any more, whichever hole was in progress.
     g.holeInProgress = 0;

@@ -67,9 +67,14 @@ std::vector<std::string> contextItems() {
         items.push_back(text);
     }
     const auto hole = [](int h, int v) { return g.holeTab((h - 1) + (v - 1) * 10); };
+    // Only the holes made: neither an empty slot nor the one still waiting for its points.
+    const bool inProgress = g.holeInProgress == 1;
     for (int h = 1; h <= std::min<int>(g.isha, 10); ++h) {
-        g.holeShape = holeShapeName(hole(h, 1));
-        items.push_back("hole: " + g.holeShape);
+        if (hole(h, 1) == 0 || (inProgress && h == g.isha)) continue;
+        const std::string shape = holeShapeName(hole(h, 1));
+        // The shape of a hole in progress is the one it will be recorded with.
+        if (!inProgress) g.holeShape = shape;
+        items.push_back("hole: " + shape);
         std::string values;
         for (int v = 2; v <= 5; ++v) values += plainText(hole(h, v)) + " ";
         items.push_back(values);

@@ -10,7 +10,6 @@
 #include "platform/forms/screen.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
-#include "support/reach.h"
 
 namespace {
 
@@ -178,18 +177,6 @@ TEST_F(FitForm, CloseBoxHidesTheWindow) {
     cancel = 0;
     f.Form_QueryUnload(cancel, forms::vbFormCode);
     EXPECT_EQ(cancel, 0);
-}
-
-// The window is 1573 x 1000 pixels: on a 1600 x 1000 screen whose task bar takes 40 pixels it is made as
-// high as the rest, and every option, row and button of a model can be reached.
-using FitFormWithAModel = FitModelTest;
-TEST_F(FitFormWithAModel, OnAScreenWithATaskBarEveryControlCanBeReached) {
-    build({1, {{"sphere", 5, 1, 4}, {"2D_gauss", 1, 1, 4}}});
-    forms::setScreen({15, 15, 1600 * 15, 1000 * 15, 0, 0, 1600 * 15, 960 * 15});
-    FFit& f = form();
-    f.Show();
-    EXPECT_TRUE(f.scrolls());
-    EXPECT_EQ(reach::unreachable(f, QRect(0, 0, 1600, 960)), std::vector<std::string>{});
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "masking/distributions.h"
 #include "platform/forms/message_box.h"
 #include "support/fit_errors.h"
+#include "workspace/form3.h"
 
 namespace {
 
@@ -81,11 +82,52 @@ TEST_F(Repeated, FourParametersOverThreeFiles) {
               std::vector<std::string>{"The functions are already repeated for each data file"});
     EXPECT_EQ(g.MP, 12);
     EXPECT_FALSE(f.CFuncName.exists(6));
-    // "single_function" changes nothing but the mode.
-    EXPECT_EQ(choose("single_function", 3), 0);
+}
+
+// Back to one function for all files after the copies were made: the copies' rows, header lines and
+// results-panel entries go, the fit takes file 1's model alone, and the model can be repeated again.
+TEST_F(Repeated, SingleFunctionAfterTheCopiesFitsOneFunction) {
+    Form3& panel = forms::form<Form3>(); // open before the fit window, as in the program
+    model();
+    ASSERT_EQ(choose("repeated_function", 2), 0);
+    FFit& f = fit();
+    f.CParStatus[5].Text("fitted"); // a copy freed, as the user frees the per-file parameters
+    ASSERT_EQ(panel.LoadFitresults(), 0);
+    ASSERT_TRUE(panel.LRpar.exists(7));
+    ASSERT_TRUE(panel.LRFuncname.exists(3));
+
+    EXPECT_EQ(choose("single_function", 2), 0);
     EXPECT_EQ(g.iparm, -1);
-    EXPECT_EQ(g.MP, 12);
-    EXPECT_EQ(g.linkpar(9), 1);
+    EXPECT_EQ(g.MP, 4);
+    for (int16_t r = 4; r <= 7; ++r) {
+        EXPECT_FALSE(f.LRankPar.exists(r)) << r;
+        EXPECT_FALSE(f.TParValue.exists(r)) << r;
+        EXPECT_FALSE(panel.LRpar.exists(r)) << r;
+        EXPECT_EQ(g.LoadedPar(r), 0) << r;
+    }
+    for (int16_t s = 2; s <= 3; ++s) {
+        EXPECT_FALSE(f.CFuncName.exists(s)) << s;
+        EXPECT_FALSE(panel.LRFuncname.exists(s)) << s;
+        EXPECT_EQ(g.nptyp(s), 0) << s;
+    }
+    EXPECT_EQ(g.nfunc, 1);
+    EXPECT_EQ(g.nfuncx, 1);
+    EXPECT_EQ(f.TParValue[3].Text(), "4");
+    EXPECT_TRUE(forms::shownMessages().empty());
+
+    // The launch fits file 1's four parameters, none without effect on the khi2.
+    ASSERT_EQ(f.FitOK_f(), 0);
+    EXPECT_EQ(g.MP, 4);
+    EXPECT_EQ(g.m, 4);
+    for (int j = 1; j <= g.m; ++j) EXPECT_EQ(g.lpa(j), j);
+
+    // Chosen again, the model is copied again for the second file.
+    forms::clearMessages();
+    ASSERT_EQ(choose("repeated_function", 2), 0);
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_EQ(g.MP, 8);
+    EXPECT_TRUE(f.CFuncName.exists(3));
+    EXPECT_EQ(g.linkpar(8), 4);
 }
 
 TEST_F(Repeated, EdgeModels) {
@@ -233,6 +275,21 @@ TEST_F(Repeated, TiltAndCentreRowsAreCopied) {
     EXPECT_EQ(g.nptyp(5), 2);
     EXPECT_EQ(g.iparcode(5, 2), 2);
     EXPECT_EQ(g.nfuncx, 5);
+
+    // Back to one function: file 1's block stays, the tilt and centre slots follow its function again.
+    ASSERT_EQ(choose("single_function", 2), 0);
+    EXPECT_EQ(g.MP, 7);
+    EXPECT_FALSE(f.LRankPar.exists(7));
+    EXPECT_FALSE(f.CFuncName.exists(2));
+    EXPECT_EQ(f.LPar[4].Caption(), "tilt");
+    EXPECT_EQ(f.TParValue[6].Text(), "60");
+    EXPECT_EQ(g.nptyp(2), 1);
+    EXPECT_EQ(g.iparcode(2, 1), 12);
+    EXPECT_EQ(g.nptyp(3), 2);
+    EXPECT_EQ(g.iparcode(3, 2), 2);
+    EXPECT_EQ(g.nptyp(4), 0);
+    EXPECT_EQ(g.nptyp(5), 0);
+    EXPECT_EQ(g.nfuncx, 3);
 }
 
 // Two one-dimensional curves of a Gauss peak of the same width and different intensities: the model

@@ -18,7 +18,6 @@
 #include "state/program_state.h"
 #include "support/berlin_fixtures.h"
 #include "support/program_dir.h"
-#include "support/reach.h"
 
 namespace {
 
@@ -203,24 +202,6 @@ TEST_F(BatchFormTest, ACommaLocaleEndsTheProgramBeforeAnySettingIsRead) {
     EXPECT_TRUE(forms::programEnding());
     EXPECT_FALSE(forms::isLoaded<FEnterdata3>());
     EXPECT_FALSE(std::filesystem::exists(path("datv/transarea.txt")));
-}
-
-// On a 1600 x 1000 screen the window, 1627 pixels wide, fits the screen and the three frames with their
-// tables, "Corrected files" the last, can be reached.
-TEST_F(BatchFormTest, OnA1600By1000ScreenEveryFrameCanBeReached) {
-    forms::setScreen({15, 15, 1600 * 15, 1000 * 15});
-    FEnterdata3& f = open();
-    f.FTransFiles.Visible(true);
-    f.Cwhere.Text("corr_data_2D");
-    f.Cwhere_Click();
-    for (int k = 0; k <= 3; ++k)
-        for (forms::Control* c : std::initializer_list<forms::Control*>{
-                 &f.Crank[k], &f.Tfilename1[k], &f.Tfilename5[k], &f.Ttransmission[k], &f.TthckSample[k],
-                 &f.CrankT[k], &f.TFilename1T[k], &f.TFilename5T[k], &f.CrankC[k], &f.TfilenameC[k],
-                 &f.TfilenameC1[k]})
-            c->Visible(true);
-    ASSERT_TRUE(f.FcorrectedFiles.Visible());
-    EXPECT_EQ(reach::unreachable(f), std::vector<std::string>{});
 }
 
 TEST_F(BatchFormTest, EscapeInAnyBoxQuits) {

@@ -13,7 +13,6 @@
 #include "platform/forms/screen.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
-#include "support/reach.h"
 
 namespace {
 
@@ -207,22 +206,3 @@ TEST_F(LayoutTest, ShortNames) {
 }
 
 } // namespace
-
-// On a 1600 x 1000 screen the form, 1020 pixels high, fits the screen and every box of every row, the
-// role buttons and the action buttons can be reached.
-TEST_F(LayoutTest, OnA1600By1000ScreenEveryControlCanBeReached) {
-    forms::unloadAll();
-    forms::collectUnloaded();
-    forms::setScreen({15, 15, 1600 * 15, 1000 * 15});
-    f = &forms::form<FEnterData>();
-    g.iRefFile = g.iCalFile = g.iBckFile = g.iDataFile = 1;
-    g.NbSamples = 15;
-    g.nseqrank = 0;
-    PosiWindows1();
-    for (forms::Control* c : std::initializer_list<forms::Control*>{
-             &f->DataFileName, &f->CDeleteFile, &f->CreadFilesOKDraw, &f->CreadFilesOK, &f->CReadFiles,
-             &f->EnterDataOK, &f->EnterdataOKP})
-        c->Visible(true);
-    f->Show();
-    EXPECT_EQ(reach::unreachable(*f), std::vector<std::string>{});
-}

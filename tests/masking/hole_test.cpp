@@ -237,6 +237,74 @@ TEST_F(HoleOnTheSampleTest, AClickedCircleKeepsItsBorderCell) {
     EXPECT_EQ(readTextFile(g.histoPath), history);
 }
 
+// A rectangle entered from another corner than its lower left one would remove no cell: the user is told
+// so and which corner comes first, nothing is recorded or listed, and the rectangle is asked for again.
+// A stored line with such corners replays as it always did.
+TEST_F(HoleOnTheSampleTest, ARectangleFromAnotherCornerIsAskedForAgain) {
+    const auto listedHoles = [] {
+        Form3& panel = forms::form<Form3>();
+        panel.Fitresults();
+        std::vector<std::string> holes;
+        for (const auto& [i, label] : panel.LMasktype)
+            if (label->Visible() && label->Caption().rfind("hole", 0) == 0) holes.push_back(label->Caption());
+        return holes;
+    };
+    const struct {
+        bool typed;
+        Cell first, second;
+        const char* corners;
+    } cases[] = {{false, {50, 50}, {30, 30}, "(50, 50) then (30, 30)"},
+                 {true, {30, 50}, {50, 30}, "(30, 50) then (50, 30)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.corners);
+        openHoleWindow();
+        forms::clearMessages();
+        const auto& [x1, y1] = c.first;
+        const auto& [x2, y2] = c.second;
+        if (c.typed)
+            typeHole("rectangle",
+                     {{std::to_string(x1), std::to_string(y1)}, {std::to_string(x2), std::to_string(y2)}});
+        else
+            clickHole("rectangle", {c.first, c.second});
+        EXPECT_EQ(forms::shownMessages(),
+                  std::vector<std::string>{
+                      std::string("This rectangle removes no cell: its corners are ") + c.corners +
+                      ".\n\rGive its lower left corner first, then its upper right corner."});
+        EXPECT_EQ(recorded().find("Hole"), std::string::npos);
+        EXPECT_FALSE(fileExists(path("datv/Hole.txt")));
+        EXPECT_EQ(maps(), before);
+        EXPECT_EQ(listedHoles(), std::vector<std::string>{});
+        // Asked for again from its first corner.
+        EXPECT_EQ(g.isha, 1);
+        EXPECT_EQ(g.holeInProgress, 1);
+        EXPECT_TRUE(w->Visible());
+        EXPECT_EQ(w->LRemPix.Caption(),
+                  c.typed ? "Enter the lower left corner coordinates" : "Click on the lower left corner");
+        EXPECT_EQ(g.holeMouse, c.typed ? 0 : 1);
+    }
+    // The corners in their order make the hole.
+    w->TRemPixX1.Text("30");
+    w->TRemPixY1.Text("30");
+    w->CRemPixOK.Click();
+    w->TRemPixX2.Text("50");
+    w->TRemPixY2.Text("50");
+    w->CRemPixOK.Click();
+    const std::string line = "rectangle 1 2 2 30 30 50 50" + zeros(14) + " 3";
+    EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + line + "\r\n");
+    EXPECT_EQ(listedHoles(), (std::vector<std::string>{"hole: rectangle"}));
+    expectRemoved([](int x, int y) { return x >= 30 && x <= 50 && y >= 30 && y <= 50; }, before);
+
+    // A stored line with its corners the other way round: applied (no cell), recorded again, no message.
+    const std::vector<float> one = maps();
+    forms::clearMessages();
+    const std::string reversed = "rectangle 2 2 2 50 50 30 30" + zeros(14) + " 3";
+    EXPECT_EQ(replayHoleRecord(reversed), 0);
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_EQ(lastHoleRecord(), "Hole\r\n" + reversed + "\r\n");
+    EXPECT_EQ(read("datv/Hole.txt"), reversed + "\r\n");
+    EXPECT_EQ(maps(), one);
+}
+
 TEST_F(HoleOnTheSampleTest, TwoHolesThenARestoreGiveBackEveryValue) {
     const double selected = selectedSum();
     typeHole("rectangle", {{"50", "85"}, {"70", "105"}});

@@ -257,6 +257,27 @@ TEST_F(FitResults, ThirteenContextLabelsAtMost) {
     EXPECT_EQ(w.LMasktype[12].Top(), w.LMasktype[0].Top() + 12 * g.ipitchrow);
 }
 
+// The list names only the holes made: not a shape chosen whose points were never clicked, nor an empty
+// choice. The shape waiting for its points keeps its name for its record.
+TEST_F(FitResults, OnlyTheHolesMadeAreListed) {
+    Form3& w = panel();
+    const int16_t rectangle[] = {2, 10, 20, 30, 40};
+    for (int v = 1; v <= 5; ++v) g.holeTab((v - 1) * 10) = rectangle[v - 1];
+    g.isha = 1;
+    g.holeMode = "M";
+    newHoleShape("");        // the empty list entry: slot 2 stays empty
+    newHoleShape("ellipse"); // slot 2 again, waiting for a click on the map
+    ASSERT_EQ(g.isha, 2);
+    ASSERT_EQ(g.holeMouse, 1);
+    w.Fitresults();
+    std::vector<std::string> listed;
+    for (int i = 0; i < 6; ++i)
+        if (w.LMasktype.exists(i) && w.LMasktype[i].Visible()) listed.push_back(w.LMasktype[i].Caption());
+    EXPECT_EQ(listed, (std::vector<std::string>{"Filter: sector_Radius", "  0 360 5 60", "hole: rectangle",
+                                                "10 20 30 40 ", "Total = 1234.5"}));
+    EXPECT_EQ(g.holeShape, "ellipse");
+}
+
 TEST_F(FitResults, RealSpaceUnitsConvertWidthsAndTheirErrors) {
     Form3& w = panel();
     g.pil = 1;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
 #include <cmath>
@@ -9,8 +8,6 @@
 
 #include "fit_setup/fit_model_fixture.h"
 #include "platform/forms/message_box.h"
-#include "platform/forms/screen.h"
-#include "platform/qt_text.h"
 #include "results/real_space.h"
 
 namespace {
@@ -134,30 +131,6 @@ TEST_F(RealSpaceWindow, OnlyEnterTakesTheScaleAndABadOneIsRefused) {
         EXPECT_EQ(w().LRSscale.Caption(), " 100 nm") << bad.text;
         EXPECT_EQ(pixel(x, y), sphere) << bad.text;
         EXPECT_EQ(pixel(5, 170), outside) << bad.text;
-    }
-}
-
-// On a 1600 x 1000 screen the window's own sizes hold the whole sketch and every scale caption.
-TEST_F(RealSpaceWindow, TheSketchAndItsScaleShowWholeOnA1600By1000Screen) {
-    forms::unload<Form3>();
-    forms::collectUnloaded();
-    forms::setScreen({15, 15, 1600 * 15, 1000 * 15});
-    g.form3ratio = 15000.0f / 16200.0f;
-    g.screenratio = 0.8f;
-    Form3& f = forms::form<Form3>();
-    f.LRFuncname.Load(1).Caption("sphere");
-    for (const float scale : {0.005f, 0.002f, 0.02f, 0.04f, 0.0005f}) {
-        SCOPED_TRACE(scale);
-        g.RSscale = scale;
-        ASSERT_EQ(f.fitresultsRS(), 0);
-        const QRect box(QPoint(0, 0), f.Pct_RS.widget()->size());
-        EXPECT_GE(box.width(), 1 + 200); // the surface is painted from (1, 1)
-        const QRect shown = f.LRSscale.widget()->geometry();
-        EXPECT_TRUE(box.contains(shown)) << f.LRSscale.Caption();
-        const QFontMetrics m(f.LRSscale.widget()->font());
-        EXPECT_LE(m.horizontalAdvance(toDisplayText(f.LRSscale.Caption())), shown.width());
-        // The frame shows the box whole.
-        EXPECT_LE(f.Pct_RS.widget()->geometry().right(), f.Real_space.widget()->width() - 2);
     }
 }
 

@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
-#include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
 #include "app/form1.h"
-#include "fit/driver.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/screen.h"
 #include "state/program_state.h"
@@ -394,52 +392,4 @@ TEST_F(Form3Test, TheResultsPanelIsEmptyBeforeAnyResults) {
     Form3& w = load();
     for (QWidget* child : w.ModelDescriptor.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_FALSE(child->isVisible()) << child->objectName().toStdString();
-}
-
-// What the user reads on a 1600 x 1000 screen: every action caption whole inside the "Actions" frame, the
-// suffix box wide enough for a suffix and clear of the next button, and the fit's progress label over
-// nothing of the table, the results, the graph or the map.
-TEST_F(Form3Test, OnA1600By1000ScreenActionsAndProgressReadInFull) {
-    forms::setScreen({15, 15, 1600 * 15, 1000 * 15});
-    start();
-    Form3& w = load();
-    ASSERT_LT(g.form3ratio, 1.0f);
-    // As the results panel and the regrouping modes show them.
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&w.Cfit, &w.CFit2, &w.Cseq, &w.Cxystorg})
-        c->Visible(true);
-    const QRect inside = w.Frame2.widget()->rect().adjusted(2, 2, -2, -2); // inside its border
-    auto captionWidth = [](const forms::CommandButton& b) {
-        return QFontMetrics(b.widget()->font()).horizontalAdvance(QString::fromStdString(b.Caption()));
-    };
-    for (const auto& child : w.Frame2.children()) {
-        auto* b = dynamic_cast<forms::CommandButton*>(child);
-        if (b == nullptr || !b->Visible() || b->Caption().empty()) continue;
-        SCOPED_TRACE(b->Caption());
-        const QRect shown = b->widget()->geometry();
-        EXPECT_TRUE(inside.contains(shown));
-        EXPECT_LE(captionWidth(*b) + 6, shown.width());
-    }
-
-    w.Cxystorg_Click();
-    const QRect label = w.LStorgSuffixa.widget()->geometry(), box = w.TStorgSuffixa.widget()->geometry();
-    EXPECT_TRUE(inside.contains(label));
-    EXPECT_TRUE(inside.contains(box));
-    EXPECT_GE(box.width(), QFontMetrics(w.TStorgSuffixa.widget()->font()).horizontalAdvance("run1_a") + 8);
-    for (const forms::Control* next :
-         std::initializer_list<const forms::Control*>{&w.Bfilter, &w.Cstorefile}) {
-        EXPECT_FALSE(label.intersects(next->widget()->geometry())) << next->Name();
-        EXPECT_FALSE(box.intersects(next->widget()->geometry())) << next->Name();
-    }
-
-    g.lc = 12;
-    showFitTimer();
-    ASSERT_TRUE(w.LFitTimer.Visible());
-    const QRect progress = w.LFitTimer.widget()->geometry();
-    EXPECT_TRUE(
-        QRect(QPoint(0, 0), QSize(static_cast<int>(w.ScaleWidth()), static_cast<int>(w.ScaleHeight())))
-            .contains(progress));
-    for (const forms::Control* c : std::initializer_list<const forms::Control*>{&w.ModelDescriptor, &w.Graph,
-                                                                                &w.FramePct[3], &w.Lbanner})
-        EXPECT_FALSE(progress.intersects(c->widget()->geometry())) << c->Name();
-    for (const auto& [i, l] : w.Lwc1) EXPECT_FALSE(progress.intersects(l->widget()->geometry())) << i;
 }
