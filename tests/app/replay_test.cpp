@@ -282,6 +282,27 @@ TEST_F(ReplayTest, ARefusedSettingsRecordEndsTheReplayThere) {
     }
 }
 
+// Abscissa limits that leave every point of the curves out say so, naming the limits, not the
+// intensities.
+TEST_F(ReplayTest, AnAbscissaWindowWithoutPointsNamesItsLimits) {
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const struct {
+        const char *limits, *message;
+    } cases[] = {{"-2147483649 -1 0.1 30000 ln(Q)", "Xmin=-2.147484E+09 and Xmax=-1"},
+                 {"-7 0.2 0.1 30000 Q", "Xmin=-7 and Xmax=0.2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limits);
+        g.negMsgShown = 0;
+        const std::vector<std::string> shown = replay(base + ring + "GRAPHparameters\r\n" + c.limits +
+                                                      " Intensity 2 3. Arial normal 8 1 1 OFF OFF 0 0\r\n");
+        expectEnded();
+        EXPECT_EQ(shown,
+                  std::vector<std::string>{
+                      std::string("No point of the curves lies between the abscissa limits ") + c.message});
+    }
+}
+
 // A history saved with the UTF-8 byte-order mark replays as without it.
 TEST_F(ReplayTest, AByteOrderMarkIsSkipped) {
     const std::string ring =
