@@ -271,7 +271,7 @@ TEST_F(ReplayTest, ARefusedSettingsRecordEndsTheReplayThere) {
         const size_t historyBefore = read(g.histoPath.substr(dir.size())).size();
         const std::vector<std::string> shown = replay(base + ring + c.record + "Store QOLMIR\r\nafter\r\n");
         expectEnded();
-        ASSERT_EQ(shown.size(), 1u) << shown[0] << "|" << shown.back();
+        ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown.front() + "|" + shown.back());
         EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
         EXPECT_EQ(stored(), 0u);
         const std::string recorded = read(g.histoPath.substr(dir.size())).substr(historyBefore);
@@ -308,8 +308,10 @@ TEST_F(ReplayTest, AByteOrderMarkIsSkipped) {
     const std::string ring =
         "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
     g.imask = 0;
+    g.ndlu = 0;
     EXPECT_EQ(replay("\xEF\xBB\xBF" + base + ring), std::vector<std::string>{});
     expectEnded();
+    EXPECT_EQ(g.ndlu, 1); // the data input read again
     EXPECT_EQ(g.imask, 3);
     EXPECT_EQ(g.IXM(3), 60);
     EXPECT_EQ(g.icod, 3);
