@@ -2,11 +2,15 @@
 // after the other, each handed to the step routine that recorded it.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,6 +78,17 @@ bool tooLarge(const std::string& path) {
     return textio::isOrdinaryFile(path) && std::filesystem::file_size(path, ec) > kMaxReplayBytes && !ec;
 }
 
+// Opens the file to replay. An editor that saves it as UTF-8 may put the byte-order mark before its
+// first keyword: the mark is no part of it.
+bool openReplayed(textio::TextReader& file, const std::string& path) {
+    if (!file.open(path, kMaxReplayBytes)) return false;
+    std::ifstream in(path, std::ios::binary);
+    char head[3] = {};
+    if (in.read(head, 3) && std::string_view(head, 3) == "\xEF\xBB\xBF")
+        file = textio::TextReader(std::string(std::istreambuf_iterator<char>(in), {}));
+    return true;
+}
+
 // Whether the file has something to replay: the data input as its first item, or the keyword of a step
 // before the end mark. An empty, binary or UTF-16 file has neither.
 bool holdsAStep(const textio::TextReader& file) {
@@ -117,6 +132,19 @@ std::optional<std::string> argumentLine(history::ReplayReader& in, const std::st
     std::optional<std::string> line = in.line();
     if (!line) refuse(in.count() + 1, "the file ends before the line of " + keyword);
     return line;
+}
+
+// The colour-scale limits of a "MAPparameters" record as the map takes them (an empty field keeps the
+// limit in force): why they make no scale, which spreads the values between them over its colours.
+std::optional<std::string> colourScaleRefusal(const history::MapParametersRecord& r) {
+    const float max = r.maximum.empty() ? g.Imax : history::mapMaximumValue(r.maximum);
+    const float min = r.minimum.empty() ? g.Imin : static_cast<float>(valText(r.minimum));
+    if (!std::isfinite(max) || !std::isfinite(min))
+        return "the colour scale's limits " + r.maximum + " and " + r.minimum + " are not numbers";
+    // The map divides by the width plus 0.0001: a width that adds nothing to it is none.
+    if (static_cast<double>(max) - min + 0.0001 <= 0.0001)
+        return "the colour scale's maximum " + r.maximum + " is not above its minimum " + r.minimum;
+    return std::nullopt;
 }
 
 bool isWholeNumber(const std::string& text) {
@@ -294,8 +322,9 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::MapParameters: {
         const auto line = argumentLine(in, "MAPparameters");
         if (!line) return Next::Stop;
-        if (!history::parseMapParametersLine(*line))
-            return refuse(in.count(), "\"MAPparameters\" needs 8 fields: " + *line);
+        const std::optional<history::MapParametersRecord> r = history::parseMapParametersLine(*line);
+        if (!r) return refuse(in.count(), "\"MAPparameters\" needs 8 fields: " + *line);
+        if (const auto why = colourScaleRefusal(*r)) return refuse(in.count(), *why + kNewLine + *line);
         g.istat = replayMapParametersRecord(*line);
         return Next::GoOn;
     }
@@ -305,8 +334,10 @@ Next play(Session& s, history::Keyword k) {
         if (!line) return Next::Stop;
         if (!history::parseGraphParametersLine(*line))
             return refuse(in.count(), "\"GRAPHparameters\" has too few fields: " + *line);
+        // A record the settings window refuses said why; what follows would be drawn and stored under
+        // the settings before it.
         g.istat = replayGraphParamsRecord(*line);
-        return Next::GoOn;
+        return g.istat == 0 ? Next::GoOn : Next::Stop;
     }
     case Keyword::Model: {
         const auto line = argumentLine(in, "Model");
@@ -454,7 +485,7 @@ int16_t Form1::startafile() {
     g.MODEPROG = "0";
     session() = std::make_unique<Session>();
     Session& s = *session();
-    const bool opened = s.file.open(g.oldPath, kMaxReplayBytes);
+    const bool opened = openReplayed(s.file, g.oldPath);
     if (!opened || !holdsAStep(s.file)) {
         const std::string why = !opened && tooLarge(g.oldPath) ? "is too large (more than 16 MB)"
                                 : !opened                      ? "cannot be read"

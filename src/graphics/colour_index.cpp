@@ -56,12 +56,13 @@ template <IT T> double transformDiff(double u) {
 }
 
 // Index of a level v. Values whose level rounds below 2 (the bottom of the scale, and below it) take
-// index 2: 0 is the mark of a cell without data and 1 is white, like it.
+// index 2: 0 is the mark of a cell without data and 1 is white, like it. A scale of almost no width
+// gives levels far beyond any integer: above the scale they take its top, and only a level on it is
+// rounded to an integer.
 int16_t levelIndex(double v, float maxIndex, int32_t top) {
-    int32_t k = std::abs(v) < 1e10 ? static_cast<int32_t>(nearestEven(v)) : 0;
-    if (static_cast<float>(v) > maxIndex) k = top;
-    if (v < 0 || k < 2) k = 2;
-    return static_cast<int16_t>(k);
+    if (static_cast<float>(v) > maxIndex) return static_cast<int16_t>(std::max(top, 2));
+    if (!(v >= 2)) return 2; // below the scale, or no number
+    return static_cast<int16_t>(v < 32767 ? nearestEven(v) : 32767);
 }
 
 enum class Kind { Data, Diff, Weighted };

@@ -660,46 +660,80 @@ void FMenuScal::CscaleCancel_Click() {
 
 // ---- Replay and serial run
 
+namespace {
+
+// A number as a box of the window takes it, without a message: nothing when it is not one.
+std::optional<double> boxNumber(const std::string& text, bool whole = false, double lo = -FLT_MAX,
+                                double hi = FLT_MAX) {
+    if (numTextE(text, g.nValidNum) != "0") return std::nullopt;
+    const std::optional<double> v = strictNumber(text);
+    if (!v || !(*v >= lo && *v <= hi) || (whole && *v != std::trunc(*v))) return std::nullopt;
+    return v;
+}
+
+// A limit of a record as the graph takes it: a single float.
+std::optional<double> recordLimit(const std::string& text) {
+    const std::optional<double> v = boxNumber(text);
+    if (!v) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
+// Why a settings line cannot be taken, naming the box and the text it would get; nothing when every
+// box takes its field. A line is taken whole or not at all.
+std::optional<std::string> recordRefusal(const history::GraphParametersRecord& r) {
+    const std::string nl = kNewLine;
+    const struct {
+        const char* box;
+        const std::string& text;
+        bool whole;
+        double lo, hi;
+    } fields[] = {{"Xmin=", r.xmin, false, -FLT_MAX, FLT_MAX},
+                  {"Xmax=", r.xmax, false, -FLT_MAX, FLT_MAX},
+                  {"Ymin=", r.ymin, false, -FLT_MAX, FLT_MAX},
+                  {"Ymax=", r.ymax, false, -FLT_MAX, FLT_MAX},
+                  {"Symbol + line width ", r.symbolWidth, true, 1, kMaxWidth},
+                  {"Symbol  size ", r.symbolSize, false, 0, kMaxSymbol},
+                  {"Font size ", r.fontSize, true, 1, kMaxFont}};
+    for (const auto& f : fields)
+        if (!boxNumber(f.text, f.whole, f.lo, f.hi))
+            return std::string(f.box) + f.text + ": this is not " +
+                   (f.whole ? "a whole number" : "a number") + " from " +
+                   generalSingle(static_cast<float>(f.lo)) + " to " + generalSingle(static_cast<float>(f.hi));
+    if (!increasing(*recordLimit(r.xmin), *recordLimit(r.xmax)))
+        return kLimitsMessage + nl + "Xmin=" + r.xmin + "  Xmax=" + r.xmax;
+    if (!increasing(*recordLimit(r.ymin), *recordLimit(r.ymax)))
+        return kLimitsMessage + nl + "Ymin=" + r.ymin + "  Ymax=" + r.ymax;
+    return std::nullopt;
+}
+
+} // namespace
+
 int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool serial) {
+    // Refused, the record changes nothing.
+    if (const std::optional<std::string> why = recordRefusal(r)) {
+        log("GRAPHparameters refused: " + *why);
+        forms::MsgBox(*why);
+        return kRefused;
+    }
     CombosInit();
 
-    // The limits: each pair taken only when both read and are in order, as the record holds them; the
-    // boxes show them rounded.
-    auto limit = [&](const std::string& text) -> std::optional<double> {
-        const std::optional<double> v = typedNumber(text);
-        if (!v) return std::nullopt;
-        return static_cast<float>(*v);
-    };
-    auto pair = [&](const std::string& a, const std::string& b, double& lo, double& hi,
-                    forms::TextBox& minBox, forms::TextBox& maxBox) {
-        const std::optional<double> x = limit(a);
-        const std::optional<double> y = x ? limit(b) : std::nullopt;
-        if (x && y && !increasing(*x, *y)) forms::MsgBox(kLimitsMessage);
-        const bool taken = x && y && increasing(*x, *y);
-        if (taken) {
-            lo = *x;
-            hi = *y;
-        }
-        showLimit(minBox, lo);
-        showLimit(maxBox, hi);
-        return taken;
-    };
-    bool xTaken = pair(r.xmin, r.xmax, g.xmin, g.xmax, TxtXmin, TxtXmax);
+    // The limits as the record holds them; the boxes show them rounded.
+    g.xmin = *recordLimit(r.xmin);
+    g.xmax = *recordLimit(r.xmax);
+    g.ymin = *recordLimit(r.ymin);
+    g.ymax = *recordLimit(r.ymax);
+    showLimits();
+    bool xTaken = true;
     const double recordXmin = g.xmin, recordXmax = g.xmax;
-    const bool yTaken = pair(r.ymin, r.ymax, g.ymin, g.ymax, TxtYMin, TxtYMax);
     const double recordYmin = g.ymin, recordYmax = g.ymax;
 
     ComboScalAbs.Text(r.abscissa);
     ComboScalOrdi.Text(r.ordinate);
-    // A number that does not read keeps the box's value.
-    auto number = [](forms::TextBox& box, const std::string& text, bool whole, double lo, double hi) {
-        if (typedNumber(text, whole, lo, hi)) box.Text(text);
-    };
-    number(TSymbWidth, r.symbolWidth, true, 1, kMaxWidth);
-    number(TSymbSize, r.symbolSize, false, 0, kMaxSymbol);
+    TSymbWidth.Text(r.symbolWidth);
+    TSymbSize.Text(r.symbolSize);
     ComboFontName.Text(r.fontName);
     ComboFontStyle.Text(r.fontStyle);
-    number(TFontSize, r.fontSize, true, 1, kMaxFont);
+    TFontSize.Text(r.fontSize);
     g.ierrbar = r.ierrbar;
     if (!serial) {
         g.ibacksub = r.ibacksub;
@@ -720,7 +754,7 @@ int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool ser
     // older records hold them rounded and the regrouping starts at the lower one.
     if (g.iscalAbs != abscissaBefore || g.iiq != kindBefore) {
         g.istat = PGRGLIMT();
-        if (xTaken && limit(limitText(g.xmin)) == recordXmin && limit(limitText(g.xmax)) == recordXmax)
+        if (recordLimit(limitText(g.xmin)) == recordXmin && recordLimit(limitText(g.xmax)) == recordXmax)
             xTaken = false;
     }
     // The list choices put the stored limits of their unit into the boxes: the record's go back, for OK
@@ -729,12 +763,9 @@ int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool ser
         showLimit(TxtXmin, recordXmin);
         showLimit(TxtXmax, recordXmax);
     }
-    if (yTaken) {
-        showLimit(TxtYMin, recordYmin);
-        showLimit(TxtYMax, recordYmax);
-    }
+    showLimit(TxtYMin, recordYmin);
+    showLimit(TxtYMax, recordYmax);
     replayAbscissa_ = xTaken;
-    replayOrdinate_ = yTaken;
     const int16_t status = CScalOK_f();
     replayAbscissa_ = replayOrdinate_ = true;
     // A refused box leaves nothing half set for the next OK.
@@ -786,11 +817,11 @@ int16_t replayGraphParamsRecord(const std::string& argumentLine) {
     if (!r) {
         log("GRAPHparameters: a line of too few fields is not replayed: " + argumentLine);
         forms::MsgBox("The GRAPHparameters line has too few fields:" + std::string(kNewLine) + argumentLine);
-        return 1;
+        return FMenuScal::kRefused;
     }
     FMenuScal& w = forms::form<FMenuScal>();
     const int16_t status = w.applyRecord(*r, false);
-    recordGraphStep(false);
+    if (status == 0) recordGraphStep(false);
     return status;
 }
 
@@ -807,6 +838,8 @@ int16_t serialGraphParamsStep() {
         FMenuScal& w = forms::form<FMenuScal>();
         log("In RUNSEQUENCE line GRAPHparameters -> call CScalOK_f");
         g.istat = w.applyRecord(*r, true);
+        // Refused, the file's later steps would work under the settings before.
+        if (g.istat != 0) return g.istat;
         log("RUNSEQUENCE  after CSalOK imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) +
             "  icod=" + plainText(g.icod));
         g.lstat = DRAWGRAPH();

@@ -107,13 +107,15 @@ bool insideForSymbol(const GraphScale& s, const Pixel& p) {
     return p.valid && s.plotLeft < p.x && p.x < s.plotRight && s.plotTop < p.y && p.y < s.plotBottom;
 }
 
-// Symbols and error bars of one curve; sets `positive` when a point has a positive intensity.
-void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, bool& positive) {
+// Symbols and error bars of one curve; sets `inWindow` when a point of its in the abscissa window holds
+// an intensity and `positive` when that intensity is positive.
+void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, bool& inWindow, bool& positive) {
     const int32_t frameTop = roundInt(s.plotTop);
     for (long idx = c.begin; idx <= c.last; ++idx) {
         const float u = abscissaOffset(c, idx);
         if (!(u > 0)) continue;
         const float a = g.ant(idx);
+        if (a != 0) inWindow = true;
         if (a > 0) positive = true;
         const Pixel p = s.at(u, a);
         if (u > 0.075f && u < 0.077f) writeLog("DRAWGRPAH abciss=" + plainText(u) + "  int=" + plainText(a));
@@ -364,7 +366,7 @@ int32_t DRAWGRAPH() {
     const long lastPoint = std::min({g.ant.ubound(), g.errnt.ubound(), g.bnt.ubound(), g.compnt.ubound(1)});
     const long perCurve = g.idimf == 1 ? g.inxny : g.npcurve;
     g.ptCount = 0;
-    bool positive = false;
+    bool inWindow = false, positive = false;
     long k = -1;
     for (g.jfich = 1; g.jfich <= files; ++g.jfich) {
         for (int16_t kk = 1; kk <= kman; ++kk) {
@@ -384,7 +386,7 @@ int32_t DRAWGRAPH() {
             c.begin = std::max(first + 1, 1L);
             c.last = std::min(first + g.nlim, lastPoint);
 
-            dataPass(surface, scale, c, positive);
+            dataPass(surface, scale, c, inWindow, positive);
             if (g.icodsave >= 4) modelPass(surface, scale, c);
         }
     }
@@ -394,7 +396,13 @@ int32_t DRAWGRAPH() {
     // every curve.
     if (!positive && g.negMsgShown == 0) {
         paintGraph(box);
-        forms::MsgBox("Intensity is negative for all pixels");
+        // Selected cells with no point on the graph: the abscissa limits leave them all out.
+        if (!inWindow && g.icomax > 0)
+            forms::MsgBox("No point of the curves lies between the abscissa limits Xmin=" +
+                          generalSingle(static_cast<float>(g.xmin)) +
+                          " and Xmax=" + generalSingle(static_cast<float>(g.xmax)));
+        else
+            forms::MsgBox("Intensity is negative for all pixels");
         g.negMsgShown = 1;
     }
 

@@ -2,8 +2,12 @@
 
 #include <QLineEdit>
 
+#include <array>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <tuple>
 
 #include "app/history.h"
@@ -21,6 +25,8 @@
 #include "platform/text_io.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -89,6 +95,36 @@ bool undefinedFilter() {
         if (g.IXM(i) != 0) return false;
     return true;
 }
+
+// The history file and datv/FastStart.txt as they were; takeBack() cuts both back to that.
+class RecordsMark {
+public:
+    RecordsMark() {
+        const std::string paths[] = {g.histoPath, g.fastPath};
+        for (size_t i = 0; i < 2; ++i) {
+            files_[i].path = paths[i];
+            std::error_code ec;
+            if (!paths[i].empty() && fs::exists(paths[i], ec)) files_[i].size = fs::file_size(paths[i], ec);
+        }
+    }
+    void takeBack() const {
+        for (const Kept& k : files_) {
+            std::error_code ec;
+            if (k.path.empty() || !fs::exists(k.path, ec)) continue;
+            if (!k.size)
+                fs::remove(k.path, ec);
+            else if (fs::file_size(k.path, ec) > *k.size)
+                fs::resize_file(k.path, *k.size, ec);
+        }
+    }
+
+private:
+    struct Kept {
+        std::string path;
+        std::optional<std::uintmax_t> size; // none: the file was not there
+    };
+    std::array<Kept, 2> files_;
+};
 
 std::string stateText() {
     return "MP=" + plainText(g.MP) + "  iOldProcess=" + plainText(g.iOldProcess) +
@@ -561,14 +597,15 @@ int16_t FFilter::FCOK_f() {
         }
     }
 
-    if (!textio::writeLines(filterPath(), {filter::fileLine(shown, ncoord)}))
-        log("In FCOK_f  datv/VRQfilter.txt could not be written");
+    // The records go before the curves, whose first graph settings record themselves after them; a
+    // filter whose curves cannot be made, or that selects no cell, then takes them back.
+    const int16_t stageBefore = g.icod;
+    const bool reapplied = stageBefore >= 3 && shown == applied_.shown;
+    const RecordsMark mark;
     g.icod = 3;
-    forms::form<Form3>().offerStoreGroup();
     if (g.subpix == "ON" || g.qext == "ON")
         history::appendRecord(history::qExtensionRecord({g.qext, g.subpix}));
     history::appendRecord(history::filterRecord(shown), g.iOldProcess < 3);
-    keepApplied();
     if (g.idebug > 0) {
         std::string line = "In FCOK_f   MP=" + plainText(g.MP) + "  IXM=";
         for (int i = 0; i < filter::kBoxes; ++i) line += plainText(g.IXM(i)) + " ";
@@ -576,6 +613,7 @@ int16_t FFilter::FCOK_f() {
     }
 
     bool curves = true; // the selected pixels and their curves were computed
+    bool noCell = false;
     if (g.MODEPROG != "V_QOLMIR3") {
         debugLog("In FCOK_f  call pgrg");
         g.istat = pgrg();
@@ -586,20 +624,39 @@ int16_t FFilter::FCOK_f() {
             const int16_t lists = g.ixyrgt;
             if (DRAWMAP() == 0) g.ixyrgt = lists;
         }
+        // A new filter of no cell is refused: its graph, whose message would blame the intensities, is
+        // not drawn. The filter in force applied again to maps a hole or new data emptied stays, with
+        // its empty graph.
+        noCell = g.idimf == 2 && g.ixyrgt >= 1 && g.icomax == 0 && !undefinedFilter();
         debugLog("In FCOK_f  call DrawGraph");
-        if (g.imask > 0) g.lstat = DRAWGRAPH();
-        // The graph is empty then: say why.
-        if (g.idimf == 2 && g.ixyrgt >= 1 && g.icomax == 0 && !undefinedFilter())
-            forms::MsgBox(noCellMessage());
+        if (g.imask > 0 && !(noCell && !reapplied)) g.lstat = DRAWGRAPH();
+        if (noCell) forms::MsgBox(noCellMessage());
     }
-    if (regroupingMode()) {
+    const bool refusedNoCell = noCell && !reapplied;
+    if (regroupingMode() && curves && !refusedNoCell) {
         g.ixyrgt = 0;
         g.istat = pgrg();
-        curves = curves && g.istat == 0;
-        // The arrays still hold the curves of the data before: they are not stored for these.
-        if (curves) g.istat = TStorgSuffixa_f();
+        curves = g.istat == 0;
     }
-    return curves ? kApplied : kCurvesFailed;
+    if (!curves || refusedNoCell) {
+        mark.takeBack();
+        g.icod = stageBefore;
+        refuseLate(kCurvesFailed);
+        // The filter applied before shows its curves again.
+        if (stageBefore >= 3 && !reapplied && g.MODEPROG != "V_QOLMIR3") {
+            g.ixyrgt = 0;
+            g.istat = pgrg();
+            if (g.imask > 0) g.lstat = DRAWGRAPH();
+        }
+        return kCurvesFailed;
+    }
+
+    if (!textio::writeLines(filterPath(), {filter::fileLine(shown, ncoord)}))
+        log("In FCOK_f  datv/VRQfilter.txt could not be written");
+    forms::form<Form3>().offerStoreGroup();
+    keepApplied();
+    if (regroupingMode()) g.istat = TStorgSuffixa_f();
+    return kApplied;
 }
 
 void FFilter::FCOK_Click() {

@@ -100,10 +100,13 @@ Played playStep(std::string_view step) {
     static const std::map<std::string_view, Step> table = {
         {seqstep::DrawMap, readStep},
         {seqstep::Filter, filterStep},
-        {seqstep::GRAPHparameters, done([] {
+        {seqstep::GRAPHparameters,
+         [] {
              g.istat = serialGraphParamsStep();
              log("In runsequence *****   end of GRAPHparameters");
-         })},
+             // Refused settings said why, as a refused filter does.
+             return g.istat == 0 ? Played::Done : Played::RunStops;
+         }},
         {seqstep::MAPparameters, done(mapParametersStep)},
         {seqstep::ProposeParam, done([] {
              log("****************In TimerSeq proposeStPar");

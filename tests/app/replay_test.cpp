@@ -231,6 +231,92 @@ TEST_F(ReplayTest, ARunOfFilterRecordsEndsAsItsLastRecordAlone) {
     }
 }
 
+// A refused graph, map or filter record ends the replay there, with one message, as a refused filter
+// does: nothing after it is played, so no curve is stored under the settings before it, and the history
+// of the replay holds none of the refused record.
+TEST_F(ReplayTest, ARefusedSettingsRecordEndsTheReplayThere) {
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const std::string graph = "GRAPHparameters\r\n";
+    const std::string settings = " Q Intensity 2 3. Arial normal 8 1 1 OFF OFF 0 0\r\n";
+    const std::string map = "MAPparameters\r\nMOKQ_MO20_(ORN) I TK_13.pal ";
+    const std::string scales = " Map_scales_off Map_unit:_cell Map_grid_off\r\n";
+    const int n = lineCount(base) + 2; // the ring's lines
+    const std::string at = " stops at line " + std::to_string(n + 2) + ":";
+    const struct {
+        const char* name;
+        std::string record, message;
+    } cases[] = {
+        {"xmax beyond the single range", graph + "0.01 1e39 1 2000" + settings, "1e39"},
+        {"ymin not a number", graph + "0.01 0.2 NaN 2000" + settings, "NaN"},
+        {"reversed", graph + "0.2 0.01 1 2000" + settings, "Error in limits: start > end"},
+        {"empty field", graph + "0.01  1 2000" + settings, ""},
+        {"map maximum = minimum", map + "5 5" + scales, at},
+        {"map maximum = minimum = 0", map + "0 0" + scales, at},
+        {"map maximum a denormal above 0", map + "1e-45 0" + scales, at},
+        {"filter selecting nothing",
+         "Filter\r\noblique_rectangle none 0 1 1 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n",
+         "The filter selects no cell"},
+    };
+    // The files a store under the suffix "after" wrote; taken away once counted.
+    const auto stored = [&] {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(path("tmp")))
+            if (e.path().filename().string().find("_after") != std::string::npos) found.push_back(e.path());
+        for (const fs::path& p : found) fs::remove(p);
+        return found.size();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t historyBefore = read(g.histoPath.substr(dir.size())).size();
+        const std::vector<std::string> shown = replay(base + ring + c.record + "Store QOLMIR\r\nafter\r\n");
+        expectEnded();
+        ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown.front() + "|" + shown.back());
+        EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
+        EXPECT_EQ(stored(), 0u);
+        const std::string recorded = read(g.histoPath.substr(dir.size())).substr(historyBefore);
+        EXPECT_NE(recorded.find("sector_Radius"), std::string::npos);
+        EXPECT_EQ(recorded.find("Store QOLMIR"), std::string::npos);
+        EXPECT_EQ(recorded.find("oblique_rectangle"), std::string::npos);
+        EXPECT_EQ(recorded.find(c.record), std::string::npos);
+    }
+}
+
+// Abscissa limits that leave every point of the curves out say so, naming the limits, not the
+// intensities.
+TEST_F(ReplayTest, AnAbscissaWindowWithoutPointsNamesItsLimits) {
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const struct {
+        const char *limits, *message;
+    } cases[] = {{"-2147483649 -1 0.1 30000 ln(Q)", "Xmin=-2.147484E+09 and Xmax=-1"},
+                 {"-7 0.2 0.1 30000 Q", "Xmin=-7 and Xmax=0.2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limits);
+        g.negMsgShown = 0;
+        const std::vector<std::string> shown = replay(base + ring + "GRAPHparameters\r\n" + c.limits +
+                                                      " Intensity 2 3. Arial normal 8 1 1 OFF OFF 0 0\r\n");
+        expectEnded();
+        EXPECT_EQ(shown,
+                  std::vector<std::string>{
+                      std::string("No point of the curves lies between the abscissa limits ") + c.message});
+    }
+}
+
+// A history saved with the UTF-8 byte-order mark replays as without it.
+TEST_F(ReplayTest, AByteOrderMarkIsSkipped) {
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    g.imask = 0;
+    g.ndlu = 0;
+    EXPECT_EQ(replay("\xEF\xBB\xBF" + base + ring), std::vector<std::string>{});
+    expectEnded();
+    EXPECT_EQ(g.ndlu, 1); // the data input read again
+    EXPECT_EQ(g.imask, 3);
+    EXPECT_EQ(g.IXM(3), 60);
+    EXPECT_EQ(g.icod, 3);
+}
+
 // A file with nothing to replay says so, naming it, and changes nothing: these replayed silently.
 TEST_F(ReplayTest, AFileWithNoStepSaysSo) {
     const std::string utf16 =

@@ -63,6 +63,9 @@ TEST(ColourIndexCells, ValuesToIndexesForEveryTransformAndKind) {
          scaleOf(0, "sqrt(sqrt((I))", 0, 16),
          {{1, 113}, {16, 226}, {-1, 2}}},
         {"an unknown type transforms nothing", scaleOf(0, "log", 0, 226), {{100, 100}, {226, 226}}},
+        // Maximum = minimum: levels of values above it lie beyond any integer (2000 gives 4.5e9).
+        {"I, 5..5", scaleOf(0, "I", 5, 5), {{2000, 240}, {5, 2}, {4, 2}, {1e30f, 240}}},
+        {"weighted far off the scale", scaleOf(4, "I", 0, 1), {{3e9f, 240}, {-3e9f, 2}}},
         // Difference map: 0 in the middle (113), +-10 at the ends of the scale.
         {"difference, I, -10..10",
          scaleOf(3, "I", 0, 1, -10, 10),

@@ -438,26 +438,39 @@ TEST_F(GraphSettings, LimitsThatDoNotIncreaseAreRefusedOnEveryPath) {
     EXPECT_EQ(g.iScaleEdit, 2);
     EXPECT_EQ(readTextFile(g.histoPath), before);
 
-    // A replayed pair out of order is refused with the same message; the rest of the record is taken.
+    // A replayed record is taken whole or not at all: one field its box refuses, or a pair out of order,
+    // and it says which, changes nothing and records nothing.
     g.iOldProcess = 1;
-    forms::clearMessages();
-    mark();
-    EXPECT_EQ(replayGraphParamsRecord("0.1 0.01 5 900 Q Intensity 2 3. Arial bold 8 1 1 OFF OFF 0 0"), 0);
-    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{kLimits});
-    EXPECT_LT(g.xmin, g.xmax);
-    EXPECT_NE(g.xmax, 0.01f);
-    EXPECT_EQ(g.ymin, 5);
-    EXPECT_EQ(g.ymax, 900);
-    EXPECT_EQ(g.fontStyle, "bold");
-    EXPECT_EQ(recordedFast().size(), 1u);
-    forms::clearMessages();
-    EXPECT_EQ(replayGraphParamsRecord("0 1 7 7 Q Intensity 2 3. Arial normal 8 1 1 OFF OFF 0 0"), 0);
-    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{kLimits});
-    EXPECT_EQ(g.ymin, 5);
-    EXPECT_EQ(g.ymax, 900);
-    forms::clearMessages();
-    EXPECT_EQ(replayGraphParamsRecord("0 1 7 7 Q"), 1);
-    EXPECT_EQ(forms::shownMessages().size(), 1u);
+    const std::string tail = " Q Intensity 2 3. Arial bold 8 1 1 OFF OFF 0 0";
+    const struct {
+        std::string line, message;
+    } refused[] = {
+        {"0.1 0.01 5 900" + tail, kLimits + "\n\rXmin=0.1  Xmax=0.01"},
+        {"0 1 7 7" + tail, kLimits + "\n\rYmin=7  Ymax=7"},
+        {"0.01 1e39 5 900" + tail, "Xmax=1e39: this is not a number from -3.402823E+38 to 3.402823E+38"},
+        {"0.01 0.1 NaN 900" + tail, "Ymin=NaN: this is not a number"},
+        {"0.01  5 900" + tail, "Xmax=: this is not a number"},
+        {"0.01 0.1 5 900 Q Intensity 2.5 3. Arial bold 8 1 1 OFF OFF 0 0",
+         "Symbol + line width 2.5: this is not a whole number from 1 to 100"},
+        {"0 1 7 7 Q", "The GRAPHparameters line has too few fields"},
+    };
+    const double x0 = g.xmin, x1 = g.xmax, y0 = g.ymin, y1 = g.ymax;
+    const std::string style = g.fontStyle;
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.line);
+        forms::clearMessages();
+        mark();
+        EXPECT_EQ(replayGraphParamsRecord(c.line), FMenuScal::kRefused);
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        EXPECT_EQ(forms::shownMessages()[0].rfind(c.message, 0), 0u) << forms::shownMessages()[0];
+        EXPECT_EQ(g.xmin, x0);
+        EXPECT_EQ(g.xmax, x1);
+        EXPECT_EQ(g.ymin, y0);
+        EXPECT_EQ(g.ymax, y1);
+        EXPECT_EQ(g.fontStyle, style);
+        EXPECT_TRUE(recorded().empty());
+        EXPECT_TRUE(recordedFast().empty());
+    }
 }
 
 // Every box takes a number only, with the program's message; a refused text gives the box back its

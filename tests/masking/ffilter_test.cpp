@@ -754,8 +754,10 @@ TEST_F(FilterRefusalTest, ARefusedFilterLeavesTheAppliedOneAsItWas) {
               direct.history.substr(direct.history.rfind("Filter\r\nm_rectangles")));
 }
 
-// A filter that selects no cell is applied, says so, and leaves no curve: not the last filter's.
-TEST_F(FilterRefusalTest, AFilterThatSelectsNoCellSaysSoAndClearsTheCurve) {
+// A filter that selects no cell says so and is refused as a box is: nothing recorded, the window up on
+// it, and the filter applied before shown as it was. The rectangle of zeros of a first start is no
+// filter yet: it is applied and has nothing to say.
+TEST_F(FilterRefusalTest, AFilterThatSelectsNoCellIsRefused) {
     const std::string none = "The filter selects no cell: there is no curve to show";
     const struct {
         const char* type;
@@ -763,32 +765,39 @@ TEST_F(FilterRefusalTest, AFilterThatSelectsNoCellSaysSoAndClearsTheCurve) {
         std::string message;
     } cases[] = {
         {"oblique_rectangle",
-         {},
+         {"1", "1", "1", "1"},
          none + "\n\rThe oblique_rectangle takes its corners from the first hole, a rectangle made with the "
                 "'Hole' button"},
         {"sector_Radius", {"0", "360", "100", "120"}, none}, // beyond the corners of the detector
-        // The rectangle of zeros of a first start is no filter yet: it has nothing to say.
-        {"rectangle_H", {"0", "0", "0", "0"}, ""},
     };
+    apply("sector_Radius", {"0", "360", "5", "60"});
+    const Seen before = seen();
+    ASSERT_GT(before.icomax, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        apply("sector_Radius", {"0", "360", "5", "60"});
-        ASSERT_GT(g.icomax, 0);
-        const std::string history = readTextFile(g.histoPath);
         apply(c.type, c.boxes);
-        EXPECT_EQ(forms::shownMessages(),
-                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
-        EXPECT_EQ(readTextFile(g.histoPath).substr(history.size(), 8 + std::strlen(c.type)),
-                  std::string("Filter\r\n") + c.type);
-        EXPECT_EQ(g.icomax, 0);
-        EXPECT_EQ(read("tmp/F_MKQRGT.txt"), "");
-        EXPECT_EQ(g.totMask(g.Nbc + 1), 0.0f);
-        EXPECT_EQ(forms::form<Form3>().LMasktype[c.boxes.empty() ? 1 : 2].Caption(), "Total = 0");
-        int points = 0;
-        for (long i = 1; i <= 11520; ++i) points += g.ant(i) != 0;
-        EXPECT_EQ(points, 0);
-        EXPECT_EQ(g.ptCount, 0); // no symbol on the graph
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(w->Visible());
+        EXPECT_EQ(g.imask, 3);
+        EXPECT_EQ(g.icod, 3);
+        const Seen after = seen();
+        EXPECT_EQ(after.history, before.history);
+        EXPECT_EQ(after.stored, before.stored);
+        EXPECT_EQ(after.steps, before.steps);
+        EXPECT_EQ(after.icomax, before.icomax);
+        EXPECT_EQ(after.cells, before.cells);
+        EXPECT_TRUE(after.map == before.map);
+        EXPECT_TRUE(after.graph == before.graph);
     }
+    apply("rectangle_H", {"0", "0", "0", "0"});
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(readTextFile(g.histoPath).substr(before.history.size(), 19), "Filter\r\nrectangle_H");
+    EXPECT_EQ(g.icomax, 0);
+    EXPECT_EQ(read("tmp/F_MKQRGT.txt"), "");
+    int points = 0;
+    for (long i = 1; i <= 11520; ++i) points += g.ant(i) != 0;
+    EXPECT_EQ(points, 0);
+    EXPECT_EQ(g.ptCount, 0); // no symbol on the graph
 }
 
 // Copies of a sector turned past a full turn select their cells like the first one.

@@ -15,6 +15,7 @@
 
 #include "app/utilities.h"
 #include "graphics/curve_colours.h"
+#include "graphics/map_renderer.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "masking/removed_pixels.h"
@@ -354,9 +355,13 @@ TEST_F(HoleOnTheSampleTest, TheObliqueFilterIsOutlinedOnTheFirstHole) {
     f.CFilter.Text("oblique_rectangle");
     f.CFilter_Click();
     forms::clearMessages();
-    ASSERT_EQ(f.FCOK_f(), FFilter::kApplied);
-    // Its cells were removed by the hole itself.
+    // Its cells were removed by the hole itself: it selects none, and is refused.
+    ASSERT_EQ(f.FCOK_f(), FFilter::kCurvesFailed);
     EXPECT_TRUE(wasShown("The filter selects no cell: there is no curve to show"));
+    EXPECT_EQ(readTextFile(g.histoPath).find("oblique_rectangle", historyBefore.size()), std::string::npos);
+    // Its outline, as the map draws it for that filter.
+    g.imask = 7;
+    g.istat = DRAWMAP();
 
     curveColour(1);
     const QRgb outline = qRgb(g.drawR, g.drawG, g.drawB) & 0xFFFFFF;
@@ -377,6 +382,8 @@ TEST_F(HoleOnTheSampleTest, TheObliqueFilterIsOutlinedOnTheFirstHole) {
     // Restored holes leave the filter without corners, and the map without their outline.
     forms::clearMessages();
     w->CRestRemPix.Click();
+    g.imask = 7;
+    g.istat = DRAWMAP();
     const QImage restored = forms::form<Form3>().pct.image();
     EXPECT_TRUE(
         wasShown("The filter selects no cell: there is no curve to show\n\rThe oblique_rectangle takes its "
