@@ -135,15 +135,13 @@ std::optional<std::string> argumentLine(history::ReplayReader& in, const std::st
 }
 
 // The colour-scale limits of a "MAPparameters" record as the map takes them (an empty field keeps the
-// limit in force): why they make no scale, which spreads the values between them over its colours.
+// limit in force): why the map cannot take them. Equal limits, which the limit boxes take, draw the map
+// in the scale's end colours.
 std::optional<std::string> colourScaleRefusal(const history::MapParametersRecord& r) {
     const float max = r.maximum.empty() ? g.Imax : history::mapMaximumValue(r.maximum);
     const float min = r.minimum.empty() ? g.Imin : static_cast<float>(valText(r.minimum));
     if (!std::isfinite(max) || !std::isfinite(min))
         return "the colour scale's limits " + r.maximum + " and " + r.minimum + " are not numbers";
-    // The map divides by the width plus 0.0001: a width that adds nothing to it is none.
-    if (static_cast<double>(max) - min + 0.0001 <= 0.0001)
-        return "the colour scale's maximum " + r.maximum + " is not above its minimum " + r.minimum;
     return std::nullopt;
 }
 

@@ -231,7 +231,7 @@ TEST_F(ReplayTest, ARunOfFilterRecordsEndsAsItsLastRecordAlone) {
     }
 }
 
-// A refused graph, map or filter record ends the replay there, with one message, as a refused filter
+// A refused graph or filter record ends the replay there, with one message, as a refused filter
 // does: nothing after it is played, so no curve is stored under the settings before it, and the history
 // of the replay holds none of the refused record.
 TEST_F(ReplayTest, ARefusedSettingsRecordEndsTheReplayThere) {
@@ -239,10 +239,6 @@ TEST_F(ReplayTest, ARefusedSettingsRecordEndsTheReplayThere) {
         "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
     const std::string graph = "GRAPHparameters\r\n";
     const std::string settings = " Q Intensity 2 3. Arial normal 8 1 1 OFF OFF 0 0\r\n";
-    const std::string map = "MAPparameters\r\nMOKQ_MO20_(ORN) I TK_13.pal ";
-    const std::string scales = " Map_scales_off Map_unit:_cell Map_grid_off\r\n";
-    const int n = lineCount(base) + 2; // the ring's lines
-    const std::string at = " stops at line " + std::to_string(n + 2) + ":";
     const struct {
         const char* name;
         std::string record, message;
@@ -251,9 +247,6 @@ TEST_F(ReplayTest, ARefusedSettingsRecordEndsTheReplayThere) {
         {"ymin not a number", graph + "0.01 0.2 NaN 2000" + settings, "NaN"},
         {"reversed", graph + "0.2 0.01 1 2000" + settings, "Error in limits: start > end"},
         {"empty field", graph + "0.01  1 2000" + settings, ""},
-        {"map maximum = minimum", map + "5 5" + scales, at},
-        {"map maximum = minimum = 0", map + "0 0" + scales, at},
-        {"map maximum a denormal above 0", map + "1e-45 0" + scales, at},
         {"filter selecting nothing",
          "Filter\r\noblique_rectangle none 0 1 1 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n",
          "The filter selects no cell"},
@@ -279,6 +272,28 @@ TEST_F(ReplayTest, ARefusedSettingsRecordEndsTheReplayThere) {
         EXPECT_EQ(recorded.find("Store QOLMIR"), std::string::npos);
         EXPECT_EQ(recorded.find("oblique_rectangle"), std::string::npos);
         EXPECT_EQ(recorded.find(c.record), std::string::npos);
+    }
+}
+
+// Colour-scale limits typed equal are taken by the limit boxes and drawn in the scale's end colours: their
+// record replays so, and the steps after it too.
+TEST_F(ReplayTest, AMapRecordWithEqualLimitsIsPlayed) {
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    for (const char* limits : {"5 5", "0 0", "1e-45 0"}) {
+        SCOPED_TRACE(limits);
+        const std::string record = std::string("MAPparameters\r\nMOKQ_MO20_(ORN) I TK_13.pal ") + limits +
+                                   " Map_scales_off Map_unit:_cell Map_grid_off\r\n";
+        const size_t historyBefore = read(g.histoPath.substr(dir.size())).size();
+        EXPECT_EQ(replay(base + ring + record + "Store QOLMIR\r\nequal\r\n"), std::vector<std::string>{});
+        expectEnded();
+        std::vector<fs::path> stored;
+        for (const auto& e : fs::directory_iterator(path("tmp")))
+            if (e.path().filename().string().find("_equal") != std::string::npos) stored.push_back(e.path());
+        EXPECT_FALSE(stored.empty());
+        for (const fs::path& p : stored) fs::remove(p);
+        const std::string recorded = read(g.histoPath.substr(dir.size())).substr(historyBefore);
+        EXPECT_NE(recorded.find("Store QOLMIR"), std::string::npos);
     }
 }
 
