@@ -691,12 +691,15 @@ std::optional<int32_t> cycleCountOf(std::string_view text) {
     const std::string t = trimmed(text);
     if (t.empty()) return 0;
     const std::optional<double> v = strictNumber(t);
-    if (!v || *v != std::trunc(*v) || *v < 0 || *v > kMaxCycles) return std::nullopt;
-    return static_cast<int32_t>(*v);
+    // The nearest whole number of its single float, as the window has always taken it.
+    if (!v || !(*v > -1 && *v < kMaxCycles + 1)) return std::nullopt;
+    const double n = std::nearbyint(static_cast<float>(*v));
+    if (n < 0 || n > kMaxCycles) return std::nullopt;
+    return static_cast<int32_t>(n);
 }
 
 std::string cyclesRefused(std::string_view text) {
-    return "The number of cycles \"" + trimmed(text) + "\" is not a whole number from 0 to " +
+    return "The number of cycles \"" + trimmed(text) + "\" is not a number from 0 to " +
            std::to_string(kMaxCycles) + ".";
 }
 

@@ -341,7 +341,8 @@ inline constexpr const char* kTooLargeForFit =
 // with nothing to press, is held to the same.
 inline constexpr int32_t kMaxCycles = 100;
 // A cycle count (the context's sixth value) as the fit window takes it: an empty text is 0, otherwise a
-// whole number from 0 to kMaxCycles. Nothing for any other text.
+// number, taken to the nearest whole number (halves to even), from 0 to kMaxCycles. Nothing for any other
+// text.
 std::optional<int32_t> cycleCountOf(std::string_view text);
 // What the messages that refuse a cycle count say of it.
 std::string cyclesRefused(std::string_view text);

@@ -240,15 +240,15 @@ TEST(HistoryRoundTrip, AFitBlockLineOfTheWrongKindIsNamed) {
     EXPECT_EQ(error.text, "(end of file)");
 }
 
-// The context's cycle count is held to what the fit window takes: a whole number from 0 to 100. Any other
-// is refused with its line, before any fit runs (the conversion of 1E+10 had no defined result).
+// The context's cycle count is held to what the fit window takes: a number that rounds to 0 to 100. Any
+// other is refused with its line, before any fit runs (the conversion of 1E+10 had no defined result).
 TEST(HistoryRoundTrip, ACycleCountTheFitWindowRefusesIsNamed) {
     const struct {
         const char* cycles;
         bool reads;
     } cases[] = {{"2147483648", false}, {"1e10", false}, {"1e39", false}, {"100000", false},
-                 {"101", false},        {"-1", false},   {"2.5", false},  {"abc", false},
-                 {"0", true},           {"100", true},   {"20.", true}};
+                 {"100.6", false},      {"-1", false},   {"abc", false},  {"0", true},
+                 {"100.4", true},       {"2.5", true},   {"20.", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cycles);
         FitBlock b = fitBlock();
@@ -262,10 +262,11 @@ TEST(HistoryRoundTrip, ACycleCountTheFitWindowRefusesIsNamed) {
         if (c.reads) continue;
         EXPECT_EQ(error.line, 1);
         EXPECT_EQ(error.text, lines[1]);
-        EXPECT_EQ(error.why, "The number of cycles \"" + std::string(c.cycles) +
-                                 "\" is not a whole number from 0 to 100.");
+        EXPECT_EQ(error.why,
+                  "The number of cycles \"" + std::string(c.cycles) + "\" is not a number from 0 to 100.");
     }
     EXPECT_EQ(cycleCountOf(" 20 "), 20);
+    EXPECT_EQ(cycleCountOf("2.5"), 2);
     EXPECT_EQ(cycleCountOf(""), 0);
 }
 

@@ -240,7 +240,7 @@ TEST_F(Launch, ContextTextsGiveTheirCodes) {
 // A bad character, an empty text or a text that is no number, in any of the three boxes of a row, is
 // refused with its message before anything is taken or recorded.
 TEST_F(Launch, RefusedBoxesRecordNothing) {
-    const std::string cyclesRefused = "\" is not a whole number from 0 to 100.";
+    const std::string cyclesRefused = "\" is not a number from 0 to 100.";
     struct Case {
         int box; // 0 value, 1 low, 2 high
         std::string text, message;
@@ -268,7 +268,7 @@ TEST_F(Launch, RefusedBoxesRecordNothing) {
         {1, "-1E39",
          "The low_limit of parameter 2 (par2), -1E39, is beyond the single-precision range (the fit "
          "takes magnitudes below 1.134E+38)"},
-        // The cycle count the window runs: a whole number from 0 to 100.
+        // The cycle count the window runs: a number that rounds to 0 to 100.
         {0, "100", "The number of cycles \"2147483648" + cyclesRefused, "2147483648"},
         {0, "100", "The number of cycles \"1e10" + cyclesRefused, "1e10"},
         {0, "100", "The number of cycles \"100000" + cyclesRefused, "100000"},

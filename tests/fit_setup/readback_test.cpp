@@ -211,8 +211,7 @@ TEST_F(FitReadBack, ACycleCountBeyondTheWindowsIsRefusedWithItsLine) {
     ASSERT_NE(setUp.find(" none 10 0.01 "), std::string::npos) << setUp;
     for (const std::string cycles : {"2147483648", "1e10", "1e39", "100000"}) {
         SCOPED_TRACE(cycles);
-        const std::string why =
-            "The number of cycles \"" + cycles + "\" is not a whole number from 0 to 100.";
+        const std::string why = "The number of cycles \"" + cycles + "\" is not a number from 0 to 100.";
         std::string text = setUp;
         text.replace(text.find(" none 10 0.01 "), 14, " none " + cycles + " 0.01 ");
         write("datv/FITdat.txt", text);
