@@ -116,9 +116,10 @@ static void BM_FVreadBerEmptyLines(benchmark::State& state) {
 }
 BENCHMARK(BM_FVreadBerEmptyLines)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// A "Berlin_1" curve of 100 points with range(0) empty lines (CRLF), before its "%Counts" line (range(1)
-// 0) or among its points (1), read with the debug log on as the program reads it: an empty line should
-// cost next to nothing, whatever the log.
+// A "Berlin_1" curve of 100 points with range(0) lines holding nothing (CRLF), before its "%Counts" line
+// (range(1) 0) or among its points (1): empty lines (range(2) 0) or lines of one blank (1). Read with the
+// debug log on as the program reads it: such a line should cost next to nothing, whatever the log, and a
+// run of them one log line ("log bytes": what one read adds to the debug log).
 static void BM_FVreadBer_1DBlankLines(benchmark::State& state) {
     ProgramDir p;
     const std::string file = p.dir + "tmp/curve.txt";
@@ -127,27 +128,42 @@ static void BM_FVreadBer_1DBlankLines(benchmark::State& state) {
         for (int k = 1; k <= 100; ++k)
             (k <= 50 ? first : second) +=
                 std::to_string(0.01 * k) + "," + std::to_string(1000.0 / k) + ",1.5\r\n";
-        std::string crlf;
-        crlf.reserve(2 * static_cast<size_t>(state.range(0)));
-        for (int64_t i = 0; i < state.range(0); ++i) crlf += "\r\n";
+        const std::string line = state.range(2) == 1 ? " \r\n" : "\r\n";
+        std::string lines;
+        lines.reserve(line.size() * static_cast<size_t>(state.range(0)));
+        for (int64_t i = 0; i < state.range(0); ++i) lines += line;
         textio::TextWriter w;
         w.openOutput(file);
         w.print("FileName=run7\r\nFromDate=2008-01-01\r\nFromTime=10:00:00\r\nToDate=2008-01-01\r\n"
                 "ToTime=10:30:15\r\nLambda=5\r\nSD=2\r\n");
-        if (state.range(1) == 0) w.print(crlf);
+        if (state.range(1) == 0) w.print(lines);
         w.print("%Counts\r\n");
         w.print(first);
-        if (state.range(1) == 1) w.print(crlf);
+        if (state.range(1) == 1) w.print(lines);
         w.print(second);
         w.close();
     }
-    for (auto _ : state) benchmark::DoNotOptimize(FVreadBer_1D(file, 5));
+    const std::string log = p.dir + "DebugFile.txt";
+    auto logBytes = [&log] {
+        std::error_code ec;
+        const auto n = fs::file_size(log, ec);
+        return ec ? 0.0 : static_cast<double>(n);
+    };
+    double added = 0;
+    for (auto _ : state) {
+        const double before = logBytes();
+        benchmark::DoNotOptimize(FVreadBer_1D(file, 5));
+        added = logBytes() - before;
+    }
     if (g.nx != 100) state.SkipWithError("the curve was not read");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
-    state.counters["empty lines"] = static_cast<double>(state.range(0));
+    state.counters["lines"] = static_cast<double>(state.range(0));
+    state.counters["log bytes"] = added;
 }
 BENCHMARK(BM_FVreadBer_1DBlankLines)
-    ->Args({2000000, 0})
-    ->Args({2000000, 1})
-    ->Args({25000000, 1})
+    ->Args({2000000, 0, 0})
+    ->Args({2000000, 1, 0})
+    ->Args({25000000, 1, 0})
+    ->Args({10000000, 0, 1})
+    ->Args({10000000, 1, 1})
     ->Unit(benchmark::kMillisecond);

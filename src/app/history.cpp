@@ -687,6 +687,22 @@ std::string fitContextLine(const FitContextValues& c) {
     return line;
 }
 
+std::optional<int32_t> cycleCountOf(std::string_view text) {
+    const std::string t = trimmed(text);
+    if (t.empty()) return 0;
+    const std::optional<double> v = strictNumber(t);
+    // The nearest whole number of its single float, as the window has always taken it.
+    if (!v || !(*v > -1 && *v < kMaxCycles + 1)) return std::nullopt;
+    const double n = std::nearbyint(static_cast<float>(*v));
+    if (n < 0 || n > kMaxCycles) return std::nullopt;
+    return static_cast<int32_t>(n);
+}
+
+std::string cyclesRefused(std::string_view text) {
+    return "The number of cycles \"" + trimmed(text) + "\" is not a number from 0 to " +
+           std::to_string(kMaxCycles) + ".";
+}
+
 std::vector<std::string> fitContextFields(std::string_view line) {
     std::vector<std::string> f = fieldsOf(line);
     for (size_t i = 0; f.size() > 15 && i + 1 < f.size();) {
@@ -805,14 +821,15 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
 std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadError* error) {
     FitBlock b;
     b.repeated = repeated;
-    auto fail = [&](const std::optional<std::string>& line) -> std::optional<FitBlock> {
-        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)"), {}};
+    auto fail = [&](const std::optional<std::string>& line, std::string why = {}) -> std::optional<FitBlock> {
+        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)"), std::move(why)};
         return std::nullopt;
     };
     const auto context = in.item();
     if (!context) return fail(context);
     const std::vector<std::string> f = fitContextFields(*context);
     if (f.size() < 14 || f.size() > 15) return fail(context);
+    if (!cycleCountOf(f[5])) return fail(context, cyclesRefused(f[5]));
     for (size_t i = 0; i < f.size(); ++i) b.context[i] = f[i];
     const auto dimension = in.item();
     const auto idimfunc = dimension ? countAfter(*dimension, "dimension", 2) : std::nullopt;

@@ -337,6 +337,16 @@ inline constexpr double kMaxFitValue = FLT_MAX / 3.0;
 inline constexpr const char* kTooLargeForFit =
     "is too large for the fit (its magnitude must stay below 1.134E+38)";
 
+// The most cycles a fit runs: the longest run the fit window offers. A set-up read back, whose fit runs
+// with nothing to press, is held to the same.
+inline constexpr int32_t kMaxCycles = 100;
+// A cycle count (the context's sixth value) as the fit window takes it: an empty text is 0, otherwise a
+// number, taken to the nearest whole number (halves to even), from 0 to kMaxCycles. Nothing for any other
+// text.
+std::optional<int32_t> cycleCountOf(std::string_view text);
+// What the messages that refuse a cycle count say of it.
+std::string cyclesRefused(std::string_view text);
+
 // A context value or box text as the records hold it: without leading and trailing blanks.
 std::string trimmed(std::string_view text);
 // The context line: the values trimmed, joined by single blanks (an empty value is an empty field).
@@ -355,8 +365,8 @@ Lines fitBlockLines(const FitBlock& b);
 // keyword, count, number and status is checked, a link must name an earlier parameter, and no value,
 // bound or linked value may be larger than kMaxFitValue); the line is then given in `error`.
 std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error = nullptr);
-// Reads the block after its keyword: context line, dimension line and the file blocks; "FitTest" is left
-// for the replay, which plays it as a record of its own.
+// Reads the block after its keyword: context line (its cycle count checked), dimension line and the file
+// blocks; "FitTest" is left for the replay, which plays it as a record of its own.
 std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadError* error = nullptr);
 
 // ---- Writing

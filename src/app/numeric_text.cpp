@@ -238,14 +238,27 @@ std::string FD2pad(float value, int16_t digits, int32_t places) {
     return *text;
 }
 
+bool beyondSingleRange(const std::string& text) {
+    const std::optional<double> v = strictNumber(text);
+    return v && !(std::fabs(*v) <= FLT_MAX);
+}
+
+bool badCharacter(const std::string& text) {
+    return g.badChar != "0" && !(g.badChar == "E" && beyondSingleRange(text));
+}
+
 std::optional<double> typedNumber(const std::string& text, bool whole, double lo, double hi) {
     const std::string checked = checkNumText(text, g.nValidNum);
-    if (g.badChar != "0") {
+    if (badCharacter(checked)) {
         forms::MsgBox("There is an invalid character:  " + g.badChar + "\n\r" + text);
         return std::nullopt;
     }
+    if (beyondSingleRange(checked)) {
+        forms::MsgBox(std::string(kBeyondSingleRange) + ":  " + text);
+        return std::nullopt;
+    }
     const std::optional<double> v = strictNumber(checked);
-    if (!v || !(std::fabs(*v) <= FLT_MAX)) {
+    if (!v) {
         forms::MsgBox("This is not a number:  " + text);
         return std::nullopt;
     }

@@ -68,6 +68,12 @@ std::optional<double> rowNumber(const std::string& text, FFit& f, int r, const c
         forms::MsgBox(where + " is empty: type a number");
         return std::nullopt;
     }
+    if (beyondSingleRange(text)) {
+        forms::MsgBox(where + ", " + text +
+                      ", is beyond the single-precision range (the fit takes magnitudes "
+                      "below 1.134E+38)");
+        return std::nullopt;
+    }
     const std::optional<double> v = typedNumber(text);
     if (v && !(std::fabs(*v) <= history::kMaxFitValue)) {
         forms::MsgBox(where + ", " + text + ", " + history::kTooLargeForFit);
@@ -92,7 +98,7 @@ std::optional<std::vector<RowTexts>> checkedRows(FFit& f) {
             continue;
         }
         const std::string checked = checkNumText(t.value, kNumChars);
-        if (g.badChar != "0") {
+        if (badCharacter(checked)) {
             forms::MsgBox("There is an invalid character:  " + g.badChar + kNewLine + t.value);
             return std::nullopt;
         }
@@ -123,7 +129,7 @@ void takeContext(FFit& f) {
              : g.sSymmetry == "add_180°"      ? 4
                                               : 0;
     g.sCyclesNb = f.ComboCyclesNb.Text();
-    g.ncycl = static_cast<int32_t>(std::nearbyint(static_cast<float>(valText(g.sCyclesNb))));
+    g.ncycl = history::cycleCountOf(g.sCyclesNb).value_or(0); // checked before
     g.lc = 0;
     g.sPrecision = f.ComboPrecision.Text();
     g.pre = static_cast<float>(valText(g.sPrecision));
@@ -336,6 +342,11 @@ int16_t FFit::FitOK_f() {
         return 1;
     }
     // Every box is checked first: a refused text leaves the context, the files and the table as they were.
+    if (!history::cycleCountOf(ComboCyclesNb.Text())) {
+        forms::MsgBox(history::cyclesRefused(ComboCyclesNb.Text()));
+        g.istat = 1;
+        return 1;
+    }
     const std::optional<std::vector<RowTexts>> rows = checkedRows(*this);
     if (!rows) {
         g.istat = 1;

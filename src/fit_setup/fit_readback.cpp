@@ -97,6 +97,9 @@ int16_t readFitContext() {
         const std::string line = g.fitReader->line().value_or("");
         const std::vector<std::string> f = history::fitContextFields(line);
         const int blanks = static_cast<int>(f.size()) - 1;
+        // A cycle count the fit window would not take is refused with its line, the context untouched.
+        if (blanks >= 5 && !history::cycleCountOf(f[5]))
+            return forms::form<FFit>().refuseBlock(g.fitReader->count(), line, history::cyclesRefused(f[5]));
         if (blanks < 13) {
             forms::MsgBox("Some data are missing in   " + line);
             const char* defaults[] = {"0.", "0.", "keyboard", "centered", "none", "0.", "straight"};
@@ -113,9 +116,16 @@ int16_t readFitContext() {
         const std::string path = g.CurrentDir + "datv/FitContext.txt";
         textio::TextReader file;
         if (file.open(path, 1 << 16)) {
+            std::array<std::string, 15> items;
             int k = 0;
-            std::string item;
-            for (; k < 15 && file.readItem(item); ++k) *v[k] = item;
+            while (k < 15 && file.readItem(items[static_cast<size_t>(k)])) ++k;
+            if (k > 5 && !history::cycleCountOf(items[5])) {
+                forms::MsgBox("The fit context cannot be read, line 6 of " + path + ":\n\r" + items[5] +
+                              "\n\r" + history::cyclesRefused(items[5]));
+                g.istat = 1;
+                return 1;
+            }
+            for (int i = 0; i < k; ++i) *v[static_cast<size_t>(i)] = items[static_cast<size_t>(i)];
             if (k < 15) forms::MsgBox("Some data are missing in   " + path);
         } else {
             const FFit& f = forms::form<FFit>();
@@ -415,8 +425,7 @@ int16_t FFit::CInputPar_f() {
         refuseSetUpFile("does not start with the line FIT: line 1 is \"" + *keyword + "\"");
     } else {
         g.fitReader = &in;
-        readFitContext();
-        if (formLoad_f() != 0) g.istat = 1;
+        if (readFitContext() != 0 || formLoad_f() != 0) g.istat = 1;
     }
     g.fitReader = nullptr;
     showFitActions();

@@ -26,6 +26,8 @@ std::string modelSignature();
 
 // The fit context into the fit window (the workspace's CFit_f): from the open block while a reading mode
 // is on (the context and "dimension" lines), else from datv/FitContext.txt; then the fit-type codes.
+// 1, with a message naming the line, when the cycle count read is one the fit window refuses: the context
+// stays as it was (a block's refusal also clears the form).
 int16_t readFitContext();
 
 // The replay of a "FIT" / "FIT_repeated" block read from `in` (positioned after the keyword): the context,

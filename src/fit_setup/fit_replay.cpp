@@ -12,9 +12,9 @@ int16_t replayFitRecord(history::ReplayReader& in, bool repeated) {
     const bool ownMode = g.iOldProcess <= 0 && g.iDemo <= 0 && g.iInputPar <= 0;
     if (ownMode) g.iOldProcess = 1;
     g.fitReader = &in;
-    readFitContext();
-    if (repeated) g.sMultipleFiles = "repeated_function";
-    const int16_t status = f.formLoad_f();
+    int16_t status = readFitContext();
+    if (repeated && status == 0) g.sMultipleFiles = "repeated_function";
+    if (status == 0) status = f.formLoad_f();
     g.fitReader = nullptr;
     // The set-up read back is collected and recorded again, as RUN FIT does before it runs; a block
     // without parameters is recorded as it was.

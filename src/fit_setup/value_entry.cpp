@@ -62,8 +62,12 @@ int16_t FFit::TParValue_f(int16_t index) {
     if (!TParValue.exists(index)) return 1;
     forms::TextBox& box = TParValue[index];
     box.Text(checkNumText(box.Text(), 16));
-    if (g.badChar != "0") {
+    if (badCharacter(box.Text())) {
         forms::MsgBox("There is an invalid character:  " + g.badChar + "\n\r" + box.Text());
+        return 1;
+    }
+    if (beyondSingleRange(box.Text())) {
+        forms::MsgBox(std::string(kBeyondSingleRange) + ":  " + box.Text());
         return 1;
     }
     const int n = g.MP > 0 ? g.MP : 1;

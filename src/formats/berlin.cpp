@@ -33,6 +33,12 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// A line with nothing to read counts as an empty line: blanks, tabs, NULs and commas alone (a row a
+// spreadsheet or a padded record left empty).
+bool holdsNothing(std::string_view line) {
+    return line.find_first_not_of(std::string_view(" \t\0,", 4)) == std::string_view::npos;
+}
+
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
@@ -247,7 +253,7 @@ HeaderPass berHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
 }
 
 // The header pass of "Berlin_1" files, fewer keys; every line goes to the debug log, a run of empty lines
-// as one line (a log line each would cost far more than reading them).
+// (or of lines holding nothing) as one line: a log line each would cost far more than reading them.
 long ber1DHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
     long countsLine = -1;
     auto cartit = [&](int k) -> std::string& { return slot.cartit[static_cast<size_t>(k)]; };
@@ -261,7 +267,7 @@ long ber1DHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
     };
     std::string line;
     while (in.readLine(line)) {
-        if (line.empty()) { // no key
+        if (holdsNothing(line)) { // no key
             if (empty++ == 0) emptyFrom = in.lineNumber();
             continue;
         }
@@ -428,14 +434,15 @@ struct CurvePoints {
 };
 
 // The points of the curve section after line `countsLine` (the reader stands at the start of the file),
-// up to the next section line: x, intensity and error, the first three fields of each line.
+// up to the next section line: x, intensity and error, the first three fields of each line. Lines that
+// hold nothing are passed over, wherever they stand.
 CurvePoints curvePoints(LineSource& in, long countsLine, char separator) {
     CurvePoints c;
     std::vector<std::string_view> fields;
     std::string line;
     if (!skipThrough(in, countsLine)) return c;
     while (in.readLine(line) && !isSectionLine(line)) {
-        if (line.empty()) continue;
+        if (holdsNothing(line)) continue;
         const std::string where = "line " + std::to_string(in.lineNumber());
         splitInto(line, separator, false, fields);
         if (fields.size() < 3) throw NotOfKind{where + " holds fewer than 3 numbers"};

@@ -119,11 +119,15 @@ int32_t FVreadCAEP(const std::string& path, int16_t jfich) {
         if (!openFormatFile(in, path, textFileLimit(kMaxCaepValues)))
             return reportMissingFile("FVreadCAEP", path);
         c = decodeCaep(in);
-        // The side is the rounded root of the count: values beyond its square would lie outside the map.
+        // A map is whole: a count off the square (a file of decimals or of another kind, whose points and
+        // signs end values) would leave cells empty or values outside the map.
         const auto count = static_cast<long>(c.values.size()), side = static_cast<long>(c.image.side);
-        if (count > side * side)
-            throw NotOfKind{"its " + std::to_string(count) + " values are more than the " +
-                            std::to_string(side) + " x " + std::to_string(side) + " cells of its map"};
+        if (count != side * side)
+            throw NotOfKind{
+                "read as CAEP (whole numbers, each ended by any other character, \".\" included), "
+                "its " +
+                std::to_string(count) + " values do not fill a square map: " + std::to_string(side) + " x " +
+                std::to_string(side) + " cells hold " + std::to_string(side * side)};
     } catch (const NotOfKind& e) {
         return reportUnknownType("FVreadCAEP", path, e.why);
     }

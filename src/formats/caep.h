@@ -30,8 +30,7 @@ CaepContent decodeCaep(LineSource& in);
 SquareImage decodeCaep64(LineSource& in);
 
 // Read a CAEP or CAEP64 file into the shared buffer and slot jfich (cells of 10 mm; isamp = jfich - Nbc);
-// a CAEP file's inxny is the number of values it holds, which may fall short of the cells of its map
-// (the side is the rounded square root of the count); a file with more values than cells is refused.
+// a CAEP file's values fill its square map, inxny = nx * ny: a count that is no square is refused.
 // Return 1 when read, 10 when the file is not of that kind, 11 when it is missing.
 int32_t FVreadCAEP(const std::string& path, int16_t jfich);
 int32_t FVreadCAEP64(const std::string& path, int16_t jfich);

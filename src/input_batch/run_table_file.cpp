@@ -3,6 +3,7 @@
 #include "input_batch/run_table_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "app/logs.h"
@@ -198,7 +199,10 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
                 return damaged(i + 1, "the thickness of a rank is not a number above 0");
             file.ranks.push_back(std::move(r));
         } else if (k == 1) {
-            file.lastRank = static_cast<int32_t>(valText(item));
+            const double count = valText(item);
+            if (!(count >= INT32_MIN && count <= INT32_MAX))
+                return damaged(at, "the rank count " + item + " is beyond the range of a whole number");
+            file.lastRank = static_cast<int32_t>(count);
         }
         trace("In trans_read end of loop 3 itread=" + std::to_string(k));
     }

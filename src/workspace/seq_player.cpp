@@ -77,6 +77,7 @@ Played fitSetUpStep() {
     g.ibacksub = 1;
     forms::form<FMenuScal>().CBackSub.Caption("background_substraction_on");
     g.istat = w.CFit_f();
+    if (g.istat != 0) return Played::RunStops; // the context file was refused, with its line
     FFit& f = forms::form<FFit>();
     f.Form_Load();
     if (g.MP > 0) {

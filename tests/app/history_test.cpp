@@ -240,6 +240,36 @@ TEST(HistoryRoundTrip, AFitBlockLineOfTheWrongKindIsNamed) {
     EXPECT_EQ(error.text, "(end of file)");
 }
 
+// The context's cycle count is held to what the fit window takes: a number that rounds to 0 to 100. Any
+// other is refused with its line, before any fit runs (the conversion of 1E+10 had no defined result).
+TEST(HistoryRoundTrip, ACycleCountTheFitWindowRefusesIsNamed) {
+    const struct {
+        const char* cycles;
+        bool reads;
+    } cases[] = {{"2147483648", false}, {"1e10", false}, {"1e39", false}, {"100000", false},
+                 {"100.6", false},      {"-1", false},   {"abc", false},  {"0", true},
+                 {"100.4", true},       {"2.5", true},   {"20.", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cycles);
+        FitBlock b = fitBlock();
+        b.context[5] = c.cycles;
+        const Lines lines = fitBlockLines(b);
+        Replay in(Lines(lines.begin() + 1, lines.end() - 1));
+        FitReadError error;
+        const std::optional<FitBlock> read = readFitBlock(in.reader, true, &error);
+        EXPECT_EQ(read.has_value(), c.reads);
+        EXPECT_EQ(cycleCountOf(c.cycles).has_value(), c.reads);
+        if (c.reads) continue;
+        EXPECT_EQ(error.line, 1);
+        EXPECT_EQ(error.text, lines[1]);
+        EXPECT_EQ(error.why,
+                  "The number of cycles \"" + std::string(c.cycles) + "\" is not a number from 0 to 100.");
+    }
+    EXPECT_EQ(cycleCountOf(" 20 "), 20);
+    EXPECT_EQ(cycleCountOf("2.5"), 2);
+    EXPECT_EQ(cycleCountOf(""), 0);
+}
+
 TEST(HistoryRecords, EnterDataBlockOfAFreshRunWithOneFile) {
     EnterDataRecord r;
     r.source = "MOKQ_MO20_(ORN)";

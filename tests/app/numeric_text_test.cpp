@@ -78,6 +78,30 @@ TEST_F(NumericText, CheckNumTextRefusesExponentTextsThatAreNoSingleFloat) {
     EXPECT_EQ(g.badChar, "x");
 }
 
+// A typed number beyond the single floats is a number, and the message says what is wrong with it; the
+// "E" of such a value is no bad character. Other refusals keep their messages.
+TEST_F(NumericText, TypedNumberBeyondTheSingleRangeIsNamedAsSuch) {
+    const std::string beyond = std::string(kBeyondSingleRange) + ":  ";
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {"1e39", beyond + "1e39"},
+        {"-1E39", beyond + "-1E39"},
+        {"3.5e38", beyond + "3.5e38"},
+        {"1E-46", "There is an invalid character:  E\n\r1E-46"},
+        {"1e39x", "There is an invalid character:  x\n\r1e39x"},
+        {"1-2", "This is not a number:  1-2"},
+        {"3.4e38", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        forms::clearMessages();
+        EXPECT_EQ(typedNumber(c.text).has_value(), c.message.empty());
+        EXPECT_EQ(forms::shownMessages(),
+                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    }
+}
+
 TEST_F(NumericText, NumTextEChecksEveryCharacterAndLeavesTheStateAlone) {
     g.badChar = "untouched";
     EXPECT_EQ(numTextE("12.5E3", 16), "0");

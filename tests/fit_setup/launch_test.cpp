@@ -240,9 +240,11 @@ TEST_F(Launch, ContextTextsGiveTheirCodes) {
 // A bad character, an empty text or a text that is no number, in any of the three boxes of a row, is
 // refused with its message before anything is taken or recorded.
 TEST_F(Launch, RefusedBoxesRecordNothing) {
+    const std::string cyclesRefused = "\" is not a number from 0 to 100.";
     struct Case {
         int box; // 0 value, 1 low, 2 high
         std::string text, message;
+        std::string cycles = "7";
     } cases[] = {
         {0, "1,5", "There is an invalid character:  ,\n\r1,5"},
         {1, "1,5", "There is an invalid character:  ,\n\r1,5"},
@@ -259,13 +261,25 @@ TEST_F(Launch, RefusedBoxesRecordNothing) {
         {2, "-1.2E38",
          "The high_limit of parameter 2 (par2), -1.2E38, is too large for the fit (its magnitude "
          "must stay below 1.134E+38)"},
+        // A number beyond the single floats is one, and is named as such.
+        {0, "1e39",
+         "The value of parameter 2 (par2), 1e39, is beyond the single-precision range (the fit takes "
+         "magnitudes below 1.134E+38)"},
+        {1, "-1E39",
+         "The low_limit of parameter 2 (par2), -1E39, is beyond the single-precision range (the fit "
+         "takes magnitudes below 1.134E+38)"},
+        // The cycle count the window runs: a number that rounds to 0 to 100.
+        {0, "100", "The number of cycles \"2147483648" + cyclesRefused, "2147483648"},
+        {0, "100", "The number of cycles \"1e10" + cyclesRefused, "1e10"},
+        {0, "100", "The number of cycles \"100000" + cyclesRefused, "100000"},
+        {0, "100", "The number of cycles \"5 cycles" + cyclesRefused, "5 cycles"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         model(5, {10, 5}, {{"10", "3", "30"}, {"100", "33", "300"}, {"8", "2", "24"}});
         form().TParValue[0].Text("12");
         (c.box == 0 ? form().TParValue[1] : c.box == 1 ? form().TParLL[1] : form().TParHL[1]).Text(c.text);
-        context("1_dimension", "7", "0.01", " none", "3", "0.");
+        context("1_dimension", c.cycles, "0.01", " none", "3", "0.");
         seedRecords();
         const std::vector<std::string> before = records();
         g.sFitType = "2_dim._XY";

@@ -202,6 +202,50 @@ TEST_F(FitReadBack, ReplayedContextLinesOldAndShort) {
     }
 }
 
+// A cycle count the fit window would refuse, in datv/FITdat.txt or datv/FitContext.txt, is refused where it
+// is read, with its line: the context stays as it was, and no fit of 1E+10 cycles is set up.
+TEST_F(FitReadBack, ACycleCountBeyondTheWindowsIsRefusedWithItsLine) {
+    build({1, {{"sphere", 5, 1, 4}}});
+    ASSERT_TRUE(writeFitRecords());
+    const std::string setUp = read("datv/FITdat.txt");
+    ASSERT_NE(setUp.find(" none 10 0.01 "), std::string::npos) << setUp;
+    for (const std::string cycles : {"2147483648", "1e10", "1e39", "100000"}) {
+        SCOPED_TRACE(cycles);
+        const std::string why = "The number of cycles \"" + cycles + "\" is not a number from 0 to 100.";
+        std::string text = setUp;
+        text.replace(text.find(" none 10 0.01 "), 14, " none " + cycles + " 0.01 ");
+        write("datv/FITdat.txt", text);
+        build({1, {{"sphere", 5, 1, 4}}});
+        form().ComboCyclesNb.Text("20");
+        g.sCyclesNb = "20";
+        forms::clearMessages();
+        form().CInputPar_f();
+        EXPECT_EQ(g.istat, 1);
+        ASSERT_EQ(forms::shownMessages().size(), 1u) << testing::PrintToString(forms::shownMessages());
+        const std::string& m = forms::shownMessages()[0];
+        EXPECT_NE(m.find("line 2 of datv/FITdat.txt"), std::string::npos) << m;
+        EXPECT_TRUE(m.ends_with(why)) << m;
+        EXPECT_EQ(g.sCyclesNb, "20");
+        EXPECT_EQ(form().ComboCyclesNb.Text(), "20");
+        EXPECT_EQ(g.MP, 0);
+        EXPECT_FALSE(form().FitOK.Visible());
+
+        write("datv/FitContext.txt",
+              "2_dim._XY\r\nORN\r\nnone\r\nno\r\nnone\r\n" + cycles +
+                  "\r\n0.01\r\n1/5\r\n0.\r\n0.\r\nkeyboard\r\ncentered\r\nnone\r\n0.\r\n"
+                  "straight\r\n");
+        g.sPrecision = "0.5";
+        forms::clearMessages();
+        EXPECT_EQ(readFitContext(), 1);
+        ASSERT_EQ(forms::shownMessages().size(), 1u) << testing::PrintToString(forms::shownMessages());
+        EXPECT_EQ(forms::shownMessages()[0], "The fit context cannot be read, line 6 of " +
+                                                 path("datv/FitContext.txt") + ":\n\r" + cycles + "\n\r" +
+                                                 why);
+        EXPECT_EQ(g.sCyclesNb, "20");
+        EXPECT_EQ(g.sPrecision, "0.5");
+    }
+}
+
 TEST_F(FitReadBack, TheLoaderOutsideAReadingModeKeepsTheModel) {
     build({1, {{"sphere", 5, 1, 4}}});
     const Table t = table(g.MP);

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
 
+#include "app/logs.h"
 #include "formats/berlin.h"
 #include "formats/berlin_writer.h"
 #include "formats/read_entry.h"
@@ -354,26 +356,40 @@ TEST_F(BerlinTest, Berlin1CurveTakesItsTimeFromStartAndEnd) {
     EXPECT_EQ(g.idimf, 1);
 }
 
-// Empty lines, in the header or among the points, are skipped; in the debug log a run of them is one
-// line: a line each made a file of millions of empty lines take seconds to read.
+// Empty lines, in the header, among the points or after them, are skipped, and so are lines that hold
+// nothing but blanks, tabs, NULs or commas; in the debug log a run of them is one line: a line each made a
+// file of millions of such lines take seconds to read and its log hundreds of megabytes.
 TEST_F(BerlinTest, Berlin1EmptyLinesAreOneLogLineARun) {
     g.idebug = 1;
-    const std::string empties(2000, '\n');
-    const std::string p =
-        file("curve.txt", "FileName=run7\r\n\r\nLambda=5" + std::string(1000, '\r') +
-                              "\n%Counts\n0.01,3,1\n" + empties + "0.02,-2,1\r\n\r\n0.03,1,1\n\n");
-    ASSERT_EQ(FVreadBer_1D(p, 5), 1);
-    EXPECT_EQ(g.nx, 3);
-    EXPECT_EQ(g.buffer(2), -2.0f);
-    EXPECT_EQ(g.Wav(5), 5.0f);
-    std::vector<std::string> empty;
-    const std::string log = read("DebugFile.txt");
-    for (size_t at = log.find("tmp(0)=line"); at != std::string::npos; at = log.find("tmp(0)=line", at + 1))
-        empty.push_back(log.substr(log.rfind("lk=", at), log.find("\r\n", at) - log.rfind("lk=", at)));
-    EXPECT_EQ(empty,
-              (std::vector<std::string>{"lk=2  tmp(0)=line  ", "lk=4 to 1002  tmp(0)=line  (999 empty lines)",
-                                        "lk=1005 to 3004  tmp(0)=line  (2000 empty lines)",
-                                        "lk=3006  tmp(0)=line  ", "lk=3008  tmp(0)=line  "}));
+    for (const std::string blank : {std::string(), std::string(" "), std::string("\t"), std::string(1, '\0'),
+                                    std::string(",,"), std::string(" \t\0,", 4)}) {
+        SCOPED_TRACE(testing::PrintToString(blank));
+        const auto lines = [&blank](int n, const std::string& end) {
+            std::string t;
+            for (int i = 0; i < n; ++i) t += blank + end;
+            return t;
+        };
+        closeDebugLog();
+        std::remove(path("DebugFile.txt").c_str());
+        const std::string p =
+            file("curve.txt", "FileName=run7\r\n" + blank + "\r\nLambda=5\r" + lines(998, "\r") + blank +
+                                  "\r\n%Counts\n0.01,3,1\n" + lines(2000, "\n") + "0.02,-2,1\r\n" + blank +
+                                  "\r\n0.03,1,1\n" + blank + "\n");
+        ASSERT_EQ(FVreadBer_1D(p, 5), 1);
+        EXPECT_EQ(g.nx, 3);
+        EXPECT_EQ(g.buffer(2), -2.0f);
+        EXPECT_EQ(g.Wav(5), 5.0f);
+        std::vector<std::string> empty;
+        const std::string log = read("DebugFile.txt");
+        for (size_t at = log.find("tmp(0)=line"); at != std::string::npos;
+             at = log.find("tmp(0)=line", at + 1))
+            empty.push_back(log.substr(log.rfind("lk=", at), log.find("\r\n", at) - log.rfind("lk=", at)));
+        EXPECT_EQ(empty, (std::vector<std::string>{"lk=2  tmp(0)=line  ",
+                                                   "lk=4 to 1002  tmp(0)=line  (999 empty lines)",
+                                                   "lk=1005 to 3004  tmp(0)=line  (2000 empty lines)",
+                                                   "lk=3006  tmp(0)=line  ", "lk=3008  tmp(0)=line  "}));
+        EXPECT_LT(log.size(), 2000u);
+    }
 }
 
 TEST_F(BerlinTest, BadFilesChangeNothing) {

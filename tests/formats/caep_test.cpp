@@ -62,8 +62,8 @@ TEST_F(CaepTest, ValuesStayInFileOrderInASquareMap) {
     struct Case {
         int n, side;
     };
-    // inxny is the number of values: a count short of the square leaves the last cells 0.
-    for (const Case c : {Case{16384, 128}, Case{16383, 128}, Case{3, 2}}) {
+    // inxny is the number of values, which fill the square map.
+    for (const Case c : {Case{16384, 128}, Case{4, 2}, Case{1, 1}}) {
         write("tmp/c.txt", numberedCaep(c.n, 100) + "\r\n");
         g.Monit(6) = 0;
         g.C_Trans(6) = "0.";
@@ -75,8 +75,7 @@ TEST_F(CaepTest, ValuesStayInFileOrderInASquareMap) {
         EXPECT_EQ(g.ny, c.side) << c.n;
         EXPECT_EQ(g.inxny, c.n) << c.n;
         ASSERT_EQ(g.buffer.size(), c.side * c.side) << c.n;
-        for (int j = 1; j <= c.side * c.side; ++j)
-            ASSERT_EQ(g.buffer(j), j <= c.n ? static_cast<float>(j) : 0.0f) << c.n << " value " << j;
+        for (int j = 1; j <= c.side * c.side; ++j) ASSERT_EQ(g.buffer(j), static_cast<float>(j)) << c.n;
         EXPECT_EQ(g.Imin, 1.0f);
         EXPECT_EQ(g.Imax, static_cast<float>(c.n));
         EXPECT_EQ(g.Ecell, 10.0f);
@@ -111,6 +110,15 @@ TEST_F(CaepTest, RefusedAndMissingFilesChangeNothing) {
     std::string tooMany;
     for (int k = 0; k < 65537; ++k) tooMany += "1,";
     std::string badWord = caep64Text(64, 64);
+    std::string decimalCurve;
+    for (int k = 1; k <= 98; ++k)
+        decimalCurve +=
+            "0." + std::to_string(10 + k) + " " + std::to_string(5000 - k) + " " + std::to_string(k) + "\r\n";
+    const auto notSquare = [](int n, int side) {
+        return "read as CAEP (whole numbers, each ended by any other character, \".\" included), its " +
+               std::to_string(n) + " values do not fill a square map: " + std::to_string(side) + " x " +
+               std::to_string(side) + " cells hold " + std::to_string(side * side);
+    };
     badWord.replace(badWord.find(" 50033 "), 7, " 50x33 ");
     struct Case {
         int32_t (*reader)(const std::string&, int16_t);
@@ -124,9 +132,12 @@ TEST_F(CaepTest, RefusedAndMissingFilesChangeNothing) {
          "line 1 holds \"" + std::string(1, '\0') + "\", not a CAEP value"},
         {FVreadCAEP, "empty.txt", "\r\n\r\n", "it holds no values"},
         {FVreadCAEP, "many.txt", tooMany, "it holds more than 65536 values"},
-        // The side of 16385 values rounds to 128: one value would lie outside the map.
-        {FVreadCAEP, "beyond.txt", numberedCaep(16385, 100),
-         "its 16385 values are more than the 128 x 128 cells of its map"},
+        // A count off the square: values outside the map, or cells without a value.
+        {FVreadCAEP, "beyond.txt", numberedCaep(16385, 100), notSquare(16385, 128)},
+        {FVreadCAEP, "fewer.txt", numberedCaep(16383, 100), notSquare(16383, 128)},
+        {FVreadCAEP, "three.txt", numberedCaep(3, 100), notSquare(3, 2)},
+        // A curve of decimals in three columns: each point ends a value, 4 values a line.
+        {FVreadCAEP, "curve.txt", decimalCurve, notSquare(392, 20)},
         {FVreadCAEP, "long.txt", "1," + std::string(40, '9') + ",",
          "line 1 holds " + std::string(40, '9') + ", too large a value"},
         {FVreadCAEP64, "short.txt", caep64Text(63, 64), "it ends after 63 of its 64 lines"},

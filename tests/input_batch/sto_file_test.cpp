@@ -327,9 +327,15 @@ TEST_F(StoFileTest, DamagedFilesChangeNothing) {
     struct Case {
         const char* what;
         std::string text;
+        std::string says = ""; // the line named, when the case checks it
     };
+    // The rank count of the first line, beyond the whole numbers the reader converts it to.
+    const auto count = [&](const std::string& first) { return first + good.substr(good.find("\r\n")); };
     const Case cases[] = {
         {"no End", good.substr(0, good.find("End"))},
+        {"a rank count beyond the whole numbers", count("2147483648"),
+         "line 1: the rank count 2147483648 is beyond the range of a whole number"},
+        {"a rank count of 1E10", count(" 1E10 "), "line 1: the rank count 1E10 is beyond the range"},
         {"a transmission that is no number",
          [&] {
              std::string t = good;
@@ -354,6 +360,7 @@ TEST_F(StoFileTest, DamagedFilesChangeNothing) {
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages()[0].rfind("This run-table file cannot be used:\n\r" + path("tmp/bad.sto"), 0), 0u)
             << messages()[0];
+        EXPECT_NE(messages()[0].find(c.says), std::string::npos) << messages()[0];
         EXPECT_EQ(g.C_runFile(1, 1), "kept");
     }
     forms::clearMessages();
