@@ -361,8 +361,8 @@ TEST_F(BerlinTest, Berlin1CurveTakesItsTimeFromStartAndEnd) {
 // file of millions of such lines take seconds to read and its log hundreds of megabytes.
 TEST_F(BerlinTest, Berlin1EmptyLinesAreOneLogLineARun) {
     g.idebug = 1;
-    for (const std::string blank : {std::string(), std::string(" "), std::string("\t"), std::string(1, '\0'),
-                                    std::string(",,"), std::string(" \t\0,", 4)}) {
+    for (const std::string& blank : {std::string(), std::string(" "), std::string("\t"), std::string(1, '\0'),
+                                     std::string(",,"), std::string(" \t\0,", 4)}) {
         SCOPED_TRACE(testing::PrintToString(blank));
         const auto lines = [&blank](int n, const std::string& end) {
             std::string t;

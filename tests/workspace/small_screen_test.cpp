@@ -216,8 +216,9 @@ TEST_P(SmallScreen, EveryControlCanBeReachedAndReadsInFull) {
     const WindowCase& c = GetParam();
     forms::Form& window = c.open(*this);
     // On the part of the screen that windows may take.
-    if (c.everyControl)
+    if (c.everyControl) {
         EXPECT_EQ(reach::unreachable(window, forms::availableArea()), std::vector<std::string>{});
+    }
     if (c.check) c.check(*this, window);
 }
 
