@@ -9,10 +9,10 @@
 #include "fit_setup/fit_model_fixture.h"
 #include "platform/forms/message_box.h"
 #include "results/real_space.h"
+#include "support/sphere_model.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kEnter = 13;
 
 // A background and a centred sphere (intensity, radius) of 2 cells on a detector whose cells are 0.01 A-1
@@ -21,20 +21,9 @@ class RealSpaceWindow : public FitModelTest {
 protected:
     void SetUp() override {
         FitModelTest::SetUp();
-        g.pil = 2 * kPi / 6;
-        g.ratioCellDist = 0.01 / g.pil;
+        sphereInTheResultsPanel();
         g.form3ratio = 1;
         g.RSscale = 0.05f;
-        g.iRSmode = 1;
-        g.npbck = g.nptyp(0) = 1;
-        g.nfunc = 1;
-        g.nptyp(1) = 2;
-        g.iparcode(1, 1) = 10;
-        g.iparcode(1, 2) = 5;
-        g.MP = 3;
-        g.parr(1) = 1;
-        g.parr(2) = 1000;
-        g.parr(3) = 2;
         w().LRFuncname.Load(1).Caption("sphere");
         // The window loaded before the screen scale was known: its sizes at a scale of 1.
         w().Real_space.Move(11000, 120, 3000, 3000);

@@ -2,6 +2,8 @@
 // A model of the two-dimensional catalogue set up for data file 1 (6 Å, 2000 mm): spheres of radius 8 cells
 // and intensity 1000 on a flat background of 1, with no size distribution and no angular resolution.
 
+#include <numbers>
+
 #include "fit/model_entry.h"
 #include "state/program_state.h"
 
@@ -41,4 +43,21 @@ inline void orientedCylinderWithResolution(double background) {
     g.MP = g.m = 0;
     for (double v : values) g.parr(++g.MP) = v;
     g.m = g.MP;
+}
+
+// The results panel's sphere: a background of 1 and spheres of intensity 1000 and width 2 cells, on a
+// detector whose cell spans 0.01 of 2 pi / 6.
+inline void sphereInTheResultsPanel() {
+    g.pil = 2 * std::numbers::pi / 6;
+    g.ratioCellDist = 0.01 / g.pil;
+    g.iRSmode = 1;
+    g.npbck = g.nptyp(0) = 1;
+    g.nfunc = 1;
+    g.nptyp(1) = 2;
+    g.iparcode(1, 1) = 10;
+    g.iparcode(1, 2) = 5;
+    g.MP = 3;
+    g.parr(1) = 1;
+    g.parr(2) = 1000;
+    g.parr(3) = 2;
 }

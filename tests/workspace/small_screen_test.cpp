@@ -21,6 +21,7 @@
 #include "platform/forms/screen.h"
 #include "platform/qt_text.h"
 #include "support/reach.h"
+#include "support/sphere_model.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -177,18 +178,7 @@ forms::Form& realSpaceSketch(SmallScreen&) {
     forms::setScreen(kScreen);
     g.form3ratio = 15000.0f / 16200.0f;
     g.screenratio = 0.8f;
-    g.pil = 2 * 3.14159265358979323846 / 6;
-    g.ratioCellDist = 0.01 / g.pil;
-    g.iRSmode = 1;
-    g.npbck = g.nptyp(0) = 1;
-    g.nfunc = 1;
-    g.nptyp(1) = 2;
-    g.iparcode(1, 1) = 10;
-    g.iparcode(1, 2) = 5;
-    g.MP = 3;
-    g.parr(1) = 1;
-    g.parr(2) = 1000;
-    g.parr(3) = 2;
+    sphereInTheResultsPanel();
     Form3& f = forms::form<Form3>();
     f.LRFuncname.Load(1).Caption("sphere");
     return f;
