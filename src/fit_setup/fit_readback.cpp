@@ -227,6 +227,8 @@ int16_t FFit::installFitBlock(const std::vector<history::FileBlock>& files) {
     if (repeated) {
         g.iparm = 1;
         g.imult = 2;
+    } else if (g.iparm == 1) {
+        g.iparm = -1; // one model for all files, as "single_function" chosen after a repeated fit leaves it
     }
     int16_t k = 0;
     // The boxes and status of a row from a parameter line.

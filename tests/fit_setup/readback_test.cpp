@@ -38,6 +38,22 @@ std::vector<std::string> rowTexts(FFit& f, int16_t rows) {
 
 using FitReadBack = FitModelTest;
 
+// A single-function block replayed after a repeated fit over two files (the user went back to one model
+// for both files): the several-files choice follows the block, so that its fit launches.
+TEST_F(FitReadBack, ASingleFunctionBlockAfterARepeatedFitIsFittedAsOne) {
+    build({1, {{"sphere", 5, 1, 4}}});
+    const history::FitBlock single = fitBlockOfForm();
+    ASSERT_FALSE(single.repeated);
+    form().FitUnLoadAll();
+    g.ndlu = 2;
+    g.iparm = 1; // left by the repeated fit before
+    Replay in(history::fitBlockLines(single));
+    ASSERT_EQ(in.reader.item(), "FIT");
+    ASSERT_EQ(replayFitRecord(in.reader, false), 0);
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
+    EXPECT_NE(g.iparm, 1);
+}
+
 TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
     const TestFunction sphere{"sphere", 5, 1, 4};
     const struct {
