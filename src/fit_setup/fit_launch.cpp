@@ -288,6 +288,7 @@ Run runEngine(const std::string& failure, std::optional<int32_t> endAt = std::nu
         // The progress label and the fit button are put back before any message shows.
         RunningFit running(endAt);
         g.sFitOn = "yes";
+        noteFittedCurve();
         status = p2fixy();
         // The driver's own mark of the end command, before the final evaluation looks at the values.
         const bool stopped = status == 0 && (g.ifitstat == 6 || g.ifitstat == 7);

@@ -510,6 +510,34 @@ ModelGraph& modelGraph() {
     return m;
 }
 
+// The regrouped curve a one-dimensional fit last ran on (its selection, abscissa kind, unit, bins per unit
+// and start) and the khi2 figures the model over it gave. Shown over the same pixels regrouped for another
+// graph, the model keeps the fit's figures: the panel and the error report stay those of the fit.
+struct FittedCurve {
+    uint64_t lists = 0; // 0: no fit yet
+    int16_t iiq = 0, kind = 0;
+    float scale = 0;
+    double xmin = 0;
+    double agopm = 0, agopp = 0, Ragopm = 0, Ragopp = 0, agop = 0, khi2sum = 0;
+    int32_t khi2km = 0;
+    std::vector<double> parameters; // the model's values the figures belong to
+    bool figures = false;
+    static std::vector<double> current() {
+        std::vector<double> v;
+        for (int p = 1; p <= g.MP && p <= g.parr.ubound(); ++p) v.push_back(g.parr(p));
+        return v;
+    }
+    bool shown() const {
+        return lists == g.pixelListGen && iiq == g.iiq && kind == g.iscalAbs && scale == g.xyscale(1) &&
+               xmin == g.xmin;
+    }
+};
+
+FittedCurve& fittedCurve() {
+    static FittedCurve c;
+    return c;
+}
+
 // Each regrouped point's abscissa on the graph a one-dimensional model was first put over (the graph
 // shown then): its own index there; on another graph, where its mean scattering vector (Q unit) or its
 // mean position along the curve (cell unit) falls on that first graph.
@@ -778,7 +806,34 @@ int16_t PGRGCALC1() {
     }
     debug("PGRGCALC1 agopm+agopp=" + plainText(g.agopm + g.agopp));
     g.ixyrgt = 2;
+    FittedCurve& fitted = fittedCurve();
+    const bool otherGraph = regrouped && fitted.lists != 0 && fitted.figures &&
+                            g.pixelListGen == fitted.lists && !fitted.shown() &&
+                            fitted.parameters == FittedCurve::current();
+    if (otherGraph) {
+        g.agopm = fitted.agopm;
+        g.agopp = fitted.agopp;
+        g.Ragopm = fitted.Ragopm;
+        g.Ragopp = fitted.Ragopp;
+        g.agop = fitted.agop;
+        g.khi2sum = fitted.khi2sum;
+        g.khi2km = fitted.khi2km;
+        debug("PGRGCALC1 end: the khi2 figures of the fit's own curve");
+        ordinateRangePass();
+        return 0;
+    }
     g.agop = khi2();
+    if (regrouped && fitted.lists != 0 && fitted.shown()) {
+        fitted.agopm = g.agopm;
+        fitted.agopp = g.agopp;
+        fitted.Ragopm = g.Ragopm;
+        fitted.Ragopp = g.Ragopp;
+        fitted.agop = g.agop;
+        fitted.khi2sum = g.khi2sum;
+        fitted.khi2km = g.khi2km;
+        fitted.parameters = FittedCurve::current();
+        fitted.figures = true;
+    }
     debug("PGRGCALC1 MKQKHI=" + plainText(g.agop));
     ordinateRangePass();
     debug("PGRGCALC1 end");
@@ -999,4 +1054,15 @@ const float* regroupedModelAbscissae(const ProgramState& s) {
     const bool kept =
         m.lists != 0 && m.lists == s.pixelListGen && s.idimf == 2 && s.icod >= 4 && s.idimfunc == 1;
     return kept ? m.x.data() : nullptr;
+}
+
+void noteFittedCurve() {
+    FittedCurve& c = fittedCurve();
+    c = FittedCurve{};
+    if (g.idimf != 2 || g.idimfunc != 1) return;
+    c.lists = g.pixelListGen;
+    c.iiq = static_cast<int16_t>(g.iiq);
+    c.kind = g.iscalAbs;
+    c.scale = g.xyscale(1);
+    c.xmin = g.xmin;
 }

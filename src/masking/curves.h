@@ -21,3 +21,7 @@ void ordinateRangePass();
 // While a one-dimensional model lies over the regrouped curve of these selected pixels: each curve point's
 // abscissa on the graph the model was first put over (index 1 .. 11520), else nothing.
 const float* regroupedModelAbscissae(const ProgramState& s);
+
+// A one-dimensional fit starts on the regrouped curve shown: while the same pixels are shown regrouped for
+// another graph, the results keep the khi2 figures of the model over this curve.
+void noteFittedCurve();

@@ -659,12 +659,20 @@ TEST_F(StoreOnTheSampleTest, AOneDimensionalFitLeavesTheRegroupedCurveWhole) {
     }
     EXPECT_EQ(reportRowsWithoutModel(fitted.at("F.txt")), reportRowsWithoutModel(linear.at("F.txt")));
 
+    // The fit's results stay its own whatever graph shows the curve: the panel's khi2 and the report.
+    const double panelKhi2 = g.agopm + g.agopp;
+    const int32_t fitPoints = g.khi2km;
+    const std::string report = read("final_matrix.txt");
+
     // The graph takes the fitted background off the curve unless told not to: the curve as drawn before.
     FMenuScal& settings = forms::form<FMenuScal>();
     if (g.ibacksub == 1) settings.CBackSub_Click();
     ASSERT_EQ(g.ibacksub, 0);
     logLogGraph();
     EXPECT_EQ(drawnPoints(), logLog);
+    EXPECT_EQ(g.agopm + g.agopp, panelKhi2);
+    EXPECT_EQ(g.khi2km, fitPoints);
+    EXPECT_EQ(read("final_matrix.txt"), report);
     // The model over them: taken where each point lies on the graph it was fitted on. The sphere's rings
     // run deeper than the sample's smeared ones, so a few points at the minima stand apart.
     int near = 0;
