@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -493,15 +494,23 @@ int16_t elementKind(int32_t k) {
     return g.imask;
 }
 
+// What places a regrouped curve's bins: unit, abscissa kind, bins per unit and start.
+struct GraphKey {
+    int16_t iiq = 0, kind = 0;
+    float scale = 0;
+    double xmin = 0;
+    // The graph of the curve shown.
+    static GraphKey shown() { return {static_cast<int16_t>(g.iiq), g.iscalAbsCur, g.xyscale(1), g.xmin}; }
+    bool operator==(const GraphKey&) const = default;
+};
+
 // A one-dimensional model over a regrouped curve keeps the graph it was first put over (unit, abscissa
 // kind, bins per unit, start) while the model lies over the same selection: each curve point takes the model
 // at its abscissa on that graph (x), whatever graph shows the curve, so that the model's widths keep their
 // meaning.
 struct ModelGraph {
     uint64_t lists = 0; // generation of the selected pixels it was last put over, 0: no graph kept
-    int16_t iiq = 0, kind = 0;
-    float scale = 0;
-    double xmin = 0;
+    GraphKey graph;
     std::vector<float> x = std::vector<float>(kBins + 1, 0.0f);
 };
 
@@ -513,24 +522,33 @@ ModelGraph& modelGraph() {
 // The regrouped curve a one-dimensional fit last ran on (its selection, abscissa kind, unit, bins per unit
 // and start) and the khi2 figures the model over it gave. Shown over the same pixels regrouped for another
 // graph, the model keeps the fit's figures: the panel and the error report stay those of the fit.
-struct FittedCurve {
-    uint64_t lists = 0; // 0: no fit yet
-    int16_t iiq = 0, kind = 0;
-    float scale = 0;
-    double xmin = 0;
+struct Khi2Figures {
     double agopm = 0, agopp = 0, Ragopm = 0, Ragopp = 0, agop = 0, khi2sum = 0;
     int32_t khi2km = 0;
-    std::vector<double> parameters; // the model's values the figures belong to
-    bool figures = false;
-    static std::vector<double> current() {
+    std::vector<double> parameters; // the model's values they belong to
+    static std::vector<double> currentParameters() {
         std::vector<double> v;
         for (int p = 1; p <= g.MP && p <= g.parr.ubound(); ++p) v.push_back(g.parr(p));
         return v;
     }
-    bool shown() const {
-        return lists == g.pixelListGen && iiq == g.iiq && kind == g.iscalAbs && scale == g.xyscale(1) &&
-               xmin == g.xmin;
+    static Khi2Figures taken() {
+        return {g.agopm, g.agopp, g.Ragopm, g.Ragopp, g.agop, g.khi2sum, g.khi2km, currentParameters()};
     }
+    void put() const {
+        g.agopm = agopm;
+        g.agopp = agopp;
+        g.Ragopm = Ragopm;
+        g.Ragopp = Ragopp;
+        g.agop = agop;
+        g.khi2sum = khi2sum;
+        g.khi2km = khi2km;
+    }
+};
+
+struct FittedCurve {
+    uint64_t lists = 0; // 0: no fit yet
+    GraphKey graph;
+    std::optional<Khi2Figures> figures;
 };
 
 FittedCurve& fittedCurve() {
@@ -543,20 +561,14 @@ FittedCurve& fittedCurve() {
 // mean position along the curve (cell unit) falls on that first graph.
 void modelAbscissae() {
     ModelGraph& m = modelGraph();
-    if (m.lists == 0) {
-        m.iiq = static_cast<int16_t>(g.iiq);
-        m.kind = g.iscalAbsCur;
-        m.scale = g.xyscale(1);
-        m.xmin = g.xmin;
-    }
+    if (m.lists == 0) m.graph = GraphKey::shown();
     // Another graph may collect the pixels again: the same pixels, the graph kept.
     m.lists = g.pixelListGen;
-    const bool sameGraph =
-        m.iiq == g.iiq && m.kind == g.iscalAbsCur && m.scale == g.xyscale(1) && m.xmin == g.xmin;
+    const bool sameGraph = m.graph == GraphKey::shown();
     const int32_t npcurve = std::max<int32_t>(g.npcurve, 1);
     const int32_t files = std::max<int32_t>(g.ndlu, 1);
     const int32_t C = std::max<int32_t>(1, whole(static_cast<float>(g.nbCurves) / static_cast<float>(files)));
-    const double start = m.xmin * m.scale;
+    const double start = m.graph.xmin * m.graph.scale;
     for (long b = 1; b <= kBins; ++b) {
         if (sameGraph || g.wnt(b) == 0) {
             m.x[static_cast<size_t>(b)] = sameGraph ? graphXAt(b) : 0.0f;
@@ -566,11 +578,11 @@ void modelAbscissae() {
         const double key = static_cast<double>(g.xnt(b)) - static_cast<double>(f - 1) * g.npixfile;
         const double k = key >= 0 && key < npcurve ? 0.0 : std::floor(key / npcurve);
         float u = static_cast<float>(key - k * npcurve);
-        if (m.iiq == 2) {
+        if (m.graph.iiq == 2) {
             const int16_t kind = elementKind(static_cast<int32_t>(k));
             u = kind == 1 ? g.qxnt(b) : kind == 2 ? g.qynt(b) : g.qnt(b);
         }
-        const double t = absTransform(u, m.kind, 1, m.scale, 0);
+        const double t = absTransform(u, m.graph.kind, 1, m.graph.scale, 0);
         m.x[static_cast<size_t>(b)] =
             static_cast<float>(static_cast<double>(f - 1) * C * npcurve + k * npcurve + (t - start));
     }
@@ -807,33 +819,17 @@ int16_t PGRGCALC1() {
     debug("PGRGCALC1 agopm+agopp=" + plainText(g.agopm + g.agopp));
     g.ixyrgt = 2;
     FittedCurve& fitted = fittedCurve();
-    const bool otherGraph = regrouped && fitted.lists != 0 && fitted.figures &&
-                            g.pixelListGen == fitted.lists && !fitted.shown() &&
-                            fitted.parameters == FittedCurve::current();
-    if (otherGraph) {
-        g.agopm = fitted.agopm;
-        g.agopp = fitted.agopp;
-        g.Ragopm = fitted.Ragopm;
-        g.Ragopp = fitted.Ragopp;
-        g.agop = fitted.agop;
-        g.khi2sum = fitted.khi2sum;
-        g.khi2km = fitted.khi2km;
+    const bool fittedPixels = regrouped && fitted.lists != 0 && fitted.lists == g.pixelListGen;
+    const bool fittedGraph = fittedPixels && fitted.graph == GraphKey::shown();
+    if (fittedPixels && !fittedGraph && fitted.figures &&
+        fitted.figures->parameters == Khi2Figures::currentParameters()) {
+        fitted.figures->put();
         debug("PGRGCALC1 end: the khi2 figures of the fit's own curve");
         ordinateRangePass();
         return 0;
     }
     g.agop = khi2();
-    if (regrouped && fitted.lists != 0 && fitted.shown()) {
-        fitted.agopm = g.agopm;
-        fitted.agopp = g.agopp;
-        fitted.Ragopm = g.Ragopm;
-        fitted.Ragopp = g.Ragopp;
-        fitted.agop = g.agop;
-        fitted.khi2sum = g.khi2sum;
-        fitted.khi2km = g.khi2km;
-        fitted.parameters = FittedCurve::current();
-        fitted.figures = true;
-    }
+    if (fittedGraph) fitted.figures = Khi2Figures::taken();
     debug("PGRGCALC1 MKQKHI=" + plainText(g.agop));
     ordinateRangePass();
     debug("PGRGCALC1 end");
@@ -1061,8 +1057,5 @@ void noteFittedCurve() {
     c = FittedCurve{};
     if (g.idimf != 2 || g.idimfunc != 1) return;
     c.lists = g.pixelListGen;
-    c.iiq = static_cast<int16_t>(g.iiq);
-    c.kind = g.iscalAbs;
-    c.scale = g.xyscale(1);
-    c.xmin = g.xmin;
+    c.graph = GraphKey::shown();
 }
