@@ -7,6 +7,7 @@
 #include "app/utilities.h"
 #include "fit/math_functions.h"
 #include "masking/distributions.h"
+#include "masking/model_abscissa.h"
 #include "state/program_state.h"
 
 namespace {
@@ -138,9 +139,11 @@ double addDistributed1D(double value, int16_t model, double x, const Params1D& p
 }
 
 double model1DValue(const ProgramState& s, double a1, int16_t jf, Walk1D* walk) {
-    // Centre of the data: the beam centre of the file along the filter's rectangle.
+    // Centre of the data: the beam centre of the file along the filter's rectangle, where the model runs
+    // over the cells of a detector's rectangle. A curve read from a file, or a curve over Q, is centred
+    // at 0 already.
     double centre = 0;
-    if (s.imask == 1 || s.imask == 2) {
+    if ((s.imask == 1 || s.imask == 2) && modelAbscissa(s) == ModelAbscissa::Cells) {
         const long k = s.Nbc + jf + (s.imask == 2 ? 20 : 0);
         if (k >= s.Centre.lbound() && k <= s.Centre.ubound()) centre = s.Centre(k);
     }
@@ -148,12 +151,14 @@ double model1DValue(const ProgramState& s, double a1, int16_t jf, Walk1D* walk) 
     double value = s.parr(1);
     int first = 1, mpic = s.npbck + 1;
     if (s.iparm == 1) {
-        // File jf's copy of the functions, after one background slot per earlier file.
+        // File jf's copy of the functions, after one background slot per earlier file, over its own
+        // background (a copy linked to file 1's holds file 1's value).
         const int file = std::max<int>(jf, 1);
         const int block =
             static_cast<int>(std::nearbyint(static_cast<double>(s.MP) / std::max<int32_t>(s.ndlu, 1)));
         first = (file - 1) * (s.nfunc + 1) + 1;
         mpic = (file - 1) * block + s.npbck + 1;
+        value = parameter(s, (file - 1) * block + 1);
     }
     const int last = std::min(first + s.nfunc - 1, 50);
 

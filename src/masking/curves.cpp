@@ -504,21 +504,6 @@ struct GraphKey {
     bool operator==(const GraphKey&) const = default;
 };
 
-// A one-dimensional model over a regrouped curve keeps the graph it was first put over (unit, abscissa
-// kind, bins per unit, start) while the model lies over the same selection: each curve point takes the model
-// at its abscissa on that graph (x), whatever graph shows the curve, so that the model's widths keep their
-// meaning.
-struct ModelGraph {
-    uint64_t lists = 0; // generation of the selected pixels it was last put over, 0: no graph kept
-    GraphKey graph;
-    std::vector<float> x = std::vector<float>(kBins + 1, 0.0f);
-};
-
-ModelGraph& modelGraph() {
-    static ModelGraph m;
-    return m;
-}
-
 // The regrouped curve a one-dimensional fit last ran on (its selection, abscissa kind, unit, bins per unit
 // and start) and the khi2 figures the model over it gave. Shown over the same pixels regrouped for another
 // graph, the model keeps the fit's figures: the panel and the error report stay those of the fit.
@@ -556,35 +541,33 @@ FittedCurve& fittedCurve() {
     return c;
 }
 
-// Each regrouped point's abscissa on the graph a one-dimensional model was first put over (the graph
-// shown then): its own index there; on another graph, where its mean scattering vector (Q unit) or its
-// mean position along the curve (cell unit) falls on that first graph.
+// Each regrouped point's abscissa on the graph a one-dimensional model was first put over (the graph shown
+// then), in that graph's unit: its mean position along its filter element in cells, or its mean scattering
+// vector (the component along the element) in A-1, through that graph's abscissa transform. A width then
+// means the same on every graph the curve is later shown on, whatever its bins, and converts to Q and
+// lengths as the unit says.
 void modelAbscissae() {
-    ModelGraph& m = modelGraph();
-    if (m.lists == 0) m.graph = GraphKey::shown();
+    if (g.modelGraphLists == 0) {
+        g.modelGraphIiq = static_cast<int16_t>(g.iiq);
+        g.modelGraphKind = g.iscalAbsCur;
+    }
     // Another graph may collect the pixels again: the same pixels, the graph kept.
-    m.lists = g.pixelListGen;
-    const bool sameGraph = m.graph == GraphKey::shown();
+    g.modelGraphLists = g.pixelListGen;
     const int32_t npcurve = std::max<int32_t>(g.npcurve, 1);
-    const int32_t files = std::max<int32_t>(g.ndlu, 1);
-    const int32_t C = std::max<int32_t>(1, whole(static_cast<float>(g.nbCurves) / static_cast<float>(files)));
-    const double start = m.graph.xmin * m.graph.scale;
     for (long b = 1; b <= kBins; ++b) {
-        if (sameGraph || g.wnt(b) == 0) {
-            m.x[static_cast<size_t>(b)] = sameGraph ? graphXAt(b) : 0.0f;
+        if (g.wnt(b) == 0) {
+            g.modelAbscissa(b) = 0;
             continue;
         }
         const int16_t f = std::max<int16_t>(g.jfnt(b), 1);
         const double key = static_cast<double>(g.xnt(b)) - static_cast<double>(f - 1) * g.npixfile;
         const double k = key >= 0 && key < npcurve ? 0.0 : std::floor(key / npcurve);
         float u = static_cast<float>(key - k * npcurve);
-        if (m.graph.iiq == 2) {
+        if (g.modelGraphIiq == 2) {
             const int16_t kind = elementKind(static_cast<int32_t>(k));
             u = kind == 1 ? g.qxnt(b) : kind == 2 ? g.qynt(b) : g.qnt(b);
         }
-        const double t = absTransform(u, m.graph.kind, 1, m.graph.scale, 0);
-        m.x[static_cast<size_t>(b)] =
-            static_cast<float>(static_cast<double>(f - 1) * C * npcurve + k * npcurve + (t - start));
+        g.modelAbscissa(b) = static_cast<float>(absTransform(u, g.modelGraphKind, 1, 1.0f, 0));
     }
 }
 
@@ -633,6 +616,8 @@ int16_t pgrg() {
         // The graph settings choose "Q" and "Intensity" and confirm them: the curves again and the graph.
         g.istat = graphSettingsFirstLayout();
     }
+    // A curve read from a file has no cells to show its model's values in.
+    if (g.idimf == 1 && g.ResultsUnit == "cell unit") g.ResultsUnit = "A-1 unit";
     if (forms::isLoaded<Form3>()) arrangeWorkspace(g.idimf == 1);
 
     g.invIRun = g.q2IRun = -1e10;
@@ -688,7 +673,7 @@ int16_t pgrg() {
     int16_t status = 0;
     // Curves of the pixels or points alone, or with a model of their own: the next one-dimensional model
     // over a regrouped curve starts from the graph shown then.
-    if (!(g.icod >= 4 && g.idimfunc == 1 && g.idimf == 2)) modelGraph().lists = 0;
+    if (!(g.icod >= 4 && g.idimfunc == 1 && g.idimf == 2)) g.modelGraphLists = 0;
     if (g.icod < 4) {
         if (g.idimf == 1)
             status = PGRGCALC1();
@@ -1046,10 +1031,9 @@ int16_t regroupPixels(bool withModel) {
 } // namespace
 
 const float* regroupedModelAbscissae(const ProgramState& s) {
-    const ModelGraph& m = modelGraph();
-    const bool kept =
-        m.lists != 0 && m.lists == s.pixelListGen && s.idimf == 2 && s.icod >= 4 && s.idimfunc == 1;
-    return kept ? m.x.data() : nullptr;
+    const bool kept = s.modelGraphLists != 0 && s.modelGraphLists == s.pixelListGen && s.idimf == 2 &&
+                      s.icod >= 4 && s.idimfunc == 1;
+    return kept ? s.modelAbscissa.data() + (0 - s.modelAbscissa.lbound()) : nullptr;
 }
 
 void noteFittedCurve() {

@@ -123,7 +123,7 @@ int16_t Form3::Fitresults() {
         // The unit button above the context list.
         forms::Label& first = LMasktype[0];
         CResultsUnit.Move(first.Left(), g.itopfunc, first.Width(), 1.2 * g.iheightrow);
-        CResultsUnit.Caption(g.ResultsUnit);
+        CResultsUnit.Caption(units::buttonCaption(g.ResultsUnit));
         CResultsUnit.Visible(true);
         first.Move(first.Left(), g.itopfunc + g.ipitchrow, first.Width(), g.iheightrow);
         const std::vector<std::string> items = contextItems();
@@ -212,7 +212,7 @@ int16_t Form3::Fitresults() {
                     const int16_t code = g.iparcode(kpics, j);
                     float s = static_cast<float>(g.parr0(p)), e = static_cast<float>(g.parr(p));
                     int16_t places = 3;
-                    if (g.idimf == 2 && code > 0 && units::convertsCode(code)) {
+                    if (code > 0 && units::convertsCode(code)) {
                         s = units::toShown(s, code, unit);
                         e = units::toShown(e, code, unit);
                         places = units::firstPlaces(unit);
@@ -305,7 +305,7 @@ int16_t Form3::Fitresults() {
         if (known) {
             const int16_t code = scale.code[static_cast<size_t>(p)];
             double error = g.parError(p);
-            if (g.idimf == 2 && code > 0 && units::convertsCode(code))
+            if (code > 0 && units::convertsCode(code))
                 error =
                     units::shownError(static_cast<float>(g.parr(p)), static_cast<float>(error), code, unit);
             text = units::errorText(error * scale.factor[static_cast<size_t>(p)], g.shownExp(p));

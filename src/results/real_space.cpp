@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "masking/q_conversions.h"
+#include "results/result_units.h"
 #include "state/program_state.h"
 
 namespace realspace {
@@ -187,7 +187,7 @@ SketchInput programSketchInput(const std::vector<std::optional<std::string>>& la
         in.functions.push_back(std::move(fn));
     }
     for (long i = 1; i <= g.parr.ubound(); ++i) in.parr.push_back(g.parr(i));
-    in.toQ = [](float v, int16_t code) { return cellToQ(v, code, 0); };
+    in.toQ = [](float v, int16_t code) { return static_cast<float>(units::qOfValue(v, code).value_or(0.0)); };
     return in;
 }
 

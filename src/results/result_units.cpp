@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/numeric_text.h"
+#include "masking/model_abscissa.h"
 #include "masking/q_conversions.h"
 #include "state/program_state.h"
 
@@ -25,32 +26,66 @@ Kind kindOf(const std::string& unit) {
     return Kind::Other;
 }
 
-bool converted(int16_t code, Kind kind) {
-    return g.idimf == 2 && convertsCode(code) &&
-           (kind == Kind::InvA || kind == Kind::A || kind == Kind::Micrometre);
-}
-
 int16_t qMode() {
     return static_cast<int16_t>(1 - g.iiq);
 }
 
-// Q of a cell value (converted codes only).
-double qOf(float cell, int16_t code) {
-    return isPositionCode(code) ? cellToQ(cell, code, qMode()) : cellToQlin(cell);
+// The axis a position is measured along: a two-dimensional model's own (1 X from the centre, 2 Y from the
+// centre, 3 a distance); a one-dimensional model's runs along the filter element: from the centre along a
+// rectangle's columns or rows, else a distance from the centre.
+int16_t positionAxis(int16_t code) {
+    if (g.idimfunc != 1) return code;
+    return g.imask == 1 ? 1 : g.imask == 2 ? 2 : 3;
+}
+
+// Whether a value of this code is shown otherwise than the model holds it.
+bool converted(int16_t code, Kind kind) {
+    if (!convertsCode(code) || kind == Kind::Other) return false;
+    switch (modelAbscissa(g)) {
+    case ModelAbscissa::Cells:
+        return kind != Kind::Cell;
+    case ModelAbscissa::Q:
+        // A curve read from a file has no cells.
+        return kind != Kind::InvA && !(kind == Kind::Cell && g.idimf == 1);
+    default:
+        return false;
+    }
+}
+
+// Q of a model value (converted codes only).
+double qOf(float value, int16_t code) {
+    if (modelAbscissa(g) == ModelAbscissa::Q) return value;
+    return isPositionCode(code) ? cellToQ(value, positionAxis(code), qMode()) : cellToQlin(value);
+}
+
+// A length of `q`: a position's period 2 pi / Q on the detector, 1 / Q for a width, and for every value of
+// a curve read from a file.
+double lengthOf(double q, int16_t code) {
+    if (q == 0) return 0;
+    return isPositionCode(code) && g.idimf == 2 ? kTwoPi / q : 1 / q;
 }
 
 // Shown value of a converted code, in double so that error differences keep their digits.
-double shownOf(float cell, int16_t code, Kind kind) {
-    const double q = qOf(cell, code);
-    if (kind == Kind::InvA) return q;
-    if (q == 0) return 0;
-    if (isPositionCode(code)) return kTwoPi / q; // Å in "micrometer" as well
-    return kind == Kind::A ? 1 / q : 1 / q / kAPerMicrometre;
+double shownOf(float value, int16_t code, Kind kind) {
+    const double q = qOf(value, code);
+    switch (kind) {
+    case Kind::Cell: // a model over Q shown in cells
+        return isPositionCode(code) ? qToCell(static_cast<float>(q), positionAxis(code), qMode())
+                                    : qToCellLin(static_cast<float>(q));
+    case Kind::InvA:
+        return q;
+    case Kind::A:
+        return lengthOf(q, code);
+    default: // micrometre: a width in micrometres, a position in A as in "A unit"
+        return isPositionCode(code) || q == 0 ? lengthOf(q, code) : 1 / q / kAPerMicrometre;
+    }
 }
 
 } // namespace
 
 std::string nextUnit(const std::string& unit, int16_t idimf) {
+    // The values of a model over a transformed abscissa have no other unit to be shown in.
+    if (modelAbscissa(g) == ModelAbscissa::Other) return unit;
     switch (kindOf(unit)) {
     case Kind::Cell:
         return kInvA;
@@ -85,40 +120,57 @@ int16_t firstPlaces(const std::string& unit) {
     }
 }
 
-float toShown(float cell, int16_t code, const std::string& unit) {
+float toShown(float value, int16_t code, const std::string& unit) {
     const Kind kind = kindOf(unit);
-    return converted(code, kind) ? static_cast<float>(shownOf(cell, code, kind)) : cell;
+    return converted(code, kind) ? static_cast<float>(shownOf(value, code, kind)) : value;
 }
 
-std::optional<float> toCell(float shown, int16_t code, const std::string& unit) {
+std::optional<float> toModel(float shown, int16_t code, const std::string& unit) {
     if (!std::isfinite(shown)) return std::nullopt;
     const Kind kind = kindOf(unit);
     if (!converted(code, kind)) return shown;
+    const bool position = isPositionCode(code);
+    const bool detector = g.idimf == 2;
+    // A cell measure needs the geometry that turns cells into Q.
+    if (detector && (g.pil == 0 || g.ratioCellDist == 0)) return std::nullopt;
     double q = shown;
-    if (kind != Kind::InvA && shown != 0) {
-        if (isPositionCode(code))
-            q = kTwoPi / shown;
+    if (kind == Kind::Cell) {
+        q = position ? cellToQ(shown, positionAxis(code), qMode()) : cellToQlin(shown);
+    } else if (kind != Kind::InvA && shown != 0) {
+        if (position)
+            q = (detector ? kTwoPi : 1.0) / shown;
         else
             q = kind == Kind::A ? 1 / static_cast<double>(shown) : 1 / (shown * kAPerMicrometre);
     }
     if (!std::isfinite(q)) return std::nullopt;
+    if (modelAbscissa(g) == ModelAbscissa::Q) return static_cast<float>(q);
     float cell;
-    if (isPositionCode(code)) {
+    if (position) {
         // Only |Q| up to 2 pi / wavelength belongs to a cell.
-        if (g.pil == 0 || g.ratioCellDist == 0 || std::abs(q) > g.pil) return std::nullopt;
-        cell = qToCell(static_cast<float>(q), code, qMode());
+        if (std::abs(q) > g.pil) return std::nullopt;
+        cell = qToCell(static_cast<float>(q), positionAxis(code), qMode());
     } else {
-        if (g.pil == 0 || g.ratioCellDist == 0) return std::nullopt;
         cell = qToCellLin(static_cast<float>(q));
     }
     if (!std::isfinite(cell)) return std::nullopt;
     return cell;
 }
 
-float shownError(float cell, float error, int16_t code, const std::string& unit) {
+float shownError(float value, float error, int16_t code, const std::string& unit) {
     const Kind kind = kindOf(unit);
     if (!converted(code, kind)) return std::abs(error);
-    return static_cast<float>(std::abs(shownOf(cell + error, code, kind) - shownOf(cell, code, kind)));
+    return static_cast<float>(std::abs(shownOf(value + error, code, kind) - shownOf(value, code, kind)));
+}
+
+std::optional<double> qOfValue(float value, int16_t code) {
+    if (!convertsCode(code) || modelAbscissa(g) == ModelAbscissa::Other) return std::nullopt;
+    if (modelAbscissa(g) == ModelAbscissa::Cells && (g.pil == 0 || g.ratioCellDist == 0)) return std::nullopt;
+    return qOf(value, code);
+}
+
+std::string buttonCaption(const std::string& unit) {
+    if (modelAbscissa(g) == ModelAbscissa::Other) return modelAbscissaName(g) + " unit";
+    return unit;
 }
 
 std::string errorText(double scaled, const std::string& exponent) {

@@ -1,7 +1,8 @@
 #pragma once
 // The units of the fit results display: which parameters a unit converts, the conversion from detector
 // cells to the shown value and back, and the error of a shown value. Pure functions of the program's
-// geometry (g.idimf, g.iiq, g.pil, g.ratioCellDist, g.centreXY); no windows.
+// geometry (g.idimf, g.idimfunc, g.iiq, g.imask, g.pil, g.ratioCellDist, g.centreXY) and of the abscissa the
+// model runs over; no windows.
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,8 @@ inline constexpr const char* kA = "A unit";
 inline constexpr const char* kMicrometer = "micrometer";
 
 // The unit after `unit` on the unit button: two-dimensional data go through all four, one-dimensional
-// data alternate between "A-1 unit" and "A unit" once they have left "cell unit".
+// data alternate between "A-1 unit" and "A unit" once they have left "cell unit"; a model over a
+// transformed abscissa keeps the unit (no other can show its values).
 std::string nextUnit(const std::string& unit, int16_t idimf);
 
 // Positions (1 X0, 2 Y0, 3 ro) and lengths (5 width, every code above 29) are converted; the rest never.
@@ -25,16 +27,27 @@ bool convertsCode(int16_t code);
 // Decimals of the first parameter of a function in the unit.
 int16_t firstPlaces(const std::string& unit);
 
-// The value shown for a cell value of a parameter of name code `code`. Only two-dimensional data are
-// converted; a Q of 0 shows as 0.
-float toShown(float cell, int16_t code, const std::string& unit);
-// The cell value whose shown value is `shown`: the exact inverse of toShown. A shown 0 in "A unit" or
-// "micrometer" stands for Q = 0. Nothing when no cell value gives it (not finite, or a position whose Q
-// lies beyond the reach of the wavelength).
-std::optional<float> toCell(float shown, int16_t code, const std::string& unit);
+// A model holds its positions and widths in the unit of the abscissa it runs over (model_abscissa.h):
+// detector cells, or Q in A-1 for a one-dimensional model over Q. A unit shows them converted: Q in
+// "A-1 unit", lengths in "A unit" (1 / Q, a position on the detector 2 pi / Q) and "micrometer" (widths in
+// micrometres, positions in A), and cells in "cell unit" for detector data. A model over a transformed
+// abscissa (ln(Q), Q*Q, ...) is shown as it holds its values, in every unit.
+
+// The value shown for a model value of a parameter of name code `code`; a Q of 0 shows as 0.
+float toShown(float value, int16_t code, const std::string& unit);
+// The model value whose shown value is `shown`: the exact inverse of toShown. A shown 0 in "A unit" or
+// "micrometer" stands for Q = 0. Nothing when no model value gives it (not finite, or a position whose Q
+// lies beyond the reach of the wavelength, or no geometry to convert cells with).
+std::optional<float> toModel(float shown, int16_t code, const std::string& unit);
 // The error of the shown value: |toShown(x + error) - toShown(x)|, the absolute error carried through
-// the conversion (not the relative error of the cell value).
-float shownError(float cell, float error, int16_t code, const std::string& unit);
+// the conversion (not the relative error of the model value).
+float shownError(float value, float error, int16_t code, const std::string& unit);
+// Q in A-1 of a model value of a converted code; nothing for the other codes, for a model over a
+// transformed abscissa, or without the geometry that turns cells into Q.
+std::optional<double> qOfValue(float value, int16_t code);
+// The unit button's caption: the unit, or for a model over a transformed abscissa the abscissa's own
+// unit ("ln(Q) unit"), in which its values stay whatever the unit.
+std::string buttonCaption(const std::string& unit);
 
 // The text of an error in the error column: `scaled` is the error in the unit and the scale of the row's
 // end value, `exponent` the row's exponent text ("", "E-3", "E3", ...). Three decimals, more where they

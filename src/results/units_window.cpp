@@ -10,6 +10,7 @@
 #include "graphics/fmodeldat.h"
 #include "graphics/graph_renderer.h"
 #include "masking/curves.h"
+#include "masking/model_abscissa.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -45,7 +46,7 @@ int16_t rowCode(int row) {
     return 0;
 }
 
-// Hands the cell value of row `row` to the fit window and recomputes the curves with it; no fit is run.
+// Hands the model value of row `row` to the fit window and recomputes the curves with it; no fit is run.
 void refitWith(int row, float value) {
     if (!forms::isLoaded<FFit>()) return; // no set-up, no result rows
     FFit& fit = forms::form<FFit>();
@@ -64,7 +65,7 @@ void refitWith(int row, float value) {
 
 void Form3::CResultsUnit_Click() {
     g.ResultsUnit = units::nextUnit(g.ResultsUnit, g.idimf);
-    CResultsUnit.Caption(g.ResultsUnit);
+    CResultsUnit.Caption(units::buttonCaption(g.ResultsUnit));
     Fitresults();
 }
 
@@ -90,12 +91,13 @@ void Form3::TRvaluei_KeyPress(int index, int& key) {
 
     float value = static_cast<float>(*number);
     if (const int16_t code = rowCode(index); code > 0) {
-        const std::optional<float> cell = units::toCell(value, code, g.ResultsUnit);
-        if (!cell) {
-            forms::MsgBox("No detector cell gives " + expanded + " in " + g.ResultsUnit);
+        const std::optional<float> taken = units::toModel(value, code, g.ResultsUnit);
+        if (!taken) {
+            const char* what = modelAbscissa(g) == ModelAbscissa::Cells ? "detector cell" : "value over Q";
+            forms::MsgBox(std::string("No ") + what + " gives " + expanded + " in " + g.ResultsUnit);
             return;
         }
-        value = *cell;
+        value = *taken;
     }
 
     // The curves are recomputed on the data view; a model map shown before comes back afterwards.

@@ -181,7 +181,8 @@ TEST_F(Model1DWalk, SumsTheBackgroundAndTheFunctionsOfTheFile) {
 }
 
 TEST_F(Model1DWalk, RepeatedFunctionsTakeTheFilesOwnSlotsAndParameters) {
-    // Two files of two functions: file 2's functions are slots 4 and 5 (slot 3 its background copy).
+    // Two files of two functions: file 2's functions are slots 4 and 5 (slot 3 its background copy), over
+    // its own background.
     g.iparm = 1;
     g.ndlu = 2;
     addFunction(1, true, {2, 0.5});
@@ -191,7 +192,7 @@ TEST_F(Model1DWalk, RepeatedFunctionsTakeTheFilesOwnSlotsAndParameters) {
     g.ityp(4) = 4;          // file 2: a sphere and a lorentz
     g.ityp(5) = 2;
     g.nptyp(4) = g.nptyp(5) = 2;
-    g.parr(block + 1) = 9; // its background copy, not read
+    g.parr(block + 1) = 9; // its own background
     g.parr(block + 2) = 5;
     g.parr(block + 3) = 0.2;
     g.parr(block + 4) = 7;
@@ -199,8 +200,8 @@ TEST_F(Model1DWalk, RepeatedFunctionsTakeTheFilesOwnSlotsAndParameters) {
     g.MP = static_cast<int16_t>(2 * block);
     const double x = 0.3;
     Walk1D walk;
-    EXPECT_NEAR(model1DValue(g, x, 2, &walk),
-                0.25 + expected(4, x, 1, {5, 0.2}) + expected(2, x, 1, {7, 1.5}), 1e-14);
+    EXPECT_NEAR(model1DValue(g, x, 2, &walk), 9 + expected(4, x, 1, {5, 0.2}) + expected(2, x, 1, {7, 1.5}),
+                1e-14);
     EXPECT_EQ(walk.nupic, 6);
     EXPECT_EQ(walk.mpic, block + 2 + 4);
     EXPECT_EQ(walk.IFF3, 2);

@@ -51,43 +51,60 @@ TEST_F(ResultUnits, TypedValuesGoBackByTheExactInverseOfTheDisplay) {
         for (int code : codes)
             for (float x : cells) {
                 const float shown = units::toShown(x, static_cast<int16_t>(code), unit);
-                const std::optional<float> back = units::toCell(shown, static_cast<int16_t>(code), unit);
+                const std::optional<float> back = units::toModel(shown, static_cast<int16_t>(code), unit);
                 ASSERT_TRUE(back) << unit << " code " << code << " x " << x;
                 EXPECT_NEAR(*back, x, 2e-4 * std::abs(x) + 2e-4) << unit << " code " << code;
             }
-    EXPECT_NEAR(*units::toCell(50, 5, units::kA), 2, 1e-6);
-    EXPECT_NEAR(*units::toCell(5e-3f, 5, units::kMicrometer), 2, 1e-6);
+    EXPECT_NEAR(*units::toModel(50, 5, units::kA), 2, 1e-6);
+    EXPECT_NEAR(*units::toModel(5e-3f, 5, units::kMicrometer), 2, 1e-6);
     // A position typed in Q is the cell whose Q it is.
-    EXPECT_NEAR(*units::toCell(0.1f, 2, units::kInvA), 64 + std::asin(0.1 / g.pil) / g.ratioCellDist, 1e-3);
+    EXPECT_NEAR(*units::toModel(0.1f, 2, units::kInvA), 64 + std::asin(0.1 / g.pil) / g.ratioCellDist, 1e-3);
     // A typed 0 stands for Q = 0: the beam centre, or no width.
-    EXPECT_FLOAT_EQ(*units::toCell(0, 1, units::kA), 64.5f);
-    EXPECT_EQ(*units::toCell(0, 5, units::kMicrometer), 0);
+    EXPECT_FLOAT_EQ(*units::toModel(0, 1, units::kA), 64.5f);
+    EXPECT_EQ(*units::toModel(0, 5, units::kMicrometer), 0);
 }
 
-TEST_F(ResultUnits, UnconvertedCodesAndCurvesKeepTheirValueBothWays) {
+TEST_F(ResultUnits, UnconvertedCodesKeepTheirValueBothWays) {
     const int kept[] = {0, 4, 6, 7, 9, 10, 12, 13, 29};
     for (const std::string& unit : kUnits)
         for (int code : kept) {
             EXPECT_EQ(units::toShown(7.25f, static_cast<int16_t>(code), unit), 7.25f) << unit << code;
-            EXPECT_EQ(*units::toCell(7.25f, static_cast<int16_t>(code), unit), 7.25f) << unit << code;
-        }
-    // Curves show their parameters as fitted, and typed values go to the fit unchanged (not 1 / v).
-    g.idimf = 1;
-    for (const std::string& unit : kUnits)
-        for (int code : {1, 3, 5, 31}) {
-            EXPECT_EQ(units::toShown(50, static_cast<int16_t>(code), unit), 50) << unit << code;
-            EXPECT_EQ(*units::toCell(50, static_cast<int16_t>(code), unit), 50) << unit << code;
-            EXPECT_EQ(units::shownError(50, -0.5f, static_cast<int16_t>(code), unit), 0.5f);
+            EXPECT_EQ(*units::toModel(7.25f, static_cast<int16_t>(code), unit), 7.25f) << unit << code;
         }
 }
 
+// A curve read from a file holds its widths and positions over Q: "A unit" and "micrometer" show the length
+// 1 / Q, and a length typed there is taken back as 1 / length; "A-1 unit" (and "cell unit", which has no
+// cells to show) leave them as fitted.
+TEST_F(ResultUnits, CurvesReadShowLengthsOverQ) {
+    g.idimf = 1;
+    struct Case {
+        const char* unit;
+        int code;
+        float shown; // of the value 0.02
+    } cases[] = {
+        {units::kInvA, 5, 0.02f},    {units::kInvA, 1, 0.02f},
+        {units::kCell, 5, 0.02f},    {units::kA, 5, 50},
+        {units::kA, 31, 50},         {units::kA, 1, 50},
+        {units::kA, 10, 0.02f},      {units::kMicrometer, 5, 0.005f},
+        {units::kMicrometer, 3, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " code " + std::to_string(c.code));
+        const auto code = static_cast<int16_t>(c.code);
+        EXPECT_FLOAT_EQ(units::toShown(0.02f, code, c.unit), c.shown);
+        EXPECT_NEAR(*units::toModel(c.shown, code, c.unit), 0.02f, 1e-8);
+    }
+    EXPECT_NEAR(units::shownError(0.02f, 0.001f, 5, units::kA), 1 / 0.02 - 1 / 0.021, 1e-3);
+}
+
 TEST_F(ResultUnits, ValuesWithNoCellAreRefused) {
-    EXPECT_FALSE(units::toCell(2.0f, 1, units::kInvA)); // beyond 2 pi / wavelength
-    EXPECT_FALSE(units::toCell(1.0f, 2, units::kA));    // Q = 2 pi
-    EXPECT_FALSE(units::toCell(NAN, 5, units::kA));
-    EXPECT_FALSE(units::toCell(INFINITY, 10, units::kCell));
+    EXPECT_FALSE(units::toModel(2.0f, 1, units::kInvA)); // beyond 2 pi / wavelength
+    EXPECT_FALSE(units::toModel(1.0f, 2, units::kA));    // Q = 2 pi
+    EXPECT_FALSE(units::toModel(NAN, 5, units::kA));
+    EXPECT_FALSE(units::toModel(INFINITY, 10, units::kCell));
     g.pil = 0;
-    EXPECT_FALSE(units::toCell(0.02f, 5, units::kInvA));
+    EXPECT_FALSE(units::toModel(0.02f, 5, units::kInvA));
 }
 
 TEST_F(ResultUnits, ErrorsAreCarriedThroughTheConversionNotScaledByTheRelativeError) {

@@ -91,11 +91,11 @@ TEST_F(UnitsWindow, EnterSendsTheCellValueOfTheTypedValue) {
         EXPECT_NEAR(g.parr(c.row + 1), std::stod(c.sent), 1e-4);
         EXPECT_EQ(g.icod, 5);
     }
-    // Curves in "A unit": the display shows fitted values, so typed values go unchanged.
+    // Curves in "A unit": a width over Q shows as the length 1 / width, and a typed length goes back so.
     g.idimf = 1;
     g.ResultsUnit = units::kA;
     type(4, "50");
-    EXPECT_NEAR(g.parr(5), 50, 1e-4);
+    EXPECT_NEAR(g.parr(5), 0.02, 1e-7);
 }
 
 TEST_F(UnitsWindow, TheTraceKeepsTheLastEdit) {

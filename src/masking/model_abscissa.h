@@ -1,0 +1,21 @@
+#pragma once
+// What a model's positions and widths are measured in: the abscissa the model runs over. A
+// two-dimensional model runs over the detector's cells; a one-dimensional model over a curve read from a
+// file over its abscissa as read (Q in A-1); a one-dimensional model over a regrouped detector curve over
+// the abscissa of the graph it was first put over (cells along the filter element or Q, through that
+// graph's abscissa transform).
+
+#include <cstdint>
+#include <string>
+
+struct ProgramState;
+
+enum class ModelAbscissa {
+    Cells, // detector cells (a one-dimensional model: along the filter element)
+    Q,     // the scattering vector in A-1
+    Other, // a transform of either (Q*Q, 1/Q, ln(Q), ...): no length or Q can be given for its values
+};
+
+ModelAbscissa modelAbscissa(const ProgramState& s);
+// The abscissa's name, as the graph settings name it ("cell_number", "Q", "Q*Q", "1/Q", "ln(Q)", ...).
+std::string modelAbscissaName(const ProgramState& s);

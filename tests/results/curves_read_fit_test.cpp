@@ -1,0 +1,252 @@
+// Curves read from files (Q, I, error), fitted as a new user fits them: the classic input with the context
+// files the program ships (their beam centre 64.5 included), data format simple_1D, "Read files OK draw",
+// a one-dimensional model, RUN FIT. Each fit must end well on the least-squares minimum found outside the
+// program (tools/fit_reference/curves_read.py, which makes the same curves bit for bit), and the panel must
+// read the width as the length it stands for in "A unit".
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_model_fixture.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "reduction/fmult.h"
+#include "results/result_units.h"
+#include "state/program_state.h"
+#include "support/classic_input.h"
+#include "support/noise.h"
+#include "support/synthetic_fit.h"
+#include "workspace/form3.h"
+
+namespace {
+
+struct CurveCase {
+    const char* name;
+    double qmin;
+    uint64_t seed;
+    ReferenceMinimum ref;
+};
+
+// Made by tools/fit_reference/curves_read.py: {bg, I0, width} with standard errors and the absolute khi2.
+const CurveCase kCurves[] = {
+    {"sphere 50 A, Qmin 0.001",
+     0.001,
+     1,
+     {{0.101111705304, 1000.38889139, 0.0199991919606},
+      {0.000784734488265, 2.52977610133, 2.83526794874e-06},
+      187.536025855}},
+    {"sphere 50 A, Qmin 0.01",
+     0.01,
+     2,
+     {{0.0992889369229, 1000.67657628, 0.0199970737758},
+      {0.000783814904415, 2.60514237744, 2.78906087003e-06},
+      194.641718862}},
+    {"sphere 50 A, Qmin 0.03",
+     0.03,
+     3,
+     {{0.100911793678, 993.690897689, 0.020002311944},
+      {0.000741441377895, 2.65615881883, 2.59720227981e-06},
+      192.920607758}},
+    {"sphere 150 A, Qmin 0.001",
+     0.001,
+     1,
+     {{0.100484013569, 998.693481402, 0.00666684126656},
+      {0.000349063996192, 3.4475182995, 1.10944194277e-06},
+      187.813577473}},
+    {"sphere 150 A, Qmin 0.01",
+     0.01,
+     2,
+     {{0.0995691465338, 1003.12831977, 0.00666605369347},
+      {0.000347217655573, 3.68510803423, 1.07923477395e-06},
+      194.493898505}},
+    {"sphere 150 A, Qmin 0.03",
+     0.03,
+     3,
+     {{0.100035984338, 990.848110911, 0.00666712311039},
+      {0.000325412296324, 4.20231776577, 1.22774879111e-06},
+      194.132454264}},
+    {"Guinier Rg 30 A, Qmin 0.001",
+     0.001,
+     1,
+     {{0.100638229843, 997.233567117, 0.0577767896587},
+      {0.000490485374475, 3.32229395361, 3.21246879592e-05},
+      185.796803564}},
+    {"Guinier Rg 30 A, Qmin 0.01",
+     0.01,
+     2,
+     {{0.0992705249625, 1002.34012685, 0.0577199922101},
+      {0.00049101555168, 3.55202282222, 3.30435698356e-05},
+      193.697053696}},
+    {"Guinier Rg 30 A, Qmin 0.03",
+     0.03,
+     3,
+     {{0.100902702116, 992.669705346, 0.0577303643385},
+      {0.000461541706951, 3.9773390885, 3.39644710037e-05},
+      187.581869419}},
+};
+// {bg 1, I 1, 1/R, bg 2, I 2, 1/R (linked)}
+const ReferenceMinimum kRepeated = {
+    {1.6567293124, 9993.46841229, 0.0166654311954, 9.93482540185, 6012.55275793, 0.0166654311954},
+    {0.22504034475, 21.7268289664, 1.36529848994e-05, 0.355785720163, 16.2670934734, 0},
+    420.529926889};
+
+double sphereTruth(double t) {
+    return 3 * (std::sin(t) - t * std::cos(t)) / (t * t * t);
+}
+
+// The curve's text, as curves_read.py makes it: single-float Q, data y + sigma x normal(), sigma and data
+// stored as single floats, nine significant digits (the reader's floats are these).
+template <class Value, class Error>
+std::string curveText(const std::vector<double>& qs, Value value, Error error, uint64_t seed) {
+    Noise noise(seed);
+    std::string text;
+    for (size_t i = 0; i < qs.size(); ++i) {
+        const float q = static_cast<float>(qs[i]);
+        const double y = value(static_cast<double>(q));
+        const double s = error(i, y);
+        const float a = static_cast<float>(y + s * noise.normal());
+        char line[120];
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\r\n", q, a, static_cast<float>(s));
+        text += line;
+    }
+    return text;
+}
+
+class CurvesReadFit : public ClassicSampleTest {
+protected:
+    // simple_1D curves as the data files, no correction files, read and shown ("Read files OK draw").
+    void readCurves(const std::vector<std::string>& texts) {
+        for (size_t k = 0; k < texts.size(); ++k) {
+            const std::string name = "sample/curve" + std::to_string(k + 1) + ".txt";
+            write(name, texts[k]);
+            g.C_fn(g.Nbc + 1 + static_cast<int>(k)) = g.nc(g.Nbc + 1 + static_cast<int>(k)) = path(name);
+        }
+        f->Datatype.Text("simple_1D");
+        f->Datatype_Click();
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        g.ndlu = static_cast<int32_t>(texts.size());
+        g.NbSamples = g.ndlu - 1;
+        if (g.ndlu == 1) {
+            f->CreadFilesOKDraw_Click(); // the filter last applied: the curve's rectangle
+            return;
+        }
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        forms::form<FMult>().CMult_Click(2);
+    }
+    // Background, then one function with its two values, 20 cycles.
+    static FFit& model(const std::string& function, const std::string& bg, const std::string& intensity,
+                       const std::string& width) {
+        forms::form<Form3>().Cfit_Click();
+        FFit& fit = forms::form<FFit>();
+        fit.ComboFitType.Text("1_dimension");
+        fit.ComboFitType_Click();
+        fit.Cbackground_Click();
+        typeValue(0, bg);
+        EXPECT_TRUE(chooseFunction(function));
+        typeValue(1, intensity);
+        typeValue(2, width);
+        fit.ComboCyclesNb.Text("20");
+        fit.ComboCyclesNb_Click();
+        return fit;
+    }
+    static std::string why() { return forms::shownMessages().empty() ? "" : forms::shownMessages().back(); }
+};
+
+// The centre the shipped context files give the data file (64.5) is no abscissa of a curve read: a
+// centred model runs over Q as read.
+TEST_F(CurvesReadFit, ACurveReadEndsWellOnTheMinimumOverQ) {
+    struct Shape {
+        const char* function;
+        const char* width;
+        double (*value)(double);
+    };
+    const Shape shapes[] = {
+        {"sphere", "0.023", [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); }},
+        {"sphere", "0.0076923", [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 150), 2); }},
+        {"gauss", "0.07", [](double q) { return 0.1 + 1000 * std::exp(-q * q * 30 * 30 / 3); }},
+    };
+    for (size_t c = 0; c < std::size(kCurves); ++c) {
+        const CurveCase& k = kCurves[c];
+        const Shape& s = shapes[c / 3];
+        SCOPED_TRACE(k.name);
+        ClassicSampleTest::SetUp();
+        std::vector<double> qs;
+        for (int i = 1; i <= 200; ++i) qs.push_back(k.qmin + (0.3 - k.qmin) * (i - 1) / 199);
+        const auto error = [](size_t i, double y) {
+            return (0.02 + 0.03 * static_cast<double>(i) / 199) * y;
+        };
+        readCurves({curveText(qs, s.value, error, k.seed)});
+        ASSERT_EQ(g.idimf, 1);
+        ASSERT_EQ(g.imask, 1) << "rectangle_H";
+        FFit& fit = model(s.function, "0.15", "800", s.width);
+        forms::clearMessages();
+        fit.FitOK_Click();
+        ASSERT_GT(g.lclast, 0) << "the fit ran";
+        EXPECT_EQ(g.ifitstat, 2) << why();
+        expectAtMinimum(k.ref, k.name);
+        EXPECT_NEAR(absoluteKhi2(), k.ref.khi2, 0.05);
+    }
+}
+
+// In "A unit" a curve's width reads as the length it stands for, 1 / width, and a length typed there is
+// taken back as a width over Q.
+TEST_F(CurvesReadFit, TheWidthReadsAsALengthInAUnit) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    readCurves({curveText(
+        qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); },
+        [](size_t i, double y) { return (0.02 + 0.03 * static_cast<double>(i) / 199) * y; }, 3)});
+    model("sphere", "0.15", "800", "0.023").FitOK_Click();
+    ASSERT_EQ(g.ifitstat, 2) << why();
+    Form3& panel = forms::form<Form3>();
+    ASSERT_EQ(g.ResultsUnit, units::kInvA);
+    EXPECT_NEAR(std::stod(panel.LRvaluef[2].Caption()), 0.02, 1e-5) << panel.LRvaluef[2].Caption();
+    panel.CResultsUnit_Click();
+    ASSERT_EQ(g.ResultsUnit, units::kA);
+    EXPECT_NEAR(std::stod(panel.LRvaluef[2].Caption()), 50.0, 0.05) << panel.LRvaluef[2].Caption();
+    EXPECT_NEAR(std::stod(panel.TRvaluei[2].Text()), 1 / 0.023, 0.05) << "the start value";
+
+    // 40 typed in "A unit" is a width of 1/40 over Q.
+    panel.TRvaluei[2].Text("40");
+    int enter = 13;
+    panel.TRvaluei_KeyPress(2, enter);
+    EXPECT_NEAR(g.parr(3), 1.0 / 40, 1e-7);
+    EXPECT_NEAR(std::stod(panel.TRvaluei[2].Text()), 40.0, 0.05);
+}
+
+// One sphere size over two curves of their own background and intensity: each file's model takes its
+// own block's background.
+TEST_F(CurvesReadFit, ARepeatedModelTakesEachFilesOwnBackground) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 197; ++i) qs.push_back(0.004 + 0.001 * (i - 1));
+    const auto sqrtError = [](size_t, double y) { return std::sqrt(y); };
+    readCurves(
+        {curveText(
+             qs, [](double q) { return 2 + 1e4 * std::pow(sphereTruth(q * 60), 2); }, sqrtError, 11),
+         curveText(
+             qs, [](double q) { return 10 + 6000 * std::pow(sphereTruth(q * 60), 2); }, sqrtError, 12)});
+    FFit& fit = model("sphere", "3", "8000", "0.0185185185");
+    fit.CMultipleFiles.Text("repeated_function");
+    fit.CMultipleFiles_Click();
+    ASSERT_EQ(g.MP, 6);
+    // File 2's background and intensity free, its width linked to file 1's.
+    for (int row : {3, 4}) {
+        fit.CParStatus[row].Text("fitted");
+        fit.CParStatus_Click(row);
+    }
+    typeValue(3, "12");
+    typeValue(4, "5000");
+    forms::clearMessages();
+    fit.FitOK_Click();
+    EXPECT_EQ(g.ifitstat, 2) << why();
+    expectAtMinimum(kRepeated, "repeated sphere");
+    EXPECT_DOUBLE_EQ(g.parr(6), g.parr(3));
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+// A one-dimensional model fitted to the sample's regrouped curve, as the README walks through it: the ring of
+// 5 to 60 cells, a sphere, RUN FIT. Its width is measured in the unit of the graph's abscissa (cells from the
+// centre, or Q), so that in "A unit" it reads the spheres' radius, 150 A (the sample's spheres, what the
+// two-dimensional fit of the same data gives), on the cell graph as on the Q graph.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_model_fixture.h"
+#include "graphics/fmenuscal.h"
+#include "masking/model_abscissa.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
+#include "results/result_units.h"
+#include "state/program_state.h"
+#include "support/classic_input.h"
+#include "workspace/form3.h"
+
+namespace {
+
+constexpr double kRadius = 150; // A, the sample's spheres
+
+class RegroupedUnits : public ClassicSampleTest {
+protected:
+    // The sample read and shown afresh, the ring applied.
+    void load() {
+        ClassicSampleTest::SetUp();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+    }
+    static void graphAbscissa(const std::string& abscissa) {
+        FMenuScal& scales = forms::form<FMenuScal>();
+        scales.ComboScalAbs.Text(abscissa);
+        scales.ComboScalAbs_Click();
+        scales.CScalOK_Click();
+    }
+    // Background 7, a sphere, 20 cycles, RUN FIT.
+    static void fitSphere(const std::string& intensity, const std::string& width) {
+        forms::form<Form3>().Cfit_Click();
+        FFit& fit = forms::form<FFit>();
+        fit.ComboFitType.Text("1_dimension");
+        fit.ComboFitType_Click();
+        fit.Cbackground_Click();
+        typeValue(0, "7");
+        ASSERT_TRUE(chooseFunction("sphere"));
+        typeValue(1, intensity);
+        typeValue(2, width);
+        fit.ComboCyclesNb.Text("20");
+        fit.ComboCyclesNb_Click();
+        forms::clearMessages();
+        fit.FitOK_Click();
+    }
+    static std::string why() { return forms::shownMessages().empty() ? "" : forms::shownMessages().back(); }
+    // The panel's unit set to `unit` with the unit button.
+    static void showIn(const std::string& unit) {
+        Form3& panel = forms::form<Form3>();
+        for (int i = 0; i < 4 && g.ResultsUnit != unit; ++i) panel.CResultsUnit_Click();
+        ASSERT_EQ(g.ResultsUnit, unit);
+    }
+    static double shownWidth() { return std::stod(forms::form<Form3>().LRvaluef[2].Caption()); }
+    // The value of free parameter `row` in final_matrix.txt's parameter table.
+    double reportValue(int row) const {
+        std::istringstream in(read("final_matrix.txt"));
+        std::string line;
+        while (std::getline(in, line) && line.rfind("parameters  1st_der", 0) != 0) {
+        }
+        for (int i = 1; std::getline(in, line); ++i)
+            if (i == row) return std::stod(line.substr(line.find(' ')));
+        return NAN;
+    }
+};
+
+TEST_F(RegroupedUnits, TheWidthReadsTheSpheresRadiusOnTheCellAndTheQGraph) {
+    struct Case {
+        const char* abscissa;
+        const char* width; // the start, in the graph's unit
+        ModelAbscissa unit;
+        const char* ownUnit; // the panel's unit that shows the model's own values
+    };
+    const Case cases[] = {{"cell_number", "3", ModelAbscissa::Cells, units::kCell},
+                          {"Q", "0.0075", ModelAbscissa::Q, units::kInvA}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.abscissa);
+        load();
+        graphAbscissa(c.abscissa);
+        fitSphere("37000", c.width);
+        ASSERT_EQ(g.ifitstat, 2) << why();
+        ASSERT_EQ(modelAbscissa(g), c.unit);
+        const double width = g.parr(3);
+
+        // The fit window, the panel in the model's own unit and final_matrix.txt give one width.
+        showIn(c.ownUnit);
+        EXPECT_NEAR(shownWidth(), width, 5e-4 * width);
+        EXPECT_NEAR(std::stod(forms::form<FFit>().TParValue[2].Text()), width, 5e-4 * width);
+        EXPECT_NEAR(reportValue(3), width, 1e-5) << "at the report's five decimals, of a single float";
+
+        // In "A unit" the spheres' radius.
+        showIn(units::kA);
+        EXPECT_NEAR(shownWidth(), kRadius, 0.03 * kRadius);
+        EXPECT_EQ(forms::form<Form3>().CResultsUnit.Caption(), units::kA);
+    }
+}
+
+// A value typed in a unit comes back in that unit, whichever unit the model holds its widths in.
+TEST_F(RegroupedUnits, ATypedWidthComesBackInItsUnit) {
+    struct Typed {
+        const char* unit;
+        const char* text;
+    };
+    const Typed typed[] = {
+        {units::kCell, "2.5"}, {units::kInvA, "0.0065"}, {units::kA, "160"}, {units::kMicrometer, "0.016"}};
+    for (const char* abscissa : {"cell_number", "Q"}) {
+        SCOPED_TRACE(abscissa);
+        load();
+        graphAbscissa(abscissa);
+        fitSphere("37000", std::string(abscissa) == "Q" ? "0.0075" : "3");
+        Form3& panel = forms::form<Form3>();
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(t.unit);
+            showIn(t.unit);
+            panel.TRvaluei[2].Text(t.text);
+            int enter = 13;
+            panel.TRvaluei_KeyPress(2, enter);
+            EXPECT_NEAR(std::stod(panel.TRvaluei[2].Text()), std::stod(t.text), 1e-3 * std::stod(t.text));
+            EXPECT_EQ(g.parr(3), g.parr0(3));
+        }
+    }
+}
+
+// Over ln(Q) a width is a span of ln(Q): no length or Q is shown for it, and the panel names its unit.
+TEST_F(RegroupedUnits, OverLnQTheWidthStaysInLnQ) {
+    load();
+    graphAbscissa("ln(Q)");
+    fitSphere("37000", "0.5");
+    ASSERT_EQ(modelAbscissa(g), ModelAbscissa::Other);
+    Form3& panel = forms::form<Form3>();
+    const std::string own = panel.LRvaluef[2].Caption();
+    for (int i = 0; i < 4; ++i) {
+        panel.CResultsUnit_Click();
+        EXPECT_EQ(panel.CResultsUnit.Caption(), "ln(Q) unit");
+        EXPECT_EQ(panel.LRvaluef[2].Caption(), own);
+    }
+}
+
+} // namespace
