@@ -99,18 +99,21 @@ double sphereTruth(double t) {
 }
 
 // The curve's text, as curves_read.py makes it: single-float Q, data y + sigma x normal(), sigma and data
-// stored as single floats, nine significant digits (the reader's floats are these).
+// stored as single floats, nine significant digits (the reader's floats are these). A simple_1D file holds
+// the three numbers of a point apart by blanks; a Berlin_1 file by commas, after its header.
 template <class Value, class Error>
-std::string curveText(const std::vector<double>& qs, Value value, Error error, uint64_t seed) {
+std::string curveText(const std::vector<double>& qs, Value value, Error error, uint64_t seed,
+                      bool berlin = false) {
     Noise noise(seed);
-    std::string text;
+    std::string text = berlin ? "Title=spheres\r\nLambda=6\r\n%Counts\r\n" : "";
+    const char* format = berlin ? "%.9g,%.9g,%.9g\r\n" : "%.9g %.9g %.9g\r\n";
     for (size_t i = 0; i < qs.size(); ++i) {
         const float q = static_cast<float>(qs[i]);
         const double y = value(static_cast<double>(q));
         const double s = error(i, y);
         const float a = static_cast<float>(y + s * noise.normal());
         char line[120];
-        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\r\n", q, a, static_cast<float>(s));
+        std::snprintf(line, sizeof line, format, q, a, static_cast<float>(s));
         text += line;
     }
     return text;
@@ -118,14 +121,15 @@ std::string curveText(const std::vector<double>& qs, Value value, Error error, u
 
 class CurvesReadFit : public ClassicSampleTest {
 protected:
-    // simple_1D curves as the data files, no correction files, read and shown ("Read files OK draw").
-    void readCurves(const std::vector<std::string>& texts) {
+    // Curves as the data files (simple_1D or Berlin_1), no correction files, read and shown ("Read files OK
+    // draw").
+    void readCurves(const std::vector<std::string>& texts, const std::string& format = "simple_1D") {
         for (size_t k = 0; k < texts.size(); ++k) {
             const std::string name = "sample/curve" + std::to_string(k + 1) + ".txt";
             write(name, texts[k]);
             g.C_fn(g.Nbc + 1 + static_cast<int>(k)) = g.nc(g.Nbc + 1 + static_cast<int>(k)) = path(name);
         }
-        f->Datatype.Text("simple_1D");
+        f->Datatype.Text(format);
         f->Datatype_Click();
         g.iRefFile = g.iCalFile = g.iBckFile = 0;
         g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
@@ -174,23 +178,27 @@ TEST_F(CurvesReadFit, ACurveReadEndsWellOnTheMinimumOverQ) {
     for (size_t c = 0; c < std::size(kCurves); ++c) {
         const CurveCase& k = kCurves[c];
         const Shape& s = shapes[c / 3];
-        SCOPED_TRACE(k.name);
-        ClassicSampleTest::SetUp();
-        std::vector<double> qs;
-        for (int i = 1; i <= 200; ++i) qs.push_back(k.qmin + (0.3 - k.qmin) * (i - 1) / 199);
-        const auto error = [](size_t i, double y) {
-            return (0.02 + 0.03 * static_cast<double>(i) / 199) * y;
-        };
-        readCurves({curveText(qs, s.value, error, k.seed)});
-        ASSERT_EQ(g.idimf, 1);
-        ASSERT_EQ(g.imask, 1) << "rectangle_H";
-        FFit& fit = model(s.function, "0.15", "800", s.width);
-        forms::clearMessages();
-        fit.FitOK_Click();
-        ASSERT_GT(g.lclast, 0) << "the fit ran";
-        EXPECT_EQ(g.ifitstat, 2) << why();
-        expectAtMinimum(k.ref, k.name);
-        EXPECT_NEAR(absoluteKhi2(), k.ref.khi2, 0.05);
+        // The same points in a Berlin_1 file, for the curves from Q 0.03.
+        for (const bool berlin : {false, true}) {
+            if (berlin && k.qmin != 0.03) continue;
+            SCOPED_TRACE(std::string(k.name) + (berlin ? ", Berlin_1" : ", simple_1D"));
+            ClassicSampleTest::SetUp();
+            std::vector<double> qs;
+            for (int i = 1; i <= 200; ++i) qs.push_back(k.qmin + (0.3 - k.qmin) * (i - 1) / 199);
+            const auto error = [](size_t i, double y) {
+                return (0.02 + 0.03 * static_cast<double>(i) / 199) * y;
+            };
+            readCurves({curveText(qs, s.value, error, k.seed, berlin)}, berlin ? "Berlin_1" : "simple_1D");
+            ASSERT_EQ(g.idimf, 1);
+            ASSERT_EQ(g.imask, 1) << "rectangle_H";
+            FFit& fit = model(s.function, "0.15", "800", s.width);
+            forms::clearMessages();
+            fit.FitOK_Click();
+            ASSERT_GT(g.lclast, 0) << "the fit ran";
+            EXPECT_EQ(g.ifitstat, 2) << why();
+            expectAtMinimum(k.ref, k.name);
+            EXPECT_NEAR(absoluteKhi2(), k.ref.khi2, 0.05);
+        }
     }
 }
 
