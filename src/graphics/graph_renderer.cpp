@@ -119,7 +119,9 @@ void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, bool&
         if (a > 0) positive = true;
         const Pixel p = s.at(u, a);
         if (u > 0.075f && u < 0.077f) writeLog("DRAWGRPAH abciss=" + plainText(u) + "  int=" + plainText(a));
-        if (!insideForSymbol(s, p) || !(std::fabs(a) > 0.001f) || g.imodel > 0) continue;
+        // Every point that holds data has its symbol, however small its value (intensities in absolute
+        // units, Kratky ordinates): the curve computation leaves 0 where there is none.
+        if (!insideForSymbol(s, p) || a == 0 || g.imodel > 0) continue;
 
         g.symPos(1) = p.x;
         g.symPos(2) = p.y;
@@ -379,7 +381,9 @@ int32_t DRAWGRAPH() {
             textio::printLine(debugFile, "DRAWGRAPH   file=" + plainText(g.jfich) + "  element " +
                                              plainText(kk) + " kman=" + plainText(kman) +
                                              " kmaskf=" + plainText(c.code));
-            g.nlim = static_cast<int16_t>(g.imask == 4 ? 360 : std::clamp<int32_t>(g.nxLim, 0, 32767));
+            // A curve read from files has the points of its file, however long the file read last.
+            const int32_t perCurveLimit = g.idimf == 1 ? g.inxny : g.nxLim;
+            g.nlim = static_cast<int16_t>(g.imask == 4 ? 360 : std::clamp<int32_t>(perCurveLimit, 0, 32767));
             writeLog("DRAWGRAPH    nx=" + plainText(g.nx) + "   nlim=" + plainText(g.nlim));
             // A curve starting beyond the arrays, or running past their end, is cut there.
             const long first = k * perCurve;

@@ -27,6 +27,13 @@ float abscissaScale(double w, double xmax, float xminR4, float step1D) {
     return scale;
 }
 
+Range curveAbscissaLimits(double lo, double hi) {
+    const double span = hi > lo ? hi - lo : std::abs(hi);
+    Range r{lo - 0.05 * span, hi > 0 ? 1.1 * hi : hi + 0.1 * span};
+    if (lo > 0 && r.from < 0) r.from = 0;
+    return r;
+}
+
 bool automaticYmax(int16_t code, const OrdinateExtremes& e, double& ymax) {
     double v = 0;
     switch (code) {
@@ -67,6 +74,21 @@ std::string limitsLine(const std::string& head) {
            "  axa(1)=" + plainText(g.xmaxS(1)) + "   axi(2)=" + plainText(g.xminS(2)) +
            "  axa(2)=" + plainText(g.xmaxS(2)) + "   axi(3)=" + plainText(g.xminS(3)) +
            "  axa(3)=" + plainText(g.xmaxS(3));
+}
+
+// The lowest abscissa of the points of the curves read that hold an intensity, wherever their file lies
+// (the first point of file 1 when none does).
+double lowestCurvePoint() {
+    const long points = static_cast<long>(std::max(g.ndlu, 0)) * std::max(g.inxny, 0);
+    const long last = std::min({points, g.absPoint.ubound(), g.amt.ubound()});
+    double lo = g.absPoint(1);
+    bool found = false;
+    for (long i = 1; i <= last; ++i)
+        if (g.amt(i) != 0 && (!found || g.absPoint(i) < lo)) {
+            lo = g.absPoint(i);
+            found = true;
+        }
+    return lo;
 }
 
 void abscissaLimits() {
@@ -120,8 +142,10 @@ void abscissaLimits() {
                  "   iiq=" + plainText(g.iiq));
         if (g.idimf == 1) {
             const long last = std::clamp<long>(g.npt1D, 1, g.absPoint.ubound());
-            g.xminS(2) = g.absPoint(1);
-            g.xmaxS(2) = 1.1 * g.absPoint(last);
+            const graph_limits::Range r =
+                graph_limits::curveAbscissaLimits(lowestCurvePoint(), g.absPoint(last));
+            g.xminS(2) = r.from;
+            g.xmaxS(2) = r.to;
         } else {
             g.xminS(2) = cellToQ(static_cast<float>(g.xminS(1)), kms, 2);
             g.xmaxS(2) = cellToQ(static_cast<float>(g.xmaxS(1)), kms, 2);

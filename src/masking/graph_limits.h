@@ -14,6 +14,13 @@ double radialExtent(int32_t nx, int32_t ny, double xc, double yc);
 // (or one that cannot divide) counts as one abscissa unit.
 float abscissaScale(double w, double xmax, float xminR4, float step1D);
 
+// Q limits of curves read from files, whose points run from lo to hi: a little below the lowest point
+// (not below 0 for points all above it) to 10 % beyond the highest, so that no point lies on the frame.
+struct Range {
+    double from = 0, to = 0;
+};
+Range curveAbscissaLimits(double lo, double hi);
+
 // Automatic ordinate end for ordinate code `code` (1 to 8) from the stored cell-unit end ymaxS1 (at the
 // abscissa end xmaxS1), the background bckGraph and the running extremes of the curves. Nothing when the
 // code has no automatic end or the extremes cannot give one (a zero divisor, a zero or non-finite end).

@@ -80,6 +80,16 @@ void stackDataFile(int k, int32_t stride) {
     }
 }
 
+// The points of the curves read before, or of a curve regrouped before, all empty: a shorter curve read now
+// leaves none of them for the fit to count.
+void forgetCurvePoints() {
+    for (int32_t i = 1; i <= kCurvePointCapacity; ++i) {
+        g.xnt(i) = g.amt(i) = g.rnt(i) = 0;
+        g.jfnt(i) = 0;
+        if (i <= g.absPoint.ubound()) g.absPoint(i) = 0;
+    }
+}
+
 // Reads the data files into the stack; false when the step stopped.
 bool readDataFiles() {
     const int16_t first = static_cast<int16_t>(g.Nbc + 1);
@@ -104,6 +114,7 @@ bool readDataFiles() {
     }
     // Curves read keep every point, also beyond the bins of a regrouped curve.
     g.graphX.redim(0, curves ? g.ndlu * std::max(g.npcurve, g.inxny1) : g.ndlu * g.inxny, 0.0f);
+    if (curves) forgetCurvePoints();
     maps_as_read::forgetRemovedPixels();
     for (int32_t i = 1; i <= std::min<int64_t>(values, g.removedMark.ubound()); ++i) g.removedMark(i) = 0;
     maps_as_read::beginData(firstNx, firstNy, values);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "graphics/axes.h"
 #include "masking/graph_limits.h"
@@ -275,19 +276,46 @@ TEST_F(GraphLimits, OrdinateLimitsByState) {
     EXPECT_TRUE(std::isfinite(g.ymin));
 }
 
+// The Q range of curves read runs from a little below their lowest point holding an intensity, in whichever
+// file it lies (not below 0 for points all above it), to 10 % beyond their highest: no point on the frame.
 TEST_F(GraphLimits, OneDimensionalDataTakeTheirQFromThePoints) {
-    g.idimf = 1;
-    g.imask = 1;
-    g.npt1D = 3;
-    g.absPoint(1) = 0.01;
-    g.absPoint(2) = 0.02;
-    g.absPoint(3) = 0.2;
-    g.iiq = 1;
-    g.xmax = 3; // prepared by the caller
-    PGRGLIMT();
-    EXPECT_EQ(g.xmax, 3);
-    EXPECT_EQ(g.xminS(2), 0.01);
-    EXPECT_NEAR(g.xmaxS(2), 0.22, 1e-12);
+    struct Case {
+        const char* name;
+        std::vector<double> q, I; // file after file, 3 points each
+        long highest;             // npt1D
+        double xmin, xmax;
+    };
+    const Case cases[] = {
+        {"5 % of the span below the first point", {0.01, 0.02, 0.2}, {5, 4, 1}, 3, 0.0005, 0.22},
+        {"not below 0", {0.002, 0.1, 0.2}, {5, 4, 1}, 3, 0, 0.22},
+        {"a point at 0", {0, 0.1, 0.2}, {5, 4, 1}, 3, -0.01, 0.22},
+        {"the lowest point in the second file, after the first file's padding",
+         {0.03, 0.05, 0.2, 0.02, 0.04, 0},
+         {0, 4, 1, 5, 3, 0},
+         3,
+         0.02 - 0.05 * 0.18,
+         0.22},
+        {"negative abscissae", {-0.3, -0.2, -0.1}, {5, 4, 1}, 3, -0.31, -0.08},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g.idimf = 1;
+        g.imask = 1;
+        g.inxny = 3;
+        g.ndlu = static_cast<int32_t>(c.q.size() / 3);
+        for (size_t i = 0; i < c.q.size(); ++i) {
+            g.absPoint(static_cast<long>(i + 1)) = c.q[i];
+            g.amt(static_cast<long>(i + 1)) = static_cast<float>(c.I[i]);
+        }
+        g.npt1D = static_cast<int32_t>(c.highest);
+        g.iiq = 1;
+        g.xmax = 3; // prepared by the caller
+        PGRGLIMT();
+        EXPECT_EQ(g.xmax, 3);
+        EXPECT_NEAR(g.xminS(2), c.xmin, 1e-9);
+        EXPECT_NEAR(g.xmaxS(2), c.xmax, 1e-9);
+    }
 }
 
 } // namespace
