@@ -14,6 +14,7 @@
 #include "graphics/symbols.h"
 #include "graphics/virtual_dc.h"
 #include "masking/distributions.h"
+#include "masking/q_conversions.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/clip.h"
 #include "platform/gdi/gdi.h"
@@ -97,9 +98,14 @@ struct Curve {
 };
 
 // The point's abscissa offset u of the rule: from the curve's own start for detector data, from xmin
-// for one-dimensional data.
+// for one-dimensional data. The points of curves read keep their abscissa as read (the model is taken
+// there): they are placed in the abscissa shown (Q*Q, 1/Q, ln(Q)) here.
 float abscissaOffset(const Curve& c, long idx) {
-    if (g.idimf == 1) return static_cast<float>(valueAt(g.graphX, idx) - g.xmin);
+    if (g.idimf == 1) {
+        const float x = valueAt(g.graphX, idx);
+        const double shown = g.iscalAbs > 1 ? absTransform(x, g.iscalAbs, 1, 1.0f, 0) : x;
+        return static_cast<float>(shown - g.xmin);
+    }
     return static_cast<float>(valueAt(g.graphX, idx) - static_cast<double>(c.k) * g.npcurve);
 }
 

@@ -446,9 +446,9 @@ void ordinateRangePass() {
         g.qpIMax = g.qpIRun;
         // A margin on both sides: a point on the frame, or within half a pixel of the abscissa axis,
         // would get no symbol.
-        const double lo = g.yminCur, hi = g.ymaxCur;
-        g.ymax = hi > 0 ? 1.1 * hi : hi + 0.1 * (hi - lo);
-        g.ymin = lo - 0.1 * (g.ymax - lo);
+        const graph_limits::Range r = graph_limits::curveOrdinateLimits(g.yminCur, g.ymaxCur);
+        g.ymin = r.from;
+        g.ymax = r.to;
     }
     g.iylim = 1;
     // Limits computed afresh are the curve's own: not those of the map the reading left behind.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fit/khi2.h"
+#include "graphics/fmenuscal.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/berlin_fixtures.h"
@@ -63,6 +64,15 @@ protected:
         sample(name);
         f->CreadFilesOKDraw_Click();
     }
+    // The abscissa and ordinate chosen in the graph settings and applied.
+    static void showGraph(const std::string& abscissa, const std::string& ordinate) {
+        FMenuScal& scales = forms::form<FMenuScal>();
+        scales.ComboScalAbs.Text(abscissa);
+        scales.ComboScalAbs_Click();
+        scales.ComboScalOrdi.Text(ordinate);
+        scales.ComboScalOrdi_Click();
+        scales.CScalOK_Click();
+    }
     // The points the khi2 counts: as many as the file holds, each with its symbol.
     static void everyCountedPointDrawn(int points) {
         std::vector<long> counted;
@@ -98,16 +108,28 @@ TEST_F(GraphOfCurvesRead, EveryPointTheKhi2CountsHasItsSymbol) {
         {"in absolute units, the tail below 0.001", "simple_1D", 200, 0.03, 0.3, 1e-3},
         {"200 points read after 600", "simple_1D", 200, 0.03, 0.3, 1, 600},
         {"Berlin_1, 200 points read after 600", "Berlin_1", 200, 0.03, 0.3, 1, 600},
+        {"600 points to 0.5 read after 200 to 0.3", "simple_1D", 600, 0.001, 0.5, 1, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClassicSampleTest::SetUp();
-        if (c.pointsBefore > 0) readAndDraw(c.format, spheres(c.pointsBefore, 0.001, 0.3));
+        if (c.pointsBefore > 0) readAndDraw(c.format, spheres(c.pointsBefore, 0.03, 0.3, 0.5));
         readAndDraw(c.format, spheres(c.points, c.qmin, c.qmax, c.scale));
         ASSERT_EQ(g.idimf, 1);
         EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
 
         everyCountedPointDrawn(c.points);
+        // On every graph the user may choose, its limits computed afresh.
+        const char* const graphs[][2] = {{"ln(Q)", "ln(I)"},
+                                         {"Q*Q", "ln(I)"},
+                                         {"Q", "Kratky_Q*Q*I=f(Q)"},
+                                         {"1/Q", "1/I"},
+                                         {"Q", "Intensity"}};
+        for (const auto& graph : graphs) {
+            SCOPED_TRACE(std::string(graph[0]) + " / " + graph[1]);
+            showGraph(graph[0], graph[1]);
+            everyCountedPointDrawn(c.points);
+        }
     }
 }
 
