@@ -80,6 +80,18 @@ void stackDataFile(int k, int32_t stride) {
     }
 }
 
+// Every data file's curve takes the length of the first one's: a longer one read later loses its last
+// points, which the user is told (neither the graph nor the fit will have them).
+void announceCutCurve(const std::string& path, int32_t points, int32_t kept) {
+    int32_t lost = 0;
+    for (int32_t ll = kept + 1; ll <= points; ++ll) lost += g.buffer(ll) != 0 || g.bufferx(ll) != 0;
+    if (lost == 0) return;
+    forms::MsgBox("The curve of the data file " + path + " has " + plainText(points) + " points, the first " +
+                  "data file's " + plainText(kept) + ": its last " + plainText(lost) +
+                  " points are left out." + "\n\r" +
+                  "Read the longest curve as the first data file to keep every point.");
+}
+
 // The points of the curves read before, or of a curve regrouped before, all empty: a shorter curve read now
 // leaves none of them for the fit to count.
 void forgetCurvePoints() {
@@ -132,7 +144,10 @@ bool readDataFiles() {
             }
         }
         g.inxny = g.nx * g.ny;
-        if (curves && g.inxny > g.inxny1) g.inxny = g.inxny1;
+        if (curves && g.inxny > g.inxny1) {
+            announceCutCurve(g.C_fn(slot), g.inxny, g.inxny1);
+            g.inxny = g.inxny1;
+        }
         stackDataFile(k, g.inxny1);
         maps_as_read::keepData(static_cast<int64_t>(k - 1) * g.inxny1 + 1, g.inxny1);
     }
