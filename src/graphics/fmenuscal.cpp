@@ -805,8 +805,12 @@ int16_t graphSettingsFirstLayout() {
     w.ComboScalOrdi.Visible(true);
     w.ComboScalAbs.Text("Q");
     w.ComboScalOrdi.Text("Intensity");
+    // Only the scales are chosen here: ordinate limits not yet computed for these curves (the reading's
+    // 0 to 1.1 times the largest intensity) are left to the curve computation, which gives them their margin.
+    const int16_t iylim = g.iylim;
     g.istat = w.comboScalAbs_f();
     g.istat = w.comboScalOrdi_f();
+    if (iylim == 0) g.iylim = 0;
     g.istat = w.CScalOK_f();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "graphics/symbols.h"
 #include "graphics/virtual_dc.h"
 #include "masking/distributions.h"
+#include "masking/q_conversions.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/clip.h"
 #include "platform/gdi/gdi.h"
@@ -97,9 +98,14 @@ struct Curve {
 };
 
 // The point's abscissa offset u of the rule: from the curve's own start for detector data, from xmin
-// for one-dimensional data.
+// for one-dimensional data. The points of curves read keep their abscissa as read (the model is taken
+// there): they are placed in the abscissa shown (Q*Q, 1/Q, ln(Q)) here.
 float abscissaOffset(const Curve& c, long idx) {
-    if (g.idimf == 1) return static_cast<float>(valueAt(g.graphX, idx) - g.xmin);
+    if (g.idimf == 1) {
+        const float x = valueAt(g.graphX, idx);
+        const double shown = g.iscalAbs > 1 ? absTransform(x, g.iscalAbs, 1, 1.0f, 0) : x;
+        return static_cast<float>(shown - g.xmin);
+    }
     return static_cast<float>(valueAt(g.graphX, idx) - static_cast<double>(c.k) * g.npcurve);
 }
 
@@ -119,7 +125,9 @@ void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, bool&
         if (a > 0) positive = true;
         const Pixel p = s.at(u, a);
         if (u > 0.075f && u < 0.077f) writeLog("DRAWGRPAH abciss=" + plainText(u) + "  int=" + plainText(a));
-        if (!insideForSymbol(s, p) || !(std::fabs(a) > 0.001f) || g.imodel > 0) continue;
+        // Every point that holds data has its symbol, however small its value (intensities in absolute
+        // units, Kratky ordinates): the curve computation leaves 0 where there is none.
+        if (!insideForSymbol(s, p) || a == 0 || g.imodel > 0) continue;
 
         g.symPos(1) = p.x;
         g.symPos(2) = p.y;
@@ -379,7 +387,9 @@ int32_t DRAWGRAPH() {
             textio::printLine(debugFile, "DRAWGRAPH   file=" + plainText(g.jfich) + "  element " +
                                              plainText(kk) + " kman=" + plainText(kman) +
                                              " kmaskf=" + plainText(c.code));
-            g.nlim = static_cast<int16_t>(g.imask == 4 ? 360 : std::clamp<int32_t>(g.nxLim, 0, 32767));
+            // A curve read from files has the points of its file, however long the file read last.
+            const int32_t perCurveLimit = g.idimf == 1 ? g.inxny : g.nxLim;
+            g.nlim = static_cast<int16_t>(g.imask == 4 ? 360 : std::clamp<int32_t>(perCurveLimit, 0, 32767));
             writeLog("DRAWGRAPH    nx=" + plainText(g.nx) + "   nlim=" + plainText(g.nlim));
             // A curve starting beyond the arrays, or running past their end, is cut there.
             const long first = k * perCurve;

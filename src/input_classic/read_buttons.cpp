@@ -73,6 +73,9 @@ int16_t FEnterData::CreadFilesOKDraw_f() {
         return 0;
     }
     FFilter& filterWindow = forms::form<FFilter>();
+    // Curves read are shown first over the display's own filter type; the filter applied to them now is
+    // the one the window shows, as on the first reading.
+    if (g.idimf == 1) g.imask = 0;
     g.istat = filterWindow.FCOK_f();
     filterWindow.Hide();
     if (g.icod > 3) {

@@ -446,9 +446,9 @@ void ordinateRangePass() {
         g.qpIMax = g.qpIRun;
         // A margin on both sides: a point on the frame, or within half a pixel of the abscissa axis,
         // would get no symbol.
-        const double lo = g.yminCur, hi = g.ymaxCur;
-        g.ymax = hi > 0 ? 1.1 * hi : hi + 0.1 * (hi - lo);
-        g.ymin = lo - 0.1 * (g.ymax - lo);
+        const graph_limits::Range r = graph_limits::curveOrdinateLimits(g.yminCur, g.ymaxCur);
+        g.ymin = r.from;
+        g.ymax = r.to;
     }
     g.iylim = 1;
     // Limits computed afresh are the curve's own: not those of the map the reading left behind.
@@ -600,7 +600,9 @@ int16_t pgrg() {
             top(f.PGraph, 300);
         }
         float largest = -1e6f;
-        const long last = std::min<long>(static_cast<long>(g.ndlu) * g.npcurve, g.graphX.ubound());
+        // Every point of every file's curve, however long.
+        const long last =
+            std::min<long>(static_cast<long>(g.ndlu) * std::max(g.npcurve, g.inxny), g.graphX.ubound());
         for (long i = std::max<long>(1, g.graphX.lbound()); i <= last; ++i)
             if (g.graphX(i) > largest) {
                 largest = g.graphX(i);
@@ -719,18 +721,20 @@ int16_t PGRGCALC1() {
     g.xfileoffset = static_cast<float>(g.npcurve);
     // A regrouped curve's points are its bins, which the regrouping filled for the graph and the store:
     // only the model goes over them. Points read are placed here, each a bin of its own.
+    // A point read that is not placed again holds no data: nothing of an earlier curve stays on the graph.
     const bool regrouped = g.idimf == 2;
     for (long i = 1; i <= kBins; ++i) {
         g.bnt(i) = g.modnt(i) = 0;
-        if (!regrouped) g.wnt(i) = 0;
+        if (!regrouped) g.wnt(i) = g.ant(i) = g.sumnt(i) = 0;
         for (long c = 1; c <= 5; ++c) g.compnt(i, c) = 0;
     }
     distributionSetUp();
     g.denom = 0;
 
-    // A curve read from files takes 360 points a file; a curve regrouped from a detector takes its band,
-    // wider on wide detectors.
-    const int32_t perFile = regrouped ? std::max<int32_t>(g.npcurve, 360) : 360;
+    // A curve read from files takes every point of its file (the reading lays the files one after the
+    // other, inxny points each, and empties the slots beyond); a curve regrouped from a detector takes its
+    // band, wider on wide detectors.
+    const int32_t perFile = std::max<int32_t>(regrouped ? g.npcurve : g.inxny, 360);
     int32_t points = perFile * std::max<int32_t>(g.ndlu, 0);
     if (points > kBins) {
         // The arrays hold the curves of 32 files; the files beyond are left out of the curves, not

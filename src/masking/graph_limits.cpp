@@ -27,6 +27,16 @@ float abscissaScale(double w, double xmax, float xminR4, float step1D) {
     return scale;
 }
 
+Range curveAbscissaLimits(double lo, double hi) {
+    const double span = hi > lo ? hi - lo : std::abs(hi);
+    return {lo - 0.05 * span, hi + std::max(0.1 * std::abs(hi), 0.05 * span)};
+}
+
+Range curveOrdinateLimits(double lo, double hi) {
+    const double ymax = hi > 0 ? 1.1 * hi : hi + 0.1 * (hi - lo);
+    return {lo - 0.1 * (ymax - lo), ymax};
+}
+
 bool automaticYmax(int16_t code, const OrdinateExtremes& e, double& ymax) {
     double v = 0;
     switch (code) {
@@ -67,6 +77,62 @@ std::string limitsLine(const std::string& head) {
            "  axa(1)=" + plainText(g.xmaxS(1)) + "   axi(2)=" + plainText(g.xminS(2)) +
            "  axa(2)=" + plainText(g.xmaxS(2)) + "   axi(3)=" + plainText(g.xminS(3)) +
            "  axa(3)=" + plainText(g.xmaxS(3));
+}
+
+// The points of the curves read: inxny a file, the files one after the other.
+long curvePointCount() {
+    return static_cast<long>(std::max(g.ndlu, 0)) * std::max(g.inxny, 0);
+}
+
+// The lowest and highest abscissa, in the abscissa transform `code`, of the points of the curves read that
+// hold an intensity, wherever their file lies (the first point of file 1 and point npt1D when none does).
+graph_limits::Range curvePointsAbscissae(int16_t code) {
+    const auto shown = [code](double q) {
+        return code == 1 ? q : absTransform(static_cast<float>(q), code, 1, 1.0f, 0);
+    };
+    const long last = std::min({curvePointCount(), g.absPoint.ubound(), g.amt.ubound()});
+    graph_limits::Range r;
+    bool found = false;
+    for (long i = 1; i <= last; ++i) {
+        if (g.amt(i) == 0) continue;
+        const double x = shown(g.absPoint(i));
+        if (!std::isfinite(x)) continue;
+        r.from = found ? std::min(r.from, x) : x;
+        r.to = found ? std::max(r.to, x) : x;
+        found = true;
+    }
+    if (!found) {
+        const double a = shown(g.absPoint(1)),
+                     b = shown(g.absPoint(std::clamp<long>(g.npt1D, 1, g.absPoint.ubound())));
+        r = {std::min(a, b), std::max(a, b)};
+    }
+    return r;
+}
+
+// The limits of curves read in the abscissa transform `code`: their points' own range with its margins, as
+// single floats (as the Q limits of detector data are).
+graph_limits::Range curveLimits(int16_t code) {
+    const graph_limits::Range points = curvePointsAbscissae(code);
+    const graph_limits::Range r = graph_limits::curveAbscissaLimits(points.from, points.to);
+    return {static_cast<float>(r.from), static_cast<float>(r.to)};
+}
+
+// The automatic limits of curves read in the ordinate transform `code`, from the values of their points that
+// hold an intensity; the limits in force when none has a value there.
+graph_limits::Range curveOrdinates(int16_t code) {
+    const long last = std::min({curvePointCount(), g.absPoint.ubound(), g.amt.ubound()});
+    double lo = 0, hi = 0;
+    bool found = false;
+    for (long i = 1; i <= last; ++i) {
+        if (g.amt(i) == 0) continue;
+        const double v = ordTransform(g.amt(i), code, static_cast<float>(g.absPoint(i)));
+        if (!std::isfinite(v)) continue;
+        lo = found ? std::min(lo, v) : v;
+        hi = found ? std::max(hi, v) : v;
+        found = true;
+    }
+    if (!found) return {g.ymin, g.ymax};
+    return graph_limits::curveOrdinateLimits(lo, hi);
 }
 
 void abscissaLimits() {
@@ -114,14 +180,15 @@ void abscissaLimits() {
         g.iregs = 1;
     }
 
-    // 2. The Q-unit limits follow the cell-unit ones.
-    if (kms <= 3 && g.iiq == 1) {
+    // 2. The Q-unit limits follow the cell-unit ones; those of curves read, their points, whatever the unit
+    // shown.
+    if (kms <= 3 && (g.iiq == 1 || g.idimf == 1)) {
         writeLog("PGRGLIMT  idimf=" + plainText(g.idimf) + "   kms=" + plainText(kms) +
                  "   iiq=" + plainText(g.iiq));
         if (g.idimf == 1) {
-            const long last = std::clamp<long>(g.npt1D, 1, g.absPoint.ubound());
-            g.xminS(2) = g.absPoint(1);
-            g.xmaxS(2) = 1.1 * g.absPoint(last);
+            const graph_limits::Range r = curveLimits(1);
+            g.xminS(2) = r.from;
+            g.xmaxS(2) = r.to;
         } else {
             g.xminS(2) = cellToQ(static_cast<float>(g.xminS(1)), kms, 2);
             g.xmaxS(2) = cellToQ(static_cast<float>(g.xmaxS(1)), kms, 2);
@@ -143,8 +210,13 @@ void abscissaLimits() {
         g.xmax = g.xmaxS(u);
     }
 
-    // 5, 6. Transformed abscissae, measured from an offset one cell away from the centre line.
-    if (g.iscalAbsCur > 1) {
+    // 5, 6. Transformed abscissae, measured from an offset one cell away from the centre line; curves read
+    // have no centre line: their points' own range.
+    if (g.iscalAbsCur > 1 && g.idimf == 1) {
+        const graph_limits::Range r = curveLimits(g.iscalAbsCur);
+        g.xmin = r.from;
+        g.xmax = r.to;
+    } else if (g.iscalAbsCur > 1) {
         double o = 0;
         if (kms == 1)
             o = g.Centre(first);
@@ -203,7 +275,15 @@ void ordinateLimits() {
         g.ymin = g.yminS(e);
         g.ymax = g.ymaxS(e);
     }
-    if (g.iylim == 2) {
+    if (g.iylim == 2 && g.idimf == 1) {
+        // Curves read: the range of their points' values in the ordinate shown, a logarithm of intensities
+        // below 1 or a tail of small ones included.
+        const graph_limits::Range r = curveOrdinates(code);
+        g.ymin = r.from;
+        g.ymax = r.to;
+        g.yminS(2) = g.ymin;
+        g.ymaxS(2) = g.ymax;
+    } else if (g.iylim == 2) {
         const graph_limits::OrdinateExtremes ex{g.ymaxS(1), g.xmaxS(1), g.bckGraph, g.ibacksub,
                                                 g.invIMax,  g.q2IMax,   g.qpIMax,   g.IAtQMax};
         double ymax = 0;

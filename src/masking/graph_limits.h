@@ -14,6 +14,19 @@ double radialExtent(int32_t nx, int32_t ny, double xc, double yc);
 // (or one that cannot divide) counts as one abscissa unit.
 float abscissaScale(double w, double xmax, float xminR4, float step1D);
 
+// Abscissa limits of curves read from files, whose points run from lo to hi (in the abscissa shown): 5 % of
+// the span below the lowest point, and beyond the highest 10 % of its value or 5 % of the span, whichever is
+// more, so that no point lies on the frame (nor within a pixel of it, as the first points of a Q*Q axis
+// would from 0).
+struct Range {
+    double from = 0, to = 0;
+};
+Range curveAbscissaLimits(double lo, double hi);
+
+// Automatic ordinate limits of curves whose values run from lo to hi: 10 % above the highest (of its value
+// when it is above 0, of the span otherwise) and 10 % of the height below the lowest.
+Range curveOrdinateLimits(double lo, double hi);
+
 // Automatic ordinate end for ordinate code `code` (1 to 8) from the stored cell-unit end ymaxS1 (at the
 // abscissa end xmaxS1), the background bckGraph and the running extremes of the curves. Nothing when the
 // code has no automatic end or the extremes cannot give one (a zero divisor, a zero or non-finite end).

@@ -120,6 +120,9 @@ int32_t EnterDatadisplay_f() {
 
     if (g.idimf == 1) {
         g.lsuccess = WC1();
+        // New curves take limits of their own in the scales shown, not those of the curves read before.
+        g.iregs = 0;
+        g.iylim = g.iscalOrdi == 1 ? 0 : 2;
         g.imask = 3; // sector_Radius
         g.nbCurves = static_cast<int16_t>(g.ndlu);
         if (g.nbCurves > 3)

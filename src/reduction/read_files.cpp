@@ -80,6 +80,28 @@ void stackDataFile(int k, int32_t stride) {
     }
 }
 
+// Every data file's curve takes the length of the first one's: a longer one read later loses its last
+// points, which the user is told (neither the graph nor the fit will have them).
+void announceCutCurve(const std::string& path, int32_t points, int32_t kept) {
+    int32_t lost = 0;
+    for (int32_t ll = kept + 1; ll <= points; ++ll) lost += g.buffer(ll) != 0 || g.bufferx(ll) != 0;
+    if (lost == 0) return;
+    forms::MsgBox("The curve of the data file " + path + " has " + plainText(points) + " points, the first " +
+                  "data file's " + plainText(kept) + ": its last " + plainText(lost) +
+                  " points are left out." + "\n\r" +
+                  "Read the longest curve as the first data file to keep every point.");
+}
+
+// The points of the curves read before, or of a curve regrouped before, all empty: a shorter curve read now
+// leaves none of them for the fit to count.
+void forgetCurvePoints() {
+    for (int32_t i = 1; i <= kCurvePointCapacity; ++i) {
+        g.xnt(i) = g.amt(i) = g.rnt(i) = 0;
+        g.jfnt(i) = 0;
+        if (i <= g.absPoint.ubound()) g.absPoint(i) = 0;
+    }
+}
+
 // Reads the data files into the stack; false when the step stopped.
 bool readDataFiles() {
     const int16_t first = static_cast<int16_t>(g.Nbc + 1);
@@ -104,6 +126,7 @@ bool readDataFiles() {
     }
     // Curves read keep every point, also beyond the bins of a regrouped curve.
     g.graphX.redim(0, curves ? g.ndlu * std::max(g.npcurve, g.inxny1) : g.ndlu * g.inxny, 0.0f);
+    if (curves) forgetCurvePoints();
     maps_as_read::forgetRemovedPixels();
     for (int32_t i = 1; i <= std::min<int64_t>(values, g.removedMark.ubound()); ++i) g.removedMark(i) = 0;
     maps_as_read::beginData(firstNx, firstNy, values);
@@ -121,7 +144,10 @@ bool readDataFiles() {
             }
         }
         g.inxny = g.nx * g.ny;
-        if (curves && g.inxny > g.inxny1) g.inxny = g.inxny1;
+        if (curves && g.inxny > g.inxny1) {
+            announceCutCurve(g.C_fn(slot), g.inxny, g.inxny1);
+            g.inxny = g.inxny1;
+        }
         stackDataFile(k, g.inxny1);
         maps_as_read::keepData(static_cast<int64_t>(k - 1) * g.inxny1 + 1, g.inxny1);
     }

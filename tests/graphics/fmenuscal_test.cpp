@@ -152,11 +152,13 @@ TEST_F(GraphSettings, TheFirstCurvesOfOneDimensionalDataAreShownInQWithTheirRang
     EXPECT_EQ(g.iscalAbs, 1);
     EXPECT_EQ(g.iiq, 2);
     EXPECT_EQ(g.iscalOrdi, 1);
-    // The curve's own range, with a margin below its 0: no stored intensity limits existed yet.
+    // The curve's own range, with a margin below its 0: no stored intensity limits existed yet. Its Q range
+    // starts 5 % of its span below its first point (0.001).
+    EXPECT_FLOAT_EQ(static_cast<float>(g.xmin), -0.00395f);
     EXPECT_FLOAT_EQ(static_cast<float>(g.ymin), -110);
     EXPECT_FLOAT_EQ(static_cast<float>(g.ymax), 1100);
     EXPECT_FLOAT_EQ(static_cast<float>(g.xmax), 0.11f);
-    const std::string line = "0.001 0.11 -110 1100 Q Intensity 2 3. Arial normal 8 1 1 OFF OFF 0 0";
+    const std::string line = "-0.00395 0.11 -110 1100 Q Intensity 2 3. Arial normal 8 1 1 OFF OFF 0 0";
     EXPECT_EQ(graphLines(readTextFile(g.histoPath)), std::vector<std::string>{line});
     EXPECT_EQ(g.GraphParamSeq, line);
     EXPECT_EQ(g.GraphParamSeq2, line);
@@ -485,7 +487,7 @@ TEST_F(GraphSettings, TheBoxesTakeNumbersOnly) {
         {&FMenuScal::TSymbSize, "-1", "The value -1 is not a number from 0 to 100", "3"},
         {&FMenuScal::TSymbWidth, "2.5", "The value 2.5 is not a whole number from 1 to 100", "2"},
         {&FMenuScal::TSymbWidth, "0", "The value 0 is not a whole number from 1 to 100", "2"},
-        {&FMenuScal::TxtXmin, "1,5", kInvalid + ",\n\r1,5", "0.001"},
+        {&FMenuScal::TxtXmin, "1,5", kInvalid + ",\n\r1,5", "-0.00395"},
         {&FMenuScal::TxtYMax, "1-2", "This is not a number:  1-2", "1100"},
     };
     for (const auto& c : cases) {
@@ -497,7 +499,7 @@ TEST_F(GraphSettings, TheBoxesTakeNumbersOnly) {
     }
     EXPECT_EQ(g.symbsize, 3.0f);
     EXPECT_EQ(g.penWidth, 2);
-    EXPECT_FLOAT_EQ(static_cast<float>(g.xmin), 0.001f);
+    EXPECT_FLOAT_EQ(static_cast<float>(g.xmin), -0.00395f);
     EXPECT_EQ(g.ymax, 1100);
 
     // OK checks the boxes it takes: a refused one keeps the window open with nothing changed.

@@ -479,7 +479,8 @@ TEST_F(PointCurves, ZeroIntensityIsKeptOnlyWithTheQExtension) {
         g.qext = qext;
         g.ant(5) = 77;
         ASSERT_EQ(PGRGCALC1(), 0);
-        EXPECT_EQ(g.ant(5), std::string(qext) == "ON" ? 1e-5f : 77.0f) << qext;
+        // Left out, the point holds no data: nothing of an earlier curve stays in it.
+        EXPECT_EQ(g.ant(5), std::string(qext) == "ON" ? 1e-5f : 0.0f) << qext;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "graphics/axes.h"
 #include "masking/graph_limits.h"
@@ -275,19 +276,53 @@ TEST_F(GraphLimits, OrdinateLimitsByState) {
     EXPECT_TRUE(std::isfinite(g.ymin));
 }
 
-TEST_F(GraphLimits, OneDimensionalDataTakeTheirQFromThePoints) {
-    g.idimf = 1;
-    g.imask = 1;
-    g.npt1D = 3;
-    g.absPoint(1) = 0.01;
-    g.absPoint(2) = 0.02;
-    g.absPoint(3) = 0.2;
-    g.iiq = 1;
-    g.xmax = 3; // prepared by the caller
-    PGRGLIMT();
-    EXPECT_EQ(g.xmax, 3);
-    EXPECT_EQ(g.xminS(2), 0.01);
-    EXPECT_NEAR(g.xmaxS(2), 0.22, 1e-12);
+// The abscissa range of curves read runs from a little below their lowest point holding an intensity, in
+// whichever file it lies, to a little beyond their highest: no point
+// on the frame. Their points alone count (not a padding or a widening of 0), in the abscissa shown.
+TEST_F(GraphLimits, OneDimensionalDataTakeTheirAbscissaFromThePoints) {
+    struct Case {
+        const char* name;
+        std::vector<double> q, I; // file after file, 3 points each
+        double xmin, xmax;
+        int16_t iscalAbs = 1;
+    };
+    const double l1 = std::log(0.01), l2 = std::log(0.2), lspan = l2 - l1;
+    const Case cases[] = {
+        {"5 % of the span below the first point", {0.01, 0.02, 0.2}, {5, 4, 1}, 0.0005, 0.22},
+        {"below 0 as well", {0.002, 0.1, 0.2}, {5, 4, 1}, 0.002 - 0.05 * 0.198, 0.22},
+        {"a point at 0", {0, 0.1, 0.2}, {5, 4, 1}, -0.01, 0.22},
+        {"the lowest point in the second file, after the first file's padding",
+         {0.03, 0.05, 0.2, 0.02, 0.04, 0},
+         {0, 4, 1, 5, 3, 0},
+         0.02 - 0.05 * 0.18,
+         0.22},
+        {"negative abscissae", {-0.3, -0.2, -0.1}, {5, 4, 1}, -0.31, -0.09},
+        {"ln(Q): no centre line, the points' own range",
+         {0.01, 0.02, 0.2},
+         {5, 4, 1},
+         l1 - 0.05 * lspan,
+         l2 + 0.1 * std::abs(l2),
+         7},
+        {"1/Q", {0.01, 0.02, 0.2}, {5, 4, 1}, 0.25, 110, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g.idimf = 1;
+        g.imask = 1;
+        g.inxny = 3;
+        g.ndlu = static_cast<int32_t>(c.q.size() / 3);
+        for (size_t i = 0; i < c.q.size(); ++i) {
+            g.absPoint(static_cast<long>(i + 1)) = c.q[i];
+            g.amt(static_cast<long>(i + 1)) = static_cast<float>(c.I[i]);
+        }
+        g.npt1D = 3;
+        g.iiq = 2;
+        g.iscalAbs = c.iscalAbs;
+        PGRGLIMT();
+        EXPECT_NEAR(g.xmin, c.xmin, 1e-4);
+        EXPECT_NEAR(g.xmax, c.xmax, 1e-4);
+    }
 }
 
 } // namespace

@@ -164,3 +164,44 @@ TEST_F(ReadFilesTest, LongCurvesKeepEveryPoint) {
     EXPECT_FLOAT_EQ(g.graphX(800), 0.4f);
     EXPECT_FLOAT_EQ(g.amt(800), 2000.0f / 400);
 }
+
+// Each curve read takes as many slots as the first data file's: a longer one read after it loses its last
+// points, and the user is told how many.
+TEST_F(ReadFilesTest, ALongerCurveReadLaterIsCutWithAMessage) {
+    struct Case {
+        int first, second;
+        std::string message; // "" none
+    };
+    const Case cases[] = {
+        {300, 300, ""},
+        {400, 300, ""}, // widened with empty points
+        {300, 400, "has 400 points, the first data file's 300: its last 100 points are left out."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        forms::clearMessages();
+        g.idsource = 7; // simple_1D
+        g.ndlu = 2;
+        const int lengths[] = {c.first, c.second};
+        for (int k = 1; k <= 2; ++k) {
+            std::string text;
+            for (int i = 1; i <= lengths[k - 1]; ++i)
+                text += std::to_string(0.001 * i) + " " + std::to_string(1000.0 * k / i) + " 1\r\n";
+            g.C_fn(4 + k) = path("tmp/curve" + std::to_string(k) + ".txt");
+            writeTextFile(g.C_fn(4 + k), text);
+        }
+        CReadFiles_f();
+        ASSERT_NE(g.lsuccess, 10);
+        ASSERT_EQ(g.inxny1, c.first);
+        if (c.message.empty()) {
+            EXPECT_TRUE(forms::shownMessages().empty());
+        } else {
+            ASSERT_EQ(forms::shownMessages().size(), 1u);
+            EXPECT_NE(forms::shownMessages()[0].find(c.message), std::string::npos)
+                << forms::shownMessages()[0];
+        }
+        // The second curve's last point kept, at the end of its block.
+        const int kept = std::min(c.first, c.second);
+        EXPECT_FLOAT_EQ(g.amt(c.first + kept), 2000.0f / kept);
+    }
+}

@@ -96,7 +96,7 @@ TEST_F(DrawGraph, SymbolsErrorBarsAndThePlottedPointList) {
         {0.25f, 2, 0},      // (70 + 143, 460 - 88): 88.5 rounds to the even 88
         {0.9f, 9.9f, 0.5},  // (585, 22); the bar's top (0) is raised to the frame top 18
         {0, 5, 0},          // on xmin: no symbol
-        {0.6f, 0.0005f, 0}, // too small an intensity
+        {0.6f, 0.0005f, 0}, // within half a pixel of the abscissa axis
         {0.7f, 11, 0},      // above the frame
         {0.8f, -1, 0},      // below the abscissa axis
         {0.3f, 4, 20},      // (241, 283); the bar is cut at the frame top and at the axis
