@@ -1,12 +1,16 @@
-// One whole fit as RUN FIT runs it: the sphere of the two-dimensional catalogue (model 5, centred) on a flat
-// background over a 128 x 128 map with noise, from a start 20 % off, until the driver stops; on one thread
-// and on every core. Every khi2 writes its trace datv/DebugKhi2.txt, as in the program; the pause of 100 ms
-// per cycle is left out (scripted mode). Counters: cycles of the fit, its final reduced khi2 and the size
-// of the trace one fit writes. Then the one-dimensional sphere over a curve of 200 points, the same with a
-// size distribution whose width is fitted (the program folder on disk and in memory), and the sample map
-// fitted with a sphere over a size distribution.
+// One whole fit as RUN FIT runs it (the driver's cycles, then the final evaluation): the sphere of the
+// two-dimensional catalogue (model 5, centred) on a flat background over a 128 x 128 map with noise, from a
+// start 20 % off; on one thread and on every core. Every khi2 writes its trace datv/DebugKhi2.txt, as in the
+// program; the pause of 100 ms per cycle is left out (scripted mode). Every fit reports how it ended: the
+// label is the status the results panel shows, "status" its number, "khi2" the reduced khi2 at the end,
+// "cycles" the cycles the driver ran, and the khi2 evaluations of the whole fit, of its cycles and of its
+// final evaluation. Then the one-dimensional sphere over a curve of 200 points, the same with a size
+// distribution whose width is fitted (the program folder on disk and in memory), the sample map fitted with
+// a sphere over a size distribution, and how soon the end command stops that fit's final evaluation.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +18,9 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <QTimer>
 
 #include "app/defaults.h"
 #include "fit/driver.h"
@@ -25,6 +32,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
 #include "program_dir.h"
+#include "results/results_text.h"
 #include "state/program_state.h"
 #include "support/fit_geometry.h"
 #include "support/noise.h"
@@ -92,6 +100,37 @@ struct SphereMap : bench::ProgramDir {
     }
 };
 
+// The khi2 evaluations of a fit run as RUN FIT runs it: the driver's cycles, then the final evaluation.
+struct FitRun {
+    int16_t status = 0; // the driver's
+    int64_t inCycles = 0, inFinal = 0;
+    std::string why; // the final evaluation's word on the end
+};
+
+FitRun fitAsRunFitDoes() {
+    FitRun r;
+    const int64_t before = g.nkhi2Evaluations;
+    r.status = p2fixy();
+    r.inCycles = g.nkhi2Evaluations - before;
+    if (r.status == 0) r.why = finalEvaluation();
+    r.inFinal = g.nkhi2Evaluations - before - r.inCycles;
+    return r;
+}
+
+// How the last fit ended, as the results panel shows it, and what it took.
+void reportEnd(benchmark::State& state, const FitRun& r) {
+    std::string status = rtext::statusText(g.ifitstat, g.fitEndNote);
+    for (size_t at; (at = status.find("\n\r")) != std::string::npos;) status.replace(at, 2, " / ");
+    state.SetLabel(status);
+    state.counters["status"] = g.ifitstat;
+    state.counters["khi2"] = g.valKhi2;
+    // lc counts on at the start of the cycle that the cycle limit then does not run.
+    state.counters["cycles"] = std::min(g.lc, g.ncycl);
+    state.counters["evaluations"] = static_cast<double>(r.inCycles + r.inFinal);
+    state.counters["in_cycles"] = static_cast<double>(r.inCycles);
+    state.counters["in_final"] = static_cast<double>(r.inFinal);
+}
+
 // The launch: start values, cycle count from 0, the default precision; an empty trace.
 void launch(const std::string& dir, const double (&start)[3]) {
     fs::remove(dir + "datv/DebugKhi2.txt");
@@ -107,17 +146,17 @@ void launch(const std::string& dir, const double (&start)[3]) {
 void runFit(benchmark::State& state, const std::string& dir, const double (&start)[3],
             const double (&truth)[3]) {
     g.khi2Threads = static_cast<int16_t>(state.range(0));
+    FitRun run;
     for (auto _ : state) {
         state.PauseTiming();
         launch(dir, start);
         state.ResumeTiming();
-        if (p2fixy() != 0) state.SkipWithError("the fit failed");
-        finalEvaluation();
+        run = fitAsRunFitDoes();
+        if (run.status != 0) state.SkipWithError("the fit failed");
     }
     if (g.ifitstat != 2 || std::abs(g.parr(3) - truth[2]) > 0.01 * truth[2])
         state.SkipWithError("the fit did not converge on the true width");
-    state.counters["cycles"] = g.lclast;
-    state.counters["khi2"] = g.aphi;
+    reportEnd(state, run);
     state.counters["trace_MB"] = static_cast<double>(fs::file_size(dir + "datv/DebugKhi2.txt")) / 1e6;
     state.counters["threads"] = g.khi2Threads > 0
                                     ? g.khi2Threads
@@ -217,17 +256,17 @@ void launchWithSpread(const std::string& dir, const double (&start)[4]) {
 
 void BM_FitPolydisperseCurve200(benchmark::State& state) {
     PolydisperseCurve curve(state.range(0) == 1);
+    FitRun run;
     for (auto _ : state) {
         state.PauseTiming();
         launchWithSpread(curve.dir, kPolyStart);
         state.ResumeTiming();
-        if (p2fixy() != 0) state.SkipWithError("the fit failed");
-        finalEvaluation();
+        run = fitAsRunFitDoes();
+        if (run.status != 0) state.SkipWithError("the fit failed");
     }
     if (std::abs(g.parr(3) - kPolyTruth[2]) > 0.02 * kPolyTruth[2])
         state.SkipWithError("the fit did not converge on the true width");
-    state.counters["cycles"] = g.lclast;
-    state.counters["khi2"] = g.aphi;
+    reportEnd(state, run);
     state.counters["spread"] = g.parr(4);
     state.counters["in_memory"] = static_cast<double>(state.range(0));
 }
@@ -287,19 +326,96 @@ void BM_FitSchultzSphereSample(benchmark::State& state) {
     SchultzSample sample;
     g.khi2Threads = static_cast<int16_t>(state.range(0));
     deferKhi2Batches(state.range(1) == 1);
+    FitRun run;
     for (auto _ : state) {
         state.PauseTiming();
         launchWithSpread(sample.dir, kSchultzStart);
         state.ResumeTiming();
-        if (p2fixy() != 0) state.SkipWithError("the fit failed");
-        finalEvaluation();
+        run = fitAsRunFitDoes();
+        if (run.status != 0) state.SkipWithError("the fit failed");
     }
-    state.counters["cycles"] = g.lclast;
-    state.counters["khi2"] = g.aphi;
+    reportEnd(state, run);
     state.counters["width"] = g.parr(3);
     state.counters["spread"] = g.parr(4);
-    state.counters["evaluations"] = static_cast<double>(g.nkhi2Evaluations);
     deferKhi2Batches(true);
+}
+
+// The end command ("end fit", QUIT) during the final evaluation of the sample's Schultz-Zimm fit, started
+// with a spread of range(0) tenths, where one fit takes many seconds: how long a command may wait before the
+// final evaluation hears it. A click gets through while a fit started by the program runs as an event the
+// final evaluation takes between its khi2 evaluations and sets of derivatives; a timer of no interval marks
+// each time it takes them. The time reported is the longest wait a command can meet: "setup_ms" from the
+// start of the final evaluation to the first time it takes events (its first derivatives, which a stop does
+// not cut short), "steps_ms" the longest time between two later ones. Then the command given at half the
+// final evaluation's evaluations: "stop_ms" the time from there until the fit has ended, "stopped_at" the
+// evaluations made. "cycles_s" and "final_s": the times of the cycles and of the final evaluation left alone.
+void BM_FitEndCommandInFinalEvaluation(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    bench::ensureApp();
+    SchultzSample sample;
+    const double start[] = {kSchultzStart[0], kSchultzStart[1], kSchultzStart[2],
+                            static_cast<double>(state.range(0)) / 10};
+    const auto launchWide = [&] {
+        launchWithSpread(sample.dir, start);
+        g.parlim(4, 1) = start[3] / 10;
+        g.parlim(4, 2) = start[3] * 10;
+        g.iendstop = 0;
+    };
+    // Fires each time the program takes its events; in the final evaluation (which counts its evaluations
+    // from 1) it notes the time, and gives the end command once `stopAt` evaluations are made.
+    std::vector<Clock::time_point> taken;
+    int32_t stopAt = 0;
+    Clock::time_point commanded;
+    QTimer events;
+    events.setInterval(0);
+    QObject::connect(&events, &QTimer::timeout, [&] {
+        if (g.finalEvaluations < 1) return;
+        taken.push_back(Clock::now());
+        if (stopAt > 0 && g.finalEvaluations >= stopAt && g.iendstop == 0) {
+            g.iendstop = 1;
+            commanded = Clock::now();
+        }
+    });
+    g.ifitrun = 1;
+    events.start();
+    double cycles = 0, final = 0, setup = 0, steps = 0, stop = 0;
+    for (auto _ : state) {
+        launchWide();
+        taken.clear();
+        stopAt = 0;
+        const Clock::time_point t0 = Clock::now();
+        if (p2fixy() != 0) state.SkipWithError("the fit failed");
+        const Clock::time_point t1 = Clock::now();
+        finalEvaluation();
+        const Clock::time_point t2 = Clock::now();
+        cycles = ms(t1 - t0);
+        final = ms(t2 - t1);
+        if (taken.empty() || g.finalStopped != 0)
+            state.SkipWithError("no events taken in the final evaluation");
+        setup = taken.empty() ? final : ms(taken.front() - t1);
+        steps = 0;
+        for (size_t k = 1; k < taken.size(); ++k) steps = std::max(steps, ms(taken[k] - taken[k - 1]));
+        if (!taken.empty()) steps = std::max(steps, ms(t2 - taken.back()));
+
+        const int32_t all = g.finalEvaluations;
+        launchWide();
+        stopAt = all / 2;
+        p2fixy();
+        finalEvaluation();
+        stop = ms(Clock::now() - commanded);
+        if (g.finalStopped != 1) state.SkipWithError("the end command did not stop the final evaluation");
+        state.SetIterationTime(std::max(setup, steps) / 1e3);
+    }
+    events.stop();
+    g.ifitrun = 0;
+    g.iendstop = 0;
+    state.counters["setup_ms"] = setup;
+    state.counters["steps_ms"] = steps;
+    state.counters["stop_ms"] = stop;
+    state.counters["stopped_at"] = g.finalEvaluations;
+    state.counters["cycles_s"] = cycles / 1e3;
+    state.counters["final_s"] = final / 1e3;
 }
 
 // A polydisperse sphere from a start far off, as RUN FIT fits it (the cycles, then the final evaluation):
@@ -335,8 +451,7 @@ struct FarPolydisperse : bench::ProgramDir {
 
 void BM_FitPolydisperseFromFarOff(benchmark::State& state) {
     FarPolydisperse curve(static_cast<uint64_t>(state.range(0)));
-    std::string why;
-    int64_t evaluations = 0, inCycles = 0;
+    FitRun run;
     for (auto _ : state) {
         state.PauseTiming();
         launchWithSpread(curve.dir, kFarStart);
@@ -344,19 +459,14 @@ void BM_FitPolydisperseFromFarOff(benchmark::State& state) {
             g.parlim(i, 1) = kFarLow[i - 1];
             g.parlim(i, 2) = kFarHigh[i - 1];
         }
-        const int64_t before = g.nkhi2Evaluations;
         state.ResumeTiming();
-        if (p2fixy() != 0) state.SkipWithError("the fit failed");
-        inCycles = g.nkhi2Evaluations - before;
-        why = finalEvaluation();
-        evaluations = g.nkhi2Evaluations - before;
+        run = fitAsRunFitDoes();
+        if (run.status != 0) state.SkipWithError("the fit failed");
     }
-    if (!why.empty() || g.ifitstat != 2) state.SkipWithError(("the fit did not end well: " + why).c_str());
-    state.counters["evaluations"] = static_cast<double>(evaluations);
-    state.counters["in_cycles"] = static_cast<double>(inCycles);
-    state.counters["x_lm_42"] = static_cast<double>(evaluations) / 42;
-    state.counters["cycles"] = g.lc;
-    state.counters["khi2"] = g.FO;
+    if (!run.why.empty() || g.ifitstat != 2)
+        state.SkipWithError(("the fit did not end well: " + run.why).c_str());
+    reportEnd(state, run);
+    state.counters["x_lm_42"] = static_cast<double>(run.inCycles + run.inFinal) / 42;
     state.counters["spread"] = g.parr(4);
 }
 
@@ -368,6 +478,14 @@ BENCHMARK(BM_FitSchultzSphereSample)
     ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->Iterations(1);
+// The spread the fit starts from, in tenths.
+BENCHMARK(BM_FitEndCommandInFinalEvaluation)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Iterations(1);
 // khi2 threads: 1, or 0 for every core.
 BENCHMARK(BM_FitSphere128)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

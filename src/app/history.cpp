@@ -592,23 +592,26 @@ std::optional<DemoRecord> parseDemoLine(std::string_view line) {
 
 // ---- "FitOK"
 
-Lines fitOKRecord(std::optional<int32_t> stoppedAt) {
-    if (!stoppedAt) return {kw(Keyword::FitOK)};
-    return {kw(Keyword::FitOK), std::string(kFitStopMark) + " " + plainText(*stoppedAt)};
+Lines fitOKRecord(std::optional<FitStop> stop) {
+    if (!stop) return {kw(Keyword::FitOK)};
+    if (stop->evaluations > 0)
+        return {kw(Keyword::FitOK), std::string(kFinalStopMark) + " " + plainText(stop->evaluations)};
+    return {kw(Keyword::FitOK), std::string(kFitStopMark) + " " + plainText(stop->cycle)};
 }
 
 bool isFitStopMark(std::string_view item) {
-    return at(fieldsOf(item), 0) == kFitStopMark;
+    const std::string first = at(fieldsOf(item), 0);
+    return first == kFitStopMark || first == kFinalStopMark;
 }
 
-std::optional<int32_t> parseFitStopMark(std::string_view line) {
+std::optional<FitStop> parseFitStopMark(std::string_view line) {
     const std::vector<std::string> f = fieldsOf(line);
-    if (f.size() != 2 || f[0] != kFitStopMark || f[1].empty() || f[1].size() > 9 ||
-        f[1].find_first_not_of("0123456789") != std::string::npos)
+    if (f.size() != 2 || (f[0] != kFitStopMark && f[0] != kFinalStopMark) || f[1].empty() ||
+        f[1].size() > 9 || f[1].find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
-    const int32_t cycle = std::stoi(f[1]);
-    if (cycle < 1) return std::nullopt;
-    return cycle;
+    const int32_t n = std::stoi(f[1]);
+    if (n < 1) return std::nullopt;
+    return f[0] == kFitStopMark ? FitStop{n, 0} : FitStop{0, n};
 }
 
 // ---- The fit block

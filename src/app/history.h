@@ -269,15 +269,23 @@ std::optional<DemoRecord> parseDemoLine(std::string_view line);
 // ---- "FitOK": a fit run after its block
 
 // A fit the user ended ("end fit", QUIT) is recorded as stopped: one argument line, the stop mark, which
-// names the cycle at whose start the end command ended it, so that its replay ends there too. A fit that
-// ended by its own rules has no argument line, as every "FitOK" of older histories: what follows it is
-// the next record, and a program that does not know the mark skips it as a line of no keyword.
+// says where the end command ended it, so that its replay ends there too. In the cycles it names the cycle
+// at whose start the fit ended; in the final evaluation, the khi2 evaluations the final evaluation had made
+// when it heard the command. A fit that ended by its own rules has no argument line, as every "FitOK" of
+// older histories: what follows it is the next record, and a program that does not know a mark skips it as
+// a line of no keyword.
 inline constexpr std::string_view kFitStopMark = "stopped_at_cycle";
-Lines fitOKRecord(std::optional<int32_t> stoppedAt = std::nullopt);
-// Whether the item is a stop mark (its first field is the mark), whatever follows.
+inline constexpr std::string_view kFinalStopMark = "stopped_in_final_evaluation";
+struct FitStop {
+    int32_t cycle = 0;       // the cycle at whose start the fit ended (0: not in the cycles)
+    int32_t evaluations = 0; // the final evaluation's khi2 evaluations when it ended (0: not there)
+    bool operator==(const FitStop&) const = default;
+};
+Lines fitOKRecord(std::optional<FitStop> stop = std::nullopt);
+// Whether the item is a stop mark (its first field is one of the marks), whatever follows.
 bool isFitStopMark(std::string_view item);
-// The cycle of a stop mark: a whole number of 1 or more. Nothing for any other line.
-std::optional<int32_t> parseFitStopMark(std::string_view line);
+// The stop of a mark: a whole number of 1 or more after it. Nothing for any other line.
+std::optional<FitStop> parseFitStopMark(std::string_view line);
 
 // ---- "FIT" / "FIT_repeated": the fit block, also the layout of datv/FITdat.txt
 

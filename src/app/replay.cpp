@@ -243,12 +243,12 @@ void recordPlayed(const history::Lines& record) {
 Next playFitOK(history::ReplayReader& in) {
     // A fit the user ended carries its stop mark; an older "FitOK", or one of a fit that ended by its own
     // rules, is followed by the next record.
-    std::optional<int32_t> stoppedAt;
+    std::optional<history::FitStop> stoppedAt;
     if (const auto next = in.peekItem(); next && history::isFitStopMark(*next)) {
         const auto line = in.line();
         stoppedAt = history::parseFitStopMark(line.value_or(""));
         if (!stoppedAt)
-            return refuse(in.count(), "the cycle of the stopped fit is not a whole number of 1 or more: " +
+            return refuse(in.count(), "where the fit was stopped is not a whole number of 1 or more: " +
                                           line.value_or(""));
     }
     // The fit's own message tells a failure; the replay ends on it.

@@ -294,6 +294,8 @@ int16_t p2fixy() {
     for (int s = 1; s <= 7; ++s) g.sFitStatus(s) = kStatusTexts[s - 1];
     g.errorsWhy.clear();
     g.fitEndNote.clear();
+    g.finalEvaluations = 0;
+    g.finalStopped = 0;
     for (int16_t p = 1; p <= 43; ++p) g.boundHeld(p) = 0;
     // The history is this call's: a run of 0 cycles shows none of an earlier fit's.
     g.lclast = std::clamp<int32_t>(g.lc, 0, 100);

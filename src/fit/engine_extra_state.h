@@ -47,4 +47,8 @@ struct EngineExtraState {
     // What the results panel says after "eval: " for a fit that ended on a bound or with a width that no
     // longer acts (status 8), and what it adds to the status of a stopped fit found at the minimum.
     std::string fitEndNote;
+    // The khi2 evaluations the final evaluation of the last fit has made, counted as it runs (0 until it
+    // starts), and whether the end command ("end fit", QUIT) stopped it, having made that many (1).
+    int32_t finalEvaluations = 0;
+    int16_t finalStopped = 0;
 };

@@ -9,6 +9,7 @@
 #include "fit/driver.h"
 #include "fit/gradient.h"
 #include "fit/khi2.h"
+#include "platform/forms/pause.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 
@@ -94,6 +95,25 @@ int16_t withStep(double h, int16_t (*evaluate)()) {
     return status;
 }
 
+// ---- The end command
+
+// The final evaluation may take most of a fit's time: the end command ("end fit", QUIT) is heard after each
+// of its khi2 evaluations and sets of derivatives.
+int64_t evaluationsBefore = 0; // nkhi2Evaluations when the final evaluation started
+bool listening = false;        // the final evaluation takes steps (not after a stop in the cycles)
+
+// Whether the end command has stopped the final evaluation. The clicks on "end fit" and QUIT, which get
+// through while a fit started by the program runs, are taken here; the replay of a fit the user ended in
+// its final evaluation gets the command after as many khi2 evaluations as the user's did.
+bool endCommand() {
+    g.finalEvaluations = static_cast<int32_t>(g.nkhi2Evaluations - evaluationsBefore);
+    if (g.ifitrun == 1) forms::doEvents();
+    if (!listening) return false;
+    if (g.evendfit > 0 && g.finalEvaluations >= g.evendfit) g.iendstop = 1;
+    if (g.iendstop == 1) g.finalStopped = 1;
+    return g.finalStopped == 1;
+}
+
 void clearStepScales() {
     for (int16_t p = 1; p <= 43; ++p) g.derivScale(p) = 0;
 }
@@ -135,6 +155,7 @@ int16_t setStepScales() {
     }
     for (int round = 0;; ++round) {
         if (const int16_t status = withStep(kScaleStep, pfexy); status != 0) return status;
+        if (endCommand()) break; // the scales as they stand
         // The khi2 at the two one-sided steps, from the gradient and curvature pfexy made of them.
         bool wider = false;
         for (int j = 1; j <= g.m && round + 1 < kWiderSteps; ++j) {
@@ -349,7 +370,48 @@ void historyLine(double khi2Before, const std::string& text) {
     g.sStatCyc(c) = text;
 }
 
-enum class Finish { AtMinimum, NoLowerKhi2, StepLimit, Failed };
+// A point the final evaluation reached, with the khi2 and the derivatives evaluated there: where the end
+// command takes the fit back to, so that it ends at once with the derivatives its errors come from.
+struct Reached {
+    std::vector<double> values, am, b, der1, full;
+    double fo = 0, valKhi2 = 0, khi2sum = 0;
+    int32_t khi2km = 0;
+    int16_t icurvCheck = 0, curvBadPar = 0;
+};
+
+Reached reached() {
+    const int m = g.m;
+    Reached r{freeValues(), {}, {}, {}, {}, g.FO, g.valKhi2, g.khi2sum, g.khi2km, g.icurvCheck, g.curvBadPar};
+    for (long i = 1; i <= packed(m + 1, 0); ++i) r.am.push_back(g.AM(i));
+    for (int j = 1; j <= m; ++j) {
+        r.b.push_back(g.B(j));
+        r.der1.push_back(g.der1(j));
+        for (int i = 1; i <= m; ++i) r.full.push_back(g.AMfull(i, j));
+    }
+    return r;
+}
+
+void goBackTo(const Reached& r) {
+    const int m = g.m;
+    for (int j = 1; j <= m; ++j) g.parr(g.lpa(j)) = r.values[at(j)];
+    applyLinks();
+    syncDistributionWidths(); // the tables of the widths as the values are
+    for (long i = 1; i <= packed(m + 1, 0); ++i) g.AM(i) = r.am[static_cast<size_t>(i - 1)];
+    size_t k = 0;
+    for (int j = 1; j <= m; ++j) {
+        g.B(j) = r.b[at(j - 1)];
+        g.der1(j) = r.der1[at(j - 1)];
+        for (int i = 1; i <= m; ++i) g.AMfull(i, j) = r.full[k++];
+    }
+    g.FO = r.fo;
+    g.valKhi2 = r.valKhi2;
+    g.khi2sum = r.khi2sum;
+    g.khi2km = r.khi2km;
+    g.icurvCheck = r.icurvCheck;
+    g.curvBadPar = r.curvBadPar;
+}
+
+enum class Finish { AtMinimum, NoLowerKhi2, StepLimit, Failed, Stopped };
 
 // Damped Newton steps from the present parameters, whose fine derivatives are in AM, B and AMfull, until
 // every step lies within kStepShare of its error or no step lowers the khi2.
@@ -360,6 +422,7 @@ Finish stepToTheMinimum(int16_t& status) {
         if (stepsWithin(here, kStepShare, kStepGain)) return Finish::AtMinimum;
         const std::vector<double> from = freeValues(), d = dampingScale();
         const double before = g.FO;
+        const Reached start = reached();
         // The damping starts where the last step left it, or where it makes the curvature definite.
         if (!here.definite && lambda == 0) lambda = 1e-3;
         bool lowered = false;
@@ -370,6 +433,10 @@ Finish stepToTheMinimum(int16_t& status) {
                 if ((status = evaluateKhi2()) != 0) {
                     setStepped(from, {});
                     return Finish::Failed;
+                }
+                if (endCommand()) {
+                    goBackTo(start);
+                    return Finish::Stopped;
                 }
                 lowered = g.FO < before;
             }
@@ -387,6 +454,7 @@ Finish stepToTheMinimum(int16_t& status) {
         lambda = lambda <= 1e-3 ? 0 : lambda / 10;
         stepScalesFromDiagonal();
         if ((status = evaluateFinely()) != 0) return Finish::Failed;
+        if (endCommand()) return Finish::Stopped;
     }
     return stepsWithin(localPicture(), kStepShare, kStepGain) ? Finish::AtMinimum : Finish::StepLimit;
 }
@@ -403,26 +471,36 @@ std::vector<int> collapsedWidths() {
 }
 
 // Steps to the minimum again from other values set by `move`, keeping the lower of the two ends: where the
-// cycles' steps (or the first steps' path) led somewhere the final steps cannot leave.
+// cycles' steps (or the first steps' path) led somewhere the final steps cannot leave. Stopped by the end
+// command, the lower of the end kept and the last point of the new steps.
 int16_t tryAgainFrom(const std::string& what, const std::function<void()>& move) {
-    const std::vector<double> kept = freeValues();
+    const Reached kept = reached();
     const double keptKhi2 = g.FO;
     const int32_t keptLines = g.lclast;
     historyLine(keptKhi2, "final evaluation: " + what);
     move();
     applyLinks();
+    // The end command goes back at once to the end kept, whose derivatives are known, unless the new steps
+    // have gone lower.
+    const auto backToKept = [&] {
+        g.lclast = keptLines;
+        goBackTo(kept);
+        return int16_t{0};
+    };
     int16_t status = setStepScales();
-    if (status == 0) status = evaluateFinely();
-    Finish end = Finish::Failed;
-    if (status == 0) end = stepToTheMinimum(status);
+    if (status == 0 && !endCommand()) status = evaluateFinely();
+    if (status == 0 && endCommand()) return backToKept();
+    const Finish end = status == 0 ? stepToTheMinimum(status) : Finish::Failed;
     if (end != Finish::Failed && g.FO < keptKhi2) {
         writeLog("final evaluation: " + what + ": the khi2 " + plainText(keptKhi2) + " -> " +
                  plainText(g.FO));
         return 0;
     }
-    setStepped(kept, {});
+    if (end == Finish::Stopped) return backToKept();
+    setStepped(kept.values, {});
     g.lclast = keptLines;
     if ((status = setStepScales()) != 0) return status;
+    if (endCommand()) return backToKept();
     return evaluateFinely();
 }
 
@@ -432,6 +510,7 @@ int16_t tryAgainFrom(const std::string& what, const std::function<void()>& move)
 // final steps alone: the cycles' first long steps may have crossed into another valley.
 int16_t tryAgain() {
     for (const int j : collapsedWidths()) {
+        if (endCommand()) return 0;
         const int16_t p = g.lpa(j);
         const int16_t status = tryAgainFrom("width of " + parameterLabel(p) + " near 0, tried again from " +
                                                 numberText(g.parr0(p)),
@@ -444,7 +523,7 @@ int16_t tryAgain() {
         const int16_t p = g.lpa(j);
         heldAway = heldAway || (here.held[at(j)] != kFree && g.parr(p) != g.parr0(p));
     }
-    if (!heldAway) return 0;
+    if (!heldAway || endCommand()) return 0;
     return tryAgainFrom("stopped on a bound, tried again from the start values", [] {
         for (int j = 1; j <= g.m; ++j) g.parr(g.lpa(j)) = g.parr0(g.lpa(j));
     });
@@ -544,12 +623,19 @@ std::string finalEvaluation() {
     g.fitEndNote.clear();
     // A fit stopped by command and a run of 0 cycles are evaluated where they stand.
     const bool step = g.m > 0 && g.ncycl > 0 && g.ifitstat != kEndCommand && g.ifitstat != kStopCommand;
+    evaluationsBefore = g.nkhi2Evaluations;
+    listening = step;
+    g.finalStopped = 0;
     int16_t status = setStepScales();
     if (status == 0) status = evaluateFinely();
 
+    // The end command heard during the first derivatives takes no step: they are those of the errors.
     Finish end = Finish::AtMinimum;
-    if (status == 0 && step) end = stepToTheMinimum(status);
-    if (status == 0 && step && end != Finish::Failed) status = tryAgain();
+    if (status == 0 && step && !endCommand()) end = stepToTheMinimum(status);
+    if (status == 0 && step && end != Finish::Failed && !endCommand()) status = tryAgain();
+    // A click that came during the last evaluations still reaches the fit.
+    if (status == 0 && endCommand()) g.ifitstat = kEndCommand;
+    listening = false;
     clearStepScales();
     if (status != 0) {
         g.errorsUnavailable = 1;

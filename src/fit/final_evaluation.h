@@ -15,7 +15,12 @@
 // 0 (where the khi2, even in the width, is always stationary) is tried again from its start value, and the
 // lower end kept. Each step is added to the fit's history as a line of its own.
 //
-// A fit stopped by the end command, and a run of 0 cycles, take no step: they are only evaluated.
+// A fit stopped by the end command, and a run of 0 cycles, take no step: they are only evaluated. The end
+// command ("end fit", QUIT) given during the final evaluation is heard after each of its khi2 evaluations
+// and sets of derivatives (its first central derivatives are finished, being those of the errors): the fit
+// goes back to the last point whose derivatives it has and ends there as stopped (ifitstat 6,
+// finalStopped 1, finalEvaluations the khi2 evaluations made), and so does its replay after as many
+// evaluations (evendfit).
 //
 // The verdict, in ifitstat, errorsUnavailable, boundHeld, fitEndNote and the message returned (also kept
 // in errorsWhy, "" when the fit ended well):

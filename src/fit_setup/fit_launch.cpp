@@ -225,8 +225,8 @@ void recordStep(int16_t kind, const std::string& name) {
 // clicks on "end fit" and on QUIT get through the pauses of the cycles; all other input waits.
 class RunningFit {
 public:
-    // `endAt`: the cycle at which a replayed fit is ended as the user's was.
-    explicit RunningFit(std::optional<int32_t> endAt)
+    // `endAt`: where a replayed fit is ended as the user's was.
+    explicit RunningFit(std::optional<history::FitStop> endAt)
         : w_(forms::form<Form3>()), colour_(w_.Cfit.BackColor()), through_({&w_.Cfit, &w_.CmdQuit}) {
         w_.LFitTimer.Caption("0");
         w_.LFitTimer.Visible(true);
@@ -236,13 +236,14 @@ public:
         g.tfit(1) = static_cast<float>(now.hour * 3600 + now.minute * 60 + now.second);
         g.iendstop = 0;
         g.iquitfit = 0;
-        g.lcendfit = endAt.value_or(0);
+        g.lcendfit = endAt ? endAt->cycle : 0;
+        g.evendfit = endAt ? endAt->evaluations : 0;
         g.ifitrun = 1;
     }
     ~RunningFit() {
         g.ifitrun = 0;
         g.iendstop = 0;
-        g.lcendfit = 0;
+        g.lcendfit = g.evendfit = 0;
         w_.LFitTimer.Visible(false);
         w_.TimerFit.Interval(0);
         w_.TimerFit.Enabled(false);
@@ -277,11 +278,11 @@ void tellWhy(const Run& run) {
 
 // The engine from the table FitOK_f built, then the final evaluation whose curvature gives the errors.
 // A fit that ran is recorded as the step "FitOK", after the fit block that FitOK_f recorded, so that a
-// replay fits again; a fit ended by "end fit" or QUIT is recorded as stopped at its cycle, and `endAt`
-// ends a replayed one at the cycle recorded. Failed after `failure` was shown; Quit when QUIT was clicked
-// during the fit: the program then ends with the fit's values saved, and nothing may touch a window
-// afterwards.
-Run runEngine(const std::string& failure, std::optional<int32_t> endAt = std::nullopt) {
+// replay fits again; a fit ended by "end fit" or QUIT is recorded as stopped where it was, at its cycle or
+// in its final evaluation, and `endAt` ends a replayed one where it was recorded. Failed after `failure` was
+// shown; Quit when QUIT was clicked during the fit: the program then ends with the fit's values saved, and
+// nothing may touch a window afterwards.
+Run runEngine(const std::string& failure, std::optional<history::FitStop> endAt = std::nullopt) {
     int16_t status = 0;
     Run run;
     {
@@ -291,9 +292,11 @@ Run runEngine(const std::string& failure, std::optional<int32_t> endAt = std::nu
         noteFittedCurve();
         status = p2fixy();
         // The driver's own mark of the end command, before the final evaluation looks at the values.
-        const bool stopped = status == 0 && (g.ifitstat == 6 || g.ifitstat == 7);
-        run.record = history::fitOKRecord(stopped ? std::optional<int32_t>(g.lc) : std::nullopt);
+        std::optional<history::FitStop> stop;
+        if (status == 0 && (g.ifitstat == 6 || g.ifitstat == 7)) stop = history::FitStop{g.lc, 0};
         if (status == 0) run.why = finalEvaluation();
+        if (status == 0 && g.finalStopped == 1) stop = history::FitStop{0, g.finalEvaluations};
+        run.record = history::fitOKRecord(stop);
     }
     if (status == 0 && !g.histoPath.empty() && !history::appendRecord(run.record))
         writeLog("The fit could not be recorded in the history file " + g.histoPath);
@@ -455,9 +458,10 @@ void FFit::CTestF_Click() {
 }
 
 namespace {
-// The fit of the replay and of the serial run, `failure` shown when the engine fails; `endAt` ends it at
-// the cycle where the user ended the fit recorded.
-int16_t playedFitOK(const std::string& failure, const std::string& who, std::optional<int32_t> endAt) {
+// The fit of the replay and of the serial run, `failure` shown when the engine fails; `endAt` ends it where
+// the user ended the fit recorded.
+int16_t playedFitOK(const std::string& failure, const std::string& who,
+                    std::optional<history::FitStop> endAt) {
     FFit& f = forms::form<FFit>();
     if (f.FitOK_f() != 0) return 1;
     const Run run = runEngine(failure, endAt);
@@ -470,12 +474,12 @@ int16_t playedFitOK(const std::string& failure, const std::string& who, std::opt
 }
 } // namespace
 
-int16_t replayFitOKRecord(std::optional<int32_t> stoppedAt) {
+int16_t replayFitOKRecord(std::optional<history::FitStop> stoppedAt) {
     return playedFitOK("End of start a file because a problem tool place in the fitting process",
                        "STARTAFILE line FitOK", stoppedAt);
 }
 
-int16_t playFitOKStep(std::optional<int32_t> stoppedAt) {
+int16_t playFitOKStep(std::optional<history::FitStop> stoppedAt) {
     return playedFitOK("The sequence Timer stops because a problem occurred in the fitting process",
                        "RUNSEQUENCE line FitOK", stoppedAt);
 }

@@ -6,10 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace history {
-class ReplayReader;
-struct FitBlock;
-} // namespace history
+#include "app/history.h"
 
 // The fit block of the form's rows and the parameter table: the box texts, one part per data file when
 // the model is repeated over the files.
@@ -36,10 +33,10 @@ int16_t readFitContext();
 int16_t replayFitRecord(history::ReplayReader& in, bool repeated);
 // The replay of a "FitContext" record: the next previous-parameter layer, recorded as a serial-run step.
 int16_t replayFitContextRecord(const std::string& layerLine);
-// The replay of the "FitOK" and "FitTest" records. `stoppedAt`: the cycle of the stop mark of a fit the
-// user ended, at which the replayed fit is ended too.
-int16_t replayFitOKRecord(std::optional<int32_t> stoppedAt = std::nullopt);
+// The replay of the "FitOK" and "FitTest" records. `stoppedAt`: the stop mark of a fit the user ended,
+// where the replayed fit is ended too.
+int16_t replayFitOKRecord(std::optional<history::FitStop> stoppedAt = std::nullopt);
 int16_t replayFitTestRecord();
 // The serial run's "FitOK" step: as the replay's, with the message that stops the run; 0, or 1 when
 // the fit failed.
-int16_t playFitOKStep(std::optional<int32_t> stoppedAt = std::nullopt);
+int16_t playFitOKStep(std::optional<history::FitStop> stoppedAt = std::nullopt);

@@ -13,12 +13,14 @@ class ReplayReader;
 struct FitSetupState {
     std::string sFitOn;
     // While the engine runs a fit started by the program, the workspace window's fit button ("end fit")
-    // and QUIT reach it: iendstop 1 ends the fit after its cycle in course (status 6), iquitfit 1 ends
-    // the program once the fit is over.
+    // and QUIT reach it: iendstop 1 ends the fit after its cycle in course (status 6), or in the final
+    // evaluation at its next khi2 evaluation or set of derivatives; iquitfit 1 ends the program once the
+    // fit is over.
     int16_t ifitrun = 0, iendstop = 0, iquitfit = 0;
-    // The replay of a fit the user ended: the end command reaches the fit at the start of this cycle, as
-    // the user's reached it (0: none).
-    int32_t lcendfit = 0;
+    // The replay of a fit the user ended: the end command reaches the fit at the start of cycle lcendfit, or
+    // in its final evaluation once that has made evendfit khi2 evaluations, as the user's reached it (0:
+    // none).
+    int32_t lcendfit = 0, evendfit = 0;
     int16_t nclick0 = 0;
     Array1<int16_t> LoadedFunc{0, 50};
     Array1<int16_t> LoadedPar{0, 43};

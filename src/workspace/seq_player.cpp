@@ -124,7 +124,7 @@ Played playStep(std::string_view step) {
              log("In TimerSeq FitOK");
              // A fit ended by the user on the first file was recorded with its stop mark: each file's fit
              // ends at the same cycle. The mark is played with its step.
-             std::optional<int32_t> stoppedAt;
+             std::optional<history::FitStop> stoppedAt;
              if (g.iSeqStep < g.nSeqSteps && history::isFitStopMark(g.SeqSteps(g.iSeqStep + 1)))
                  stoppedAt = history::parseFitStopMark(g.SeqSteps(++g.iSeqStep));
              return playFitOKStep(stoppedAt) == 0 ? Played::Done : Played::RunStops;

@@ -354,7 +354,8 @@ TEST(HistoryRoundTrip, EveryRecordReadsBackAsWritten) {
     add(demoRecord(demo));
     add(fitBlockLines(fitBlock()));
     add(fitContextRecord(2));
-    add(fitOKRecord(17));
+    add(fitOKRecord(FitStop{17, 0}));
+    add(fitOKRecord(FitStop{0, 233}));
     add(fitOKRecord());
     add(storeQolmirRecord("012"));
     file.push_back("nothing");
@@ -392,10 +393,14 @@ TEST(HistoryRoundTrip, EveryRecordReadsBackAsWritten) {
     EXPECT_EQ(r.nextKeyword(), Keyword::FitTest);
     EXPECT_EQ(r.nextKeyword(), Keyword::FitContext);
     EXPECT_EQ(line(), "2");
-    // A stopped fit's mark; a fit that ended by its own rules is followed by the next record.
+    // A stopped fit's mark, in the cycles or in the final evaluation; a fit that ended by its own rules is
+    // followed by the next record.
     EXPECT_EQ(r.nextKeyword(), Keyword::FitOK);
     ASSERT_TRUE(isFitStopMark(r.peekItem().value_or("")));
-    EXPECT_EQ(parseFitStopMark(line()), 17);
+    EXPECT_EQ(parseFitStopMark(line()), (FitStop{17, 0}));
+    EXPECT_EQ(r.nextKeyword(), Keyword::FitOK);
+    ASSERT_EQ(r.peekItem(), "stopped_in_final_evaluation 233");
+    EXPECT_EQ(parseFitStopMark(line()), (FitStop{0, 233}));
     EXPECT_EQ(r.nextKeyword(), Keyword::FitOK);
     EXPECT_FALSE(isFitStopMark(r.peekItem().value_or("")));
     EXPECT_EQ(r.nextKeyword(), Keyword::StoreQolmir);
@@ -479,9 +484,10 @@ TEST(HistoryRoundTrip, ShortOrBadRecordsAreRefused) {
     EXPECT_EQ(parseQExtensionLine(""), (QExtensionRecord{"OFF", "OFF"}));
     EXPECT_EQ(parseModelLine("4 "), (ModelRecord{4, 1.0f}));
     EXPECT_EQ(parseGraphParametersLine("0 1 0 1 a b 1 1 Arial c 9 0 0  ON 0 0")->subpix, "OFF");
-    for (const char* mark :
-         {"stopped_at_cycle", "stopped_at_cycle 0", "stopped_at_cycle -2", "stopped_at_cycle 2.5",
-          "stopped_at_cycle x", "stopped_at_cycle 2 3", "stopped_at_cycle 9999999999"}) {
+    for (const char* mark : {"stopped_at_cycle", "stopped_at_cycle 0", "stopped_at_cycle -2",
+                             "stopped_at_cycle 2.5", "stopped_at_cycle x", "stopped_at_cycle 2 3",
+                             "stopped_at_cycle 9999999999", "stopped_in_final_evaluation",
+                             "stopped_in_final_evaluation 0", "stopped_in_final_evaluation 4 5"}) {
         EXPECT_TRUE(isFitStopMark(mark)) << mark;
         EXPECT_EQ(parseFitStopMark(mark), std::nullopt) << mark;
     }

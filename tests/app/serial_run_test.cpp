@@ -1,6 +1,7 @@
 // A serial run over the four sample files as a user prepares it: the first file treated by hand (filter,
 // fit, capture), then "serial run" and the step timer's ticks; the results table it writes.
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,18 +100,18 @@ protected:
 
     // The first file treated by hand while the run is prepared: read and drawn (the several-files choice
     // records "DrawMap"), filter, fit, capture; then "serial run".
-    // With `endFitInCycle`, a fit of 100 cycles that the user ends during that cycle.
-    void prepareAndStart(bool idleRow = false, int32_t endFitInCycle = 0) {
+    // With `endFitWhen`, a fit of 100 cycles that the user ends ("end fit") once that holds.
+    void prepareAndStart(bool idleRow = false, const std::function<bool()>& endFitWhen = nullptr) {
         g.nseqrank = 1;
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         storeSeqStep(std::string(seqstep::DrawMap));
         g.lastSeqStep = seqstep::DrawMap;
         forms::form<FFilter>().FCOK_Click();
-        flatBackgroundFit(endFitInCycle > 0 ? "100" : "1", idleRow);
+        flatBackgroundFit(endFitWhen ? "100" : "1", idleRow);
         {
-            std::optional<ClickInCycle> endFit;
-            if (endFitInCycle > 0) endFit.emplace(forms::form<Form3>().Cfit, endFitInCycle);
+            std::optional<ClickWhen> endFit;
+            if (endFitWhen) endFit.emplace(forms::form<Form3>().Cfit, endFitWhen);
             forms::form<FFit>().FitOK_Click();
             if (endFit) {
                 ASSERT_TRUE(endFit->clicked());
@@ -187,7 +188,7 @@ TEST_F(SerialRunTest, OneRowPerFile) {
 // each further file ends at the same cycle, and the history says so of each.
 TEST_F(SerialRunTest, AStoppedFitStopsAtTheSameCycleOnEachFile) {
     files({path("sample/KQwater.dat"), path("sample/KQbackground.dat")});
-    prepareAndStart(false, 1);
+    prepareAndStart(false, [] { return g.lc >= 1; });
     EXPECT_EQ(read("datv/store_seq.txt"),
               "DrawMap\r\nFilter\r\nFitOK\r\nstopped_at_cycle 2\r\nCapture\r\nEndSeq\r\n");
     EXPECT_EQ(playToTheEnd(), 2 * 5 * 4); // the mark is played with its step
@@ -201,6 +202,25 @@ TEST_F(SerialRunTest, AStoppedFitStopsAtTheSameCycleOnEachFile) {
     for (size_t at = history.find("FitOK\r\nstopped_at_cycle 2\r\n"); at != std::string::npos;
          at = history.find("FitOK\r\nstopped_at_cycle 2\r\n", at + 1))
         ++stops;
+    EXPECT_EQ(stops, 3u) << history;
+}
+
+// Ended by "end fit" during its final evaluation, the first file's fit is recorded as stopped there: the
+// fit of each further file stops after as many of its final evaluation's khi2 evaluations.
+TEST_F(SerialRunTest, AFitStoppedInItsFinalEvaluationStopsThereOnEachFile) {
+    files({path("sample/KQwater.dat"), path("sample/KQbackground.dat")});
+    prepareAndStart(false, [] { return g.finalEvaluations >= 1; });
+    ASSERT_EQ(g.finalStopped, 1);
+    const std::string stop =
+        "FitOK\r\nstopped_in_final_evaluation " + std::to_string(g.finalEvaluations) + "\r\n";
+    EXPECT_EQ(read("datv/store_seq.txt"), "DrawMap\r\nFilter\r\n" + stop + "Capture\r\nEndSeq\r\n");
+    EXPECT_EQ(playToTheEnd(), 2 * 5 * 4);
+    EXPECT_EQ(table().size(), 4u);
+    EXPECT_EQ(g.finalStopped, 1); // the last file's fit
+    EXPECT_EQ(g.ifitstat, 6);
+    const std::string history = readTextFile(g.histoPath);
+    size_t stops = 0;
+    for (size_t at = history.find(stop); at != std::string::npos; at = history.find(stop, at + 1)) ++stops;
     EXPECT_EQ(stops, 3u) << history;
 }
 

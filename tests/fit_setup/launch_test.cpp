@@ -181,7 +181,7 @@ protected:
         ASSERT_EQ(replayFitRecord(reader, false), 0);
         ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitTest);
         ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitOK);
-        std::optional<int32_t> stoppedAt;
+        std::optional<history::FitStop> stoppedAt;
         if (history::isFitStopMark(reader.peekItem().value_or("")))
             stoppedAt = history::parseFitStopMark(reader.line().value_or(""));
         ASSERT_EQ(replayFitOKRecord(stoppedAt), 0);
@@ -712,6 +712,92 @@ TEST_F(Launch, AStoppedFitIsRecordedAsStoppedAndReplaysToTheSameStop) {
         EXPECT_EQ(g.ifitstat, status);
         EXPECT_EQ(fitParameters(), stopped);
         EXPECT_EQ(g.khi2sum, khi2);
+        EXPECT_EQ(read("final_matrix.txt"), report);
+        EXPECT_TRUE(readTextFile(g.histoPath).ends_with(stoppedRecord)) << readTextFile(g.histoPath);
+    }
+}
+
+// "end fit" or QUIT clicked during the final evaluation (the steps to the khi2's minimum after the cycles,
+// which may take most of a fit's time) stops it within one set of derivatives (two as it starts: its first
+// central derivatives are those of the errors), with the button reading "end fit" until then. The fit keeps
+// the last point whose derivatives it has, says that it was stopped (stopped at the minimum: that it is there
+// all the same, with the errors) and is recorded as stopped where it was; its replay after a restart stops
+// there too, with the same values bit for bit.
+TEST_F(Launch, AFitStoppedInItsFinalEvaluationReplaysToTheSameStop) {
+    // The khi2 evaluations of one set of derivatives of the three parameters: one-sided, and central.
+    constexpr int32_t kOneSided = 1 + 2 * 3 + 3, kCentral = 1 + 2 * 3 + 3 * 2;
+    const struct {
+        const char* how;
+        const char* cycles;
+        bool quit;
+        double share; // of the final evaluation's khi2 evaluations made when the click comes
+        bool atMinimum;
+        int32_t within; // khi2 evaluations from the click to the stop, at most
+    } cases[] = {{"end fit during the final steps", "1", false, 0.5, false, kCentral + 1},
+                 {"QUIT during the final steps", "1", true, 0.5, false, kCentral + 1},
+                 {"end fit as the final evaluation starts, at the minimum", "100", false, 0, true,
+                  kOneSided + kCentral}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetUp();
+        sphereMapWithNoise();
+        context("2_dim._XY", c.cycles, "0.001");
+        form().FitOK_Click(); // left to end by itself
+        ASSERT_EQ(g.finalStopped, 0);
+        const std::vector<double> unstopped = fitParameters();
+        const int32_t all = g.finalEvaluations;
+        const int32_t clickAt = static_cast<int32_t>(c.share * all) + 1;
+
+        SetUp(); // a start of the program
+        sphereMapWithNoise();
+        context("2_dim._XY", c.cycles, "0.001");
+        writeTextFile(g.histoPath, "");
+        g.fastPath = path("datv/FastStart.txt");
+        std::string button;
+        {
+            Form3& w = forms::form<Form3>();
+            const ClickWhen click(c.quit ? w.CmdQuit : w.Cfit, [&] {
+                button = w.Cfit.Caption();
+                return g.finalEvaluations >= clickAt;
+            });
+            form().FitOK_Click();
+            ASSERT_TRUE(click.clicked());
+        }
+        EXPECT_EQ(button, "end fit");
+        ASSERT_EQ(forms::programEnding(), c.quit);
+        ASSERT_EQ(g.finalStopped, 1);
+        const int32_t stoppedAt = g.finalEvaluations;
+        EXPECT_GE(stoppedAt, clickAt);
+        EXPECT_LE(stoppedAt, clickAt + c.within);
+        EXPECT_LE(stoppedAt, all);
+        EXPECT_EQ(g.ifitstat, 6);
+        EXPECT_EQ(g.sStatCyc(g.lclast), "Fit ended because end command");
+        EXPECT_EQ(g.errorsUnavailable, c.atMinimum ? 0 : 1);
+        EXPECT_EQ(g.fitEndNote, c.atMinimum ? "at the minimum all the same" : "");
+        if (!c.atMinimum) {
+            EXPECT_NE(fitParameters(), unstopped);
+        }
+        const int32_t lines = g.lclast;
+        const std::vector<double> stopped = fitParameters();
+        const double khi2 = g.khi2sum;
+        const std::string why = g.errorsWhy;
+        const std::string report = read("final_matrix.txt"); // written at the end, QUIT or not
+        const std::string history = readTextFile(g.histoPath);
+        const std::string stoppedRecord =
+            "FitOK\r\nstopped_in_final_evaluation " + std::to_string(stoppedAt) + "\r\n";
+        ASSERT_TRUE(history.ends_with("FitTest\r\n" + stoppedRecord)) << history;
+
+        SetUp(); // the next start: the same data, the history replayed
+        sphereMapWithNoise();
+        writeTextFile(g.histoPath, "");
+        replayTheFit(history);
+        EXPECT_EQ(g.finalStopped, 1);
+        EXPECT_EQ(g.finalEvaluations, stoppedAt);
+        EXPECT_EQ(g.lclast, lines);
+        EXPECT_EQ(g.ifitstat, 6);
+        EXPECT_EQ(fitParameters(), stopped);
+        EXPECT_EQ(g.khi2sum, khi2);
+        EXPECT_EQ(g.errorsWhy, why);
         EXPECT_EQ(read("final_matrix.txt"), report);
         EXPECT_TRUE(readTextFile(g.histoPath).ends_with(stoppedRecord)) << readTextFile(g.histoPath);
     }

@@ -1,5 +1,7 @@
 #include "support/fit_clicks.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -33,20 +35,21 @@ void queueClick(forms::Control& c) {
     QCoreApplication::postEvent(w, release(w).clone());
 }
 
-// A timer of no interval fires each time the program takes its events; the click goes once the fit's
-// cycle is reached.
-struct ClickInCycle::Waiting {
+// A timer of no interval fires each time the program takes its events; the click goes once `when` holds.
+struct ClickWhen::Waiting {
     QTimer timer;
     QPointer<QWidget> target;
+    std::function<bool()> when;
     bool clicked = false;
 };
 
-ClickInCycle::ClickInCycle(forms::Control& c, int32_t cycle) : waiting_(std::make_unique<Waiting>()) {
+ClickWhen::ClickWhen(forms::Control& c, std::function<bool()> when) : waiting_(std::make_unique<Waiting>()) {
     Waiting* w = waiting_.get();
     w->target = c.widget();
+    w->when = std::move(when);
     w->timer.setInterval(0);
-    QObject::connect(&w->timer, &QTimer::timeout, [w, cycle] {
-        if (g.ifitrun != 1 || g.lc < cycle || w->target.isNull()) return;
+    QObject::connect(&w->timer, &QTimer::timeout, [w] {
+        if (g.ifitrun != 1 || w->target.isNull() || !w->when()) return;
         w->timer.stop();
         w->clicked = true;
         QMouseEvent down = press(w->target), up = release(w->target);
@@ -56,8 +59,11 @@ ClickInCycle::ClickInCycle(forms::Control& c, int32_t cycle) : waiting_(std::mak
     w->timer.start();
 }
 
-ClickInCycle::~ClickInCycle() = default;
+ClickWhen::~ClickWhen() = default;
 
-bool ClickInCycle::clicked() const {
+bool ClickWhen::clicked() const {
     return waiting_->clicked;
 }
+
+ClickInCycle::ClickInCycle(forms::Control& c, int32_t cycle)
+    : ClickWhen(c, [cycle] { return g.lc >= cycle; }) {}

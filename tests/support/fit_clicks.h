@@ -3,6 +3,7 @@
 // through the pauses of the fit's cycles.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace forms {
@@ -13,17 +14,24 @@ class Control;
 // program next takes its events (during a fit: the pause of its first cycle).
 void queueClick(forms::Control& c);
 
-// While it lives: once a running fit is in cycle `cycle`, a click on `c` arrives as the program takes
-// its events, that is during that cycle's pause, as the user's click does.
-class ClickInCycle {
+// While it lives: the first time the program takes its events (a fit: the pause of each cycle, and the
+// final evaluation between its evaluations) with a fit running and `when` true, a click on `c` arrives, as
+// the user's click does.
+class ClickWhen {
 public:
-    ClickInCycle(forms::Control& c, int32_t cycle);
-    ~ClickInCycle();
-    ClickInCycle(const ClickInCycle&) = delete;
-    ClickInCycle& operator=(const ClickInCycle&) = delete;
+    ClickWhen(forms::Control& c, std::function<bool()> when);
+    ~ClickWhen();
+    ClickWhen(const ClickWhen&) = delete;
+    ClickWhen& operator=(const ClickWhen&) = delete;
     bool clicked() const;
 
 private:
     struct Waiting;
     std::unique_ptr<Waiting> waiting_;
+};
+
+// Once a running fit is in cycle `cycle`: the click arrives during that cycle's pause.
+class ClickInCycle : public ClickWhen {
+public:
+    ClickInCycle(forms::Control& c, int32_t cycle);
 };
