@@ -288,7 +288,7 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     EXPECT_EQ(g.errorsUnavailable, 1);
     EXPECT_EQ(rtext::statusText(g.ifitstat, g.fitEndNote), "not at the khi2's minimum (0 cycles)");
     EXPECT_EQ(g.sStatCyc(1), "Khi2 decreased, but some increments are still big");
-    EXPECT_EQ(g.sStatCyc(2), "final evaluation: not at the khi2's minimum");
+    EXPECT_EQ(g.sStatCyc(2), "final evaluation: not at the khi2's minimum (0 cycles)");
     report = errest::reportLines();
     at = std::find(report.begin(), report.end(), notAtMinimum);
     ASSERT_NE(at, report.end());
@@ -303,7 +303,7 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
                             " pre=" + FD2(static_cast<float>(g.precyc(2)), 8, 5) +
                             " ecar=" + FD2(static_cast<float>(g.ecarcyc(2)), 8, 5) +
                             " curv=" + FD2(static_cast<float>(g.curvcyc(2)), 8, 3) +
-                            "  final evaluation: not at the khi2's minimum"),
+                            "  final evaluation: not at the khi2's minimum (0 cycles)"),
               report.end());
     EXPECT_TRUE(forms::shownMessages().empty()); // the message is the caller's to show
 }
