@@ -500,8 +500,9 @@ std::vector<int> withoutRoom() {
 
 // The curvature scaled to 1 on its diagonal has an eigenvalue this near 0 where some parameters act only
 // through one combination of them (a revolution ellipsoid's radius and axial ratio, of which the model
-// takes the ratio): its rounding leaves about 1e-12 there, while parameters correlated to 0.999 leave 1e-3.
-constexpr double kTogether = 1e-6;
+// takes the ratio): the finite differences leave up to some 1e-5 there, while parameters correlated to
+// 0.999 leave 1e-3; beyond a correlation of 0.9999 the data set only their combination.
+constexpr double kTogether = 1e-4;
 // A parameter takes part in that combination when its share of the eigenvector is at least this.
 constexpr double kTogetherShare = 0.1;
 
@@ -560,14 +561,16 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
     // Bounds that leave a parameter no room: nothing to fit along it (a proposal leaves a sphere's intensity
     // and width at 0 between bounds of 0 and 0).
     if (const std::vector<int> fixed = withoutRoom(); !fixed.empty()) {
-        std::vector<std::string> items;
+        std::vector<std::string> labels, items;
         for (const int j : fixed) {
-            const Limits l = limitsOf(g.lpa(j));
-            items.push_back(parameterLabel(g.lpa(j)) + " at " + numberText(g.parr(g.lpa(j))) +
-                            " within bounds " + numberText(l.low) + " to " + numberText(l.high));
+            const int16_t p = g.lpa(j);
+            const Limits l = limitsOf(p);
+            labels.push_back(parameterLabel(p));
+            items.push_back(parameterLabel(p) + " at " + numberText(g.parr(p)) + " within bounds " +
+                            numberText(l.low) + " to " + numberText(l.high));
         }
         notAtMinimum();
-        say(listed(items) + ": no room to move", kHeld);
+        say("no room to move: " + listed(labels), kHeld);
         return g.errorsWhy = "errors unavailable: " + listed(items) +
                              ": with no room to move there is no minimum to find and no error to give: give "
                              "each a start value with room between its bounds, or fix it";

@@ -38,8 +38,12 @@ const ReferenceMinimum kLnQHoleBounded = {
 const ReferenceMinimum kLnQHole = {{7.81324480459, 147932.926986, 5.79079527062},
                                    {2.57121017202, 60175.1520825, 0.0886889274162},
                                    85789.0563888};
-// The revolution ellipsoid's curve fitted as bg + P0 F(k q)^2: its background, intensity and the ratio k
-// of the axial ratio to the radius parameter, the one combination of them the model takes.
+// A revolution ellipsoid's curve fitted as bg + P0 F(k q)^2: its background, intensity and the ratio k of
+// the axial ratio to the radius parameter, the one combination of them the model takes. The first curve
+// above fitted with a revolution ellipsoid from 37000, 7 and 1.2, and a curve made of one here.
+const ReferenceMinimum kLnQEllipsoidRatio = {{6.97520771785, 102420.630854, 0.149663781739},
+                                             {2.85869155259, 42007.6460985, 0.00196237700345},
+                                             87035.7021559};
 const ReferenceMinimum kEllipsoidRatio = {{1.21585291953, 9960.58870657, 89.8662093235},
                                           {0.123049244826, 26.4515777389, 0.0991085756841},
                                           178.915701747};
@@ -94,7 +98,7 @@ protected:
     static End runFit(int32_t cycles) {
         g.lc = 0;
         g.ncycl = cycles;
-        g.pre = 0.01;
+        g.pre = static_cast<float>(0.01); // as the fit window reads its precision
         const std::string why = runAsRunFit();
         End e;
         e.status = g.ifitstat;
@@ -129,24 +133,31 @@ bool says(const std::string& text, const std::string& part) {
 // rectangle hole (where "Run" ended the same way each time, and said "click Run" each time); its cycles
 // hand over to the final evaluation after five steps in a row that had to be diminished. A revolution
 // ellipsoid with its radius and axial ratio both free, of which the model takes only the ratio, names the
-// two and says to fix one, however often "Run" is clicked.
+// two and says to fix one, however often "Run" is clicked: on a curve made of one, and on that curve.
 TEST_F(FitEnds, EachEndSaysWhyAndRunIsOfferedOnlyWhereItMovesTheFit) {
     const std::string diminished = "Khi2 decreased after the increments were diminished";
     const struct Row {
         const char* name;
         const char* fixture; // the curve of a file, or the ellipsoid's curve made here
+        bool ellipsoid;      // a revolution ellipsoid, else a sphere
         const ReferenceMinimum *bounded, *free;
         bool handsOver; // the cycles hand over after five diminished steps in a row
     } rows[] = {
-        {"ln(Q) curve", "regrouped_sphere_ln_q.txt", &kLnQBounded, &kLnQ, true},
-        {"ln(Q) curve with a hole", "regrouped_sphere_ln_q_hole.txt", &kLnQHoleBounded, &kLnQHole, false},
-        {"revolution ellipsoid", nullptr, nullptr, &kEllipsoidRatio, false},
+        {"ln(Q) curve", "regrouped_sphere_ln_q.txt", false, &kLnQBounded, &kLnQ, true},
+        {"ln(Q) curve with a hole", "regrouped_sphere_ln_q_hole.txt", false, &kLnQHoleBounded, &kLnQHole,
+         false},
+        {"ln(Q) curve, revolution ellipsoid", "regrouped_sphere_ln_q.txt", true, nullptr, &kLnQEllipsoidRatio,
+         false},
+        {"revolution ellipsoid", nullptr, true, nullptr, &kEllipsoidRatio, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.fixture != nullptr) {
             background({7, 7});
-            install(4, true, {{37000, 37000, 10}, {4.4, 4.4, 5}});
+            if (row.ellipsoid)
+                install(5, true, {{37000, 37000, 10}, {7, 7, 44}, {1.2, 1.2, 45}});
+            else
+                install(4, true, {{37000, 37000, 10}, {4.4, 4.4, 5}});
             fixtureCurve(row.fixture);
         } else {
             background({1, 1.2});
@@ -195,7 +206,7 @@ TEST_F(FitEnds, EachEndSaysWhyAndRunIsOfferedOnlyWhereItMovesTheFit) {
                         << p;
                 }
             }
-            if (row.fixture != nullptr) {
+            if (!row.ellipsoid) {
                 // Within the launch's bounds the intensity is held on its upper bound, and the others end at
                 // their minimum with it there; with the bounds "Run" sets, the fit ends well.
                 if (run == 0) {

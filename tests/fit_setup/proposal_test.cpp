@@ -574,15 +574,15 @@ TEST_F(ProposalOnTheSample, AOneDimensionalProposalLeavesNoRoomAndTheEvaluationS
                             ": with no room to move there is no minimum to find and no error to give: give "
                             "each a start value with room between its bounds, or fix it";
     EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{why});
-    EXPECT_EQ(w.Lkhi2[2].Caption(), "eval: " + items + ": no room to move");
+    const std::string note = "no room to move: parameter 2 (Intensity) and parameter 3 (width)";
+    EXPECT_EQ(w.Lkhi2[2].Caption(), "eval: " + note);
     EXPECT_TRUE(w.Lkhi2[2].Visible());
     const std::string report = read("final_matrix.txt");
     EXPECT_NE(report.find("\r\nResults quality\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\n" + why + "\r\nparameters  1st_der   error    error+    error-    errorc\r\n"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("final evaluation: " + items + ": no room to move\r\n"), std::string::npos)
-        << report;
+    EXPECT_NE(report.find("final evaluation: " + note + "\r\n"), std::string::npos) << report;
 }
 
 } // namespace

@@ -6,6 +6,8 @@ FitEndsSayWhy).
   over a background, bg + P0 F(x / w)^2, over the abscissa each point holds. The minimum within the bounds
   the launch sets from the start values 7, 37000 and 4.4 (a third and three times each), where P0 stops at
   its upper bound 111000, and the minimum with the bounds out of the way, which "Run" reaches.
+- The first curve fitted with a revolution ellipsoid, whose radius and axial ratio act only through their
+  ratio k: bg + P0 F(k x)^2.
 - The revolution ellipsoid whose radius and axial ratio act only through their ratio k: the curve
   1 + 1e4 F(1.5 q 60)^2 made as the test's fixture makes it (197 points from q = 0.004 by 0.001, errors
   sqrt(value), noise seed 1), fitted as bg + P0 F(k q)^2.
@@ -80,6 +82,14 @@ def main():
         wide = np.array([1e-6, 1e-6, 1e-6]), np.array([1e3, 1e8, 1e3])
         free = minimise(case, bounded, *wide)
         show(name + ", bounds out of the way", case, free, *wide)
+
+    # The first curve fitted with a revolution ellipsoid from 37000, 7 and 1.2 (the ratio 1.2 / 7): the
+    # minimum of the valley that fit ends in, as bg + P0 F(k x)^2.
+    name = "regrouped_sphere_ln_q.txt"
+    case = Case(name, [fixture(name)], ratio_model, [7.0, 1e5, 0.15], [0, 1, 2], None, [])
+    wide = np.array([1e-6, 1e-6, 1e-6]), np.array([1e3, 1e8, 1e3])
+    p = minimise(case, np.array([7.0, 1e5, 0.15]), *wide)
+    show(name + " as bg + P0 F(k x)^2", case, p, *wide)
 
     truth = [1.0, 1e4, 90.0]
     q, a, r = curve(linear_grid(197, 0.004, 0.001),
