@@ -533,13 +533,15 @@ std::vector<int> actingTogether(const Local& end) {
 std::string verdict(const Local& end, bool stepped, Finish finish) {
     g.errorsUnavailable = 1;
     const bool stopped = g.ifitstat == kEndCommand || g.ifitstat == kStopCommand;
-    // Every parameter on a bound is named, whatever else the end says; those the khi2 holds there are not
-    // free parameters for the errors.
+    // Every parameter on a bound is named, whatever else the end says (one whose bounds leave it no room
+    // is named as such); those the khi2 holds there are not free parameters for the errors.
+    const std::vector<int> fixed = withoutRoom();
     std::vector<std::string> onBounds;
     for (int j = 1; j <= g.m; ++j) {
         const int16_t side = onBound(end, j);
         g.boundHeld(g.lpa(j)) = side;
-        if (side != kFree) onBounds.push_back(boundText(j, side, end.held[at(j)] != kFree));
+        if (side != kFree && std::find(fixed.begin(), fixed.end(), j) == fixed.end())
+            onBounds.push_back(boundText(j, side, end.held[at(j)] != kFree));
     }
     const std::string bounds = listed(onBounds);
     const auto andBounds = [&](const std::string& text) {
@@ -560,7 +562,7 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
 
     // Bounds that leave a parameter no room: nothing to fit along it (a proposal leaves a sphere's intensity
     // and width at 0 between bounds of 0 and 0).
-    if (const std::vector<int> fixed = withoutRoom(); !fixed.empty()) {
+    if (!fixed.empty()) {
         std::vector<std::string> labels, items;
         for (const int j : fixed) {
             const int16_t p = g.lpa(j);
@@ -570,10 +572,11 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
                             numberText(l.low) + " to " + numberText(l.high));
         }
         notAtMinimum();
-        say("no room to move: " + listed(labels), kHeld);
-        return g.errorsWhy = "errors unavailable: " + listed(items) +
-                             ": with no room to move there is no minimum to find and no error to give: give "
-                             "each a start value with room between its bounds, or fix it";
+        say(andBounds("no room to move: " + listed(labels)), kHeld);
+        return g.errorsWhy =
+                   andBounds("errors unavailable: " + listed(items) +
+                             ": with no room to move there is no minimum to find and no error to "
+                             "give: give each a start value with room between its bounds, or fix it");
     }
     // A size-distribution width within its error of 0, where the khi2, even in the width, is flat: the data
     // do not set it.
@@ -595,7 +598,8 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
         const std::string label = parameterLabel(g.lpa(j));
         notAtMinimum();
         say(andBounds("the khi2 does not depend on " + label), kHeld);
-        return g.errorsWhy = "errors unavailable: " + g.fitEndNote + ": fix it, or change the model";
+        return g.errorsWhy = andBounds("errors unavailable: the khi2 does not depend on " + label +
+                                       ": fix it, or change the model");
     }
     // Parameters that act only together: the khi2 has a valley along their combination, with no minimum
     // in it to step to, however often the fit is run again.
