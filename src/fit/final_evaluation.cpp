@@ -9,6 +9,7 @@
 #include "fit/driver.h"
 #include "fit/gradient.h"
 #include "fit/khi2.h"
+#include "fit/symmetric_eigen.h"
 #include "platform/forms/pause.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -18,11 +19,13 @@ namespace {
 // The derivatives are taken by central differences (which err in proportion to the square of the step):
 // one-sided ones err in proportion to the step, which leaves too little of the curvature of strongly
 // correlated parameters (a power law's intensity and exponent) to tell a minimum. Each parameter's step is a
-// share of its error with the others held (from the diagonal of the curvature): the khi2 summed over the
-// points then moves by about a quarter at every step, far above the rounding of the model values, and stays
-// quadratic over it however sharply it depends on the parameter (a much smaller step would leave the
-// curvature to that rounding, a much larger one its gradient to the khi2's third derivatives). The first
-// errors come from a curvature with a wide relative step.
+// share of the error its own curvature gives with the others held, taken at a reduced khi2 of 1: the khi2
+// summed over the points then moves by about a quarter at every step, far above the rounding of the model
+// values, and stays quadratic over it however sharply it depends on the parameter (a much smaller step
+// would leave the curvature to that rounding, a much larger one its gradient to the khi2's third
+// derivatives). The error itself, which grows with the square root of the reduced khi2, would give a model
+// far from the data (a reduced khi2 of a thousand) steps thirty times wider, across the bends of its khi2.
+// The first steps come from a curvature with a wide relative step.
 constexpr double kErrorStep = 1e-3; // ecar - 1 of the derivatives; the scales make up the steps
 constexpr double kDerivativeShare = 0.5;
 constexpr double kScaleStep = 2e-2;
@@ -134,8 +137,10 @@ double diagonalError(int j) {
 void stepScalesFromDiagonal() {
     clearStepScales();
     for (int j = 1; j <= g.m; ++j) {
-        const double error = diagonalError(j);
-        if (std::isfinite(error) && error > 0) g.derivScale(g.lpa(j)) = kDerivativeShare * error / kErrorStep;
+        const double a = g.AMfull(j, j);
+        if (!(a > 0) || !std::isfinite(a)) continue;
+        const double error = 1 / std::sqrt(degreesOfFreedom() * a); // at a reduced khi2 of 1
+        g.derivScale(g.lpa(j)) = kDerivativeShare * error / kErrorStep;
     }
 }
 
@@ -473,7 +478,7 @@ std::vector<int> collapsedWidths() {
 // Steps to the minimum again from other values set by `move`, keeping the lower of the two ends: where the
 // cycles' steps (or the first steps' path) led somewhere the final steps cannot leave. Stopped by the end
 // command, the lower of the end kept and the last point of the new steps.
-int16_t tryAgainFrom(const std::string& what, const std::function<void()>& move) {
+int16_t tryAgainFrom(const std::string& what, const std::function<void()>& move, Finish& finish) {
     const Reached kept = reached();
     const double keptKhi2 = g.FO;
     const int32_t keptLines = g.lclast;
@@ -494,6 +499,7 @@ int16_t tryAgainFrom(const std::string& what, const std::function<void()>& move)
     if (end != Finish::Failed && g.FO < keptKhi2) {
         writeLog("final evaluation: " + what + ": the khi2 " + plainText(keptKhi2) + " -> " +
                  plainText(g.FO));
+        finish = end;
         return 0;
     }
     if (end == Finish::Stopped) return backToKept();
@@ -508,13 +514,13 @@ int16_t tryAgainFrom(const std::string& what, const std::function<void()>& move)
 // even in the width, so 0 is always stationary, and the steps may head there from far off while the minimum
 // lies elsewhere. A fit held on a bound it did not start on is tried again from its start values with the
 // final steps alone: the cycles' first long steps may have crossed into another valley.
-int16_t tryAgain() {
+int16_t tryAgain(Finish& finish) {
     for (const int j : collapsedWidths()) {
         if (endCommand()) return 0;
         const int16_t p = g.lpa(j);
-        const int16_t status = tryAgainFrom("width of " + parameterLabel(p) + " near 0, tried again from " +
-                                                numberText(g.parr0(p)),
-                                            [p] { g.parr(p) = g.parr0(p); });
+        const int16_t status = tryAgainFrom(
+            "width of " + parameterLabel(p) + " near 0, tried again from " + numberText(g.parr0(p)),
+            [p] { g.parr(p) = g.parr0(p); }, finish);
         if (status != 0) return status;
     }
     const Local here = localPicture();
@@ -524,89 +530,215 @@ int16_t tryAgain() {
         heldAway = heldAway || (here.held[at(j)] != kFree && g.parr(p) != g.parr0(p));
     }
     if (!heldAway || endCommand()) return 0;
-    return tryAgainFrom("stopped on a bound, tried again from the start values", [] {
-        for (int j = 1; j <= g.m; ++j) g.parr(g.lpa(j)) = g.parr0(g.lpa(j));
-    });
+    return tryAgainFrom(
+        "stopped on a bound, tried again from the start values",
+        [] {
+            for (int j = 1; j <= g.m; ++j) g.parr(g.lpa(j)) = g.parr0(g.lpa(j));
+        },
+        finish);
 }
 
-std::string boundText(int j, int16_t side) {
+// Where free parameter j stands on one of its bounds: held there by the khi2 (which falls beyond it), or
+// left on it by the steps, the khi2 pulling it back or the fit not at its minimum; kFree otherwise. A lower
+// bound of 0 that the positivity flag keeps it above is never reached.
+int16_t onBound(const Local& end, int j) {
+    if (end.held[at(j)] != kFree) return end.held[at(j)];
+    const Limits l = limitsOf(g.lpa(j));
+    const double v = g.parr(g.lpa(j));
+    const double tolerance = 1e-9 * std::max({std::abs(l.low), std::abs(l.high), std::abs(v), 1e-30});
+    if (!l.positive && v <= l.low + tolerance) return kLower;
+    if (v >= l.high - tolerance) return kUpper;
+    return kFree;
+}
+
+std::string boundText(int j, int16_t side, bool held) {
     const int16_t p = g.lpa(j);
     const Limits l = limitsOf(p);
-    return parameterLabel(p) + " stopped at its " + (side == kLower ? "lower" : "upper") + " bound " +
-           numberText(side == kLower ? l.low : l.high);
+    return parameterLabel(p) + (held ? " stopped at its " : " stands on its ") +
+           (side == kLower ? "lower" : "upper") + " bound " + numberText(side == kLower ? l.low : l.high);
 }
 
-std::string verdict(const Local& end, bool stepped) {
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& items) {
+    std::string out;
+    for (size_t k = 0; k < items.size(); ++k)
+        out += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
+    return out;
+}
+
+// The free parameters whose bounds leave no room between them: the steps cannot move them, so the khi2
+// has no minimum along them to find and no error to give.
+std::vector<int> withoutRoom() {
+    std::vector<int> out;
+    for (int j = 1; j <= g.m; ++j) {
+        const Limits l = limitsOf(g.lpa(j));
+        if (!(l.low < l.high)) out.push_back(j);
+    }
+    return out;
+}
+
+// The curvature scaled to 1 on its diagonal has an eigenvalue this near 0 where some parameters act only
+// through one combination of them (a revolution ellipsoid's radius and axial ratio, of which the model
+// takes the ratio): the finite differences leave up to some 1e-5 there, while parameters correlated to
+// 0.999 leave 1e-3; beyond a correlation of 0.9999 the data set only their combination.
+constexpr double kTogether = 1e-4;
+// A parameter takes part in that combination when its share of the eigenvector is at least this.
+constexpr double kTogetherShare = 0.1;
+
+// The free parameters, not held on a bound, that act only together; empty when there are none.
+std::vector<int> actingTogether(const Local& end) {
+    std::vector<int> use;
+    for (int j = 1; j <= g.m; ++j)
+        if (end.held[at(j)] == kFree && secondDerivative(j, j) > 0 && std::isfinite(secondDerivative(j, j)))
+            use.push_back(j);
+    const size_t n = use.size();
+    if (n < 2) return {};
+    std::vector<std::vector<double>> scaled(n, std::vector<double>(n));
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = 0; k < n; ++k)
+            scaled[i][k] = secondDerivative(use[i], use[k]) /
+                           std::sqrt(secondDerivative(use[i], use[i]) * secondDerivative(use[k], use[k]));
+    const SymmetricEigen e = symmetricEigen(scaled);
+    if (!(std::abs(e.values[0]) < kTogether)) return {};
+    std::vector<int> together;
+    for (size_t i = 0; i < n; ++i)
+        if (std::abs(e.vectors[i][0]) >= kTogetherShare) together.push_back(use[i]);
+    return together.size() >= 2 ? together : std::vector<int>{};
+}
+
+// How the final evaluation ended, in the panel (ifitstat, fitEndNote), the message and final_matrix.txt
+// (errorsWhy above the parameter rows, the history's last line): one end in the three places. `finish`
+// says how the steps ended; `stepped` whether any were taken.
+std::string verdict(const Local& end, bool stepped, Finish finish) {
     g.errorsUnavailable = 1;
     const bool stopped = g.ifitstat == kEndCommand || g.ifitstat == kStopCommand;
-    // The last line of the history, with the khi2 at the end: how the fit ended. A stopped fit's is the
-    // driver's own status text.
-    const auto close = [&](const std::string& text) {
-        historyLine(g.FO, stopped ? g.sFitStatus(g.ifitstat) : "final evaluation: " + text);
+    // Every parameter on a bound is named, whatever else the end says (one whose bounds leave it no room
+    // is named as such); those the khi2 holds there are not free parameters for the errors.
+    const std::vector<int> fixed = withoutRoom();
+    std::vector<std::string> onBounds;
+    for (int j = 1; j <= g.m; ++j) {
+        const int16_t side = onBound(end, j);
+        g.boundHeld(g.lpa(j)) = side;
+        if (side != kFree && std::find(fixed.begin(), fixed.end(), j) == fixed.end())
+            onBounds.push_back(boundText(j, side, end.held[at(j)] != kFree));
+    }
+    const std::string bounds = listed(onBounds);
+    const auto andBounds = [&](const std::string& text) {
+        return bounds.empty() ? text : text + "; " + bounds;
     };
+    // The status, the note after it in the panel, and the last line of the history (a stopped fit's is the
+    // driver's own status text), with the khi2 at the end.
+    const auto say = [&](const std::string& note, int16_t status) {
+        g.fitEndNote = note;
+        if (!stopped) g.ifitstat = status;
+        historyLine(g.FO, stopped ? g.sFitStatus(g.ifitstat) : "final evaluation: " + note);
+    };
+    // Not at a minimum: no cycle's line says the fit succeeded.
+    const auto notAtMinimum = [&] {
+        for (int c = 1; c <= std::min<int>(g.lclast, 100); ++c)
+            if (g.sStatCyc(c) == g.sFitStatus(kConverged)) g.sStatCyc(c) = g.sFitStatus(kNotFinished);
+    };
+
+    // Bounds that leave a parameter no room: nothing to fit along it (a proposal leaves a sphere's intensity
+    // and width at 0 between bounds of 0 and 0).
+    if (!fixed.empty()) {
+        std::vector<std::string> labels, items;
+        for (const int j : fixed) {
+            const int16_t p = g.lpa(j);
+            const Limits l = limitsOf(p);
+            labels.push_back(parameterLabel(p));
+            items.push_back(parameterLabel(p) + " at " + numberText(g.parr(p)) + " within bounds " +
+                            numberText(l.low) + " to " + numberText(l.high));
+        }
+        notAtMinimum();
+        say(andBounds("no room to move: " + listed(labels)), kHeld);
+        return g.errorsWhy =
+                   andBounds("errors unavailable: " + listed(items) +
+                             ": with no room to move there is no minimum to find and no error to "
+                             "give: give each a start value with room between its bounds, or fix it");
+    }
     // A size-distribution width within its error of 0, where the khi2, even in the width, is flat: the data
     // do not set it.
     for (int j = 1; j <= g.m; ++j) {
         const int16_t p = g.lpa(j);
         const double e = end.error[at(j)] > 0 ? end.error[at(j)] : end.diagonal[at(j)];
         if (g.idispar(p, 1) <= 0 || end.held[at(j)] != kFree || !(std::abs(g.parr(p)) < e)) continue;
-        if (!stopped) g.ifitstat = kHeld;
-        g.fitEndNote = "the width of " + parameterLabel(p) + " no longer acts";
-        close("the model no longer depends on the width of " + parameterLabel(p));
+        notAtMinimum();
+        say(andBounds("the width of " + parameterLabel(p) + " no longer acts"), kHeld);
         return g.errorsWhy = "errors unavailable: the width of " + parameterLabel(p) + " ended at " +
                              numberText(g.parr(p)) +
                              ", where the model no longer depends on it (its error is " + numberText(e) +
-                             "): fix it, or start it from another value";
+                             "): fix it, or start it from another value" +
+                             (bounds.empty() ? "" : "; " + bounds);
     }
     // A parameter the khi2 does not depend on at all: no minimum along it, wherever the others stand.
     for (int j = 1; j <= g.m; ++j) {
         if (end.held[at(j)] != kFree || g.AMfull(j, j) != 0) continue;
         const std::string label = parameterLabel(g.lpa(j));
-        if (!stopped) g.ifitstat = kHeld;
-        g.fitEndNote = "the khi2 does not depend on " + label;
-        close(g.fitEndNote);
-        return g.errorsWhy = "errors unavailable: the khi2 does not depend on " + label +
-                             ": fix it, or change the model";
+        notAtMinimum();
+        say(andBounds("the khi2 does not depend on " + label), kHeld);
+        return g.errorsWhy = andBounds("errors unavailable: the khi2 does not depend on " + label +
+                                       ": fix it, or change the model");
+    }
+    // Parameters that act only together: the khi2 has a valley along their combination, with no minimum
+    // in it to step to, however often the fit is run again.
+    if (const std::vector<int> together = actingTogether(end); !together.empty()) {
+        std::vector<std::string> labels;
+        for (const int j : together) labels.push_back(parameterLabel(g.lpa(j)));
+        notAtMinimum();
+        say(andBounds(listed(labels) + " act only together"), kHeld);
+        return g.errorsWhy = "errors unavailable: " + g.fitEndNote +
+                             " (the khi2 depends on one combination of them, not on each): fix one of them";
     }
     if (!stepsWithin(end, kVerdictShare, kVerdictGain)) {
-        if (g.ifitstat == kConverged || (g.ifitstat == 0 && g.lclast >= 1 && g.ncycl > 0))
-            g.ifitstat = kNotFinished;
-        // A run of 0 cycles says it too: its status would show nothing.
-        if (g.ncycl == 0 && !stopped && g.m > 0) {
-            g.ifitstat = kHeld;
-            g.fitEndNote = "not at the khi2's minimum (0 cycles)";
-        }
-        for (int c = 1; c <= std::min<int>(g.lclast, 100); ++c)
-            if (g.sStatCyc(c) == g.sFitStatus(kConverged)) g.sStatCyc(c) = g.sFitStatus(kNotFinished);
-        close(stepped ? "no step lowers the khi2, which is not at a minimum" : "not at the khi2's minimum");
-        if (stopped)
-            return g.errorsWhy = "errors unavailable: the fit was stopped before the khi2's minimum: click "
-                                 "\"Run\" to fit on from there";
-        if (g.ncycl == 0)
+        notAtMinimum();
+        if (stopped) {
+            say(bounds, kHeld);
             return g.errorsWhy =
-                       "errors unavailable: the parameters are not at the khi2's minimum (a run of 0 "
-                       "cycles fits nothing)";
-        return g.errorsWhy = kNotAtMinimum;
+                       andBounds("errors unavailable: the fit was stopped before the khi2's minimum: "
+                                 "click \"Run\" to fit on from there");
+        }
+        if (!stepped) { // a run of 0 cycles
+            say(andBounds("not at the khi2's minimum (0 cycles)"), kHeld);
+            return g.errorsWhy =
+                       andBounds("errors unavailable: the parameters are not at the khi2's minimum (a "
+                                 "run of 0 cycles fits nothing)");
+        }
+        // The steps still lowered the khi2 when their number ran out: "Run" goes on from there.
+        if (finish == Finish::StepLimit) {
+            say(andBounds("the khi2 is not at a minimum yet"), kHeld);
+            return g.errorsWhy = andBounds(kNotAtMinimum);
+        }
+        // No step lowers the khi2: "Run" would end here again.
+        if (!bounds.empty()) {
+            say(bounds, kHeld);
+            return g.errorsWhy = "errors unavailable: " + bounds +
+                                 ", and no step of the other parameters lowers the khi2, which is not at a "
+                                 "minimum: widen the bound, or start from other values";
+        }
+        say("no step lowers the khi2, which has no minimum here within the bounds", kHeld);
+        return g.errorsWhy = "errors unavailable: " + g.fitEndNote +
+                             ": start from other values, or change the bounds or the model";
     }
     g.errorsUnavailable = 0;
-    std::string bounds;
+    // At the minimum: a parameter the khi2 pulls back from its bound is free there.
+    std::string held;
     for (int j = 1; j <= g.m; ++j) {
         g.boundHeld(g.lpa(j)) = end.held[at(j)];
-        if (end.held[at(j)] != kFree) bounds += (bounds.empty() ? "" : ", ") + boundText(j, end.held[at(j)]);
+        if (end.held[at(j)] != kFree)
+            held += (held.empty() ? "" : ", ") + boundText(j, end.held[at(j)], true);
     }
-    if (!bounds.empty()) {
-        if (!stopped) g.ifitstat = kHeld;
-        g.fitEndNote = bounds;
-        close(bounds);
-        return g.errorsWhy = bounds + ": the khi2 falls beyond it. The errors of the other parameters are "
-                                      "computed with it held there.";
+    if (!held.empty()) {
+        say(held, kHeld);
+        return g.errorsWhy = held + ": the khi2 falls beyond it. The errors of the other parameters are "
+                                    "computed with it held there.";
     }
     if (stopped) {
-        g.fitEndNote = "at the minimum all the same";
-    } else if (g.m > 0) {
-        g.ifitstat = kConverged;
+        say("at the minimum all the same", kHeld);
+        return g.errorsWhy = "";
     }
-    close("at the khi2's minimum, every step within a tenth of its error");
+    say("at the khi2's minimum, every step within a tenth of its error", g.m > 0 ? kConverged : g.ifitstat);
+    g.fitEndNote.clear();
     return g.errorsWhy = "";
 }
 
@@ -632,7 +764,7 @@ std::string finalEvaluation() {
     // The end command heard during the first derivatives takes no step: they are those of the errors.
     Finish end = Finish::AtMinimum;
     if (status == 0 && step && !endCommand()) end = stepToTheMinimum(status);
-    if (status == 0 && step && end != Finish::Failed && !endCommand()) status = tryAgain();
+    if (status == 0 && step && end != Finish::Failed && !endCommand()) status = tryAgain(end);
     // A click that came during the last evaluations still reaches the fit.
     if (status == 0 && endCommand()) g.ifitstat = kEndCommand;
     listening = false;
@@ -642,7 +774,7 @@ std::string finalEvaluation() {
         writeLog("final evaluation: status " + plainText(status));
         return g.errorsWhy = "errors unavailable: the last khi2 evaluation failed";
     }
-    const std::string why = verdict(localPicture(), step);
+    const std::string why = verdict(localPicture(), step, end);
     if (!why.empty()) writeLog("final evaluation: " + why);
     return why;
 }

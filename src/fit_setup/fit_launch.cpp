@@ -360,9 +360,13 @@ int16_t FFit::FitOK_f() {
     writeFitContextFile();
     resolutionTables();
     buildTable(*this, *rows);
-    // The curvature in memory belongs to an earlier model or values: no errors until a fit ends well.
+    // The curvature in memory belongs to an earlier model or values: no errors until a fit ends well, and
+    // no verdict of an earlier fit beside a khi2 computed without fitting.
     g.errorsUnavailable = 1;
     g.errorsWhy.clear();
+    g.ifitstat = 0;
+    g.fitEndNote.clear();
+    for (int16_t p = 1; p <= 43; ++p) g.boundHeld(p) = 0;
     logTable();
     g.icod = 4;
     writeFitRecords();

@@ -88,7 +88,10 @@ std::vector<std::string> reportLines() {
     int zero = 0;
     for (int i = 1; i <= m; ++i)
         if (g.AMfull(i, i) == 0) zero = i;
-    if (zero > 0) return {"At least element " + plainText(zero) + " of the curvature matrix diagonal is 0"};
+    // With a fit's verdict on why there are no errors (a parameter with no room to move, one the khi2 does
+    // not depend on), the whole report says it as the panel and the message do.
+    if (zero > 0 && g.errorsWhy.empty())
+        return {"At least element " + plainText(zero) + " of the curvature matrix diagonal is 0"};
 
     std::vector<std::string> out = {
         timeStamp(),

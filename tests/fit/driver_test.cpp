@@ -288,7 +288,7 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     EXPECT_EQ(g.errorsUnavailable, 1);
     EXPECT_EQ(rtext::statusText(g.ifitstat, g.fitEndNote), "not at the khi2's minimum (0 cycles)");
     EXPECT_EQ(g.sStatCyc(1), "Khi2 decreased, but some increments are still big");
-    EXPECT_EQ(g.sStatCyc(2), "final evaluation: not at the khi2's minimum");
+    EXPECT_EQ(g.sStatCyc(2), "final evaluation: not at the khi2's minimum (0 cycles)");
     report = errest::reportLines();
     at = std::find(report.begin(), report.end(), notAtMinimum);
     ASSERT_NE(at, report.end());
@@ -303,9 +303,40 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
                             " pre=" + FD2(static_cast<float>(g.precyc(2)), 8, 5) +
                             " ecar=" + FD2(static_cast<float>(g.ecarcyc(2)), 8, 5) +
                             " curv=" + FD2(static_cast<float>(g.curvcyc(2)), 8, 3) +
-                            "  final evaluation: not at the khi2's minimum"),
+                            "  final evaluation: not at the khi2's minimum (0 cycles)"),
               report.end());
     EXPECT_TRUE(forms::shownMessages().empty()); // the message is the caller's to show
+}
+
+// "The fit ends well" only where every step left is within a tenth of its error: a run of 0 cycles a
+// twentieth of an error from the minimum ends well, one three tenths of an error from it does not, along
+// each parameter. The data's errors are stated ten times their noise (a reduced khi2 near 0.01), so that
+// the khi2 such a step would gain stays below what the rule on the gain alone tells.
+TEST_F(DriverTest, EndsWellOnlyWithinATenthOfAnError) {
+    curve(200, 0.2, 0.2, {5, 100, 20, 3}, 0.1, 1);
+    setParameters({4, 80, 19, 3.5}, {5, 100, 20, 3});
+    ASSERT_EQ(fit(100), 0);
+    ASSERT_EQ(finalEvaluation(), "");
+    ASSERT_LT(g.FO, 0.02);
+    std::vector<double> step, error;
+    ASSERT_TRUE(newtonStepsAndErrors(step, error));
+    const std::vector<double> minimum = {g.parr(1), g.parr(2), g.parr(3), g.parr(4)};
+    const struct {
+        double off;
+        bool well;
+    } rows[] = {{0.05, true}, {-0.05, true}, {0.3, false}, {-0.3, false}};
+    for (int16_t p = 1; p <= 4; ++p) {
+        for (const auto& r : rows) {
+            for (int j = 1; j <= 4; ++j) g.parr(j) = minimum[j - 1];
+            g.parr(p) += r.off * error[p];
+            g.ncycl = 0;
+            g.ifitstat = 0;
+            g.lclast = 0;
+            const std::string why = finalEvaluation();
+            EXPECT_EQ(why.empty(), r.well) << "parameter " << p << " " << r.off << " errors off: " << why;
+            EXPECT_EQ(g.ifitstat == 2, r.well) << "parameter " << p << " " << r.off << " errors off";
+        }
+    }
 }
 
 TEST(DriverLinks, ChainsResolveInOnePass) {

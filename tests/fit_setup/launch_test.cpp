@@ -366,7 +366,7 @@ TEST_F(Launch, ZeroCyclesNeedASecondClick) {
     EXPECT_GT(g.nkhi2Evaluations, before);
     EXPECT_EQ(g.lc, 0);
     EXPECT_EQ(g.lclast, 1); // the evaluation's own line
-    EXPECT_EQ(g.sStatCyc(1), "final evaluation: not at the khi2's minimum");
+    EXPECT_EQ(g.sStatCyc(1), "final evaluation: not at the khi2's minimum (0 cycles)");
     EXPECT_EQ(g.ifitstat, 8); // the panel says it too
     EXPECT_EQ(g.fitEndNote, "not at the khi2's minimum (0 cycles)");
     EXPECT_TRUE(forms::form<Form3>().Visible());

@@ -431,6 +431,7 @@ TEST_F(Proposal, ReplayWithoutASearchTakesEmptyAsNo) {
 
 } // namespace
 
+#include "fit_setup/fit_model_fixture.h"
 #include "input_classic/fenterdata.h"
 #include "masking/distributions.h"
 #include "masking/ffilter.h"
@@ -538,6 +539,50 @@ TEST_F(ProposalOnTheSample, ProposeAndRunAsTheReadmeDoes) {
     EXPECT_EQ(g.ifitstat, 2);
     EXPECT_NEAR(angstrom(g.parr(3)), 150, 7.5);
     EXPECT_LT(g.FO, 2);
+}
+
+// "Propose start parameters" on a one-dimensional sphere fills the background and leaves the intensity and
+// the width at 0 between bounds of 0 and 0. The run of 0 cycles after it says why no minimum or error can
+// be given, in the panel and the message alike, and final_matrix.txt holds its whole report with that line.
+TEST_F(ProposalOnTheSample, AOneDimensionalProposalLeavesNoRoomAndTheEvaluationSaysSo) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    Form3& w = forms::form<Form3>();
+    w.Cfit_Click();
+    FFit& fit = forms::form<FFit>();
+    fit.ComboFitType.Text("1_dimension");
+    fit.ComboFitType_Click();
+    fit.Cbackground_Click();
+    typeValue(0, "7");
+    ASSERT_TRUE(chooseFunction("sphere"));
+    fit.CproposeStPar_Click();
+    for (int r = 1; r <= 2; ++r) {
+        EXPECT_EQ(valText(fit.TParValue[r].Text()), 0) << r;
+        EXPECT_EQ(valText(fit.TParHL[r].Text()), 0) << r;
+    }
+    fit.ComboCyclesNb.Text("0");
+    fit.ComboCyclesNb_Click();
+    fit.FitOK_Click();
+    forms::clearMessages();
+    fit.FitOK_Click(); // the confirming click runs the 0 cycles
+
+    const std::string items =
+        "parameter 2 (Intensity) at 0 within bounds 0 to 0 and parameter 3 (width) at 0 "
+        "within bounds 0 to 0";
+    const std::string why = "errors unavailable: " + items +
+                            ": with no room to move there is no minimum to find and no error to give: give "
+                            "each a start value with room between its bounds, or fix it";
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{why});
+    const std::string note = "no room to move: parameter 2 (Intensity) and parameter 3 (width)";
+    EXPECT_EQ(w.Lkhi2[2].Caption(), "eval: " + note);
+    EXPECT_TRUE(w.Lkhi2[2].Visible());
+    const std::string report = read("final_matrix.txt");
+    EXPECT_NE(report.find("\r\nResults quality\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\n" + why + "\r\nparameters  1st_der   error    error+    error-    errorc\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("final evaluation: " + note + "\r\n"), std::string::npos) << report;
 }
 
 } // namespace

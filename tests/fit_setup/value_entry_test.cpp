@@ -37,12 +37,32 @@ TEST_F(ValueEntry, BoundsAreAThirdAndThreeTimesTheValue) {
     EXPECT_TRUE(forms::shownMessages().empty());
 }
 
+// A refused value, on Enter, gives its message and leaves the row's bounds and the table as they were.
 TEST_F(ValueEntry, InvalidCharacterIsRefusedAndChangesNothing) {
-    f->TParLL[1].Text("7");
-    EXPECT_EQ(type(1, "1,5"), 1);
-    ASSERT_EQ(forms::shownMessages().size(), 1u);
-    EXPECT_EQ(forms::shownMessages()[0], "There is an invalid character:  ,\n\r1,5");
-    EXPECT_EQ(f->TParLL[1].Text(), "7");
+    const struct {
+        const char *typed, *message;
+    } cases[] = {
+        {"1,5", "There is an invalid character:  ,\n\r1,5"},
+        {"1e39", "This number is beyond the single-precision range (its magnitude must stay below "
+                 "3.402823E+38):  1e39"},
+        {"-1E39", "This number is beyond the single-precision range (its magnitude must stay below "
+                  "3.402823E+38):  -1E39"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        forms::clearMessages();
+        f->TParLL[1].Text("7");
+        f->TParHL[1].Text("63");
+        const double before = g.parr(2);
+        f->TParValue[1].Text(c.typed);
+        int enter = 13;
+        f->TParValue_KeyPress(1, enter);
+        EXPECT_EQ(g.istat, 1);
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(f->TParLL[1].Text(), "7");
+        EXPECT_EQ(f->TParHL[1].Text(), "63");
+        EXPECT_EQ(g.parr(2), before);
+    }
 }
 
 TEST_F(ValueEntry, BlankRowsBecomeFixedZeros) {

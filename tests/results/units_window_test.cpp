@@ -148,4 +148,34 @@ TEST_F(UnitsWindow, OnlyEnterTouchesTheMapAndTheHistory) {
     EXPECT_EQ(modelRecords(), before + 1);
 }
 
+// A start value typed in the panel recomputes the curves and khi2 without fitting: the last fit's verdict,
+// whether it ended well or on a bound, is no longer shown beside the new khi2.
+TEST_F(UnitsWindow, ATypedStartValueLeavesNoVerdictOfTheLastFit) {
+    const struct {
+        int16_t status;
+        const char *note, *shown;
+    } fits[] = {
+        {2, "", "eval: the fit ends well\n\rall steps are small"},
+        {8, "parameter 5 (width) stopped at its lower bound 1",
+         "eval: parameter 5 (width) stopped at its lower bound 1"},
+    };
+    Form3& w = workspace();
+    g.imask = 1;
+    for (const auto& f : fits) {
+        SCOPED_TRACE(f.shown);
+        g.icod = 5;
+        g.lc = 7;
+        g.ifitstat = f.status;
+        g.fitEndNote = f.note;
+        w.Fitresults();
+        ASSERT_TRUE(w.Lkhi2[2].Visible());
+        ASSERT_EQ(w.Lkhi2[2].Caption(), f.shown);
+        type(4, "3");
+        w.Fitresults();
+        EXPECT_FALSE(w.Lkhi2[2].Visible()) << w.Lkhi2[2].Caption();
+        EXPECT_EQ(w.Lkhi2[1].Caption().substr(0, 9), "cycles: 0");
+        EXPECT_EQ(g.fitEndNote, "");
+    }
+}
+
 } // namespace
