@@ -60,7 +60,12 @@ std::string fileText(size_t k) {
     return "DVRRECA  data file " + std::to_string(k) + ": ";
 }
 
-// Water factor, sign and monitor of one value per lane.
+// The largest single: a value or error beyond it (an infinity, or no number at all) holds no data.
+constexpr float kLargestSingle = std::numeric_limits<float>::max();
+
+// Water factor, sign and monitor of one value per lane. A value or error that the steps carried beyond the
+// single floats (a count near the largest single times the water factor, a division by an efficiency or a
+// monitor that all but vanishes) holds no data, as a cell a file gives as no number: 0, error 1e-10.
 template <bool Divide, class V>
 [[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p) {
     V in = p.Fw * load<V>(I), err = p.Fw * load<V>(E);
@@ -72,6 +77,9 @@ template <bool Divide, class V>
         in /= p.monitor;
         err /= p.monitor;
     }
+    const auto lost = !(stdx::abs(in) <= kLargestSingle && stdx::abs(err) <= kLargestSingle);
+    where(lost, in) = 0.0f;
+    where(lost, err) = 1e-10f;
     store(in, I);
     store(err, E);
     return in;
@@ -247,6 +255,10 @@ VRAQ_WIDE inline void finishWideInRegisters(typename Ops::V& in, typename Ops::V
         in = ops.div(in, ops.set(p.monitor));
         err = ops.div(err, ops.set(p.monitor));
     }
+    const V largest = ops.set(kLargestSingle);
+    const V kept = ops.both(ops.le(ops.abs(in), largest), ops.le(ops.abs(err), largest));
+    in = ops.both(kept, in);
+    err = ops.blend(ops.set(1e-10f), err, kept);
 }
 template <bool Divide, class Ops>
 VRAQ_WIDE inline typename Ops::V finishWideValues(float* I, float* E, const FinalPass& p, Ops ops) {
@@ -267,6 +279,8 @@ struct Ops256 {
     VRAQ_WIDE static __m256 le(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
     VRAQ_WIDE static __m256 andnot(__m256 m, __m256 v) { return _mm256_andnot_ps(m, v); }
     VRAQ_WIDE static __m256 blend(__m256 a, __m256 b, __m256 m) { return _mm256_blendv_ps(a, b, m); }
+    VRAQ_WIDE static __m256 both(__m256 m, __m256 v) { return _mm256_and_ps(m, v); }
+    VRAQ_WIDE static __m256 abs(__m256 v) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v); }
 };
 struct Ops128 {
     using V = __m128;
@@ -279,6 +293,8 @@ struct Ops128 {
     VRAQ_WIDE static __m128 le(__m128 a, __m128 b) { return _mm_cmp_ps(a, b, _CMP_LE_OQ); }
     VRAQ_WIDE static __m128 andnot(__m128 m, __m128 v) { return _mm_andnot_ps(m, v); }
     VRAQ_WIDE static __m128 blend(__m128 a, __m128 b, __m128 m) { return _mm_blendv_ps(a, b, m); }
+    VRAQ_WIDE static __m128 both(__m128 m, __m128 v) { return _mm_and_ps(m, v); }
+    VRAQ_WIDE static __m128 abs(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
 };
 
 // finishRuns with 8 lanes for the values, while the average keeps its 4-lane order: each run of 8
