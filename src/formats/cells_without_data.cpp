@@ -3,6 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "app/logs.h"
+#include "platform/numtext.h"
+#include "state/program_state.h"
+
 namespace {
 
 constexpr float kLargest = std::numeric_limits<float>::max();
@@ -17,17 +21,18 @@ int64_t countNonFinite(std::span<const float> v) {
 
 } // namespace
 
-NonFiniteCells clearNonFiniteCells(std::span<float> values, std::span<float> errors) {
-    const bool paired = !errors.empty() && errors.size() == values.size();
+NonFiniteCells clearNonFiniteCells(const std::string& reader, std::span<float> values, int64_t ny) {
     NonFiniteCells found;
-    if (countNonFinite(values) == 0 && (!paired || countNonFinite(errors) == 0)) return found;
+    if (countNonFinite(values) == 0) return found;
     for (size_t i = 0; i < values.size(); ++i) {
-        const bool lost =
-            !(std::abs(values[i]) <= kLargest) || (paired && !(std::abs(errors[i]) <= kLargest));
-        if (!lost) continue;
+        if (std::abs(values[i]) <= kLargest) continue;
         if (found.count++ == 0) found.first = static_cast<int64_t>(i) + 1;
         values[i] = 0;
-        if (paired) errors[i] = 0;
     }
+    const int64_t at = found.first - 1, height = ny > 0 ? ny : 1;
+    g.istat = writeLog("In " + reader + "  " + plainText(static_cast<long long>(found.count)) +
+                       " cells hold no finite number: read as cells without data, the first at column " +
+                       plainText(static_cast<long long>(at / height + 1)) + ", row " +
+                       plainText(static_cast<long long>(at % height + 1)));
     return found;
 }

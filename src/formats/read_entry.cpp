@@ -1,8 +1,6 @@
 #include "formats/read_entry.h"
 
-#include <algorithm>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "app/context_files.h"
@@ -10,7 +8,6 @@
 #include "app/utilities.h"
 #include "formats/berlin.h"
 #include "formats/caep.h"
-#include "formats/cells_without_data.h"
 #include "formats/esrf.h"
 #include "formats/fits.h"
 #include "formats/gkss.h"
@@ -201,33 +198,6 @@ FormatReader readerOf(int16_t idsource) {
     }
 }
 
-namespace {
-
-// What a reader left, cleared of values that are no finite number: each such cell (or point of a curve)
-// holds no data. A map's errors count where the file gave them, a curve's always.
-void clearCellsWithoutData() {
-    const auto cells = [](Array1<float>& a, long n) {
-        return std::span<float>(a.data(), static_cast<size_t>(std::clamp<long>(n, 0, a.size())));
-    };
-    const long n = std::clamp<long>(g.inxny, 0, g.buffer.size());
-    std::span<float> errors;
-    if (g.idimf == 1)
-        errors = cells(g.bufferu, n);
-    else if (g.calibrmark == "CCCCCCCCCC")
-        errors = cells(g.bufferu2, n);
-    const NonFiniteCells lost = clearNonFiniteCells(
-        cells(g.buffer, n), errors.size() == static_cast<size_t>(n) ? errors : std::span<float>());
-    if (lost.count == 0) return;
-    const long i = static_cast<long>(lost.first);
-    const std::string first = g.idimf == 1 || g.ny < 1 ? "point " + plainText(i)
-                                                       : "column " + plainText((i - 1) / g.ny + 1) +
-                                                             ", row " + plainText((i - 1) % g.ny + 1);
-    log("In FVread  " + plainText(static_cast<long long>(lost.count)) +
-        " cells hold no finite number: read as cells without data, the first at " + first);
-}
-
-} // namespace
-
 int16_t FVread(const std::string& path, int16_t jfich) {
     const int16_t s = jfich;
     writeJournal("FVread " + path + " " + plainText(s));
@@ -254,7 +224,6 @@ int16_t FVread(const std::string& path, int16_t jfich) {
     g.lsuccess = reader(path, s);
     log("In FVread  lsuccess=" + plainText(g.lsuccess));
     if (g.lsuccess == 10 || g.lsuccess == 11) return static_cast<int16_t>(g.lsuccess);
-    clearCellsWithoutData();
 
     if ((g.iOldProcess == 0 || g.iOldProcess == 4) && g.iDemo == 0) {
         completeWavelengthAndDistance(s);
