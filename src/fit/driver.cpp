@@ -221,6 +221,18 @@ bool negativeCurvature(const Fit& fit) {
     return false;
 }
 
+// The khi2 is even in a size-distribution width: it has a maximum or a minimum at 0. Where its curvature
+// along a width is negative, a plain step that takes the width against the fall of the khi2 heads for that
+// maximum; taken whenever the other parameters lower the khi2, such steps draw the width to 0, where it no
+// longer acts. The damped steps go down the khi2 instead.
+bool climbsAWidth(const Fit& fit) {
+    for (int j = 1; j <= g.m; ++j)
+        if (g.idispar(g.lpa(j), 1) > 0 && fit.am[static_cast<size_t>(j * (j + 1) / 2)] < 0 &&
+            g.dpar(j) * fit.b[j] < 0)
+            return true;
+    return false;
+}
+
 // Damped steps, where the plain one cannot go: a curvature that is not positive along some parameter, or a
 // step that did not lower the khi2 however halved. Each adds the damping diagadd to the curvature's
 // diagonal, per squared relative change of each parameter (so that parameters of any size take it alike),
@@ -388,12 +400,14 @@ int16_t p2fixy() {
             const bool indefinite = negativeCurvature(fit);
             bool damp = false, cutByBounds = false;
             g.ld = 0;
-            {
-                debugLog("before matrix inversion");
-                if (pinvam() == 2) return 102;
-                writeLog("after matrix inversion");
-                g.icurv = 0;
-
+            debugLog("before matrix inversion");
+            if (pinvam() == 2) return 102;
+            writeLog("after matrix inversion");
+            g.icurv = 0;
+            if (climbsAWidth(fit)) {
+                debugLog("the step heads for the maximum of the khi2 at a width of 0");
+                damp = true;
+            } else {
                 // A step cut short by the bounds is small for that reason alone: it cannot tell convergence.
                 const double factor = boundStep();
                 cutByBounds = factor < 1 && factor != 0;

@@ -183,6 +183,15 @@ int16_t pfexy() {
                     (sk.scale * akk / sj.scale + sj.scale * ajj / sk.scale) * 0.5;
             }
         }
+        // The khi2 is even in a size-distribution width, so at a width of 0 its slope is 0 whichever way it
+        // falls: the step would never leave 0. The difference over the width's first step says which way
+        // the khi2 falls, and the step takes the width that way.
+        for (int j = 1; j <= m; ++j) {
+            const int16_t p = g.lpa(j);
+            if (g.idispar(p, 1) <= 0 || !(std::abs(g.parr(p)) < kAtZero)) continue;
+            const Steps st = stepsOf(p, g.parr(p), e2);
+            g.B(j) = (f0 - batch.value(first[static_cast<size_t>(j)])) / h / st.scale;
+        }
     }
 
     g.khi2sum = g.FO = f0;

@@ -82,6 +82,7 @@ void clearModelTable() {
     for (int i = 1; i <= 43; ++i) {
         g.parr(i) = 0;
         g.ipa(i) = g.lpa(i) = g.linkpar(i) = g.ipospar(i) = 0;
+        g.idispar(i, 1) = g.idispar(i, 2) = 0; // no parameter is a width until the block says so
         g.alink(i, 1) = g.alink(i, 2) = 0;
         g.sParStatus(i).clear();
     }
@@ -322,12 +323,18 @@ int16_t FFit::installFitBlock(const std::vector<history::FileBlock>& files) {
                 if (q.ipa == 2) g.parr(n) = q.alink1 * g.parr(q.linkpar) + q.alink2;
                 if (p == g.nptyp(s) && fn.idisp == 1) {
                     const float w = static_cast<float>(valText(q.value));
+                    const bool knownLaw = q.code - 12 >= 1 && q.code - 12 <= 8;
                     g.ipospar(n) = 1;
-                    if (w != 0) {
-                        if (q.code - 12 < 1 || q.code - 12 > 8)
-                            return refuseBlock(fn.line, fnLine, "Its size-distribution law is unknown.");
+                    // The law is the width's whatever its start: a width of 0 is the law's one-point row,
+                    // which the fit or a typed value moves off. A width of 0 without a law's code stays
+                    // without a law, as older records hold it.
+                    if (w != 0 && !knownLaw)
+                        return refuseBlock(fn.line, fnLine, "Its size-distribution law is unknown.");
+                    if (knownLaw) {
                         g.ipdistrib(s) = w;
                         g.idistrib(s) = static_cast<int16_t>(q.code - 12);
+                        g.idispar(n, 1) = s;
+                        g.idispar(n, 2) = g.idistrib(s);
                         g.istat = distribWeights(s);
                     }
                 }

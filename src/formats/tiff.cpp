@@ -13,6 +13,7 @@
 
 #include "app/logs.h"
 #include "app/utilities.h"
+#include "formats/cells_without_data.h"
 #include "formats/map_storage.h"
 #include "platform/bridges/tiff_bridge.h"
 #include "platform/forms/message_box.h"
@@ -478,6 +479,9 @@ int32_t FVreadTIFF(const std::string& path, int16_t jfich) {
                     static_cast<float>(grey[static_cast<size_t>(y) * static_cast<size_t>(nx) + x]);
     }
 
+    // Floating samples may be no number at all (NaN, an infinity): such cells hold no data.
+    if (layout.sampleFormat == 3)
+        clearNonFiniteCells("FVreadTIFF", {values.data(), static_cast<size_t>(values.size())}, ny);
     g.nx = nx;
     g.ny = ny;
     g.inxny = nx * ny;

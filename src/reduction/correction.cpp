@@ -60,8 +60,23 @@ std::string fileText(size_t k) {
     return "DVRRECA  data file " + std::to_string(k) + ": ";
 }
 
-// Water factor, sign and monitor of one value per lane.
-template <bool Divide, class V>
+// The largest single: a value or error beyond it (an infinity, or no number at all) holds no data.
+constexpr float kLargestSingle = std::numeric_limits<float>::max();
+
+// The finished cells from..to - 1 whose value or error is no finite number become cells without data.
+void clearCellsBeyondSingles(float* I, float* E, size_t from, size_t to) {
+    for (size_t j = from; j < to; ++j)
+        if (!(std::abs(I[j]) <= kLargestSingle && std::abs(E[j]) <= kLargestSingle)) {
+            I[j] = 0;
+            E[j] = 1e-10f;
+        }
+}
+
+// Water factor, sign and monitor of one value per lane. A value or error that the steps carried beyond the
+// single floats (a count near the largest single times the water factor, a division by an efficiency or a
+// monitor that all but vanishes) holds no data, as a cell a file gives as no number: 0, error 1e-10.
+// Guard: as the text says; without it the caller finds such values afterwards (finishRuns).
+template <bool Divide, class V, bool Guard = true>
 [[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p) {
     V in = p.Fw * load<V>(I), err = p.Fw * load<V>(E);
     const auto none = err <= 0.0f;
@@ -72,8 +87,20 @@ template <bool Divide, class V>
         in /= p.monitor;
         err /= p.monitor;
     }
+    if constexpr (Guard) {
+        const auto lost = !(stdx::abs(in) <= kLargestSingle && stdx::abs(err) <= kLargestSingle);
+        where(lost, in) = 0.0f;
+        where(lost, err) = 1e-10f;
+    }
     store(in, I);
     store(err, E);
+    return in;
+}
+// The same, the errors added into errSum, where one that is no finite number shows.
+template <bool Divide, class V>
+[[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p, V& errSum) {
+    const V in = finishValues<Divide, V, false>(I, E, p);
+    errSum += load<V>(E);
     return in;
 }
 
@@ -231,6 +258,8 @@ VRAQ_WIDE size_t calibrateWide(float* Ip, float* Ep, size_t len, bool background
 // SignInFw: the intensity is multiplied by sign * Fw at once. The same bits: the sign is 1 or -1, so
 // sign * (Fw * x) and (sign * Fw) * x are the same number, or the same not-a-number, and a masked value
 // becomes +0 after the final + 0 either way.
+// A value or error that comes out as no finite number is left to the caller, who finds it in the sums
+// (mendBeyondSingles).
 template <bool Divide, class Ops, bool SignInFw = false>
 VRAQ_WIDE inline void finishWideInRegisters(typename Ops::V& in, typename Ops::V& err, const FinalPass& p,
                                             Ops ops) {
@@ -248,12 +277,15 @@ VRAQ_WIDE inline void finishWideInRegisters(typename Ops::V& in, typename Ops::V
         err = ops.div(err, ops.set(p.monitor));
     }
 }
+// The errors are added into errSum, where one that is no finite number shows.
 template <bool Divide, class Ops>
-VRAQ_WIDE inline typename Ops::V finishWideValues(float* I, float* E, const FinalPass& p, Ops ops) {
+VRAQ_WIDE inline typename Ops::V finishWideValues(float* I, float* E, const FinalPass& p, Ops ops,
+                                                  typename Ops::V& errSum) {
     typename Ops::V in = ops.load(I), err = ops.load(E);
     finishWideInRegisters<Divide>(in, err, p, ops);
     ops.store(I, in);
     ops.store(E, err);
+    errSum = ops.add(errSum, err);
     return in;
 }
 struct Ops256 {
@@ -281,6 +313,72 @@ struct Ops128 {
     VRAQ_WIDE static __m128 blend(__m128 a, __m128 b, __m128 m) { return _mm_blendv_ps(a, b, m); }
 };
 
+VRAQ_WIDE inline bool finiteLanes(__m256d v) {
+    alignas(32) double d[4];
+    _mm256_store_pd(d, v);
+    return std::isfinite(d[0]) && std::isfinite(d[1]) && std::isfinite(d[2]) && std::isfinite(d[3]);
+}
+VRAQ_WIDE inline bool finiteLanes(__m256 v) {
+    alignas(32) float f[8];
+    _mm256_store_ps(f, v);
+    return std::all_of(f, f + 8, [](float x) { return std::isfinite(x); });
+}
+VRAQ_WIDE inline bool finiteLanes(__m128 v) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return std::all_of(f, f + 4, [](float x) { return std::isfinite(x); });
+}
+
+// The sums of the finished values from..end added to `vsum` as the wide finishing adds them: runs of 8
+// quadruples from `from`, each summed in single, then the last, shorter run.
+VRAQ_WIDE __m256d sumsOfRuns(const float* I, size_t from, size_t end, __m256d vsum) {
+    size_t i = from;
+    for (; i + 64 <= end; i += 64) {
+        __m256 runs = _mm256_setzero_ps();
+        for (size_t j = i; j < i + 32; j += 8) {
+            const __m256 a = _mm256_loadu_ps(I + j), b = _mm256_loadu_ps(I + j + 32);
+            runs = _mm256_add_ps(runs, _mm256_permute2f128_ps(a, b, 0x20));
+            runs = _mm256_add_ps(runs, _mm256_permute2f128_ps(a, b, 0x31));
+        }
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(_mm256_castps256_ps128(runs)));
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(_mm256_extractf128_ps(runs, 1)));
+    }
+    for (; i + 32 <= end; i += 32) {
+        __m128 run = _mm_setzero_ps();
+        for (size_t j = i; j < i + 32; j += 8) {
+            const __m256 in = _mm256_loadu_ps(I + j);
+            run = _mm_add_ps(run, _mm256_castps256_ps128(in));
+            run = _mm_add_ps(run, _mm256_extractf128_ps(in, 1));
+        }
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
+    }
+    if (i < end) {
+        __m128 run = _mm_setzero_ps();
+        for (; i < end; i += 4) run = _mm_add_ps(run, _mm_loadu_ps(I + i));
+        vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
+    }
+    return vsum;
+}
+
+// A value or error that the steps carried beyond the single floats (a count near the largest single times
+// the water factor, a division by an efficiency or a monitor that all but vanishes) shows in the sums of
+// the finished values or of their errors. Such cells hold no data, as finishValues makes them: 0, error
+// 1e-10. The sums and limits of the stretch from..to - 1 are then taken again, in the same order, from
+// what it holds. Checked once a stretch: in the loops it would slow every value.
+VRAQ_WIDE void mendBeyondSingles(float* I, float* E, size_t from, size_t to, bool errorsFinite,
+                                 __m256d sumsBefore, __m256 maxBefore, __m256 minBefore, __m256d& vsum,
+                                 __m256& max8, __m256& min8) {
+    if (errorsFinite && finiteLanes(vsum)) return;
+    clearCellsBeyondSingles(I, E, from, to);
+    vsum = sumsOfRuns(I, from, to, sumsBefore);
+    max8 = maxBefore;
+    min8 = minBefore;
+    for (size_t j = from; j < to; ++j) {
+        max8 = _mm256_max_ps(_mm256_set1_ps(I[j]), max8);
+        min8 = _mm256_min_ps(_mm256_set1_ps(I[j]), min8);
+    }
+}
+
 // finishRuns with 8 lanes for the values, while the average keeps its 4-lane order: each run of 8
 // quadruples is summed in single, quadruple after quadruple, into the same 4 double sums. The limits
 // are taken in any order, which gives the same values unless a value is not a number (which shows in
@@ -294,16 +392,20 @@ template <bool Divide>
 VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& pass, FinishState& st) {
     static_assert(Vec::size() == 4, "the average is summed in 4 lanes");
     const FinalPass p = pass; // not reread after each store
-    __m256d vsum = _mm256_loadu_pd(st.sums);
-    __m256 max8 = _mm256_loadu_ps(st.max), min8 = _mm256_loadu_ps(st.min);
-    size_t i = st.done;
+    const __m256d sumsBefore = _mm256_loadu_pd(st.sums);
+    const __m256 maxBefore = _mm256_loadu_ps(st.max), minBefore = _mm256_loadu_ps(st.min);
+    __m256d vsum = sumsBefore;
+    __m256 max8 = maxBefore, min8 = minBefore, errSum = _mm256_setzero_ps();
+    __m128 errSum4 = _mm_setzero_ps();
+    const size_t from = st.done;
+    size_t i = from;
     // Two runs side by side, so that neither waits for the other's additions; the double sums still
     // take the first, then the second.
     for (; i + 64 <= end; i += 64) {
         __m128 run = _mm_setzero_ps(), next = _mm_setzero_ps();
         for (size_t j = i; j < i + 32; j += 8) {
-            const __m256 in = finishWideValues<Divide>(I + j, E + j, p, Ops256());
-            const __m256 in2 = finishWideValues<Divide>(I + j + 32, E + j + 32, p, Ops256());
+            const __m256 in = finishWideValues<Divide>(I + j, E + j, p, Ops256(), errSum);
+            const __m256 in2 = finishWideValues<Divide>(I + j + 32, E + j + 32, p, Ops256(), errSum);
             limitsWide(in, max8, min8);
             limitsWide(in2, max8, min8);
             run = _mm_add_ps(run, _mm256_castps256_ps128(in));
@@ -317,7 +419,7 @@ VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& p
     for (; i + 32 <= end; i += 32) {
         __m128 run = _mm_setzero_ps();
         for (size_t j = i; j < i + 32; j += 8) {
-            const __m256 in = finishWideValues<Divide>(I + j, E + j, p, Ops256());
+            const __m256 in = finishWideValues<Divide>(I + j, E + j, p, Ops256(), errSum);
             limitsWide(in, max8, min8);
             run = _mm_add_ps(run, _mm256_castps256_ps128(in));
             run = _mm_add_ps(run, _mm256_extractf128_ps(in, 1));
@@ -328,7 +430,7 @@ VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& p
         __m128 run = _mm_setzero_ps(), max4 = _mm256_castps256_ps128(max8),
                min4 = _mm256_castps256_ps128(min8);
         for (; i < end; i += 4) {
-            const __m128 in = finishWideValues<Divide>(I + i, E + i, p, Ops128());
+            const __m128 in = finishWideValues<Divide>(I + i, E + i, p, Ops128(), errSum4);
             max4 = _mm_max_ps(max4, in);
             min4 = _mm_min_ps(min4, in);
             run = _mm_add_ps(run, in);
@@ -337,6 +439,8 @@ VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& p
         max8 = _mm256_insertf128_ps(max8, max4, 0);
         min8 = _mm256_insertf128_ps(min8, min4, 0);
     }
+    mendBeyondSingles(I, E, from, i, finiteLanes(errSum) && finiteLanes(errSum4), sumsBefore, maxBefore,
+                      minBefore, vsum, max8, min8);
     _mm256_storeu_pd(st.sums, vsum);
     _mm256_storeu_ps(st.max, max8);
     _mm256_storeu_ps(st.min, min8);
@@ -391,9 +495,10 @@ struct StepsWide {
 // Every step of 8 values at j, kept in registers from the normalisation to the finishing: the same
 // operations on each value as normaliseWide, calibrateWide and finishRunsWide one after the other.
 // Returns the finished intensities; takes their limits in any order.
+// The errors are added into errSum, where one that is no finite number shows (correctRunsWide).
 template <bool WithRef, bool Own, int Calibrate, bool Divide>
 VRAQ_WIDE inline __m256 correctEight(float* I, float* E, size_t j, const StepsWide& k, __m256& max8,
-                                     __m256& min8) {
+                                     __m256& min8, __m256& errSum) {
     __m256 in, err;
     k.norm.values<WithRef, Own>(_mm256_loadu_ps(I + j), Own ? _mm256_loadu_ps(E + j) : __m256(),
                                 WithRef ? _mm256_loadu_ps(k.refAbs + j - k.base) : __m256(),
@@ -402,6 +507,7 @@ VRAQ_WIDE inline __m256 correctEight(float* I, float* E, size_t j, const StepsWi
     finishWideInRegisters<Divide, Ops256, true>(in, err, k.fin, Ops256());
     _mm256_storeu_ps(I + j, in);
     _mm256_storeu_ps(E + j, err);
+    errSum = _mm256_add_ps(errSum, err);
     max8 = _mm256_max_ps(in, max8); // a lane that is not a number gives the other operand
     min8 = _mm256_min_ps(in, min8);
     return in;
@@ -416,9 +522,12 @@ VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, si
                                const FinalPass& pass, FinishState& st, RangeLimits& limits, Ahead next) {
     static_assert(Vec::size() == 4, "the average is summed in 4 lanes");
     const StepsWide k{NormaliseWide(np), pass, fac, ref.abs, ref.net, base};
-    __m256d vsum = _mm256_loadu_pd(st.sums);
-    __m256 max8 = _mm256_set1_ps(limits.max), min8 = _mm256_set1_ps(limits.min);
-    size_t i = st.done;
+    const __m256d sumsBefore = _mm256_loadu_pd(st.sums);
+    const __m256 maxBefore = _mm256_set1_ps(limits.max), minBefore = _mm256_set1_ps(limits.min);
+    __m256d vsum = sumsBefore;
+    __m256 max8 = maxBefore, min8 = minBefore, errSum = _mm256_setzero_ps();
+    const size_t from = st.done;
+    size_t i = from;
     // Two runs side by side: the quadruples of the first in the low lanes of the sums, those of the
     // second in the high lanes, each still taking its own in order.
     for (; i + 64 <= end; i += 64) {
@@ -435,8 +544,9 @@ VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, si
         }
         __m256 runs = _mm256_setzero_ps();
         for (size_t j = i; j < i + 32; j += 8) {
-            const __m256 a = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j, k, max8, min8);
-            const __m256 b = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j + 32, k, max8, min8);
+            const __m256 a = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j, k, max8, min8, errSum);
+            const __m256 b =
+                correctEight<WithRef, Own, Calibrate, Divide>(I, E, j + 32, k, max8, min8, errSum);
             runs = _mm256_add_ps(runs, _mm256_permute2f128_ps(a, b, 0x20));
             runs = _mm256_add_ps(runs, _mm256_permute2f128_ps(a, b, 0x31));
         }
@@ -446,12 +556,13 @@ VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, si
     for (; i + 32 <= end; i += 32) {
         __m128 run = _mm_setzero_ps();
         for (size_t j = i; j < i + 32; j += 8) {
-            const __m256 in = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j, k, max8, min8);
+            const __m256 in = correctEight<WithRef, Own, Calibrate, Divide>(I, E, j, k, max8, min8, errSum);
             run = _mm_add_ps(run, _mm256_castps256_ps128(in));
             run = _mm_add_ps(run, _mm256_extractf128_ps(in, 1));
         }
         vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
     }
+    mendBeyondSingles(I, E, from, i, finiteLanes(errSum), sumsBefore, maxBefore, minBefore, vsum, max8, min8);
     _mm256_storeu_pd(st.sums, vsum);
     st.done = i;
     alignas(32) float mx[8], mn[8];
@@ -531,19 +642,41 @@ void normaliseLoop(float* I, float* E, const float* R, size_t n, const Normalise
 template <bool Divide> void finishRuns(float* I, float* E, size_t end, const FinalPass& p, FinishState& st) {
     using Sums = stdx::rebind_simd_t<double, Vec>;
     static_assert(Sums::size() <= 4 && Vec::size() <= 8);
-    Vec vmax(st.max, stdx::element_aligned), vmin(st.min, stdx::element_aligned);
-    Sums vsum(st.sums, stdx::element_aligned);
-    size_t i = st.done;
-    while (i < end) {
-        // Runs of 8 vectors are summed in single, then into the double sums.
-        Vec run = 0.0f;
-        for (const size_t stop = std::min(end, i + 8 * Vec::size()); i < stop; i += Vec::size()) {
-            const Vec in = finishValues<Divide, Vec>(I + i, E + i, p);
-            vmax = stdx::max(vmax, in);
-            vmin = stdx::min(vmin, in);
-            run += in;
+    const Vec maxBefore(st.max, stdx::element_aligned), minBefore(st.min, stdx::element_aligned);
+    const Sums sumsBefore(st.sums, stdx::element_aligned);
+    Vec vmax = maxBefore, vmin = minBefore, errSum = 0.0f;
+    Sums vsum = sumsBefore;
+    const size_t from = st.done;
+    // Runs of 8 vectors are summed in single, then into the double sums.
+    auto runsFrom = [&](auto value) {
+        size_t i = from;
+        while (i < end) {
+            Vec run = 0.0f;
+            for (const size_t stop = std::min(end, i + 8 * Vec::size()); i < stop; i += Vec::size()) {
+                const Vec in = value(i);
+                vmax = stdx::max(vmax, in);
+                vmin = stdx::min(vmin, in);
+                run += in;
+            }
+            vsum += stdx::static_simd_cast<Sums>(run);
         }
-        vsum += stdx::static_simd_cast<Sums>(run);
+        return i;
+    };
+    const size_t i =
+        runsFrom([&](size_t at) { return finishValues<Divide, Vec>(I + at, E + at, p, errSum); });
+    // A value or error that the steps carried beyond the single floats shows in the sums. Such cells hold
+    // no data: 0, error 1e-10; the sums and limits are then taken again, in the same order.
+    const auto finite = [](const auto& v) {
+        for (size_t l = 0; l < v.size(); ++l)
+            if (!std::isfinite(v[l])) return false;
+        return true;
+    };
+    if (!finite(vsum) || !finite(errSum)) {
+        clearCellsBeyondSingles(I, E, from, i);
+        vmax = maxBefore;
+        vmin = minBefore;
+        vsum = sumsBefore;
+        runsFrom([&](size_t at) { return load<Vec>(I + at); });
     }
     vmax.copy_to(st.max, stdx::element_aligned);
     vmin.copy_to(st.min, stdx::element_aligned);

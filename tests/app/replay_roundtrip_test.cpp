@@ -179,18 +179,9 @@ protected:
         logLogGraph(); // the new abscissa sets the regrouping of the stored group
         storeGroup("run1");
 
-        w.Cfit_Click();
-        FFit& fit = forms::form<FFit>();
-        fit.ComboFitType.Text("2_dim._XY");
-        fit.ComboFitType_Click();
-        fit.Cbackground_Click();
-        typeValue(0, "7");
-        ASSERT_TRUE(chooseFunction("sphere"));
+        ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", radius, cycles));
         ASSERT_EQ(g.MP, 3);
-        typeValue(1, "10000");
-        typeValue(2, radius);
-        fit.ComboCyclesNb.Text(cycles);
-        fit.ComboCyclesNb_Click();
+        FFit& fit = forms::form<FFit>();
         fit.ComboSymmetry.Text(symmetry);
         fit.ComboSymmetry_Click();
         std::optional<ClickInCycle> endFit;

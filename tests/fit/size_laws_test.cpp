@@ -18,6 +18,7 @@
 #include "support/fit_errors.h"
 #include "support/noise.h"
 #include "support/program_dir.h"
+#include "support/synthetic_fit.h"
 
 namespace {
 
@@ -67,6 +68,26 @@ Quadrature continuousLaw(int16_t law, double w) {
         from = to;
     }
     for (double& b : q.b) b /= total;
+    return q;
+}
+
+// The Gauss law's row as the models read it: 32 points at factors 1 + w x, x = (i - 17) / 8, weights
+// exp(-(x / 0.60057)^2) normalised, the points of weight below 0.001 left out.
+Quadrature gaussRow(double w) {
+    constexpr int n = 32;
+    double raw[n], total = 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = (i + 1 - (n / 2.0 + 1)) * (4.0 / n);
+        raw[i] = 1 + w * x > 0 ? std::exp(-((x / 0.60057) * (x / 0.60057))) : 0.0;
+        total += raw[i];
+    }
+    Quadrature q;
+    for (int i = 0; i < n; ++i) {
+        const double b = raw[i] / total;
+        if (!(b >= 0.001)) continue;
+        q.c.push_back(1 + w * (i + 1 - (n / 2.0 + 1)) * (4.0 / n));
+        q.b.push_back(b);
+    }
     return q;
 }
 
@@ -209,6 +230,78 @@ TEST_F(SizeLaws, SchultzZimmFitLandsAtTheContinuousLawsMinimum) {
         EXPECT_NEAR(e[i - 1], kErrors[i - 1], 0.05 * kErrors[i - 1]) << "parameter " << i;
     }
     EXPECT_NEAR(g.FO * (g.khi2km - g.m), kKhi2AtMinimum, 1);
+}
+
+// A width of 0 is its law's one-point row, and a fit started there, or just above it, moves off it. Data
+// made from the Gauss row and from the continuous Schultz-Zimm and log-normal laws (background 10, P0 1e5,
+// P1 0.02, q R up to 20, 200 points, noise of variance equal to the value), the width started at 0 and at
+// 0.001, the other parameters 10 % off: the fit ends well at the least-squares minimum of the program's
+// rows over the same data, found by scipy (tools/fit_reference/zero_width_fits.py). The khi2 is even in a
+// width: at 0 it has no slope, and near 0 the plain steps head for its maximum there; the width stayed at
+// 0, or ran back to it, while the other parameters took up what it describes.
+class ZeroWidthFit : public SyntheticFit {};
+
+TEST_F(ZeroWidthFit, AFitStartedAtWidthZeroMovesOffIt) {
+    const struct {
+        const char* name;
+        int16_t law;
+        double width;
+        uint64_t seed;
+        ReferenceMinimum ref;
+    } cases[] = {
+        {"Gauss",
+         lawGauss,
+         0.3,
+         701,
+         {{10.1313516149, 100010.164776, 0.0200054351024, 0.300651172803},
+          {0.432973, 98.6893, 1.28639e-05, 0.00246784},
+          193.184759142}},
+        {"Schultz-Zimm",
+         lawSchultzZimm,
+         0.05,
+         702,
+         {{10.1135259139, 99847.5342189, 0.0200071178532, 0.049501403534},
+          {0.445761, 105.792, 1.51568e-05, 0.000506625},
+          185.502310914}},
+        {"log-normal",
+         lawLogNormal,
+         0.2,
+         703,
+         {{9.844586241, 100031.758697, 0.0200013833666, 0.198864526252},
+          {0.465921, 104.362, 1.72494e-05, 0.00099616},
+          197.497341507}},
+    };
+    constexpr double kBackground = 10, kP0 = 1e5, kP1 = 0.02;
+    for (const auto& c : cases) {
+        for (const double start : {0.0, 0.001}) {
+            SCOPED_TRACE(std::string(c.name) + ", width started at " + std::to_string(start));
+            oneDimensional();
+            background({kBackground, 1.1 * kBackground, 9});
+            install(model1DSphere, true,
+                    {{kP0, 0.9 * kP0, 10},
+                     {kP1, 1.1 * kP1, 5},
+                     {c.width, start, static_cast<int16_t>(12 + c.law), true, 0, 3 * c.width}},
+                    c.law);
+            const Quadrature law = c.law == lawGauss ? gaussRow(c.width) : continuousLaw(c.law, c.width);
+            clearCurves();
+            appendCurve(
+                linearQ(200, 0.002, 0.002),
+                [&](double q) { return kBackground + kP0 * law.average(q / kP1); },
+                [](double, double y) { return std::sqrt(y); }, c.seed);
+            launch();
+            if (start == 0) { // the law's one-point row: every point the models read at factor 1
+                const DistribReading row = distribReading(g, 1);
+                for (int i = 1; i <= row.points; ++i)
+                    if (g.bdist(i, 1) > 0 && g.bdist(i, 1) >= row.cut) {
+                        EXPECT_EQ(g.cdist(i, 1), 1.0f) << "point " << i;
+                    }
+            }
+            const std::string why = runAsRunFit();
+            EXPECT_TRUE(endedWell(why))
+                << "status " << g.ifitstat << ", \"" << why << "\", width " << g.parr(4);
+            expectAtMinimum(c.ref, c.name);
+        }
+    }
 }
 
 } // namespace

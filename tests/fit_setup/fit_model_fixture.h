@@ -40,6 +40,25 @@ inline void typeValue(int row, const std::string& text) {
     f.TParValue_KeyPress(row, enter);
 }
 
+// The README's model on the fit window, opened from the workspace, as the user gives it: the fit type, the
+// background at 7, the sphere at `intensity` and `radius`, the number of cycles. RUN FIT is left to the
+// caller. False when the catalogue does not offer the sphere.
+inline bool readmeSphereModel(const std::string& fitType, const std::string& intensity,
+                              const std::string& radius, const std::string& cycles) {
+    forms::form<Form3>().Cfit_Click();
+    FFit& fit = forms::form<FFit>();
+    fit.ComboFitType.Text(fitType);
+    fit.ComboFitType_Click();
+    fit.Cbackground_Click();
+    typeValue(0, "7");
+    if (!chooseFunction("sphere")) return false;
+    typeValue(1, intensity);
+    typeValue(2, radius);
+    fit.ComboCyclesNb.Text(cycles);
+    fit.ComboCyclesNb_Click();
+    return true;
+}
+
 struct TestFunction {
     std::string name;
     int16_t model = 5, icetyp = 1, count = 4; // count: what the installer is told (its layout may differ)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -7,6 +8,7 @@
 #include "fit_model_fixture.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
+#include "masking/distributions.h"
 #include "platform/forms/message_box.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -160,6 +162,50 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
         g.NbSamples = 0;
         g.iparm = 0;
         g.idisp(1) = 0;
+    }
+}
+
+// A width recorded as 0 installs its law all the same (the dialog starts every width at 0): the law's
+// one-point row, which follows the width once it moves, as a fit or a typed value moves it. Read back as
+// no law at all, the width changed nothing and its fit ended on a bound, blind to it.
+TEST_F(FitReadBack, AWidthOfZeroInstallsItsLaw) {
+    for (const int16_t code : {13, 14, 15}) {
+        SCOPED_TRACE("width code " + std::to_string(code));
+        const int16_t law = code - 12;
+        forms::form<FFit>().FitUnLoadAll();
+        build({1, {{"sphere", 5, 1, 5, true}}});
+        history::FitBlock block = fitBlockOfForm();
+        history::FitParameter& width = block.files[0].functions[0].parameters.back();
+        width.code = code;
+        width.value = width.low = "0";
+        width.high = "0.15";
+        forms::form<FFit>().FitUnLoadAll();
+        g.MP = g.nfunc = 0;
+        g.idistrib(1) = 0;
+        for (int p = 1; p <= 43; ++p) g.idispar(p, 1) = g.idispar(p, 2) = 0;
+        Replay in(history::fitBlockLines(block));
+        ASSERT_EQ(in.reader.item(), "FIT");
+        ASSERT_EQ(replayFitRecord(in.reader, false), 0);
+        EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
+
+        const int16_t w = g.npbck + g.nptyp(1);
+        EXPECT_EQ(g.idistrib(1), law);
+        EXPECT_EQ(g.idispar(w, 1), 1);
+        EXPECT_EQ(g.idispar(w, 2), law);
+        EXPECT_EQ(g.parr(w), 0);
+        auto spread = [] { // the factors of the row's points that count
+            float lo = 1, hi = 1;
+            const DistribReading r = distribReading(g, 1);
+            for (int i = 1; i <= r.points; ++i)
+                if (g.bdist(i, 1) > 0 && g.bdist(i, 1) >= r.cut)
+                    lo = std::min(lo, g.cdist(i, 1)), hi = std::max(hi, g.cdist(i, 1));
+            return hi - lo;
+        };
+        EXPECT_EQ(spread(), 0); // every weight at factor 1
+
+        typeValue(w - 1, "0.1");
+        EXPECT_EQ(g.idistrib(1), law);
+        EXPECT_GT(spread(), 0.1f);
     }
 }
 

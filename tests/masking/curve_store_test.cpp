@@ -637,18 +637,8 @@ TEST_F(StoreOnTheSampleTest, AOneDimensionalFitLeavesTheRegroupedCurveWhole) {
 
     ClassicSampleTest::SetUp();
     ring();
-    forms::form<Form3>().Cfit_Click();
-    FFit& fit = forms::form<FFit>();
-    fit.ComboFitType.Text("1_dimension");
-    fit.ComboFitType_Click();
-    fit.Cbackground_Click();
-    typeValue(0, "7");
-    ASSERT_TRUE(chooseFunction("sphere"));
-    typeValue(1, "37000");
-    typeValue(2, "4.4");
-    fit.ComboCyclesNb.Text("5");
-    fit.ComboCyclesNb_Click();
-    fit.FitOK_Click();
+    ASSERT_TRUE(readmeSphereModel("1_dimension", "37000", "4.4", "5"));
+    forms::form<FFit>().FitOK_Click();
     ASSERT_GT(g.lclast, 0) << "the fit ran";
     store("after1d");
     const std::map<std::string, std::string> fitted = stored("after1d");

@@ -142,8 +142,9 @@ TEST(CorrectionSweep, EveryOutputAsTheStepByStepChain) {
          0xf9cafb92666ad051ull},
         {"many files past a block", 130, 9, 5, 2, 1, 14, true, true, false, 100, 0.8f, 1000, 2000, 2000,
          0xb4629da88a98526full},
+        // Counts that are not numbers end as cells without data (0, error 1e-10).
         {"counts that are not numbers", 130, 9, 5, 2, 1, 14, true, true, false, 100, 0.8f, 1000, 2000, 2000,
-         0x0666625b34e7c3e9ull, true},
+         0xbc1beefe1f29ce43ull, true},
         {"several blocks per file", 70, 61, 3, 2, 2, 1, true, true, true, 100, -0.8f, 1000, 2000, 2000,
          0x76931d9c75eca868ull},
         {"several blocks per file, files added", 53, 97, 2, 3, 1, 9, true, true, false, 100, 0.8f, 1000, 2000,

@@ -10,6 +10,7 @@
 
 #include "app/utilities.h"
 #include "reduction/correction.h"
+#include "reduction/wide_vectors.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
 
@@ -419,6 +420,61 @@ TEST_F(Correction, GuardedDivisionsSkipTheirStep) {
             EXPECT_NE(read("DebugFile.txt").find(c.logged), std::string::npos) << c.name;
         }
     }
+}
+
+// Finite counts that the steps carry beyond the single floats give a cell without data, intensity 0 and
+// error 1e-10, as a cell a file gives as no number does: never an infinity for the map range, the curves
+// and the khi2 to meet. The other cells are corrected as ever.
+TEST_F(Correction, ValuesCarriedBeyondTheSingleFloatsGiveCellsWithoutData) {
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+    } cases[] = {
+        {"a water factor on a count near the largest single",
+         [] {
+             g.SampleInt(pixelIndex(1, 1, 1)) = 3e38f;
+             g.Fw = 10;
+         }},
+        {"an efficiency that all but vanishes",
+         [] {
+             for (Map2<float>* map : {&g.CalInt, &g.BckInt}) map->resize(16, 16, map == &g.CalInt ? 200 : 10);
+             g.CalInt.at(1) = 1;
+             g.BckInt.at(1) = 0.99999994f;
+             context(2, 1000);
+             context(3, 1000);
+             g.calav = 1;
+             g.bckav = 0.5f;
+             g.calThresh = 0;
+             g.SampleInt(pixelIndex(1, 1, 1)) = 1e38f;
+         }},
+        {"a first monitor near 0, divided by it",
+         [] {
+             g.inormMonit = 2;
+             g.Monit(5) = 1e-40f;
+         }},
+    };
+    for (const bool wide : {false, true}) {
+        wide_vectors::allow(wide);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (wide_vectors::active() ? ", 8 lanes" : ", 4 lanes"));
+            SetUp();
+            g.nx = g.ny = 16; // whole runs of the wide passes, the cell of interest first
+            for (long i = 1; i <= 256; ++i) {
+                g.SampleInt(i) = 25;
+                g.SampleErr(i) = 5;
+            }
+            c.setup();
+            DVRRECA();
+            for (long i = 1; i <= 256; ++i) {
+                EXPECT_TRUE(std::isfinite(g.SampleInt(i))) << i;
+                EXPECT_TRUE(std::isfinite(g.SampleErr(i))) << i;
+            }
+            EXPECT_EQ(I(1, 1), 0);
+            EXPECT_EQ(E(1, 1), 1e-10f);
+            EXPECT_TRUE(std::isfinite(g.Imax) && std::isfinite(g.Imin) && std::isfinite(g.SumInt));
+        }
+    }
+    wide_vectors::allow(true);
 }
 
 // The passes run several pixels at once: each pixel must come out as it does alone (the one-pixel path),
