@@ -40,23 +40,30 @@ inline void typeValue(int row, const std::string& text) {
     f.TParValue_KeyPress(row, enter);
 }
 
-// The README's model on the fit window, opened from the workspace, as the user gives it: the fit type, the
-// background at 7, the sphere at `intensity` and `radius`, the number of cycles. RUN FIT is left to the
-// caller. False when the catalogue does not offer the sphere.
-inline bool readmeSphereModel(const std::string& fitType, const std::string& intensity,
-                              const std::string& radius, const std::string& cycles) {
+// A background and one function on the fit window, opened from the workspace, as the user gives them: the
+// fit type, the background's value, the function's intensity and width, the number of cycles. RUN FIT is
+// left to the caller. False when the catalogue does not offer the function.
+inline bool windowModel(const std::string& fitType, const std::string& function,
+                        const std::string& background, const std::string& intensity, const std::string& width,
+                        const std::string& cycles) {
     forms::form<Form3>().Cfit_Click();
     FFit& fit = forms::form<FFit>();
     fit.ComboFitType.Text(fitType);
     fit.ComboFitType_Click();
     fit.Cbackground_Click();
-    typeValue(0, "7");
-    if (!chooseFunction("sphere")) return false;
+    typeValue(0, background);
+    if (!chooseFunction(function)) return false;
     typeValue(1, intensity);
-    typeValue(2, radius);
+    typeValue(2, width);
     fit.ComboCyclesNb.Text(cycles);
     fit.ComboCyclesNb_Click();
     return true;
+}
+
+// The README's model: the background at 7, the sphere at `intensity` and `radius`.
+inline bool readmeSphereModel(const std::string& fitType, const std::string& intensity,
+                              const std::string& radius, const std::string& cycles) {
+    return windowModel(fitType, "sphere", "7", intensity, radius, cycles);
 }
 
 struct TestFunction {

@@ -146,18 +146,8 @@ protected:
     // Background, then one function with its two values, 20 cycles.
     static FFit& model(const std::string& function, const std::string& bg, const std::string& intensity,
                        const std::string& width) {
-        forms::form<Form3>().Cfit_Click();
-        FFit& fit = forms::form<FFit>();
-        fit.ComboFitType.Text("1_dimension");
-        fit.ComboFitType_Click();
-        fit.Cbackground_Click();
-        typeValue(0, bg);
-        EXPECT_TRUE(chooseFunction(function));
-        typeValue(1, intensity);
-        typeValue(2, width);
-        fit.ComboCyclesNb.Text("20");
-        fit.ComboCyclesNb_Click();
-        return fit;
+        EXPECT_TRUE(windowModel("1_dimension", function, bg, intensity, width, "20"));
+        return forms::form<FFit>();
     }
     static std::string why() { return forms::shownMessages().empty() ? "" : forms::shownMessages().back(); }
 };

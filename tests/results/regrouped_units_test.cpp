@@ -41,19 +41,9 @@ protected:
     }
     // Background 7, a sphere, 20 cycles, RUN FIT.
     static void fitSphere(const std::string& intensity, const std::string& width) {
-        forms::form<Form3>().Cfit_Click();
-        FFit& fit = forms::form<FFit>();
-        fit.ComboFitType.Text("1_dimension");
-        fit.ComboFitType_Click();
-        fit.Cbackground_Click();
-        typeValue(0, "7");
-        ASSERT_TRUE(chooseFunction("sphere"));
-        typeValue(1, intensity);
-        typeValue(2, width);
-        fit.ComboCyclesNb.Text("20");
-        fit.ComboCyclesNb_Click();
+        ASSERT_TRUE(readmeSphereModel("1_dimension", intensity, width, "20"));
         forms::clearMessages();
-        fit.FitOK_Click();
+        forms::form<FFit>().FitOK_Click();
     }
     static std::string why() { return forms::shownMessages().empty() ? "" : forms::shownMessages().back(); }
     // The panel's unit set to `unit` with the unit button.
