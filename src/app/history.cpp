@@ -64,14 +64,16 @@ std::string join(std::initializer_list<std::string> fields) {
     return line;
 }
 
+// A single float with the digits it takes to read back as the same single (the replay checks some of
+// them again, and the steps it replays compute with them).
 std::string real(float v) {
-    return generalSingle(v);
+    return exactSingle(v);
 }
 std::string real(double v) {
     return generalDouble(v);
 }
 std::string optionalReal(const std::optional<float>& v) {
-    return v ? generalSingle(*v) : std::string();
+    return v ? real(*v) : std::string();
 }
 
 // Numbers read back; nothing for an empty or non-numeric text.
@@ -79,10 +81,16 @@ std::optional<double> numberOf(std::string_view text) {
     if (text.empty()) return std::nullopt;
     return strictNumber(text);
 }
-std::optional<float> singleOf(std::string_view text) {
-    const auto v = numberOf(text);
-    if (!v || !(std::fabs(*v) <= FLT_MAX)) return std::nullopt;
+// The single float a number stands for; nothing beyond the range of singles. The text that gives back
+// the largest single (3.4028235E+38) reads a little beyond it, within half a step of it.
+std::optional<float> singleOf(std::optional<double> v) {
+    constexpr double kEnd = static_cast<double>(FLT_MAX) + 0x1p103;
+    if (!v || !(std::fabs(*v) < kEnd)) return std::nullopt;
+    if (std::fabs(*v) > FLT_MAX) return *v < 0 ? -FLT_MAX : FLT_MAX;
     return static_cast<float>(*v);
+}
+std::optional<float> singleOf(std::string_view text) {
+    return singleOf(numberOf(text));
 }
 // Nearest whole number, halves to even; nothing beyond the 16-bit range.
 std::optional<int16_t> int16Of(std::string_view text) {
@@ -475,12 +483,17 @@ Lines mapParametersRecord(const MapParametersRecord& r) {
 }
 
 std::optional<MapParametersRecord> parseMapParametersLine(std::string_view line) {
-    const std::vector<std::string> f = fieldsOf(line);
+    std::vector<std::string> f = fieldsOf(line);
+    // Older records hold a maximum in thousands or millions with its blanks ("12.5 * E06"): one field.
+    if (f.size() >= 10 && f[4] == "*" && (f[5] == "E03" || f[5] == "E06")) {
+        f[3] += " * " + f[5];
+        f.erase(f.begin() + 4, f.begin() + 6);
+    }
     if (f.size() < 8) return std::nullopt;
     return MapParametersRecord{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
 }
 
-float mapMaximumValue(std::string_view text) {
+std::optional<float> mapLimitOf(std::string_view text) {
     // The older " * E03" and " * E06" forms; "E3" and "E6" read as exponents anyway.
     std::string_view t = text;
     while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
@@ -493,7 +506,8 @@ float mapMaximumValue(std::string_view text) {
             break;
         }
     }
-    return static_cast<float>(valText(t) * scale);
+    const std::optional<double> v = numberOf(t);
+    return singleOf(v ? std::optional<double>(*v * scale) : std::nullopt);
 }
 
 // ---- "GRAPHparameters"
@@ -506,18 +520,29 @@ Lines graphParametersRecord(const GraphParametersRecord& r) {
                   field(r.qext), field(r.subpix), "0", "0"})};
 }
 
-std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view line) {
+std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view line, std::string* why) {
+    const auto refused = [why](const char* text) {
+        if (why) *why = text;
+        return std::nullopt;
+    };
     std::vector<std::string> f = fieldsOf(line);
     while (f.size() > 17 && f.back().empty()) f.pop_back(); // a blank left at the end
-    if (f.size() < 15) return std::nullopt;
+    if (f.size() < 15) return refused("has too few fields");
     // Older records hold the font name with its blanks ("MS Sans Serif"): the fields beyond the
     // seventeen belong to it, so the name is what lies between the eight fields before it and the
-    // eight after it.
+    // eight after it. No name of the font list has more than three words.
     const size_t extra = f.size() > 17 ? f.size() - 17 : 0;
+    if (extra > 2) return refused("has more fields than its layout and a font name hold");
     std::string font = f[8];
     for (size_t i = 1; i <= extra; ++i) font += " " + f[8 + i];
     auto after = [&](size_t i) { return f[i + extra]; };
+    // Fields taken into the name by mistake shift the switches: they no longer read.
+    const auto onOff = [](const std::string& s) { return s == "ON" || s == "OFF"; };
+    const auto zeroOne = [](const std::string& s) { return s == "0" || s == "1"; };
     const bool noSwitches = after(13).empty();
+    if (!zeroOne(after(11)) || !zeroOne(after(12)) ||
+        (!noSwitches && (!onOff(after(13)) || !onOff(after(14)))))
+        return refused("has switches that do not read");
     return GraphParametersRecord{f[0],
                                  f[1],
                                  f[2],
@@ -529,8 +554,8 @@ std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view l
                                  fontNameOf(font),
                                  after(9),
                                  after(10),
-                                 int16Of(after(11)).value_or(0),
-                                 int16Of(after(12)).value_or(0),
+                                 static_cast<int16_t>(after(11) == "1"),
+                                 static_cast<int16_t>(after(12) == "1"),
                                  noSwitches ? "OFF" : after(13),
                                  noSwitches ? "OFF" : after(14)};
 }

@@ -213,10 +213,11 @@ struct MapParametersRecord {
     bool operator==(const MapParametersRecord&) const = default;
 };
 Lines mapParametersRecord(const MapParametersRecord& r);
-// Nothing for fewer than 8 fields.
+// Nothing for fewer than 8 fields. An older maximum written with its blanks ("12.5 * E06") is one field.
 std::optional<MapParametersRecord> parseMapParametersLine(std::string_view line);
-// The colour-scale maximum a Tamax2 text stands for: "12.5E6" is 12 500 000, "4 * E03" 4000.
-float mapMaximumValue(std::string_view text);
+// The colour-scale limit a Tamax2 or Tamin text stands for: "12.5E6" is 12 500 000, "4 * E03" 4000.
+// Nothing for a text that is no number (an empty one included) or one beyond the single-float range.
+std::optional<float> mapLimitOf(std::string_view text);
 
 // ---- "GRAPHparameters"
 
@@ -230,9 +231,11 @@ struct GraphParametersRecord {
     bool operator==(const GraphParametersRecord&) const = default;
 };
 Lines graphParametersRecord(const GraphParametersRecord& r);
-// Nothing for fewer than 15 fields; an empty qext gives "OFF" for both switches. A line of more than 17
-// fields is an older record whose font name kept its blanks: the name takes the extra fields.
-std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view line);
+// An empty qext gives "OFF" for both switches. A line of 18 or 19 fields is an older record whose font
+// name kept its blanks: the name takes the extra fields. Nothing, with what is wrong in `why`, for fewer
+// than 15 fields, more than 19, or switches that do not read (0 or 1, "ON" or "OFF").
+std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view line,
+                                                              std::string* why = nullptr);
 
 // ---- "Model"
 

@@ -2,6 +2,7 @@
 // after the other, each handed to the step routine that recorded it.
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -78,15 +79,32 @@ bool tooLarge(const std::string& path) {
     return textio::isOrdinaryFile(path) && std::filesystem::file_size(path, ec) > kMaxReplayBytes && !ec;
 }
 
-// Opens the file to replay. An editor that saves it as UTF-8 may put the byte-order mark before its
-// first keyword: the mark is no part of it.
+// The UTF-8 byte-order mark an editor may write at the start of a file it saves; histories joined in an
+// editor hold one at the start of each part.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Opens the file to replay. A byte-order mark is no part of it, wherever it stands: every one is taken
+// out, which leaves the lines where they were.
 bool openReplayed(textio::TextReader& file, const std::string& path) {
     if (!file.open(path, kMaxReplayBytes)) return false;
     std::ifstream in(path, std::ios::binary);
-    char head[3] = {};
-    if (in.read(head, 3) && std::string_view(head, 3) == "\xEF\xBB\xBF")
-        file = textio::TextReader(std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t from = 0; from < text.size();) {
+        const size_t mark = std::min(text.find(kByteOrderMark, from), text.size());
+        kept.append(text, from, mark - from);
+        from = mark + kByteOrderMark.size();
+    }
+    file = textio::TextReader(std::move(kept));
     return true;
+}
+
+// The file's first item past the empty lines an editor may leave at its top.
+std::optional<std::string> firstItem(history::ReplayReader& in) {
+    std::optional<std::string> item = in.item();
+    while (item && item->empty()) item = in.item();
+    return item;
 }
 
 // Whether the file has something to replay: the data input as its first item, or the keyword of a step
@@ -95,7 +113,7 @@ bool holdsAStep(const textio::TextReader& file) {
     textio::TextReader copy(file);
     int32_t count = 0;
     history::ReplayReader in(copy, count);
-    std::optional<std::string> item = in.item();
+    std::optional<std::string> item = firstItem(in);
     if (item == "EnterData") return true;
     for (; item; item = in.item()) {
         const std::optional<history::Keyword> k = history::keywordOf(*item);
@@ -127,6 +145,13 @@ bool nextDrawingIsAFilter(const Session& s) {
     return false;
 }
 
+// Whether the data input ("EnterData") comes further on.
+bool dataInputFollows(history::ReplayReader& in) {
+    while (const auto item = in.item())
+        if (history::keywordOf(*item) == history::Keyword::EnterData) return true;
+    return false;
+}
+
 // The argument line of the record just read; nothing (the replay stopped) when the file ends.
 std::optional<std::string> argumentLine(history::ReplayReader& in, const std::string& keyword) {
     std::optional<std::string> line = in.line();
@@ -138,10 +163,11 @@ std::optional<std::string> argumentLine(history::ReplayReader& in, const std::st
 // limit in force): why the map cannot take them. Equal limits, which the limit boxes take, draw the map
 // in the scale's end colours.
 std::optional<std::string> colourScaleRefusal(const history::MapParametersRecord& r) {
-    const float max = r.maximum.empty() ? g.Imax : history::mapMaximumValue(r.maximum);
-    const float min = r.minimum.empty() ? g.Imin : static_cast<float>(valText(r.minimum));
-    if (!std::isfinite(max) || !std::isfinite(min))
-        return "the colour scale's limits " + r.maximum + " and " + r.minimum + " are not numbers";
+    for (const auto& [name, text] : {std::pair{"maximum", &r.maximum}, std::pair{"minimum", &r.minimum}})
+        if (!text->empty() && !history::mapLimitOf(*text))
+            return std::string("the colour scale's ") + name + " " + *text +
+                   " is not a number the map can take (from " + generalSingle(-FLT_MAX) + " to " +
+                   generalSingle(FLT_MAX) + ")";
     return std::nullopt;
 }
 
@@ -330,8 +356,9 @@ Next play(Session& s, history::Keyword k) {
         g.graphParKey = "GRAPHparameters";
         const auto line = argumentLine(in, "GRAPHparameters");
         if (!line) return Next::Stop;
-        if (!history::parseGraphParametersLine(*line))
-            return refuse(in.count(), "\"GRAPHparameters\" has too few fields: " + *line);
+        std::string why;
+        if (!history::parseGraphParametersLine(*line, &why))
+            return refuse(in.count(), "\"GRAPHparameters\" " + why + ": " + *line);
         // A record the settings window refuses said why; what follows would be drawn and stored under
         // the settings before it.
         g.istat = replayGraphParamsRecord(*line);
@@ -495,9 +522,15 @@ int16_t Form1::startafile() {
     }
     g.nlOld = 0;
     s.in = std::make_unique<history::ReplayReader>(s.file, g.nlOld);
-    const std::string first = s.in->item().value_or("");
+    const std::string first = firstItem(*s.in).value_or("");
     log("Startafile  in startFileNameR: " + first);
     if (first != "EnterData") {
+        // A file without data input plays its steps on the data loaded; one whose data input comes later
+        // would have it skipped.
+        if (Probe probe(s); dataInputFollows(probe.in)) {
+            refuse(g.nlOld, "the data input (\"EnterData\") must come first");
+            return endReplay();
+        }
         keywordLoop(s, first);
         return endReplay();
     }

@@ -67,8 +67,8 @@ history::FitBlock fitBlockOfForm() {
     history::FitBlock b;
     b.repeated = trimmed(g.sMultipleFiles) == "repeated_function";
     b.context = typedContext();
-    b.context[8] = generalSingle(g.kresol);
-    b.context[9] = generalSingle(g.aresol);
+    b.context[8] = exactSingle(g.kresol);
+    b.context[9] = exactSingle(g.aresol);
     b.idimfunc = g.idimfunc;
     const int files = b.repeated ? g.NbSamples + 1 : 1;
     int16_t r = 0;

@@ -570,14 +570,14 @@ void showMapMenu() {
 }
 
 history::MapParametersRecord currentMapParameters() {
-    // The numbers, not the boxes' two-decimal texts: a limit of 0.004 or a difference maximum shown in
-    // millions must come back as it was.
+    // The numbers, with the digits that give them back, not the boxes' two-decimal texts: a limit of
+    // 0.004 or a difference maximum shown in millions must come back as it was.
     const bool difference = g.imodel == 3;
     return {g.LComboSource,
             g.IntType,
             g.PalNameshort,
-            generalSingle(difference ? g.ImodMax : g.Imax),
-            generalSingle(difference ? g.ImodMin : g.Imin),
+            exactSingle(difference ? g.ImodMax : g.Imax),
+            exactSingle(difference ? g.ImodMin : g.Imin),
             g.LCScalesMap,
             g.LCMapUnit,
             g.LCgridMap};
@@ -597,13 +597,14 @@ void applyMapParameters(const history::MapParametersRecord& r) {
         workspace.CIntType.Text(g.IntType);
     }
     if (!r.palette.empty() && takePalette(r.palette)) workspace.TPalName.Text(g.PalNameshort);
-    if (!r.maximum.empty()) {
+    // A limit that does not read keeps the one in force (the replay refuses such a record first).
+    if (const std::optional<float> max = history::mapLimitOf(r.maximum)) {
         workspace.Tamax2.Text(r.maximum);
-        g.Imax = history::mapMaximumValue(r.maximum);
+        g.Imax = *max;
     }
-    if (!r.minimum.empty()) {
+    if (const std::optional<float> min = history::mapLimitOf(r.minimum)) {
         workspace.Tamin.Text(r.minimum);
-        g.Imin = static_cast<float>(valText(r.minimum));
+        g.Imin = *min;
     }
 
     FMenuMap& w = forms::form<FMenuMap>();

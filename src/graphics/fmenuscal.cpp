@@ -114,7 +114,7 @@ std::string limitText(double v) {
 
 std::string limitRecordText(double v) {
     const auto single = static_cast<float>(v);
-    return std::isfinite(single) ? generalSingle(single) : generalDouble(v);
+    return std::isfinite(single) ? exactSingle(single) : generalDouble(v);
 }
 
 void setAbscissaChoice(const std::string& text) {
@@ -817,10 +817,12 @@ int16_t graphSettingsFirstLayout() {
 
 int16_t replayGraphParamsRecord(const std::string& argumentLine) {
     g.graphParKey = kKeyword;
-    const std::optional<history::GraphParametersRecord> r = history::parseGraphParametersLine(argumentLine);
+    std::string why;
+    const std::optional<history::GraphParametersRecord> r =
+        history::parseGraphParametersLine(argumentLine, &why);
     if (!r) {
-        log("GRAPHparameters: a line of too few fields is not replayed: " + argumentLine);
-        forms::MsgBox("The GRAPHparameters line has too few fields:" + std::string(kNewLine) + argumentLine);
+        log("GRAPHparameters: a line that " + why + " is not replayed: " + argumentLine);
+        forms::MsgBox("The GRAPHparameters line " + why + ":" + std::string(kNewLine) + argumentLine);
         return FMenuScal::kRefused;
     }
     FMenuScal& w = forms::form<FMenuScal>();

@@ -154,7 +154,8 @@ int16_t serialGraphParamsStep();
 // A limit as its box shows it: its plain text, rounded to 2 decimals (halves to even) when its
 // magnitude is above 0.01.
 std::string limitText(double v);
-// A limit as the records hold it: its value to 7 significant digits, as typed.
+// A limit as the records hold it: the single float the graph took, with the significant digits (7 to 9)
+// it takes to read back as that single, so that a replay checks the limits the user's OK checked.
 std::string limitRecordText(double v);
 
 // Sets the graph settings' abscissa choice: its list when the window is there, the text kept for it

@@ -147,7 +147,7 @@ history::MapParametersRecord colourScaleRecord(bool maxTyped, const std::string&
     const std::string source =
         forms::isLoaded<FEnterData>() ? forms::form<FEnterData>().Datatype.Text() : g.LComboSource;
     // The other box shows its limit rounded (two decimals, or millions): the record takes the number.
-    const std::string other = generalSingle(otherLimit);
+    const std::string other = exactSingle(otherLimit);
     return {source,        g.IntType,   g.PalNameshort, maxTyped ? typed : other, maxTyped ? other : typed,
             g.LCScalesMap, g.LCMapUnit, g.LCgridMap};
 }

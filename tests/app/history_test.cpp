@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -410,6 +412,22 @@ TEST(HistoryRoundTrip, EveryRecordReadsBackAsWritten) {
     EXPECT_EQ(in.count, static_cast<int32_t>(file.size())); // one count per line
 }
 
+// The single floats of a record come back as the same singles, also those that take 8 or 9 significant
+// digits: the replay checks some of them again, and the steps it replays compute with them.
+TEST(HistoryRoundTrip, SingleFloatsReadBackAsTheSameSingles) {
+    for (const float v : {std::nextafter(1.0f, 2.0f), std::nextafter(64.5f, 0.0f), 16777215.0f, 0.1f + 1e-8f,
+                          -8.51416683f, FLT_MAX, FLT_MIN, 1e-45f}) {
+        SCOPED_TRACE(v);
+        EnterDataConfiguration c = fullRecord("/prog/").configuration;
+        c.tsmooth = c.Fw = c.CadAv = c.CadMon = v;
+        c.EWav = c.EDist = c.ECentreX = c.ECentreY = c.EradBC = v;
+        EXPECT_EQ(parseConfigurationLine(configurationLine(c)), c);
+        EXPECT_EQ(parseModelLine(modelRecord({4, v})[1]), (ModelRecord{4, v}));
+        const MultipleDataFilesRecord mult{5, {1, v, v}};
+        EXPECT_EQ(parseMultipleDataFilesLine(multipleDataFilesRecord(mult)[1]), mult);
+    }
+}
+
 TEST(HistoryRoundTrip, TheEnterDataBlockReadsBackValueForValue) {
     const std::string dir = "/prog/";
     EnterDataRecord r = fullRecord(dir);
@@ -495,13 +513,24 @@ TEST(HistoryRoundTrip, ShortOrBadRecordsAreRefused) {
     EXPECT_EQ(parseFitStopMark("FitTest 2"), std::nullopt);
 }
 
-TEST(HistoryRecords, TheMapMaximumTextGivesItsValue) {
+// A colour-scale limit reads as the limit box takes it, or not at all.
+TEST(HistoryRecords, TheMapLimitTextGivesItsValueOrNothing) {
     const struct {
         const char* text;
-        float value;
-    } cases[] = {{"12.5E6", 12500000.0f}, {"3.25", 3.25f},           {"4E3", 4000.0f},
-                 {"4 * E03", 4000.0f},    {"2.5 * E06", 2500000.0f}, {"", 0.0f}};
-    for (const auto& c : cases) EXPECT_EQ(mapMaximumValue(c.text), c.value) << c.text;
+        std::optional<float> value;
+    } cases[] = {{"12.5E6", 12500000.0f},    {"3.25", 3.25f},           {"4E3", 4000.0f},
+                 {"4 * E03", 4000.0f},       {"2.5 * E06", 2500000.0f}, {"-8.51416683", -8.51416683f},
+                 {"3.4028235E+38", FLT_MAX}, {"", std::nullopt},        {"nan", std::nullopt},
+                 {"abc", std::nullopt},      {"5x", std::nullopt},      {"1,5", std::nullopt},
+                 {"inf", std::nullopt},      {"-inf", std::nullopt},    {"1e400", std::nullopt},
+                 {"3.5E+38", std::nullopt},  {"* E03", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(mapLimitOf(c.text), c.value) << c.text;
+    // An older record wrote a maximum in millions with its blanks.
+    const auto old = parseMapParametersLine("MOKQ_(ORN) I TK_13.pal 12.5 * E06 0 Map_scales_on Map_Unit:_A-1 "
+                                            "Map_grid_off");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(*old, (MapParametersRecord{"MOKQ_(ORN)", "I", "TK_13.pal", "12.5 * E06", "0", "Map_scales_on",
+                                         "Map_Unit:_A-1", "Map_grid_off"}));
 }
 
 class HistoryFileTest : public ProgramDirTest {

@@ -2,6 +2,8 @@
 // directory: the same stored curve files and set-up files, and the same fitted parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/history.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_model_fixture.h"
 #include "graphics/fmenumap.h"
@@ -165,17 +168,20 @@ protected:
         }
     }
 
+    // The first steps of a treatment: the data read and confirmed, the ring, a hole and the map's grid.
+    void ringHoleAndGrid() {
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        typedHole({{"70", "60"}, {"80", "70"}});
+        gridOnTheMap();
+    }
+
     // The README's treatment; with `endFitInCycle` the user clicks "end fit" during that cycle of the fit.
     void treat(const std::string& radius = "3", const std::string& cycles = "3",
                const std::string& symmetry = "none", int32_t endFitInCycle = 0) {
-        f->CReadFiles_Click();
-        f->EnterDataOK_Click();
+        ringHoleAndGrid();
         Form3& w = forms::form<Form3>();
-
-        applyRing();
-        typedHole({{"70", "60"}, {"80", "70"}});
-
-        gridOnTheMap();
         logLogGraph(); // the new abscissa sets the regrouping of the stored group
         storeGroup("run1");
 
@@ -190,6 +196,42 @@ protected:
         if (endFit) {
             ASSERT_TRUE(endFit->clicked());
         }
+    }
+
+    // Limits typed in the graph settings, as the user gives them: the zone clicked, each box's text then
+    // Enter, OK.
+    static void typedLimits(const std::string& zone, const std::string& low, const std::string& high) {
+        openGraphSettings(zone);
+        FMenuScal& scales = forms::form<FMenuScal>();
+        const bool abscissa = zone == "abscissa";
+        forms::TextBox& lo = abscissa ? scales.TxtXmin : scales.TxtYMin;
+        forms::TextBox& hi = abscissa ? scales.TxtXmax : scales.TxtYMax;
+        enter(lo, low, [&](int& k) { abscissa ? scales.TxtXmin_KeyPress(k) : scales.TxtYMin_KeyPress(k); });
+        enter(hi, high, [&](int& k) { abscissa ? scales.TxtXmax_KeyPress(k) : scales.TxtYMax_KeyPress(k); });
+        scales.CScalOK_Click();
+    }
+
+    // A treatment through every record whose numbers a replay checks again: the ring, a hole, the map's
+    // grid, a typed colour-scale maximum, ordinate limits one single-float step apart (1 and the next
+    // single, typed 1.0000001), a stored group, and the README's fit stopped by "end fit" in its second
+    // cycle, or in its final evaluation.
+    Treatment limitsOneStepApart(bool endFitInFinalEvaluation = false) {
+        ringHoleAndGrid();
+        Form3& w = forms::form<Form3>();
+        enter(w.Tamax2, "3000", [&](int& k) { w.Tamax2_KeyPress(k); });
+        typedLimits("ordinate", "1", "1.0000001");
+        EXPECT_EQ(g.ymin, 1.0);
+        EXPECT_EQ(g.ymax, static_cast<double>(std::nextafter(1.0f, 2.0f)));
+        storeGroup("run1");
+        EXPECT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "10"));
+        {
+            const ClickWhen endFit(w.Cfit, [endFitInFinalEvaluation] {
+                return endFitInFinalEvaluation ? g.finalEvaluations > 0 : g.lc >= 2;
+            });
+            forms::form<FFit>().FitOK_Click();
+            EXPECT_TRUE(endFit.clicked());
+        }
+        return left();
     }
 };
 
@@ -376,6 +418,152 @@ TEST_F(ReplayRoundTrip, AReplayedFitIsRecordedAsTheUsersWas) {
         EXPECT_EQ(context(), userContext);
         EXPECT_EQ(boxes(), restored);
     });
+}
+
+// Ordinate limits one single-float step apart, typed in the graph settings: the history gives back the
+// limits the graph took, and replays, as does the history of its replay.
+TEST_F(ReplayRoundTrip, LimitsOneStepApartReplayTwice) {
+    const Treatment user = limitsOneStepApart();
+    ASSERT_NE(user.history.find(" 1 1.0000001 "), std::string::npos) << user.history;
+    expectReplayedTwice(user, [] {
+        EXPECT_EQ(g.ymin, 1.0);
+        EXPECT_EQ(g.ymax, static_cast<double>(std::nextafter(1.0f, 2.0f)));
+    });
+}
+
+// What the replay of a record does: plays it as written, the history of the replay then the user's
+// again; or stops at its line with one message, nothing after it played. Records are changed in the
+// user's history: a colour scale of limits one step apart, limits that are no numbers, a byte-order mark
+// before a record or a line (as two histories joined in an editor hold it), lines before the data input,
+// and a graph record of more fields than its layout and a font name hold.
+TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
+    // The same treatment with its fit stopped in the final evaluation, in a program directory of its own.
+    const Treatment finalUser = limitsOneStepApart(true);
+    const std::string& finalStop = finalUser.history;
+    const size_t finalMark = finalStop.rfind("\nstopped_in_final_evaluation ");
+    ASSERT_NE(finalMark, std::string::npos) << finalStop;
+    const int32_t finalEvaluations = g.finalEvaluations;
+    SetUp();
+    const Treatment user = limitsOneStepApart();
+    const std::string& h = user.history;
+    const std::string mark = "\xEF\xBB\xBF";
+    // Where the first record of a keyword starts, and the number of its argument line.
+    const auto recordAt = [&](const std::string& keyword) {
+        const size_t at = h.find("\n" + keyword + "\r\n");
+        EXPECT_NE(at, std::string::npos) << keyword;
+        return at + 1;
+    };
+    const auto argumentLineOf = [&](size_t at) {
+        return static_cast<int>(std::count(h.begin(), h.begin() + static_cast<long>(at), '\n')) + 2;
+    };
+    const auto insertedAt = [&](size_t at, const std::string& text) {
+        std::string t = h;
+        t.insert(at, text);
+        return t;
+    };
+    const auto before = [&](const std::string& keyword, const std::string& text) {
+        return insertedAt(recordAt(keyword), text);
+    };
+    // The history with the argument line of the record at `at` changed.
+    const size_t map = recordAt("MAPparameters"), graph = recordAt("GRAPHparameters");
+    const auto withLine = [&](size_t at, const std::function<void(std::vector<std::string>&)>& change) {
+        const size_t from = h.find("\r\n", at) + 2, to = h.find("\r\n", from);
+        std::vector<std::string> fields = history::fieldsOf(h.substr(from, to - from));
+        change(fields);
+        std::string line;
+        for (const std::string& field : fields) line += (line.empty() ? "" : " ") + field;
+        std::string t = h;
+        t.replace(from, to - from, line);
+        return t;
+    };
+    const auto mapLimits = [&](const std::string& max, const std::string& min) {
+        return withLine(map, [&](std::vector<std::string>& f) {
+            f[3] = max;
+            f[4] = min;
+        });
+    };
+    const auto graphFields = [&](size_t count) {
+        return withLine(graph, [&](std::vector<std::string>& f) { f.resize(count, "0"); });
+    };
+
+    struct Row {
+        std::string name, text;
+        // Played as written: the history the replay writes (the user's when empty). Stopped: what the
+        // records before it wrote (nothing played when empty).
+        std::string writes;
+        int stopsAt; // 0: played as written
+        std::string message;
+        std::function<void()> check; // what the program holds after the replay
+    };
+    const auto plays = [](std::string name, std::string text, std::string writes = "",
+                          std::function<void()> check = nullptr) {
+        return Row{std::move(name), std::move(text), std::move(writes), 0, "", std::move(check)};
+    };
+    const auto stops = [](std::string name, std::string text, int line, std::string message,
+                          std::string writes = "") {
+        return Row{std::move(name), std::move(text), std::move(writes), line, std::move(message), nullptr};
+    };
+    const std::string dataInputFirst = "the data input (\"EnterData\") must come first";
+    std::vector<Row> rows = {
+        plays("map limits one step apart", mapLimits("1.0000001", "1"), mapLimits("1.0000001", "1")),
+        plays("mark before the stop mark of a fit", before("stopped_at_cycle 3", mark), "",
+              [] { EXPECT_EQ(g.lclast, 3); }),
+        plays("mark before a stop in the final evaluation",
+              finalStop.substr(0, finalMark + 1) + mark + finalStop.substr(finalMark + 1), finalStop,
+              [finalEvaluations] {
+                  EXPECT_EQ(g.finalStopped, 1);
+                  EXPECT_EQ(g.finalEvaluations, finalEvaluations);
+              }),
+        plays("mark before the line of a record", insertedAt(h.find("\r\n", recordAt("Filter")) + 2, mark)),
+        plays("empty line before the data input", "\r\n" + h),
+        plays("blank lines before the data input", "  \r\n\t\r\n" + h),
+        plays("second mark then an empty line before the data input", mark + mark + "\r\n" + h),
+        stops("comment before the data input", "# my treatment\r\n" + h, 1, dataInputFirst),
+        stops("NUL line before the data input", std::string("\0\0\0\r\n", 5) + h, 1, dataInputFirst),
+        stops("word after an empty line before the data input", "\r\nFiltre\r\n" + h, 2, dataInputFirst),
+        stops("step before the data input", "Filter\r\n" + h, 1, dataInputFirst),
+        stops("graph record of 18 fields", graphFields(18), argumentLineOf(graph),
+              "has switches that do not read", h.substr(0, graph)),
+        stops("graph record of 200 fields", graphFields(200), argumentLineOf(graph),
+              "has more fields than its layout and a font name hold", h.substr(0, graph)),
+    };
+    for (const char* keyword :
+         {"Filter", "Hole", "MAPparameters", "GRAPHparameters", "Store QOLMIR", "FIT", "FitTest", "FitOK"})
+        rows.push_back(plays(std::string("mark before ") + keyword, before(keyword, mark)));
+    for (const char* bad : {"nan", "abc", "5x", "1,5", "inf", "-inf", "1e400"}) {
+        rows.push_back(stops(std::string("map maximum ") + bad, mapLimits(bad, "0"), argumentLineOf(map),
+                             std::string("the colour scale's maximum ") + bad + " is not a number",
+                             h.substr(0, map)));
+        rows.push_back(stops(std::string("map minimum ") + bad, mapLimits("3000", bad), argumentLineOf(map),
+                             std::string("the colour scale's minimum ") + bad + " is not a number",
+                             h.substr(0, map)));
+    }
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> shown = replayFresh(row.text);
+        const Treatment again = left();
+        if (row.stopsAt == 0) {
+            EXPECT_EQ(shown, std::vector<std::string>{});
+            const std::string& writes = row.writes.empty() ? h : row.writes;
+            EXPECT_TRUE(again.history == writes) << firstDifference(again.history, writes);
+            if (row.writes.empty()) {
+                for (const auto& [name, text] : user.files)
+                    EXPECT_TRUE(again.files.count(name) && again.files.at(name) == text) << name;
+            }
+        } else {
+            EXPECT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown[0] + "|" + shown.back());
+            if (shown.size() != 1) continue;
+            EXPECT_NE(shown[0].find(" stops at line " + std::to_string(row.stopsAt) + ":"), std::string::npos)
+                << shown[0];
+            EXPECT_NE(shown[0].find(row.message), std::string::npos) << shown[0];
+            if (row.writes.empty())
+                EXPECT_EQ(again.history.find("Filter"), std::string::npos) << again.history;
+            else
+                EXPECT_TRUE(again.history == row.writes) << firstDifference(again.history, row.writes);
+        }
+        if (row.check) row.check();
+    }
 }
 
 // Two data files taken one after the other (a serial run prepared), added, or embedded with forced

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/history.h"
 #include "fit_model_fixture.h"
 #include "fit_setup/fit_records.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "support/hostile_files.h"
 
@@ -37,6 +40,17 @@ TEST_F(FitRecords, TheContextFileHoldsFifteenTrimmedLines) {
     EXPECT_FLOAT_EQ(g.kresol, 2.5f);
     EXPECT_EQ(form().TkResolution.Text(), "2.50");
     EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+// The resolutions the fit took come back from the fit block as the same singles, also where that takes 9
+// significant digits.
+TEST_F(FitRecords, TheResolutionsComeBackAsTheSinglesTaken) {
+    g.kresol = std::nextafter(0.05f, 1.0f);
+    g.aresol = std::nextafter(2.5f, 0.0f);
+    build({1, {}});
+    const history::FitBlock b = fitBlockOfForm();
+    EXPECT_EQ(static_cast<float>(valText(b.context[8])), g.kresol) << b.context[8];
+    EXPECT_EQ(static_cast<float>(valText(b.context[9])), g.aresol) << b.context[9];
 }
 
 TEST_F(FitRecords, CofactorsOfEveryRepeatedSlot) {

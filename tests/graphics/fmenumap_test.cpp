@@ -288,8 +288,8 @@ TEST_F(MapMenuTest, LimitsAreRecordedWithTheirDigitsNotTheirDisplay) {
     EXPECT_EQ(r.minimum, "-12.5");
     g.imodel = 0;
     g.Imax = 12345678;
-    EXPECT_EQ(currentMapParameters().maximum, "1.234568E+07");
-    EXPECT_EQ(history::mapMaximumValue(currentMapParameters().maximum), 12345680.0f);
+    EXPECT_EQ(currentMapParameters().maximum, "12345678");
+    EXPECT_EQ(history::mapLimitOf(currentMapParameters().maximum), 12345678.0f);
 }
 
 // A replay applies the record, draws and records it again in the history of this start, as the user's

@@ -134,6 +134,29 @@ TEST(GraphParametersLine, AFontNameWithBlanksKeepsTheFieldsAfterIt) {
     }
 }
 
+// A line of more fields than the layout and a font name of the list hold, or whose switches do not read
+// where the layout has them, is refused with what is wrong.
+TEST(GraphParametersLine, ALineTheLayoutCannotHoldIsRefused) {
+    const std::string head = "0 128 0 1000 cell_number Intensity 2 3. ";
+    const struct {
+        std::string rest;
+        const char* why;
+    } cases[] = {
+        {"Arial normal 8 1 1 OFF OFF 0 0 0", "has switches that do not read"},
+        {"Arial normal 8 1 1 OFF OFF 0 0 0 0", "has switches that do not read"},
+        {"Arial normal 8 2 1 OFF OFF 0 0", "has switches that do not read"},
+        {"Arial normal 8 1 1 on OFF 0 0", "has switches that do not read"},
+        {"Liberation Sans Narrow Bold normal 8 1 1 OFF OFF 0 0", "has more fields than its layout and a font "
+                                                                 "name hold"},
+        {"Arial normal 8", "has too few fields"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(history::parseGraphParametersLine(head + c.rest, &why), std::nullopt) << c.rest;
+        EXPECT_EQ(why, c.why) << c.rest;
+    }
+}
+
 TEST(GraphParametersLine, LimitsShowRoundedAboveOneHundredth) {
     const struct {
         double v;
@@ -666,8 +689,9 @@ TEST_F(GraphSettings, TheSerialStepPlaysTheKeptLinesBack) {
     EXPECT_EQ(g.ierrbar, 0);
     EXPECT_EQ(g.ibacksub, 1); // the serial run takes the error bars only
     EXPECT_EQ(g.qext, "OFF");
+    // The limits with the digits that give back the singles taken (1234.568 would be another single).
     EXPECT_EQ(recordedFast(),
               std::vector<std::string>{
-                  "0.1234 0.5678 0.005 1234.568 Q Intensity 3 4 MS_Sans_Serif normal 9 0 1 OFF OFF 0 0"});
+                  "0.1234 0.5678 0.005 1234.5677 Q Intensity 3 4 MS_Sans_Serif normal 9 0 1 OFF OFF 0 0"});
     EXPECT_TRUE(forms::shownMessages().empty());
 }
