@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/forms/message_box.h"
@@ -88,4 +89,57 @@ void closeDebugLog() {
 void logLine(const std::string& text) {
     g.strlog = text;
     g.istat = writeLog(g.strlog);
+}
+
+std::string excerpt(std::string_view text, std::size_t most) {
+    if (text.size() <= most) return std::string(text);
+    std::size_t cut = most;
+    // A UTF-8 character is cut before its first byte: back over at most three continuation bytes.
+    for (int k = 0; k < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++k) --cut;
+    std::string out(text.substr(0, cut));
+    out += "…";
+    return out;
+}
+
+std::string quotedExcerpt(std::string_view text) {
+    return '"' + excerpt(text) + '"';
+}
+
+ReadLog::ReadLog(std::string routine, std::string unit, RunText runText)
+    : routine_(std::move(routine)), unit_(std::move(unit)), runText_(std::move(runText)) {}
+
+ReadLog::~ReadLog() {
+    try {
+        close();
+    } catch (...) { // a log line that cannot be made is no reason to end the program
+    }
+}
+
+void ReadLog::nothing(std::size_t number, std::string_view text) {
+    if (runFrom_ == 0) {
+        runFrom_ = number;
+        runFirst_.assign(text);
+    }
+    runTo_ = number;
+}
+
+void ReadLog::endRun() {
+    if (runFrom_ == 0) return;
+    if (written_ < kMaxLines)
+        write(runText_ ? runText_(runFrom_, runTo_, runFirst_) : std::string());
+    else
+        left_ += runTo_ - runFrom_ + 1;
+    runFrom_ = 0;
+}
+
+void ReadLog::write(const std::string& text) {
+    logLine(text);
+    ++written_;
+}
+
+void ReadLog::close() {
+    endRun();
+    if (left_ > 0)
+        logLine("In " + routine_ + "  " + std::to_string(left_) + " more " + unit_ + " not logged");
+    left_ = 0;
 }
