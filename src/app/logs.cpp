@@ -105,17 +105,17 @@ std::string quotedExcerpt(std::string_view text) {
     return '"' + excerpt(text) + '"';
 }
 
-ReadLog::ReadLog(std::string routine, std::string unit, RunText runText)
-    : routine_(std::move(routine)), unit_(std::move(unit)), runText_(std::move(runText)) {}
+ReadTrace::ReadTrace(std::string routine, RunText runText)
+    : routine_(std::move(routine)), runText_(std::move(runText)) {}
 
-ReadLog::~ReadLog() {
+ReadTrace::~ReadTrace() {
     try {
         close();
     } catch (...) { // a log line that cannot be made is no reason to end the program
     }
 }
 
-void ReadLog::nothing(std::size_t number, std::string_view text) {
+void ReadTrace::nothing(std::size_t number, std::string_view text) {
     if (runFrom_ == 0) {
         runFrom_ = number;
         runFirst_.assign(text);
@@ -123,23 +123,19 @@ void ReadLog::nothing(std::size_t number, std::string_view text) {
     runTo_ = number;
 }
 
-void ReadLog::endRun() {
+void ReadTrace::endRun() {
     if (runFrom_ == 0) return;
-    if (written_ < kMaxLines)
-        write(runText_ ? runText_(runFrom_, runTo_, runFirst_) : std::string());
-    else
-        left_ += runTo_ - runFrom_ + 1;
-    runFrom_ = 0;
+    const std::size_t from = std::exchange(runFrom_, 0);
+    line([&] { return runText_ ? runText_(from, runTo_, runFirst_) : std::string(); });
 }
 
-void ReadLog::write(const std::string& text) {
+void ReadTrace::write(const std::string& text) {
     logLine(text);
     ++written_;
 }
 
-void ReadLog::close() {
+void ReadTrace::close() {
     endRun();
-    if (left_ > 0)
-        logLine("In " + routine_ + "  " + std::to_string(left_) + " more " + unit_ + " not logged");
+    if (left_ > 0) logLine("In " + routine_ + "  " + std::to_string(left_) + " more log lines left out");
     left_ = 0;
 }

@@ -38,24 +38,24 @@ std::string excerpt(std::string_view text, std::size_t most = kQuotedChars);
 // The excerpt between double quotes.
 std::string quotedExcerpt(std::string_view text);
 
-// The line-by-line debug log of one read. A line of the file that gives something has its log line; a
+// The line-by-line debug log of one read. A line of the file that gives something has its log lines; a
 // run of lines that give nothing has one; past kMaxLines log lines the rest is only counted, and the
 // count closes the log. The log of a read thus stays small whatever the file holds, and a line that
 // gives nothing costs next to nothing.
-class ReadLog {
+class ReadTrace {
 public:
     static constexpr std::size_t kMaxLines = 1000;
-    // The log text of the run of lines `from` to `to` that gave nothing, `first` being the first of them.
+    // The log text of the run of lines `from` to `to` (from 1) that gave nothing, `first` the first of them.
     using RunText = std::function<std::string(std::size_t from, std::size_t to, std::string_view first)>;
 
-    // `routine` names the reader in the closing count, `unit` what it counts ("lines", "points").
-    ReadLog(std::string routine, std::string unit, RunText runText = {});
-    ReadLog(const ReadLog&) = delete;
-    ReadLog& operator=(const ReadLog&) = delete;
+    // `routine` names the reader in the closing count.
+    explicit ReadTrace(std::string routine, RunText runText = {});
+    ReadTrace(const ReadTrace&) = delete;
+    ReadTrace& operator=(const ReadTrace&) = delete;
     // Closes the log, when the read ends early too.
-    ~ReadLog();
+    ~ReadTrace();
 
-    // A line that gives something; `text()` builds its log text, only when it is written.
+    // A log line of what gives something; `text()` builds it, only when it is written.
     template <class Text> void line(Text&& text) {
         endRun();
         if (written_ < kMaxLines)
@@ -65,14 +65,14 @@ public:
     }
     // Line `number` of the file gives nothing: it joins the run under way.
     void nothing(std::size_t number, std::string_view text);
-    // Writes the run under way and how many lines were left out.
+    // Writes the run under way and how many log lines were left out.
     void close();
 
 private:
     void endRun();
     void write(const std::string& text);
 
-    std::string routine_, unit_;
+    std::string routine_;
     RunText runText_;
     std::size_t written_ = 0, left_ = 0;
     std::size_t runFrom_ = 0, runTo_ = 0; // runFrom_ 0: no run under way

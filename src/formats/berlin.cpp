@@ -258,7 +258,7 @@ HeaderPass berHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
 long ber1DHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
     long countsLine = -1;
     auto cartit = [&](int k) -> std::string& { return slot.cartit[static_cast<size_t>(k)]; };
-    ReadLog lines("FVreadBer_1D", "lines", [](size_t from, size_t to, std::string_view first) {
+    ReadTrace lines("FVreadBer_1D", [](size_t from, size_t to, std::string_view first) {
         if (from < to)
             return "lk=" + std::to_string(from) + " to " + std::to_string(to) + "  tmp(0)=line  (" +
                    std::to_string(to - from + 1) + " lines without a key)";
@@ -660,7 +660,7 @@ int32_t FVreadBer(const std::string& path, int16_t jfich) {
         g.inxny = c.nx;
         ber.dxmean = c.dxmean;
         setFilterWindow(g, c.nx);
-        ReadLog points("FVreadBer", "points");
+        ReadTrace points("FVreadBer");
         for (long i = c.pad + 1; i <= c.pad + c.points; ++i)
             points.line([&] {
                 return "FVreadBer   lk=" + plainText(i) + "  bufferx=" + plainText(c.x(i)) +

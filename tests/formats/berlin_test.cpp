@@ -419,7 +419,7 @@ TEST_F(BerlinTest, Berlin1LogStaysSmallWhateverItsLinesHold) {
         {"one long line with a key", "Title=" + std::string(100000, 't'), 1,
          "lk=2  tmp(0)=Title  Title=" + std::string(34, 't') + "…"},
         // Each gives something: a line each up to a thousand, then a count.
-        {"a known key", "Title=t", 20000, "In FVreadBer_1D  19006 more lines not logged", 100000},
+        {"a known key", "Title=t", 20000, "In FVreadBer_1D  19004 more log lines left out", 100000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -457,7 +457,7 @@ TEST_F(BerlinTest, PointsPastAThousandAreCountedInTheLog) {
     const std::string log = read("DebugFile.txt");
     EXPECT_NE(log.find("FVreadBer   lk=1001  bufferx=1  buffer=5  bufferu=1\r\n"), std::string::npos);
     EXPECT_EQ(log.find("FVreadBer   lk=1002 "), std::string::npos);
-    EXPECT_NE(log.find("In FVreadBer  4000 more points not logged\r\n"), std::string::npos);
+    EXPECT_NE(log.find("In FVreadBer  4000 more log lines left out\r\n"), std::string::npos);
     EXPECT_LT(log.size(), 100000u);
 }
 
