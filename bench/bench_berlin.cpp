@@ -116,10 +116,10 @@ static void BM_FVreadBerEmptyLines(benchmark::State& state) {
 }
 BENCHMARK(BM_FVreadBerEmptyLines)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// A "Berlin_1" curve of 100 points with range(0) lines holding nothing (CRLF), before its "%Counts" line
-// (range(1) 0) or among its points (1): empty lines (range(2) 0) or lines of one blank (1). Read with the
-// debug log on as the program reads it: such a line should cost next to nothing, whatever the log, and a
-// run of them one log line ("log bytes": what one read adds to the debug log).
+// A "Berlin_1" curve of 100 points with range(0) lines that give its header nothing, before its "%Counts"
+// line (range(1) 0) or among its points (1): lines of the one byte range(2), or empty lines (0). Read
+// with the debug log on as the program reads it: such a line should cost next to nothing whatever it
+// holds, and a run of them one log line ("log bytes": what one read adds to the debug log).
 static void BM_FVreadBer_1DBlankLines(benchmark::State& state) {
     ProgramDir p;
     const std::string file = p.dir + "tmp/curve.txt";
@@ -128,7 +128,9 @@ static void BM_FVreadBer_1DBlankLines(benchmark::State& state) {
         for (int k = 1; k <= 100; ++k)
             (k <= 50 ? first : second) +=
                 std::to_string(0.01 * k) + "," + std::to_string(1000.0 / k) + ",1.5\r\n";
-        const std::string line = state.range(2) == 1 ? " \r\n" : "\r\n";
+        const std::string line =
+            (state.range(2) == 0 ? std::string() : std::string(1, static_cast<char>(state.range(2)))) +
+            "\r\n";
         std::string lines;
         lines.reserve(line.size() * static_cast<size_t>(state.range(0)));
         for (int64_t i = 0; i < state.range(0); ++i) lines += line;
@@ -164,6 +166,13 @@ BENCHMARK(BM_FVreadBer_1DBlankLines)
     ->Args({2000000, 0, 0})
     ->Args({2000000, 1, 0})
     ->Args({25000000, 1, 0})
-    ->Args({10000000, 0, 1})
-    ->Args({10000000, 1, 1})
+    ->Args({10000000, 0, ' '})
+    ->Args({10000000, 1, ' '})
+    // Ten million one-byte lines of what no curve holds, before the points: under a second each.
+    ->Args({10000000, 0, 'x'})
+    ->Args({10000000, 0, '\f'})
+    ->Args({10000000, 0, '\v'})
+    ->Args({10000000, 0, 0xA0})
+    ->Args({10000000, 0, ';'})
+    ->Args({10000000, 0, '='})
     ->Unit(benchmark::kMillisecond);

@@ -31,7 +31,6 @@ void log(const std::string& text) {
 // few values). NoWaterFactor: the file is sound but the water factor cannot be computed from it.
 enum class Outcome { Read, Empty, Bad, NoWaterFactor };
 
-
 // A whole number: rounded halves to even, nothing when it does not fit 16 bits.
 std::optional<int16_t> wholeOf(std::string_view text) {
     std::optional<double> v = strictNumber(text);
@@ -49,7 +48,7 @@ Outcome readChoice(textio::TextReader& in, std::string& target,
                    std::initializer_list<std::string_view> choices) {
     std::string item;
     in.readItem(item);
-    log("infos_input check 1 strtmp_in=" + item);
+    log("infos_input check 1 strtmp_in=" + excerpt(item));
     if (item.empty()) return Outcome::Empty;
     if (std::find(choices.begin(), choices.end(), item) == choices.end()) return Outcome::Bad;
     target = item;
@@ -68,7 +67,7 @@ Outcome readCalMeth(textio::TextReader& in) {
 Outcome readSmooth(textio::TextReader& in) {
     std::string item;
     in.readItem(item);
-    log("infos_input check 1 strtmp_in=" + item);
+    log("infos_input check 1 strtmp_in=" + excerpt(item));
     if (item.empty()) return Outcome::Empty;
     std::optional<int16_t> v = wholeOf(item);
     if (!v) return Outcome::Bad;
@@ -80,7 +79,7 @@ Outcome readSmooth(textio::TextReader& in) {
 Outcome readSource(textio::TextReader& in) {
     std::string name, id;
     in.readItem(name);
-    log("infos_input check 1 strtmp_in=" + name);
+    log("infos_input check 1 strtmp_in=" + excerpt(name));
     if (name.empty()) return Outcome::Empty;
     if (findSource(name) == nullptr) return Outcome::Bad; // the input form could not show it
     in.readItem(id);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/forms/message_box.h"
@@ -88,4 +89,53 @@ void closeDebugLog() {
 void logLine(const std::string& text) {
     g.strlog = text;
     g.istat = writeLog(g.strlog);
+}
+
+std::string excerpt(std::string_view text, std::size_t most) {
+    if (text.size() <= most) return std::string(text);
+    std::size_t cut = most;
+    // A UTF-8 character is cut before its first byte: back over at most three continuation bytes.
+    for (int k = 0; k < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++k) --cut;
+    std::string out(text.substr(0, cut));
+    out += "…";
+    return out;
+}
+
+std::string quotedExcerpt(std::string_view text) {
+    return '"' + excerpt(text) + '"';
+}
+
+ReadTrace::ReadTrace(std::string routine, RunText runText)
+    : routine_(std::move(routine)), runText_(std::move(runText)) {}
+
+ReadTrace::~ReadTrace() {
+    try {
+        close();
+    } catch (...) { // a log line that cannot be made is no reason to end the program
+    }
+}
+
+void ReadTrace::nothing(std::size_t number, std::string_view text) {
+    if (runFrom_ == 0) {
+        runFrom_ = number;
+        runFirst_.assign(text);
+    }
+    runTo_ = number;
+}
+
+void ReadTrace::endRun() {
+    if (runFrom_ == 0) return;
+    const std::size_t from = std::exchange(runFrom_, 0);
+    line([&] { return runText_ ? runText_(from, runTo_, runFirst_) : std::string(); });
+}
+
+void ReadTrace::write(const std::string& text) {
+    logLine(text);
+    ++written_;
+}
+
+void ReadTrace::close() {
+    endRun();
+    if (left_ > 0) logLine("In " + routine_ + "  " + std::to_string(left_) + " more log lines left out");
+    left_ = 0;
 }

@@ -431,7 +431,7 @@ int16_t FFit::CInputPar_f() {
         refuseSetUpFile("is empty");
     } else if (const auto k = history::keywordOf(*keyword);
                k != history::Keyword::Fit && k != history::Keyword::FitRepeated) {
-        refuseSetUpFile("does not start with the line FIT: line 1 is \"" + *keyword + "\"");
+        refuseSetUpFile("does not start with the line FIT: line 1 is " + quotedExcerpt(*keyword));
     } else {
         g.fitReader = &in;
         if (readFitContext() != 0 || formLoad_f() != 0) g.istat = 1;

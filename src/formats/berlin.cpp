@@ -154,7 +154,7 @@ const std::unordered_map<std::string_view, std::string BerlinState::*>& fieldKey
 // A number of the header read the tolerant way; a value beyond the single floats refuses the file.
 float headerNumber(std::string_view key, std::string_view value, double scale = 1) {
     const std::optional<float> v = singleOf(valText(value) * scale);
-    if (!v) throw NotOfKind{"its " + std::string(key) + " \"" + std::string(value) + "\" is not a number"};
+    if (!v) throw NotOfKind{"its " + std::string(key) + " " + quotedExcerpt(value) + " is not a number"};
     return *v;
 }
 
@@ -252,29 +252,24 @@ HeaderPass berHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
     return h;
 }
 
-// The header pass of "Berlin_1" files, fewer keys; every line goes to the debug log, a run of empty lines
-// (or of lines holding nothing) as one line: a log line each would cost far more than reading them.
+// The header pass of "Berlin_1" files, fewer keys. Every line goes to the debug log, a run of lines that
+// give the header nothing (no key of the reader: empty lines, foreign lines, the data) as one line: a log
+// line each would cost far more than reading them, and make the log of a large file larger still.
 long ber1DHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
     long countsLine = -1;
     auto cartit = [&](int k) -> std::string& { return slot.cartit[static_cast<size_t>(k)]; };
-    std::size_t emptyFrom = 0, empty = 0;
-    const auto logEmpty = [&] {
-        if (empty == 1) log("lk=" + std::to_string(emptyFrom) + "  tmp(0)=line  ");
-        if (empty > 1)
-            log("lk=" + std::to_string(emptyFrom) + " to " + std::to_string(emptyFrom + empty - 1) +
-                "  tmp(0)=line  (" + std::to_string(empty) + " empty lines)");
-        empty = 0;
-    };
+    ReadTrace lines("FVreadBer_1D", [](size_t from, size_t to, std::string_view first) {
+        if (from < to)
+            return "lk=" + std::to_string(from) + " to " + std::to_string(to) + "  tmp(0)=line  (" +
+                   std::to_string(to - from + 1) + " lines without a key)";
+        // An empty line is the line "line=void".
+        if (holdsNothing(first)) return "lk=" + std::to_string(from) + "  tmp(0)=line  ";
+        return "lk=" + std::to_string(from) + "  tmp(0)=" + excerpt(keyAndValue(first).first) + "  " +
+               excerpt(first);
+    });
     std::string line;
     while (in.readLine(line)) {
-        if (holdsNothing(line)) { // no key
-            if (empty++ == 0) emptyFrom = in.lineNumber();
-            continue;
-        }
-        logEmpty();
         const auto [key, value] = keyAndValue(line);
-        log("lk=" + plainText(static_cast<long long>(in.lineNumber())) + "  tmp(0)=" + std::string(key) +
-            "  " + line);
         if (line == "%Counts") {
             countsLine = static_cast<long>(in.lineNumber()) - 1;
         } else if (key == "FileName") {
@@ -298,9 +293,16 @@ long ber1DHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
             cartit(9) = value;
         } else if (key == "SD") {
             if (!value.empty()) slot.dist = headerNumber(key, value, 1000.0);
+        } else {
+            lines.nothing(in.lineNumber(), line);
+            continue;
         }
+        lines.line([&] {
+            return "lk=" + std::to_string(in.lineNumber()) + "  tmp(0)=" + excerpt(key) + "  " +
+                   excerpt(line);
+        });
     }
-    logEmpty();
+    lines.close();
     return countsLine;
 }
 
@@ -330,13 +332,13 @@ public:
         if (fields_.size() < 8) shortLine_ = lineNumber;
         for (std::string_view f : fields_) {
             const auto v = fieldNumber(f);
-            if (!v) throw NotOfKind{where + " holds \"" + std::string(f) + "\""};
+            if (!v) throw NotOfKind{where + " holds " + quotedExcerpt(f)};
             if (errors_ && *v >= kNoDataMark) {
                 values.push_back(std::numeric_limits<float>::infinity());
                 continue;
             }
             const auto single = singleOf(*v);
-            if (!single) throw NotOfKind{where + " holds " + std::string(trimmed(f)) + ", too large a value"};
+            if (!single) throw NotOfKind{where + " holds " + excerpt(trimmed(f)) + ", too large a value"};
             values.push_back(*single);
         }
         if (n_ > 0 && static_cast<int64_t>(values.size()) > n_)
@@ -367,8 +369,8 @@ MapData readMap(LineSource& in, const HeaderPass& h, char separator) {
     if (h.dataSize) {
         const auto v = strictNumber(*h.dataSize);
         if (!v || *v < 1 || *v > kMaxPoints || *v != std::floor(*v))
-            throw NotOfKind{"its DataSize \"" + *h.dataSize + "\" is not a number of cells up to " +
-                            std::to_string(kMaxPoints)};
+            throw NotOfKind{"its DataSize " + quotedExcerpt(*h.dataSize) +
+                            " is not a number of cells up to " + std::to_string(kMaxPoints)};
         n = static_cast<int64_t>(*v);
     }
     std::string line;
@@ -450,7 +452,7 @@ CurvePoints curvePoints(LineSource& in, long countsLine, char separator) {
         for (size_t k = 0; k < 3; ++k) {
             const auto d = fieldNumber(fields[k]);
             const auto single = d ? singleOf(*d) : std::nullopt;
-            if (!single) throw NotOfKind{where + " holds \"" + std::string(fields[k]) + "\""};
+            if (!single) throw NotOfKind{where + " holds " + quotedExcerpt(fields[k])};
             v[k] = *single;
         }
         if (static_cast<int64_t>(c.x.size()) == kMaxPoints) throw NotOfKind{"its curve has too many points"};
@@ -658,9 +660,13 @@ int32_t FVreadBer(const std::string& path, int16_t jfich) {
         g.inxny = c.nx;
         ber.dxmean = c.dxmean;
         setFilterWindow(g, c.nx);
+        ReadTrace points("FVreadBer");
         for (long i = c.pad + 1; i <= c.pad + c.points; ++i)
-            log("FVreadBer   lk=" + plainText(i) + "  bufferx=" + plainText(c.x(i)) +
-                "  buffer=" + plainText(c.y(i)) + "  bufferu=" + plainText(c.e(i)));
+            points.line([&] {
+                return "FVreadBer   lk=" + plainText(i) + "  bufferx=" + plainText(c.x(i)) +
+                       "  buffer=" + plainText(c.y(i)) + "  bufferu=" + plainText(c.e(i));
+            });
+        points.close();
         g.bufferx = std::move(c.x);
         g.buffer = std::move(c.y);
         g.bufferu = std::move(c.e);

@@ -59,7 +59,8 @@ CaepContent decodeCaep(LineSource& in) {
                               (std::from_chars(line.data() + start, line.data() + end, v).ec == std::errc() &&
                                v <= std::numeric_limits<float>::max());
             if (!fits)
-                throw NotOfKind{lineNumber(l) + " holds " + line.substr(start, end - start) +
+                throw NotOfKind{lineNumber(l) + " holds " +
+                                excerpt(std::string_view(line).substr(start, end - start)) +
                                 ", too large a value"};
             const float f = static_cast<float>(v);
             values.push_back(f);
@@ -103,8 +104,8 @@ SquareImage decodeCaep64(LineSource& in) {
             const std::string_view word = w[static_cast<size_t>(c - 1)];
             const auto v = strictSingle(word);
             if (!v)
-                throw NotOfKind{lineNumber(static_cast<size_t>(r)) + " holds \"" + std::string(word) +
-                                "\", not a number"};
+                throw NotOfKind{lineNumber(static_cast<size_t>(r)) + " holds " + quotedExcerpt(word) +
+                                ", not a number"};
             m.values((c - 1) * kCaep64Side + r) = *v;
         }
     }

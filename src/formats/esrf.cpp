@@ -267,9 +267,10 @@ EsrfImage decodeEsrf(std::FILE* f, uint64_t fileSize) {
     EsrfHeader& h = image.header = parseEsrfHeader(file.substr(open + 1, close - open - 1));
     if (h.dim1 <= 0 || h.dim2 <= 0) throw Refusal{"its header gives no Dim_1 and Dim_2"};
     const auto element = esrfElement(h.dataType);
-    if (!element) throw Refusal{"its data type \"" + h.dataType + "\" is not one this reader knows"};
+    if (!element)
+        throw Refusal{"its data type " + quotedExcerpt(h.dataType) + " is not one this reader knows"};
     if (!h.byteOrder.empty() && h.byteOrder != "LowByteFirst" && h.byteOrder != "HighByteFirst")
-        throw Refusal{"its byte order \"" + h.byteOrder + "\" is not one this reader knows"};
+        throw Refusal{"its byte order " + quotedExcerpt(h.byteOrder) + " is not one this reader knows"};
     const int64_t n = static_cast<int64_t>(h.dim1) * h.dim2;
     if (n > INT32_MAX) throw Refusal{"its image has more cells than a map can hold"};
     // The header's metres become the millimetres and ångströms of every other format.

@@ -616,7 +616,8 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
                                       {"CRPIX1", &keywords.centreX},
                                       {"CRPIX2", &keywords.centreY}})
         if (*value && !tolerantSingle(**value))
-            return refuse(path, std::string("its ") + name + " \"" + **value + "\" is not a number");
+            return refuse(path,
+                          std::string("its ") + name + " " + quotedExcerpt(**value) + " is not a number");
 
     log("In FVreadFIT filename=" + path);
     int32_t status = 0, handle = 0;

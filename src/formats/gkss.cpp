@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/logs.h"
 #include "app/numeric_text.h"
 #include "formats/single_values.h"
 #include "state/program_state.h"
@@ -19,7 +20,7 @@ std::pair<std::string, float> elementNumber(LineSource& in, const std::string& w
     if (!nextListItem(in, e)) throw NotOfKind{"it ends before the " + what + " value"};
     const std::string text = e.size() >= 15 ? e.substr(7, e.size() - 15) : std::string();
     const auto v = strictSingle(text);
-    if (!v) throw NotOfKind{"its " + what + " element \"" + e + "\" holds no number"};
+    if (!v) throw NotOfKind{"its " + what + " element " + quotedExcerpt(e) + " holds no number"};
     return {text, *v};
 }
 
@@ -56,7 +57,7 @@ GkssContent decodeGkss(LineSource& in) {
         if (!nextListItem(in, item)) throw noEnd();
         // The closing item stands for a 0.
         const auto v = item == kValueEnd ? std::optional<int32_t>(0) : wholeItem(item);
-        if (!v) throw NotOfKind{"its spectrum value \"" + item + "\" is not a whole number"};
+        if (!v) throw NotOfKind{"its spectrum value " + quotedExcerpt(item) + " is not a whole number"};
         if (first) take(*v);
         if (item != kValueEnd) take(*v);
     }

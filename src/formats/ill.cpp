@@ -24,6 +24,8 @@ constexpr size_t kHeaderLines = 201;   // the header markers are looked for in l
 constexpr size_t kLinesUsed = kHeaderLines + 39;
 // The largest ILL run: the counts and the errors of a map of kMaxCells cells beside its header.
 constexpr std::uint64_t kMaxIllBytes = textFileLimit(2 * kMaxCells);
+// A line of values as the instruments write it: five fields of 16 characters.
+constexpr size_t kLineChars = 80;
 const std::string kMarkerA(80, 'A');
 const std::string kMarkerF(80, 'F');
 
@@ -109,7 +111,7 @@ float floatItem(const std::vector<std::string_view>& lines, size_t index, size_t
     const auto v = numberOf(items[k - 1]);
     const auto scaled = v ? singleOf(*v * times / over) : std::nullopt;
     if (!scaled)
-        throw NotOfKind{where + " holds \"" + std::string(items[k - 1]) + "\" as its value " +
+        throw NotOfKind{where + " holds " + quotedExcerpt(items[k - 1]) + " as its value " +
                         std::to_string(k)};
     return *scaled;
 }
@@ -170,11 +172,11 @@ IllRun decodeIll(const std::string& text, const std::string& calibrdat, const st
     const std::string nText = text.substr(p, nEnd - p);
     const auto n = numberOf(nText);
     if (!n || *n != std::floor(*n) || *n < 1 || *n > static_cast<double>(kMaxCells))
-        throw NotOfKind{"its integer block gives \"" + nText + "\" as its number of values"};
+        throw NotOfKind{"its integer block gives " + quotedExcerpt(nText) + " as its number of values"};
     const int64_t count = static_cast<int64_t>(*n);
     run.side = static_cast<int32_t>(std::sqrt(static_cast<double>(count) + 0.1));
     if (static_cast<int64_t>(run.side) * run.side != count)
-        throw NotOfKind{"its " + nText + " values do not make a square map"};
+        throw NotOfKind{"its " + excerpt(nText) + " values do not make a square map"};
 
     std::vector<float> file;
     std::string why;
@@ -245,7 +247,7 @@ size_t illValues(std::string_view text, size_t pos, int64_t count, std::vector<f
         const std::string_view value = text.substr(pos, stop - pos);
         const auto v = numberOf(value);
         if (!v || !singleOf(*v)) {
-            why = "holds \"" + std::string(value) + "\" as its value " + std::to_string(k + 1);
+            why = "holds " + quotedExcerpt(value) + " as its value " + std::to_string(k + 1);
             return std::string_view::npos;
         }
         out.push_back(static_cast<float>(*v));
@@ -304,7 +306,7 @@ int32_t FVreadILL(const std::string& path, int16_t s) {
     log("ILL  C_Cartit(jfich, 1)=" + name);
     log("ILL  experiment=" + run.experiment);
     log("ILL  sample=" + run.sample + " lencar=" + plainText(run.sampleLineLength));
-    log("ILL  date=" + run.date + "  time=" + run.time);
+    log("ILL  date=" + excerpt(run.date) + "  time=" + excerpt(run.time));
 
     g.countTime(s) = run.countTime;
     setCartit(s, 8, plainText(g.countTime(s)));
@@ -312,11 +314,11 @@ int32_t FVreadILL(const std::string& path, int16_t s) {
     setCartit(s, 9, plainText(monitor));
     log("ILL  C_Cartit(jfich, 8)=" + g.C_Cartit(7 * 25 + s));
     log("ILL  C_Cartit(jfich, 9)=" + g.C_Cartit(8 * 25 + s));
-    log(run.distanceLine);
+    log(excerpt(run.distanceLine, kLineChars));
     g.Dist(s) = run.distance;
     g.Wav(s) = run.wavelength;
     g.Ecell = run.cell;
-    log("ILL  Ecell=" + plainText(g.Ecell) + "  tmp(5)=" + run.cellItem);
+    log("ILL  Ecell=" + plainText(g.Ecell) + "  tmp(5)=" + excerpt(run.cellItem));
 
     g.nx = g.ny = run.side;
     g.inxny = run.side * run.side;

@@ -14,7 +14,8 @@ constexpr std::size_t kMaxBytes = 64 * 1024;
 std::optional<float> field(const std::string& text, const char* what, std::string& fault) {
     if (text.empty()) return std::nullopt;
     std::optional<float> v = strictSingle(text);
-    if (!v && fault.empty()) fault = "its " + std::string(what) + " \"" + text + "\" is not a number";
+    if (!v && fault.empty())
+        fault = "its " + std::string(what) + " " + quotedExcerpt(text) + " is not a number";
     return v;
 }
 
@@ -24,7 +25,7 @@ InstrumentDefaults parseInstrumentDefaults(std::string_view line) {
     const std::vector<std::string> fields = textio::splitFields(line.substr(0, line.find(',')));
     InstrumentDefaults d;
     if (fields.size() < 2) {
-        if (!line.empty()) d.fault = "its line \"" + std::string(line) + "\" does not hold two values";
+        if (!line.empty()) d.fault = "its line " + quotedExcerpt(line) + " does not hold two values";
         return d;
     }
     d.radBC = field(fields[0], "beam-catcher radius", d.fault);

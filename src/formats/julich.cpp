@@ -36,7 +36,8 @@ size_t firstNumber(std::string_view line) {
 
 float headerNumber(const std::string& word, size_t l, const std::string& what) {
     const auto v = strictSingle(word);
-    if (!v) throw NotOfKind{lineNumber(l) + " gives the " + what + " \"" + word + "\", not a number"};
+    if (!v)
+        throw NotOfKind{lineNumber(l) + " gives the " + what + " " + quotedExcerpt(word) + ", not a number"};
     return *v;
 }
 
@@ -56,7 +57,8 @@ JulichContent decodeJulich(LineSource& in) {
             fieldLine = l;
             const auto n = strictNumber(word(5));
             if (!n || *n < 1 || *n > kMaxJulichValues || *n != std::floor(*n))
-                throw NotOfKind{lineNumber(l) + " gives a data field of \"" + word(5) + "\" values"};
+                throw NotOfKind{lineNumber(l) + " gives a data field of " + quotedExcerpt(word(5)) +
+                                " values"};
             c.n = static_cast<int32_t>(*n);
         }
         if (word(3) == "Monitor_3") monitorLine = l;
@@ -92,7 +94,7 @@ JulichContent decodeJulich(LineSource& in) {
                             std::to_string(wanted)};
         for (std::string_view word : w) {
             const auto v = strictSingle(word);
-            if (!v) throw NotOfKind{lineNumber(l) + " holds \"" + std::string(word) + "\", not a number"};
+            if (!v) throw NotOfKind{lineNumber(l) + " holds " + quotedExcerpt(word) + ", not a number"};
             values.push_back(*v);
         }
     }

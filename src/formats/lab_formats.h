@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logs.h"
 #include "formats/line_source.h"
 #include "state/arrays.h"
 
@@ -40,7 +41,7 @@ template <class Value> std::vector<float> squareListValues(LineSource& in, Value
         if (list.size() == kMaxListValues)
             throw NotOfKind{"it holds more than " + std::to_string(kMaxListValues) + " values"};
         const std::optional<float> v = value(item);
-        if (!v) throw NotOfKind{"\"" + item + "\" is not " + what};
+        if (!v) throw NotOfKind{quotedExcerpt(item) + " is not " + what};
         list.push_back(*v);
     }
     if (list.empty()) throw NotOfKind{"it holds no values"};

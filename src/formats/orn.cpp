@@ -57,7 +57,8 @@ bool readValues(std::string_view line, int32_t n, Array1<float>& out, const std:
         if (p.empty()) continue;
         const std::optional<float> v = strictSingle(p);
         if (!v) {
-            why = "its " + what + " " + plainText(i) + " \"" + p + "\" is not a single-precision number";
+            why = "its " + what + " " + plainText(i) + " " + quotedExcerpt(p) +
+                  " is not a single-precision number";
             return false;
         }
         out(i) = static_cast<float>(*v);
@@ -276,7 +277,7 @@ OrnTrailerValues parseOrnTrailer(std::string_view trailer) {
         const std::optional<float> single = tolerantSingle(piece.substr(eq + 1));
         if (!single) {
             if (v.fault.empty())
-                v.fault = "its trailer line \"" + std::string(trimmedLine(piece)) + "\" holds no number";
+                v.fault = "its trailer line " + quotedExcerpt(trimmedLine(piece)) + " holds no number";
             continue;
         }
         const float value = *single;
@@ -329,7 +330,8 @@ int32_t FVreadORN(const std::string& path, int16_t s) {
     bool complete = kind.corrected ? readCorrected(bytes, kind, c, why) : readRaw(bytes, kind, c);
     std::optional<long long> countTime = wholeNumber(c.fields.countText);
     std::optional<long long> monitor = wholeNumber(c.fields.monitorText);
-    log("In FVreadORN  ST_Entete=" + c.header + " lunORN=" + plainText(textio::freeFile()));
+    log("In FVreadORN  ST_Entete=" + excerpt(c.header, kHeaderLength) +
+        " lunORN=" + plainText(textio::freeFile()));
     const OrnTrailerValues t = parseOrnTrailer(c.trailer);
     if (complete && (!countTime || !monitor)) why = "its counting time or monitor is not a whole number";
     if (complete && countTime && monitor && !t.fault.empty()) why = t.fault;

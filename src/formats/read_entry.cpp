@@ -69,8 +69,8 @@ std::optional<std::vector<std::optional<float>>> contextValues(const std::vector
         }
         values.push_back(strictSingle(item));
         if (!values.back()) {
-            why = "its value " + plainText(static_cast<long long>(values.size())) + " \"" + item +
-                  "\" is not a number";
+            why = "its value " + plainText(static_cast<long long>(values.size())) + " " +
+                  quotedExcerpt(item) + " is not a number";
             return std::nullopt;
         }
     }

@@ -44,7 +44,8 @@ std::optional<Simple1DPoints> simple1DPoints(LineSource& in, std::string& why) {
     std::string line;
     while (in.readLine(line)) {
         for (const std::string& item : pointsOfLine(line)) {
-            const std::string point = "its point " + std::to_string(p.x.size() + 1) + " \"" + item + "\"";
+            const std::string point =
+                "its point " + std::to_string(p.x.size() + 1) + " " + quotedExcerpt(item);
             if (p.x.size() == static_cast<size_t>(kSimple1DMaxPoints)) {
                 why = "it holds more than " + std::to_string(kSimple1DMaxPoints) + " points";
                 return std::nullopt;
@@ -57,7 +58,7 @@ std::optional<Simple1DPoints> simple1DPoints(LineSource& in, std::string& why) {
             std::optional<float> v[3];
             for (size_t k = 0; k < 3; ++k)
                 if (!(v[k] = strictSingle(words[k]))) {
-                    why = point + " holds \"" + std::string(words[k]) + "\", not a number";
+                    why = point + " holds " + quotedExcerpt(words[k]) + ", not a number";
                     return std::nullopt;
                 }
             p.x.push_back(*v[0]);

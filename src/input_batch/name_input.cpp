@@ -386,7 +386,7 @@ void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmission
                     sampleTrans[static_cast<std::size_t>(samples)] = b.transmission;
                 } else {
                     log("In inputdb transmission of sample " + plainText(samples) +
-                        " is not a number: " + b.transmission);
+                        " is not a number: " + excerpt(b.transmission));
                 }
             }
             const int n = std::min<int>(static_cast<int>(b.names.size()), 5);

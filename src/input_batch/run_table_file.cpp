@@ -101,14 +101,18 @@ std::string runTableText(const RunTableFile& file) {
     return text;
 }
 
-std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines, std::string& why,
-                                          const std::function<void(const std::string&)>& log) {
+std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines, std::string& why) {
     RunTableFile file;
     std::size_t i = 0;
     int k = 0;
-    auto trace = [&log](const std::string& text) {
-        if (log) log(text);
-    };
+    // Items the reader passes over, a run of them one log line: a file of such lines would otherwise log
+    // three lines for each.
+    ReadTrace trace("trans_read", [](std::size_t from, std::size_t to, std::string_view item) {
+        if (from == to)
+            return "In trans_read loop 2 itread=" + std::to_string(from) + "   strtmp_loc=" + excerpt(item);
+        return "In trans_read itread=" + std::to_string(from) + " to " + std::to_string(to) + "   " +
+               std::to_string(to - from + 1) + " items passed over";
+    });
     auto damaged = [&why](std::size_t at, const std::string& what) {
         why = "line " + std::to_string(at) + ": " + what;
         return std::nullopt;
@@ -152,14 +156,24 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
     };
     while (i < lines.size()) {
         ++k;
-        std::string item = trimmed(lines[i++]);
-        trace("In trans_read loop 1 itread=" + std::to_string(k) + "   " + item);
-        if (item == "End") return file;
+        const std::string first = trimmed(lines[i++]);
+        std::string item = first;
+        const auto traceItem = [&] {
+            trace.line(
+                [&] { return "In trans_read loop 1 itread=" + std::to_string(k) + "   " + excerpt(first); });
+            if (first != "End")
+                trace.line([&] {
+                    return "In trans_read loop 2 itread=" + std::to_string(k) +
+                           "   strtmp_loc=" + excerpt(item);
+                });
+        };
         if (item.empty() && i < lines.size()) item = trimmed(lines[i++]);
         if (item == "$DATASET" && i < lines.size()) item = trimmed(lines[i++]);
-        trace("In trans_read loop 2 itread=" + std::to_string(k) + "   strtmp_loc=" + item);
         const std::size_t at = i;
-        if (item == "End") return file;
+        if (item == "End") {
+            traceItem();
+            return file;
+        }
         if (item == "Path") {
             if (!take(2)) return damaged(at, "the path and the prefix and suffix are missing");
             file.path = trimmed(lines[i]);
@@ -201,10 +215,15 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
         } else if (k == 1) {
             const double count = valText(item);
             if (!(count >= INT32_MIN && count <= INT32_MAX))
-                return damaged(at, "the rank count " + item + " is beyond the range of a whole number");
+                return damaged(at,
+                               "the rank count " + excerpt(item) + " is beyond the range of a whole number");
             file.lastRank = static_cast<int32_t>(count);
+        } else {
+            trace.nothing(static_cast<std::size_t>(k), item);
+            continue;
         }
-        trace("In trans_read end of loop 3 itread=" + std::to_string(k));
+        traceItem();
+        trace.line([&] { return "In trans_read end of loop 3 itread=" + std::to_string(k); });
     }
     why = "the file ends before its last line \"End\"";
     return std::nullopt;
@@ -276,8 +295,7 @@ int16_t FEnterdata3::trans_read(const std::string& path) {
     for (std::string l; in.readLine(l);) lines.push_back(std::move(l));
     writeLog("In trans_read 2 fileloc=" + path);
     std::string why;
-    const std::optional<RunTableFile> read =
-        parseRunTable(lines, why, [](const std::string& text) { writeLog(text); });
+    const std::optional<RunTableFile> read = parseRunTable(lines, why);
     if (!read) {
         // Nothing of a damaged file is taken: the table stays as it was.
         forms::MsgBox("This run-table file cannot be used:\n\r" + path + "\n\r" + why);

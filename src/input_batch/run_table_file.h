@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +41,6 @@ struct RunTableFile {
 std::string runTableText(const RunTableFile& file);
 
 // Reads the lines of a file (without their line ends). Nothing, with `why` set, when the file is damaged:
-// it ends before "End", a block ends early, or a transmission or thickness is not a number. `log` gets
-// the trace lines of the reading.
-std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines, std::string& why,
-                                          const std::function<void(const std::string&)>& log = {});
+// it ends before "End", a block ends early, or a transmission or thickness is not a number. The trace of
+// the reading goes to the debug log.
+std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines, std::string& why);

@@ -365,6 +365,22 @@ TEST_F(ContextFilesTest, ADamagedFileGivesItsDefaultAndTheOthersAreRead) {
     }
 }
 
+// An item of any length is logged by its first few dozen characters.
+TEST_F(ContextFilesTest, ALongItemIsLoggedShort) {
+    g.idebug = 1;
+    for (const std::string file : {"CWavDist.txt", "Csmooth.txt", "CalMeth.txt", "IDSource.txt"}) {
+        SCOPED_TRACE(file);
+        restoreInstalled();
+        write("datv/" + file, std::string(60000, 'x') + "\r\n1\r\n"); // within the size of a context file
+        write("DebugFile.txt", "");
+        EXPECT_EQ(infos_input(), 20);
+        const std::string log = read("DebugFile.txt");
+        EXPECT_NE(log.find("infos_input check 1 strtmp_in=" + std::string(40, 'x') + "…\r\n"),
+                  std::string::npos);
+        EXPECT_LT(log.size(), 5000u);
+    }
+}
+
 TEST_F(ContextFilesTest, ANegativeWavelengthTurnsTheWaterFactorOff) {
     writeMarkers();
     write("datv/MKQWavDist.txt", "-6,2000\r\n");

@@ -114,3 +114,17 @@ TEST_F(LogsTest, DebugLogUnderAHostileNameIsSkipped) {
         std::filesystem::remove(path("DebugFile.txt"));
     }
 }
+
+// A value is quoted whole up to 40 bytes, else by its first ones and "…", never half a UTF-8 character.
+TEST(Excerpt, QuotesTheFirstFewDozenCharacters) {
+    const std::string forty(40, 'a');
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {forty, forty},
+        {forty + "b", forty + "…"},
+        {std::string(39, 'a') + "é", std::string(39, 'a') + "…"},
+        {std::string(1000000, '9'), std::string(40, '9') + "…"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(excerpt(text), shown) << text.size();
+    EXPECT_EQ(quotedExcerpt(forty + "b"), "\"" + forty + "…\"");
+}

@@ -376,7 +376,7 @@ TEST_F(FitReadBack, AnUnreadableSetUpFileIsNamedWithItsCause) {
     const struct {
         const char* name;
         std::function<void()> make;
-        const char* cause;
+        std::string cause;
     } cases[] = {
         {"missing", [&] { std::filesystem::remove_all(file); }, "does not exist"},
         {"pipe", [&] { makeHostile(file, Hostile::Pipe); }, "is not an ordinary file"},
@@ -392,6 +392,8 @@ TEST_F(FitReadBack, AnUnreadableSetUpFileIsNamedWithItsCause) {
         {"empty", [&] { write("datv/FITdat.txt", ""); }, "is empty"},
         {"no FIT line", [&] { write("datv/FITdat.txt", "2_dim._XY ORN\r\ndimension 2\r\n"); },
          "does not start with the line FIT"},
+        {"a long first line", [&] { write("datv/FITdat.txt", std::string(100000, 'x') + "\r\n"); },
+         "line 1 is \"" + std::string(40, 'x') + "…\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

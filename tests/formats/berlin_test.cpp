@@ -384,12 +384,81 @@ TEST_F(BerlinTest, Berlin1EmptyLinesAreOneLogLineARun) {
         for (size_t at = log.find("tmp(0)=line"); at != std::string::npos;
              at = log.find("tmp(0)=line", at + 1))
             empty.push_back(log.substr(log.rfind("lk=", at), log.find("\r\n", at) - log.rfind("lk=", at)));
-        EXPECT_EQ(empty, (std::vector<std::string>{"lk=2  tmp(0)=line  ",
-                                                   "lk=4 to 1002  tmp(0)=line  (999 empty lines)",
-                                                   "lk=1005 to 3004  tmp(0)=line  (2000 empty lines)",
-                                                   "lk=3006  tmp(0)=line  ", "lk=3008  tmp(0)=line  "}));
+        // The points are no keys either: the data section is one run with the lines among them.
+        EXPECT_EQ(empty, (std::vector<std::string>{
+                             "lk=2  tmp(0)=line  ", "lk=4 to 1002  tmp(0)=line  (999 lines without a key)",
+                             "lk=1004 to 3008  tmp(0)=line  (2005 lines without a key)"}));
         EXPECT_LT(log.size(), 2000u);
     }
+}
+
+// Whatever its lines hold, the log of a Berlin_1 read stays small: a run of lines that give the header
+// nothing (no key of the reader, whatever byte they hold) is one log line, a line is quoted short, and
+// past a thousand log lines the rest of the read is only counted.
+TEST_F(BerlinTest, Berlin1LogStaysSmallWhateverItsLinesHold) {
+    g.idebug = 1;
+    struct Case {
+        std::string name, line;
+        int lines = 20000;
+        std::string logged; // a line the log must hold; "run": the run of all of them
+        size_t maxLog = 2000;
+    };
+    const Case cases[] = {
+        {"x", "x", 20000, "run"},
+        {"form feed", "\f", 20000, "run"},
+        {"vertical tab", "\v", 20000, "run"},
+        {"0xA0", "\xA0", 20000, "run"},
+        {"semicolon", ";", 20000, "run"},
+        {"equals sign", "=", 20000, "run"},
+        {"percent sign", "%", 20000, "run"},
+        {"blank", " ", 20000, "run"},
+        {"NUL", std::string(1, '\0'), 20000, "run"},
+        {"commas", ",,", 20000, "run"},
+        {"a key of no use here", "Owner=me", 20000, "run"},
+        {"long lines", std::string(3000, 'x'), 1000, "run"},
+        {"one long line with a key", "Title=" + std::string(100000, 't'), 1,
+         "lk=2  tmp(0)=Title  Title=" + std::string(34, 't') + "…"},
+        // Each gives something: a line each up to a thousand, then a count.
+        {"a known key", "Title=t", 20000, "In FVreadBer_1D  19004 more log lines left out", 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "FileName=run7\r\n";
+        text.reserve(text.size() + static_cast<size_t>(c.lines) * (c.line.size() + 2) + 100);
+        for (int i = 0; i < c.lines; ++i) text += c.line + "\r\n";
+        text += "Lambda=5\r\n%Counts\r\n0.01,3,1\r\n0.02,-2,1\r\n0.03,1,1\r\n";
+        closeDebugLog();
+        std::remove(path("DebugFile.txt").c_str());
+        ASSERT_EQ(FVreadBer_1D(file("curve.txt", text), 5), 1);
+        EXPECT_EQ(g.nx, 3);
+        EXPECT_EQ(g.buffer(2), -2.0f);
+        EXPECT_EQ(g.Wav(5), 5.0f);
+        const std::string log = read("DebugFile.txt");
+        const std::string logged = c.logged == "run"
+                                       ? "lk=2 to " + std::to_string(c.lines + 1) + "  tmp(0)=line  (" +
+                                             std::to_string(c.lines) + " lines without a key)\r\n"
+                                       : c.logged + "\r\n";
+        EXPECT_NE(log.find(logged), std::string::npos) << logged;
+        EXPECT_LT(log.size(), c.maxLog);
+    }
+}
+
+// A curve's points each have their log line, up to a thousand; the rest are counted.
+TEST_F(BerlinTest, PointsPastAThousandAreCountedInTheLog) {
+    g.idebug = 1;
+    std::vector<double> x, y, e;
+    for (int k = 1; k <= 5000; ++k) {
+        x.push_back(0.001 * k);
+        y.push_back(5000.0 / k);
+        e.push_back(1);
+    }
+    ASSERT_EQ(FVreadBer(file("D1.txt", berlinCurveText({}, x, y, e, ", ")), 5), 0);
+    EXPECT_EQ(g.nx, 5001);
+    const std::string log = read("DebugFile.txt");
+    EXPECT_NE(log.find("FVreadBer   lk=1001  bufferx=1  buffer=5  bufferu=1\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("FVreadBer   lk=1002 "), std::string::npos);
+    EXPECT_NE(log.find("In FVreadBer  4000 more log lines left out\r\n"), std::string::npos);
+    EXPECT_LT(log.size(), 100000u);
 }
 
 TEST_F(BerlinTest, BadFilesChangeNothing) {

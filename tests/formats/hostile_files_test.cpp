@@ -10,7 +10,9 @@
 #include "formats/read_entry.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
+#include "support/esrf_fixtures.h"
 #include "support/hostile_files.h"
+#include "support/orn_fixtures.h"
 #include "support/program_dir.h"
 
 namespace fs = std::filesystem;
@@ -135,4 +137,51 @@ TEST_F(HostileFilesTest, TheLimitsOfAFormatAreCheckedAsTheValuesCome) {
     g.idsource = 9;
     EXPECT_EQ(FVread(path("tmp/pnpi.txt"), 5), 0);
     EXPECT_EQ(g.nx, 1000);
+}
+
+// A value of any length in a refused file is quoted by its first few dozen characters and "…", in the
+// message and in the debug log: a file whose value had a million digits made a message of a million
+// characters and a log line as long.
+TEST_F(HostileFilesTest, AnOverlongValueIsQuotedShort) {
+    const std::string x(100000, 'x'), nines(1000000, '9');
+    std::string caep64 = "7" + x;
+    for (int c = 2; c <= 64; ++c) caep64 += " 1";
+    caep64 += "\r\n";
+    EsrfLayout esrf = esrfImage(4, 3, std::vector<double>(12, 1.0));
+    esrf.set("DataType", x.substr(0, 10000));
+    struct Case {
+        Source source;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{13, "caep.txt"}, nines + ","},
+        {{15, "caep64.txt"}, caep64},
+        {{8, "D0000001.001"}, "DataSize=64\r\n%Counts\r\n1 2 3 4 5 6 7 " + x + "\r\n"},
+        {{8, "D0000001.001"}, "Moni1=1" + std::string(300, '0') + "\r\n%Counts\r\n1 2 3 4 5 6 7 8\r\n"},
+        {{12, "D0000001.txt"}, "Title=" + x + "\r\n%Counts\r\n1," + x + ",1\r\n"},
+        {{9, "pnpi.txt"}, "1\r\n" + x + "\r\n"},
+        {{10, "usans.txt"}, "1\r\n" + x + "\r\n"},
+        {{11, "gkss.xml"}, "<name>spectrum</name>\n<value>1\n2\n" + x + "\n</value>\n"},
+        {{14, "julich.dat"}, "a b c (Data_Field e " + x + "\r\n"},
+        {{7, "curve.txt"}, "1 2 " + x + "\r\n"},
+        {{1, "KQ000001.001"}, x + "\r\nrecord 2\r\n" + x + " 1 2\r\n\r\n"},
+        {{4, "image.edf"}, esrfBytes(esrf)},
+    };
+    for (const Case& c : cases) {
+        const std::string p = path("tmp/") + c.source.name;
+        writeTextFile(p, c.text);
+        const auto logSize = [this] {
+            std::error_code ec;
+            const auto n = fs::file_size(path("DebugFile.txt"), ec);
+            return ec ? std::uintmax_t{0} : n;
+        };
+        const std::uintmax_t before = logSize();
+        expectRefused(c.source, p, 10, c.source.name);
+        ASSERT_FALSE(forms::shownMessages().empty());
+        const std::string& m = forms::shownMessages()[0];
+        EXPECT_LT(m.size(), p.size() + 200) << m.substr(0, 300);
+        EXPECT_NE(m.find("…"), std::string::npos) << m.substr(0, 300);
+        EXPECT_LT(logSize() - before, 3000u) << c.source.name;
+        fs::remove(p);
+    }
 }

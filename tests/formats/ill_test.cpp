@@ -220,6 +220,27 @@ TEST_F(IllTest, TheFileNameMustBeARunNumber) {
     }
 }
 
+// A field of any length is quoted short in the debug log and in a refusal.
+TEST_F(IllTest, LongFieldsAreQuotedShort) {
+    const std::string x(100000, '1');
+    IllLayout layout;
+    layout.values = numbered(4);
+    layout.dateLine = "12-Jan-06 " + x;
+    ASSERT_EQ(FVreadILL(file("012345", illFile(layout)), 5), 1);
+    EXPECT_EQ(cartit(6, 5), x); // the slot keeps it whole
+    EXPECT_LT(read("DebugFile.txt").size(), 3000u);
+
+    layout.dateLine = "12-Jan-06 11:32:52";
+    layout.countBlock = "       " + x + "\n       1       2       3       4\n";
+    forms::clearMessages();
+    EXPECT_EQ(FVreadILL(file("012346", illFile(layout)), 5), 10);
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(forms::shownMessages()[0], "The file " + path("tmp/012346") +
+                                             " is not a complete ILL file:\n\rits integer block gives \"" +
+                                             x.substr(0, 40) + "…\" as its number of values");
+    EXPECT_LT(read("DebugFile.txt").size(), 6000u);
+}
+
 TEST_F(IllTest, MalformedRunsAreRefusedWithAMessage) {
     auto run = [](const std::function<void(IllLayout&)>& change) {
         IllLayout layout;

@@ -287,6 +287,9 @@ TEST_F(ContextFilesTest, ADamagedContextFileIsToldAndChangesNothing) {
         {"MKQradBC.txt", "", "blanks"},
         {"MKQradBC.txt", "3.5e38 4.8\r\n", "a radius beyond the single floats"},
         {"MKQradBC.txt", "nan 4.8\r\n", "a radius that is no number"},
+        // A value of any length is quoted short.
+        {"MKQWavDist.txt", std::string(60000, '7') + "x,4000\r\n", "a wavelength of 60001 characters"},
+        {"MKQradBC.txt", std::string(60000, '7') + "x 4.8\r\n", "a radius of 60001 characters"},
     };
     for (const Case& c : cases) {
         const std::string p = path("datv/") + c.file, kept = read(std::string("datv/") + c.file);
@@ -300,6 +303,7 @@ TEST_F(ContextFilesTest, ADamagedContextFileIsToldAndChangesNothing) {
         ASSERT_EQ(forms::shownMessages().size(), 1u) << c.file << ": " << c.what;
         EXPECT_EQ(forms::shownMessages()[0].rfind("The file datv/" + std::string(c.file), 0), 0u)
             << forms::shownMessages()[0];
+        EXPECT_LT(forms::shownMessages()[0].size(), 300u) << c.what;
         for (const char* other : kContextFiles)
             expectContext(other, other != std::string(c.file), std::string(c.file) + ": " + c.what);
         std::filesystem::remove(p);

@@ -165,6 +165,15 @@ TEST_F(CommandFileTest, TransmissionRunsAndRoleBlocks) {
     EXPECT_EQ(g.nameSuffix, ".001");
 }
 
+// A transmission that is no number is logged by its first few dozen characters, whatever its length.
+TEST_F(CommandFileTest, ALongTransmissionIsLoggedShort) {
+    choose("day.sct", block("Sample", std::string(100000, '9') + "x", runs(70, 2)) + kFinished);
+    EXPECT_EQ(g.C_transFile(1, 1), "0000070");
+    const std::string log = debugLog();
+    EXPECT_NE(log.find("is not a number: " + std::string(40, '9') + "…\r\n"), std::string::npos);
+    EXPECT_LT(log.size(), 10000u);
+}
+
 TEST_F(CommandFileTest, LimitsAndUnreadableFiles) {
     // Twenty names in a role block: the role refuses them all.
     choose("bg.sca", block("SampleBackground", "0.9", runs(1, 20)) + kFinished);

@@ -215,6 +215,45 @@ TEST_F(StoFileTest, AFullTableOf1000Ranks) {
     EXPECT_FALSE(f->Tfilename1[20].Visible());
 }
 
+// Lines the reader passes over, whatever they hold, are one log line a run, and an item is logged short:
+// a file of such lines logged three lines for each.
+TEST_F(StoFileTest, LinesPassedOverAreOneLogLineARun) {
+    fillRanks(3);
+    ASSERT_EQ(f->trans_write(0), 0);
+    const std::string good = readTextFile(autoCopy());
+    const std::size_t afterCount = good.find("\r\n") + 2;
+    const struct {
+        const char* what;
+        std::string line;
+        int lines;
+        std::string logged;
+    } cases[] = {
+        {"x", "x", 20000, "In trans_read itread=2 to 20001   20000 items passed over\r\n"},
+        {"form feed", "\f", 20000, "In trans_read itread=2 to 20001   20000 items passed over\r\n"},
+        {"semicolon", ";", 20000, "In trans_read itread=2 to 20001   20000 items passed over\r\n"},
+        // An empty item and "$DATASET" each take the next line with them.
+        {"blanks", "  ", 20000, "In trans_read itread=2 to 10001   10000 items passed over\r\n"},
+        {"$DATASET", "$DATASET", 20000, "In trans_read itread=2 to 10001   10000 items passed over\r\n"},
+        {"one long line", std::string(100000, 'x'), 1,
+         "In trans_read loop 2 itread=2   strtmp_loc=" + std::string(40, 'x') + "…\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = good.substr(0, afterCount);
+        for (int k = 0; k < c.lines; ++k) text += c.line + "\r\n";
+        writeTextFile(path("tmp/long.sto"), text + good.substr(afterCount));
+        forgetTable();
+        const std::size_t before = read("DebugFile.txt").size();
+        EXPECT_EQ(f->trans_read(path("tmp/long.sto")), 0);
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(g.C_runFile(3, 3), "21003");
+        EXPECT_EQ(g.lranklast, 4);
+        const std::string log = read("DebugFile.txt").substr(before);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.logged;
+        EXPECT_LT(log.size(), 10000u);
+    }
+}
+
 // The prefix/suffix line keeps an empty prefix or suffix in its place, and a comma is part of a path.
 TEST_F(StoFileTest, EmptyPrefixOrSuffixAndCommasRoundTrip) {
     const std::string folder = dir + "runs, day 2";
@@ -336,6 +375,8 @@ TEST_F(StoFileTest, DamagedFilesChangeNothing) {
         {"a rank count beyond the whole numbers", count("2147483648"),
          "line 1: the rank count 2147483648 is beyond the range of a whole number"},
         {"a rank count of 1E10", count(" 1E10 "), "line 1: the rank count 1E10 is beyond the range"},
+        {"a rank count of 300 digits", count(std::string(300, '9')),
+         "line 1: the rank count " + std::string(40, '9') + "… is beyond the range"},
         {"a transmission that is no number",
          [&] {
              std::string t = good;
