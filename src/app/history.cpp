@@ -1,4 +1,5 @@
 #include "app/history.h"
+#include "app/logs.h"
 
 #include <cfloat>
 #include <cmath>
@@ -727,7 +728,7 @@ std::optional<int32_t> cycleCountOf(std::string_view text) {
 }
 
 std::string cyclesRefused(std::string_view text) {
-    return "The number of cycles \"" + trimmed(text) + "\" is not a number from 0 to " +
+    return "The number of cycles " + quotedExcerpt(trimmed(text)) + " is not a number from 0 to " +
            std::to_string(kMaxCycles) + ".";
 }
 

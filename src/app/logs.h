@@ -31,6 +31,8 @@ void writeJournal(const std::string& text);
 
 // The most bytes of a value that a message or a log line quotes.
 constexpr std::size_t kQuotedChars = 40;
+// The most bytes of a record's whole line (a few values) that a message quotes.
+constexpr std::size_t kQuotedLineChars = 100;
 
 // A value from a file as a message or a log line shows it: whole up to `most` bytes, else its first
 // bytes (never half a UTF-8 character) and "…", so that a value of any length keeps the line short.

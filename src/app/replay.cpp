@@ -67,6 +67,11 @@ std::unique_ptr<Session>& session() {
 // What a step leaves the replay with.
 enum class Next { GoOn, Stop };
 
+// A record's line as a refusal quotes it: its start, enough to know it by beside its line number.
+std::string quotedLine(std::string_view line) {
+    return excerpt(line, kQuotedLineChars);
+}
+
 // Ends the replay with one message naming the line where it stopped.
 Next refuse(int32_t line, const std::string& what) {
     forms::MsgBox("The replay of " + history::shortName(g.oldPath) + " stops at line " + plainText(line) +
@@ -165,7 +170,7 @@ std::optional<std::string> argumentLine(history::ReplayReader& in, const std::st
 std::optional<std::string> colourScaleRefusal(const history::MapParametersRecord& r) {
     for (const auto& [name, text] : {std::pair{"maximum", &r.maximum}, std::pair{"minimum", &r.minimum}})
         if (!text->empty() && !history::mapLimitOf(*text))
-            return std::string("the colour scale's ") + name + " " + *text +
+            return std::string("the colour scale's ") + name + " " + excerpt(*text) +
                    " is not a number the map can take (from " + generalSingle(-FLT_MAX) + " to " +
                    generalSingle(FLT_MAX) + ")";
     return std::nullopt;
@@ -213,7 +218,7 @@ Next playDemo(history::ReplayReader& in) {
     const std::optional<history::DemoRecord> r = history::parseDemoLine(*line);
     // The two fields make a file name: numbers only, so that no replayed text reaches a path.
     if (!r || !isWholeNumber(r->a) || !isWholeNumber(r->b))
-        return refuse(in.count(), "\"Demo\" needs two whole numbers: " + *line);
+        return refuse(in.count(), "\"Demo\" needs two whole numbers: " + quotedLine(*line));
     const std::string name = "datv/demo" + r->a + "_" + r->b + ".txt";
     const std::optional<std::string> text = demoExplanation(name);
     if (!text) return refuse(in.count(), "the explanation file " + name + " cannot be read");
@@ -228,7 +233,7 @@ Next playFit(Session& s, bool repeated) {
         if (!history::readFitBlock(probe.in, repeated, &error)) {
             const int32_t line = error.line > 0 ? error.line : probe.failedLine();
             return refuse(line, "the fit block does not read" +
-                                    (error.text.empty() ? "" : ": " + error.text) +
+                                    (error.text.empty() ? "" : ": " + quotedLine(error.text)) +
                                     (error.why.empty() ? "" : kNewLine + error.why));
         }
     }
@@ -251,7 +256,8 @@ Next playMultipleFiles(history::ReplayReader& in) {
     const auto line = argumentLine(in, "Multiple_data_files");
     if (!line) return Next::Stop;
     const std::optional<history::MultipleDataFilesRecord> r = history::parseMultipleDataFilesLine(*line);
-    if (!r) return refuse(in.count(), "the mode of \"Multiple_data_files\" does not read: " + *line);
+    if (!r)
+        return refuse(in.count(), "the mode of \"Multiple_data_files\" does not read: " + quotedLine(*line));
     // The forced ratios first: the choice records them.
     if (r->imult == 5)
         for (int32_t i = 1; i <= std::min<int32_t>(g.ndlu, 20) && i <= static_cast<int32_t>(r->ratios.size());
@@ -275,7 +281,7 @@ Next playFitOK(history::ReplayReader& in) {
         stoppedAt = history::parseFitStopMark(line.value_or(""));
         if (!stoppedAt)
             return refuse(in.count(), "where the fit was stopped is not a whole number of 1 or more: " +
-                                          line.value_or(""));
+                                          quotedLine(line.value_or("")));
     }
     // The fit's own message tells a failure; the replay ends on it.
     return replayFitOKRecord(stoppedAt) != 0 ? Next::Stop : Next::GoOn;
@@ -318,7 +324,7 @@ Next play(Session& s, history::Keyword k) {
         if (f.size() >= 23 && f[0] != "restore")
             for (size_t i = 1; i < 23; ++i)
                 if (!strictNumber(f[i]))
-                    return refuse(in.count(), "a field of the hole is not a number: " + *line);
+                    return refuse(in.count(), "a field of the hole is not a number: " + quotedLine(*line));
         g.istat = replayHoleRecord(*line);
         return Next::GoOn;
     }
@@ -347,8 +353,9 @@ Next play(Session& s, history::Keyword k) {
         const auto line = argumentLine(in, "MAPparameters");
         if (!line) return Next::Stop;
         const std::optional<history::MapParametersRecord> r = history::parseMapParametersLine(*line);
-        if (!r) return refuse(in.count(), "\"MAPparameters\" needs 8 fields: " + *line);
-        if (const auto why = colourScaleRefusal(*r)) return refuse(in.count(), *why + kNewLine + *line);
+        if (!r) return refuse(in.count(), "\"MAPparameters\" needs 8 fields: " + quotedLine(*line));
+        if (const auto why = colourScaleRefusal(*r))
+            return refuse(in.count(), *why + kNewLine + quotedLine(*line));
         g.istat = replayMapParametersRecord(*line);
         return Next::GoOn;
     }
@@ -358,7 +365,7 @@ Next play(Session& s, history::Keyword k) {
         if (!line) return Next::Stop;
         std::string why;
         if (!history::parseGraphParametersLine(*line, &why))
-            return refuse(in.count(), "\"GRAPHparameters\" " + why + ": " + *line);
+            return refuse(in.count(), "\"GRAPHparameters\" " + why + ": " + quotedLine(*line));
         // A record the settings window refuses said why; what follows would be drawn and stored under
         // the settings before it.
         g.istat = replayGraphParamsRecord(*line);
@@ -368,7 +375,7 @@ Next play(Session& s, history::Keyword k) {
         const auto line = argumentLine(in, "Model");
         if (!line) return Next::Stop;
         if (!history::parseModelLine(*line))
-            return refuse(in.count(), "the map kind of \"Model\" does not read: " + *line);
+            return refuse(in.count(), "the map kind of \"Model\" does not read: " + quotedLine(*line));
         g.istat = replayModelRecord(*line);
         return Next::GoOn;
     }
@@ -392,17 +399,30 @@ Next play(Session& s, history::Keyword k) {
 
 // The keywords up to "end" or the end of the file, from `first` when the file's first item is already
 // read (a file without data input starts with its first step).
+// An item that is no keyword is passed over; in the debug log a run of them is one line, so that a file
+// of any content keeps its log small.
 void keywordLoop(Session& s, std::optional<std::string> first = std::nullopt) {
+    const bool logged = g.idebug > 0;
+    ReadTrace trace("STARTAFILE", [](size_t from, size_t to, std::string_view firstItem) {
+        return "In STARTAFILE line" +
+               (from < to ? "s " + std::to_string(from) + " to " + std::to_string(to)
+                          : " " + std::to_string(from)) +
+               " passed over (no keyword), the first " + quotedExcerpt(firstItem);
+    });
     while (const auto item = first ? std::exchange(first, std::nullopt) : s.in->item()) {
-        if (g.idebug > 0) {
-            log(" ");
-            log("In STARTAFILE first line in read loop");
-            log("In STARTAFILE strtmp=" + *item);
-        }
         const std::optional<history::Keyword> k = history::keywordOf(*item);
+        if (!k) {
+            if (logged) trace.nothing(static_cast<size_t>(s.in->count()), *item);
+            continue;
+        }
+        if (logged) {
+            trace.line([] { return std::string(" "); });
+            trace.line([] { return std::string("In STARTAFILE first line in read loop"); });
+            trace.line([&] { return "In STARTAFILE strtmp=" + excerpt(*item); });
+        }
         if (k == history::Keyword::End) break;
-        if (k && play(s, *k) == Next::Stop) break;
-        if (g.idebug > 0) log("In STARTAFILE last line in read loop");
+        if (play(s, *k) == Next::Stop) break;
+        if (logged) trace.line([] { return std::string("In STARTAFILE last line in read loop"); });
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/form1.h"
 #include "app/history.h"
+#include "app/logs.h"
 #include "fit_setup/fit_setup_state.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/file_dialog.h"
@@ -134,6 +135,43 @@ TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
             ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown[0]);
             EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
         }
+    }
+}
+
+// Whatever a history holds, its replay's debug log and messages stay short: a run of lines that are no
+// keyword is one log line, and a refused record is quoted by its start. A line each, and records quoted
+// whole, made a history of many short lines or one long field write megabytes.
+TEST_F(ReplayTest, TheLogAndTheMessagesOfAReplayStaySmall) {
+    g.idebug = 1;
+    std::string lines;
+    for (int i = 0; i < 100000; ++i) lines += "x\r\n";
+    closeDebugLog();
+    fs::remove(path("DebugFile.txt"));
+    EXPECT_EQ(replay(base + lines + "Model\r\nfour 0.5\r\n").size(), 1u);
+    EXPECT_LT(fs::file_size(path("DebugFile.txt")), 20000u);
+
+    const std::string longField(100000, '7');
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const std::vector<std::pair<std::string, std::string>> records = {
+        {"map limit", "MAPparameters\r\nMOKQ I TK_13.pal " + longField + "x 0 1 1 1\r\n"},
+        {"map line", "MAPparameters\r\nMOKQ " + longField + "\r\n"},
+        {"graph line", "GRAPHparameters\r\n0.01 0.2 1 2000 Q Intensity 2 3. Arial " + longField + "\r\n"},
+        {"hole", "Hole\r\ncircle 1 2 1 10 " + longField + "x 30 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n"},
+        {"map kind", "Model\r\n" + longField + "x 0.5\r\n"},
+        {"demo", "Demo\r\n" + longField + "x 1\r\n"},
+        {"files mode", "Multiple_data_files\r\n" + longField + "x\r\n"},
+        {"stop mark", "FitOK\r\nstopped_at_cycle " + longField + "x\r\n"},
+        {"fit block",
+         "FIT\r\n2_dim._XY ORN none no none " + longField + "x 0.01 1 0. 0. keyboard centered 0. 0.\r\n"},
+    };
+    for (const auto& [name, record] : records) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> shown = replay(base + ring + record);
+        expectEnded();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_LT(shown[0].size(), 400u) << shown[0].substr(0, 400);
+        EXPECT_NE(shown[0].find("\xE2\x80\xA6"), std::string::npos) << shown[0].substr(0, 400);
     }
 }
 
