@@ -597,14 +597,17 @@ void applyMapParameters(const history::MapParametersRecord& r) {
         workspace.CIntType.Text(g.IntType);
     }
     if (!r.palette.empty() && takePalette(r.palette)) workspace.TPalName.Text(g.PalNameshort);
-    // A limit that does not read keeps the one in force (the replay refuses such a record first).
+    // The limits are those of the map shown when the record was written, as the limit boxes and the record
+    // take them: the difference map's while it is shown. A limit that does not read keeps the one in force
+    // (the replay refuses such a record first).
+    const bool difference = g.imodel == 3;
     if (const std::optional<float> max = history::mapLimitOf(r.maximum)) {
         workspace.Tamax2.Text(r.maximum);
-        g.Imax = *max;
+        (difference ? g.ImodMax : g.Imax) = *max;
     }
     if (const std::optional<float> min = history::mapLimitOf(r.minimum)) {
         workspace.Tamin.Text(r.minimum);
-        g.Imin = *min;
+        (difference ? g.ImodMin : g.Imin) = *min;
     }
 
     FMenuMap& w = forms::form<FMenuMap>();
@@ -627,12 +630,16 @@ int16_t replayMapParametersRecord(const std::string& argumentLine) {
         return FMenuMap::kMapFailed;
     }
     applyMapParameters(*r);
+    // The map is drawn with the recorded limits, as it was when they were recorded: a difference map does
+    // not take its limits from the data here (for a record of automatic limits they are the same).
+    g.sAutoScale = "no";
     FMenuMap& w = forms::form<FMenuMap>();
     const int16_t status = w.CMapOK_f();
     w.Hide();
     log("In STARTAFILE line MAPparameters -> call DrawMap");
     g.lsuccess = MAPPOSI();
     const int16_t drawn = DRAWMAP();
+    g.sAutoScale = "yes";
     if (status == FMenuMap::kMapDrawn && drawn == 0) recordMapStep();
     return status;
 }

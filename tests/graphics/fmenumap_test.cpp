@@ -320,6 +320,19 @@ TEST_F(MapMenuTest, ReplayAppliesTheRecordAndRecordsItAgain) {
     EXPECT_NE(read("DebugFile.txt").find("In STARTAFILE line MAPparameters -> call DrawMap"),
               std::string::npos);
 
+    // Recorded while the difference map was shown, the limits are the difference map's: the replay gives
+    // them back there, the data's limits stay, and the record written again is the one replayed.
+    g.imodel = 3;
+    const std::string difference = " ln(I) TK_13.pal 512.25 -12.5 Map_scales_on Map_Unit:_A-1 grid_on";
+    const size_t before = recorded().size();
+    EXPECT_EQ(replayMapParametersRecord("MOKQ_(ORN)" + difference), FMenuMap::kMapDrawn);
+    EXPECT_EQ(g.ImodMax, 512.25f);
+    EXPECT_EQ(g.ImodMin, -12.5f);
+    EXPECT_EQ(g.Imax, 12500000.0f);
+    EXPECT_EQ(g.Imin, 3.0f);
+    EXPECT_EQ(recorded().substr(before), "MAPparameters\r\n" + g.LComboSource + difference + "\r\n");
+    g.imodel = 0;
+
     // A short line changes nothing.
     EXPECT_EQ(replayMapParametersRecord("MOKQ_(ORN) I TK_13.pal 10 0 Map_scales_off Map_Unit:_cell"),
               FMenuMap::kMapFailed);
