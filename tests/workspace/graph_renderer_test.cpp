@@ -632,12 +632,7 @@ TEST_F(GraphOnTheSample, TheLinearGraphDrawsTheWholeCurveWithinItsOwnLimits) {
     // On ln(Q) the cells regroup into other bins.
     EXPECT_EQ(everyBinDrawn(), 71u) << "ln(Q) / ln(I)";
     openGraphSettings("ordinate");
-    FMenuScal& scales = forms::form<FMenuScal>();
-    scales.ComboScalAbs.Text("cell_number");
-    scales.ComboScalAbs_Click();
-    scales.ComboScalOrdi.Text("Intensity");
-    scales.ComboScalOrdi_Click();
-    scales.CScalOK_Click();
+    graphScales("cell_number", "Intensity");
     EXPECT_EQ(everyBinDrawn(), 96u) << "linear again";
 }
 
@@ -703,11 +698,7 @@ TEST_F(GraphOnTheSample, LimitsNeverTypedFollowEachNewCurve) {
         {"linear again on whole",
          [&] {
              openGraphSettings("ordinate");
-             scales.ComboScalAbs.Text("cell_number");
-             scales.ComboScalAbs_Click();
-             scales.ComboScalOrdi.Text("Intensity");
-             scales.ComboScalOrdi_Click();
-             scales.CScalOK_Click();
+             graphScales("cell_number", "Intensity");
          }},
         {"outer, linear", [&] { applyFilter("sector_Radius", outer); }},
         {"outer, the record of ln(Q) / ln(I) chosen on it replayed, then whole",
@@ -773,12 +764,7 @@ TEST_F(GraphOnTheSample, TypedLimitsStayForTheNextCurves) {
         }
         if (c.logLog) {
             openGraphSettings("ordinate");
-            FMenuScal& s = forms::form<FMenuScal>();
-            s.ComboScalAbs.Text("cell_number");
-            s.ComboScalAbs_Click();
-            s.ComboScalOrdi.Text("Intensity");
-            s.ComboScalOrdi_Click();
-            s.CScalOK_Click();
+            graphScales("cell_number", "Intensity");
         }
     }
 }
