@@ -93,6 +93,15 @@ std::string symbolSizeText() {
     return generalSingle(g.symbsize);
 }
 
+// The ordinate code a list text chooses: its position in the list (position 8, always empty, for an empty
+// text); nothing for a text the list does not hold.
+std::optional<int16_t> ordinateCode(const forms::ComboBox& list, const std::string& text) {
+    std::optional<int16_t> code;
+    for (int p = 1; p <= 8; ++p)
+        if (text == list.List(p - 1)) code = static_cast<int16_t>(p);
+    return code;
+}
+
 // The recorded serial-run step of the graph settings.
 void recordGraphStep(bool always) {
     if (g.nseqrank <= 0) return;
@@ -486,9 +495,7 @@ int16_t FMenuScal::comboScalAbs_f() {
 int16_t FMenuScal::comboScalOrdi_f() {
     const std::string text = ComboScalOrdi.Text();
     g.menuScalOrdiText = text;
-    // Position 8 is always empty: an empty text chooses it.
-    for (int p = 1; p <= 8; ++p)
-        if (text == ComboScalOrdi.List(p - 1)) g.iscalOrdi = static_cast<int16_t>(p);
+    if (const std::optional<int16_t> code = ordinateCode(ComboScalOrdi, text)) g.iscalOrdi = *code;
 
     if (g.iscalOrdi == 1) {
         bool replayed = false;
@@ -507,11 +514,14 @@ int16_t FMenuScal::comboScalOrdi_f() {
         if (!replayed) {
             g.ymin = g.yminS(1);
             g.ymax = g.ymaxS(1);
-            // Intensity limits never computed leave the curves' own range to be taken.
-            g.iylim = increasing(g.ymin, g.ymax) ? 1 : 0;
+            // Intensity limits never computed, or never typed, are the curves' own range: computed afresh,
+            // since the curves may have changed while another ordinate was shown.
+            g.iylim = g.ylimTyped(1) != 0 && increasing(g.ymin, g.ymax) ? 1 : 0;
         }
     } else {
+        // A newly chosen ordinate takes limits of its own.
         g.iylim = 2;
+        g.ylimTyped(2) = 0;
     }
 
     if (g.iscalOrdi == 5 || g.iscalOrdi == 7 || g.iscalOrdi == 8) {
@@ -600,6 +610,8 @@ int16_t FMenuScal::CScalOK_f() {
         if (replayed) g.iylim = 3;
         // Typed before any curve was computed, they are not the default limits the curve would replace.
         if (g.iylim == 0) g.iylim = 1;
+        // Typed limits stay for the next curves; a record's stay where the user had typed them.
+        g.ylimTyped(e) = replayed ? replayTypedOrdinate_ : 1;
     }
     // The font controls are hidden when the plotting area itself was clicked; a replayed record brings
     // its font whatever was clicked last.
@@ -706,6 +718,25 @@ std::optional<std::string> recordRefusal(const history::GraphParametersRecord& r
     return std::nullopt;
 }
 
+// Whether a record's pair of limits reads as the limits lo, hi (as a record writes them).
+bool recordHolds(const std::string& recordLo, const std::string& recordHi, double lo, double hi) {
+    return recordLimit(recordLo) == recordLimit(limitRecordText(lo)) &&
+           recordLimit(recordHi) == recordLimit(limitRecordText(hi));
+}
+
+// Whether the ordinate limits of a record, about to be replayed for ordinate code `code`, were typed by the
+// user. The record holds the limits drawn, typed or not: those the program gives by itself (the ones in force
+// for the ordinate kept, the automatic ones of an ordinate newly chosen) were not typed. Intensity limits
+// chosen back come from the curve's own range, which the record cannot be compared with before the curve is
+// computed: they stay as typed or not as they were.
+bool typedOrdinateLimits(const history::GraphParametersRecord& r, int16_t code) {
+    if (code == g.iscalOrdi)
+        return !recordHolds(r.ymin, r.ymax, g.ymin, g.ymax) || g.ylimTyped(code == 1 ? 1 : 2) != 0;
+    if (code == 1) return g.ylimTyped(1) != 0;
+    const graph_limits::Range automatic = automaticOrdinateLimits(code);
+    return !recordHolds(r.ymin, r.ymax, automatic.from, automatic.to);
+}
+
 } // namespace
 
 int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool serial) {
@@ -716,6 +747,8 @@ int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool ser
         return kRefused;
     }
     CombosInit();
+    replayTypedOrdinate_ =
+        typedOrdinateLimits(r, ordinateCode(ComboScalOrdi, r.ordinate).value_or(g.iscalOrdi));
 
     // The limits as the record holds them; the boxes show them rounded.
     g.xmin = *recordLimit(r.xmin);

@@ -132,6 +132,8 @@ private:
     // Which pairs of limits a replayed record brings: a pair the record's line could not give keeps the
     // limits in force.
     bool replayAbscissa_ = true, replayOrdinate_ = true;
+    // Whether the ordinate limits of the record being replayed were typed by the user.
+    bool replayTypedOrdinate_ = false;
 };
 
 // The graph settings opened from a settings zone of the graph ("ordinate", "abscissa" or "coordinates"):

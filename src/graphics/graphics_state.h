@@ -19,6 +19,9 @@ struct GraphicsState {
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     double xmaxLim = 0;
     Array1<double> xminS{1, 3}, xmaxS{1, 3}, yminS{1, 3}, ymaxS{1, 3};
+    // 1 where the ordinate limits in force were typed by the user (or replayed as typed), by stored element:
+    // 1 the intensity, 2 the other ordinates. Limits never typed follow each new curve.
+    Array1<int16_t> ylimTyped{1, 2};
     std::string graphParKey, GraphParamSeq, GraphParamSeq2;
     int16_t penWidth = 0, idashed = 0;
     float symbsize = 0;

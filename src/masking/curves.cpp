@@ -451,10 +451,15 @@ void ordinateRangePass() {
         g.ymax = r.to;
     }
     g.iylim = 1;
-    // Limits computed afresh are the curve's own: not those of the map the reading left behind.
+    // Limits computed afresh are the curve's own: not those of the map the reading left behind. Those of
+    // another ordinate are the ones the next computation takes for it.
     if ((automatic && g.iscalOrdi == 1) || (g.yminS(1) == 0 && g.ymaxS(1) == 0)) {
         g.yminS(1) = g.ymin;
         g.ymaxS(1) = g.ymax;
+    }
+    if (automatic && g.iscalOrdi != 1) {
+        g.yminS(2) = g.ymin;
+        g.ymaxS(2) = g.ymax;
     }
 }
 

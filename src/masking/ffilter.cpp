@@ -20,6 +20,7 @@
 #include "masking/curves.h"
 #include "masking/fhole.h"
 #include "masking/filter.h"
+#include "masking/graph_limits.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -615,6 +616,7 @@ int16_t FFilter::FCOK_f() {
     bool curves = true; // the selected pixels and their curves were computed
     bool noCell = false;
     if (g.MODEPROG != "V_QOLMIR3") {
+        limitsForNewCurve();
         debugLog("In FCOK_f  call pgrg");
         g.istat = pgrg();
         curves = g.istat == 0;
@@ -645,6 +647,7 @@ int16_t FFilter::FCOK_f() {
         // The filter applied before shows its curves again.
         if (stageBefore >= 3 && !reapplied && g.MODEPROG != "V_QOLMIR3") {
             g.ixyrgt = 0;
+            limitsForNewCurve();
             g.istat = pgrg();
             if (g.imask > 0) g.lstat = DRAWGRAPH();
         }
@@ -681,6 +684,8 @@ int16_t FFilter::FCOK2_f() {
 }
 
 int16_t replayFilterRecord(const std::string& argumentLine) {
+    // The record stands for the filter button and OK.
+    abscissaLimitsAfresh();
     const bool loaded = forms::isLoaded<FFilter>();
     replayedLine = argumentLine;
     FFilter& w = forms::form<FFilter>();

@@ -79,6 +79,11 @@ std::string limitsLine(const std::string& head) {
            "  axa(3)=" + plainText(g.xmaxS(3));
 }
 
+// The unit of the abscissa the graph settings show: 1 cells, 2 Q (whatever its transform).
+int32_t unitOfAbscissaList() {
+    return axes::abscissaChoice() == "cell_number" ? 1 : 2;
+}
+
 // The points of the curves read: inxny a file, the files one after the other.
 long curvePointCount() {
     return static_cast<long>(std::max(g.ndlu, 0)) * std::max(g.inxny, 0);
@@ -199,7 +204,7 @@ void abscissaLimits() {
 
     // 3. A scale has just been chosen: the unit follows the abscissa list.
     if (g.iregs == 2) {
-        u = axes::abscissaChoice() == "cell_number" ? 1 : 2;
+        u = unitOfAbscissaList();
         g.iiq = u;
     }
     if (u != 2) u = 1;
@@ -275,28 +280,41 @@ void ordinateLimits() {
         g.ymin = g.yminS(e);
         g.ymax = g.ymaxS(e);
     }
-    if (g.iylim == 2 && g.idimf == 1) {
-        // Curves read: the range of their points' values in the ordinate shown, a logarithm of intensities
-        // below 1 or a tail of small ones included.
-        const graph_limits::Range r = curveOrdinates(code);
+    if (g.iylim == 2) {
+        const graph_limits::Range r = automaticOrdinateLimits(code);
         g.ymin = r.from;
         g.ymax = r.to;
-        g.yminS(2) = g.ymin;
-        g.ymaxS(2) = g.ymax;
-    } else if (g.iylim == 2) {
-        const graph_limits::OrdinateExtremes ex{g.ymaxS(1), g.xmaxS(1), g.bckGraph, g.ibacksub,
-                                                g.invIMax,  g.q2IMax,   g.qpIMax,   g.IAtQMax};
-        double ymax = 0;
-        if (graph_limits::automaticYmax(code, ex, ymax)) {
-            g.ymax = ymax;
-            g.ymin = -0.1 * ymax;
-        }
         g.yminS(2) = g.ymin;
         g.ymaxS(2) = g.ymax;
     }
 }
 
 } // namespace
+
+graph_limits::Range automaticOrdinateLimits(int16_t code) {
+    // Curves read: the range of their points' values in the ordinate shown, a logarithm of intensities
+    // below 1 or a tail of small ones included.
+    if (g.idimf == 1) return curveOrdinates(code);
+    const graph_limits::OrdinateExtremes ex{g.ymaxS(1), g.xmaxS(1), g.bckGraph, g.ibacksub,
+                                            g.invIMax,  g.q2IMax,   g.qpIMax,   g.IAtQMax};
+    double ymax = 0;
+    if (!graph_limits::automaticYmax(code, ex, ymax)) return {g.ymin, g.ymax};
+    return {-0.1 * ymax, ymax};
+}
+
+void abscissaLimitsAfresh() {
+    g.iregs = 0;
+    // A reading may have left the cell unit behind for a scale still to be taken from the list.
+    g.iiq = unitOfAbscissaList();
+}
+
+void limitsForNewCurve() {
+    const long stored = g.iscalOrdi == 1 ? 1 : 2;
+    if (g.ylimTyped(stored) != 0) return;
+    // Detector data: the ordinate-range pass of the new curve gives them, whatever the ordinate. Curves read
+    // take theirs from their points in the ordinate shown.
+    g.iylim = g.idimf == 1 && g.iscalOrdi != 1 ? 2 : 0;
+}
 
 int16_t PGRGLIMT() {
     // kms still names the filter type of the limits in force.

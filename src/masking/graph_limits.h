@@ -48,3 +48,15 @@ bool automaticYmax(int16_t code, const OrdinateExtremes& e, double& ymax);
 // cell abscissa, the limits are computed afresh, and an angle takes the plain abscissa ("cell_number",
 // titled "angle"). Returns 0.
 int16_t PGRGLIMT();
+
+// The ordinate limits the graph gives ordinate code `code` (other than 1) by itself when it is chosen, from
+// the curves in force; the limits in force when none can be computed.
+graph_limits::Range automaticOrdinateLimits(int16_t code);
+
+// The filter button, and a filter replayed: the abscissa limits are computed afresh by the next curve
+// computation, in the unit of the abscissa the graph settings show.
+void abscissaLimitsAfresh();
+
+// A new curve (a filter applied or applied again): ordinate limits the user never typed are computed afresh
+// from it by the next curve computation; typed ones stay.
+void limitsForNewCurve();

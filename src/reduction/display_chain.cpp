@@ -123,6 +123,7 @@ int32_t EnterDatadisplay_f() {
         // New curves take limits of their own in the scales shown, not those of the curves read before.
         g.iregs = 0;
         g.iylim = g.iscalOrdi == 1 ? 0 : 2;
+        g.ylimTyped.fill(0);
         g.imask = 3; // sector_Radius
         g.nbCurves = static_cast<int16_t>(g.ndlu);
         if (g.nbCurves > 3)

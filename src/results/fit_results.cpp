@@ -18,7 +18,9 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "results/error_estimates.h"
+#include "results/real_space.h"
 #include "results/result_units.h"
+#include "results/results_layout.h"
 #include "results/results_text.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -150,9 +152,17 @@ int16_t Form3::Fitresults() {
         head.Caption(fit ? fit->ComboFitType.Text() : g.sFitType);
         Lkhi2[1].Caption("cycles: " + plainText(g.lc) + "  pre=" + plainText(rounded(g.pre, 3)));
         int last = 1;
-        const std::string status = rtext::statusText(g.ifitstat, g.fitEndNote);
+        const std::string status = resultslayout::statusCaption();
         if (!status.empty()) {
-            Lkhi2[2].Caption("eval: " + status);
+            // A status longer than its room even in the widest column reads up to where it is cut; the whole
+            // is its tooltip, as in the message and final_matrix.txt.
+            forms::Label& eval = Lkhi2[2];
+            eval.FontName("Arial");
+            eval.FontSize(fonth);
+            const std::string shown =
+                resultslayout::fittedStatus(eval, status, resultslayout::statusRoom(*this));
+            eval.Caption(shown);
+            eval.ToolTipText(shown == status ? "" : status);
             last = 2;
         }
         const auto sum = [](double a, double b) {
@@ -204,7 +214,7 @@ int16_t Form3::Fitresults() {
                 }
                 g.resFuncName(kpics) = name;
                 g.sFuncName(kpics) = name;
-                if (name == "sphere" || name == "ellipsoid_V" || name == "ellipsoid_Vsh") sketch = true;
+                if (realspace::sketched(name)) sketch = true;
                 logLine("FITRESULTS  kpics=" + plainText(kpics) + " LRFuncname(kpics)=" + name);
                 for (int j = 1; j <= std::min<int>(g.nptyp(kpics), 30) && k + 1 < rows; ++j) {
                     ++k;

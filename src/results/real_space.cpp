@@ -38,6 +38,10 @@ int32_t toggledMode(int32_t mode) {
     return mode == 1 ? 2 : mode == 2 ? 1 : mode;
 }
 
+bool sketched(const std::string& modelName) {
+    return modelName == "sphere" || modelName == "ellipsoid_V" || modelName == "ellipsoid_Vsh";
+}
+
 ScaleBar scaleBar(float RSscale, float form3ratio) {
     const Rect box = controls().scaleBox;
     ScaleBar bar;

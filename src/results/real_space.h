@@ -32,6 +32,9 @@ struct ScaleBar {
 };
 ScaleBar scaleBar(float RSscale, float form3ratio);
 
+// Whether the panel sketches a function of this model name (a sphere or one of two ellipsoids).
+bool sketched(const std::string& modelName);
+
 // One function of the model as the results panel shows it.
 struct SketchFunction {
     std::optional<std::string> label; // caption of its function-name label; none when the label is missing

@@ -2,14 +2,22 @@
 
 #include "results/results_layout.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
 #include "app/logs.h"
 #include "fit_setup/fit_form.h"
+#include "platform/forms/forms.h"
 #include "platform/numtext.h"
+#include "platform/qt_text.h"
+#include "results/real_space.h"
+#include "results/results_text.h"
 #include "state/program_state.h"
 #include "workspace/banner.h"
 #include "workspace/form3.h"
@@ -91,12 +99,115 @@ namespace {
 
 using workspace::R;
 constexpr int32_t kFunctionColour = forms::RGB(38, 196, 236);
+constexpr int kStartBoxWidth = 850; // the start-value box, wider than the other columns
 
 void log(const std::string& text) {
     g.istat = writeLog(text);
 }
 
+// What the table's plan is worked out from: the model in force, in the frame as it stands.
+resultslayout::Model tableModel(const Form3& w) {
+    resultslayout::Model m;
+    m.npbck = std::max<int>(g.npbck, 0);
+    m.nfunc = std::max<int>(g.nfunc, 0);
+    for (int s = 0; s <= g.nptyp.ubound(); ++s) m.slotRows.push_back(g.nptyp(s));
+    m.blocks = g.iparm == 1 ? std::max<int>(g.ndlu, 1) : 1;
+    m.reserveLine = g.icentrefit > 0 || g.itilt > 0;
+    m.tiltRow = g.itilt == 1;
+    m.rows = g.MP;
+    m.lastRow = g.LoadedPar.ubound();
+    m.lastLabel = std::min({g.LoadedFunc.ubound(), g.icofac.ubound(), g.sCofactor.ubound()});
+    m.lastLine =
+        resultslayout::lastLine(g.ipitchrow, static_cast<int>(w.ModelDescriptor.heightTwips()), g.iheightrow);
+    return m;
+}
+
+// The pixels a caption takes in the label's font, broken into lines at `width` pixels.
+QSize captionSize(const forms::Label& label, const std::string& caption, int width) {
+    return QFontMetrics(label.widget()->font())
+        .boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, toDisplayText(caption))
+        .size();
+}
+
+bool fits(const forms::Label& label, const std::string& caption, int width, int room) {
+    const QSize size = captionSize(label, caption, width);
+    return size.width() <= width && size.height() <= room;
+}
+
+int pixelsX(double twips) {
+    return static_cast<int>(std::floor(twips / forms::twipsPerPixelX()));
+}
+
 } // namespace
+
+namespace resultslayout {
+
+std::string statusCaption() {
+    if (g.imask == 0 || g.icod < 4) return "";
+    const std::string status = rtext::statusText(g.ifitstat, g.fitEndNote);
+    return status.empty() ? "" : "eval: " + status;
+}
+
+int statusRoom(const Form3& w) {
+    // The status starts on line 2; the khi2 table's four lines follow it and end on the last line.
+    const int lines = std::max(tableModel(w).lastLine - 5, 1);
+    return static_cast<int>(std::floor(lines * g.ipitchrow / forms::twipsPerPixelY()));
+}
+
+double khi2Width(Form3& w, double left) {
+    const double base = g.iwidthmask;
+    const std::string caption = statusCaption();
+    if (caption.empty()) return base;
+    forms::Label& status = w.Lkhi2[2];
+    status.FontName("Arial");
+    status.FontSize(g.fonth_normal);
+    const int room = statusRoom(w);
+    if (fits(status, caption, pixelsX(base), room)) return base;
+
+    // The room right of the parameter table (and of the sketch beside it) in the part of the frame the
+    // window shows.
+    int sets = 1;
+    for (const Place& p : plan(tableModel(w))) sets = std::max(sets, p.set + 1);
+    const double setWidth = g.iwidthpar + 400 + kStartBoxWidth + 2.0 * g.iwidthval;
+    double sketch = 0;
+    FFit* fit = forms::isLoaded<FFit>() ? &forms::form<FFit>() : nullptr;
+    for (int f = 1; f <= g.nfunc; ++f) {
+        const std::string name = fit && fit->CFuncName.exists(f) ? fit->CFuncName[f].Caption()
+                                 : f <= g.sFuncName.ubound()     ? g.sFuncName(f)
+                                                                 : "";
+        if (realspace::sketched(name)) sketch = 100 * g.form3ratio + w.Real_space.Width();
+    }
+    const double shown =
+        std::min(w.ModelDescriptor.widthTwips(),
+                 (w.childArea()->width() - w.ModelDescriptor.widget()->x()) * forms::twipsPerPixelX());
+    const double spare = shown - 100 - (left + base + 100 + sets * setWidth - 100 + sketch);
+    // The narrowest width, in steps of 50 twips, at which the status stays within its room.
+    double width = base;
+    while (width + 50 <= base + spare && !fits(status, caption, pixelsX(width), room)) width += 50;
+    return width;
+}
+
+std::string fittedStatus(const forms::Label& label, const std::string& caption, int room) {
+    const int width = pixelsX(label.Width());
+    if (fits(label, caption, width, room)) return caption;
+    // The most words that fit with the mark after them; at least the first.
+    const std::string mark = "\u2026";
+    std::vector<size_t> ends;
+    for (size_t i = caption.find(' '); i != std::string::npos; i = caption.find(' ', i + 1))
+        ends.push_back(i);
+    size_t lo = 0, hi = ends.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (fits(label, caption.substr(0, ends[mid - 1]) + mark, width, room))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return caption.substr(0, lo > 0 ? ends[lo - 1] : caption.find(' ')) + mark;
+}
+
+} // namespace resultslayout
 
 int16_t Form3::FitresultsInit() {
     log("*****     ");
@@ -137,12 +248,13 @@ int16_t Form3::FitresultsInit() {
         c->FontName("Arial");
     }
     g.ileftkhi2 = static_cast<int16_t>(LMasktype[0].Left() + 100 + LMasktype[0].Width());
+    const double khi2Width = resultslayout::khi2Width(*this, g.ileftkhi2);
     for (auto& [i, c] : Lkhi2) {
         c->Left(g.ileftkhi2);
-        c->Width(g.iwidthmask);
+        c->Width(khi2Width);
         c->Visible(false);
     }
-    g.ileftkhi2 = static_cast<int16_t>(g.ileftkhi2 + g.iwidthmask);
+    g.ileftkhi2 = static_cast<int16_t>(g.ileftkhi2 + khi2Width);
 
     LRFuncname[0].Left(g.ileftkhi2 + 100);
     LRFuncname[0].Width(2 * g.iwidthpar);
@@ -158,7 +270,7 @@ int16_t Form3::FitresultsInit() {
     LRpar[0].Width(g.iwidthpar);
     g.ileftstart = static_cast<int16_t>(g.ileftpar + 100 + LRpar[0].Width());
     TRvaluei[0].Left(g.ileftstart);
-    TRvaluei[0].Width(850);
+    TRvaluei[0].Width(kStartBoxWidth);
     g.ileftend = static_cast<int16_t>(g.ileftstart + 100 + TRvaluei[0].Width());
     LRvaluef[0].Left(g.ileftend);
     LRvaluef[0].Width(g.iwidthval);
@@ -194,19 +306,7 @@ int16_t Form3::FitresultsInit() {
 }
 
 int16_t Form3::LoadFitresults() {
-    resultslayout::Model m;
-    m.npbck = std::max<int>(g.npbck, 0);
-    m.nfunc = std::max<int>(g.nfunc, 0);
-    for (int s = 0; s <= g.nptyp.ubound(); ++s) m.slotRows.push_back(g.nptyp(s));
-    m.blocks = g.iparm == 1 ? std::max<int>(g.ndlu, 1) : 1;
-    m.reserveLine = g.icentrefit > 0 || g.itilt > 0;
-    m.tiltRow = g.itilt == 1;
-    m.rows = g.MP;
-    m.lastRow = g.LoadedPar.ubound();
-    m.lastLabel = std::min({g.LoadedFunc.ubound(), g.icofac.ubound(), g.sCofactor.ubound()});
-    m.lastLine =
-        resultslayout::lastLine(g.ipitchrow, static_cast<int>(ModelDescriptor.heightTwips()), g.iheightrow);
-    const std::vector<resultslayout::Place> places = resultslayout::plan(m);
+    const std::vector<resultslayout::Place> places = resultslayout::plan(tableModel(*this));
 
     g.fontheight = g.fonth_small;
     log("LOADFITRESULTS fontheight=" + plainText(g.fontheight));

@@ -2,7 +2,13 @@
 // Where each row and function-name label of the results table goes: lines and column sets, worked out
 // from the model's counts alone so that the window routines only apply it.
 
+#include <string>
 #include <vector>
+
+class Form3;
+namespace forms {
+class Label;
+}
 
 namespace resultslayout {
 
@@ -43,5 +49,21 @@ std::vector<Place> plan(const Model& m);
 // The lowest usable line: rows must stay above min(10 pitches, frame height - row height), and at
 // least line 1 is usable.
 int lastLine(int pitch, int frameHeight, int rowHeight);
+
+// The khi2 block's status line ("eval: " and the fit's status); empty when the panel shows none.
+std::string statusCaption();
+
+// The height in pixels the frame of `w` leaves the status, between the cycles line and the khi2 table whose
+// last row ends the frame's last usable line.
+int statusRoom(const Form3& w);
+
+// The width in twips of the khi2 column of `w`, whose left edge is `left`: that of the context list, or as
+// much more as the status needs to stay within its room, as far as the part of the frame the window shows has
+// room beside the parameter table (and the real-space sketch that follows it).
+double khi2Width(Form3& w, double left);
+
+// The status as it fits `label` at its width within `room` pixels: whole, or its beginning cut at a blank
+// with "…" ending it.
+std::string fittedStatus(const forms::Label& label, const std::string& caption, int room);
 
 } // namespace resultslayout

@@ -17,6 +17,7 @@
 #include "masking/curve_store.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
+#include "masking/graph_limits.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
@@ -420,7 +421,7 @@ void Form3::CmodDat_Click() {
 }
 
 void Form3::Bfilter_Click() {
-    g.iregs = 0;
+    abscissaLimitsAfresh();
     forms::form<FFilter>().Show();
     log(" ");
     log("In BFilter_Click   MP=" + plainText(g.MP) + "  iOldProcess=" + plainText(g.iOldProcess));

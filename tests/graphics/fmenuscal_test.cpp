@@ -364,7 +364,8 @@ TEST_F(GraphSettings, TypedLimitsAreRecordedAsTypedAndDrawnAgainOnEveryPath) {
     EXPECT_TRUE(forms::shownMessages().empty());
 }
 
-// The ordinate choice sets the ordinate limit state and forces the abscissa where it needs one.
+// The ordinate choice sets the ordinate limit state and forces the abscissa where it needs one. Intensity
+// limits never typed are computed afresh (state 0): the curves may have changed under another ordinate.
 TEST_F(GraphSettings, TheOrdinateChoiceSetsTheLimitStateAndTheAbscissa) {
     const struct {
         const char* ordinate;
@@ -373,9 +374,11 @@ TEST_F(GraphSettings, TheOrdinateChoiceSetsTheLimitStateAndTheAbscissa) {
         int16_t iscalOrdi, iylim;
         const char* abscissa;
         int16_t iscalAbs;
+        bool typed = true;
     } cases[] = {
         {"Intensity", "Q", true, 1, 3, "Q", 1},
         {"Intensity", "Q", false, 1, 1, "Q", 1},
+        {"Intensity", "Q", false, 1, 0, "Q", 1, false},
         {"I*I", "1/Q", false, 2, 2, "1/Q", 5},
         {"1/I", "Q", false, 3, 2, "Q", 1},
         {"ln(I)", "ln(Q)", false, 4, 2, "ln(Q)", 7},
@@ -393,6 +396,7 @@ TEST_F(GraphSettings, TheOrdinateChoiceSetsTheLimitStateAndTheAbscissa) {
         g.xmaxS(2) = 0.11;
         g.yminS(1) = 1;
         g.ymaxS(1) = 1100;
+        g.ylimTyped(1) = c.typed;
         g.iOldProcess = c.replay ? 1 : 0;
         g.graphParKey = c.replay ? "GRAPHparameters" : " ";
         w->TxtYMin.Text("2");
@@ -506,7 +510,7 @@ TEST_F(GraphSettings, TheBoxesTakeNumbersOnly) {
         const char* text;
         std::string message, shownAfter;
     } cases[] = {
-        {&FMenuScal::TSymbSize, "abc", kInvalid + "c\n\rabc", "3"},
+        {&FMenuScal::TSymbSize, "abc", kInvalid + "a\n\rabc", "3"},
         {&FMenuScal::TSymbSize, "-1", "The value -1 is not a number from 0 to 100", "3"},
         {&FMenuScal::TSymbWidth, "2.5", "The value 2.5 is not a whole number from 1 to 100", "2"},
         {&FMenuScal::TSymbWidth, "0", "The value 0 is not a whole number from 1 to 100", "2"},

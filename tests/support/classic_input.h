@@ -53,15 +53,17 @@ protected:
         for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
         filter.FCOK.Click();
     }
-    // ln(Q) against ln(I) chosen in the graph settings and applied.
-    static void logLogGraph() {
+    // The abscissa and ordinate scales chosen in the graph settings and applied.
+    static void graphScales(const std::string& abscissa, const std::string& ordinate) {
         FMenuScal& scales = forms::form<FMenuScal>();
-        scales.ComboScalAbs.Text("ln(Q)");
+        scales.ComboScalAbs.Text(abscissa);
         scales.ComboScalAbs_Click();
-        scales.ComboScalOrdi.Text("ln(I)");
+        scales.ComboScalOrdi.Text(ordinate);
         scales.ComboScalOrdi_Click();
         scales.CScalOK_Click();
     }
+    // ln(Q) against ln(I) chosen in the graph settings and applied.
+    static void logLogGraph() { graphScales("ln(Q)", "ln(I)"); }
     // The one data file.
     void sample(const std::string& relative) {
         g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = path(relative);

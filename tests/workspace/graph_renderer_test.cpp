@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form1.h"
+#include "app/history.h"
 #include "graphics/axes.h"
 #include "graphics/curve_colours.h"
 #include "graphics/fmenuscal.h"
@@ -520,14 +523,40 @@ protected:
         f->EnterDataOK_Click();
         forms::clearMessages();
     }
-    static void applyFilter(const std::string& kind) {
+    // The filter applied as the user applies it: the mask/filter button, the kind, the first row, OK.
+    static void applyFilter(const std::string& kind,
+                            const std::vector<std::string>& row = {"0", "360", "5", "60"}) {
         forms::form<Form3>().Bfilter_Click();
         FFilter& filter = forms::form<FFilter>();
         filter.CFilter.Text(kind);
         filter.CFilter_Click();
-        const std::vector<std::string> ring = {"0", "360", "5", "60"};
-        for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
+        for (size_t i = 0; i < row.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(row[i]);
         filter.FCOK.Click();
+    }
+    // Every bin of the curve shown that holds cells lies inside the graph's limits and has its symbol; on
+    // the linear graph the limits are the curve's own, not a range far above it. Returns the bins.
+    static size_t everyBinDrawn() {
+        std::vector<long> bins, missed;
+        float highest = 0;
+        for (long b = 1; b <= g.npcurve; ++b)
+            if (g.wnt(b) != 0) {
+                bins.push_back(b);
+                highest = std::max(highest, g.ant(b));
+            }
+        if (g.iscalOrdi == 1) {
+            EXPECT_LT(g.ymax, 1.5 * highest);
+        }
+        const std::vector<int32_t> drawn(&g.ptIdx(1), &g.ptIdx(1) + g.ptCount);
+        for (const long b : bins) {
+            const double x = g.xmin + g.graphX(b) / g.xyscale(1);
+            const bool inside = x > g.xmin && x < g.xmax && g.ant(b) > g.ymin && g.ant(b) < g.ymax;
+            if (!inside || std::find(drawn.begin(), drawn.end(), b) == drawn.end()) missed.push_back(b);
+        }
+        EXPECT_EQ(missed, std::vector<long>{})
+            << missed.size() << " of " << bins.size() << " bins, limits " << g.xmin << " .. " << g.xmax
+            << " by " << g.ymin << " .. " << g.ymax;
+        EXPECT_EQ(g.ptCount, static_cast<int16_t>(bins.size()));
+        return bins.size();
     }
     // The texts the last graph drawing printed.
     static std::vector<std::string> lastGraphTexts() {
@@ -596,42 +625,146 @@ TEST_F(GraphOnTheSample, AnAngleFilterAfterALogScaleIsDrawnOverTheAngle) {
 // The ring's curve on the linear graph, then on ln(Q) / ln(I) and back: every bin that holds cells lies
 // inside the automatic limits, which are the curve's own, and has its symbol.
 TEST_F(GraphOnTheSample, TheLinearGraphDrawsTheWholeCurveWithinItsOwnLimits) {
-    // On ln(Q) the cells regroup into other bins.
-    const auto everyPointDrawn = [](const std::string& when, size_t points) {
-        SCOPED_TRACE(when);
-        std::vector<long> bins;
-        float highest = 0;
-        for (long b = 1; b <= g.npcurve; ++b)
-            if (g.wnt(b) != 0) {
-                bins.push_back(b);
-                highest = std::max(highest, g.ant(b));
-            }
-        ASSERT_EQ(bins.size(), points);
-        if (g.iscalOrdi == 1) {
-            EXPECT_LT(g.ymax, 1.5 * highest);
-        }
-        const std::vector<int32_t> drawn(&g.ptIdx(1), &g.ptIdx(1) + g.ptCount);
-        for (const long b : bins) {
-            const double x = g.xmin + g.graphX(b) / g.xyscale(1);
-            EXPECT_GT(x, g.xmin) << b;
-            EXPECT_LT(x, g.xmax) << b;
-            EXPECT_GT(g.ant(b), g.ymin) << b;
-            EXPECT_LT(g.ant(b), g.ymax) << b;
-            EXPECT_TRUE(std::find(drawn.begin(), drawn.end(), b) != drawn.end()) << b << " I=" << g.ant(b);
-        }
-        EXPECT_EQ(g.ptCount, static_cast<int16_t>(bins.size()));
-    };
     applyFilter("sector_Radius");
-    everyPointDrawn("linear", 96);
+    EXPECT_EQ(everyBinDrawn(), 96u) << "linear";
     openGraphSettings("ordinate");
     logLogGraph();
-    everyPointDrawn("ln(Q) / ln(I)", 71);
+    // On ln(Q) the cells regroup into other bins.
+    EXPECT_EQ(everyBinDrawn(), 71u) << "ln(Q) / ln(I)";
     openGraphSettings("ordinate");
+    graphScales("cell_number", "Intensity");
+    EXPECT_EQ(everyBinDrawn(), 96u) << "linear again";
+}
+
+// The outer part of the ring and the whole ring, whose cells near the beam are some 500 times brighter, one
+// after the other: limits the user never typed follow each new curve, whether the filter is applied through
+// its button or replayed from a history, after graph settings confirmed without typing and their record
+// replayed, after the data are read again, on the linear graph, on ln(Q) / ln(I) and on the linear graph
+// again. Every bin that holds cells is drawn after each step.
+TEST_F(GraphOnTheSample, LimitsNeverTypedFollowEachNewCurve) {
+    const std::vector<std::string> outer = {"0", "360", "30", "60"}, whole = {"0", "360", "5", "60"};
+    const auto replay = [](const std::string& kind, const std::vector<std::string>& row) {
+        std::string line = kind + " none 0";
+        for (size_t i = 0; i < 24; ++i) line += " " + (i < row.size() ? row[i] : std::string("0"));
+        ASSERT_EQ(replayFilterRecord(line), 0);
+    };
     FMenuScal& scales = forms::form<FMenuScal>();
-    scales.ComboScalAbs.Text("cell_number");
-    scales.ComboScalAbs_Click();
-    scales.ComboScalOrdi.Text("Intensity");
-    scales.ComboScalOrdi_Click();
-    scales.CScalOK_Click();
-    everyPointDrawn("linear again", 96);
+    std::string settings, logLog; // records of graph settings confirmed
+    const auto confirmSettings = [&] {
+        openGraphSettings("ordinate");
+        scales.CScalOK_Click();
+        settings = history::graphParametersRecord(scales.settingsRecord())[1];
+    };
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"outer", [&] { applyFilter("sector_Radius", outer); }},
+        {"whole", [&] { applyFilter("sector_Radius", whole); }},
+        {"outer again", [&] { applyFilter("sector_Radius", outer); }},
+        {"whole replayed", [&] { replay("sector_Radius", whole); }},
+        {"outer replayed", [&] { replay("sector_Radius", outer); }},
+        {"a rectangle replayed beyond the ring's radius",
+         [&] {
+             replay("rectangle_H", {"1", "110", "60", "70"});
+         }},
+        {"settings confirmed without typing, then whole",
+         [&] {
+             confirmSettings();
+             applyFilter("sector_Radius", whole);
+         }},
+        {"settings confirmed and their record replayed, then outer",
+         [&] {
+             confirmSettings();
+             ASSERT_EQ(replayGraphParamsRecord(settings), 0);
+             replay("sector_Radius", outer);
+         }},
+        {"ln(Q) / ln(I) on outer",
+         [&] {
+             openGraphSettings("ordinate");
+             logLogGraph();
+             logLog = history::graphParametersRecord(scales.settingsRecord())[1];
+         }},
+        {"ln(Q) / ln(I), whole", [&] { applyFilter("sector_Radius", whole); }},
+        {"ln(Q) / ln(I), outer replayed", [&] { replay("sector_Radius", outer); }},
+        {"ln(Q) / ln(I), whole replayed", [&] { replay("sector_Radius", whole); }},
+        {"ln(Q) / ln(I), the data read again, then outer",
+         [&] {
+             f->CReadFiles_Click();
+             f->EnterDataOK_Click();
+             applyFilter("sector_Radius", outer);
+         }},
+        {"ln(Q) / ln(I), whole", [&] { applyFilter("sector_Radius", whole); }},
+        {"linear again on whole",
+         [&] {
+             openGraphSettings("ordinate");
+             graphScales("cell_number", "Intensity");
+         }},
+        {"outer, linear", [&] { applyFilter("sector_Radius", outer); }},
+        {"outer, the record of ln(Q) / ln(I) chosen on it replayed, then whole",
+         [&] {
+             applyFilter("sector_Radius", outer);
+             ASSERT_EQ(replayGraphParamsRecord(logLog), 0);
+             applyFilter("sector_Radius", whole);
+         }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        EXPECT_GT(everyBinDrawn(), 20u);
+    }
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+}
+
+// Limits the user typed stay for every new curve, typed in the graph settings or replayed from their record,
+// on the linear graph and on ln(Q) / ln(I).
+TEST_F(GraphOnTheSample, TypedLimitsStayForTheNextCurves) {
+    FMenuScal& scales = forms::form<FMenuScal>();
+    const auto typeLimits = [&](const char* lo, const char* hi) {
+        openGraphSettings("ordinate");
+        for (auto [box, text] : {std::pair{&scales.TxtYMin, lo}, std::pair{&scales.TxtYMax, hi}}) {
+            box->Text(text);
+            int key = 13;
+            box->onKeyPress(key);
+        }
+        scales.CScalOK_Click();
+    };
+    const auto replayLimits = [&](const char* lo, const char* hi) {
+        history::GraphParametersRecord r = scales.settingsRecord();
+        r.ymin = lo;
+        r.ymax = hi;
+        ASSERT_EQ(replayGraphParamsRecord(history::graphParametersRecord(r)[1]), 0);
+    };
+    const struct {
+        const char* how;
+        bool logLog, replayed;
+        const char *lo, *hi;
+    } cases[] = {{"typed", false, false, "-5", "40"},
+                 {"replayed", false, true, "-3", "30"},
+                 {"typed on ln(Q) / ln(I)", true, false, "-2", "4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        applyFilter("sector_Radius", {"0", "360", "30", "60"});
+        if (c.logLog) {
+            openGraphSettings("ordinate");
+            logLogGraph();
+        }
+        if (c.replayed) {
+            replayLimits(c.lo, c.hi);
+        } else {
+            typeLimits(c.lo, c.hi);
+        }
+        const double lo = std::stod(c.lo), hi = std::stod(c.hi);
+        ASSERT_EQ(g.ymin, lo);
+        ASSERT_EQ(g.ymax, hi);
+        for (const auto* ring : {"5", "20"}) {
+            applyFilter("sector_Radius", {"0", "360", ring, "60"});
+            EXPECT_EQ(g.ymin, lo) << ring;
+            EXPECT_EQ(g.ymax, hi) << ring;
+        }
+        if (c.logLog) {
+            openGraphSettings("ordinate");
+            graphScales("cell_number", "Intensity");
+        }
+    }
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "app/form1.h"
+#include "app/startup.h"
 #include "fit/driver.h"
 #include "fit_setup/fit_model_fixture.h"
 #include "input_batch/fenterdata3.h"
@@ -20,6 +21,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/forms/screen.h"
 #include "platform/qt_text.h"
+#include "results/results_text.h"
 #include "support/reach.h"
 #include "support/sphere_model.h"
 #include "workspace/form3.h"
@@ -202,6 +204,97 @@ void sketchAndScaleShowWhole(SmallScreen&, forms::Form& form) {
     }
 }
 
+// The results panel after a fit of a background and a sphere, on this screen.
+forms::Form& resultsPanel(SmallScreen& t) {
+    forms::unload<Form3>();
+    forms::collectUnloaded();
+    forms::setScreen(kScreen);
+    takeWindowScale();
+    Form3& w = forms::form<Form3>();
+    t.build({1, {{"sphere", 5, 1, 4}}});
+    g.icod = 5;
+    g.imask = 3;
+    g.filterText = "sector_Radius";
+    const char* coords[] = {"0", "360", "5", "60"};
+    for (int c = 0; c < 4; ++c) g.coordText(c) = coords[c];
+    g.symText = "none";
+    g.lc = 20;
+    g.agopm = 160.2;
+    g.agopp = 164.9;
+    for (int p = 1; p <= g.MP; ++p) g.parr0(p) = g.parr(p) = 10.0 * p;
+    return w;
+}
+
+// Every line of the panel reads in full inside the window's part of its frame, the khi2 block and the sketch
+// over nothing else of it, whatever the fit's status holds: the verdict of a fit that ends well, and
+// parameters named on their bounds, from two to eight.
+void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
+    Form3& w = dynamic_cast<Form3&>(form);
+    const std::vector<std::string> bounds = {"parameter 2 (Intensity) stopped at its upper bound 150",
+                                             "parameter 3 (width) stopped at its upper bound 3",
+                                             "parameter 4 (X0) stands on its lower bound 60.5",
+                                             "parameter 5 (Y0) stands on its upper bound 68.5",
+                                             "parameter 1 (background) stopped at its lower bound 2.666667"};
+    const auto listed = [&](size_t n) {
+        std::string out;
+        for (size_t k = 0; k < n; ++k)
+            out += (k == 0 ? "" : k + 1 == n ? " and " : ", ") + bounds[k % bounds.size()];
+        return out;
+    };
+    const struct {
+        int16_t status;
+        std::string note;
+    } ends[] = {{2, ""},
+                {8, listed(2)},
+                {8, listed(3)},
+                {8, "no room to move: parameter 2; " + listed(5)},
+                {8, listed(8)}};
+    // The panel's part of the window: the frame runs on beyond the window's right edge.
+    const QRect frame = w.ModelDescriptor.innerRect().intersected(
+        QRect(-w.ModelDescriptor.widget()->x(), 0, w.childArea()->width(), 1 << 20));
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.note);
+        g.ifitstat = end.status;
+        g.fitEndNote = end.note;
+        w.Fitresults();
+        const std::string eval = "eval: " + rtext::statusText(end.status, end.note);
+        // What the status shows: all of it, or its beginning and, where it is cut, the whole as its tooltip.
+        const std::string shown = w.Lkhi2[2].Caption();
+        if (shown != eval) {
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+            EXPECT_EQ(eval.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+            EXPECT_EQ(w.Lkhi2[2].widget()->toolTip().toStdString(), eval);
+        }
+        std::vector<const forms::Control*> lines;
+        for (const forms::Control* c : w.ModelDescriptor.children())
+            if (c->Visible()) lines.push_back(c);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const forms::Control& c = *lines[i];
+            const QRect at = c.widget()->geometry();
+            SCOPED_TRACE(c.Name() + "(" + std::to_string(c.Index()) + ")");
+            EXPECT_TRUE(frame.contains(at))
+                << "at " << at.x() << ", " << at.y() << ", " << at.width() << " x " << at.height();
+            if (const auto* label = dynamic_cast<const forms::Label*>(&c)) {
+                const QRect needs = QFontMetrics(label->widget()->font())
+                                        .boundingRect(QRect(0, 0, at.width(), 1 << 20),
+                                                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                                      toDisplayText(label->Caption()));
+                EXPECT_LE(needs.width(), at.width()) << label->Caption();
+                EXPECT_LE(needs.height(), at.height()) << label->Caption();
+            }
+            // The khi2 block and the sketch take the room they are given beside the rest.
+            const auto moves = [&](const forms::Control& m) {
+                return m.Name() == "Lkhi2" || &m == &w.Real_space;
+            };
+            for (size_t j = i + 1; j < lines.size(); ++j) {
+                if (!moves(c) && !moves(*lines[j])) continue;
+                EXPECT_FALSE(at.intersects(lines[j]->widget()->geometry()))
+                    << lines[j]->Name() << "(" << lines[j]->Index() << ")";
+            }
+        }
+    }
+}
+
 TEST_P(SmallScreen, EveryControlCanBeReachedAndReadsInFull) {
     const WindowCase& c = GetParam();
     forms::Form& window = c.open(*this);
@@ -218,6 +311,7 @@ const WindowCase kWindows[] = {
     {"ClassicInput", false, true, classicInput, nullptr},
     {"Workspace", false, false, workspace, actionsAndProgressReadInFull},
     {"RealSpaceSketch", true, false, realSpaceSketch, sketchAndScaleShowWhole},
+    {"ResultsPanel", true, false, resultsPanel, everyPanelLineReadsInFull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, SmallScreen, testing::ValuesIn(kWindows),
