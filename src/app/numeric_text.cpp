@@ -30,12 +30,10 @@ struct CharCheck {
 };
 
 // Every character must match exactly one of the first n table entries; a second capital "E" spoils the
-// text (mantissa E exponent has only one). The first bad character is the one reported: the one the user
-// reads first, where the number stops.
+// text (mantissa E exponent has only one). The last bad character is the one reported.
 CharCheck checkChars(std::string_view text, int16_t n) {
     CharCheck c;
     const long entries = std::clamp<long>(n, 0, g.validChars.ubound());
-    bool found = false;
     for (size_t i = 0; i < text.size();) {
         size_t len = charLength(text, i);
         std::string_view ch = text.substr(i, len);
@@ -50,10 +48,7 @@ CharCheck checkChars(std::string_view text, int16_t n) {
         for (long k = 1; k <= entries; ++k)
             if (g.validChars(k) == ch) ++matches;
         if (matches != 1) bad = true;
-        if (bad && !found) {
-            c.bad = std::string(ch);
-            found = true;
-        }
+        if (bad) c.bad = std::string(ch);
         i += len;
     }
     return c;

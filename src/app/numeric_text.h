@@ -8,7 +8,7 @@
 #include <string>
 
 // Checks `text` against the first n entries of g.validChars. Sets g.badChar to "0" when the text is
-// valid, else to the offending character (the first one when there are several). A single blank at the end
+// valid, else to the offending character (the last one when there are several). A single blank at the end
 // is allowed whatever the table holds. A valid text holding a capital "E" (mantissa E exponent) comes back
 // as the plain decimal text of its single-float value; an "E" text that does not read as a number, or
 // whose value leaves the single-float range, is refused with g.badChar "E". Any refused text, and any

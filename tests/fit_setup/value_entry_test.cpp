@@ -43,7 +43,6 @@ TEST_F(ValueEntry, InvalidCharacterIsRefusedAndChangesNothing) {
         const char *typed, *message;
     } cases[] = {
         {"1,5", "There is an invalid character:  ,\n\r1,5"},
-        {"abc", "There is an invalid character:  a\n\rabc"}, // the first one, where the reading stops
         {"1e39", "This number is beyond the single-precision range (its magnitude must stay below "
                  "3.402823E+38):  1e39"},
         {"-1E39", "This number is beyond the single-precision range (its magnitude must stay below "

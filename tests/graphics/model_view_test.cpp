@@ -146,7 +146,7 @@ TEST_F(ModelView, RangeMustBeANumberAboveZero) {
     const Case cases[] = {
         {"0", "The model-data range must be above 0:  0"},
         {"-2", "The model-data range must be above 0:  -2"},
-        {"abc", "There is an invalid character:  a\n\rabc"},
+        {"abc", "There is an invalid character:  c\n\rabc"},
         {"", "This is not a number:  "},
         {"1.2.3", "This is not a number:  1.2.3"},
     };
