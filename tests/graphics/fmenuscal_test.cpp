@@ -510,7 +510,7 @@ TEST_F(GraphSettings, TheBoxesTakeNumbersOnly) {
         const char* text;
         std::string message, shownAfter;
     } cases[] = {
-        {&FMenuScal::TSymbSize, "abc", kInvalid + "a\n\rabc", "3"},
+        {&FMenuScal::TSymbSize, "abc", kInvalid + "c\n\rabc", "3"},
         {&FMenuScal::TSymbSize, "-1", "The value -1 is not a number from 0 to 100", "3"},
         {&FMenuScal::TSymbWidth, "2.5", "The value 2.5 is not a whole number from 1 to 100", "2"},
         {&FMenuScal::TSymbWidth, "0", "The value 0 is not a whole number from 1 to 100", "2"},
