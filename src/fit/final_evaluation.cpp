@@ -722,16 +722,18 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
     }
     g.errorsUnavailable = 0;
     // At the minimum: a parameter the khi2 pulls back from its bound is free there.
-    std::string held;
+    std::vector<std::string> heldOnes;
     for (int j = 1; j <= g.m; ++j) {
         g.boundHeld(g.lpa(j)) = end.held[at(j)];
-        if (end.held[at(j)] != kFree)
-            held += (held.empty() ? "" : ", ") + boundText(j, end.held[at(j)], true);
+        if (end.held[at(j)] != kFree) heldOnes.push_back(boundText(j, end.held[at(j)], true));
     }
-    if (!held.empty()) {
+    if (!heldOnes.empty()) {
+        const std::string held = listed(heldOnes);
+        const bool one = heldOnes.size() == 1;
         say(held, kHeld);
-        return g.errorsWhy = held + ": the khi2 falls beyond it. The errors of the other parameters are "
-                                    "computed with it held there.";
+        return g.errorsWhy = held + ": the khi2 falls beyond " + (one ? "it" : "them") +
+                             ". The errors of the other parameters are computed with " +
+                             (one ? "it" : "them") + " held there.";
     }
     if (stopped) {
         say("at the minimum all the same", kHeld);

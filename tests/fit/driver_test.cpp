@@ -271,6 +271,17 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     for (const int j : {1, 2, 4}) EXPECT_EQ(g.parErrorSet(j), 1) << j;
     EXPECT_EQ(g.sStatCyc(g.lclast), "final evaluation: " + named);
 
+    // Two parameters held: both named, and the verdict speaks of them both.
+    const double upper = minimum[3] - 3 * error[4], upperBefore = g.parlim(4, 2);
+    g.parlim(4, 2) = upper;
+    g.parr(4) = upper - error[4];
+    const std::string both =
+        named + " and parameter 4 stopped at its upper bound " + generalSingle(static_cast<float>(upper));
+    EXPECT_EQ(finalEvaluation(), both +
+                                     ": the khi2 falls beyond them. The errors of the other parameters are "
+                                     "computed with them held there.");
+    g.parlim(4, 2) = upperBefore;
+
     // A run of 0 cycles, three errors off: no step is taken.
     g.parlim(3, 1) = minimum[2] / 3;
     for (int j = 1; j <= 4; ++j) g.parr(j) = minimum[j - 1];

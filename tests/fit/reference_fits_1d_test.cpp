@@ -4,6 +4,7 @@
 // over it (same formulas, same single-float abscissas, data, errors and distribution rows), started at the
 // truth and at every start below. A fit reported as ended well must lie at that minimum: every free
 // parameter within 0.2 of its standard error, the absolute khi2 within 0.05 of the minimum's.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -259,7 +260,10 @@ TEST_F(ReferenceFit1D, SphereWithBackground) {
         EXPECT_EQ(g.ifitstat, 8) << b.bound;
         EXPECT_EQ(g.errorsUnavailable, 0) << b.bound;
         EXPECT_EQ(why.find("Run"), std::string::npos) << why;
-        EXPECT_NE(why.find("computed with it held there"), std::string::npos) << why;
+        const auto heldCount = std::count(b.ref.error.begin(), b.ref.error.end(), 0.0);
+        EXPECT_NE(why.find(heldCount > 1 ? "computed with them held there" : "computed with it held there"),
+                  std::string::npos)
+            << why;
         ReferenceMinimum ref = b.ref;
         for (int16_t p = 1; p <= 3; ++p) {
             const bool held = ref.error[static_cast<size_t>(p - 1)] == 0;
