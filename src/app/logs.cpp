@@ -105,6 +105,10 @@ std::string quotedExcerpt(std::string_view text) {
     return '"' + excerpt(text) + '"';
 }
 
+std::string lineExcerpt(std::string_view line) {
+    return excerpt(line, kQuotedLineChars);
+}
+
 ReadTrace::ReadTrace(std::string routine, RunText runText)
     : routine_(std::move(routine)), runText_(std::move(runText)) {}
 

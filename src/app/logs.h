@@ -39,6 +39,8 @@ constexpr std::size_t kQuotedLineChars = 100;
 std::string excerpt(std::string_view text, std::size_t most = kQuotedChars);
 // The excerpt between double quotes.
 std::string quotedExcerpt(std::string_view text);
+// A record's whole line as a refusal quotes it: its start, enough to know it by beside its line number.
+std::string lineExcerpt(std::string_view line);
 
 // The line-by-line debug log of one read. A line of the file that gives something has its log lines; a
 // run of lines that give nothing has one; past kMaxLines log lines the rest is only counted, and the

@@ -67,11 +67,6 @@ std::unique_ptr<Session>& session() {
 // What a step leaves the replay with.
 enum class Next { GoOn, Stop };
 
-// A record's line as a refusal quotes it: its start, enough to know it by beside its line number.
-std::string quotedLine(std::string_view line) {
-    return excerpt(line, kQuotedLineChars);
-}
-
 // Ends the replay with one message naming the line where it stopped.
 Next refuse(int32_t line, const std::string& what) {
     forms::MsgBox("The replay of " + history::shortName(g.oldPath) + " stops at line " + plainText(line) +
@@ -218,7 +213,7 @@ Next playDemo(history::ReplayReader& in) {
     const std::optional<history::DemoRecord> r = history::parseDemoLine(*line);
     // The two fields make a file name: numbers only, so that no replayed text reaches a path.
     if (!r || !isWholeNumber(r->a) || !isWholeNumber(r->b))
-        return refuse(in.count(), "\"Demo\" needs two whole numbers: " + quotedLine(*line));
+        return refuse(in.count(), "\"Demo\" needs two whole numbers: " + lineExcerpt(*line));
     const std::string name = "datv/demo" + r->a + "_" + r->b + ".txt";
     const std::optional<std::string> text = demoExplanation(name);
     if (!text) return refuse(in.count(), "the explanation file " + name + " cannot be read");
@@ -233,7 +228,7 @@ Next playFit(Session& s, bool repeated) {
         if (!history::readFitBlock(probe.in, repeated, &error)) {
             const int32_t line = error.line > 0 ? error.line : probe.failedLine();
             return refuse(line, "the fit block does not read" +
-                                    (error.text.empty() ? "" : ": " + quotedLine(error.text)) +
+                                    (error.text.empty() ? "" : ": " + lineExcerpt(error.text)) +
                                     (error.why.empty() ? "" : kNewLine + error.why));
         }
     }
@@ -257,7 +252,7 @@ Next playMultipleFiles(history::ReplayReader& in) {
     if (!line) return Next::Stop;
     const std::optional<history::MultipleDataFilesRecord> r = history::parseMultipleDataFilesLine(*line);
     if (!r)
-        return refuse(in.count(), "the mode of \"Multiple_data_files\" does not read: " + quotedLine(*line));
+        return refuse(in.count(), "the mode of \"Multiple_data_files\" does not read: " + lineExcerpt(*line));
     // The forced ratios first: the choice records them.
     if (r->imult == 5)
         for (int32_t i = 1; i <= std::min<int32_t>(g.ndlu, 20) && i <= static_cast<int32_t>(r->ratios.size());
@@ -281,7 +276,7 @@ Next playFitOK(history::ReplayReader& in) {
         stoppedAt = history::parseFitStopMark(line.value_or(""));
         if (!stoppedAt)
             return refuse(in.count(), "where the fit was stopped is not a whole number of 1 or more: " +
-                                          quotedLine(line.value_or("")));
+                                          lineExcerpt(line.value_or("")));
     }
     // The fit's own message tells a failure; the replay ends on it.
     return replayFitOKRecord(stoppedAt) != 0 ? Next::Stop : Next::GoOn;
@@ -324,7 +319,7 @@ Next play(Session& s, history::Keyword k) {
         if (f.size() >= 23 && f[0] != "restore")
             for (size_t i = 1; i < 23; ++i)
                 if (!strictNumber(f[i]))
-                    return refuse(in.count(), "a field of the hole is not a number: " + quotedLine(*line));
+                    return refuse(in.count(), "a field of the hole is not a number: " + lineExcerpt(*line));
         g.istat = replayHoleRecord(*line);
         return Next::GoOn;
     }
@@ -353,9 +348,9 @@ Next play(Session& s, history::Keyword k) {
         const auto line = argumentLine(in, "MAPparameters");
         if (!line) return Next::Stop;
         const std::optional<history::MapParametersRecord> r = history::parseMapParametersLine(*line);
-        if (!r) return refuse(in.count(), "\"MAPparameters\" needs 8 fields: " + quotedLine(*line));
+        if (!r) return refuse(in.count(), "\"MAPparameters\" needs 8 fields: " + lineExcerpt(*line));
         if (const auto why = colourScaleRefusal(*r))
-            return refuse(in.count(), *why + kNewLine + quotedLine(*line));
+            return refuse(in.count(), *why + kNewLine + lineExcerpt(*line));
         g.istat = replayMapParametersRecord(*line);
         return Next::GoOn;
     }
@@ -365,7 +360,7 @@ Next play(Session& s, history::Keyword k) {
         if (!line) return Next::Stop;
         std::string why;
         if (!history::parseGraphParametersLine(*line, &why))
-            return refuse(in.count(), "\"GRAPHparameters\" " + why + ": " + quotedLine(*line));
+            return refuse(in.count(), "\"GRAPHparameters\" " + why + ": " + lineExcerpt(*line));
         // A record the settings window refuses said why; what follows would be drawn and stored under
         // the settings before it.
         g.istat = replayGraphParamsRecord(*line);
@@ -375,7 +370,7 @@ Next play(Session& s, history::Keyword k) {
         const auto line = argumentLine(in, "Model");
         if (!line) return Next::Stop;
         if (!history::parseModelLine(*line))
-            return refuse(in.count(), "the map kind of \"Model\" does not read: " + quotedLine(*line));
+            return refuse(in.count(), "the map kind of \"Model\" does not read: " + lineExcerpt(*line));
         g.istat = replayModelRecord(*line);
         return Next::GoOn;
     }

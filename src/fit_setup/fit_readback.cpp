@@ -102,7 +102,7 @@ int16_t readFitContext() {
         if (blanks >= 5 && !history::cycleCountOf(f[5]))
             return forms::form<FFit>().refuseBlock(g.fitReader->count(), line, history::cyclesRefused(f[5]));
         if (blanks < 13) {
-            forms::MsgBox("Some data are missing in   " + excerpt(line, kQuotedLineChars));
+            forms::MsgBox("Some data are missing in   " + lineExcerpt(line));
             const char* defaults[] = {"0.", "0.", "keyboard", "centered", "none", "0.", "straight"};
             for (int k = 8; k < 15; ++k) *v[k] = defaults[k - 8];
         }
@@ -189,7 +189,7 @@ int16_t FFit::refuseBlock(int32_t line, const std::string& text, const std::stri
     CTestF.Visible(false);
     const std::string where = g.iInputPar > 0 ? std::string(" of ") + kSetUpFile : std::string();
     forms::MsgBox("The fit set-up cannot be read, line " + plainText(line) + where + ":\n\r" +
-                  excerpt(text, kQuotedLineChars) + (why.empty() ? std::string() : "\n\r" + why));
+                  lineExcerpt(text) + (why.empty() ? std::string() : "\n\r" + why));
     g.istat = 1;
     return 1;
 }

@@ -626,7 +626,8 @@ void applyMapParameters(const history::MapParametersRecord& r) {
 int16_t replayMapParametersRecord(const std::string& argumentLine) {
     const std::optional<history::MapParametersRecord> r = history::parseMapParametersLine(argumentLine);
     if (!r) {
-        log("In STARTAFILE line MAPparameters: fewer than 8 fields, nothing applied: " + argumentLine);
+        log("In STARTAFILE line MAPparameters: fewer than 8 fields, nothing applied: " +
+            lineExcerpt(argumentLine));
         return FMenuMap::kMapFailed;
     }
     applyMapParameters(*r);

@@ -854,8 +854,9 @@ int16_t replayGraphParamsRecord(const std::string& argumentLine) {
     const std::optional<history::GraphParametersRecord> r =
         history::parseGraphParametersLine(argumentLine, &why);
     if (!r) {
-        log("GRAPHparameters: a line that " + why + " is not replayed: " + argumentLine);
-        forms::MsgBox("The GRAPHparameters line " + why + ":" + std::string(kNewLine) + argumentLine);
+        log("GRAPHparameters: a line that " + why + " is not replayed: " + lineExcerpt(argumentLine));
+        forms::MsgBox("The GRAPHparameters line " + why + ":" + std::string(kNewLine) +
+                      lineExcerpt(argumentLine));
         return FMenuScal::kRefused;
     }
     FMenuScal& w = forms::form<FMenuScal>();

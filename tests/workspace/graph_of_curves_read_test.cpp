@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fit/khi2.h"
-#include "graphics/fmenuscal.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/berlin_fixtures.h"
@@ -63,15 +62,6 @@ protected:
         g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
         sample(name);
         f->CreadFilesOKDraw_Click();
-    }
-    // The abscissa and ordinate chosen in the graph settings and applied.
-    static void showGraph(const std::string& abscissa, const std::string& ordinate) {
-        FMenuScal& scales = forms::form<FMenuScal>();
-        scales.ComboScalAbs.Text(abscissa);
-        scales.ComboScalAbs_Click();
-        scales.ComboScalOrdi.Text(ordinate);
-        scales.ComboScalOrdi_Click();
-        scales.CScalOK_Click();
     }
     // The points the khi2 counts: as many as the file holds, each with its symbol.
     static void everyCountedPointDrawn(int points) {
@@ -127,7 +117,7 @@ TEST_F(GraphOfCurvesRead, EveryPointTheKhi2CountsHasItsSymbol) {
                                          {"Q", "Intensity"}};
         for (const auto& graph : graphs) {
             SCOPED_TRACE(std::string(graph[0]) + " / " + graph[1]);
-            showGraph(graph[0], graph[1]);
+            graphScales(graph[0], graph[1]);
             everyCountedPointDrawn(c.points);
         }
     }
