@@ -2,7 +2,6 @@
 
 #include "results/capture.h"
 
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -72,12 +71,10 @@ std::string pictureName(const std::string& dataPath, const DateTime& now) {
 }
 
 std::string parameterText(double value) {
-    const double hundredths = value * 100;
-    if (!std::isfinite(hundredths)) return generalDouble(value);
-    // nearbyint under the default rounding mode sends halves to the even neighbour.
-    double rounded = std::nearbyint(hundredths) / 100;
-    if (rounded == 0) rounded = 0; // no "-0"
-    return generalDouble(rounded);
+    // Every significant digit: a width over Q or over a curve read is a few thousandths, which hundredths
+    // would turn into 0.01 or 0, far from the value the panel shows.
+    if (value == 0) value = 0; // no "-0"
+    return generalDouble(value);
 }
 
 ResultsLine currentResults(const std::string& file) {

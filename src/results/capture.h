@@ -27,7 +27,8 @@ std::string resultsFileName(const std::string& prefix, const std::string& dataNa
 // The picture's name: the safe short name + "_" + day, hour, minute and second on two digits + ".jpg".
 std::string pictureName(const std::string& dataPath, const DateTime& now);
 
-// A parameter value as the tables write it: rounded to 2 decimals (halves to even), no trailing zeros.
+// A parameter value as the tables write it: the general text of a double (15 significant digits, no
+// trailing zeros), so that it gives back the end value the results panel shows.
 std::string parameterText(double value);
 
 struct ResultsFunction {

@@ -1,5 +1,7 @@
 // Captures of the workspace window: the JPEG picture under tmp/, the capture button's results file, the
 // serial-run table's rows, and what happens when tmp/ cannot take them.
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,10 +12,14 @@
 #include <QWidget>
 
 #include "app/form1.h"
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_model_fixture.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
 #include "results/capture.h"
+#include "results/result_units.h"
 #include "state/program_state.h"
+#include "support/classic_input.h"
 #include "support/hostile_files.h"
 #include "support/program_dir.h"
 #include "workspace/form3.h"
@@ -29,12 +35,12 @@ const std::string kCaptureHeader =
     " File           Sum    Sum/monit SumMask/monit   Khi2    background   function      "
     " R1 R2 R3 S1 S2 S3 S4 S5";
 const std::string kCaptureLine =
-    "KQ12345.32  1234.5  0.25  0       1.235     1.5 0 -12.31       sphere      12.35 2 "
-    "0.12       gauss      100 0.38 300000 0 7";
+    "KQ12345.32  1234.5  0.25  0       1.235     1.5 0.004 -12.314       sphere      12.3456 2 "
+    "0.125       gauss      100 0.375 300000 -0.004 7";
 const std::string kTableHeader = " File    Sum    Sum/monit  sumResMaskn    Khi2    background background_X "
                                  "background_Y sphere R1 R2 R3 gauss S1 S2 S3 S4 S5";
-const std::string kTableRow =
-    "run0042 1234.5 0.25 0      1.235  1.5 0 -12.31 sphere 12.35 2 0.12 gauss 100 0.38 300000 0 7";
+const std::string kTableRow = "run0042 1234.5 0.25 0      1.235  1.5 0.004 -12.314 sphere 12.3456 2 0.125 "
+                              "gauss 100 0.375 300000 -0.004 7";
 
 } // namespace
 
@@ -58,12 +64,23 @@ TEST(CaptureNames, ShortSafeNames) {
               "run0042_07090503.jpg");
 }
 
-TEST(CaptureNames, ParameterValuesToTwoDecimals) {
+// A value keeps its significant digits: a width over Q or over a curve's abscissa is a few thousandths.
+TEST(CaptureNames, ParameterValuesKeepTheirDigits) {
     const struct {
         double v;
         const char* text;
-    } cases[] = {{12.3456, "12.35"}, {0.004, "0"}, {-0.004, "0"},       {0.125, "0.12"},
-                 {0.375, "0.38"},    {1.5, "1.5"}, {-12.314, "-12.31"}, {3e5, "300000"}};
+    } cases[] = {{12.3456, "12.3456"},
+                 {0.004, "0.004"},
+                 {-0.004, "-0.004"},
+                 {0.125, "0.125"},
+                 {1.5, "1.5"},
+                 {-12.314, "-12.314"},
+                 {3e5, "300000"},
+                 {0.00666684126656, "0.00666684126656"},
+                 {1.0 / 3, "0.333333333333333"},
+                 {-0.0, "0"},
+                 {2.5e-7, "2.5E-07"},
+                 {993.690897689, "993.690897689"}};
     for (const auto& c : cases) EXPECT_EQ(capture::parameterText(c.v), c.text) << c.v;
 }
 
@@ -258,4 +275,126 @@ TEST_F(Capture, ButtonRecordsItsStepOnce) {
     EXPECT_EQ(g.SeqSteps(1), "Capture");
     EXPECT_EQ(g.lastSeqStep, "Capture");
     EXPECT_EQ(read("datv/store_seq.txt"), "Capture\r\n");
+}
+
+namespace {
+
+// What a panel text stands for ("6.667E-3", "37.12E3", "0.10"): its number and half a unit of its last
+// digit.
+struct Shown {
+    double value, halfStep;
+};
+Shown shownNumber(std::string text) {
+    text.erase(0, text.find_first_not_of(' '));
+    const size_t e = text.find('E');
+    const std::string mantissa = text.substr(0, e);
+    const double scale = e == std::string::npos ? 1 : std::pow(10.0, std::stoi(text.substr(e + 1)));
+    const size_t point = mantissa.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    return {std::stod(mantissa) * scale, 0.5 * std::pow(10.0, -decimals) * scale};
+}
+
+std::vector<std::string> columnsOf(const std::string& line) {
+    std::vector<std::string> out;
+    for (size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
+        const size_t end = line.find(' ', at);
+        out.push_back(line.substr(at, end - at));
+        at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+    }
+    return out;
+}
+
+// The second line of a file's text.
+std::string secondLine(const std::string& text) {
+    const size_t first = text.find("\r\n");
+    if (first == std::string::npos) return "";
+    return text.substr(first + 2, text.find("\r\n", first + 2) - first - 2);
+}
+
+} // namespace
+
+// A fit's values as the capture button and the serial run write them: each reads back the end value the
+// panel shows in the model's own unit, widths of a few thousandths over Q included.
+class CapturedFit : public ClassicSampleTest {
+public:
+    // The README's fit on the Q graph: the ring, graph settings Q, background 7 and a sphere.
+    void readmeQGraphFit() {
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        FMenuScal& scales = forms::form<FMenuScal>();
+        scales.ComboScalAbs.Text("Q");
+        scales.ComboScalAbs_Click();
+        scales.CScalOK_Click();
+        ASSERT_TRUE(readmeSphereModel("1_dimension", "37000", "0.0075", "20"));
+        forms::form<FFit>().FitOK_Click();
+    }
+    // A curve read from a simple_1D file: spheres of 200 A (a width of 0.005 over Q), then a sphere fitted.
+    void curveFit() {
+        std::string text;
+        for (int i = 0; i < 200; ++i) {
+            const double q = 0.01 + 0.29 * i / 199, t = q * 200;
+            const double amplitude = 3 * (std::sin(t) - t * std::cos(t)) / (t * t * t);
+            const double y = 0.1 + 1000 * amplitude * amplitude, s = 0.03 * y;
+            char line[100];
+            std::snprintf(line, sizeof line, "%.9g %.9g %.9g\r\n", q, y + s * std::sin(7.0 * i), s);
+            text += line;
+        }
+        write("sample/sphere200.txt", text);
+        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = path("sample/sphere200.txt");
+        f->Datatype.Text("simple_1D");
+        f->Datatype_Click();
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        f->CreadFilesOKDraw_Click();
+        ASSERT_TRUE(windowModel("1_dimension", "sphere", "0.15", "800", "0.0045", "20"));
+        forms::form<FFit>().FitOK_Click();
+    }
+    // The one file in tmp/ whose name starts with `prefix`.
+    std::string tmpFile(const std::string& prefix) const {
+        std::string found;
+        for (const auto& e : fs::directory_iterator(path("tmp")))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) found = e.path().filename().string();
+        return found.empty() ? "" : read("tmp/" + found);
+    }
+};
+
+TEST_F(CapturedFit, RowsReadBackThePanelsValues) {
+    const struct {
+        const char* name;
+        void (CapturedFit::*fit)();
+    } cases[] = {{"the README's fit on the Q graph", &CapturedFit::readmeQGraphFit},
+                 {"a curve read from a file", &CapturedFit::curveFit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassicSampleTest::SetUp();
+        (this->*c.fit)();
+        ASSERT_EQ(g.ifitstat, 2) << (forms::shownMessages().empty() ? "" : forms::shownMessages().back());
+        Form3& panel = forms::form<Form3>();
+        // The panel in the model's own unit, the unit the rows hold.
+        for (int i = 0; i < 4 && g.ResultsUnit != units::kInvA; ++i) panel.CResultsUnit_Click();
+        ASSERT_EQ(g.ResultsUnit, units::kInvA);
+        ASSERT_LT(g.parr(3), 0.01) << "a width of a few thousandths";
+
+        panel.Bimage_f();
+        g.nseqrank = 1;
+        g.NbSamples = 0;
+        panel.Cseq_Click();
+        const std::vector<std::string> lines = {secondLine(tmpFile("results_")),
+                                                secondLine(tmpFile("Results_"))};
+        for (const std::string& line : lines) {
+            SCOPED_TRACE(line);
+            const std::vector<std::string> columns = columnsOf(line);
+            // File, three sums, khi2, background, the function's name, intensity, width.
+            ASSERT_EQ(columns.size(), 9u);
+            EXPECT_EQ(columns[4], columnsOf(g.khi2Text).at(0));
+            EXPECT_EQ(columns[6], "sphere");
+            const size_t valueColumn[] = {5, 7, 8};
+            for (int row = 0; row < 3; ++row) {
+                const Shown shown = shownNumber(panel.LRvaluef[row].Caption());
+                EXPECT_NEAR(std::stod(columns[valueColumn[row]]), shown.value, shown.halfStep * (1 + 1e-6))
+                    << "row " << row << " shows " << panel.LRvaluef[row].Caption();
+            }
+        }
+    }
 }
