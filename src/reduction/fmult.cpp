@@ -90,8 +90,10 @@ int16_t applyMultChoice(int16_t imult) {
     g.imult = imult;
     switch (imult) {
     case 1: {
-        // One file at a time: the serial run takes them in turn.
+        // One file at a time: the serial run takes them in turn, and the files read together leave the
+        // first one alone for the treatment by hand.
         g.nseqrank = 1;
+        if (g.ndlu > 1) keepFirstDataFile();
         g.ndlu = 1;
         fitMode(-1);
         Form3& w = forms::form<Form3>();

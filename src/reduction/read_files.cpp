@@ -1,5 +1,6 @@
 #include "reduction/read_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -92,14 +93,25 @@ void announceCutCurve(const std::string& path, int32_t points, int32_t kept) {
                   "Read the longest curve as the first data file to keep every point.");
 }
 
-// The points of the curves read before, or of a curve regrouped before, all empty: a shorter curve read now
-// leaves none of them for the fit to count.
-void forgetCurvePoints() {
-    for (int32_t i = 1; i <= kCurvePointCapacity; ++i) {
+// The points of the curves read before, or of a curve regrouped before, from slot `first` on, all empty: a
+// shorter curve read now leaves none of them for the fit to count.
+void forgetCurvePoints(int32_t first = 1) {
+    for (int32_t i = std::max(first, 1); i <= kCurvePointCapacity; ++i) {
         g.xnt(i) = g.amt(i) = g.rnt(i) = 0;
         g.jfnt(i) = 0;
         if (i <= g.absPoint.ubound()) g.absPoint(i) = 0;
     }
+}
+
+// The range of the loaded data over the first `n` values of the sample stack.
+void takeDataRange(int32_t n) {
+    g.Imin = 1e10f;
+    g.Imax = -1e10f;
+    for (int32_t i = 1; i <= n; ++i) {
+        g.Imin = std::min(g.Imin, g.SampleInt(i));
+        g.Imax = std::max(g.Imax, g.SampleInt(i));
+    }
+    g.ymax = static_cast<double>(g.Imax) * 1.1;
 }
 
 // Reads the data files into the stack; false when the step stopped.
@@ -196,14 +208,7 @@ void CReadFiles_f() {
     if (complete) {
         // Data maps read afresh hold no scale factor of the map settings left to undo.
         if (dataFiles) g.MapScaleDone.fill(1.0f);
-        g.Imin = 1e10f;
-        g.Imax = -1e10f;
-        const int32_t n = g.ndlu * g.inxny;
-        for (int32_t i = 1; i <= n; ++i) {
-            g.Imin = std::min(g.Imin, g.SampleInt(i));
-            g.Imax = std::max(g.Imax, g.SampleInt(i));
-        }
-        g.ymax = static_cast<double>(g.Imax) * 1.1;
+        takeDataRange(g.ndlu * g.inxny);
         if (forms::isLoaded<FEnterData>()) {
             FEnterData& f = forms::form<FEnterData>();
             f.EnterDataOK.Visible(true);
@@ -213,6 +218,18 @@ void CReadFiles_f() {
         if (g.MODEPROG == "V_QOLMIR2") g.lstat = forms::form<FEnterData>().EnterDataOK_f();
     }
     log("CreadFiles_f ends");
+}
+
+void keepFirstDataFile() {
+    if (g.inxny <= 0) return; // nothing read yet
+    log("keepFirstDataFile: the data files after the first are left aside");
+    if (g.idimf == 1) {
+        // The points of curves read lie in the slots from reading on: the khi2 counts every one it finds.
+        forgetCurvePoints(g.inxny + 1);
+        for (long i = std::max<long>(g.inxny + 1, g.graphX.lbound()); i <= g.graphX.ubound(); ++i)
+            g.graphX(i) = 0;
+    }
+    takeDataRange(g.inxny);
 }
 
 int16_t CreadFiles_mult() {

@@ -8,5 +8,11 @@
 // refused set of data files) stopped it, 0 otherwise.
 void CReadFiles_f();
 
+// The first data file alone goes on, as if it had been read alone: the points that the further data files
+// left in the curve slots are dropped, and the range of the loaded data (its maximum named in the
+// workspace, the graph's ordinate) is that of the first file. The several-files choice "Serial run" takes
+// the files one at a time.
+void keepFirstDataFile();
+
 // "Add the files": the errors of all data files combine, in quadrature, into the first file's errors.
 int16_t CreadFiles_mult();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,21 @@ const ReferenceMinimum kRepeated = {
     {1.6567293124, 9993.46841229, 0.0166654311954, 9.93482540185, 6012.55275793, 0.0166654311954},
     {0.22504034475, 21.7268289664, 1.36529848994e-05, 0.355785720163, 16.2670934734, 0},
     420.529926889};
+
+// The serial run's files, each fitted alone with the sphere from the end of the file before: the sphere of
+// 50 A from Q 0.03 (200 points), the same sphere from Q 0.001 (650 points), the Guinier curve from Q 0.001
+// (200 points). Made by tools/fit_reference/curves_read.py.
+const ReferenceMinimum kSerial[] = {
+    {{0.100911793678, 993.690897689, 0.020002311944},
+     {0.000741441377895, 2.65615881883, 2.59720227981e-06},
+     192.920607758},
+    {{0.0996639532848, 1000.7541379, 0.0200001677539},
+     {0.000436455061759, 1.40827806393, 1.56236088695e-06},
+     618.052216948},
+    {{0.0336913629092, 535.540186057, 0.0171328933444},
+     {0.0150238421094, 64.9115239784, 0.000121106972479},
+     110522.611501},
+};
 
 double sphereTruth(double t) {
     return 3 * (std::sin(t) - t * std::cos(t)) / (t * t * t);
@@ -189,6 +205,84 @@ TEST_F(CurvesReadFit, ACurveReadEndsWellOnTheMinimumOverQ) {
             expectAtMinimum(k.ref, k.name);
             EXPECT_NEAR(absoluteKhi2(), k.ref.khi2, 0.05);
         }
+    }
+}
+
+// A serial run over three curves read together ("Read files OK draw", then "Serial run"): the first fit
+// counts the first curve alone, and each file's row of the Results_ table is that file fitted alone, the
+// second file's 650 points included although the first file has 200.
+TEST_F(CurvesReadFit, ASerialRunFitsEachCurveAlone) {
+    const auto grid = [](int n, double qmin) {
+        std::vector<double> qs;
+        for (int i = 1; i <= n; ++i) qs.push_back(qmin + (0.3 - qmin) * (i - 1) / (n - 1));
+        return qs;
+    };
+    const auto sphere = [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); };
+    const auto guinier = [](double q) { return 0.1 + 1000 * std::exp(-q * q * 30 * 30 / 3); };
+    const auto rising = [](size_t n) {
+        return [n](size_t i, double y) { return (0.02 + 0.03 * static_cast<double>(i) / (n - 1)) * y; };
+    };
+    const std::vector<std::string> texts = {curveText(grid(200, 0.03), sphere, rising(200), 3),
+                                            curveText(grid(650, 0.001), sphere, rising(650), 4),
+                                            curveText(grid(200, 0.001), guinier, rising(200), 1)};
+    const int points[] = {200, 650, 200};
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const std::string name = "sample/curve" + std::to_string(k + 1) + ".txt";
+        write(name, texts[k]);
+        g.C_fn(g.Nbc + 1 + static_cast<int>(k)) = g.nc(g.Nbc + 1 + static_cast<int>(k)) = path(name);
+    }
+    f->Datatype.Text("simple_1D");
+    f->Datatype_Click();
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+    g.ndlu = 3;
+    g.NbSamples = 2;
+    f->CreadFilesOKDraw_Click();
+    ASSERT_EQ(forms::shownMessages().size(), 1u) << "the second curve's points left out";
+    EXPECT_NE(forms::shownMessages()[0].find("its last 430 points are left out"), std::string::npos)
+        << forms::shownMessages()[0];
+    forms::form<FMult>().CMult_Click(1);
+    ASSERT_EQ(g.ndlu, 1);
+
+    // The first file's largest intensity is the one the workspace names.
+    float largest = 0;
+    std::istringstream first(texts[0]);
+    for (float q, a, e; first >> q >> a >> e;) largest = std::max(largest, a);
+    EXPECT_EQ(g.Imax, largest);
+    Form3& w = forms::form<Form3>();
+    std::string maximum;
+    for (int i = 0; i <= 25; ++i)
+        if (w.Lwc1[i].Visible() && w.Lwc1[i].Caption().rfind("Maximum", 0) == 0)
+            maximum = w.Lwc1[i].Caption();
+    ASSERT_FALSE(maximum.empty());
+    EXPECT_EQ(std::stod(maximum.substr(7)), std::nearbyint(largest)) << maximum;
+
+    forms::clearMessages();
+    model("sphere", "0.15", "800", "0.023").FitOK_Click();
+    EXPECT_EQ(g.ifitstat, 2) << why();
+    expectAtMinimum(kSerial[0], "the first file alone");
+
+    w.Cseq_Click();
+    for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
+    EXPECT_FALSE(w.TimerSeq.Enabled());
+    std::istringstream table(read("tmp/" + g.seqResPath));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(table, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 4u) << "the header and a row per file";
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(rows[static_cast<size_t>(k + 1)]);
+        std::istringstream row(rows[static_cast<size_t>(k + 1)]);
+        std::string file, function;
+        double sum, perMonitor, inMask, khi2, background, intensity, width;
+        ASSERT_TRUE(row >> file >> sum >> perMonitor >> inMask >> khi2 >> background >> function >>
+                    intensity >> width);
+        EXPECT_EQ(file, "curve" + std::to_string(k + 1));
+        const ReferenceMinimum& ref = kSerial[k];
+        EXPECT_NEAR(khi2, ref.khi2 / (points[k] - 3), 1e-3) << "the reduced khi2 of the file alone";
+        const double values[] = {background, intensity, width};
+        for (size_t p = 0; p < 3; ++p)
+            EXPECT_LE(std::abs(values[p] - ref.minimum[p]), 0.2 * ref.error[p])
+                << "parameter " << p + 1 << " is " << values[p] << ", the minimum " << ref.minimum[p];
     }
 }
 

@@ -16,6 +16,12 @@ Cases:
   intensity of their own (2 and 1e4, 10 and 6000), errors sqrt(y), fitted as one function repeated over the
   files: each file's background and intensity free, file 2's width linked to file 1's.
 
+- a serial run over three curves read together: the sphere of 50 A from Qmin 0.03 (200 points, as above),
+  the same sphere from Q 0.001 (650 points, longer than the first file) and the Guinier curve from Q 0.001
+  (200 points, as above), each fitted alone with the sphere, from the end of the file before (its bounds
+  a third and three times those values); and, for the record, the one fit over the three curves together
+  that a run counting every curve read would give.
+
 Run: /usr/bin/python3 tools/fit_reference/curves_read.py  (numpy and scipy; the tests themselves never run it)
 """
 
@@ -111,6 +117,39 @@ def repeated_case():
                 [start]), start
 
 
+def serial_cases():
+    """The three files of the serial run: (name, qs, formula, seed)."""
+    sphere = CURVES[0][4]
+    guinier = CURVES[2][4]
+    long_q = [0.001 + (0.3 - 0.001) * (i - 1) / 649 for i in range(1, 651)]
+    return [("sphere 50 A, Qmin 0.03, 200 points", grid(0.03), sphere, 3),
+            ("sphere 50 A, Qmin 0.001, 650 points", long_q, sphere, 4),
+            ("Guinier Rg 30 A, Qmin 0.001, 200 points", grid(0.001), guinier, 1)]
+
+
+def serial(out, log):
+    start = [0.15, 800, 0.023]
+    files = []
+    out.write("// The serial run's files, each fitted alone with the sphere from the end of the file before.\n")
+    out.write("const ReferenceMinimum kSerial[] = {\n")
+    for name, qs, formula, seed in serial_cases():
+        data = curve(qs, formula, rising_error(qs), seed)
+        files.append(data)
+        case = Case(name, [data], sphere_model, [0.1, 1000, 1 / 50], [0, 1, 2], typed_bounds([0, 1, 2]), [start])
+        best, e, k = reference(case, start, log)
+        low, high = case.bounds_of(start)
+        log.write(f"#   inside the bounds {low} .. {high}: {bool(np.all(best > low) and np.all(best < high))}; "
+                  f"reduced khi2 {k / (len(qs) - 3):.6f}\n")
+        out.write(f"    {entry(best, e, k)}, // {name}\n")
+        start = list(best)
+    out.write("};\n")
+    joint = Case("the three curves together", files, sphere_model, [0.1, 1000, 1 / 50], [0, 1, 2],
+                 typed_bounds([0, 1, 2]), [[0.15, 800, 0.023]])
+    best, e, k = reference(joint, [0.15, 800, 0.023], log)
+    log.write(f"# the three curves together (not a test constant): {best}, khi2 {k:.6g}, reduced "
+              f"{k / (len(joint.q) - 3):.6f}\n")
+
+
 def main():
     out, log = sys.stdout, sys.stderr
     out.write("// Made by tools/fit_reference/curves_read.py: {bg, I0, width} with standard errors and the absolute "
@@ -130,6 +169,7 @@ def main():
     p[5] = p[2]
     out.write("// {bg 1, I 1, 1/R, bg 2, I 2, 1/R (linked)}\n")
     out.write(f"const ReferenceMinimum kRepeated = {entry(p, ref[1], ref[2])};\n")
+    serial(out, log)
 
 
 if __name__ == "__main__":
