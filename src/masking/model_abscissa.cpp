@@ -30,6 +30,10 @@ ModelAbscissa modelAbscissa(const ProgramState& s) {
     return m.iiq == 2 ? ModelAbscissa::Q : ModelAbscissa::Cells;
 }
 
+void newModelGraph(ProgramState& s) {
+    s.modelGraphLists = 0;
+}
+
 std::string modelAbscissaName(const ProgramState& s) {
     if (s.idimf == 1) return "Q";
     if (!regroupedUnderOneDimensionalModel(s)) return "cell_number";

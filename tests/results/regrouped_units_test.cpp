@@ -96,6 +96,52 @@ TEST_F(RegroupedUnits, TheWidthReadsTheSpheresRadiusOnTheCellAndTheQGraph) {
     }
 }
 
+// A model put after "delete all" runs over the graph shown then, not over the graph the model deleted was
+// fitted on: its fit ends where the same set-up ends in a fresh program, and the panel names its unit.
+TEST_F(RegroupedUnits, ANewModelRunsOverTheGraphShownWhenItIsPut) {
+    struct Case {
+        const char* first;                       // the graph of the first fit
+        const char* firstWidth;                  // its start, in that graph's unit
+        const char *abscissa, *ordinate, *width; // the graph shown when the new model is put, its start
+        ModelAbscissa unit;
+    };
+    const Case cases[] = {{"cell_number", "3", "Q", "Intensity", "0.0075", ModelAbscissa::Q},
+                          {"Q", "0.0075", "ln(Q)", "ln(I)", "0.5", ModelAbscissa::Other}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.abscissa);
+        load();
+        graphScales(c.abscissa, c.ordinate);
+        fitSphere("37000", c.width);
+        const double freshKhi2 = g.agopm + g.agopp, freshWidth = g.parr(3);
+        const int16_t freshStatus = g.ifitstat;
+
+        load();
+        graphAbscissa(c.first);
+        fitSphere("37000", c.firstWidth);
+        ASSERT_EQ(g.ifitstat, 2) << why();
+        graphScales(c.abscissa, c.ordinate);
+        FFit& fit = forms::form<FFit>();
+        fit.ComboFitType.Text("delete all");
+        fit.ComboFitType_Click();
+        fitSphere("37000", c.width);
+        EXPECT_EQ(modelAbscissa(g), c.unit);
+        EXPECT_EQ(g.ifitstat, freshStatus) << why();
+        EXPECT_NEAR(g.parr(3), freshWidth, 1e-5 * std::abs(freshWidth));
+        EXPECT_NEAR(g.agopm + g.agopp, freshKhi2, 1e-5 * freshKhi2);
+
+        Form3& panel = forms::form<Form3>();
+        if (c.unit == ModelAbscissa::Q) {
+            showIn(units::kA);
+            EXPECT_NEAR(shownWidth(), kRadius, 0.03 * kRadius);
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(panel.CResultsUnit.Caption(), "ln(Q) unit");
+                panel.CResultsUnit_Click();
+            }
+        }
+    }
+}
+
 // A value typed in a unit comes back in that unit, whichever unit the model holds its widths in.
 TEST_F(RegroupedUnits, ATypedWidthComesBackInItsUnit) {
     struct Typed {
