@@ -142,19 +142,26 @@ TEST_F(RegroupedUnits, ANewModelRunsOverTheGraphShownWhenItIsPut) {
     }
 }
 
-// A value typed in a unit comes back in that unit, whichever unit the model holds its widths in.
+// A value typed in a unit comes back in that unit, whichever unit the model holds its widths in, and the
+// fit window takes the width it stands for in the model's unit: cells, or A-1 on the Q graph.
 TEST_F(RegroupedUnits, ATypedWidthComesBackInItsUnit) {
+    // The sample's geometry (6 A, 2000 mm, cells of 5 mm): Q of one cell's width.
+    constexpr double kQPerCell = 2 * 3.14159265358979323846 / 6 * 5 / 2000;
     struct Typed {
         const char* unit;
         const char* text;
+        double q; // the width typed, in A-1
     };
-    const Typed typed[] = {
-        {units::kCell, "2.5"}, {units::kInvA, "0.0065"}, {units::kA, "160"}, {units::kMicrometer, "0.016"}};
+    const Typed typed[] = {{units::kCell, "2.5", 2.5 * kQPerCell},
+                           {units::kInvA, "0.0065", 0.0065},
+                           {units::kA, "160", 1.0 / 160},
+                           {units::kMicrometer, "0.016", 1.0 / 160}};
     for (const char* abscissa : {"cell_number", "Q"}) {
         SCOPED_TRACE(abscissa);
+        const bool overQ = std::string(abscissa) == "Q";
         load();
         graphAbscissa(abscissa);
-        fitSphere("37000", std::string(abscissa) == "Q" ? "0.0075" : "3");
+        fitSphere("37000", overQ ? "0.0075" : "3");
         Form3& panel = forms::form<Form3>();
         for (const Typed& t : typed) {
             SCOPED_TRACE(t.unit);
@@ -164,6 +171,9 @@ TEST_F(RegroupedUnits, ATypedWidthComesBackInItsUnit) {
             panel.TRvaluei_KeyPress(2, enter);
             EXPECT_NEAR(std::stod(panel.TRvaluei[2].Text()), std::stod(t.text), 1e-3 * std::stod(t.text));
             EXPECT_EQ(g.parr(3), g.parr0(3));
+            const double width = overQ ? t.q : t.q / kQPerCell;
+            EXPECT_NEAR(g.parr(3), width, 1e-4 * width);
+            EXPECT_NEAR(std::stod(forms::form<FFit>().TParValue[2].Text()), width, 5e-4 * width);
         }
     }
 }
