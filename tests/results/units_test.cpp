@@ -23,6 +23,7 @@ protected:
         g.centreXY(1) = 64.5;
         g.centreXY(2) = 64;
     }
+    void TearDown() override { g = ProgramState{}; }
     static double q(double x, int code) {
         const double c = code == 1 ? 64.5 : code == 2 ? 64 : 0;
         return g.pil * std::sin(g.ratioCellDist * (x - c));
@@ -167,6 +168,20 @@ TEST(ResultErrorText, ErrorsKeepTheirSignificantDigits) {
         {9.97e-12, "", "1.0E-11"},
     };
     for (const auto& c : cases) EXPECT_EQ(units::errorText(c.scaled, c.exponent), c.text) << c.scaled;
+}
+
+// A one-dimensional model over a regrouped curve shown through a transform keeps its values in that
+// abscissa: the button names it as the graph settings do, and stays on it.
+TEST_F(ResultUnits, OverATransformedAbscissaTheButtonNamesIt) {
+    g.idimfunc = 1;
+    g.iiq = 2;
+    const std::pair<int16_t, const char*> graphs[] = {
+        {1, units::kA}, {2, "Q*Q unit"}, {5, "1/Q unit"}, {7, "ln(Q) unit"}};
+    for (const auto& [iscalAbs, caption] : graphs) {
+        g.iscalAbs = iscalAbs;
+        EXPECT_EQ(units::buttonCaption(units::kA), caption) << iscalAbs;
+        EXPECT_EQ(units::nextUnit(units::kA, 2), iscalAbs == 1 ? units::kMicrometer : units::kA) << iscalAbs;
+    }
 }
 
 TEST(ResultUnitsButton, TwoDimensionalDataCycleAllFourUnitsCurvesAlternate) {
