@@ -24,6 +24,13 @@ namespace {
 
 constexpr double kRadius = 150; // A, the sample's spheres
 
+// Made by tools/fit_reference/ring_sphere.py: the minimum of a background and a sphere over the ring's
+// curve on the "Q" graph (96 points), with its standard errors.
+constexpr double kRingBackground = 8.382376212, kRingBackgroundError = 0.3424;
+constexpr double kRingIntensity = 37963.01713, kRingIntensityError = 854.1;
+constexpr double kRingWidth = 0.006656516735, kRingWidthError = 1.537e-05;
+constexpr double kRingKhi2 = 36.91472913;                                  // over N - 3
+
 class RegroupedUnits : public ClassicSampleTest {
 protected:
     // The sample read and shown afresh, the ring applied.
@@ -131,6 +138,11 @@ TEST_F(RegroupedUnits, ANewModelRunsOverTheGraphShownWhenItIsPut) {
 
         Form3& panel = forms::form<Form3>();
         if (c.unit == ModelAbscissa::Q) {
+            // The minimum scipy finds over the same curve.
+            EXPECT_NEAR(g.parr(1), kRingBackground, 0.01 * kRingBackgroundError);
+            EXPECT_NEAR(g.parr(2), kRingIntensity, 0.01 * kRingIntensityError);
+            EXPECT_NEAR(g.parr(3), kRingWidth, 0.01 * kRingWidthError);
+            EXPECT_NEAR(g.agopm + g.agopp, kRingKhi2, 1e-4);
             showIn(units::kA);
             EXPECT_NEAR(shownWidth(), kRadius, 0.03 * kRadius);
         } else {
