@@ -12,6 +12,7 @@
 #include "fit_setup/parameter_table.h"
 #include "graphics/fmenuscal.h"
 #include "input_classic/fenterdata.h"
+#include "masking/model_abscissa.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "results/result_units.h"
@@ -192,6 +193,7 @@ int16_t FFit::CInputFunc_f() {
     }
     // The new slot takes the place after the functions: the tilt and centre slots move one on.
     movePseudoSlots(1);
+    if (g.nfunc == 0) newModelGraph(g); // a new model, typed for the graph shown
     g.nfunc = static_cast<int16_t>(g.nfunc + 1);
     g.ipic = g.nfunc;
     return 0;

@@ -26,7 +26,6 @@ const char* const kInvalid = "There is an invalid character:  ";
 const char* const kLimitsMessage = "Error in limits: start > end";
 const char* const kKeyword = "GRAPHparameters";
 
-constexpr std::array<const char*, 5> kAbscissae{"cell_number", "Q", "Q*Q", "1/Q", "ln(Q)"};
 constexpr std::array<const char*, 7> kOrdinates{
     "Intensity", "I*I", "1/I", "ln(I)", "Zimm__1/I=f(Q*Q)", "Kratky_Q*Q*I=f(Q)", "Q*Q*I=f(Q*Q)"};
 constexpr std::array<const char*, 3> kFonts{"MS Sans Serif", "Arial", "Symbol"};
@@ -339,7 +338,9 @@ void FMenuScal::showSwitches() {
 int16_t FMenuScal::CombosInit() {
     ComboScalAbs.Top(3600);
     ComboScalOrdi.Top(3600);
-    writeList(ComboScalAbs, {kAbscissae[0], kAbscissae[1], kAbscissae[2], kAbscissae[3], kAbscissae[4]});
+    const auto& abscissae = axes::kAbscissaChoices;
+    writeList(ComboScalAbs, {abscissae[0].name, abscissae[1].name, abscissae[2].name, abscissae[3].name,
+                             abscissae[4].name});
     writeList(ComboScalOrdi, {kOrdinates[0], kOrdinates[1], kOrdinates[2], kOrdinates[3], kOrdinates[4],
                               kOrdinates[5], kOrdinates[6]});
     return 0;
@@ -480,10 +481,7 @@ int16_t FMenuScal::comboScalAbs_f() {
         g.iiq = 2;
         g.xmin = g.xminS(2);
         g.xmax = g.xmaxS(2);
-        if (text == "Q") g.iscalAbs = 1;
-        if (text == "Q*Q") g.iscalAbs = 2;
-        if (text == "1/Q") g.iscalAbs = 5;
-        if (text == "ln(Q)") g.iscalAbs = 7;
+        if (const axes::AbscissaChoice* c = axes::abscissaChoiceNamed(text)) g.iscalAbs = c->iscalAbs;
     }
     // Stored limits never computed (an empty range) are computed afresh by the curve computation.
     if (g.iregs == 2 && !increasing(g.xmin, g.xmax)) g.iregs = 0;

@@ -551,7 +551,7 @@ FittedCurve& fittedCurve() {
 // vector (the component along the element) in A-1, through that graph's abscissa transform. A width then
 // means the same on every graph the curve is later shown on, whatever its bins, and converts to Q and
 // lengths as the unit says.
-void modelAbscissae() {
+void putModelBinAbscissae() {
     if (g.modelGraphLists == 0) {
         g.modelGraphIiq = static_cast<int16_t>(g.iiq);
         g.modelGraphKind = g.iscalAbsCur;
@@ -561,7 +561,7 @@ void modelAbscissae() {
     const int32_t npcurve = std::max<int32_t>(g.npcurve, 1);
     for (long b = 1; b <= kBins; ++b) {
         if (g.wnt(b) == 0) {
-            g.modelAbscissa(b) = 0;
+            g.modelBinAbscissa(b) = 0;
             continue;
         }
         const int16_t f = std::max<int16_t>(g.jfnt(b), 1);
@@ -572,7 +572,7 @@ void modelAbscissae() {
             const int16_t kind = elementKind(static_cast<int32_t>(k));
             u = kind == 1 ? g.qxnt(b) : kind == 2 ? g.qynt(b) : g.qnt(b);
         }
-        g.modelAbscissa(b) = static_cast<float>(absTransform(u, g.modelGraphKind, 1, 1.0f, 0));
+        g.modelBinAbscissa(b) = static_cast<float>(absTransform(u, g.modelGraphKind, 1, 1.0f, 0));
     }
 }
 
@@ -692,7 +692,7 @@ int16_t pgrg() {
         // abscissa and ordinate shown, as without a model, and the model then put over its points.
         if (g.idimf == 2) {
             status = regroupPixels(false);
-            if (status == 0) modelAbscissae();
+            if (status == 0) putModelBinAbscissae();
         }
         if (status == 0) status = PGRGCALC1();
     } else if (g.idimfunc == 2 && g.ixyrgt == 1) {
@@ -1042,7 +1042,7 @@ int16_t regroupPixels(bool withModel) {
 const float* regroupedModelAbscissae(const ProgramState& s) {
     const bool kept = s.modelGraphLists != 0 && s.modelGraphLists == s.pixelListGen && s.idimf == 2 &&
                       s.icod >= 4 && s.idimfunc == 1;
-    return kept ? s.modelAbscissa.data() + (0 - s.modelAbscissa.lbound()) : nullptr;
+    return kept ? s.modelBinAbscissa.data() + (0 - s.modelBinAbscissa.lbound()) : nullptr;
 }
 
 void noteFittedCurve() {

@@ -104,10 +104,10 @@ struct MaskingState {
     // over, in that graph's unit: cells along the filter element (modelGraphIiq 1) or Q in A-1 (2), through
     // the graph's abscissa transform modelGraphKind (1 linear, 2 Q*Q, 5 1/Q, 7 ln(Q)). The graph is kept
     // while the model lies over the same selection (modelGraphLists, the selection's generation, 0: none
-    // kept); modelAbscissa holds each bin's abscissa there.
+    // kept); modelBinAbscissa holds each bin's abscissa there.
     uint64_t modelGraphLists = 0;
     int16_t modelGraphIiq = 0, modelGraphKind = 0;
-    Array1<float> modelAbscissa{0, 11520};
+    Array1<float> modelBinAbscissa{0, 11520};
 
     // Pixel collector: entries of the cleared lists (ixPix, iyPix, absPix, aPix, varPix) its last run
     // wrote; the entries beyond it and beyond icomax are 0, so a run clears only up to there.

@@ -1,5 +1,6 @@
 #include "masking/model_abscissa.h"
 
+#include "graphics/axes.h"
 #include "state/program_state.h"
 
 namespace {
@@ -30,27 +31,13 @@ ModelAbscissa modelAbscissa(const ProgramState& s) {
     return m.iiq == 2 ? ModelAbscissa::Q : ModelAbscissa::Cells;
 }
 
+void newModelGraph(ProgramState& s) {
+    s.modelGraphLists = 0;
+}
+
 std::string modelAbscissaName(const ProgramState& s) {
-    if (s.idimf == 1) return "Q";
-    if (!regroupedUnderOneDimensionalModel(s)) return "cell_number";
+    if (s.idimf == 1) return axes::abscissaName(2, 1);
+    if (!regroupedUnderOneDimensionalModel(s)) return axes::abscissaName(1, 1);
     const Graph m = modelGraph(s);
-    const std::string x = m.iiq == 2 ? "Q" : "cell_number";
-    switch (m.kind) {
-    case 1:
-        return x;
-    case 2:
-        return x + "*" + x;
-    case 3:
-        return x + "^3";
-    case 4:
-        return x + "^4";
-    case 5:
-        return "1/" + x;
-    case 6:
-        return "|" + x + "|^p";
-    case 7:
-        return "ln(" + x + ")";
-    default:
-        return x;
-    }
+    return axes::abscissaName(m.iiq, m.kind);
 }

@@ -17,5 +17,8 @@ enum class ModelAbscissa {
 };
 
 ModelAbscissa modelAbscissa(const ProgramState& s);
-// The abscissa's name, as the graph settings name it ("cell_number", "Q", "Q*Q", "1/Q", "ln(Q)", ...).
+// A new function list (its first function put) runs over the graph shown when it is put: the graph kept for
+// the model before it, whose values were in that graph's unit, is let go.
+void newModelGraph(ProgramState& s);
+// The abscissa's name, as the graph settings name it ("cell_number", "Q", "Q*Q", "1/Q", "ln(Q)").
 std::string modelAbscissaName(const ProgramState& s);

@@ -1,6 +1,7 @@
 #include "results/result_units.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -24,6 +25,18 @@ Kind kindOf(const std::string& unit) {
     if (unit == kA) return Kind::A;
     if (unit == kMicrometer) return Kind::Micrometre;
     return Kind::Other;
+}
+
+// The measure of each name code (the parameter-name table's codes 0 to 46); every other code has none.
+constexpr std::array<Measure, 47> kMeasures = [] {
+    std::array<Measure, 47> m{};
+    for (int code : {1, 2, 3}) m[code] = Measure::Position;
+    for (int code : {5, 31, 32, 33, 34, 41, 42, 44, 46}) m[code] = Measure::Width;
+    return m;
+}();
+
+bool isPosition(int16_t code) {
+    return measureOf(code) == Measure::Position;
 }
 
 int16_t qMode() {
@@ -55,14 +68,13 @@ bool converted(int16_t code, Kind kind) {
 // Q of a model value (converted codes only).
 double qOf(float value, int16_t code) {
     if (modelAbscissa(g) == ModelAbscissa::Q) return value;
-    return isPositionCode(code) ? cellToQ(value, positionAxis(code), qMode()) : cellToQlin(value);
+    return isPosition(code) ? cellToQ(value, positionAxis(code), qMode()) : cellToQlin(value);
 }
 
-// A length of `q`: a position's period 2 pi / Q on the detector, 1 / Q for a width, and for every value of
-// a curve read from a file.
+// A length of `q`: a position's spacing 2 pi / Q, a width's 1 / Q, whatever the data.
 double lengthOf(double q, int16_t code) {
     if (q == 0) return 0;
-    return isPositionCode(code) && g.idimf == 2 ? kTwoPi / q : 1 / q;
+    return isPosition(code) ? kTwoPi / q : 1 / q;
 }
 
 // Shown value of a converted code, in double so that error differences keep their digits.
@@ -70,14 +82,14 @@ double shownOf(float value, int16_t code, Kind kind) {
     const double q = qOf(value, code);
     switch (kind) {
     case Kind::Cell: // a model over Q shown in cells
-        return isPositionCode(code) ? qToCell(static_cast<float>(q), positionAxis(code), qMode())
-                                    : qToCellLin(static_cast<float>(q));
+        return isPosition(code) ? qToCell(static_cast<float>(q), positionAxis(code), qMode())
+                                : qToCellLin(static_cast<float>(q));
     case Kind::InvA:
         return q;
     case Kind::A:
         return lengthOf(q, code);
     default: // micrometre: a width in micrometres, a position in A as in "A unit"
-        return isPositionCode(code) || q == 0 ? lengthOf(q, code) : 1 / q / kAPerMicrometre;
+        return isPosition(code) || q == 0 ? lengthOf(q, code) : 1 / q / kAPerMicrometre;
     }
 }
 
@@ -100,12 +112,13 @@ std::string nextUnit(const std::string& unit, int16_t idimf) {
     }
 }
 
-bool isPositionCode(int16_t code) {
-    return code >= 1 && code <= 3;
+Measure measureOf(int16_t code) {
+    return code >= 0 && code < static_cast<int16_t>(kMeasures.size()) ? kMeasures[static_cast<size_t>(code)]
+                                                                      : Measure::None;
 }
 
 bool convertsCode(int16_t code) {
-    return isPositionCode(code) || code == 5 || code > 29;
+    return measureOf(code) != Measure::None;
 }
 
 int16_t firstPlaces(const std::string& unit) {
@@ -129,7 +142,7 @@ std::optional<float> toModel(float shown, int16_t code, const std::string& unit)
     if (!std::isfinite(shown)) return std::nullopt;
     const Kind kind = kindOf(unit);
     if (!converted(code, kind)) return shown;
-    const bool position = isPositionCode(code);
+    const bool position = isPosition(code);
     const bool detector = g.idimf == 2;
     // A cell measure needs the geometry that turns cells into Q.
     if (detector && (g.pil == 0 || g.ratioCellDist == 0)) return std::nullopt;
@@ -138,7 +151,7 @@ std::optional<float> toModel(float shown, int16_t code, const std::string& unit)
         q = position ? cellToQ(shown, positionAxis(code), qMode()) : cellToQlin(shown);
     } else if (kind != Kind::InvA && shown != 0) {
         if (position)
-            q = (detector ? kTwoPi : 1.0) / shown;
+            q = kTwoPi / shown;
         else
             q = kind == Kind::A ? 1 / static_cast<double>(shown) : 1 / (shown * kAPerMicrometre);
     }

@@ -20,8 +20,15 @@ inline constexpr const char* kMicrometer = "micrometer";
 // transformed abscissa keeps the unit (no other can show its values).
 std::string nextUnit(const std::string& unit, int16_t idimf);
 
-// Positions (1 X0, 2 Y0, 3 ro) and lengths (5 width, every code above 29) are converted; the rest never.
-bool isPositionCode(int16_t code);
+// What a parameter's value measures, by its name code: the one table the display and the way back read.
+enum class Measure {
+    None,     // no length: angles, exponents, intensities, ratios, factors, distribution widths, numbers
+    Position, // a place on the abscissa (1 X0, 2 Y0, 3 ro): shown in A as the spacing 2 pi / Q
+    Width,    // a width on the abscissa, a reciprocal length (5 width, 31 to 34 widthA to width_L, 41 r1,
+              // 42 r2, 44 radius, 46 length): shown in A as the length 1 / Q
+};
+Measure measureOf(int16_t code);
+// Whether a unit may show the value otherwise than the model holds it (a position or a width).
 bool convertsCode(int16_t code);
 
 // Decimals of the first parameter of a function in the unit.
@@ -29,9 +36,10 @@ int16_t firstPlaces(const std::string& unit);
 
 // A model holds its positions and widths in the unit of the abscissa it runs over (model_abscissa.h):
 // detector cells, or Q in A-1 for a one-dimensional model over Q. A unit shows them converted: Q in
-// "A-1 unit", lengths in "A unit" (1 / Q, a position on the detector 2 pi / Q) and "micrometer" (widths in
-// micrometres, positions in A), and cells in "cell unit" for detector data. A model over a transformed
-// abscissa (ln(Q), Q*Q, ...) is shown as it holds its values, in every unit.
+// "A-1 unit", lengths in "A unit" (a width as 1 / Q, a position as its spacing 2 pi / Q, on detector data
+// and on curves read from files alike) and "micrometer" (widths in micrometres, positions in A), and cells
+// in "cell unit" for detector data. A model over a transformed abscissa (ln(Q), Q*Q, ...) is shown as it
+// holds its values, in every unit.
 
 // The value shown for a model value of a parameter of name code `code`; a Q of 0 shows as 0.
 float toShown(float value, int16_t code, const std::string& unit);

@@ -24,6 +24,13 @@ namespace {
 
 constexpr double kRadius = 150; // A, the sample's spheres
 
+// Made by tools/fit_reference/ring_sphere.py: the minimum of a background and a sphere over the ring's
+// curve on the "Q" graph (96 points), with its standard errors.
+constexpr double kRingBackground = 8.382376212, kRingBackgroundError = 0.3424;
+constexpr double kRingIntensity = 37963.01713, kRingIntensityError = 854.1;
+constexpr double kRingWidth = 0.006656516735, kRingWidthError = 1.537e-05;
+constexpr double kRingKhi2 = 36.91472913;                                  // over N - 3
+
 class RegroupedUnits : public ClassicSampleTest {
 protected:
     // The sample read and shown afresh, the ring applied.
@@ -96,19 +103,77 @@ TEST_F(RegroupedUnits, TheWidthReadsTheSpheresRadiusOnTheCellAndTheQGraph) {
     }
 }
 
-// A value typed in a unit comes back in that unit, whichever unit the model holds its widths in.
+// A model put after "delete all" runs over the graph shown then, not over the graph the model deleted was
+// fitted on: its fit ends where the same set-up ends in a fresh program, and the panel names its unit.
+TEST_F(RegroupedUnits, ANewModelRunsOverTheGraphShownWhenItIsPut) {
+    struct Case {
+        const char* first;                       // the graph of the first fit
+        const char* firstWidth;                  // its start, in that graph's unit
+        const char *abscissa, *ordinate, *width; // the graph shown when the new model is put, its start
+        ModelAbscissa unit;
+    };
+    const Case cases[] = {{"cell_number", "3", "Q", "Intensity", "0.0075", ModelAbscissa::Q},
+                          {"Q", "0.0075", "ln(Q)", "ln(I)", "0.5", ModelAbscissa::Other}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.abscissa);
+        load();
+        graphScales(c.abscissa, c.ordinate);
+        fitSphere("37000", c.width);
+        const double freshKhi2 = g.agopm + g.agopp, freshWidth = g.parr(3);
+        const int16_t freshStatus = g.ifitstat;
+
+        load();
+        graphAbscissa(c.first);
+        fitSphere("37000", c.firstWidth);
+        ASSERT_EQ(g.ifitstat, 2) << why();
+        graphScales(c.abscissa, c.ordinate);
+        FFit& fit = forms::form<FFit>();
+        fit.ComboFitType.Text("delete all");
+        fit.ComboFitType_Click();
+        fitSphere("37000", c.width);
+        EXPECT_EQ(modelAbscissa(g), c.unit);
+        EXPECT_EQ(g.ifitstat, freshStatus) << why();
+        EXPECT_NEAR(g.parr(3), freshWidth, 1e-5 * std::abs(freshWidth));
+        EXPECT_NEAR(g.agopm + g.agopp, freshKhi2, 1e-5 * freshKhi2);
+
+        Form3& panel = forms::form<Form3>();
+        if (c.unit == ModelAbscissa::Q) {
+            // The minimum scipy finds over the same curve.
+            EXPECT_NEAR(g.parr(1), kRingBackground, 0.01 * kRingBackgroundError);
+            EXPECT_NEAR(g.parr(2), kRingIntensity, 0.01 * kRingIntensityError);
+            EXPECT_NEAR(g.parr(3), kRingWidth, 0.01 * kRingWidthError);
+            EXPECT_NEAR(g.agopm + g.agopp, kRingKhi2, 1e-4);
+            showIn(units::kA);
+            EXPECT_NEAR(shownWidth(), kRadius, 0.03 * kRadius);
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(panel.CResultsUnit.Caption(), "ln(Q) unit");
+                panel.CResultsUnit_Click();
+            }
+        }
+    }
+}
+
+// A value typed in a unit comes back in that unit, whichever unit the model holds its widths in, and the
+// fit window takes the width it stands for in the model's unit: cells, or A-1 on the Q graph.
 TEST_F(RegroupedUnits, ATypedWidthComesBackInItsUnit) {
+    // The sample's geometry (6 A, 2000 mm, cells of 5 mm): Q of one cell's width.
+    constexpr double kQPerCell = 2 * 3.14159265358979323846 / 6 * 5 / 2000;
     struct Typed {
         const char* unit;
         const char* text;
+        double q; // the width typed, in A-1
     };
-    const Typed typed[] = {
-        {units::kCell, "2.5"}, {units::kInvA, "0.0065"}, {units::kA, "160"}, {units::kMicrometer, "0.016"}};
+    const Typed typed[] = {{units::kCell, "2.5", 2.5 * kQPerCell},
+                           {units::kInvA, "0.0065", 0.0065},
+                           {units::kA, "160", 1.0 / 160},
+                           {units::kMicrometer, "0.016", 1.0 / 160}};
     for (const char* abscissa : {"cell_number", "Q"}) {
         SCOPED_TRACE(abscissa);
+        const bool overQ = std::string(abscissa) == "Q";
         load();
         graphAbscissa(abscissa);
-        fitSphere("37000", std::string(abscissa) == "Q" ? "0.0075" : "3");
+        fitSphere("37000", overQ ? "0.0075" : "3");
         Form3& panel = forms::form<Form3>();
         for (const Typed& t : typed) {
             SCOPED_TRACE(t.unit);
@@ -118,6 +183,9 @@ TEST_F(RegroupedUnits, ATypedWidthComesBackInItsUnit) {
             panel.TRvaluei_KeyPress(2, enter);
             EXPECT_NEAR(std::stod(panel.TRvaluei[2].Text()), std::stod(t.text), 1e-3 * std::stod(t.text));
             EXPECT_EQ(g.parr(3), g.parr0(3));
+            const double width = overQ ? t.q : t.q / kQPerCell;
+            EXPECT_NEAR(g.parr(3), width, 1e-4 * width);
+            EXPECT_NEAR(std::stod(forms::form<FFit>().TParValue[2].Text()), width, 5e-4 * width);
         }
     }
 }

@@ -23,6 +23,7 @@ protected:
         g.centreXY(1) = 64.5;
         g.centreXY(2) = 64;
     }
+    void TearDown() override { g = ProgramState{}; }
     static double q(double x, int code) {
         const double c = code == 1 ? 64.5 : code == 2 ? 64 : 0;
         return g.pil * std::sin(g.ratioCellDist * (x - c));
@@ -45,7 +46,7 @@ TEST_F(ResultUnits, AWidthOfTwoCellsIsFiftyAngstromOrFiveThousandthsOfAMicrometr
 
 TEST_F(ResultUnits, TypedValuesGoBackByTheExactInverseOfTheDisplay) {
     // Micrometre values used to reach the fit as cells; now every unit returns to the cell shown.
-    const int codes[] = {1, 2, 3, 5, 31, 43};
+    const int codes[] = {1, 2, 3, 5, 31, 33, 41, 44, 46};
     const float cells[] = {3.5f, 70, 120.25f, 0.75f};
     for (const std::string& unit : kUnits)
         for (int code : codes)
@@ -64,18 +65,41 @@ TEST_F(ResultUnits, TypedValuesGoBackByTheExactInverseOfTheDisplay) {
     EXPECT_EQ(*units::toModel(0, 5, units::kMicrometer), 0);
 }
 
+// What has no length (angles, exponents, intensities, ratios, factors, distribution widths, numbers) reads
+// and is taken back as it is in every unit, on detector data and on a curve read from a file.
 TEST_F(ResultUnits, UnconvertedCodesKeepTheirValueBothWays) {
-    const int kept[] = {0, 4, 6, 7, 9, 10, 12, 13, 29};
-    for (const std::string& unit : kUnits)
-        for (int code : kept) {
-            EXPECT_EQ(units::toShown(7.25f, static_cast<int16_t>(code), unit), 7.25f) << unit << code;
-            EXPECT_EQ(*units::toModel(7.25f, static_cast<int16_t>(code), unit), 7.25f) << unit << code;
-        }
+    const int kept[] = {
+        0,  4,  6,  7,  8,  9,  10, 11, 12, // angle, angular width, exponent, centre, background, ...
+        13, 14, 15, 16, 17, 18, 19, 20,     // distribution widths
+        22, 24, 25, 26, 28, 29,             // number, dens_ratio, older ellipsoid and cylinder codes, angles
+        35, 36,                             // ratio_R, ratio_L
+        37, 38, 39, 40,                     // factor, factor_R, factor_L, factor_RL
+        43,                                 // alpha
+        45,                                 // axial_ratio
+    };
+    for (int16_t idimf : {2, 1})
+        for (const std::string& unit : kUnits)
+            for (int code : kept) {
+                SCOPED_TRACE(unit + " code " + std::to_string(code) + " idimf " + std::to_string(idimf));
+                g.idimf = idimf;
+                EXPECT_EQ(units::toShown(2.0f, static_cast<int16_t>(code), unit), 2.0f);
+                EXPECT_EQ(*units::toModel(2.0f, static_cast<int16_t>(code), unit), 2.0f);
+                EXPECT_FLOAT_EQ(units::shownError(2.0f, 0.25f, static_cast<int16_t>(code), unit), 0.25f);
+            }
 }
 
-// A curve read from a file holds its widths and positions over Q: "A unit" and "micrometer" show the length
-// 1 / Q, and a length typed there is taken back as 1 / length; "A-1 unit" (and "cell unit", which has no
-// cells to show) leave them as fitted.
+// Every width (reciprocal of a length) reads as that length in "A unit", whatever its name.
+TEST_F(ResultUnits, EveryWidthCodeReadsAsALength) {
+    for (int code : {5, 31, 32, 33, 34, 41, 42, 44, 46}) {
+        SCOPED_TRACE(code);
+        EXPECT_FLOAT_EQ(units::toShown(2, static_cast<int16_t>(code), units::kA), 50);
+        EXPECT_NEAR(*units::toModel(50, static_cast<int16_t>(code), units::kA), 2, 1e-6);
+    }
+}
+
+// A curve read from a file holds its widths and positions over Q: "A unit" and "micrometer" show a width's
+// length 1 / Q and a position's spacing 2 pi / Q, as on detector data, and a length typed there is taken
+// back by the same rule; "A-1 unit" (and "cell unit", which has no cells to show) leave them as fitted.
 TEST_F(ResultUnits, CurvesReadShowLengthsOverQ) {
     g.idimf = 1;
     struct Case {
@@ -83,11 +107,16 @@ TEST_F(ResultUnits, CurvesReadShowLengthsOverQ) {
         int code;
         float shown; // of the value 0.02
     } cases[] = {
-        {units::kInvA, 5, 0.02f},    {units::kInvA, 1, 0.02f},
-        {units::kCell, 5, 0.02f},    {units::kA, 5, 50},
-        {units::kA, 31, 50},         {units::kA, 1, 50},
-        {units::kA, 10, 0.02f},      {units::kMicrometer, 5, 0.005f},
-        {units::kMicrometer, 3, 50},
+        {units::kInvA, 5, 0.02f},
+        {units::kInvA, 1, 0.02f},
+        {units::kCell, 5, 0.02f},
+        {units::kA, 5, 50},
+        {units::kA, 31, 50},
+        {units::kA, 1, 100 * kPi},
+        {units::kA, 10, 0.02f},
+        {units::kMicrometer, 5, 0.005f},
+        {units::kMicrometer, 3, 100 * kPi},
+        {units::kA, 3, 100 * kPi},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.unit) + " code " + std::to_string(c.code));
@@ -139,6 +168,20 @@ TEST(ResultErrorText, ErrorsKeepTheirSignificantDigits) {
         {9.97e-12, "", "1.0E-11"},
     };
     for (const auto& c : cases) EXPECT_EQ(units::errorText(c.scaled, c.exponent), c.text) << c.scaled;
+}
+
+// A one-dimensional model over a regrouped curve shown through a transform keeps its values in that
+// abscissa: the button names it as the graph settings do, and stays on it.
+TEST_F(ResultUnits, OverATransformedAbscissaTheButtonNamesIt) {
+    g.idimfunc = 1;
+    g.iiq = 2;
+    const std::pair<int16_t, const char*> graphs[] = {
+        {1, units::kA}, {2, "Q*Q unit"}, {5, "1/Q unit"}, {7, "ln(Q) unit"}};
+    for (const auto& [iscalAbs, caption] : graphs) {
+        g.iscalAbs = iscalAbs;
+        EXPECT_EQ(units::buttonCaption(units::kA), caption) << iscalAbs;
+        EXPECT_EQ(units::nextUnit(units::kA, 2), iscalAbs == 1 ? units::kMicrometer : units::kA) << iscalAbs;
+    }
 }
 
 TEST(ResultUnitsButton, TwoDimensionalDataCycleAllFourUnitsCurvesAlternate) {

@@ -91,11 +91,16 @@ TEST_F(UnitsWindow, EnterSendsTheCellValueOfTheTypedValue) {
         EXPECT_NEAR(g.parr(c.row + 1), std::stod(c.sent), 1e-4);
         EXPECT_EQ(g.icod, 5);
     }
-    // Curves in "A unit": a width over Q shows as the length 1 / width, and a typed length goes back so.
+    // Curves in "A unit": a width over Q shows as the length 1 / width, and a typed length goes back so; a
+    // position shows as its spacing 2 pi / Q, as on detector data, and a typed spacing goes back so.
     g.idimf = 1;
     g.ResultsUnit = units::kA;
     type(4, "50");
     EXPECT_NEAR(g.parr(5), 0.02, 1e-7);
+    g.ResultsUnit = units::kA; // the first curve computation over data of one dimension chose "A-1 unit"
+    type(3, "62.832");
+    EXPECT_NEAR(g.parr(4), 0.1, 1e-6);
+    EXPECT_EQ(workspace().TRvaluei[3].Text(), "62.832");
 }
 
 TEST_F(UnitsWindow, TheTraceKeepsTheLastEdit) {
