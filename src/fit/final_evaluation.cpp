@@ -101,17 +101,13 @@ int16_t withStep(double h, int16_t (*evaluate)()) {
 // ---- The end command
 
 // The final evaluation may take most of a fit's time: the end command ("end fit", QUIT) is heard after each
-// of its khi2 evaluations and sets of derivatives.
-int64_t evaluationsBefore = 0; // nkhi2Evaluations when the final evaluation started
-bool listening = false;        // the final evaluation takes steps (not after a stop in the cycles)
-
-// Whether the end command has stopped the final evaluation. The clicks on "end fit" and QUIT, which get
+// of its khi2 evaluations and sets of derivatives. Whether it has stopped the final evaluation: the clicks on "end fit" and QUIT, which get
 // through while a fit started by the program runs, are taken here; the replay of a fit the user ended in
 // its final evaluation gets the command after as many khi2 evaluations as the user's did.
 bool endCommand() {
-    g.finalEvaluations = static_cast<int32_t>(g.nkhi2Evaluations - evaluationsBefore);
+    g.finalEvaluations = static_cast<int32_t>(g.nkhi2Evaluations - g.finalEvaluationsFrom);
     if (g.ifitrun == 1) forms::doEvents();
-    if (!listening) return false;
+    if (!g.finalListening) return false;
     if (g.evendfit > 0 && g.finalEvaluations >= g.evendfit) g.iendstop = 1;
     if (g.iendstop == 1) g.finalStopped = 1;
     return g.finalStopped == 1;
@@ -606,14 +602,47 @@ std::vector<int> actingTogether(const Local& end) {
     return together.size() >= 2 ? together : std::vector<int>{};
 }
 
-// How the final evaluation ended, in the panel (ifitstat, fitEndNote), the message and final_matrix.txt
-// (errorsWhy above the parameter rows, the history's last line): one end in the three places. `finish`
-// says how the steps ended; `stepped` whether any were taken.
-std::string verdict(const Local& end, bool stepped, Finish finish) {
-    g.errorsUnavailable = 1;
+// How a fit ended, in one description from which the panel (ifitstat, fitEndNote), the message (errorsWhy)
+// and final_matrix.txt (errorsWhy above the parameter rows, the history's last line) are all written.
+struct Ending {
+    std::string what;  // what ended it, as the panel's note says it ("" where a stopped fit's status says it)
+    std::string why;   // the message's fuller form of `what`; "" for `what` itself
+    std::string held;  // the parameters standing on their bounds, listed
+    std::string helps; // what the user can do
+    bool errors = false;
+    int16_t status = kHeld; // a stopped fit keeps its own
+};
+
+std::string joined(const std::string& a, const std::string& b) {
+    return a.empty() ? b : b.empty() ? a : a + "; " + b;
+}
+
+// Writes the end in the three places and gives the message ("" for a fit that ended well). A fit without
+// errors is not at its minimum: no cycle's line says it succeeded.
+std::string announce(const Ending& e) {
     const bool stopped = g.ifitstat == kEndCommand || g.ifitstat == kStopCommand;
-    // Every parameter on a bound is named, whatever else the end says (one whose bounds leave it no room
-    // is named as such); those the khi2 holds there are not free parameters for the errors.
+    g.errorsUnavailable = e.errors ? 0 : 1;
+    if (!e.errors)
+        for (int c = 1; c <= std::min<int>(g.lclast, 100); ++c)
+            if (g.sStatCyc(c) == g.sFitStatus(kConverged)) g.sStatCyc(c) = g.sFitStatus(kNotFinished);
+    const std::string note = joined(e.what, e.held);
+    if (!stopped) g.ifitstat = e.status;
+    // The last line of the history: a stopped fit's is the driver's own status text.
+    historyLine(g.FO, stopped ? g.sFitStatus(g.ifitstat) : "final evaluation: " + note);
+    // A fit that ended well says so by its status alone.
+    const bool well = e.errors && e.held.empty() && !stopped;
+    g.fitEndNote = well ? "" : note;
+    const std::string why = e.why.empty() ? e.what : e.why;
+    if (e.errors) return g.errorsWhy = e.held.empty() ? "" : e.held + ": " + why;
+    return g.errorsWhy = "errors unavailable: " + joined(why, e.held) + (e.helps.empty() ? "" : ": " + e.helps);
+}
+
+// How the final evaluation ended: the first of the ends below that holds. `finish` says how the steps
+// ended; `stepped` whether any were taken. Every parameter on a bound is named whatever else the end says
+// (one whose bounds leave it no room is named as such); those the khi2 holds there are not free parameters
+// for the errors.
+Ending ending(const Local& end, bool stepped, Finish finish) {
+    const bool stopped = g.ifitstat == kEndCommand || g.ifitstat == kStopCommand;
     const std::vector<int> fixed = withoutRoom();
     std::vector<std::string> onBounds;
     for (int j = 1; j <= g.m; ++j) {
@@ -623,21 +652,6 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
             onBounds.push_back(boundText(j, side, end.held[at(j)] != kFree));
     }
     const std::string bounds = listed(onBounds);
-    const auto andBounds = [&](const std::string& text) {
-        return bounds.empty() ? text : text + "; " + bounds;
-    };
-    // The status, the note after it in the panel, and the last line of the history (a stopped fit's is the
-    // driver's own status text), with the khi2 at the end.
-    const auto say = [&](const std::string& note, int16_t status) {
-        g.fitEndNote = note;
-        if (!stopped) g.ifitstat = status;
-        historyLine(g.FO, stopped ? g.sFitStatus(g.ifitstat) : "final evaluation: " + note);
-    };
-    // Not at a minimum: no cycle's line says the fit succeeded.
-    const auto notAtMinimum = [&] {
-        for (int c = 1; c <= std::min<int>(g.lclast, 100); ++c)
-            if (g.sStatCyc(c) == g.sFitStatus(kConverged)) g.sStatCyc(c) = g.sFitStatus(kNotFinished);
-    };
 
     // Bounds that leave a parameter no room: nothing to fit along it (a proposal leaves a sphere's intensity
     // and width at 0 between bounds of 0 and 0).
@@ -645,17 +659,16 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
         std::vector<std::string> labels, items;
         for (const int j : fixed) {
             const int16_t p = g.lpa(j);
-            const Limits l = limitsOf(p);
             labels.push_back(parameterLabel(p));
+            // The bounds as they stand in the boxes, and the positivity where that is what leaves no room.
+            const bool room = std::min(g.parlim(p, 1), g.parlim(p, 2)) < std::max(g.parlim(p, 1), g.parlim(p, 2));
             items.push_back(parameterLabel(p) + " at " + numberText(g.parr(p)) + " within bounds " +
-                            numberText(l.low) + " to " + numberText(l.high));
+                            numberText(g.parlim(p, 1)) + " to " + numberText(g.parlim(p, 2)) +
+                            (room ? " and kept above 0" : ""));
         }
-        notAtMinimum();
-        say(andBounds("no room to move: " + listed(labels)), kHeld);
-        return g.errorsWhy =
-                   andBounds("errors unavailable: " + listed(items) +
-                             ": with no room to move there is no minimum to find and no error to "
-                             "give: give each a start value with room between its bounds, or fix it");
+        return {"no room to move: " + listed(labels),
+                listed(items) + ": with no room to move there is no minimum to find and no error to give", bounds,
+                "give each a start value with room between its bounds, or fix it"};
     }
     // A size-distribution width within its error of 0, where the khi2, even in the width, is flat: the data
     // do not set it.
@@ -663,64 +676,45 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
         const int16_t p = g.lpa(j);
         const double e = end.error[at(j)] > 0 ? end.error[at(j)] : end.diagonal[at(j)];
         if (g.idispar(p, 1) <= 0 || end.held[at(j)] != kFree || !(std::abs(g.parr(p)) < e)) continue;
-        notAtMinimum();
-        say(andBounds("the width of " + parameterLabel(p) + " no longer acts"), kHeld);
-        return g.errorsWhy = "errors unavailable: the width of " + parameterLabel(p) + " ended at " +
-                             numberText(g.parr(p)) +
-                             ", where the model no longer depends on it (its error is " + numberText(e) +
-                             "): fix it, or start it from another value" +
-                             (bounds.empty() ? "" : "; " + bounds);
+        return {"the width of " + parameterLabel(p) + " no longer acts",
+                "the width of " + parameterLabel(p) + " ended at " + numberText(g.parr(p)) +
+                    ", where the model no longer depends on it (its error is " + numberText(e) + ")",
+                bounds, "fix it, or start it from another value"};
     }
     // A parameter the khi2 does not depend on at all: no minimum along it, wherever the others stand.
     for (int j = 1; j <= g.m; ++j) {
         if (end.held[at(j)] != kFree || g.AMfull(j, j) != 0) continue;
         const std::string label = parameterLabel(g.lpa(j));
-        notAtMinimum();
-        say(andBounds("the khi2 does not depend on " + label), kHeld);
-        return g.errorsWhy = andBounds("errors unavailable: the khi2 does not depend on " + label +
-                                       ": fix it, or change the model");
+        return {"the khi2 does not depend on " + label, "", bounds, "fix it, or change the model"};
     }
     // Parameters that act only together: the khi2 has a valley along their combination, with no minimum
     // in it to step to, however often the fit is run again.
     if (const std::vector<int> together = actingTogether(end); !together.empty()) {
         std::vector<std::string> labels;
         for (const int j : together) labels.push_back(parameterLabel(g.lpa(j)));
-        notAtMinimum();
-        say(andBounds(listed(labels) + " act only together"), kHeld);
-        return g.errorsWhy = "errors unavailable: " + g.fitEndNote +
-                             " (the khi2 depends on one combination of them, not on each): fix one of them";
+        const std::string what = listed(labels) + " act only together";
+        return {what, what + " (the khi2 depends on one combination of them, not on each)", bounds,
+                "fix one of them"};
     }
     if (!stepsWithin(end, kVerdictShare, kVerdictGain)) {
-        notAtMinimum();
-        if (stopped) {
-            say(bounds, kHeld);
-            return g.errorsWhy =
-                       andBounds("errors unavailable: the fit was stopped before the khi2's minimum: "
-                                 "click \"Run\" to fit on from there");
-        }
-        if (!stepped) { // a run of 0 cycles
-            say(andBounds("not at the khi2's minimum (0 cycles)"), kHeld);
-            return g.errorsWhy =
-                       andBounds("errors unavailable: the parameters are not at the khi2's minimum (a "
-                                 "run of 0 cycles fits nothing)");
-        }
+        if (stopped)
+            return {"", "the fit was stopped before the khi2's minimum", bounds,
+                    "click \"Run\" to fit on from there"};
+        if (!stepped)
+            return {"not at the khi2's minimum (0 cycles)",
+                    "the parameters are not at the khi2's minimum (a run of 0 cycles fits nothing)", bounds, ""};
         // The steps still lowered the khi2 when their number ran out: "Run" goes on from there.
-        if (finish == Finish::StepLimit) {
-            say(andBounds("the khi2 is not at a minimum yet"), kHeld);
-            return g.errorsWhy = andBounds(kNotAtMinimum);
-        }
+        if (finish == Finish::StepLimit)
+            return {"the khi2 is not at a minimum yet", "", bounds, "click \"Run\" to fit on from there"};
         // No step lowers the khi2: "Run" would end here again.
-        if (!bounds.empty()) {
-            say(bounds, kHeld);
-            return g.errorsWhy = "errors unavailable: " + bounds +
-                                 ", and no step of the other parameters lowers the khi2, which is not at a "
-                                 "minimum: widen the bound, or start from other values";
-        }
-        say("no step lowers the khi2, which has no minimum here within the bounds", kHeld);
-        return g.errorsWhy = "errors unavailable: " + g.fitEndNote +
-                             ": start from other values, or change the bounds or the model";
+        if (!bounds.empty())
+            return {"no step lowers the khi2",
+                    "no step of the other parameters lowers the khi2, which is not at a minimum", bounds,
+                    onBounds.size() == 1 ? "widen the bound, or start from other values"
+                                         : "widen the bounds, or start from other values"};
+        return {"no step lowers the khi2, which has no minimum here within the bounds", "", "",
+                "start from other values, or change the bounds or the model"};
     }
-    g.errorsUnavailable = 0;
     // At the minimum: a parameter the khi2 pulls back from its bound is free there.
     std::vector<std::string> heldOnes;
     for (int j = 1; j <= g.m; ++j) {
@@ -728,20 +722,16 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
         if (end.held[at(j)] != kFree) heldOnes.push_back(boundText(j, end.held[at(j)], true));
     }
     if (!heldOnes.empty()) {
-        const std::string held = listed(heldOnes);
         const bool one = heldOnes.size() == 1;
-        say(held, kHeld);
-        return g.errorsWhy = held + ": the khi2 falls beyond " + (one ? "it" : "them") +
-                             ". The errors of the other parameters are computed with " +
-                             (one ? "it" : "them") + " held there.";
+        return {"",
+                std::string("the khi2 falls beyond ") + (one ? "it" : "them") +
+                    ". The errors of the other parameters are computed with " + (one ? "it" : "them") +
+                    " held there.",
+                listed(heldOnes), "", true};
     }
-    if (stopped) {
-        say("at the minimum all the same", kHeld);
-        return g.errorsWhy = "";
-    }
-    say("at the khi2's minimum, every step within a tenth of its error", g.m > 0 ? kConverged : g.ifitstat);
-    g.fitEndNote.clear();
-    return g.errorsWhy = "";
+    if (stopped) return {"at the minimum all the same", "", "", "", true};
+    return {"at the khi2's minimum, every step within a tenth of its error", "", "", "", true,
+            g.m > 0 ? kConverged : g.ifitstat};
 }
 
 } // namespace
@@ -757,8 +747,8 @@ std::string finalEvaluation() {
     g.fitEndNote.clear();
     // A fit stopped by command and a run of 0 cycles are evaluated where they stand.
     const bool step = g.m > 0 && g.ncycl > 0 && g.ifitstat != kEndCommand && g.ifitstat != kStopCommand;
-    evaluationsBefore = g.nkhi2Evaluations;
-    listening = step;
+    g.finalEvaluationsFrom = g.nkhi2Evaluations;
+    g.finalListening = step;
     g.finalStopped = 0;
     int16_t status = setStepScales();
     if (status == 0) status = evaluateFinely();
@@ -769,14 +759,14 @@ std::string finalEvaluation() {
     if (status == 0 && step && end != Finish::Failed && !endCommand()) status = tryAgain(end);
     // A click that came during the last evaluations still reaches the fit.
     if (status == 0 && endCommand()) g.ifitstat = kEndCommand;
-    listening = false;
+    g.finalListening = false;
     clearStepScales();
     if (status != 0) {
         g.errorsUnavailable = 1;
         writeLog("final evaluation: status " + plainText(status));
         return g.errorsWhy = "errors unavailable: the last khi2 evaluation failed";
     }
-    const std::string why = verdict(localPicture(), step, end);
+    const std::string why = announce(ending(localPicture(), step, end));
     if (!why.empty()) writeLog("final evaluation: " + why);
     return why;
 }
