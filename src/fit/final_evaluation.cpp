@@ -101,9 +101,10 @@ int16_t withStep(double h, int16_t (*evaluate)()) {
 // ---- The end command
 
 // The final evaluation may take most of a fit's time: the end command ("end fit", QUIT) is heard after each
-// of its khi2 evaluations and sets of derivatives. Whether it has stopped the final evaluation: the clicks on "end fit" and QUIT, which get
-// through while a fit started by the program runs, are taken here; the replay of a fit the user ended in
-// its final evaluation gets the command after as many khi2 evaluations as the user's did.
+// of its khi2 evaluations and sets of derivatives. Whether it has stopped the final evaluation: the clicks on
+// "end fit" and QUIT, which get through while a fit started by the program runs, are taken here; the replay
+// of a fit the user ended in its final evaluation gets the command after as many khi2 evaluations as the
+// user's did.
 bool endCommand() {
     g.finalEvaluations = static_cast<int32_t>(g.nkhi2Evaluations - g.finalEvaluationsFrom);
     if (g.ifitrun == 1) forms::doEvents();
@@ -634,7 +635,8 @@ std::string announce(const Ending& e) {
     g.fitEndNote = well ? "" : note;
     const std::string why = e.why.empty() ? e.what : e.why;
     if (e.errors) return g.errorsWhy = e.held.empty() ? "" : e.held + ": " + why;
-    return g.errorsWhy = "errors unavailable: " + joined(why, e.held) + (e.helps.empty() ? "" : ": " + e.helps);
+    return g.errorsWhy =
+               "errors unavailable: " + joined(why, e.held) + (e.helps.empty() ? "" : ": " + e.helps);
 }
 
 // How the final evaluation ended: the first of the ends below that holds. `finish` says how the steps
@@ -661,14 +663,15 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
             const int16_t p = g.lpa(j);
             labels.push_back(parameterLabel(p));
             // The bounds as they stand in the boxes, and the positivity where that is what leaves no room.
-            const bool room = std::min(g.parlim(p, 1), g.parlim(p, 2)) < std::max(g.parlim(p, 1), g.parlim(p, 2));
+            const bool room =
+                std::min(g.parlim(p, 1), g.parlim(p, 2)) < std::max(g.parlim(p, 1), g.parlim(p, 2));
             items.push_back(parameterLabel(p) + " at " + numberText(g.parr(p)) + " within bounds " +
                             numberText(g.parlim(p, 1)) + " to " + numberText(g.parlim(p, 2)) +
                             (room ? " and kept above 0" : ""));
         }
         return {"no room to move: " + listed(labels),
-                listed(items) + ": with no room to move there is no minimum to find and no error to give", bounds,
-                "give each a start value with room between its bounds, or fix it"};
+                listed(items) + ": with no room to move there is no minimum to find and no error to give",
+                bounds, "give each a start value with room between its bounds, or fix it"};
     }
     // A size-distribution width within its error of 0, where the khi2, even in the width, is flat: the data
     // do not set it.
@@ -702,7 +705,8 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
                     "click \"Run\" to fit on from there"};
         if (!stepped)
             return {"not at the khi2's minimum (0 cycles)",
-                    "the parameters are not at the khi2's minimum (a run of 0 cycles fits nothing)", bounds, ""};
+                    "the parameters are not at the khi2's minimum (a run of 0 cycles fits nothing)", bounds,
+                    ""};
         // The steps still lowered the khi2 when their number ran out: "Run" goes on from there.
         if (finish == Finish::StepLimit)
             return {"the khi2 is not at a minimum yet", "", bounds, "click \"Run\" to fit on from there"};
@@ -730,7 +734,11 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
                 listed(heldOnes), "", true};
     }
     if (stopped) return {"at the minimum all the same", "", "", "", true};
-    return {"at the khi2's minimum, every step within a tenth of its error", "", "", "", true,
+    return {"at the khi2's minimum, every step within a tenth of its error",
+            "",
+            "",
+            "",
+            true,
             g.m > 0 ? kConverged : g.ifitstat};
 }
 
