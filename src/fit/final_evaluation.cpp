@@ -187,14 +187,16 @@ int16_t evaluateKhi2() {
     return pfexy();
 }
 
-// Bounds of a free parameter as the steps see them: a parameter kept above 0 by its positivity flag has 0
-// for lower bound when its own lower bound does not already keep it above.
+// Bounds of a free parameter as the steps see them, the interval between its two bounds: a parameter kept
+// above 0 by its positivity flag has 0 for lower bound when its own lower bound does not already keep it
+// above.
 struct Limits {
     double low, high;
     bool positive; // the lower bound is 0 and not to be reached
 };
 Limits limitsOf(int16_t p) {
-    Limits l{g.parlim(p, 1), std::max(g.parlim(p, 1), g.parlim(p, 2)), false};
+    const BoundInterval b = boundsOf(p);
+    Limits l{b.low, b.high, false};
     if (g.ipospar(p) != 0 && !(l.low > 0)) {
         l.low = 0;
         l.positive = true;
@@ -663,8 +665,7 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
             const int16_t p = g.lpa(j);
             labels.push_back(parameterLabel(p));
             // The bounds as they stand in the boxes, and the positivity where that is what leaves no room.
-            const bool room =
-                std::min(g.parlim(p, 1), g.parlim(p, 2)) < std::max(g.parlim(p, 1), g.parlim(p, 2));
+            const bool room = boundsOf(p).low < boundsOf(p).high;
             items.push_back(parameterLabel(p) + " at " + numberText(g.parr(p)) + " within bounds " +
                             numberText(g.parlim(p, 1)) + " to " + numberText(g.parlim(p, 2)) +
                             (room ? " and kept above 0" : ""));

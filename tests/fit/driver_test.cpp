@@ -270,6 +270,13 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     EXPECT_EQ(g.parErrorSet(3), 0);
     for (const int j : {1, 2, 4}) EXPECT_EQ(g.parErrorSet(j), 1) << j;
     EXPECT_EQ(g.sStatCyc(g.lclast), "final evaluation: " + named);
+    // The same bounds in the other order, as a negative value typed gets them: the same end, the bound
+    // quoted as it stands.
+    std::swap(g.parlim(3, 1), g.parlim(3, 2));
+    g.parr(3) = bound + error[3];
+    EXPECT_EQ(finalEvaluation(), why);
+    EXPECT_EQ(g.parr(3), bound);
+    std::swap(g.parlim(3, 1), g.parlim(3, 2));
 
     // Two parameters held: both named, and the verdict speaks of them both.
     const double upper = minimum[3] - 3 * error[4], upperBefore = g.parlim(4, 2);

@@ -94,6 +94,12 @@ const ReferenceMinimum kRepeated = {
     {0.22504034475, 21.7268289664, 1.36529848994e-05, 0.355785720163, 16.2670934734, 0},
     420.529926889};
 
+// Made by tools/fit_reference/curves_read_verdicts.py: {bg, I0, width} with standard errors and the absolute
+// khi2.
+const ReferenceMinimum kNegativeBackground = {{-0.197302084035, 992.403291688, 0.0200032000049},
+                                              {0.00160066103429, 2.82850296813, 3.25308612539e-06},
+                                              191.445355416};
+
 double sphereTruth(double t) {
     return 3 * (std::sin(t) - t * std::cos(t)) / (t * t * t);
 }
@@ -245,6 +251,25 @@ TEST_F(CurvesReadFit, ARepeatedModelTakesEachFilesOwnBackground) {
     EXPECT_EQ(g.ifitstat, 2) << why();
     expectAtMinimum(kRepeated, "repeated sphere");
     EXPECT_DOUBLE_EQ(g.parr(6), g.parr(3));
+}
+
+// A curve over a negative background, as a subtraction leaves it: the background typed as it stands gets its
+// bounds as a third and three times the value, the low one above the high one, and the fit takes the
+// interval between them, moves the background and ends well at the minimum.
+TEST_F(CurvesReadFit, ANegativeBackgroundTypedAsItStandsReachesTheMinimum) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    readCurves({curveText(
+        qs, [](double q) { return -0.2 + 1000 * std::pow(sphereTruth(q * 50), 2); },
+        [](size_t i, double y) { return (0.02 + 0.03 * static_cast<double>(i) / 199) * std::abs(y) + 0.01; },
+        3)});
+    FFit& fit = model("sphere", "-0.2", "800", "0.023");
+    EXPECT_EQ(fit.TParLL[0].Text(), "-0.06666667");
+    EXPECT_EQ(fit.TParHL[0].Text(), "-0.60");
+    forms::clearMessages();
+    fit.FitOK_Click();
+    EXPECT_EQ(g.ifitstat, 2) << why();
+    expectAtMinimum(kNegativeBackground, "negative background");
 }
 
 } // namespace
