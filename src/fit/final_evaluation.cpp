@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -605,6 +606,94 @@ std::vector<int> actingTogether(const Local& end) {
     return together.size() >= 2 ? together : std::vector<int>{};
 }
 
+// Whether the khi2 changes when free parameter j moves visibly (a thousandth, a hundredth and a tenth of its
+// scale, either way): a curvature of 0 may come from derivative steps too fine to move the khi2 at all. The
+// parameters and what was evaluated at them are as before.
+bool khi2MovesWith(int j) {
+    const int16_t p = g.lpa(j);
+    const Reached here = reached();
+    const double v = g.parr(p), scale = std::abs(stepScale(p, v));
+    const double at = khi2();
+    bool moves = false;
+    for (const double share : {1e-3, 1e-2, 1e-1}) {
+        for (const double sign : {1.0, -1.0}) {
+            g.parr(p) = v + sign * share * scale;
+            applyLinks();
+            moves = moves || khi2() != at;
+        }
+        if (moves) break;
+    }
+    goBackTo(here);
+    return moves;
+}
+
+// A point whose weight in the khi2 outweighs all the others together this many times or more: the khi2 is
+// that point's alone, and no step fine enough in double precision brings the model to it within its error.
+constexpr double kSwamps = 1e6;
+
+// The point whose weight swamps all the others, named for the messages: its number and what the user
+// gave for it; "" when there is none.
+struct HeavyPoint {
+    std::string name, detail;
+    double ratio = 0;
+};
+HeavyPoint swampingPoint() {
+    std::vector<double> weights;
+    std::vector<int32_t> at;
+    if (g.ifitclass == 1) {
+        for (int32_t i = 1; i <= std::min<int32_t>(11520, g.xnt.ubound()); ++i) {
+            if (!khi2CountsCurvePoint(g.xnt(i), g.amt(i), g.rnt(i))) continue;
+            weights.push_back(1 / (static_cast<double>(g.rnt(i)) * g.rnt(i)));
+            at.push_back(i);
+        }
+    } else {
+        const float perFile = static_cast<float>(g.npixfile);
+        for (int32_t j = 1; j <= g.icomax; ++j) {
+            if (!khi2CountsPixel(g.varPix(j), static_cast<float>(g.ixPix(j)), g.aPix(j))) continue;
+            const double s = khi2FileFactor(g, khi2PixelFile(g.absPix(j), perFile));
+            weights.push_back(s * s / g.varPix(j));
+            at.push_back(j);
+        }
+    }
+    if (weights.size() < 2) return {};
+    const size_t k = static_cast<size_t>(std::max_element(weights.begin(), weights.end()) - weights.begin());
+    double others = 0;
+    for (size_t i = 0; i < weights.size(); ++i)
+        if (i != k) others += weights[i];
+    if (!(weights[k] >= kSwamps * others)) return {};
+    const int32_t i = at[k];
+    HeavyPoint h;
+    h.ratio = weights[k] / others;
+    if (g.ifitclass != 1) {
+        const int16_t file = khi2PixelFile(g.absPix(i), static_cast<float>(g.npixfile));
+        h.name = "cell (" + plainText(g.ixPix(i)) + ", " + plainText(g.iyPix(i)) + ")" +
+                 (g.ndlu > 1 ? " of file " + plainText(file) : "");
+        h.detail = "intensity " + generalDouble(g.aPix(i)) + ", variance " + generalDouble(g.varPix(i));
+        return h;
+    }
+    const int16_t file = g.jfnt(i);
+    if (g.idimf == 1) {
+        // A file's points lie in a block of slots of their own, in the file's order, after the empty points
+        // the reading put in front of its first one.
+        int32_t first = i;
+        while (first > 1 && g.jfnt(first - 1) == file) --first;
+        while (first < i && g.amt(first) == 0 && g.rnt(first) == 0) ++first;
+        h.name = "point " + plainText(i - first + 1) + (g.ndlu > 1 ? " of file " + plainText(file) : "");
+        h.detail = "Q " + numberText(g.qnt(i)) + ", error " + numberText(g.rnt(i));
+    } else {
+        h.name = "the point at " + numberText(g.graphX(i));
+        h.detail = "error " + numberText(g.rnt(i));
+    }
+    return h;
+}
+
+// A ratio in two significant digits.
+std::string ratioText(double r) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2G", r);
+    return text;
+}
+
 // How a fit ended, in one description from which the panel (ifitstat, fitEndNote), the message (errorsWhy)
 // and final_matrix.txt (errorsWhy above the parameter rows, the history's last line) are all written.
 struct Ending {
@@ -685,11 +774,32 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
                     ", where the model no longer depends on it (its error is " + numberText(e) + ")",
                 bounds, "fix it, or start it from another value"};
     }
-    // A parameter the khi2 does not depend on at all: no minimum along it, wherever the others stand.
+    // A parameter the khi2 does not depend on at all, however far it moves: no minimum along it, wherever
+    // the others stand.
+    std::vector<int> unmeasured; // a curvature of 0 where the khi2 does depend on the parameter
     for (int j = 1; j <= g.m; ++j) {
         if (end.held[at(j)] != kFree || g.AMfull(j, j) != 0) continue;
-        const std::string label = parameterLabel(g.lpa(j));
-        return {"the khi2 does not depend on " + label, "", bounds, "fix it, or change the model"};
+        if (khi2MovesWith(j)) {
+            unmeasured.push_back(j);
+            continue;
+        }
+        return {"the khi2 does not depend on " + parameterLabel(g.lpa(j)), "", bounds,
+                "fix it, or change the model"};
+    }
+    const bool atMinimum = stepsWithin(end, kVerdictShare, kVerdictGain);
+    // One point that outweighs all the others: the khi2 is that point's alone.
+    if (const HeavyPoint heavy = swampingPoint(); !atMinimum && !heavy.name.empty())
+        return {heavy.name + " outweighs all the other points together",
+                heavy.name + " (" + heavy.detail + ") weighs " + ratioText(heavy.ratio) +
+                    " times as much as all the other points together: the khi2 is that point's alone",
+                bounds, "correct its error, or leave it out"};
+    if (!unmeasured.empty()) {
+        const std::string label = parameterLabel(g.lpa(unmeasured.front()));
+        return {"the derivatives along " + label + " do not move the khi2",
+                "the khi2 depends on " + label +
+                    ", but not over the small steps of its derivatives: its curvature and error cannot be "
+                    "measured there",
+                bounds, "start from other values, or change the model"};
     }
     // Parameters that act only together: the khi2 has a valley along their combination, with no minimum
     // in it to step to, however often the fit is run again.
@@ -700,7 +810,7 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
         return {what, what + " (the khi2 depends on one combination of them, not on each)", bounds,
                 "fix one of them"};
     }
-    if (!stepsWithin(end, kVerdictShare, kVerdictGain)) {
+    if (!atMinimum) {
         if (stopped)
             return {"", "the fit was stopped before the khi2's minimum", bounds,
                     "click \"Run\" to fit on from there"};
