@@ -838,11 +838,15 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
     }
     if (!heldOnes.empty()) {
         const bool one = heldOnes.size() == 1;
-        return {"",
-                std::string("the khi2 falls beyond ") + (one ? "it" : "them") +
-                    ". The errors of the other parameters are computed with " + (one ? "it" : "them") +
-                    " held there.",
-                listed(heldOnes), "", true};
+        const std::string it = one ? "it" : "them";
+        // Every fitted parameter held: there are no others whose errors could be computed.
+        const std::string rest =
+            heldOnes.size() == static_cast<size_t>(g.m)
+                ? std::string(
+                      " No other parameter is fitted, so there are no errors to compute: widen the ") +
+                      (one ? "bound" : "bounds") + " to fit " + it + "."
+                : " The errors of the other parameters are computed with " + it + " held there.";
+        return {"", "the khi2 falls beyond " + it + "." + rest, listed(heldOnes), "", true};
     }
     if (stopped) return {"at the minimum all the same", "", "", "", true};
     return {"at the khi2's minimum, every step within a tenth of its error",

@@ -282,6 +282,15 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     EXPECT_EQ(finalEvaluation(), why);
     EXPECT_EQ(g.parr(3), bound);
     std::swap(g.parlim(3, 1), g.parlim(3, 2));
+    // The centre the only parameter fitted, held there: no other parameter has an error to compute.
+    g.m = 1;
+    g.lpa(1) = 3;
+    g.parr(3) = bound + error[3];
+    EXPECT_EQ(finalEvaluation(), named + ": the khi2 falls beyond it. No other parameter is fitted, so there "
+                                         "are no errors to compute: widen the bound to fit it.");
+    EXPECT_EQ(g.parr(3), bound);
+    g.m = 4;
+    for (int16_t j = 1; j <= 4; ++j) g.lpa(j) = j;
 
     // Two parameters held: both named, and the verdict speaks of them both.
     const double upper = minimum[3] - 3 * error[4], upperBefore = g.parlim(4, 2);
