@@ -95,7 +95,8 @@ constexpr double kWidthFloor = 0.25;
 // Whether value v of parameter p, reached by a step from `from`, lies within the bounds and, for a
 // distribution width, not nearer 0 than kWidthFloor of `from`.
 bool allowed(int16_t p, double v, double from) {
-    if (v < g.parlim(p, 1) || v > g.parlim(p, 2)) return false;
+    const BoundInterval b = boundsOf(p);
+    if (v < b.low || v > b.high) return false;
     if (g.idispar(p, 1) > 0 && std::abs(v) < kWidthFloor * std::abs(from)) return false;
     return true;
 }
@@ -127,8 +128,8 @@ double boundStep() {
         return factor;
     }
     for (int j = 1; j <= g.m; ++j) {
-        const int16_t p = g.lpa(j);
-        if (g.parr(p) < g.parlim(p, 1) || g.parr(p) > g.parlim(p, 2)) return 0;
+        const BoundInterval b = boundsOf(g.lpa(j));
+        if (g.parr(g.lpa(j)) < b.low || g.parr(g.lpa(j)) > b.high) return 0;
     }
     return -1;
 }
@@ -136,7 +137,8 @@ double boundStep() {
 // A value reached by a step that was kept within the bounds: the rounding of the step's last digit must not
 // take it past a bound, from where every later step would be taken whole.
 double withinBounds(int16_t p, double v) {
-    return std::clamp(v, g.parlim(p, 1), std::max(g.parlim(p, 1), g.parlim(p, 2)));
+    const BoundInterval b = boundsOf(p);
+    return std::clamp(v, b.low, b.high);
 }
 
 // The step: an increment of 1E7 times the parameter or more is dropped for this cycle. `bounded`: the step
@@ -282,6 +284,11 @@ Outcome damped(Fit& fit, int16_t& status) {
 }
 
 } // namespace
+
+BoundInterval boundsOf(int16_t p) {
+    const double a = g.parlim(p, 1), b = g.parlim(p, 2);
+    return {std::min(a, b), std::max(a, b)};
+}
 
 void applyLinks() {
     for (int i = 1; i <= g.MP; ++i) {

@@ -11,6 +11,13 @@
 // history; a khi2 of 0 (a perfect fit) ends the fit as converged.
 int16_t p2fixy();
 
+// The interval between parameter p's two bounds, whichever order they come in: a negative value typed gets
+// a low bound (a third of it) above its high one (three times it), and the fit keeps it between the two.
+struct BoundInterval {
+    double low, high;
+};
+BoundInterval boundsOf(int16_t p);
+
 // Applies the links to parameters 1 .. MP in increasing order, so that chains resolve in one pass.
 void applyLinks();
 

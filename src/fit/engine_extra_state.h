@@ -51,4 +51,8 @@ struct EngineExtraState {
     // starts), and whether the end command ("end fit", QUIT) stopped it, having made that many (1).
     int32_t finalEvaluations = 0;
     int16_t finalStopped = 0;
+    // While the final evaluation runs: nkhi2Evaluations when it started, and whether it takes steps, which
+    // the end command then stops (not after a fit stopped in its cycles, which it only evaluates).
+    int64_t finalEvaluationsFrom = 0;
+    bool finalListening = false;
 };

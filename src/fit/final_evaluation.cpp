@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -101,17 +102,14 @@ int16_t withStep(double h, int16_t (*evaluate)()) {
 // ---- The end command
 
 // The final evaluation may take most of a fit's time: the end command ("end fit", QUIT) is heard after each
-// of its khi2 evaluations and sets of derivatives.
-int64_t evaluationsBefore = 0; // nkhi2Evaluations when the final evaluation started
-bool listening = false;        // the final evaluation takes steps (not after a stop in the cycles)
-
-// Whether the end command has stopped the final evaluation. The clicks on "end fit" and QUIT, which get
-// through while a fit started by the program runs, are taken here; the replay of a fit the user ended in
-// its final evaluation gets the command after as many khi2 evaluations as the user's did.
+// of its khi2 evaluations and sets of derivatives. Whether it has stopped the final evaluation: the clicks on
+// "end fit" and QUIT, which get through while a fit started by the program runs, are taken here; the replay
+// of a fit the user ended in its final evaluation gets the command after as many khi2 evaluations as the
+// user's did.
 bool endCommand() {
-    g.finalEvaluations = static_cast<int32_t>(g.nkhi2Evaluations - evaluationsBefore);
+    g.finalEvaluations = static_cast<int32_t>(g.nkhi2Evaluations - g.finalEvaluationsFrom);
     if (g.ifitrun == 1) forms::doEvents();
-    if (!listening) return false;
+    if (!g.finalListening) return false;
     if (g.evendfit > 0 && g.finalEvaluations >= g.evendfit) g.iendstop = 1;
     if (g.iendstop == 1) g.finalStopped = 1;
     return g.finalStopped == 1;
@@ -190,14 +188,16 @@ int16_t evaluateKhi2() {
     return pfexy();
 }
 
-// Bounds of a free parameter as the steps see them: a parameter kept above 0 by its positivity flag has 0
-// for lower bound when its own lower bound does not already keep it above.
+// Bounds of a free parameter as the steps see them, the interval between its two bounds: a parameter kept
+// above 0 by its positivity flag has 0 for lower bound when its own lower bound does not already keep it
+// above.
 struct Limits {
     double low, high;
     bool positive; // the lower bound is 0 and not to be reached
 };
 Limits limitsOf(int16_t p) {
-    Limits l{g.parlim(p, 1), std::max(g.parlim(p, 1), g.parlim(p, 2)), false};
+    const BoundInterval b = boundsOf(p);
+    Limits l{b.low, b.high, false};
     if (g.ipospar(p) != 0 && !(l.low > 0)) {
         l.low = 0;
         l.positive = true;
@@ -606,14 +606,136 @@ std::vector<int> actingTogether(const Local& end) {
     return together.size() >= 2 ? together : std::vector<int>{};
 }
 
-// How the final evaluation ended, in the panel (ifitstat, fitEndNote), the message and final_matrix.txt
-// (errorsWhy above the parameter rows, the history's last line): one end in the three places. `finish`
-// says how the steps ended; `stepped` whether any were taken.
-std::string verdict(const Local& end, bool stepped, Finish finish) {
-    g.errorsUnavailable = 1;
+// Whether the khi2 changes when free parameter j moves visibly (a thousandth, a hundredth and a tenth of its
+// scale, either way): a curvature of 0 may come from derivative steps too fine to move the khi2 at all. The
+// parameters and what was evaluated at them are as before.
+bool khi2MovesWith(int j) {
+    const int16_t p = g.lpa(j);
+    const Reached here = reached();
+    const double v = g.parr(p), scale = std::abs(stepScale(p, v));
+    const double at = khi2();
+    bool moves = false;
+    for (const double share : {1e-3, 1e-2, 1e-1}) {
+        for (const double sign : {1.0, -1.0}) {
+            g.parr(p) = v + sign * share * scale;
+            applyLinks();
+            moves = moves || khi2() != at;
+        }
+        if (moves) break;
+    }
+    goBackTo(here);
+    return moves;
+}
+
+// A point whose weight in the khi2 outweighs all the others together this many times or more: the khi2 is
+// that point's alone, and no step fine enough in double precision brings the model to it within its error.
+constexpr double kSwamps = 1e6;
+
+// The point whose weight swamps all the others, named for the messages: its number and what the user
+// gave for it; "" when there is none.
+struct HeavyPoint {
+    std::string name, detail;
+    double ratio = 0;
+};
+HeavyPoint swampingPoint() {
+    std::vector<double> weights;
+    std::vector<int32_t> at;
+    if (g.ifitclass == 1) {
+        for (int32_t i = 1; i <= std::min<int32_t>(11520, g.xnt.ubound()); ++i) {
+            if (!khi2CountsCurvePoint(g.xnt(i), g.amt(i), g.rnt(i))) continue;
+            weights.push_back(1 / (static_cast<double>(g.rnt(i)) * g.rnt(i)));
+            at.push_back(i);
+        }
+    } else {
+        const float perFile = static_cast<float>(g.npixfile);
+        for (int32_t j = 1; j <= g.icomax; ++j) {
+            if (!khi2CountsPixel(g.varPix(j), static_cast<float>(g.ixPix(j)), g.aPix(j))) continue;
+            const double s = khi2FileFactor(g, khi2PixelFile(g.absPix(j), perFile));
+            weights.push_back(s * s / g.varPix(j));
+            at.push_back(j);
+        }
+    }
+    if (weights.size() < 2) return {};
+    const size_t k = static_cast<size_t>(std::max_element(weights.begin(), weights.end()) - weights.begin());
+    double others = 0;
+    for (size_t i = 0; i < weights.size(); ++i)
+        if (i != k) others += weights[i];
+    if (!(weights[k] >= kSwamps * others)) return {};
+    const int32_t i = at[k];
+    HeavyPoint h;
+    h.ratio = weights[k] / others;
+    if (g.ifitclass != 1) {
+        const int16_t file = khi2PixelFile(g.absPix(i), static_cast<float>(g.npixfile));
+        h.name = "cell (" + plainText(g.ixPix(i)) + ", " + plainText(g.iyPix(i)) + ")" +
+                 (g.ndlu > 1 ? " of file " + plainText(file) : "");
+        h.detail = "intensity " + generalDouble(g.aPix(i)) + ", variance " + generalDouble(g.varPix(i));
+        return h;
+    }
+    const int16_t file = g.jfnt(i);
+    if (g.idimf == 1) {
+        // A file's points lie in a block of slots of their own, in the file's order, after the empty points
+        // the reading put in front of its first one.
+        int32_t first = i;
+        while (first > 1 && g.jfnt(first - 1) == file) --first;
+        while (first < i && g.amt(first) == 0 && g.rnt(first) == 0) ++first;
+        h.name = "point " + plainText(i - first + 1) + (g.ndlu > 1 ? " of file " + plainText(file) : "");
+        h.detail = "Q " + numberText(g.qnt(i)) + ", error " + numberText(g.rnt(i));
+    } else {
+        h.name = "the point at " + numberText(g.graphX(i));
+        h.detail = "error " + numberText(g.rnt(i));
+    }
+    return h;
+}
+
+// A ratio in two significant digits.
+std::string ratioText(double r) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2G", r);
+    return text;
+}
+
+// How a fit ended, in one description from which the panel (ifitstat, fitEndNote), the message (errorsWhy)
+// and final_matrix.txt (errorsWhy above the parameter rows, the history's last line) are all written.
+struct Ending {
+    std::string what;  // what ended it, as the panel's note says it ("" where a stopped fit's status says it)
+    std::string why;   // the message's fuller form of `what`; "" for `what` itself
+    std::string held;  // the parameters standing on their bounds, listed
+    std::string helps; // what the user can do
+    bool errors = false;
+    int16_t status = kHeld; // a stopped fit keeps its own
+};
+
+std::string joined(const std::string& a, const std::string& b) {
+    return a.empty() ? b : b.empty() ? a : a + "; " + b;
+}
+
+// Writes the end in the three places and gives the message ("" for a fit that ended well). A fit without
+// errors is not at its minimum: no cycle's line says it succeeded.
+std::string announce(const Ending& e) {
     const bool stopped = g.ifitstat == kEndCommand || g.ifitstat == kStopCommand;
-    // Every parameter on a bound is named, whatever else the end says (one whose bounds leave it no room
-    // is named as such); those the khi2 holds there are not free parameters for the errors.
+    g.errorsUnavailable = e.errors ? 0 : 1;
+    if (!e.errors)
+        for (int c = 1; c <= std::min<int>(g.lclast, 100); ++c)
+            if (g.sStatCyc(c) == g.sFitStatus(kConverged)) g.sStatCyc(c) = g.sFitStatus(kNotFinished);
+    const std::string note = joined(e.what, e.held);
+    if (!stopped) g.ifitstat = e.status;
+    // The last line of the history: a stopped fit's is the driver's own status text.
+    historyLine(g.FO, stopped ? g.sFitStatus(g.ifitstat) : "final evaluation: " + note);
+    // A fit that ended well says so by its status alone.
+    const bool well = e.errors && e.held.empty() && !stopped;
+    g.fitEndNote = well ? "" : note;
+    const std::string why = e.why.empty() ? e.what : e.why;
+    if (e.errors) return g.errorsWhy = e.held.empty() ? "" : e.held + ": " + why;
+    return g.errorsWhy =
+               "errors unavailable: " + joined(why, e.held) + (e.helps.empty() ? "" : ": " + e.helps);
+}
+
+// How the final evaluation ended: the first of the ends below that holds. `finish` says how the steps
+// ended; `stepped` whether any were taken. Every parameter on a bound is named whatever else the end says
+// (one whose bounds leave it no room is named as such); those the khi2 holds there are not free parameters
+// for the errors.
+Ending ending(const Local& end, bool stepped, Finish finish) {
+    const bool stopped = g.ifitstat == kEndCommand || g.ifitstat == kStopCommand;
     const std::vector<int> fixed = withoutRoom();
     std::vector<std::string> onBounds;
     for (int j = 1; j <= g.m; ++j) {
@@ -623,21 +745,6 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
             onBounds.push_back(boundText(j, side, end.held[at(j)] != kFree));
     }
     const std::string bounds = listed(onBounds);
-    const auto andBounds = [&](const std::string& text) {
-        return bounds.empty() ? text : text + "; " + bounds;
-    };
-    // The status, the note after it in the panel, and the last line of the history (a stopped fit's is the
-    // driver's own status text), with the khi2 at the end.
-    const auto say = [&](const std::string& note, int16_t status) {
-        g.fitEndNote = note;
-        if (!stopped) g.ifitstat = status;
-        historyLine(g.FO, stopped ? g.sFitStatus(g.ifitstat) : "final evaluation: " + note);
-    };
-    // Not at a minimum: no cycle's line says the fit succeeded.
-    const auto notAtMinimum = [&] {
-        for (int c = 1; c <= std::min<int>(g.lclast, 100); ++c)
-            if (g.sStatCyc(c) == g.sFitStatus(kConverged)) g.sStatCyc(c) = g.sFitStatus(kNotFinished);
-    };
 
     // Bounds that leave a parameter no room: nothing to fit along it (a proposal leaves a sphere's intensity
     // and width at 0 between bounds of 0 and 0).
@@ -645,17 +752,16 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
         std::vector<std::string> labels, items;
         for (const int j : fixed) {
             const int16_t p = g.lpa(j);
-            const Limits l = limitsOf(p);
             labels.push_back(parameterLabel(p));
+            // The bounds as they stand in the boxes, and the positivity where that is what leaves no room.
+            const bool room = boundsOf(p).low < boundsOf(p).high;
             items.push_back(parameterLabel(p) + " at " + numberText(g.parr(p)) + " within bounds " +
-                            numberText(l.low) + " to " + numberText(l.high));
+                            numberText(g.parlim(p, 1)) + " to " + numberText(g.parlim(p, 2)) +
+                            (room ? " and kept above 0" : ""));
         }
-        notAtMinimum();
-        say(andBounds("no room to move: " + listed(labels)), kHeld);
-        return g.errorsWhy =
-                   andBounds("errors unavailable: " + listed(items) +
-                             ": with no room to move there is no minimum to find and no error to "
-                             "give: give each a start value with room between its bounds, or fix it");
+        return {"no room to move: " + listed(labels),
+                listed(items) + ": with no room to move there is no minimum to find and no error to give",
+                bounds, "give each a start value with room between its bounds, or fix it"};
     }
     // A size-distribution width within its error of 0, where the khi2, even in the width, is flat: the data
     // do not set it.
@@ -663,64 +769,67 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
         const int16_t p = g.lpa(j);
         const double e = end.error[at(j)] > 0 ? end.error[at(j)] : end.diagonal[at(j)];
         if (g.idispar(p, 1) <= 0 || end.held[at(j)] != kFree || !(std::abs(g.parr(p)) < e)) continue;
-        notAtMinimum();
-        say(andBounds("the width of " + parameterLabel(p) + " no longer acts"), kHeld);
-        return g.errorsWhy = "errors unavailable: the width of " + parameterLabel(p) + " ended at " +
-                             numberText(g.parr(p)) +
-                             ", where the model no longer depends on it (its error is " + numberText(e) +
-                             "): fix it, or start it from another value" +
-                             (bounds.empty() ? "" : "; " + bounds);
+        return {"the width of " + parameterLabel(p) + " no longer acts",
+                "the width of " + parameterLabel(p) + " ended at " + numberText(g.parr(p)) +
+                    ", where the model no longer depends on it (its error is " + numberText(e) + ")",
+                bounds, "fix it, or start it from another value"};
     }
-    // A parameter the khi2 does not depend on at all: no minimum along it, wherever the others stand.
+    // A parameter the khi2 does not depend on at all, however far it moves: no minimum along it, wherever
+    // the others stand.
+    std::vector<int> unmeasured; // a curvature of 0 where the khi2 does depend on the parameter
     for (int j = 1; j <= g.m; ++j) {
         if (end.held[at(j)] != kFree || g.AMfull(j, j) != 0) continue;
-        const std::string label = parameterLabel(g.lpa(j));
-        notAtMinimum();
-        say(andBounds("the khi2 does not depend on " + label), kHeld);
-        return g.errorsWhy = andBounds("errors unavailable: the khi2 does not depend on " + label +
-                                       ": fix it, or change the model");
+        if (khi2MovesWith(j)) {
+            unmeasured.push_back(j);
+            continue;
+        }
+        return {"the khi2 does not depend on " + parameterLabel(g.lpa(j)), "", bounds,
+                "fix it, or change the model"};
+    }
+    const bool atMinimum = stepsWithin(end, kVerdictShare, kVerdictGain);
+    // One point that outweighs all the others: the khi2 is that point's alone.
+    if (const HeavyPoint heavy = swampingPoint(); !atMinimum && !heavy.name.empty())
+        return {heavy.name + " outweighs all the other points together",
+                heavy.name + " (" + heavy.detail + ") weighs " + ratioText(heavy.ratio) +
+                    " times as much as all the other points together: the khi2 is that point's alone",
+                bounds, "correct its error, or leave it out"};
+    if (!unmeasured.empty()) {
+        const std::string label = parameterLabel(g.lpa(unmeasured.front()));
+        return {"the derivatives along " + label + " do not move the khi2",
+                "the khi2 depends on " + label +
+                    ", but not over the small steps of its derivatives: its curvature and error cannot be "
+                    "measured there",
+                bounds, "start from other values, or change the model"};
     }
     // Parameters that act only together: the khi2 has a valley along their combination, with no minimum
     // in it to step to, however often the fit is run again.
     if (const std::vector<int> together = actingTogether(end); !together.empty()) {
         std::vector<std::string> labels;
         for (const int j : together) labels.push_back(parameterLabel(g.lpa(j)));
-        notAtMinimum();
-        say(andBounds(listed(labels) + " act only together"), kHeld);
-        return g.errorsWhy = "errors unavailable: " + g.fitEndNote +
-                             " (the khi2 depends on one combination of them, not on each): fix one of them";
+        const std::string what = listed(labels) + " act only together";
+        return {what, what + " (the khi2 depends on one combination of them, not on each)", bounds,
+                "fix one of them"};
     }
-    if (!stepsWithin(end, kVerdictShare, kVerdictGain)) {
-        notAtMinimum();
-        if (stopped) {
-            say(bounds, kHeld);
-            return g.errorsWhy =
-                       andBounds("errors unavailable: the fit was stopped before the khi2's minimum: "
-                                 "click \"Run\" to fit on from there");
-        }
-        if (!stepped) { // a run of 0 cycles
-            say(andBounds("not at the khi2's minimum (0 cycles)"), kHeld);
-            return g.errorsWhy =
-                       andBounds("errors unavailable: the parameters are not at the khi2's minimum (a "
-                                 "run of 0 cycles fits nothing)");
-        }
+    if (!atMinimum) {
+        if (stopped)
+            return {"", "the fit was stopped before the khi2's minimum", bounds,
+                    "click \"Run\" to fit on from there"};
+        if (!stepped)
+            return {"not at the khi2's minimum (0 cycles)",
+                    "the parameters are not at the khi2's minimum (a run of 0 cycles fits nothing)", bounds,
+                    ""};
         // The steps still lowered the khi2 when their number ran out: "Run" goes on from there.
-        if (finish == Finish::StepLimit) {
-            say(andBounds("the khi2 is not at a minimum yet"), kHeld);
-            return g.errorsWhy = andBounds(kNotAtMinimum);
-        }
+        if (finish == Finish::StepLimit)
+            return {"the khi2 is not at a minimum yet", "", bounds, "click \"Run\" to fit on from there"};
         // No step lowers the khi2: "Run" would end here again.
-        if (!bounds.empty()) {
-            say(bounds, kHeld);
-            return g.errorsWhy = "errors unavailable: " + bounds +
-                                 ", and no step of the other parameters lowers the khi2, which is not at a "
-                                 "minimum: widen the bound, or start from other values";
-        }
-        say("no step lowers the khi2, which has no minimum here within the bounds", kHeld);
-        return g.errorsWhy = "errors unavailable: " + g.fitEndNote +
-                             ": start from other values, or change the bounds or the model";
+        if (!bounds.empty())
+            return {"no step lowers the khi2",
+                    "no step of the other parameters lowers the khi2, which is not at a minimum", bounds,
+                    onBounds.size() == 1 ? "widen the bound, or start from other values"
+                                         : "widen the bounds, or start from other values"};
+        return {"no step lowers the khi2, which has no minimum here within the bounds", "", "",
+                "start from other values, or change the bounds or the model"};
     }
-    g.errorsUnavailable = 0;
     // At the minimum: a parameter the khi2 pulls back from its bound is free there.
     std::vector<std::string> heldOnes;
     for (int j = 1; j <= g.m; ++j) {
@@ -728,20 +837,24 @@ std::string verdict(const Local& end, bool stepped, Finish finish) {
         if (end.held[at(j)] != kFree) heldOnes.push_back(boundText(j, end.held[at(j)], true));
     }
     if (!heldOnes.empty()) {
-        const std::string held = listed(heldOnes);
         const bool one = heldOnes.size() == 1;
-        say(held, kHeld);
-        return g.errorsWhy = held + ": the khi2 falls beyond " + (one ? "it" : "them") +
-                             ". The errors of the other parameters are computed with " +
-                             (one ? "it" : "them") + " held there.";
+        const std::string it = one ? "it" : "them";
+        // Every fitted parameter held: there are no others whose errors could be computed.
+        const std::string rest =
+            heldOnes.size() == static_cast<size_t>(g.m)
+                ? std::string(
+                      " No other parameter is fitted, so there are no errors to compute: widen the ") +
+                      (one ? "bound" : "bounds") + " to fit " + it + "."
+                : " The errors of the other parameters are computed with " + it + " held there.";
+        return {"", "the khi2 falls beyond " + it + "." + rest, listed(heldOnes), "", true};
     }
-    if (stopped) {
-        say("at the minimum all the same", kHeld);
-        return g.errorsWhy = "";
-    }
-    say("at the khi2's minimum, every step within a tenth of its error", g.m > 0 ? kConverged : g.ifitstat);
-    g.fitEndNote.clear();
-    return g.errorsWhy = "";
+    if (stopped) return {"at the minimum all the same", "", "", "", true};
+    return {"at the khi2's minimum, every step within a tenth of its error",
+            "",
+            "",
+            "",
+            true,
+            g.m > 0 ? kConverged : g.ifitstat};
 }
 
 } // namespace
@@ -757,8 +870,8 @@ std::string finalEvaluation() {
     g.fitEndNote.clear();
     // A fit stopped by command and a run of 0 cycles are evaluated where they stand.
     const bool step = g.m > 0 && g.ncycl > 0 && g.ifitstat != kEndCommand && g.ifitstat != kStopCommand;
-    evaluationsBefore = g.nkhi2Evaluations;
-    listening = step;
+    g.finalEvaluationsFrom = g.nkhi2Evaluations;
+    g.finalListening = step;
     g.finalStopped = 0;
     int16_t status = setStepScales();
     if (status == 0) status = evaluateFinely();
@@ -769,14 +882,14 @@ std::string finalEvaluation() {
     if (status == 0 && step && end != Finish::Failed && !endCommand()) status = tryAgain(end);
     // A click that came during the last evaluations still reaches the fit.
     if (status == 0 && endCommand()) g.ifitstat = kEndCommand;
-    listening = false;
+    g.finalListening = false;
     clearStepScales();
     if (status != 0) {
         g.errorsUnavailable = 1;
         writeLog("final evaluation: status " + plainText(status));
         return g.errorsWhy = "errors unavailable: the last khi2 evaluation failed";
     }
-    const std::string why = verdict(localPicture(), step, end);
+    const std::string why = announce(ending(localPicture(), step, end));
     if (!why.empty()) writeLog("final evaluation: " + why);
     return why;
 }

@@ -33,9 +33,11 @@
 //   are those with it held there, its own is marked;
 // - otherwise ifitstat 8 (a stopped fit keeps its own), no errors, and the message says why: parameters
 //   whose bounds leave them no room; a size-distribution width within its error of 0; a parameter the
-//   khi2 does not depend on; parameters that act only together (fix one); a fit stopped before the minimum
-//   or a run of 0 cycles; steps that still lowered the khi2 when their number ran out ("Run"); or no step
-//   lowers the khi2, which has no minimum there within the bounds.
+//   khi2 does not depend on however far it moves; one point whose weight outweighs all the others together
+//   (named); a parameter on which the khi2 depends, but not over its derivatives' steps; parameters that
+//   act only together (fix one); a fit stopped before the minimum or a run of 0 cycles; steps that still
+//   lowered the khi2 when their number ran out ("Run"); or no step lowers the khi2, which has no minimum
+//   there within the bounds.
 std::string finalEvaluation();
 
 // The Newton step of each free parameter from the curvature and gradient in AM and B, and its standard error

@@ -117,7 +117,8 @@ DerivativeSteps addDerivativeSteps(Khi2Batch& batch, double e2) {
 double stepScale(int16_t p, double v) {
     if (std::abs(v) >= kAtZero) return v;
     if (std::abs(g.parr0(p)) >= kAtZero) return std::abs(g.parr0(p));
-    const double halfSpan = (g.parlim(p, 2) - g.parlim(p, 1)) / 2;
+    const BoundInterval b = boundsOf(p);
+    const double halfSpan = (b.high - b.low) / 2;
     if (std::isfinite(halfSpan) && halfSpan >= kAtZero) return halfSpan;
     return 1.0;
 }

@@ -42,6 +42,11 @@ double peakIgnoringFifth(double x, double, int16_t) {
     return gaussPeak(x, 0, 1) + 0 * g.parr(5);
 }
 
+// The peak raised by the whole part of a fifth parameter: the khi2 moves with it only across a whole number.
+double peakRaisedByWholeFifth(double x, double, int16_t) {
+    return gaussPeak(x, 0, 1) + std::floor(g.parr(5));
+}
+
 class DriverTest : public ProgramDirTest {
 protected:
     void SetUp() override {
@@ -270,6 +275,22 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
     EXPECT_EQ(g.parErrorSet(3), 0);
     for (const int j : {1, 2, 4}) EXPECT_EQ(g.parErrorSet(j), 1) << j;
     EXPECT_EQ(g.sStatCyc(g.lclast), "final evaluation: " + named);
+    // The same bounds in the other order, as a negative value typed gets them: the same end, the bound
+    // quoted as it stands.
+    std::swap(g.parlim(3, 1), g.parlim(3, 2));
+    g.parr(3) = bound + error[3];
+    EXPECT_EQ(finalEvaluation(), why);
+    EXPECT_EQ(g.parr(3), bound);
+    std::swap(g.parlim(3, 1), g.parlim(3, 2));
+    // The centre the only parameter fitted, held there: no other parameter has an error to compute.
+    g.m = 1;
+    g.lpa(1) = 3;
+    g.parr(3) = bound + error[3];
+    EXPECT_EQ(finalEvaluation(), named + ": the khi2 falls beyond it. No other parameter is fitted, so there "
+                                         "are no errors to compute: widen the bound to fit it.");
+    EXPECT_EQ(g.parr(3), bound);
+    g.m = 4;
+    for (int16_t j = 1; j <= 4; ++j) g.lpa(j) = j;
 
     // Two parameters held: both named, and the verdict speaks of them both.
     const double upper = minimum[3] - 3 * error[4], upperBefore = g.parlim(4, 2);
@@ -317,6 +338,39 @@ TEST_F(DriverTest, FinalEvaluationGivesOneVerdict) {
                             "  final evaluation: not at the khi2's minimum (0 cycles)"),
               report.end());
     EXPECT_TRUE(forms::shownMessages().empty()); // the message is the caller's to show
+}
+
+// A curvature of 0 along a parameter says that the khi2 does not depend on it only where moving it leaves
+// the khi2 as it was; where a larger move changes the khi2, the verdict says that its derivatives do not.
+TEST_F(DriverTest, TheKhi2DoesNotDependOnAParameterOnlyWhereMovingItChangesNothing) {
+    curve(200, 0.2, 0.2, {5, 100, 20, 3}, 1, 1);
+    setParameters({5, 100, 20, 3}, {5, 100, 20, 3});
+    const struct {
+        double (*model)(double, double, int16_t);
+        std::string note, message;
+    } rows[] = {{peakIgnoringFifth, "the khi2 does not depend on parameter 5",
+                 "the khi2 does not depend on parameter 5: fix it"},
+                {peakRaisedByWholeFifth, "the derivatives along parameter 5 do not move the khi2",
+                 "the khi2 depends on parameter 5, but not over the small steps of its derivatives"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.note);
+        g.khi2Model = {r.model, true};
+        g.MP = 5;
+        g.m = 1;
+        g.lpa(1) = 5;
+        for (int j = 1; j <= 4; ++j) g.ipa(j) = 0;
+        g.ipa(5) = 1;
+        g.parr(5) = g.parr0(5) = 1.95;
+        g.parlim(5, 1) = 0.5;
+        g.parlim(5, 2) = 5;
+        g.ncycl = 0;
+        g.ifitstat = 0;
+        g.lclast = 0;
+        const std::string why = finalEvaluation();
+        EXPECT_EQ(g.fitEndNote, r.note);
+        EXPECT_TRUE(why.starts_with("errors unavailable: " + r.message)) << why;
+        EXPECT_EQ(g.parr(5), 1.95);
+    }
 }
 
 // "The fit ends well" only where every step left is within a tenth of its error: a run of 0 cycles a

@@ -48,6 +48,16 @@ const ReferenceMinimum kEllipsoidRatio = {{1.21585291953, 9960.58870657, 89.8662
                                           {0.123049244826, 26.4515777389, 0.0991085756841},
                                           178.915701747};
 
+// A straight line, bg + slope q; and the same raised by 5 once the background passes 2: below that jump the
+// khi2 falls towards it and rises at it, so no step from just below it lowers the khi2, which has no
+// minimum there.
+double straightLine(double q, double, int16_t) {
+    return g.parr(1) + g.parr(2) * q;
+}
+double lineBelowAJump(double q, double, int16_t) {
+    return straightLine(q, 0, 1) + (g.parr(1) > 2 ? 5.0 : 0.0);
+}
+
 double sphereAmplitudeOf(double t) {
     return t == 0 ? 1 : 3 * (std::sin(t) - t * std::cos(t)) / (t * t * t);
 }
@@ -247,6 +257,65 @@ TEST_F(FitEnds, EachEndSaysWhyAndRunIsOfferedOnlyWhereItMovesTheFit) {
             }
             EXPECT_FALSE(says(ends[k].panel, "Run")) << ends[k].panel;
         }
+    }
+}
+
+// Ends that "Run" would not move do not offer it, and they name every parameter on a bound: no step lowers
+// the khi2 below a jump of the model, with no parameter on a bound and with the slope held on its bound
+// (which widening moves); a run of 0 cycles with the background standing on a bound the khi2 pulls it back
+// from.
+TEST_F(FitEnds, EndsThatRunWouldNotMoveNameTheirBoundsAndOfferNoRun) {
+    const struct Row {
+        const char* name;
+        double (*model)(double, double, int16_t);
+        Par background, slope;
+        int32_t cycles;
+        std::string panel, helps;
+    } rows[] = {
+        {"no step lowers the khi2",
+         lineBelowAJump,
+         {2.5, 1.9},
+         {10, 10},
+         20,
+         "no step lowers the khi2, which has no minimum here within the bounds",
+         "start from other values, or change the bounds or the model"},
+        {"no step lowers the khi2, the slope held",
+         lineBelowAJump,
+         {2.5, 1.9},
+         {10, 8, 0, true, 2, 9},
+         20,
+         "no step lowers the khi2; parameter 2 stopped at its upper bound 9",
+         "widen the bound, or start from other values"},
+        {"0 cycles on a bound",
+         straightLine,
+         {2.5, 2.3, 0, true, 2.3, 7},
+         {10, 10},
+         0,
+         "not at the khi2's minimum (0 cycles); parameter 1 (background) stands on its lower bound 2.3",
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g.khi2Model = {row.model, true};
+        background(row.background);
+        add(row.slope);
+        clearCurves();
+        appendCurve(
+            linearQ(50, -0.245, 0.01), [](double q) { return 2.5 + 10 * q; },
+            [](double, double) { return 0.1; }, 7);
+        launch();
+        const End e = runFit(row.cycles);
+        for (int c = 1; c <= g.lclast; ++c)
+            std::printf("DBG %d %.12g %s\n", c, g.khi2cyc(c), g.sStatCyc(c).c_str());
+        std::printf("DBG p %.15g %.15g\n", g.parr(1), g.parr(2));
+        SCOPED_TRACE(e.message);
+        EXPECT_EQ(e.status, 8);
+        EXPECT_EQ(e.panel, row.panel);
+        EXPECT_EQ(e.closing, "final evaluation: " + e.panel);
+        EXPECT_TRUE(e.message.starts_with("errors unavailable: "));
+        EXPECT_TRUE(e.message.ends_with(row.helps));
+        EXPECT_FALSE(says(e.message, "Run"));
+        EXPECT_NE(std::find(e.report.begin(), e.report.end(), e.message), e.report.end());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fit/gradient.h"
+#include "fit/khi2.h"
 #include "masking/distributions.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -21,6 +22,11 @@ double quadraticCurve(double x, double, int16_t) {
 // The same in single precision, as the data are stored: exact data give a khi2 of exactly 0.
 double roundedCurve(double x, double, int16_t) {
     return static_cast<float>(quadraticCurve(x, 0, 1));
+}
+
+// The line a + b x raised by c² x: even in c, as the models are in a size-distribution width.
+double evenInThird(double x, double, int16_t) {
+    return g.parr(1) + g.parr(2) * x + g.parr(3) * g.parr(3) * x;
 }
 
 // What a model saw of a distribution width while khi2 was evaluated.
@@ -100,6 +106,28 @@ TEST_F(GradientTest, ExactForAQuadraticKhi2) {
     EXPECT_EQ(g.parr(2), 2.5);
     EXPECT_EQ(g.parr(3), 0);
     EXPECT_EQ(g.icurvCheck, 1);
+}
+
+// A size-distribution width of exactly 0, where the khi2 is even in it: its slope there is 0, and the
+// differences over its two steps leave little but the khi2's fourth order. The gradient is the fall of the
+// khi2 over the first step, which says which way it falls.
+TEST_F(GradientTest, AWidthOfExactlyZeroTakesItsSlopeFromTheFirstStep) {
+    g.khi2Model = {evenInThird, true};
+    setParameters(1.5, 2.5, 0);
+    g.idispar(3, 1) = 1;
+    g.idispar(3, 2) = lawGauss;
+    g.parlim(3, 1) = 0;
+    g.parlim(3, 2) = 1;
+    const double firstStep = 0.5 * 0.01; // half the bounds' span, times ecar - 1
+    const double atZero = khi2();
+    g.parr(3) = firstStep;
+    const double stepped = khi2();
+    g.parr(3) = 0;
+    ASSERT_LT(stepped, atZero); // the line lies below the data: raising it lowers the khi2
+    g.icurv = 1;
+    ASSERT_EQ(pfexy(), 0);
+    EXPECT_NEAR(g.B(3), (atZero - stepped) / firstStep, 1e-9 * (atZero - stepped) / firstStep);
+    EXPECT_EQ(g.parr(3), 0);
 }
 
 TEST_F(GradientTest, KhiAloneNoPointsAndPerfectFit) {

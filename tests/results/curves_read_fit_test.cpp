@@ -15,6 +15,7 @@
 #include "fit_setup/fit_model_fixture.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "reduction/fmult.h"
 #include "results/result_units.h"
 #include "state/program_state.h"
@@ -109,6 +110,11 @@ const ReferenceMinimum kSerial[] = {
      {0.0150238421094, 64.9115239784, 0.000121106972479},
      110522.611501},
 };
+// Made by tools/fit_reference/curves_read_verdicts.py: {bg, I0, width} with standard errors and the absolute
+// khi2.
+const ReferenceMinimum kNegativeBackground = {{-0.197302084035, 992.403291688, 0.0200032000049},
+                                              {0.00160066103429, 2.82850296813, 3.25308612539e-06},
+                                              191.445355416};
 
 double sphereTruth(double t) {
     return 3 * (std::sin(t) - t * std::cos(t)) / (t * t * t);
@@ -339,6 +345,63 @@ TEST_F(CurvesReadFit, ARepeatedModelTakesEachFilesOwnBackground) {
     EXPECT_EQ(g.ifitstat, 2) << why();
     expectAtMinimum(kRepeated, "repeated sphere");
     EXPECT_DOUBLE_EQ(g.parr(6), g.parr(3));
+}
+
+// A curve over a negative background, as a subtraction leaves it: the background typed as it stands gets its
+// bounds as a third and three times the value, the low one above the high one, and the fit takes the
+// interval between them, moves the background and ends well at the minimum.
+TEST_F(CurvesReadFit, ANegativeBackgroundTypedAsItStandsReachesTheMinimum) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    readCurves({curveText(
+        qs, [](double q) { return -0.2 + 1000 * std::pow(sphereTruth(q * 50), 2); },
+        [](size_t i, double y) { return (0.02 + 0.03 * static_cast<double>(i) / 199) * std::abs(y) + 0.01; },
+        3)});
+    FFit& fit = model("sphere", "-0.2", "800", "0.023");
+    EXPECT_EQ(fit.TParLL[0].Text(), "-0.06666667");
+    EXPECT_EQ(fit.TParHL[0].Text(), "-0.60");
+    forms::clearMessages();
+    fit.FitOK_Click();
+    EXPECT_EQ(g.ifitstat, 2) << why();
+    expectAtMinimum(kNegativeBackground, "negative background");
+}
+
+// A point given an error of 1E-30 or 1E-45 outweighs all the others together: the khi2 is that point's alone,
+// which no step fine enough in double precision fits to its error. The fit does not end well, and its verdict
+// names the point instead of a parameter on which the khi2 depends all the same.
+TEST_F(CurvesReadFit, APointWhoseWeightSwampsTheOthersIsNamed) {
+    const struct {
+        const char* format;
+        double error;
+        size_t point; // from 1
+    } rows[] = {{"simple_1D", 1e-30, 1}, {"simple_1D", 1e-45, 101}, {"Berlin_1", 1e-30, 1}};
+    for (const auto& r : rows) {
+        const std::string point = "point " + std::to_string(r.point);
+        SCOPED_TRACE(std::string(r.format) + ", error " + generalSingle(static_cast<float>(r.error)) +
+                     " at " + point);
+        ClassicSampleTest::SetUp();
+        std::vector<double> qs;
+        for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+        readCurves({curveText(
+                       qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); },
+                       [&](size_t i, double y) {
+                           return i + 1 == r.point ? r.error
+                                                   : (0.02 + 0.03 * static_cast<double>(i) / 199) * y;
+                       },
+                       3, std::string(r.format) == "Berlin_1")},
+                   r.format);
+        FFit& fit = model("sphere", "0.15", "800", "0.023");
+        forms::clearMessages();
+        fit.FitOK_Click();
+        EXPECT_EQ(g.ifitstat, 8);
+        EXPECT_EQ(g.fitEndNote, point + " outweighs all the other points together");
+        const std::string message = why();
+        EXPECT_TRUE(message.starts_with("errors unavailable: " + point + " (Q " +
+                                        generalSingle(static_cast<float>(qs[r.point - 1])) + ", error " +
+                                        generalSingle(static_cast<float>(r.error)) + ") weighs "))
+            << message;
+        EXPECT_TRUE(message.ends_with(": correct its error, or leave it out")) << message;
+    }
 }
 
 } // namespace
