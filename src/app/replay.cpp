@@ -205,6 +205,36 @@ Next checkEnterDataBlock(const Session& s, bool fastStart) {
     return Next::GoOn;
 }
 
+// The input form shown, reading the data-input block from the replayed file as it loads.
+FEnterData& inputFormWithBlock(Session& s) {
+    FEnterData& input = forms::form<FEnterData>();
+    input.replayBlock = s.in.get();
+    input.Show();
+    input.Form_Load();
+    input.replayBlock = nullptr;
+    return input;
+}
+
+// A data input ("EnterData" and its block), the file's first or one further on, as two histories joined
+// hold it: the block checked, then read by the input form, the files read, the input validated and the
+// data folder listed, so that the steps after it play on the data they were recorded with. A block, a
+// file or an input refused stops the replay there (the message said why).
+Next playDataInput(Session& s) {
+    if (checkEnterDataBlock(s, false) == Next::Stop) return Next::Stop;
+    FEnterData& input = inputFormWithBlock(s);
+    g.istat = 1;
+    CReadFiles_f();
+    log("Startafile CreadFiles_f done");
+    if (g.lsuccess == 10 || g.lsuccess == 11) return Next::Stop;
+    if (g.ndlu > 1) g.imult = 2;
+    g.imultq = g.imult;
+    g.lstat = input.EnterDataOK_f();
+    log("Startafile EnterDataOK_f done");
+    if (g.lstat != 0) return Next::Stop;
+    g.istat = filesinDir(g.nc(g.Nbc + 1));
+    return Next::GoOn;
+}
+
 // ---- The keywords
 
 Next playDemo(history::ReplayReader& in) {
@@ -386,6 +416,7 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::Demo:
         return playDemo(in);
     case Keyword::EnterData:
+        return playDataInput(s);
     case Keyword::End:
         break;
     }
@@ -445,7 +476,7 @@ int16_t endReplay() {
     return 0;
 }
 
-// The data-file check and the keywords, then the end.
+// The data-file check and the keywords, then the end: the fast start once the user confirmed its input.
 int16_t playRest(Session& s) {
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     keywordLoop(s);
@@ -550,38 +581,29 @@ int16_t Form1::startafile() {
         return endReplay();
     }
 
-    if (checkEnterDataBlock(s, mode == 3) == Next::Stop) return endReplay();
-    FEnterData& input = forms::form<FEnterData>();
-    input.replayBlock = s.in.get();
-    input.Show();
-    input.Form_Load();
-    input.replayBlock = nullptr;
-
-    if (mode == 3) {
-        log("Startafile ioldprocess=3 ");
-        log("Startafile input=" + s.in->peekItem().value_or(""));
-        for (forms::Label* l : {&input.LFileName, &input.LMonitor, &input.LTrans, &input.LWav, &input.Ldist,
-                                &input.LCell, &input.CentrX, &input.CentrY, &input.CentrS, &input.Lthick})
-            l->Visible(true);
-        if (g.lstat == 0) g.lstat = PosiWindows1();
-        // The user chooses the new data files; without them there is nothing to go on with.
-        if (input.DataFileName_f() != 0) return endReplay();
-        log("Startafile NbS=" + plainText(g.NbSamples + 1));
-        input.Show();
-        g.iOldProcess = 4;
-        endLog();
-        forms::form<Form3>().Show();
-        return 0;
+    if (mode != 3) {
+        if (playDataInput(s) == Next::Stop) return endReplay();
+        keywordLoop(s);
+        return endReplay();
     }
-
-    g.istat = 1;
-    CReadFiles_f();
-    log("Startafile CreadFiles_f done");
-    if (g.ndlu > 1) g.imult = 2;
-    g.imultq = g.imult;
-    g.lstat = input.EnterDataOK_f();
-    log("Startafile EnterDataOK_f done");
-    return playRest(s);
+    // The fast start: the recorded context, then the user chooses the new data files and confirms the
+    // input, which resumes the replay.
+    if (checkEnterDataBlock(s, true) == Next::Stop) return endReplay();
+    FEnterData& input = inputFormWithBlock(s);
+    log("Startafile ioldprocess=3 ");
+    log("Startafile input=" + s.in->peekItem().value_or(""));
+    for (forms::Label* l : {&input.LFileName, &input.LMonitor, &input.LTrans, &input.LWav, &input.Ldist,
+                            &input.LCell, &input.CentrX, &input.CentrY, &input.CentrS, &input.Lthick})
+        l->Visible(true);
+    if (g.lstat == 0) g.lstat = PosiWindows1();
+    // Without new data files there is nothing to go on with.
+    if (input.DataFileName_f() != 0) return endReplay();
+    log("Startafile NbS=" + plainText(g.NbSamples + 1));
+    input.Show();
+    g.iOldProcess = 4;
+    endLog();
+    forms::form<Form3>().Show();
+    return 0;
 }
 
 void resumeFastStart() {

@@ -566,6 +566,46 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
     }
 }
 
+// Two histories of different data files joined in an editor: the second part reads its own data input
+// and plays on those data, ending as that history alone ends (its stored curves and selected cells), and
+// the replay records both parts again. The second data input was passed over, and the second part's
+// steps ran on the first part's data. (The second part goes on from the display the first part left, as
+// the same steps after a new data input in one run do: here the graph of a fresh start.)
+TEST_F(ReplayRoundTrip, JoinedHistoriesPlayEachPartOnItsOwnData) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    storeGroup("first");
+    const Treatment first = left();
+    ASSERT_TRUE(first.files.count("tmp/KQsphere_first.txt"));
+
+    SetUp();
+    sample("sample/KQwater.dat");
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    FFilter& filter = forms::form<FFilter>();
+    filter.CFilter.Text("sector_Radius");
+    filter.CFilter_Click();
+    const std::vector<std::string> ring = {"0", "180", "8", "40"};
+    for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
+    filter.FCOK.Click();
+    storeGroup("second");
+    const Treatment second = left();
+    ASSERT_TRUE(second.files.count("tmp/KQwater_second.txt"));
+
+    const std::string joined = first.history + second.history;
+    const Treatment again = replayedInFreshDir(joined);
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQwater.dat"));
+    EXPECT_EQ(g.iOldProcess, 0);
+    for (const Treatment* part : {&second, &first})
+        for (const auto& [name, text] : part->files) {
+            if (part == &first && name.find("_first") == std::string::npos) continue; // the second's now
+            ASSERT_TRUE(again.files.count(name)) << name;
+            EXPECT_TRUE(again.files.at(name) == text) << name << firstDifference(again.files.at(name), text);
+        }
+    EXPECT_TRUE(again.history == joined) << firstDifference(again.history, joined);
+}
+
 // Two data files taken one after the other (a serial run prepared), added, or embedded with forced
 // ratios: the choice, a filter and a stored group replay twice to the same files and the same steps.
 TEST_F(ReplayRoundTrip, TheSeveralFilesChoiceIsRecordedAgain) {
