@@ -577,6 +577,12 @@ int16_t Form1::startafile() {
             refuse(g.nlOld, "the data input (\"EnterData\") must come first");
             return endReplay();
         }
+        // No data were read since the start: the steps would have nothing to work on.
+        if (g.inxny <= 0) {
+            refuse(g.nlOld, "the file holds no data input (\"EnterData\") and no data are loaded: enter the "
+                            "data first, or replay a history that starts with its data input");
+            return endReplay();
+        }
         keywordLoop(s, first);
         return endReplay();
     }

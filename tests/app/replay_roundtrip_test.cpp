@@ -522,6 +522,9 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
         stops("NUL line before the data input", std::string("\0\0\0\r\n", 5) + h, 1, dataInputFirst),
         stops("word after an empty line before the data input", "\r\nFiltre\r\n" + h, 2, dataInputFirst),
         stops("step before the data input", "Filter\r\n" + h, 1, dataInputFirst),
+        // At a fresh start there are no data for the steps of a history without its data input.
+        stops("steps without a data input", h.substr(recordAt("Filter")), 1,
+              "no data input (\"EnterData\") and no data are loaded"),
         stops("graph record of 18 fields", graphFields(18), argumentLineOf(graph),
               "has switches that do not read", h.substr(0, graph)),
         stops("graph record of 200 fields", graphFields(200), argumentLineOf(graph),
