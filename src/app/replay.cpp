@@ -83,6 +83,13 @@ bool tooLarge(const std::string& path) {
 // editor hold one at the start of each part.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// A line of UTF-16 text, as a history saved in UTF-16 and joined to another holds from its byte-order mark
+// on: none of its keywords reads.
+bool isUtf16(std::string_view item) {
+    return item.starts_with("\xFF\xFE") || item.starts_with("\xFE\xFF") ||
+           item.find('\0') != std::string_view::npos;
+}
+
 // Opens the file to replay. A byte-order mark is no part of it, wherever it stands: every one is taken
 // out, which leaves the lines where they were.
 bool openReplayed(textio::TextReader& file, const std::string& path) {
@@ -436,6 +443,11 @@ void keywordLoop(Session& s, std::optional<std::string> first = std::nullopt) {
                " passed over (no keyword), the first " + quotedExcerpt(firstItem);
     });
     while (const auto item = first ? std::exchange(first, std::nullopt) : s.in->item()) {
+        if (isUtf16(*item)) {
+            refuse(s.in->count(), "the file goes on in UTF-16 (a byte-order mark, or NUL bytes between the "
+                                  "letters), which the replay does not read: save the history as plain text");
+            break;
+        }
         const std::optional<history::Keyword> k = history::keywordOf(*item);
         if (!k) {
             if (logged) trace.nothing(static_cast<size_t>(s.in->count()), *item);

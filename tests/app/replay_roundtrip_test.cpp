@@ -482,6 +482,15 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
             f[4] = min;
         });
     };
+    // The text in UTF-16 (little-endian), with its byte-order mark, as an editor saves it.
+    const auto utf16 = [](const std::string& text) {
+        std::string t = "\xFF\xFE";
+        for (const char c : text) t += std::string{c, '\0'};
+        return t;
+    };
+    const auto lineCount = [](const std::string& text) {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    };
     const auto graphFields = [&](size_t count) {
         return withLine(graph, [&](std::vector<std::string>& f) { f.resize(count, "0"); });
     };
@@ -522,6 +531,8 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
         stops("NUL line before the data input", std::string("\0\0\0\r\n", 5) + h, 1, dataInputFirst),
         stops("word after an empty line before the data input", "\r\nFiltre\r\n" + h, 2, dataInputFirst),
         stops("step before the data input", "Filter\r\n" + h, 1, dataInputFirst),
+        // A UTF-8 history joined with a UTF-16 one: the replay reads plain text only.
+        stops("UTF-16 history after it", h + utf16(h), lineCount(h) + 1, "UTF-16", h),
         // At a fresh start there are no data for the steps of a history without its data input.
         stops("steps without a data input", h.substr(recordAt("Filter")), 1,
               "no data input (\"EnterData\") and no data are loaded"),
