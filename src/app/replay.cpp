@@ -166,15 +166,18 @@ std::optional<std::string> argumentLine(history::ReplayReader& in, const std::st
     return line;
 }
 
-// The colour-scale limits of a "MAPparameters" record as the map takes them (an empty field keeps the
-// limit in force): why the map cannot take them. Equal limits, which the limit boxes take, draw the map
-// in the scale's end colours.
+// The colour-scale limits of a "MAPparameters" record as the map takes them: why the map cannot take
+// them. Every writer records a number in each; an empty field (which kept the limit in force, the data's
+// own) was left by an edit. Equal limits, which the limit boxes take, draw the map in the scale's end
+// colours.
 std::optional<std::string> colourScaleRefusal(const history::MapParametersRecord& r) {
-    for (const auto& [name, text] : {std::pair{"maximum", &r.maximum}, std::pair{"minimum", &r.minimum}})
-        if (!text->empty() && !history::mapLimitOf(*text))
+    for (const auto& [name, text] : {std::pair{"maximum", &r.maximum}, std::pair{"minimum", &r.minimum}}) {
+        if (text->empty()) return std::string("the colour scale's ") + name + " is empty";
+        if (!history::mapLimitOf(*text))
             return std::string("the colour scale's ") + name + " " + excerpt(*text) +
-                   " is not a number the map can take (from " + generalSingle(-FLT_MAX) + " to " +
-                   generalSingle(FLT_MAX) + ")";
+                   " is not a number the map can take (from " + exactSingle(-FLT_MAX) + " to " +
+                   exactSingle(FLT_MAX) + ")";
+    }
     return std::nullopt;
 }
 
@@ -290,6 +293,8 @@ Next playMultipleFiles(history::ReplayReader& in) {
     const std::optional<history::MultipleDataFilesRecord> r = history::parseMultipleDataFilesLine(*line);
     if (!r)
         return refuse(in.count(), "the mode of \"Multiple_data_files\" does not read: " + lineExcerpt(*line));
+    if (const auto why = history::forcedRatiosRefusal(*line, g.ndlu))
+        return refuse(in.count(), "in \"Multiple_data_files\", " + *why + kNewLine + lineExcerpt(*line));
     // The forced ratios first: the choice records them.
     if (r->imult == 5)
         for (int32_t i = 1; i <= std::min<int32_t>(g.ndlu, 20) && i <= static_cast<int32_t>(r->ratios.size());
@@ -406,8 +411,8 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::Model: {
         const auto line = argumentLine(in, "Model");
         if (!line) return Next::Stop;
-        if (!history::parseModelLine(*line))
-            return refuse(in.count(), "the map kind of \"Model\" does not read: " + lineExcerpt(*line));
+        if (const auto why = history::modelLineRefusal(*line))
+            return refuse(in.count(), "in \"Model\", " + *why + kNewLine + lineExcerpt(*line));
         g.istat = replayModelRecord(*line);
         return Next::GoOn;
     }

@@ -491,6 +491,13 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
     const auto lineCount = [](const std::string& text) {
         return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     };
+    const size_t fit = recordAt("FIT");
+    const auto fitContext = [&](size_t field, const std::string& text) {
+        return withLine(fit, [&](std::vector<std::string>& f) { f[field] = text; });
+    };
+    const auto graphLimit = [&](size_t field, const std::string& text) {
+        return withLine(graph, [&](std::vector<std::string>& f) { f[field] = text; });
+    };
     const auto graphFields = [&](size_t count) {
         return withLine(graph, [&](std::vector<std::string>& f) { f.resize(count, "0"); });
     };
@@ -536,6 +543,32 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
         // At a fresh start there are no data for the steps of a history without its data input.
         stops("steps without a data input", h.substr(recordAt("Filter")), 1,
               "no data input (\"EnterData\") and no data are loaded"),
+        // Numbers the step would take into a wrong state stop at their line, naming their field: a range
+        // that makes the weighted map infinite, resolutions beyond the single floats or no numbers, a forced
+        // ratio of 0, an empty colour-scale limit.
+        stops("model range 1e-45", h + "Model\r\n4 1e-45\r\n", lineCount(h) + 2,
+              "the model-data range (field 2)", h),
+        stops("model range not a number", h + "Model\r\n5 two\r\n", lineCount(h) + 2,
+              "the model-data range (field 2)", h),
+        stops("map kind 7", h + "Model\r\n7\r\n", lineCount(h) + 2, "the map kind (field 1)", h),
+        plays("model range 2.5", h + "Model\r\n4 2.5\r\n", h + "Model\r\n4 2.5\r\n"),
+        stops("k resolution beyond the singles", fitContext(8, "3.4028236e38"), argumentLineOf(fit),
+              "k resolution (field 9)", h.substr(0, fit)),
+        stops("k resolution nan", fitContext(8, "nan"), argumentLineOf(fit), "k resolution (field 9)",
+              h.substr(0, fit)),
+        stops("angular resolution not a number", fitContext(9, "abc"), argumentLineOf(fit),
+              "angular resolution (field 10)", h.substr(0, fit)),
+        stops("forced ratio of 0", h + "Multiple_data_files\r\n5 0\r\n", lineCount(h) + 2,
+              "the forced ratio of data file 1 (field 2)", h),
+        stops("empty map maximum", mapLimits("", "1"), argumentLineOf(map),
+              "the colour scale's maximum is empty", h.substr(0, map)),
+        stops("empty map minimum", mapLimits("3000", ""), argumentLineOf(map),
+              "the colour scale's minimum is empty", h.substr(0, map)),
+        // The largest single, in the digits that give it back, is a limit of either record.
+        plays("map maximum of the largest single", mapLimits("3.4028235E+38", "1"),
+              mapLimits("3.4028235E+38", "1")),
+        plays("graph maximum of the largest single", graphLimit(3, "3.4028235E+38"),
+              graphLimit(3, "3.4028235E+38")),
         stops("graph record of 18 fields", graphFields(18), argumentLineOf(graph),
               "has switches that do not read", h.substr(0, graph)),
         stops("graph record of 200 fields", graphFields(200), argumentLineOf(graph),
