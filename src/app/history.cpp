@@ -942,8 +942,10 @@ bool recordedNow(const Lines& lines) {
     if (g.playedRecord.empty() || lines.empty()) return true;
     const std::optional<Keyword> played = keywordOf(g.playedRecord);
     const std::optional<Keyword> written = keywordOf(lines[0]);
+    // A data-input block under the keyword the start-up wrote comes without one of its own.
     return written == played || (isFitBlock(played) && isFitBlock(written)) ||
-           (played == Keyword::Filter && written == Keyword::QExtension);
+           (played == Keyword::Filter && written == Keyword::QExtension) ||
+           (played == Keyword::EnterData && !written);
 }
 
 bool appendRecord(const Lines& lines, bool alsoFastStart) {

@@ -422,7 +422,8 @@ private:
     std::string before_;
 };
 // Whether a record (keyword line first) is written now: always, but while a replay plays a record
-// only that step's own (either fit block keyword for a fit block).
+// only that step's own (either fit block keyword for a fit block; for a data input, also its block
+// without the keyword, which the start-up wrote).
 bool recordedNow(const Lines& lines);
 
 // Appends the record to the history file of this start: nfHisto is closed, a free number taken into it,

@@ -19,6 +19,7 @@
 #include "app/form1.h"
 #include "app/history.h"
 #include "app/logs.h"
+#include "app/numeric_text.h"
 #include "app/replay.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
@@ -189,12 +190,15 @@ bool isWholeNumber(const std::string& text) {
 // ---- The data input
 
 // The data-input block read on a copy first: a short or malformed block, or a file it names that is
-// missing, stops the replay before the input form sees any of it.
-Next checkEnterDataBlock(const Session& s, bool fastStart) {
+// missing, stops the replay (nothing) before the input form sees any of it.
+std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, bool fastStart) {
     Probe probe(s);
-    const std::optional<history::EnterDataRecord> block =
+    std::optional<history::EnterDataRecord> block =
         history::readEnterDataBlock(probe.in, g.CurrentDir, fastStart);
-    if (!block) return refuse(probe.failedLine(), "the data-input block is short or does not read");
+    if (!block) {
+        refuse(probe.failedLine(), "the data-input block is short or does not read");
+        return std::nullopt;
+    }
     std::vector<std::string> named;
     if (block->iRefFile == 1) named.push_back(block->reference.path);
     if (block->iCalFile == 1) named.push_back(block->calibration.path);
@@ -210,9 +214,22 @@ Next checkEnterDataBlock(const Session& s, bool fastStart) {
                 at = lines.count;
                 break;
             }
-        return refuse(at, "the file " + path + " is missing");
+        refuse(at, "the file " + path + " is missing");
+        return std::nullopt;
     }
-    return Next::GoOn;
+    return block;
+}
+
+// The cell size the user confirmed, one for all files: the block's first file's. A reader sets it as its
+// file gives it (a curve read from a file gives 1), and a fresh input then took the context files' one
+// while the beam catcher was not known yet, which a replay knows from the block.
+std::optional<float> recordedCellSize(const history::EnterDataRecord& r) {
+    const history::RecordedFile* first = !r.dataFiles.empty() ? &r.dataFiles.front()
+                                         : r.iRefFile == 1    ? &r.reference
+                                         : r.iCalFile == 1    ? &r.calibration
+                                         : r.iBckFile == 1    ? &r.background
+                                                              : nullptr;
+    return first ? singleOfText(first->context.cell) : std::nullopt;
 }
 
 // The input form shown, reading the data-input block from the replayed file as it loads.
@@ -230,12 +247,20 @@ FEnterData& inputFormWithBlock(Session& s) {
 // data folder listed, so that the steps after it play on the data they were recorded with. A block, a
 // file or an input refused stops the replay there (the message said why).
 Next playDataInput(Session& s) {
-    if (checkEnterDataBlock(s, false) == Next::Stop) return Next::Stop;
+    const std::optional<history::EnterDataRecord> block = checkedEnterDataBlock(s, false);
+    if (!block) return Next::Stop;
+    // The steps the input runs on the way (the first graph laid out) wrote records of their own when the
+    // user worked: those are played in their turn.
+    const history::PlayedRecord played(history::Keyword::EnterData);
     FEnterData& input = inputFormWithBlock(s);
     g.istat = 1;
     CReadFiles_f();
     log("Startafile CreadFiles_f done");
     if (g.lsuccess == 10 || g.lsuccess == 11) return Next::Stop;
+    if (const std::optional<float> cell = recordedCellSize(*block); cell && *cell != g.Ecell) {
+        g.Ecell = *cell;
+        g.istat = Enterdatainit();
+    }
     if (g.ndlu > 1) g.imult = 2;
     g.imultq = g.imult;
     g.lstat = input.EnterDataOK_f();
@@ -611,7 +636,7 @@ int16_t Form1::startafile() {
     }
     // The fast start: the recorded context, then the user chooses the new data files and confirms the
     // input, which resumes the replay.
-    if (checkEnterDataBlock(s, true) == Next::Stop) return endReplay();
+    if (!checkedEnterDataBlock(s, true)) return endReplay();
     FEnterData& input = inputFormWithBlock(s);
     log("Startafile ioldprocess=3 ");
     log("Startafile input=" + s.in->peekItem().value_or(""));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "fit_setup/fit_model_fixture.h"
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
+#include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "platform/forms/file_dialog.h"
@@ -611,6 +613,51 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
         }
         if (row.check) row.check();
     }
+}
+
+// A curve read from a file (simple_1D) fitted in one dimension, its history replayed in a fresh program
+// directory: the same fit, and the history of the replay is the user's, twice over. The replay recorded
+// the cell size 1 where the user's history holds 5, and a second "GRAPHparameters" record.
+TEST_F(ReplayRoundTrip, AOneDimensionalFileFitIsRecordedAsTheUsersWas) {
+    std::string curve;
+    for (int i = 0; i < 60; ++i) {
+        const double q = 0.01 + 0.005 * i, t = q * 50;
+        const double v = 0.1 + 1000 * std::pow(3 * (std::sin(t) - t * std::cos(t)) / (t * t * t), 2);
+        char line[80];
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\r\n", q, v * (1 + 0.01 * ((i * 7) % 5 - 2)),
+                      0.03 * v);
+        curve += line;
+    }
+    // A file of the user's, outside the program directory: the fresh one reads it there too.
+    const std::string folder = dir.substr(0, dir.size() - 1) + "_curves/";
+    fs::create_directories(folder);
+    writeTextFile(folder + "curve.txt", curve);
+    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = folder + "curve.txt";
+    f->Datatype.Text("simple_1D");
+    f->Datatype_Click();
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+    f->CreadFilesOKDraw_Click();
+    ASSERT_EQ(g.idimf, 1);
+    ASSERT_TRUE(windowModel("1_dimension", "sphere", "0.15", "800", "0.023", "10"));
+    forms::form<FFit>().FitOK_Click();
+    ASSERT_GT(g.lclast, 0);
+    const std::vector<double> fitted = parameters();
+    const Treatment user = left();
+    const auto graphRecords = [](const std::string& history) {
+        size_t n = 0;
+        for (size_t at = history.find("\nGRAPHparameters\r\n"); at != std::string::npos;
+             at = history.find("\nGRAPHparameters\r\n", at + 1))
+            ++n;
+        return n;
+    };
+    expectReplayedTwice(user, [&] {
+        EXPECT_EQ(parameters(), fitted);
+        EXPECT_EQ(graphRecords(readTextFile(g.histoPath)), graphRecords(user.history));
+        EXPECT_EQ(forms::form<FEnterData>().CData1[0].Text(), "5");
+    });
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 // Two histories of different data files joined in an editor: the second part reads its own data input
