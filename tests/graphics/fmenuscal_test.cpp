@@ -146,8 +146,11 @@ TEST(GraphParametersLine, ALineTheLayoutCannotHoldIsRefused) {
     } cases[] = {
         {"Arial normal 8 1 1 OFF OFF 0 0 0", "has switches that do not read"},
         {"Arial normal 8 1 1 OFF OFF 0 0 0 0", "has switches that do not read"},
+        // Each switch alone: error bars, background subtraction, Q extension, sub-pixels.
         {"Arial normal 8 2 1 OFF OFF 0 0", "has switches that do not read"},
+        {"Arial normal 8 1 2 OFF OFF 0 0", "has switches that do not read"},
         {"Arial normal 8 1 1 on OFF 0 0", "has switches that do not read"},
+        {"Arial normal 8 1 1 OFF 0 0 0", "has switches that do not read"},
         {"Liberation Sans Narrow Bold normal 8 1 1 OFF OFF 0 0", "has more fields than its layout and a font "
                                                                  "name hold"},
         {"Arial normal 8", "has too few fields"},
