@@ -677,12 +677,7 @@ TEST_F(ReplayRoundTrip, JoinedHistoriesPlayEachPartOnItsOwnData) {
     sample("sample/KQwater.dat");
     f->CReadFiles_Click();
     f->EnterDataOK_Click();
-    FFilter& filter = forms::form<FFilter>();
-    filter.CFilter.Text("sector_Radius");
-    filter.CFilter_Click();
-    const std::vector<std::string> ring = {"0", "180", "8", "40"};
-    for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
-    filter.FCOK.Click();
+    applyRing({"0", "180", "8", "40"});
     storeGroup("second");
     const Treatment second = left();
     ASSERT_TRUE(second.files.count("tmp/KQwater_second.txt"));
