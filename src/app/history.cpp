@@ -1,5 +1,6 @@
 #include "app/history.h"
 #include "app/logs.h"
+#include "app/numeric_text.h"
 
 #include <cfloat>
 #include <cmath>
@@ -82,16 +83,12 @@ std::optional<double> numberOf(std::string_view text) {
     if (text.empty()) return std::nullopt;
     return strictNumber(text);
 }
-// The single float a number stands for; nothing beyond the range of singles. The text that gives back
-// the largest single (3.4028235E+38) reads a little beyond it, within half a step of it.
+// The single float a number stands for; nothing beyond the range of singles.
 std::optional<float> singleOf(std::optional<double> v) {
-    constexpr double kEnd = static_cast<double>(FLT_MAX) + 0x1p103;
-    if (!v || !(std::fabs(*v) < kEnd)) return std::nullopt;
-    if (std::fabs(*v) > FLT_MAX) return *v < 0 ? -FLT_MAX : FLT_MAX;
-    return static_cast<float>(*v);
+    return v ? nearestSingle(*v) : std::nullopt;
 }
 std::optional<float> singleOf(std::string_view text) {
-    return singleOf(numberOf(text));
+    return singleOfText(text);
 }
 // Nearest whole number, halves to even; nothing beyond the 16-bit range.
 std::optional<int16_t> int16Of(std::string_view text) {
@@ -574,6 +571,19 @@ std::optional<ModelRecord> parseModelLine(std::string_view line) {
     return ModelRecord{*kind, singleOf(at(f, 1)).value_or(1.0f)};
 }
 
+std::optional<std::string> modelLineRefusal(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    const std::optional<ModelRecord> r = parseModelLine(line);
+    if (!r || r->imodel < 0 || r->imodel > 5)
+        return "the map kind (field 1) " + quotedExcerpt(at(f, 0)) + " is not one of 0 to 5";
+    if (r->imodel < 4 || at(f, 1).empty()) return std::nullopt;
+    const std::optional<float> range = singleOf(at(f, 1));
+    if (!range || !(*range >= kMinModelRange && *range <= kMaxModelRange))
+        return "the model-data range (field 2) " + quotedExcerpt(at(f, 1)) + " is not a number from " +
+               generalSingle(kMinModelRange) + " to " + generalSingle(kMaxModelRange);
+    return std::nullopt;
+}
+
 // ---- "Multiple_data_files"
 
 Lines multipleDataFilesRecord(const MultipleDataFilesRecord& r) {
@@ -594,6 +604,22 @@ std::optional<MultipleDataFilesRecord> parseMultipleDataFilesLine(std::string_vi
         r.ratios.push_back(*v);
     }
     return r;
+}
+
+std::optional<std::string> forcedRatiosRefusal(std::string_view line, int32_t files) {
+    const std::optional<MultipleDataFilesRecord> r = parseMultipleDataFilesLine(line);
+    if (!r || r->imult != 5) return std::nullopt;
+    // The fields of the ratios as the reading takes them (an empty one is passed over).
+    const std::vector<std::string> f = fieldsOf(line);
+    size_t file = 0;
+    for (size_t k = 1; k < f.size() && k <= 20 && static_cast<int32_t>(file) < std::min(files, 20); ++k) {
+        if (f[k].empty()) continue;
+        if (!(r->ratios[file++] >= FLT_MIN))
+            return "the forced ratio of data file " + std::to_string(file) + " (field " +
+                   std::to_string(k + 1) + ") " + quotedExcerpt(f[k]) + " is not a number from " +
+                   exactSingle(FLT_MIN) + " to " + exactSingle(FLT_MAX);
+    }
+    return std::nullopt;
 }
 
 // ---- Small records
@@ -732,6 +758,17 @@ std::string cyclesRefused(std::string_view text) {
            std::to_string(kMaxCycles) + ".";
 }
 
+std::optional<std::string> fitContextRefusal(const std::vector<std::string>& f) {
+    if (f.size() > 5 && !cycleCountOf(f[5])) return cyclesRefused(f[5]);
+    for (const auto& [i, name] :
+         {std::pair{size_t{8}, "k resolution"}, std::pair{size_t{9}, "angular resolution"}})
+        if (i < f.size() && !singleOf(f[i]))
+            return std::string("The ") + name + " (field " + std::to_string(i + 1) + ") " +
+                   quotedExcerpt(f[i]) + " is not a number within the single floats (from " +
+                   exactSingle(-FLT_MAX) + " to " + exactSingle(FLT_MAX) + ").";
+    return std::nullopt;
+}
+
 std::vector<std::string> fitContextFields(std::string_view line) {
     std::vector<std::string> f = fieldsOf(line);
     for (size_t i = 0; f.size() > 15 && i + 1 < f.size();) {
@@ -858,7 +895,7 @@ std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadErr
     if (!context) return fail(context);
     const std::vector<std::string> f = fitContextFields(*context);
     if (f.size() < 14 || f.size() > 15) return fail(context);
-    if (!cycleCountOf(f[5])) return fail(context, cyclesRefused(f[5]));
+    if (const auto why = fitContextRefusal(f)) return fail(context, *why);
     for (size_t i = 0; i < f.size(); ++i) b.context[i] = f[i];
     const auto dimension = in.item();
     const auto idimfunc = dimension ? countAfter(*dimension, "dimension", 2) : std::nullopt;
@@ -905,8 +942,10 @@ bool recordedNow(const Lines& lines) {
     if (g.playedRecord.empty() || lines.empty()) return true;
     const std::optional<Keyword> played = keywordOf(g.playedRecord);
     const std::optional<Keyword> written = keywordOf(lines[0]);
+    // A data-input block under the keyword the start-up wrote comes without one of its own.
     return written == played || (isFitBlock(played) && isFitBlock(written)) ||
-           (played == Keyword::Filter && written == Keyword::QExtension);
+           (played == Keyword::Filter && written == Keyword::QExtension) ||
+           (played == Keyword::EnterData && !written);
 }
 
 bool appendRecord(const Lines& lines, bool alsoFastStart) {

@@ -247,6 +247,14 @@ struct ModelRecord {
 Lines modelRecord(const ModelRecord& r);
 // rangeMD 1 when the second field is empty or missing. Nothing when the map kind does not read.
 std::optional<ModelRecord> parseModelLine(std::string_view line);
+// The range of the weighted difference maps that the window's box and the records take: the map divides
+// by it times each cell's error, and a smaller one (1e-45) overflows every level.
+inline constexpr float kMinModelRange = 1e-6f;
+inline constexpr float kMaxModelRange = 1e6f;
+// Why a "Model" line cannot be played, naming its field: a map kind other than 0 to 5, or for the
+// weighted kinds (4, 5) a range that is there but no number from kMinModelRange to kMaxModelRange.
+// Nothing when it can.
+std::optional<std::string> modelLineRefusal(std::string_view line);
 
 // ---- "Multiple_data_files"
 
@@ -257,6 +265,11 @@ struct MultipleDataFilesRecord {
 };
 Lines multipleDataFilesRecord(const MultipleDataFilesRecord& r);
 std::optional<MultipleDataFilesRecord> parseMultipleDataFilesLine(std::string_view line);
+// Why the forced ratios of a mode-5 line cannot be taken for `files` data files, naming the first that
+// cannot: the maps and the khi2 divide by each, so it must be above 0 with its reciprocal a single float
+// (from FLT_MIN to FLT_MAX; a ratio of 0 drew a map of -1E+10 to 1E+11 and gave a khi2 of 0). Ratios of
+// files not loaded are not taken and not looked at. Nothing for another mode or ratios that can be taken.
+std::optional<std::string> forcedRatiosRefusal(std::string_view line, int32_t files);
 
 // ---- Small records
 
@@ -357,6 +370,11 @@ inline constexpr int32_t kMaxCycles = 100;
 std::optional<int32_t> cycleCountOf(std::string_view text);
 // What the messages that refuse a cycle count say of it.
 std::string cyclesRefused(std::string_view text);
+// Why the values of a context line (its fields) cannot be taken, naming the first that cannot: a cycle
+// count the fit window does not offer, or a resolution (values 9 and 10) that is no number within the
+// single floats, as the resolution boxes refuse it (a NaN or an overflow made every khi2 NaN). Values the
+// line does not hold are not looked at. Nothing when every value can be taken.
+std::optional<std::string> fitContextRefusal(const std::vector<std::string>& fields);
 
 // A context value or box text as the records hold it: without leading and trailing blanks.
 std::string trimmed(std::string_view text);
@@ -404,7 +422,8 @@ private:
     std::string before_;
 };
 // Whether a record (keyword line first) is written now: always, but while a replay plays a record
-// only that step's own (either fit block keyword for a fit block).
+// only that step's own (either fit block keyword for a fit block; for a data input, also its block
+// without the keyword, which the start-up wrote).
 bool recordedNow(const Lines& lines);
 
 // Appends the record to the history file of this start: nfHisto is closed, a free number taken into it,

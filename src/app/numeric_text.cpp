@@ -217,6 +217,27 @@ std::string numTextE(std::string text, int16_t n) {
     return checkChars(text, n).bad;
 }
 
+std::optional<float> nearestSingle(double v) {
+    constexpr double kEnd = static_cast<double>(FLT_MAX) + 0x1p103;
+    if (!(std::fabs(v) < kEnd)) return std::nullopt;
+    if (std::fabs(v) > FLT_MAX) return v < 0 ? -FLT_MAX : FLT_MAX;
+    return static_cast<float>(v);
+}
+
+std::optional<float> singleOfText(std::string_view text) {
+    const std::optional<double> v = strictNumber(text);
+    return v ? nearestSingle(*v) : std::nullopt;
+}
+
+std::optional<float> typedSingle(const std::string& text) {
+    const std::optional<double> checked = typedNumber(text);
+    if (!checked) return std::nullopt;
+    const std::optional<double> typed = strictNumber(text);
+    const std::optional<float> v = nearestSingle(typed.value_or(*checked));
+    if (!v) forms::MsgBox(std::string(kBeyondSingleRange) + ":  " + text);
+    return v;
+}
+
 std::string FD2(float value, int16_t digits, int32_t places) {
     auto text = fd2Text(value, digits, places);
     if (!text) text = fd2Failed(value, digits, places);

@@ -19,6 +19,7 @@
 #include "app/form1.h"
 #include "app/history.h"
 #include "app/logs.h"
+#include "app/numeric_text.h"
 #include "app/replay.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
@@ -82,6 +83,13 @@ bool tooLarge(const std::string& path) {
 // The UTF-8 byte-order mark an editor may write at the start of a file it saves; histories joined in an
 // editor hold one at the start of each part.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A line of UTF-16 text, as a history saved in UTF-16 and joined to another holds from its byte-order mark
+// on: none of its keywords reads.
+bool isUtf16(std::string_view item) {
+    return item.starts_with("\xFF\xFE") || item.starts_with("\xFE\xFF") ||
+           item.find('\0') != std::string_view::npos;
+}
 
 // Opens the file to replay. A byte-order mark is no part of it, wherever it stands: every one is taken
 // out, which leaves the lines where they were.
@@ -159,15 +167,18 @@ std::optional<std::string> argumentLine(history::ReplayReader& in, const std::st
     return line;
 }
 
-// The colour-scale limits of a "MAPparameters" record as the map takes them (an empty field keeps the
-// limit in force): why the map cannot take them. Equal limits, which the limit boxes take, draw the map
-// in the scale's end colours.
+// The colour-scale limits of a "MAPparameters" record as the map takes them: why the map cannot take
+// them. Every writer records a number in each; an empty field (which kept the limit in force, the data's
+// own) was left by an edit. Equal limits, which the limit boxes take, draw the map in the scale's end
+// colours.
 std::optional<std::string> colourScaleRefusal(const history::MapParametersRecord& r) {
-    for (const auto& [name, text] : {std::pair{"maximum", &r.maximum}, std::pair{"minimum", &r.minimum}})
-        if (!text->empty() && !history::mapLimitOf(*text))
+    for (const auto& [name, text] : {std::pair{"maximum", &r.maximum}, std::pair{"minimum", &r.minimum}}) {
+        if (text->empty()) return std::string("the colour scale's ") + name + " is empty";
+        if (!history::mapLimitOf(*text))
             return std::string("the colour scale's ") + name + " " + excerpt(*text) +
-                   " is not a number the map can take (from " + generalSingle(-FLT_MAX) + " to " +
-                   generalSingle(FLT_MAX) + ")";
+                   " is not a number the map can take (from " + exactSingle(-FLT_MAX) + " to " +
+                   exactSingle(FLT_MAX) + ")";
+    }
     return std::nullopt;
 }
 
@@ -179,12 +190,15 @@ bool isWholeNumber(const std::string& text) {
 // ---- The data input
 
 // The data-input block read on a copy first: a short or malformed block, or a file it names that is
-// missing, stops the replay before the input form sees any of it.
-Next checkEnterDataBlock(const Session& s, bool fastStart) {
+// missing, stops the replay (nothing) before the input form sees any of it.
+std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, bool fastStart) {
     Probe probe(s);
-    const std::optional<history::EnterDataRecord> block =
+    std::optional<history::EnterDataRecord> block =
         history::readEnterDataBlock(probe.in, g.CurrentDir, fastStart);
-    if (!block) return refuse(probe.failedLine(), "the data-input block is short or does not read");
+    if (!block) {
+        refuse(probe.failedLine(), "the data-input block is short or does not read");
+        return std::nullopt;
+    }
     std::vector<std::string> named;
     if (block->iRefFile == 1) named.push_back(block->reference.path);
     if (block->iCalFile == 1) named.push_back(block->calibration.path);
@@ -200,8 +214,59 @@ Next checkEnterDataBlock(const Session& s, bool fastStart) {
                 at = lines.count;
                 break;
             }
-        return refuse(at, "the file " + path + " is missing");
+        refuse(at, "the file " + path + " is missing");
+        return std::nullopt;
     }
+    return block;
+}
+
+// The cell size the user confirmed, one for all files: the block's first file's. A reader sets it as its
+// file gives it (a curve read from a file gives 1), and a fresh input then took the context files' one
+// while the beam catcher was not known yet, which a replay knows from the block.
+std::optional<float> recordedCellSize(const history::EnterDataRecord& r) {
+    const history::RecordedFile* first = !r.dataFiles.empty() ? &r.dataFiles.front()
+                                         : r.iRefFile == 1    ? &r.reference
+                                         : r.iCalFile == 1    ? &r.calibration
+                                         : r.iBckFile == 1    ? &r.background
+                                                              : nullptr;
+    return first ? singleOfText(first->context.cell) : std::nullopt;
+}
+
+// The input form shown, reading the data-input block from the replayed file as it loads.
+FEnterData& inputFormWithBlock(Session& s) {
+    FEnterData& input = forms::form<FEnterData>();
+    input.replayBlock = s.in.get();
+    input.Show();
+    input.Form_Load();
+    input.replayBlock = nullptr;
+    return input;
+}
+
+// A data input ("EnterData" and its block), the file's first or one further on, as two histories joined
+// hold it: the block checked, then read by the input form, the files read, the input validated and the
+// data folder listed, so that the steps after it play on the data they were recorded with. A block, a
+// file or an input refused stops the replay there (the message said why).
+Next playDataInput(Session& s) {
+    const std::optional<history::EnterDataRecord> block = checkedEnterDataBlock(s, false);
+    if (!block) return Next::Stop;
+    // The steps the input runs on the way (the first graph laid out) wrote records of their own when the
+    // user worked: those are played in their turn.
+    const history::PlayedRecord played(history::Keyword::EnterData);
+    FEnterData& input = inputFormWithBlock(s);
+    g.istat = 1;
+    CReadFiles_f();
+    log("Startafile CreadFiles_f done");
+    if (g.lsuccess == 10 || g.lsuccess == 11) return Next::Stop;
+    if (const std::optional<float> cell = recordedCellSize(*block); cell && *cell != g.Ecell) {
+        g.Ecell = *cell;
+        g.istat = Enterdatainit();
+    }
+    if (g.ndlu > 1) g.imult = 2;
+    g.imultq = g.imult;
+    g.lstat = input.EnterDataOK_f();
+    log("Startafile EnterDataOK_f done");
+    if (g.lstat != 0) return Next::Stop;
+    g.istat = filesinDir(g.nc(g.Nbc + 1));
     return Next::GoOn;
 }
 
@@ -253,6 +318,8 @@ Next playMultipleFiles(history::ReplayReader& in) {
     const std::optional<history::MultipleDataFilesRecord> r = history::parseMultipleDataFilesLine(*line);
     if (!r)
         return refuse(in.count(), "the mode of \"Multiple_data_files\" does not read: " + lineExcerpt(*line));
+    if (const auto why = history::forcedRatiosRefusal(*line, g.ndlu))
+        return refuse(in.count(), "in \"Multiple_data_files\", " + *why + kNewLine + lineExcerpt(*line));
     // The forced ratios first: the choice records them.
     if (r->imult == 5)
         for (int32_t i = 1; i <= std::min<int32_t>(g.ndlu, 20) && i <= static_cast<int32_t>(r->ratios.size());
@@ -369,8 +436,8 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::Model: {
         const auto line = argumentLine(in, "Model");
         if (!line) return Next::Stop;
-        if (!history::parseModelLine(*line))
-            return refuse(in.count(), "the map kind of \"Model\" does not read: " + lineExcerpt(*line));
+        if (const auto why = history::modelLineRefusal(*line))
+            return refuse(in.count(), "in \"Model\", " + *why + kNewLine + lineExcerpt(*line));
         g.istat = replayModelRecord(*line);
         return Next::GoOn;
     }
@@ -386,6 +453,7 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::Demo:
         return playDemo(in);
     case Keyword::EnterData:
+        return playDataInput(s);
     case Keyword::End:
         break;
     }
@@ -405,6 +473,11 @@ void keywordLoop(Session& s, std::optional<std::string> first = std::nullopt) {
                " passed over (no keyword), the first " + quotedExcerpt(firstItem);
     });
     while (const auto item = first ? std::exchange(first, std::nullopt) : s.in->item()) {
+        if (isUtf16(*item)) {
+            refuse(s.in->count(), "the file goes on in UTF-16 (a byte-order mark, or NUL bytes between the "
+                                  "letters), which the replay does not read: save the history as plain text");
+            break;
+        }
         const std::optional<history::Keyword> k = history::keywordOf(*item);
         if (!k) {
             if (logged) trace.nothing(static_cast<size_t>(s.in->count()), *item);
@@ -445,7 +518,7 @@ int16_t endReplay() {
     return 0;
 }
 
-// The data-file check and the keywords, then the end.
+// The data-file check and the keywords, then the end: the fast start once the user confirmed its input.
 int16_t playRest(Session& s) {
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     keywordLoop(s);
@@ -546,42 +619,39 @@ int16_t Form1::startafile() {
             refuse(g.nlOld, "the data input (\"EnterData\") must come first");
             return endReplay();
         }
+        // No data were read since the start: the steps would have nothing to work on.
+        if (g.inxny <= 0) {
+            refuse(g.nlOld, "the file holds no data input (\"EnterData\") and no data are loaded: enter the "
+                            "data first, or replay a history that starts with its data input");
+            return endReplay();
+        }
         keywordLoop(s, first);
         return endReplay();
     }
 
-    if (checkEnterDataBlock(s, mode == 3) == Next::Stop) return endReplay();
-    FEnterData& input = forms::form<FEnterData>();
-    input.replayBlock = s.in.get();
-    input.Show();
-    input.Form_Load();
-    input.replayBlock = nullptr;
-
-    if (mode == 3) {
-        log("Startafile ioldprocess=3 ");
-        log("Startafile input=" + s.in->peekItem().value_or(""));
-        for (forms::Label* l : {&input.LFileName, &input.LMonitor, &input.LTrans, &input.LWav, &input.Ldist,
-                                &input.LCell, &input.CentrX, &input.CentrY, &input.CentrS, &input.Lthick})
-            l->Visible(true);
-        if (g.lstat == 0) g.lstat = PosiWindows1();
-        // The user chooses the new data files; without them there is nothing to go on with.
-        if (input.DataFileName_f() != 0) return endReplay();
-        log("Startafile NbS=" + plainText(g.NbSamples + 1));
-        input.Show();
-        g.iOldProcess = 4;
-        endLog();
-        forms::form<Form3>().Show();
-        return 0;
+    if (mode != 3) {
+        if (playDataInput(s) == Next::Stop) return endReplay();
+        keywordLoop(s);
+        return endReplay();
     }
-
-    g.istat = 1;
-    CReadFiles_f();
-    log("Startafile CreadFiles_f done");
-    if (g.ndlu > 1) g.imult = 2;
-    g.imultq = g.imult;
-    g.lstat = input.EnterDataOK_f();
-    log("Startafile EnterDataOK_f done");
-    return playRest(s);
+    // The fast start: the recorded context, then the user chooses the new data files and confirms the
+    // input, which resumes the replay.
+    if (!checkedEnterDataBlock(s, true)) return endReplay();
+    FEnterData& input = inputFormWithBlock(s);
+    log("Startafile ioldprocess=3 ");
+    log("Startafile input=" + s.in->peekItem().value_or(""));
+    for (forms::Label* l : {&input.LFileName, &input.LMonitor, &input.LTrans, &input.LWav, &input.Ldist,
+                            &input.LCell, &input.CentrX, &input.CentrY, &input.CentrS, &input.Lthick})
+        l->Visible(true);
+    if (g.lstat == 0) g.lstat = PosiWindows1();
+    // Without new data files there is nothing to go on with.
+    if (input.DataFileName_f() != 0) return endReplay();
+    log("Startafile NbS=" + plainText(g.NbSamples + 1));
+    input.Show();
+    g.iOldProcess = 4;
+    endLog();
+    forms::form<Form3>().Show();
+    return 0;
 }
 
 void resumeFastStart() {

@@ -98,9 +98,10 @@ int16_t readFitContext() {
         const std::string line = g.fitReader->line().value_or("");
         const std::vector<std::string> f = history::fitContextFields(line);
         const int blanks = static_cast<int>(f.size()) - 1;
-        // A cycle count the fit window would not take is refused with its line, the context untouched.
-        if (blanks >= 5 && !history::cycleCountOf(f[5]))
-            return forms::form<FFit>().refuseBlock(g.fitReader->count(), line, history::cyclesRefused(f[5]));
+        // A cycle count or a resolution the fit window would not take is refused with its line, the
+        // context untouched.
+        if (const auto why = history::fitContextRefusal(f))
+            return forms::form<FFit>().refuseBlock(g.fitReader->count(), line, *why);
         if (blanks < 13) {
             forms::MsgBox("Some data are missing in   " + lineExcerpt(line));
             const char* defaults[] = {"0.", "0.", "keyboard", "centered", "none", "0.", "straight"};

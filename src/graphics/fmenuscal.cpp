@@ -326,7 +326,9 @@ std::optional<double> FMenuScal::limitIn(const forms::TextBox& box, bool tell) c
     const ShownLimit& shown = shownOf(box);
     const std::string text = box.Text();
     if (shown.valid && text == shown.text) return shown.value;
-    return tell ? typedNumber(text) : strictNumber(text);
+    // The single the text stands for as typed, the largest included.
+    const std::optional<float> v = tell ? typedSingle(text) : singleOfText(text);
+    return v ? std::optional<double>(*v) : std::nullopt;
 }
 
 void FMenuScal::showSwitches() {
@@ -681,27 +683,29 @@ std::optional<double> boxNumber(const std::string& text, bool whole = false, dou
     return v;
 }
 
-// A limit of a record as the graph takes it: a single float.
+// A limit of a record as the graph takes it: the single its text stands for, the largest included (the
+// map's records take it so too).
 std::optional<double> recordLimit(const std::string& text) {
-    const std::optional<double> v = boxNumber(text);
-    if (!v) return std::nullopt;
-    return static_cast<float>(*v);
+    if (numTextE(text, g.nValidNum) != "0") return std::nullopt;
+    const std::optional<float> v = singleOfText(text);
+    return v ? std::optional<double>(*v) : std::nullopt;
 }
 
 // Why a settings line cannot be taken, naming the box and the text it would get; nothing when every
 // box takes its field. A line is taken whole or not at all.
 std::optional<std::string> recordRefusal(const history::GraphParametersRecord& r) {
     const std::string nl = kNewLine;
+    for (const auto& [box, text] : {std::pair{"Xmin=", &r.xmin}, std::pair{"Xmax=", &r.xmax},
+                                    std::pair{"Ymin=", &r.ymin}, std::pair{"Ymax=", &r.ymax}})
+        if (!recordLimit(*text))
+            return box + *text + ": this is not a number from " + exactSingle(-FLT_MAX) + " to " +
+                   exactSingle(FLT_MAX);
     const struct {
         const char* box;
         const std::string& text;
         bool whole;
         double lo, hi;
-    } fields[] = {{"Xmin=", r.xmin, false, -FLT_MAX, FLT_MAX},
-                  {"Xmax=", r.xmax, false, -FLT_MAX, FLT_MAX},
-                  {"Ymin=", r.ymin, false, -FLT_MAX, FLT_MAX},
-                  {"Ymax=", r.ymax, false, -FLT_MAX, FLT_MAX},
-                  {"Symbol + line width ", r.symbolWidth, true, 1, kMaxWidth},
+    } fields[] = {{"Symbol + line width ", r.symbolWidth, true, 1, kMaxWidth},
                   {"Symbol  size ", r.symbolSize, false, 0, kMaxSymbol},
                   {"Font size ", r.fontSize, true, 1, kMaxFont}};
     for (const auto& f : fields)

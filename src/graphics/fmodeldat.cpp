@@ -116,8 +116,9 @@ void FModelDat::Form_Load() {
 void FModelDat::takeRange() {
     const std::string text = TMSD.Text();
     std::optional<double> v = typedNumber(text);
-    if (v && !(*v > 0)) {
-        forms::MsgBox("The model-data range must be above 0:  " + text);
+    if (v && !(*v >= history::kMinModelRange && *v <= history::kMaxModelRange)) {
+        forms::MsgBox("The model-data range must be a number from " + generalSingle(history::kMinModelRange) +
+                      " to " + generalSingle(history::kMaxModelRange) + ":  " + text);
         v.reset();
     }
     if (v) {
@@ -204,8 +205,8 @@ int16_t showDataView() {
 
 int16_t replayModelRecord(const std::string& argumentLine) {
     const std::optional<history::ModelRecord> r = history::parseModelLine(argumentLine);
-    if (!r || r->imodel < 0 || r->imodel > 5) {
-        log("The Model record names no map kind: " + argumentLine);
+    if (const std::optional<std::string> why = history::modelLineRefusal(argumentLine); !r || why) {
+        log("The Model record is not played: " + why.value_or("") + ": " + lineExcerpt(argumentLine));
         return 1;
     }
     // The window's load sets the range to 1: it runs before the record's values are taken.
@@ -215,8 +216,8 @@ int16_t replayModelRecord(const std::string& argumentLine) {
         g.rangeMD = 1;
         window.LMSD.Caption(g.MDlabel);
     } else if (g.imodel > 3) {
-        // The range divides the weighted maps: a record without a usable one gives 1.
-        g.rangeMD = r->rangeMD > 0 && std::isfinite(r->rangeMD) ? r->rangeMD : 1.0f;
+        // An empty range is 1 (the record's reading gives it).
+        g.rangeMD = r->rangeMD;
         window.LMSD.Caption(g.MDlabel + " range = " + kPlusMinus);
         window.TMSD.Text(plainText(g.rangeMD));
     }

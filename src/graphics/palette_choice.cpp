@@ -63,11 +63,12 @@ void recordColourScale(Limit typed, float otherLimit, bool alsoSettingsFile) {
 // Enter in a limit box (full form): the difference limit while the difference map is shown, the data
 // limit otherwise; the map is drawn with the typed limits kept.
 void limitEntered(Form3& w, Limit which) {
-    if (const std::optional<double> v = typedNumber(boxOf(w, which).Text())) {
+    // The record keeps the text as typed: the limit is the single that text stands for.
+    if (const std::optional<float> v = typedSingle(boxOf(w, which).Text())) {
         const bool difference = g.imodel == 3;
         float& max = difference ? g.ImodMax : g.Imax;
         float& min = difference ? g.ImodMin : g.Imin;
-        (which == Limit::Max ? max : min) = static_cast<float>(*v);
+        (which == Limit::Max ? max : min) = *v;
         recordColourScale(which, which == Limit::Max ? min : max, true);
         if (which == Limit::Max) {
             w.LXmax.Visible(false);
@@ -83,8 +84,8 @@ void limitEntered(Form3& w, Limit which) {
 
 // Double click in a limit box (short form): always the data limit, no settings file, no serial step.
 void limitTaken(Form3& w, Limit which) {
-    if (const std::optional<double> v = typedNumber(boxOf(w, which).Text())) {
-        (which == Limit::Max ? g.Imax : g.Imin) = static_cast<float>(*v);
+    if (const std::optional<float> v = typedSingle(boxOf(w, which).Text())) {
+        (which == Limit::Max ? g.Imax : g.Imin) = *v;
         recordColourScale(which, which == Limit::Max ? g.Imin : g.Imax, false);
         g.lstat = DRAWMAP();
     }

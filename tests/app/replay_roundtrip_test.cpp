@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "fit_setup/fit_model_fixture.h"
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
+#include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "platform/forms/file_dialog.h"
@@ -482,6 +484,22 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
             f[4] = min;
         });
     };
+    // The text in UTF-16 (little-endian), with its byte-order mark, as an editor saves it.
+    const auto utf16 = [](const std::string& text) {
+        std::string t = "\xFF\xFE";
+        for (const char c : text) t += std::string{c, '\0'};
+        return t;
+    };
+    const auto lineCount = [](const std::string& text) {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    };
+    const size_t fit = recordAt("FIT");
+    const auto fitContext = [&](size_t field, const std::string& text) {
+        return withLine(fit, [&](std::vector<std::string>& f) { f[field] = text; });
+    };
+    const auto graphLimit = [&](size_t field, const std::string& text) {
+        return withLine(graph, [&](std::vector<std::string>& f) { f[field] = text; });
+    };
     const auto graphFields = [&](size_t count) {
         return withLine(graph, [&](std::vector<std::string>& f) { f.resize(count, "0"); });
     };
@@ -522,6 +540,37 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
         stops("NUL line before the data input", std::string("\0\0\0\r\n", 5) + h, 1, dataInputFirst),
         stops("word after an empty line before the data input", "\r\nFiltre\r\n" + h, 2, dataInputFirst),
         stops("step before the data input", "Filter\r\n" + h, 1, dataInputFirst),
+        // A UTF-8 history joined with a UTF-16 one: the replay reads plain text only.
+        stops("UTF-16 history after it", h + utf16(h), lineCount(h) + 1, "UTF-16", h),
+        // At a fresh start there are no data for the steps of a history without its data input.
+        stops("steps without a data input", h.substr(recordAt("Filter")), 1,
+              "no data input (\"EnterData\") and no data are loaded"),
+        // Numbers the step would take into a wrong state stop at their line, naming their field: a range
+        // that makes the weighted map infinite, resolutions beyond the single floats or no numbers, a forced
+        // ratio of 0, an empty colour-scale limit.
+        stops("model range 1e-45", h + "Model\r\n4 1e-45\r\n", lineCount(h) + 2,
+              "the model-data range (field 2)", h),
+        stops("model range not a number", h + "Model\r\n5 two\r\n", lineCount(h) + 2,
+              "the model-data range (field 2)", h),
+        stops("map kind 7", h + "Model\r\n7\r\n", lineCount(h) + 2, "the map kind (field 1)", h),
+        plays("model range 2.5", h + "Model\r\n4 2.5\r\n", h + "Model\r\n4 2.5\r\n"),
+        stops("k resolution beyond the singles", fitContext(8, "3.4028236e38"), argumentLineOf(fit),
+              "k resolution (field 9)", h.substr(0, fit)),
+        stops("k resolution nan", fitContext(8, "nan"), argumentLineOf(fit), "k resolution (field 9)",
+              h.substr(0, fit)),
+        stops("angular resolution not a number", fitContext(9, "abc"), argumentLineOf(fit),
+              "angular resolution (field 10)", h.substr(0, fit)),
+        stops("forced ratio of 0", h + "Multiple_data_files\r\n5 0\r\n", lineCount(h) + 2,
+              "the forced ratio of data file 1 (field 2)", h),
+        stops("empty map maximum", mapLimits("", "1"), argumentLineOf(map),
+              "the colour scale's maximum is empty", h.substr(0, map)),
+        stops("empty map minimum", mapLimits("3000", ""), argumentLineOf(map),
+              "the colour scale's minimum is empty", h.substr(0, map)),
+        // The largest single, in the digits that give it back, is a limit of either record.
+        plays("map maximum of the largest single", mapLimits("3.4028235E+38", "1"),
+              mapLimits("3.4028235E+38", "1")),
+        plays("graph maximum of the largest single", graphLimit(3, "3.4028235E+38"),
+              graphLimit(3, "3.4028235E+38")),
         stops("graph record of 18 fields", graphFields(18), argumentLineOf(graph),
               "has switches that do not read", h.substr(0, graph)),
         stops("graph record of 200 fields", graphFields(200), argumentLineOf(graph),
@@ -564,6 +613,86 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
         }
         if (row.check) row.check();
     }
+}
+
+// A curve read from a file (simple_1D) fitted in one dimension, its history replayed in a fresh program
+// directory: the same fit, and the history of the replay is the user's, twice over. The replay recorded
+// the cell size 1 where the user's history holds 5, and a second "GRAPHparameters" record.
+TEST_F(ReplayRoundTrip, AOneDimensionalFileFitIsRecordedAsTheUsersWas) {
+    std::string curve;
+    for (int i = 0; i < 60; ++i) {
+        const double q = 0.01 + 0.005 * i, t = q * 50;
+        const double v = 0.1 + 1000 * std::pow(3 * (std::sin(t) - t * std::cos(t)) / (t * t * t), 2);
+        char line[80];
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\r\n", q, v * (1 + 0.01 * ((i * 7) % 5 - 2)),
+                      0.03 * v);
+        curve += line;
+    }
+    // A file of the user's, outside the program directory: the fresh one reads it there too.
+    const std::string folder = dir.substr(0, dir.size() - 1) + "_curves/";
+    fs::create_directories(folder);
+    writeTextFile(folder + "curve.txt", curve);
+    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = folder + "curve.txt";
+    f->Datatype.Text("simple_1D");
+    f->Datatype_Click();
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+    f->CreadFilesOKDraw_Click();
+    ASSERT_EQ(g.idimf, 1);
+    ASSERT_TRUE(windowModel("1_dimension", "sphere", "0.15", "800", "0.023", "10"));
+    forms::form<FFit>().FitOK_Click();
+    ASSERT_GT(g.lclast, 0);
+    const std::vector<double> fitted = parameters();
+    const Treatment user = left();
+    const auto graphRecords = [](const std::string& history) {
+        size_t n = 0;
+        for (size_t at = history.find("\nGRAPHparameters\r\n"); at != std::string::npos;
+             at = history.find("\nGRAPHparameters\r\n", at + 1))
+            ++n;
+        return n;
+    };
+    expectReplayedTwice(user, [&] {
+        EXPECT_EQ(parameters(), fitted);
+        EXPECT_EQ(graphRecords(readTextFile(g.histoPath)), graphRecords(user.history));
+        EXPECT_EQ(forms::form<FEnterData>().CData1[0].Text(), "5");
+    });
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+// Two histories of different data files joined in an editor: the second part reads its own data input
+// and plays on those data, ending as that history alone ends (its stored curves and selected cells), and
+// the replay records both parts again. The second data input was passed over, and the second part's
+// steps ran on the first part's data. (The second part goes on from the display the first part left, as
+// the same steps after a new data input in one run do: here the graph of a fresh start.)
+TEST_F(ReplayRoundTrip, JoinedHistoriesPlayEachPartOnItsOwnData) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    storeGroup("first");
+    const Treatment first = left();
+    ASSERT_TRUE(first.files.count("tmp/KQsphere_first.txt"));
+
+    SetUp();
+    sample("sample/KQwater.dat");
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing({"0", "180", "8", "40"});
+    storeGroup("second");
+    const Treatment second = left();
+    ASSERT_TRUE(second.files.count("tmp/KQwater_second.txt"));
+
+    const std::string joined = first.history + second.history;
+    const Treatment again = replayedInFreshDir(joined);
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQwater.dat"));
+    EXPECT_EQ(g.iOldProcess, 0);
+    for (const Treatment* part : {&second, &first})
+        for (const auto& [name, text] : part->files) {
+            if (part == &first && name.find("_first") == std::string::npos) continue; // the second's now
+            ASSERT_TRUE(again.files.count(name)) << name;
+            EXPECT_TRUE(again.files.at(name) == text) << name << firstDifference(again.files.at(name), text);
+        }
+    EXPECT_TRUE(again.history == joined) << firstDifference(again.history, joined);
 }
 
 // Two data files taken one after the other (a serial run prepared), added, or embedded with forced

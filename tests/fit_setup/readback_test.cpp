@@ -131,6 +131,10 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
             EXPECT_EQ(rowTexts(form(), modelRows), rows);
             EXPECT_EQ(rowNames(), names); // the width row keeps its law's name
             EXPECT_TRUE(form().FitOK.Visible() || way == 0);
+            // Only a width is taken for one (its typed values and the fit rebuild its distribution): the
+            // row before read one, whose place is no width here.
+            const int16_t width = c.model.functions[0].dispersion ? g.npbck + g.nptyp(1) : 0;
+            for (int16_t p = 1; p <= 43; ++p) EXPECT_EQ(g.idispar(p, 1) != 0, p == width) << p;
         }
         // The block written again from what was read is the same text.
         EXPECT_EQ(history::fitBlockLines(recorded()), history::fitBlockLines(before));

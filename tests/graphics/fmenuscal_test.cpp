@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
 #include "app/history.h"
+#include "app/numeric_text.h"
 #include "graphics/axes.h"
 #include "graphics/fmenuscal.h"
 #include "masking/ffilter.h"
@@ -144,8 +146,11 @@ TEST(GraphParametersLine, ALineTheLayoutCannotHoldIsRefused) {
     } cases[] = {
         {"Arial normal 8 1 1 OFF OFF 0 0 0", "has switches that do not read"},
         {"Arial normal 8 1 1 OFF OFF 0 0 0 0", "has switches that do not read"},
+        // Each switch alone: error bars, background subtraction, Q extension, sub-pixels.
         {"Arial normal 8 2 1 OFF OFF 0 0", "has switches that do not read"},
+        {"Arial normal 8 1 2 OFF OFF 0 0", "has switches that do not read"},
         {"Arial normal 8 1 1 on OFF 0 0", "has switches that do not read"},
+        {"Arial normal 8 1 1 OFF 0 0 0", "has switches that do not read"},
         {"Liberation Sans Narrow Bold normal 8 1 1 OFF OFF 0 0", "has more fields than its layout and a font "
                                                                  "name hold"},
         {"Arial normal 8", "has too few fields"},
@@ -364,6 +369,41 @@ TEST_F(GraphSettings, TypedLimitsAreRecordedAsTypedAndDrawnAgainOnEveryPath) {
     EXPECT_TRUE(forms::shownMessages().empty());
 }
 
+// A limit typed in the exponent form is the single its text stands for, the largest one included: the
+// graph takes it, the record gives it back, and its replay draws it again. The character check rebuilds
+// such a text in seven digits, which made 3.4028235E+38 the single below and 3.402823E+38 another one
+// again. A text beyond the singles is refused with the check's message.
+TEST_F(GraphSettings, ALimitTypedIsTheSingleItsTextStandsFor) {
+    for (const char* typed : {"3.4028235E+38", "3.402823E+38", "1.2345678E+20", "4.5E6"}) {
+        SCOPED_TRACE(typed);
+        forms::clearMessages();
+        mark();
+        w->Show();
+        enter(w->TxtYMin, "0");
+        enter(w->TxtYMax, typed);
+        ASSERT_EQ(w->CScalOK_f(), 0);
+        EXPECT_TRUE(forms::shownMessages().empty());
+        const float single = std::strtof(typed, nullptr);
+        EXPECT_EQ(g.ymax, static_cast<double>(single));
+        ASSERT_EQ(recorded().size(), 1u);
+        const std::vector<std::string> fields = history::fieldsOf(recorded()[0]);
+        EXPECT_EQ(std::strtof(fields[3].c_str(), nullptr), single) << fields[3];
+        // The record replayed over other limits.
+        enter(w->TxtYMax, "500");
+        ASSERT_EQ(w->CScalOK_f(), 0);
+        g.iOldProcess = 1;
+        EXPECT_EQ(replayGraphParamsRecord(recorded()[0]), 0);
+        g.iOldProcess = 0;
+        EXPECT_EQ(g.ymax, static_cast<double>(single));
+    }
+    forms::clearMessages();
+    w->Show();
+    enter(w->TxtYMax, "3.4028236E+38");
+    EXPECT_EQ(forms::shownMessages(),
+              std::vector<std::string>{std::string(kBeyondSingleRange) + ":  3.4028236E+38"});
+    EXPECT_EQ(g.ymax, static_cast<double>(std::strtof("4.5E6", nullptr)));
+}
+
 // The ordinate choice sets the ordinate limit state and forces the abscissa where it needs one. Intensity
 // limits never typed are computed afresh (state 0): the curves may have changed under another ordinate.
 TEST_F(GraphSettings, TheOrdinateChoiceSetsTheLimitStateAndTheAbscissa) {
@@ -476,7 +516,7 @@ TEST_F(GraphSettings, LimitsThatDoNotIncreaseAreRefusedOnEveryPath) {
     } refused[] = {
         {"0.1 0.01 5 900" + tail, kLimits + "\n\rXmin=0.1  Xmax=0.01"},
         {"0 1 7 7" + tail, kLimits + "\n\rYmin=7  Ymax=7"},
-        {"0.01 1e39 5 900" + tail, "Xmax=1e39: this is not a number from -3.402823E+38 to 3.402823E+38"},
+        {"0.01 1e39 5 900" + tail, "Xmax=1e39: this is not a number from -3.4028235E+38 to 3.4028235E+38"},
         {"0.01 0.1 NaN 900" + tail, "Ymin=NaN: this is not a number"},
         {"0.01  5 900" + tail, "Xmax=: this is not a number"},
         {"0.01 0.1 5 900 Q Intensity 2.5 3. Arial bold 8 1 1 OFF OFF 0 0",

@@ -136,16 +136,18 @@ TEST_F(ModelView, ModelViewFromTheDataViewKeepsTheDataPalette) {
     expectTable(tk13);
 }
 
-// The range divides the weighted maps: only a number above 0 is taken; otherwise the range in force stays
-// and the box shows it again.
-TEST_F(ModelView, RangeMustBeANumberAboveZero) {
+// The range divides the weighted maps: only a number from 1E-06 to 1000000 is taken (1e-45 made every
+// level infinite); otherwise the range in force stays and the box shows it again.
+TEST_F(ModelView, RangeMustBeANumberTheWeightedMapsCanTake) {
     struct Case {
         const char* text;
         const char* message;
     };
     const Case cases[] = {
-        {"0", "The model-data range must be above 0:  0"},
-        {"-2", "The model-data range must be above 0:  -2"},
+        {"0", "The model-data range must be a number from 1E-06 to 1000000:  0"},
+        {"-2", "The model-data range must be a number from 1E-06 to 1000000:  -2"},
+        {"1e-45", "The model-data range must be a number from 1E-06 to 1000000:  1e-45"},
+        {"2e6", "The model-data range must be a number from 1E-06 to 1000000:  2e6"},
         {"abc", "There is an invalid character:  c\n\rabc"},
         {"", "This is not a number:  "},
         {"1.2.3", "This is not a number:  1.2.3"},
@@ -211,7 +213,8 @@ TEST_F(ModelView, PaletteNameGoesOnlyWithItsReading) {
 }
 
 // The replay of "Model" records: the kind and its range, the palette as the window switched it, and the
-// record again as the user's view wrote it; a line without a kind changes nothing and records nothing.
+// record again as the user's view wrote it; a line without a kind, or whose weighted map has a range
+// outside what the box takes, changes nothing and records nothing.
 TEST_F(ModelView, ReplayedModelRecords) {
     struct Case {
         const char* line;
@@ -223,8 +226,10 @@ TEST_F(ModelView, ReplayedModelRecords) {
     const Case cases[] = {
         {"4 2.5", 0, 4, 2.5f, "TK_25.pal", "data - model range = ±"},
         {"5 0.5", 0, 5, 0.5f, "TK_25.pal", "data - model range = ±"},
-        {"4 0", 0, 4, 1, "TK_25.pal", "data - model range = ±"},
-        {"5 -3", 0, 5, 1, "TK_25.pal", "data - model range = ±"},
+        {"4 0", 1, 0, 1, "TK_13.pal", nullptr},
+        {"5 -3", 1, 0, 1, "TK_13.pal", nullptr},
+        {"4 1e-45", 1, 0, 1, "TK_13.pal", nullptr},
+        {"4 1E-06", 0, 4, 1e-6f, "TK_25.pal", "data - model range = ±"},
         {"4", 0, 4, 1, "TK_25.pal", "data - model range = ±"},
         {"3 7", 0, 3, 1, "TK_25.pal", "data - model"},
         {"1", 0, 1, 1, "TK_13.pal", nullptr},

@@ -44,12 +44,12 @@ protected:
         g.C_fn(3) = path("sample/KQbackground.dat");
         sample("sample/KQsphere.dat");
     }
-    // The ring of radii 5 to 60 cells around the beam chosen in the filter window and applied.
-    static void applyRing() {
+    // The ring of radii 5 to 60 cells around the beam (or the sector of angles and radii given) chosen in
+    // the filter window and applied.
+    static void applyRing(const std::vector<std::string>& ring = {"0", "360", "5", "60"}) {
         FFilter& filter = forms::form<FFilter>();
         filter.CFilter.Text("sector_Radius");
         filter.CFilter_Click();
-        const std::vector<std::string> ring = {"0", "360", "5", "60"};
         for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
         filter.FCOK.Click();
     }
