@@ -113,16 +113,22 @@ bool insideForSymbol(const GraphScale& s, const Pixel& p) {
     return p.valid && s.plotLeft < p.x && p.x < s.plotRight && s.plotTop < p.y && p.y < s.plotBottom;
 }
 
-// Symbols and error bars of one curve; sets `inWindow` when a point of its in the abscissa window holds
-// an intensity and `positive` when that intensity is positive.
-void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, bool& inWindow, bool& positive) {
+// What the data pass found on the curves: a point in the abscissa window that holds an intensity, one
+// whose intensity is positive, and (curves read) a point read with an intensity, wherever it lies.
+struct CurvesFound {
+    bool inWindow = false, positive = false, read = false;
+};
+
+// Symbols and error bars of one curve, and what it holds.
+void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, CurvesFound& found) {
     const int32_t frameTop = roundInt(s.plotTop);
     for (long idx = c.begin; idx <= c.last; ++idx) {
+        if (g.idimf == 1 && valueAt(g.amt, idx) != 0) found.read = true;
         const float u = abscissaOffset(c, idx);
         if (!(u > 0)) continue;
         const float a = g.ant(idx);
-        if (a != 0) inWindow = true;
-        if (a > 0) positive = true;
+        if (a != 0) found.inWindow = true;
+        if (a > 0) found.positive = true;
         const Pixel p = s.at(u, a);
         if (u > 0.075f && u < 0.077f) writeLog("DRAWGRPAH abciss=" + plainText(u) + "  int=" + plainText(a));
         // Every point that holds data has its symbol, however small its value (intensities in absolute
@@ -374,7 +380,7 @@ int32_t DRAWGRAPH() {
     const long lastPoint = std::min({g.ant.ubound(), g.errnt.ubound(), g.bnt.ubound(), g.compnt.ubound(1)});
     const long perCurve = g.idimf == 1 ? g.inxny : g.npcurve;
     g.ptCount = 0;
-    bool inWindow = false, positive = false;
+    CurvesFound found;
     long k = -1;
     for (g.jfich = 1; g.jfich <= files; ++g.jfich) {
         for (int16_t kk = 1; kk <= kman; ++kk) {
@@ -396,7 +402,7 @@ int32_t DRAWGRAPH() {
             c.begin = std::max(first + 1, 1L);
             c.last = std::min(first + g.nlim, lastPoint);
 
-            dataPass(surface, scale, c, inWindow, positive);
+            dataPass(surface, scale, c, found);
             if (g.icodsave >= 4) modelPass(surface, scale, c);
         }
     }
@@ -404,10 +410,12 @@ int32_t DRAWGRAPH() {
     // The picture shows only what was painted when the window next repaints: the surface goes to it
     // before a message box (whose wait repaints the window) and once its lines are complete, not after
     // every curve.
-    if (!positive && g.negMsgShown == 0) {
+    if (!found.positive && g.negMsgShown == 0) {
         paintGraph(box);
+        if (!found.inWindow && g.idimf == 1 && !found.read)
+            forms::MsgBox("Every point of the curves holds the intensity 0: nothing can be drawn or fitted");
         // Selected cells with no point on the graph: the abscissa limits leave them all out.
-        if (!inWindow && g.icomax > 0)
+        else if (!found.inWindow && g.icomax > 0)
             forms::MsgBox("No point of the curves lies between the abscissa limits Xmin=" +
                           generalSingle(static_cast<float>(g.xmin)) +
                           " and Xmax=" + generalSingle(static_cast<float>(g.xmax)));

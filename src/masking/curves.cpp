@@ -470,7 +470,9 @@ namespace {
 int16_t regroupPixels(bool withModel);
 
 // Whether point pt of a curve read (key xv, data file f) lies in the graph's abscissa window: from the
-// window's start, less than 32000 bins on.
+// window's start on. A point read is a bin of its own, so no span of bins limits it (the graph's scale is
+// one bin per abscissa unit once drawn: a cap of 32000 bins would leave out a curve whose Q runs near
+// 1e30, every point within the limits).
 bool insideWindow(int32_t pt, float xv, int16_t f, float offset) {
     const double x = static_cast<double>(xv) - static_cast<double>(f - 1) * offset;
     const double k = offset != 0 ? std::floor(x / offset) : 0.0;
@@ -484,7 +486,7 @@ bool insideWindow(int32_t pt, float xv, int16_t f, float offset) {
     const double t = absTransform(u, g.iscalAbsCur, 1, g.xyscale(1), 0);
     g.xyscale(2) = static_cast<float>(0.9999 * g.xyscale(1) * g.xmin);
     const double dt = t - g.xyscale(2);
-    return dt < 32000 && std::trunc(dt) >= 0;
+    return std::trunc(dt) >= 0;
 }
 
 // The filter element kind of curve k (counted from 0) of a regrouping: the axis its abscissa runs along.
@@ -752,8 +754,10 @@ int16_t PGRGCALC1() {
     const int16_t kind = g.iscalOrdiCur;
     const float offset = g.xfileoffset;
     int32_t n = 0;
+    bool pointRead = false;
     for (int32_t pt = 1; pt <= points; ++pt) {
         const float xv = g.xnt(pt), I = g.amt(pt);
+        pointRead = pointRead || xv != 0;
         if (xv == 0 || (I == 0 && g.qext != "ON")) continue;
         ++n;
         const int16_t f = g.jfnt(pt);
@@ -796,7 +800,9 @@ int16_t PGRGCALC1() {
         }
     }
     if (n == 0) {
-        forms::MsgBox("Strange: no pixel found");
+        // Curves read whose every point holds 0: the graph says so (once), on every computation it would
+        // be no strange event.
+        if (regrouped || !pointRead) forms::MsgBox("Strange: no pixel found");
     } else if (g.MP > 0) {
         if (n <= g.MP) {
             forms::MsgBox("The number of data points is too small");

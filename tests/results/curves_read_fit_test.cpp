@@ -14,6 +14,7 @@
 #include "fit_setup/fit_model_fixture.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "reduction/fmult.h"
 #include "results/result_units.h"
 #include "state/program_state.h"
@@ -245,6 +246,66 @@ TEST_F(CurvesReadFit, ARepeatedModelTakesEachFilesOwnBackground) {
     EXPECT_EQ(g.ifitstat, 2) << why();
     expectAtMinimum(kRepeated, "repeated sphere");
     EXPECT_DOUBLE_EQ(g.parr(6), g.parr(3));
+}
+
+// A curve whose Q runs from 1e30 (the sphere curve of Qmin 0.03 above, Q 1e32/3 times larger) lies
+// between the graph's abscissa limits: it is drawn whole and fitted without a word, to the minimum of the
+// curve it scales (the width scaled too), not left out as if beyond the limits ("Error on denom").
+TEST_F(CurvesReadFit, ACurveFarOutInQIsDrawnAndFittedWithoutAWord) {
+    const double scale = 1e32 / 3;
+    const CurveCase& k = kCurves[2];
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back((k.qmin + (0.3 - k.qmin) * (i - 1) / 199) * scale);
+    readCurves({curveText(
+        qs, [&](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q / scale * 50), 2); },
+        [](size_t i, double y) { return (0.02 + 0.03 * static_cast<double>(i) / 199) * y; }, k.seed)});
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(g.ptCount, 200) << "every point has its symbol";
+    model("sphere", "0.15", "800", plainText(0.023 * scale)).FitOK_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(g.ifitstat, 2) << why();
+    ReferenceMinimum scaled = k.ref;
+    scaled.minimum[2] *= scale;
+    scaled.error[2] *= scale;
+    expectAtMinimum(scaled, "far out in Q");
+}
+
+// A curve whose intensities are all 0 says so once when it is read, and nothing else: no point of it lies
+// outside the abscissa limits, and the point calculator finding none to take is no "Strange" event.
+TEST_F(CurvesReadFit, ACurveOfZeroIntensitiesSaysSoOnce) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    g.negMsgShown = 0;
+    readCurves({curveText(
+        qs, [](double) { return 0.0; }, [](size_t, double) { return 0.0; }, 1)});
+    EXPECT_EQ(
+        forms::shownMessages(),
+        std::vector<std::string>{"Every point of the curves holds the intensity 0: nothing can be drawn or "
+                                 "fitted"});
+}
+
+// A Berlin_1 curve as long as the curve arrays is read; one point more and the message names the file and
+// says it holds more points than the program takes (not that there are too many files, with one).
+TEST_F(CurvesReadFit, ABerlin1CurveLongerThanTheProgramTakesIsRefusedByName) {
+    for (const int points : {11520, 11521}) {
+        SCOPED_TRACE(points);
+        ClassicSampleTest::SetUp();
+        std::vector<double> qs;
+        for (int i = 1; i <= points; ++i) qs.push_back(0.001 * i);
+        readCurves(
+            {curveText(
+                qs, [](double q) { return 1 / q; }, [](size_t, double y) { return 0.03 * y; }, 1, true)},
+            "Berlin_1");
+        if (points == 11520) {
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+            EXPECT_EQ(g.nx, 11520);
+        } else {
+            EXPECT_EQ(forms::shownMessages(),
+                      std::vector<std::string>{"The file " + path("sample/curve1.txt") +
+                                               " holds 11521 points:\n\r" +
+                                               "a curve of more than 11520 points cannot be treated."});
+        }
+    }
 }
 
 } // namespace
