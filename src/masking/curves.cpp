@@ -16,6 +16,7 @@
 #include "fit/khi2.h"
 #include "fit/model_2d.h"
 #include "fit/model_entry.h"
+#include "graphics/axes.h"
 #include "graphics/curve_colours.h"
 #include "graphics/fmenuscal.h"
 #include "masking/curve_file.h"
@@ -381,8 +382,13 @@ void visible(forms::Control& c, bool v) {
 void arrangeWorkspace(bool oneDimensional) {
     Form3& f = forms::form<Form3>();
     const float r = g.form3ratio;
-    width(f.Graph, whole((g.graphW0 + 20) * r));
-    if (g.screenratio != 0) width(f.PGraph, whole(g.graphW0 / 690.0 * 8070 * r / g.screenratio));
+    // The picture box shows the whole surface the graph is drawn on (painted kGraphOrigin pixels in), its
+    // right margin and the abscissa's arrow included, and the frame shows the whole box: a box narrower
+    // than the surface hid the symbol of a point at the abscissa's end.
+    const double tpp = forms::twipsPerPixelX();
+    width(f.PGraph, (g.graphW + axes::kGraphOrigin) * tpp);
+    width(f.Graph, std::max(whole((g.graphW0 + 20) * r),
+                            static_cast<int32_t>(std::ceil((f.PGraph.Left() + f.PGraph.Width()) / tpp)) + 2));
     forms::Frame& pct = f.FramePct[3];
     forms::Control* mapControls[] = {&f.Fmax,     &f.LXmax,    &f.LYMax,      &f.Tamin,
                                      &f.CIntType, &f.CMenuMap, &f.CD_Palette, &f.TPalName};

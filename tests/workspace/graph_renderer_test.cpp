@@ -768,3 +768,19 @@ TEST_F(GraphOnTheSample, TypedLimitsStayForTheNextCurves) {
         }
     }
 }
+// A rectangle_H filter over the whole width: its last column, at the abscissa's end, has its symbol, and
+// the picture box shows it whole, with the rest of the graph's surface (the arrow of the abscissa axis
+// beyond), inside the graph's frame: the box is not narrower than the surface painted into it.
+TEST_F(GraphOnTheSample, TheLastColumnOfARectangleHasItsSymbolInView) {
+    applyFilter("rectangle_H", {"1", "128", "60", "69"});
+    ASSERT_EQ(g.ptCount, 128) << "a symbol for every column";
+    ASSERT_EQ(g.ptIdx(g.ptCount), 128);
+    Form3& w = forms::form<Form3>();
+    const QRect box = w.PGraph.widget()->geometry();
+    const int symbolRight = static_cast<int>(g.ptX(g.ptCount)) + axes::kGraphOrigin + 3;
+    EXPECT_LT(symbolRight, box.width()) << "the last column's symbol";
+    EXPECT_GE(box.width(), g.graphW + axes::kGraphOrigin) << "the surface";
+    EXPECT_TRUE(w.Graph.innerRect().contains(box))
+        << box.x() << ", " << box.width() << " in " << w.Graph.innerRect().x() << ", "
+        << w.Graph.innerRect().width();
+}
