@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/logs.h"
 #include "graphics/axes.h"
@@ -158,6 +159,25 @@ void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, Curve
     }
 }
 
+// The points of a curve in the order its lines join them: the order of their abscissa for curves read,
+// whose files may list them in any order (a point without an abscissa last); the bins' own order, which is
+// that of the abscissa, for curves regrouped.
+std::vector<long> lineOrder(const Curve& c) {
+    std::vector<long> order;
+    for (long idx = c.begin; idx <= c.last; ++idx) order.push_back(idx);
+    if (g.idimf != 1) return order;
+    std::vector<float> u(order.size());
+    for (size_t k = 0; k < order.size(); ++k) u[k] = abscissaOffset(c, order[k]);
+    std::vector<size_t> by(order.size());
+    for (size_t k = 0; k < by.size(); ++k) by[k] = k;
+    std::stable_sort(by.begin(), by.end(), [&](size_t a, size_t b) {
+        return !std::isnan(u[a]) && (std::isnan(u[b]) || u[a] < u[b]);
+    });
+    std::vector<long> sorted(order.size());
+    for (size_t k = 0; k < by.size(); ++k) sorted[k] = order[by[k]];
+    return sorted;
+}
+
 // The model line and, with ifunccurves 10, one dashed line per component.
 void modelPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c) {
     int lines = 0;
@@ -165,19 +185,21 @@ void modelPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c) {
     // The component table holds five components: further ones have nothing to draw.
     if (g.ifunccurves == 10) lines = 1 + std::clamp<int>(g.nfunc, 0, static_cast<int>(g.compnt.ubound(2)));
     const int zeroLimit = g.iscalAbs == 7 ? 20 : 4;
+    const std::vector<long> order = lines > 0 ? lineOrder(c) : std::vector<long>{};
 
     for (int m = 1; m <= lines; ++m) {
         g.idashed = static_cast<int16_t>(m - 1);
         Pixel previous;
         int zeroRun = 0;
         bool gap = false;
-        long start = -1; // none yet
-        for (long idx = c.begin; idx <= c.last; ++idx) {
+        long start = -1; // the place in the order where the line starts; none yet
+        for (long at = 0; at < static_cast<long>(order.size()); ++at) {
+            const long idx = order[static_cast<size_t>(at)];
             float& v = m == 1 ? g.bnt(idx) : g.compnt(idx, m - 1);
             v = std::clamp(v, -1000000.0f, 1000000.0f);
             const Pixel p = s.at(abscissaOffset(c, idx), v);
             if (start < 0 && v > 0) {
-                start = idx;
+                start = at;
                 previous = p;
             }
             const bool outside =
@@ -193,7 +215,7 @@ void modelPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c) {
                 }
             } else if (!p.valid || outside) {
                 previous = p;
-            } else if (previous.valid && (start < 0 || idx > start) && !gap) {
+            } else if (previous.valid && (start < 0 || at > start) && !gap) {
                 drawSegment(surface, previous, p);
                 previous = p;
             } else {
