@@ -225,10 +225,21 @@ forms::Form& resultsPanel(SmallScreen& t) {
     return w;
 }
 
-// Every line of the panel reads in full inside the window's part of its frame, the khi2 block and the sketch
-// over nothing else of it, whatever the fit's status holds: the verdict of a fit that ends well, and
-// parameters named on their bounds, from two to eight.
-void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
+// The results panel of one sphere repeated over three data files, whose blocks stand side by side: the
+// third file's values and errors are in view too (the sketch of the sphere, right of them, is not: the
+// window has no room for it beside three blocks).
+forms::Form& resultsPanelOfThreeFiles(SmallScreen& t) {
+    forms::Form& w = resultsPanel(t);
+    t.build({1, {{"sphere", 5, 1, 4}}, 3});
+    g.ndlu = 3;
+    for (int p = 1; p <= g.MP; ++p) g.parr0(p) = g.parr(p) = 10.0 * p;
+    return w;
+}
+
+// Every line of the panel (the sketch left out unless `withSketch`) reads in full inside the window's part of
+// its frame, the khi2 block and the sketch over nothing else of it, whatever the fit's status holds: the
+// verdict of a fit that ends well, and parameters named on their bounds, from two to eight.
+void panelLinesReadInFull(forms::Form& form, bool withSketch) {
     Form3& w = dynamic_cast<Form3&>(form);
     const std::vector<std::string> bounds = {"parameter 2 (Intensity) stopped at its upper bound 150",
                                              "parameter 3 (width) stopped at its upper bound 3",
@@ -267,7 +278,7 @@ void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
         }
         std::vector<const forms::Control*> lines;
         for (const forms::Control* c : w.ModelDescriptor.children())
-            if (c->Visible()) lines.push_back(c);
+            if (c->Visible() && (withSketch || c != &w.Real_space)) lines.push_back(c);
         for (size_t i = 0; i < lines.size(); ++i) {
             const forms::Control& c = *lines[i];
             const QRect at = c.widget()->geometry();
@@ -295,6 +306,14 @@ void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
     }
 }
 
+void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
+    panelLinesReadInFull(form, true);
+}
+
+void everyTableLineReadsInFull(SmallScreen&, forms::Form& form) {
+    panelLinesReadInFull(form, false);
+}
+
 TEST_P(SmallScreen, EveryControlCanBeReachedAndReadsInFull) {
     const WindowCase& c = GetParam();
     forms::Form& window = c.open(*this);
@@ -312,6 +331,7 @@ const WindowCase kWindows[] = {
     {"Workspace", false, false, workspace, actionsAndProgressReadInFull},
     {"RealSpaceSketch", true, false, realSpaceSketch, sketchAndScaleShowWhole},
     {"ResultsPanel", true, false, resultsPanel, everyPanelLineReadsInFull},
+    {"ResultsPanelOfThreeFilesRepeated", true, false, resultsPanelOfThreeFiles, everyTableLineReadsInFull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, SmallScreen, testing::ValuesIn(kWindows),
