@@ -151,6 +151,27 @@ protected:
         return forms::form<FFit>();
     }
     static std::string why() { return forms::shownMessages().empty() ? "" : forms::shownMessages().back(); }
+    // Two curves of spheres of one size (60 A), each of its own background and intensity, side by side.
+    void readSpheresOfOneSize() {
+        std::vector<double> qs;
+        for (int i = 1; i <= 197; ++i) qs.push_back(0.004 + 0.001 * (i - 1));
+        const auto sqrtError = [](size_t, double y) { return std::sqrt(y); };
+        readCurves(
+            {curveText(
+                 qs, [](double q) { return 2 + 1e4 * std::pow(sphereTruth(q * 60), 2); }, sqrtError, 11),
+             curveText(
+                 qs, [](double q) { return 10 + 6000 * std::pow(sphereTruth(q * 60), 2); }, sqrtError, 12)});
+    }
+    // A sphere repeated over the two files: file 2's background and intensity free (from 12 and 5000), its
+    // width linked to file 1's.
+    static void freeTheSecondFilesLevels(FFit& fit) {
+        for (int row : {3, 4}) {
+            fit.CParStatus[row].Text("fitted");
+            fit.CParStatus_Click(row);
+        }
+        typeValue(3, "12");
+        typeValue(4, "5000");
+    }
 };
 
 // The centre the shipped context files give the data file (64.5) is no abscissa of a curve read: a
@@ -222,25 +243,12 @@ TEST_F(CurvesReadFit, TheWidthReadsAsALengthInAUnit) {
 // One sphere size over two curves of their own background and intensity: each file's model takes its
 // own block's background.
 TEST_F(CurvesReadFit, ARepeatedModelTakesEachFilesOwnBackground) {
-    std::vector<double> qs;
-    for (int i = 1; i <= 197; ++i) qs.push_back(0.004 + 0.001 * (i - 1));
-    const auto sqrtError = [](size_t, double y) { return std::sqrt(y); };
-    readCurves(
-        {curveText(
-             qs, [](double q) { return 2 + 1e4 * std::pow(sphereTruth(q * 60), 2); }, sqrtError, 11),
-         curveText(
-             qs, [](double q) { return 10 + 6000 * std::pow(sphereTruth(q * 60), 2); }, sqrtError, 12)});
+    readSpheresOfOneSize();
     FFit& fit = model("sphere", "3", "8000", "0.0185185185");
     fit.CMultipleFiles.Text("repeated_function");
     fit.CMultipleFiles_Click();
     ASSERT_EQ(g.MP, 6);
-    // File 2's background and intensity free, its width linked to file 1's.
-    for (int row : {3, 4}) {
-        fit.CParStatus[row].Text("fitted");
-        fit.CParStatus_Click(row);
-    }
-    typeValue(3, "12");
-    typeValue(4, "5000");
+    freeTheSecondFilesLevels(fit);
     forms::clearMessages();
     fit.FitOK_Click();
     EXPECT_EQ(g.ifitstat, 2) << why();
@@ -306,6 +314,55 @@ TEST_F(CurvesReadFit, ABerlin1CurveLongerThanTheProgramTakesIsRefusedByName) {
                                                "a curve of more than 11520 points cannot be treated."});
         }
     }
+}
+
+// The fit window of curves read offers the one-dimensional fit alone, with no tilt box, and its unit
+// button reads "A-1 unit" (then "A unit" and back): when the window first opens on them, and after DELETE.
+TEST_F(CurvesReadFit, TheFitWindowOfACurveOffersTheOneDimensionalFitAlone) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    readCurves({curveText(
+        qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); },
+        [](size_t, double y) { return 0.03 * y; }, 3)});
+    ASSERT_EQ(g.idimf, 1);
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "after DELETE" : "opened");
+        Form3& w = forms::form<Form3>();
+        w.Cfit_Click();
+        if (deleted) forms::form<FFit>().Cdelete_Click(); // the window is made again
+        FFit& fit = forms::form<FFit>();
+        std::vector<std::string> list;
+        for (int i = 0; i < fit.ComboFitType.ListCount(); ++i) list.push_back(fit.ComboFitType.List(i));
+        EXPECT_EQ(list, (std::vector<std::string>{"1_dimension", "", "", "delete all"}));
+        EXPECT_EQ(fit.ComboFitType.Text(), "1_dimension");
+        EXPECT_FALSE(fit.TTilt.Visible());
+        EXPECT_EQ(fit.CFfitsUnit.Caption(), "A-1 unit");
+        fit.CFfitsUnit_Click();
+        EXPECT_EQ(fit.CFfitsUnit.Caption(), "A unit");
+        fit.CFfitsUnit_Click();
+        EXPECT_EQ(fit.CFfitsUnit.Caption(), "A-1 unit");
+    }
+}
+
+// Two curves side by side: the "multiple files" box shows "repeated_function" as the several-files choice set
+// it. RUN FIT takes the box as shown, as if the entry had been picked from the list: the model is repeated
+// for the second file, and with file 2's background and intensity then freed the fit ends on the minimum of
+// the repeated model above.
+TEST_F(CurvesReadFit, RunFitTakesTheMultipleFilesBoxAsShown) {
+    readSpheresOfOneSize();
+    FFit& fit = model("sphere", "3", "8000", "0.0185185185");
+    ASSERT_EQ(fit.CMultipleFiles.Text(), "repeated_function");
+    forms::clearMessages();
+    fit.FitOK_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    ASSERT_EQ(g.MP, 6) << "the model repeated for the second file";
+    EXPECT_EQ(g.iparm, 1);
+    ASSERT_GT(g.lclast, 0) << "the fit ran";
+    forms::form<Form3>().Cfit_Click();
+    freeTheSecondFilesLevels(fit);
+    fit.FitOK_Click();
+    EXPECT_EQ(g.ifitstat, 2) << why();
+    expectAtMinimum(kRepeated, "repeated sphere");
 }
 
 } // namespace
