@@ -238,8 +238,9 @@ forms::Form& resultsPanelOfThreeFiles(SmallScreen& t) {
 
 // Every line of the panel (the sketch left out unless `withSketch`) reads in full inside the window's part of
 // its frame, the khi2 block and the sketch over nothing else of it, whatever the fit's status holds: the
-// verdict of a fit that ends well, and parameters named on their bounds, from two to eight.
-void panelLinesReadInFull(forms::Form& form, bool withSketch) {
+// verdict of a fit that ends well, and parameters named on their bounds, from two to eight. Where the table
+// leaves room beside it (`widens`), the khi2 column widens so that the status reads whole up to five names.
+void panelLinesReadInFull(forms::Form& form, bool withSketch, bool widens) {
     Form3& w = dynamic_cast<Form3&>(form);
     const std::vector<std::string> bounds = {"parameter 2 (Intensity) stopped at its upper bound 150",
                                              "parameter 3 (width) stopped at its upper bound 3",
@@ -252,14 +253,16 @@ void panelLinesReadInFull(forms::Form& form, bool withSketch) {
             out += (k == 0 ? "" : k + 1 == n ? " and " : ", ") + bounds[k % bounds.size()];
         return out;
     };
+    // Whether the status reads whole where the khi2 column can widen into the room beside the table.
     const struct {
         int16_t status;
         std::string note;
-    } ends[] = {{2, ""},
-                {8, listed(2)},
-                {8, listed(3)},
-                {8, "no room to move: parameter 2; " + listed(5)},
-                {8, listed(8)}};
+        bool whole;
+    } ends[] = {{2, "", true},
+                {8, listed(2), true},
+                {8, listed(3), true},
+                {8, "no room to move: parameter 2; " + listed(5), true},
+                {8, listed(8), false}};
     // The panel's part of the window: the frame runs on beyond the window's right edge.
     const QRect frame = w.ModelDescriptor.innerRect().intersected(
         QRect(-w.ModelDescriptor.widget()->x(), 0, w.childArea()->width(), 1 << 20));
@@ -271,6 +274,7 @@ void panelLinesReadInFull(forms::Form& form, bool withSketch) {
         const std::string eval = "eval: " + rtext::statusText(end.status, end.note);
         // What the status shows: all of it, or its beginning and, where it is cut, the whole as its tooltip.
         const std::string shown = w.Lkhi2[2].Caption();
+        if (widens && end.whole) EXPECT_EQ(shown, eval) << "in a column " << w.Lkhi2[2].Width() << " wide";
         if (shown != eval) {
             EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
             EXPECT_EQ(eval.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
@@ -307,11 +311,11 @@ void panelLinesReadInFull(forms::Form& form, bool withSketch) {
 }
 
 void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
-    panelLinesReadInFull(form, true);
+    panelLinesReadInFull(form, true, true);
 }
 
 void everyTableLineReadsInFull(SmallScreen&, forms::Form& form) {
-    panelLinesReadInFull(form, false);
+    panelLinesReadInFull(form, false, false);
 }
 
 TEST_P(SmallScreen, EveryControlCanBeReachedAndReadsInFull) {
