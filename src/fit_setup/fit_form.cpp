@@ -6,7 +6,9 @@
 
 #include "app/logs.h"
 #include "fit/model_layouts.h"
+#include "fit_setup/fit_codes.h"
 #include "platform/forms/forms.h"
+#include "results/result_units.h"
 #include "state/program_state.h"
 
 namespace {
@@ -237,11 +239,7 @@ int16_t FFit::FitFormInit() {
             g.ytop += g.dyrow;
         }
 
-        setItems(ComboFitType, {"1_dimension", "2_dim._XY", "2_dim._polar", "delete all"});
-        if (g.idimf == 1) {
-            setItems(ComboFitType, {"1_dimension", "", ""});
-            ComboFitType.Text("1_dimension");
-        }
+        followDataDimension();
         // Only the one kernel there is; the robust rules are all the engine's, so the user may choose.
         setItems(ComboFitKernel, {"ORN"});
         while (ComboFitKernel.ListCount() > 1) ComboFitKernel.RemoveItem(1);
@@ -264,7 +262,6 @@ int16_t FFit::FitFormInit() {
         TkResolution.Text("0.");
         TAresolution.Text("0.");
         TTilt.Text("0.");
-        TTilt.Visible(g.idimfunc != 1 && g.idimf != 1);
         // Repeating the model needs at least two files.
         LMultipleFiles.Visible(g.ndlu > 1);
         CMultipleFiles.Visible(g.ndlu > 1);
@@ -313,6 +310,29 @@ void FFit::Form_QueryUnload(int& cancel, int unloadMode) {
     if (unloadMode != forms::vbFormControlMenu) return;
     cancel = 1;
     Hide();
+}
+
+void FFit::followDataDimension() {
+    const bool curves = g.idimf == 1;
+    // Only the entries that change, the text shown kept: the list is made again on every opening.
+    const std::string shown = ComboFitType.Text();
+    const std::array<std::string, 4> types = {"1_dimension", curves ? "" : "2_dim._XY",
+                                              curves ? "" : "2_dim._polar", "delete all"};
+    for (int i = 0; i < static_cast<int>(types.size()); ++i) {
+        if (i < ComboFitType.ListCount() && ComboFitType.List(i) == types[static_cast<size_t>(i)]) continue;
+        if (i < ComboFitType.ListCount()) ComboFitType.RemoveItem(i);
+        ComboFitType.AddItem(types[static_cast<size_t>(i)], i);
+    }
+    ComboFitType.Text(shown);
+    if (curves) {
+        ComboFitType.Text("1_dimension");
+        g.sFitType = "1_dimension";
+        setFitTypeCodes(g.sFitType);
+        // A curve has no cells, and lengths of micrometres are a detector's: Q or its length.
+        if (g.FitUnit != units::kA) g.FitUnit = units::kInvA;
+        CFfitsUnit.Caption(g.FitUnit);
+    }
+    TTilt.Visible(g.idimfunc != 1 && g.idimf != 1);
 }
 
 int16_t FitFormInit() {

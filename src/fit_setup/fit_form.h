@@ -162,6 +162,10 @@ public:
     void TkResolution_KeyPress(int& key);
     void TAresolution_KeyPress(int& key);
     void LpropPar_Click();
+    // The choices that follow the data loaded now (the window may have been set up before them): curves
+    // read take the one-dimensional fit alone, without the tilt box, their unit button in "A-1 unit" (or
+    // "A unit"); detector images take every fit type.
+    void followDataDimension();
     // The symmetry list for the current fit type and filter.
     void fillSymmetryList();
     // The model catalogue, when it was built, built again for the fit type in force.

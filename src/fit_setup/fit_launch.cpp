@@ -323,6 +323,25 @@ void redraw(const std::string& who) {
     g.lstat = DRAWGRAPH();
 }
 
+// The several-files choice as the "multiple files" box shows it, whether it was picked from the list or
+// set by the program (the several-files dialog, a fit context read back): "repeated_function" repeats the
+// model for each file when that is not done yet, "single_function" keeps one model. False, with the
+// message, when the box shows neither, or the model cannot be repeated.
+bool takeMultipleFilesBox(FFit& f) {
+    if (g.ndlu < 2) return true;
+    const std::string shown = history::trimmed(f.CMultipleFiles.Text());
+    if (shown == "repeated_function") {
+        if (g.MP == 0 || (g.iparm == 1 && f.repeatedCopiesExist())) return true;
+        return f.CMultipleFiles_f() == 0;
+    }
+    if (shown == "single_function") {
+        if (g.iparm != -1 || f.repeatedCopiesExist()) g.istat = f.CMultipleFiles_f();
+        return true;
+    }
+    forms::MsgBox(kChooseMultipleFiles);
+    return false;
+}
+
 } // namespace
 
 void FFit::showFitActions() {
@@ -410,6 +429,10 @@ Run fitOK2(FFit& f) {
 } // namespace
 
 int16_t FFit::FitOK0_f() {
+    if (!takeMultipleFilesBox(*this)) {
+        g.istat = 1;
+        return 0;
+    }
     g.istat = FitOK_f();
     const bool built = g.istat == 0;
     if (built && g.ncycl == 0 && g.nclick0 == 0) {
@@ -436,10 +459,7 @@ int16_t FFit::FitOK2_f() {
 }
 
 void FFit::CTestF_Click() {
-    if (g.ndlu >= 2 && g.iparm == 0) {
-        forms::MsgBox(kChooseMultipleFiles);
-        return;
-    }
+    if (!takeMultipleFilesBox(*this)) return;
     // The first parameter of the first function (its intensity) must be typed before a model is drawn.
     if (g.MP > g.npbck) {
         const std::string text = boxText(TParValue, g.npbck);

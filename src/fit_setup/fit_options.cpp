@@ -110,6 +110,8 @@ void FFit::ComboFitType_Click() {
     g.sTilt = "0.";
     TTilt.Text(g.sTilt);
     setFitTypeCodes(g.sFitType);
+    // No tilt for a one-dimensional fit.
+    TTilt.Visible(g.idimfunc != 1 && g.idimf != 1);
     fillSymmetryList();
     rebuildCatalogue();
 }
@@ -117,6 +119,7 @@ void FFit::ComboFitType_Click() {
 void FFit::ComboFitType_Change() {
     g.sFitType = ComboFitType.Text();
     setFitTypeCodes(g.sFitType);
+    TTilt.Visible(g.idimfunc != 1 && g.idimf != 1);
     fillSymmetryList();
     rebuildCatalogue();
 }

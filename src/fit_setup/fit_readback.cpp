@@ -158,12 +158,14 @@ int16_t readFitContext() {
     f.TsimulAnneal.Text(g.sSimulAnneal);
     f.TTilt.Text(g.sTilt);
     f.CMultipleFiles.Text(g.sMultipleFiles);
-    // The window was set up at start-up: the choice of repeating the model follows the files loaded now.
+    // The window was set up at start-up: the choice of repeating the model follows the files loaded now, the
+    // fit types, the tilt box and the unit the data.
     f.LMultipleFiles.Visible(g.ndlu > 1);
     f.CMultipleFiles.Visible(g.ndlu > 1);
     f.Show();
 
     setFitTypeCodes(g.sFitType);
+    f.followDataDimension();
     g.kresol = static_cast<float>(valText(g.skResolution));
     g.aresol = static_cast<float>(valText(g.sAresolution));
     std::string logLine = "In CFIT_f ifonc=" + plainText(g.ifonc) + "  fit context:";
@@ -384,11 +386,7 @@ int16_t FFit::formLoad_f() {
         if (g.icentrefit == 0) g.icentrefit = -1;
         g.istat = TTiltCe_f();
     }
-    if (g.idimf == 1) {
-        ComboFitType.Text("1_dimension");
-        g.sFitType = "1_dimension";
-        g.FitUnit = "A-1 unit";
-    }
+    followDataDimension();
     // Symmetry entries for the fit type, keeping the chosen one.
     const std::string symmetry = ComboSymmetry.Text();
     auto entry = [&](int i, const std::string& text) {

@@ -10,6 +10,7 @@
 
 #include "app/logs.h"
 #include "formats/line_source.h"
+#include "formats/simple_1d.h"
 #include "formats/single_values.h"
 #include "formats/slot_values.h"
 #include "platform/forms/message_box.h"
@@ -699,6 +700,15 @@ int32_t FVreadBer_1D(const std::string& path, int16_t jfich) {
         return refuse(path, r.why);
     }
     if (c.x.empty()) return refuse(path, "no data follow its %Counts line");
+    // A whole file, but a curve longer than the curve arrays.
+    if (c.x.size() > static_cast<size_t>(kSimple1DMaxCurve)) {
+        log("In FVreadBer_1D  refused " + path + ": " + plainText(static_cast<long long>(c.x.size())) +
+            " points");
+        forms::MsgBox("The file " + path + " holds " + plainText(static_cast<long long>(c.x.size())) +
+                      " points:\n\ra curve of more than " + plainText(kSimple1DMaxCurve) +
+                      " points cannot be treated.");
+        return 10;
+    }
 
     const std::optional<int32_t> countTime = berCountTime(ber.FromDate, ber.FromTime, ber.ToDate, ber.ToTime);
     if (!countTime) return refuse(path, "its start and end times give no counting time in seconds");

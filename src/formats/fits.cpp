@@ -20,6 +20,7 @@
 
 #include "app/logs.h"
 #include "app/utilities.h"
+#include "formats/cells_without_data.h"
 #include "formats/map_storage.h"
 #include "formats/single_values.h"
 #include "formats/slot_values.h"
@@ -568,12 +569,30 @@ bool unbinned(const FitsGeometry& geo) {
     return geo.bin == 1 && geo.nx == geo.mapNx && geo.ny == geo.mapNy;
 }
 
+// The cells of the undefined pixels (indexes from 0 in the file's order, the first axis fastest) become no
+// number in the cut map (column by column), where the cut keeps them and the corners have not blanked
+// them: a block summed over one holds no number either, and the rule for cells without data clears them.
+void markUndefined(std::span<const size_t> undefined, int32_t nx, const FitsGeometry& geo, float* cells) {
+    const int32_t dc = geo.cropped ? 11 : 0, dr = geo.cropped ? 4 : 0;
+    for (const size_t i : undefined) {
+        const int32_t c = static_cast<int32_t>(i % static_cast<size_t>(nx)) + 1 - dc,
+                      r = static_cast<int32_t>(i / static_cast<size_t>(nx)) + 1 - dr;
+        if (c < 1 || c > geo.mapNx || r < 1 || r > geo.mapNy || (geo.cropped && r > 512)) continue;
+        const int32_t depth = std::min(cornerDepth(c, geo.mapNx), geo.mapNy);
+        if (r <= depth || r > geo.mapNy - depth) continue;
+        cells[static_cast<size_t>(c - 1) * static_cast<size_t>(geo.mapNy) + static_cast<size_t>(r - 1)] =
+            std::numeric_limits<float>::quiet_NaN();
+    }
+}
+
 } // namespace
 
-FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo) {
+FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo,
+                         std::span<const size_t> undefined) {
     FitsMap out;
     Map2<float> work(geo.mapNx, geo.mapNy);
     out.offset = prepareCells(pixels, nx, ny, geo, work.data());
+    markUndefined(undefined, nx, geo, work.data());
     if (unbinned(geo)) {
         out.map = std::move(work);
         return out;
@@ -660,19 +679,28 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     // through cfitsio as ever.
     const size_t width = bitpix == 32 || bitpix == 16 || bitpix == 8 ? static_cast<size_t>(bitpix / 8) : 0;
     int32_t zero = 0;
-    bool bigEndian =
+    const bool raw =
         width != 0 &&
         qfits_read_raw_image(handle, path, bitpix, std::as_writable_bytes(pixels).first(n * width), zero);
-    if (bigEndian && width < 4) {
+    bool bigEndian = raw;
+    if (raw && width < 4) {
         widen(pixels, width, zero);
         bigEndian = false;
-    } else if (bigEndian && !unbinned(geo)) {
+    } else if (raw && !unbinned(geo)) {
         for (int32_t& v : pixels) v = sampleAt<true>(&v);
         bigEndian = false;
-    } else if (!bigEndian) {
+    }
+    // Pixels the file leaves undefined (BLANK, NaN, an infinity; a raw image has none): read as 0, which
+    // the dark offset leaves out, and known by their flags so that they become cells without data.
+    std::vector<size_t> undefined;
+    if (!raw) {
         const std::array<int32_t, 2> first{1, 1}, last{nx, ny}, increment{1, 1};
         int32_t nullValue = 0, anyNull = 0;
-        qfits_read_subset(handle, kFitsInt32, first, last, increment, nullValue, pixels, anyNull, status);
+        std::vector<char> flags(n, 0);
+        qfits_read_subset(handle, kFitsInt32, first, last, increment, nullValue, pixels, anyNull, status,
+                          flags);
+        for (size_t i = 0; anyNull != 0 && i < n; ++i)
+            if (flags[i] != 0) undefined.push_back(i);
     }
     log("Status in   qfits_read_subset=" + plainText(status) + "  bitpix=" + plainText(bitpix));
     if (status != 0) return refuse(path, "status " + plainText(status) + " of the FITS library");
@@ -684,15 +712,17 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     const bool logMean = g.idebug > 0;
     std::optional<double> sum;
     float offset = 0;
-    if (unbinned(geo)) {
+    if (unbinned(geo) && undefined.empty()) {
         LaneSum lanes;
         offset = prepareCells(pixels, nx, ny, geo, buffer.data(), bigEndian, logMean ? &lanes : nullptr);
         if (logMean) sum = lanes.exact(cells.size());
         if (logMean && !sum) sum = plainSum(cells);
     } else {
-        const FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo);
+        const FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo, undefined);
         offset = prepared.offset;
         std::copy(prepared.map.data(), prepared.map.data() + prepared.map.size(), buffer.data());
+        if (!undefined.empty())
+            clearNonFiniteCells("FVreadFIT", {buffer.data(), static_cast<size_t>(buffer.size())}, geo.ny);
         if (logMean) sum = sweepSum(cells);
     }
     log("FVreadFIT  averaged offset=" + plainText(static_cast<long long>(std::nearbyint(offset))));

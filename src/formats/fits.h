@@ -40,13 +40,14 @@ FitsGeometry fitsGeometry(int32_t nx, int32_t ny, float binning);
 float fitsMapPosition(float position, int axis, const FitsGeometry& geometry);
 
 // The prepared map (column-major, the buffer's order) from the pixels in the file's order (the first
-// axis fastest), with the dark offset that was subtracted.
+// axis fastest), with the dark offset that was subtracted. The cells of the `undefined` pixels (indexes
+// from 0 in the file's order), and the binned cells that hold one, are no number (NaN).
 struct FitsMap {
     Map2<float> map;
     float offset = 0;
 };
 FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny,
-                         const FitsGeometry& geometry);
+                         const FitsGeometry& geometry, std::span<const size_t> undefined = {});
 
 // The sum in double of the floats from the first on, as a plain sweep adds them.
 double sweepSum(std::span<const float> values);

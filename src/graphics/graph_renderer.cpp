@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/logs.h"
 #include "graphics/axes.h"
@@ -113,16 +114,22 @@ bool insideForSymbol(const GraphScale& s, const Pixel& p) {
     return p.valid && s.plotLeft < p.x && p.x < s.plotRight && s.plotTop < p.y && p.y < s.plotBottom;
 }
 
-// Symbols and error bars of one curve; sets `inWindow` when a point of its in the abscissa window holds
-// an intensity and `positive` when that intensity is positive.
-void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, bool& inWindow, bool& positive) {
+// What the data pass found on the curves: a point in the abscissa window that holds an intensity, one
+// whose intensity is positive, and (curves read) a point read with an intensity, wherever it lies.
+struct CurvesFound {
+    bool inWindow = false, positive = false, read = false;
+};
+
+// Symbols and error bars of one curve, and what it holds.
+void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, CurvesFound& found) {
     const int32_t frameTop = roundInt(s.plotTop);
     for (long idx = c.begin; idx <= c.last; ++idx) {
+        if (g.idimf == 1 && valueAt(g.amt, idx) != 0) found.read = true;
         const float u = abscissaOffset(c, idx);
         if (!(u > 0)) continue;
         const float a = g.ant(idx);
-        if (a != 0) inWindow = true;
-        if (a > 0) positive = true;
+        if (a != 0) found.inWindow = true;
+        if (a > 0) found.positive = true;
         const Pixel p = s.at(u, a);
         if (u > 0.075f && u < 0.077f) writeLog("DRAWGRPAH abciss=" + plainText(u) + "  int=" + plainText(a));
         // Every point that holds data has its symbol, however small its value (intensities in absolute
@@ -152,6 +159,25 @@ void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, bool&
     }
 }
 
+// The points of a curve in the order its lines join them: the order of their abscissa for curves read,
+// whose files may list them in any order (a point without an abscissa last); the bins' own order, which is
+// that of the abscissa, for curves regrouped.
+std::vector<long> lineOrder(const Curve& c) {
+    std::vector<long> order;
+    for (long idx = c.begin; idx <= c.last; ++idx) order.push_back(idx);
+    if (g.idimf != 1) return order;
+    std::vector<float> u(order.size());
+    for (size_t k = 0; k < order.size(); ++k) u[k] = abscissaOffset(c, order[k]);
+    std::vector<size_t> by(order.size());
+    for (size_t k = 0; k < by.size(); ++k) by[k] = k;
+    std::stable_sort(by.begin(), by.end(), [&](size_t a, size_t b) {
+        return !std::isnan(u[a]) && (std::isnan(u[b]) || u[a] < u[b]);
+    });
+    std::vector<long> sorted(order.size());
+    for (size_t k = 0; k < by.size(); ++k) sorted[k] = order[by[k]];
+    return sorted;
+}
+
 // The model line and, with ifunccurves 10, one dashed line per component.
 void modelPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c) {
     int lines = 0;
@@ -159,19 +185,21 @@ void modelPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c) {
     // The component table holds five components: further ones have nothing to draw.
     if (g.ifunccurves == 10) lines = 1 + std::clamp<int>(g.nfunc, 0, static_cast<int>(g.compnt.ubound(2)));
     const int zeroLimit = g.iscalAbs == 7 ? 20 : 4;
+    const std::vector<long> order = lines > 0 ? lineOrder(c) : std::vector<long>{};
 
     for (int m = 1; m <= lines; ++m) {
         g.idashed = static_cast<int16_t>(m - 1);
         Pixel previous;
         int zeroRun = 0;
         bool gap = false;
-        long start = -1; // none yet
-        for (long idx = c.begin; idx <= c.last; ++idx) {
+        long start = -1; // the place in the order where the line starts; none yet
+        for (long at = 0; at < static_cast<long>(order.size()); ++at) {
+            const long idx = order[static_cast<size_t>(at)];
             float& v = m == 1 ? g.bnt(idx) : g.compnt(idx, m - 1);
             v = std::clamp(v, -1000000.0f, 1000000.0f);
             const Pixel p = s.at(abscissaOffset(c, idx), v);
             if (start < 0 && v > 0) {
-                start = idx;
+                start = at;
                 previous = p;
             }
             const bool outside =
@@ -187,7 +215,7 @@ void modelPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c) {
                 }
             } else if (!p.valid || outside) {
                 previous = p;
-            } else if (previous.valid && (start < 0 || idx > start) && !gap) {
+            } else if (previous.valid && (start < 0 || at > start) && !gap) {
                 drawSegment(surface, previous, p);
                 previous = p;
             } else {
@@ -374,7 +402,7 @@ int32_t DRAWGRAPH() {
     const long lastPoint = std::min({g.ant.ubound(), g.errnt.ubound(), g.bnt.ubound(), g.compnt.ubound(1)});
     const long perCurve = g.idimf == 1 ? g.inxny : g.npcurve;
     g.ptCount = 0;
-    bool inWindow = false, positive = false;
+    CurvesFound found;
     long k = -1;
     for (g.jfich = 1; g.jfich <= files; ++g.jfich) {
         for (int16_t kk = 1; kk <= kman; ++kk) {
@@ -396,7 +424,7 @@ int32_t DRAWGRAPH() {
             c.begin = std::max(first + 1, 1L);
             c.last = std::min(first + g.nlim, lastPoint);
 
-            dataPass(surface, scale, c, inWindow, positive);
+            dataPass(surface, scale, c, found);
             if (g.icodsave >= 4) modelPass(surface, scale, c);
         }
     }
@@ -404,10 +432,12 @@ int32_t DRAWGRAPH() {
     // The picture shows only what was painted when the window next repaints: the surface goes to it
     // before a message box (whose wait repaints the window) and once its lines are complete, not after
     // every curve.
-    if (!positive && g.negMsgShown == 0) {
+    if (!found.positive && g.negMsgShown == 0) {
         paintGraph(box);
+        if (!found.inWindow && g.idimf == 1 && !found.read)
+            forms::MsgBox("Every point of the curves holds the intensity 0: nothing can be drawn or fitted");
         // Selected cells with no point on the graph: the abscissa limits leave them all out.
-        if (!inWindow && g.icomax > 0)
+        else if (!found.inWindow && g.icomax > 0)
             forms::MsgBox("No point of the curves lies between the abscissa limits Xmin=" +
                           generalSingle(static_cast<float>(g.xmin)) +
                           " and Xmax=" + generalSingle(static_cast<float>(g.xmax)));

@@ -16,6 +16,7 @@
 #include "fit/khi2.h"
 #include "fit/model_2d.h"
 #include "fit/model_entry.h"
+#include "graphics/axes.h"
 #include "graphics/curve_colours.h"
 #include "graphics/fmenuscal.h"
 #include "masking/curve_file.h"
@@ -381,8 +382,13 @@ void visible(forms::Control& c, bool v) {
 void arrangeWorkspace(bool oneDimensional) {
     Form3& f = forms::form<Form3>();
     const float r = g.form3ratio;
-    width(f.Graph, whole((g.graphW0 + 20) * r));
-    if (g.screenratio != 0) width(f.PGraph, whole(g.graphW0 / 690.0 * 8070 * r / g.screenratio));
+    // The picture box shows the whole surface the graph is drawn on (painted kGraphOrigin pixels in), its
+    // right margin and the abscissa's arrow included, and the frame shows the whole box: a box narrower
+    // than the surface hid the symbol of a point at the abscissa's end.
+    const double tpp = forms::twipsPerPixelX();
+    width(f.PGraph, (g.graphW + axes::kGraphOrigin) * tpp);
+    width(f.Graph, std::max(whole((g.graphW0 + 20) * r),
+                            static_cast<int32_t>(std::ceil((f.PGraph.Left() + f.PGraph.Width()) / tpp)) + 2));
     forms::Frame& pct = f.FramePct[3];
     forms::Control* mapControls[] = {&f.Fmax,     &f.LXmax,    &f.LYMax,      &f.Tamin,
                                      &f.CIntType, &f.CMenuMap, &f.CD_Palette, &f.TPalName};
@@ -470,7 +476,9 @@ namespace {
 int16_t regroupPixels(bool withModel);
 
 // Whether point pt of a curve read (key xv, data file f) lies in the graph's abscissa window: from the
-// window's start, less than 32000 bins on.
+// window's start on. A point read is a bin of its own, so no span of bins limits it (the graph's scale is
+// one bin per abscissa unit once drawn: a cap of 32000 bins would leave out a curve whose Q runs near
+// 1e30, every point within the limits).
 bool insideWindow(int32_t pt, float xv, int16_t f, float offset) {
     const double x = static_cast<double>(xv) - static_cast<double>(f - 1) * offset;
     const double k = offset != 0 ? std::floor(x / offset) : 0.0;
@@ -484,7 +492,7 @@ bool insideWindow(int32_t pt, float xv, int16_t f, float offset) {
     const double t = absTransform(u, g.iscalAbsCur, 1, g.xyscale(1), 0);
     g.xyscale(2) = static_cast<float>(0.9999 * g.xyscale(1) * g.xmin);
     const double dt = t - g.xyscale(2);
-    return dt < 32000 && std::trunc(dt) >= 0;
+    return std::trunc(dt) >= 0;
 }
 
 // The filter element kind of curve k (counted from 0) of a regrouping: the axis its abscissa runs along.
@@ -752,8 +760,10 @@ int16_t PGRGCALC1() {
     const int16_t kind = g.iscalOrdiCur;
     const float offset = g.xfileoffset;
     int32_t n = 0;
+    bool pointRead = false;
     for (int32_t pt = 1; pt <= points; ++pt) {
         const float xv = g.xnt(pt), I = g.amt(pt);
+        pointRead = pointRead || xv != 0;
         if (xv == 0 || (I == 0 && g.qext != "ON")) continue;
         ++n;
         const int16_t f = g.jfnt(pt);
@@ -796,7 +806,9 @@ int16_t PGRGCALC1() {
         }
     }
     if (n == 0) {
-        forms::MsgBox("Strange: no pixel found");
+        // Curves read whose every point holds 0: the graph says so (once), on every computation it would
+        // be no strange event.
+        if (regrouped || !pointRead) forms::MsgBox("Strange: no pixel found");
     } else if (g.MP > 0) {
         if (n <= g.MP) {
             forms::MsgBox("The number of data points is too small");

@@ -29,7 +29,7 @@ float abscissaScale(double w, double xmax, float xminR4, float step1D) {
 
 Range curveAbscissaLimits(double lo, double hi) {
     const double span = hi > lo ? hi - lo : std::abs(hi);
-    return {lo - 0.05 * span, hi + std::max(0.1 * std::abs(hi), 0.05 * span)};
+    return {lo - 0.05 * span, hi + std::max(std::min(0.1 * std::abs(hi), span), 0.05 * span)};
 }
 
 Range curveOrdinateLimits(double lo, double hi) {

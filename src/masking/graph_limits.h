@@ -17,7 +17,7 @@ float abscissaScale(double w, double xmax, float xminR4, float step1D);
 // Abscissa limits of curves read from files, whose points run from lo to hi (in the abscissa shown): 5 % of
 // the span below the lowest point, and beyond the highest 10 % of its value or 5 % of the span, whichever is
 // more, so that no point lies on the frame (nor within a pixel of it, as the first points of a Q*Q axis
-// would from 0).
+// would from 0); but no more than the span, so that points far from 0 keep the graph's width.
 struct Range {
     double from = 0, to = 0;
 };

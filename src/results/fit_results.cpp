@@ -259,13 +259,13 @@ int16_t Form3::Fitresults() {
             const int32_t colour = status == 0   ? forms::RGB(255, 255, 0)
                                    : status == 1 ? forms::RGB(255, 255, 255)
                                                  : g.colLinked;
-            const auto paint = [&](auto& a) {
+            const auto paint = [&](auto& a, bool shown = true) {
                 if (!a.exists(r)) return;
                 if (status >= 0 && status <= 2) a[r].BackColor(colour);
                 a[r].FontSize(fonth);
-                a[r].Visible(true);
+                a[r].Visible(shown);
             };
-            paint(LRpar);
+            paint(LRpar, r > g.rowNameShared.ubound() || g.rowNameShared(r) == 0);
             paint(TRvaluei);
             paint(LRvaluef);
             paint(LRvaluer);

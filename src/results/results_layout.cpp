@@ -87,6 +87,33 @@ std::vector<Place> plan(const Model& m) {
     return out;
 }
 
+std::vector<bool> namedSets(const Model& m, const std::vector<Place>& places) {
+    int sets = 1;
+    for (const Place& p : places) sets = std::max(sets, p.set + 1);
+    std::vector<bool> named(static_cast<size_t>(sets), true);
+    // The rows of one data file's block.
+    int perFile = std::max(m.npbck, 0);
+    for (int f = 1; f <= m.nfunc && f < static_cast<int>(m.slotRows.size()); ++f)
+        perFile += std::max(m.slotRows[static_cast<size_t>(f)], 0);
+    if (m.blocks < 2 || perFile <= 0) return named;
+    std::vector<int> lineOfFirst(static_cast<size_t>(perFile), -1); // rows of the first file in set 0
+    for (const Place& p : places)
+        if (p.item == Item::Row && p.set == 0 && p.index < perFile)
+            lineOfFirst[static_cast<size_t>(p.index)] = p.line;
+    std::vector<int> rowsIn(static_cast<size_t>(sets), 0), repeatedIn(static_cast<size_t>(sets), 0);
+    for (const Place& p : places) {
+        if (p.item != Item::Row) continue;
+        ++rowsIn[static_cast<size_t>(p.set)];
+        const bool repeated = p.index >= perFile && p.index < perFile * m.blocks &&
+                              lineOfFirst[static_cast<size_t>(p.index % perFile)] == p.line;
+        if (repeated) ++repeatedIn[static_cast<size_t>(p.set)];
+    }
+    // Only sets that follow the first one by one: the names a reader finds left of them are theirs.
+    for (size_t s = 1; s < named.size(); ++s)
+        named[s] = rowsIn[s] == 0 || repeatedIn[s] != rowsIn[s] || (s > 1 && named[s - 1]);
+    return named;
+}
+
 int lastLine(int pitch, int frameHeight, int rowHeight) {
     if (pitch <= 0) return 1;
     const int limit = std::min(10 * pitch, frameHeight - rowHeight);
@@ -167,9 +194,11 @@ double khi2Width(Form3& w, double left) {
 
     // The room right of the parameter table (and of the sketch beside it) in the part of the frame the
     // window shows.
-    int sets = 1;
-    for (const Place& p : plan(tableModel(w))) sets = std::max(sets, p.set + 1);
+    const Model model = tableModel(w);
     const double setWidth = g.iwidthpar + 400 + kStartBoxWidth + 2.0 * g.iwidthval;
+    double table = 0;
+    for (const bool named : namedSets(model, plan(model)))
+        table += setWidth - (named ? 0 : g.iwidthpar + 100);
     double sketch = 0;
     FFit* fit = forms::isLoaded<FFit>() ? &forms::form<FFit>() : nullptr;
     for (int f = 1; f <= g.nfunc; ++f) {
@@ -181,7 +210,7 @@ double khi2Width(Form3& w, double left) {
     const double shown =
         std::min(w.ModelDescriptor.widthTwips(),
                  (w.childArea()->width() - w.ModelDescriptor.widget()->x()) * forms::twipsPerPixelX());
-    const double spare = shown - 100 - (left + base + 100 + sets * setWidth - 100 + sketch);
+    const double spare = shown - 100 - (left + base + 100 + table - 100 + sketch);
     // The narrowest width, in steps of 50 twips, at which the status stays within its room.
     double width = base;
     while (width + 50 <= base + spare && !fits(status, caption, pixelsX(width), room)) width += 50;
@@ -306,7 +335,9 @@ int16_t Form3::FitresultsInit() {
 }
 
 int16_t Form3::LoadFitresults() {
-    const std::vector<resultslayout::Place> places = resultslayout::plan(tableModel(*this));
+    const resultslayout::Model model = tableModel(*this);
+    const std::vector<resultslayout::Place> places = resultslayout::plan(model);
+    const std::vector<bool> named = resultslayout::namedSets(model, places);
 
     g.fontheight = g.fonth_small;
     log("LOADFITRESULTS fontheight=" + plainText(g.fontheight));
@@ -325,9 +356,17 @@ int16_t Form3::LoadFitresults() {
     g.itopbck = static_cast<int16_t>(resultslayout::kHeaderTop + (g.npbck - 1) * g.ipitchrow);
     const bool twoFunctionsRepeated = g.iparm == 1 && g.nfunc == 2 && g.ilayout == 3;
 
+    // Each set starts where the one before ends; a set without names is narrower by the names' column.
+    const int names = g.ileftstart1 - g.ileftpar1;
+    std::vector<int> setLeft(named.size(), 0);
+    for (size_t s = 1; s < named.size(); ++s)
+        setLeft[s] = setLeft[s - 1] + g.icolshift - (named[s - 1] ? 0 : names);
+    for (int16_t r = 0; r <= g.rowNameShared.ubound(); ++r) g.rowNameShared(r) = 0;
+
     FFit* fit = forms::isLoaded<FFit>() ? &forms::form<FFit>() : nullptr;
     for (const resultslayout::Place& p : places) {
-        const int shift = p.set * g.icolshift;
+        const bool withNames = named[static_cast<size_t>(p.set)];
+        const int shift = setLeft[static_cast<size_t>(p.set)] - (withNames ? 0 : names);
         g.ileftpar = static_cast<int16_t>(g.ileftpar1 + shift);
         g.ileftstart = static_cast<int16_t>(g.ileftstart1 + shift);
         g.ileftend = static_cast<int16_t>(g.ileftend1 + shift);
@@ -345,6 +384,11 @@ int16_t Form3::LoadFitresults() {
             }
             if (k > 0) g.LoadedPar(k) = 1;
             LoadFitresults_f(k);
+            // The name on this line in the first set is the row's own.
+            if (!withNames && k <= g.rowNameShared.ubound()) {
+                g.rowNameShared(k) = 1;
+                LRpar[k].Visible(false);
+            }
             if (g.itilt == 1 && p.set == 0 && p.line == g.npbck + 1)
                 log("LoadFitresults   tilt=" + TRvaluei[k].Text() + "   top=" + plainText(g.itopfunc));
             continue;
@@ -369,6 +413,8 @@ int16_t Form3::LoadFitresults() {
             cofactor.Visible(false);
             continue;
         }
+        // A set without names: the label over the values' columns.
+        if (!withNames) g.ileftpar = g.ileftstart;
         if (twoFunctionsRepeated && k == 2) {
             g.ileftpar2 = g.ileftpar;
             g.ileftstart2 = g.ileftstart;

@@ -46,6 +46,12 @@ struct Place {
 // after it (the fitted centre) follow the last row placed.
 std::vector<Place> plan(const Model& m);
 
+// Whether each column set of the plan shows the names of its rows. In the repeated-function mode the sets
+// right after the first whose every row repeats a row of the first data file standing on the same line of
+// the first set show none: the names on that line are theirs, and the further files' blocks keep to the
+// room the window shows.
+std::vector<bool> namedSets(const Model& m, const std::vector<Place>& places);
+
 // The lowest usable line: rows must stay above min(10 pitches, frame height - row height), and at
 // least line 1 is usable.
 int lastLine(int pitch, int frameHeight, int rowHeight);

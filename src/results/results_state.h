@@ -29,6 +29,9 @@ struct ResultsState {
     Array1<float> relErr{0, 43};
 
     // Geometry of the results table, in twips inside the panel (fontheight lives with the graphics).
+    // Per row of the table, 1 when its name is not shown: a further data file's row on the line of the row
+    // it repeats, whose name stands in the first column set.
+    Array1<int16_t> rowNameShared{0, 43};
     int16_t iheightrow = 0, ipitchrow = 0, itopfunc = 0, iwidthpar = 0, iwidthval = 0, ileftmask = 0,
             iwidthmask = 0, ileftkhi2 = 0, ileftpar = 0, ileftstart = 0, ileftend = 0, ilefterr = 0,
             icolshift = 0, ileftpar1 = 0, ileftstart1 = 0, ileftend1 = 0, ilefterr1 = 0, ileftpar2 = 0,

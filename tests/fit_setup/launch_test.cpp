@@ -469,27 +469,31 @@ TEST_F(Launch, NewSetUpHasNoErrorsUntilItsFit) {
 }
 
 // The test calculation needs the first function's first parameter, a row that exists whatever the model;
-// with several files the multiple-files choice comes first.
+// with several files the multiple-files choice comes first, taken as its box shows it: a box that shows
+// neither choice stops it; "repeated_function" set but the model not repeated yet repeats it first, so that
+// no second block of nothing is calculated.
 TEST_F(Launch, TestCalculationChecksTheFirstFunctionParameter) {
     struct Case {
         const char* value;
         int16_t ndlu, iparm;
+        const char* box; // what the "multiple files" box shows
         const char* message;
+        int16_t MP = 2; // the rows after the test calculation
     } cases[] = {
-        {"0", 1, 0, "You have to input parameters first"},
-        {"", 1, 0, "You have to input parameters first"},
-        {"100", 2, 0, "In the 'Multiple_Files Box' choose 'single_function' or 'repeated_function'"},
-        {"100", 1, 0, nullptr},
-        // "repeated_function" set but the model not repeated for the second file: no test calculation
-        // with a second block of nothing.
-        {"100", 2, 1, "In the 'Multiple_Files Box' choose 'single_function' or 'repeated_function'"},
-        {"100", 2, -1, nullptr},
+        {"0", 1, 0, "", "You have to input parameters first"},
+        {"", 1, 0, "", "You have to input parameters first"},
+        {"100", 2, 0, "", "In the 'Multiple_Files Box' choose 'single_function' or 'repeated_function'"},
+        {"100", 1, 0, "", nullptr},
+        {"100", 2, 0, "single_function", nullptr},
+        {"100", 2, 1, "repeated_function", nullptr, 4},
+        {"100", 2, -1, "single_function", nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(std::string(c.value) + ", box " + c.box);
         model(3, {10}, {{"1", "0.3", "3"}, {c.value, "1", "300"}}); // a function of one parameter
         g.ndlu = c.ndlu;
         g.iparm = c.iparm;
+        form().CMultipleFiles.Text(c.box);
         g.icod = 3;
         forms::clearMessages();
         form().CTestF_Click();
@@ -498,9 +502,10 @@ TEST_F(Launch, TestCalculationChecksTheFirstFunctionParameter) {
             EXPECT_EQ(forms::shownMessages()[0], c.message);
             EXPECT_EQ(g.icod, 3);
         } else {
-            EXPECT_EQ(g.icod, 5);
+            EXPECT_EQ(g.icod, 5) << testing::PrintToString(forms::shownMessages());
             EXPECT_EQ(g.icurv, 1);
             EXPECT_EQ(g.lc, 0);
+            EXPECT_EQ(g.MP, c.MP);
         }
     }
 }

@@ -497,24 +497,54 @@ TEST_F(FitsTest, FailuresGiveTheirStatusAndLeaveTheBufferAsItWas) {
     EXPECT_EQ(cell(300, 300), 4.0f);
 }
 
-TEST_F(FitsTest, UndefinedPixelsAreZero) {
-    const double nan = std::nan("");
-    FitsFixture floats;
-    floats.bitpix = FLOAT_IMG;
-    ASSERT_EQ(
-        FVreadFIT(write("nan.fits", floats, [&](long c, long r) { return c == 50 && r == 40 ? nan : 3.0; }),
-                  5),
-        0);
-    EXPECT_EQ(cell(50, 40), -3.0f); // 0, less the offset of the corners
-    EXPECT_EQ(cell(51, 40), 0.0f);
-    FitsFixture blank; // 16-bit values with a BLANK value
-    blank.numbers = {{"BLANK", -32768}};
-    ASSERT_EQ(
-        FVreadFIT(
-            write("blank.fits", blank, [](long c, long r) { return c == 50 && r == 40 ? -32768 : 3.0; }), 5),
-        0);
-    EXPECT_EQ(cell(50, 40), -3.0f);
-    EXPECT_EQ(cell(51, 40), 0.0f);
+// An undefined pixel (NaN, an infinity, the BLANK value) holds no data: its cell is a cell without data (0)
+// wherever the cut and the turn into columns put it, not 0 less the dark offset; a binned cell that holds
+// one has no data either, while its neighbours keep their sums. The dark level of the corners is 3.
+TEST_F(FitsTest, UndefinedPixelsAreCellsWithoutData) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        const char* what;
+        int bitpix;
+        std::vector<long> axes;
+        float binning;
+        double undefined; // what the file holds at the undefined pixels
+        long nc, nr;      // a cell beside the first of them, and
+        float neighbour;  // its value
+    };
+    const Case cases[] = {
+        {"NaN", FLOAT_IMG, {100, 90}, 1, nan, 51, 40, 51},
+        {"infinity", FLOAT_IMG, {100, 90}, 1, inf, 51, 40, 51},
+        {"negative infinity", DOUBLE_IMG, {100, 90}, 1, -inf, 51, 40, 51},
+        {"BLANK", SHORT_IMG, {100, 90}, 1, -32768, 51, 40, 51},
+        {"NaN in a cut image", FLOAT_IMG, {520, 520}, 1, nan, 51, 40, 51},
+        {"BLANK in a binned image", SHORT_IMG, {100, 90}, 2, -32768, 26, 20, (51 + 52) * 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        FitsFixture f;
+        f.bitpix = k.bitpix;
+        f.axes = k.axes;
+        if (k.bitpix == SHORT_IMG) f.numbers = {{"BLANK", -32768}};
+        // Cells (50, 40) and (70, 60) of the cut map undefined; the cut's 11 columns and 4 rows before it.
+        const bool cut = k.axes[0] == 520;
+        const long dc = cut ? 11 : 0, dr = cut ? 4 : 0, mapNx = cut ? 512 : k.axes[0],
+                   mapNy = cut ? 512 : k.axes[1];
+        auto value = [&](long c, long r) -> double {
+            c -= dc;
+            r -= dr;
+            if ((c == 50 && r == 40) || (c == 70 && r == 60)) return k.undefined;
+            return inCorner(c, r, mapNx, mapNy) ? 3 : 3 + c;
+        };
+        g.binning = k.binning;
+        ASSERT_EQ(FVreadFIT(write("undefined.fits", f, value), 5), 0);
+        const long n = static_cast<long>(k.binning);
+        EXPECT_EQ(cell((50 + n - 1) / n, (40 + n - 1) / n), 0.0f);
+        EXPECT_EQ(cell((70 + n - 1) / n, (60 + n - 1) / n), 0.0f);
+        EXPECT_EQ(cell(k.nc, k.nr), k.neighbour);
+        EXPECT_NE(readTextFile(path("DebugFile.txt")).find("FVreadFIT  averaged offset=3\r"),
+                  std::string::npos);
+    }
+    g.binning = 1;
 }
 
 // What the reader makes of any file equals, bit for bit, cfitsio's own reading of its values as 32-bit

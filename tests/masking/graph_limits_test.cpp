@@ -304,6 +304,11 @@ TEST_F(GraphLimits, OneDimensionalDataTakeTheirAbscissaFromThePoints) {
          l2 + 0.1 * std::abs(l2),
          7},
         {"1/Q", {0.01, 0.02, 0.2}, {5, 4, 1}, 0.25, 110, 5},
+        {"far from 0: beyond the highest point no more than the span, so that the points keep the width",
+         {1e30, 1.0001e30, 1.0002e30},
+         {5, 4, 1},
+         1e30 - 0.05 * 2e26,
+         1.0002e30 + 2e26},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,8 +325,9 @@ TEST_F(GraphLimits, OneDimensionalDataTakeTheirAbscissaFromThePoints) {
         g.iiq = 2;
         g.iscalAbs = c.iscalAbs;
         PGRGLIMT();
-        EXPECT_NEAR(g.xmin, c.xmin, 1e-4);
-        EXPECT_NEAR(g.xmax, c.xmax, 1e-4);
+        // The limits are single floats: to 1e-4, or to their precision when they are large.
+        EXPECT_NEAR(g.xmin, c.xmin, std::max(1e-4, 1e-7 * std::abs(c.xmin)));
+        EXPECT_NEAR(g.xmax, c.xmax, std::max(1e-4, 1e-7 * std::abs(c.xmax)));
     }
 }
 

@@ -172,6 +172,27 @@ protected:
         return forms::form<FFit>();
     }
     static std::string why() { return forms::shownMessages().empty() ? "" : forms::shownMessages().back(); }
+    // Two curves of spheres of one size (60 A), each of its own background and intensity, side by side.
+    void readSpheresOfOneSize() {
+        std::vector<double> qs;
+        for (int i = 1; i <= 197; ++i) qs.push_back(0.004 + 0.001 * (i - 1));
+        const auto sqrtError = [](size_t, double y) { return std::sqrt(y); };
+        readCurves(
+            {curveText(
+                 qs, [](double q) { return 2 + 1e4 * std::pow(sphereTruth(q * 60), 2); }, sqrtError, 11),
+             curveText(
+                 qs, [](double q) { return 10 + 6000 * std::pow(sphereTruth(q * 60), 2); }, sqrtError, 12)});
+    }
+    // A sphere repeated over the two files: file 2's background and intensity free (from 12 and 5000), its
+    // width linked to file 1's.
+    static void freeTheSecondFilesLevels(FFit& fit) {
+        for (int row : {3, 4}) {
+            fit.CParStatus[row].Text("fitted");
+            fit.CParStatus_Click(row);
+        }
+        typeValue(3, "12");
+        typeValue(4, "5000");
+    }
 };
 
 // The centre the shipped context files give the data file (64.5) is no abscissa of a curve read: a
@@ -321,25 +342,12 @@ TEST_F(CurvesReadFit, TheWidthReadsAsALengthInAUnit) {
 // One sphere size over two curves of their own background and intensity: each file's model takes its
 // own block's background.
 TEST_F(CurvesReadFit, ARepeatedModelTakesEachFilesOwnBackground) {
-    std::vector<double> qs;
-    for (int i = 1; i <= 197; ++i) qs.push_back(0.004 + 0.001 * (i - 1));
-    const auto sqrtError = [](size_t, double y) { return std::sqrt(y); };
-    readCurves(
-        {curveText(
-             qs, [](double q) { return 2 + 1e4 * std::pow(sphereTruth(q * 60), 2); }, sqrtError, 11),
-         curveText(
-             qs, [](double q) { return 10 + 6000 * std::pow(sphereTruth(q * 60), 2); }, sqrtError, 12)});
+    readSpheresOfOneSize();
     FFit& fit = model("sphere", "3", "8000", "0.0185185185");
     fit.CMultipleFiles.Text("repeated_function");
     fit.CMultipleFiles_Click();
     ASSERT_EQ(g.MP, 6);
-    // File 2's background and intensity free, its width linked to file 1's.
-    for (int row : {3, 4}) {
-        fit.CParStatus[row].Text("fitted");
-        fit.CParStatus_Click(row);
-    }
-    typeValue(3, "12");
-    typeValue(4, "5000");
+    freeTheSecondFilesLevels(fit);
     forms::clearMessages();
     fit.FitOK_Click();
     EXPECT_EQ(g.ifitstat, 2) << why();
@@ -402,6 +410,115 @@ TEST_F(CurvesReadFit, APointWhoseWeightSwampsTheOthersIsNamed) {
             << message;
         EXPECT_TRUE(message.ends_with(": correct its error, or leave it out")) << message;
     }
+}
+
+// A curve whose Q runs from 1e30 (the sphere curve of Qmin 0.03 above, Q 1e32/3 times larger) lies
+// between the graph's abscissa limits: it is drawn whole and fitted without a word, to the minimum of the
+// curve it scales (the width scaled too), not left out as if beyond the limits ("Error on denom").
+TEST_F(CurvesReadFit, ACurveFarOutInQIsDrawnAndFittedWithoutAWord) {
+    const double scale = 1e32 / 3;
+    const CurveCase& k = kCurves[2];
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back((k.qmin + (0.3 - k.qmin) * (i - 1) / 199) * scale);
+    readCurves({curveText(
+        qs, [&](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q / scale * 50), 2); },
+        [](size_t i, double y) { return (0.02 + 0.03 * static_cast<double>(i) / 199) * y; }, k.seed)});
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(g.ptCount, 200) << "every point has its symbol";
+    model("sphere", "0.15", "800", plainText(0.023 * scale)).FitOK_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(g.ifitstat, 2) << why();
+    ReferenceMinimum scaled = k.ref;
+    scaled.minimum[2] *= scale;
+    scaled.error[2] *= scale;
+    expectAtMinimum(scaled, "far out in Q");
+}
+
+// A curve whose intensities are all 0 says so once when it is read, and nothing else: no point of it lies
+// outside the abscissa limits, and the point calculator finding none to take is no "Strange" event.
+TEST_F(CurvesReadFit, ACurveOfZeroIntensitiesSaysSoOnce) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    g.negMsgShown = 0;
+    readCurves({curveText(
+        qs, [](double) { return 0.0; }, [](size_t, double) { return 0.0; }, 1)});
+    EXPECT_EQ(
+        forms::shownMessages(),
+        std::vector<std::string>{"Every point of the curves holds the intensity 0: nothing can be drawn or "
+                                 "fitted"});
+}
+
+// A Berlin_1 curve as long as the curve arrays is read; one point more and the message names the file and
+// says it holds more points than the program takes (not that there are too many files, with one).
+TEST_F(CurvesReadFit, ABerlin1CurveLongerThanTheProgramTakesIsRefusedByName) {
+    for (const int points : {11520, 11521}) {
+        SCOPED_TRACE(points);
+        ClassicSampleTest::SetUp();
+        std::vector<double> qs;
+        for (int i = 1; i <= points; ++i) qs.push_back(0.001 * i);
+        readCurves(
+            {curveText(
+                qs, [](double q) { return 1 / q; }, [](size_t, double y) { return 0.03 * y; }, 1, true)},
+            "Berlin_1");
+        if (points == 11520) {
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+            EXPECT_EQ(g.nx, 11520);
+        } else {
+            EXPECT_EQ(forms::shownMessages(),
+                      std::vector<std::string>{"The file " + path("sample/curve1.txt") +
+                                               " holds 11521 points:\n\r" +
+                                               "a curve of more than 11520 points cannot be treated."});
+        }
+    }
+}
+
+// The fit window of curves read offers the one-dimensional fit alone, with no tilt box, and its unit
+// button reads "A-1 unit" (then "A unit" and back): when the window first opens on them, and after DELETE.
+TEST_F(CurvesReadFit, TheFitWindowOfACurveOffersTheOneDimensionalFitAlone) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    readCurves({curveText(
+        qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); },
+        [](size_t, double y) { return 0.03 * y; }, 3)});
+    ASSERT_EQ(g.idimf, 1);
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "after DELETE" : "opened");
+        Form3& w = forms::form<Form3>();
+        w.Cfit_Click();
+        if (deleted) forms::form<FFit>().Cdelete_Click(); // the window is made again
+        FFit& fit = forms::form<FFit>();
+        std::vector<std::string> list;
+        for (int i = 0; i < fit.ComboFitType.ListCount(); ++i) list.push_back(fit.ComboFitType.List(i));
+        EXPECT_EQ(list, (std::vector<std::string>{"1_dimension", "", "", "delete all"}));
+        EXPECT_EQ(fit.ComboFitType.Text(), "1_dimension");
+        EXPECT_FALSE(fit.TTilt.Visible());
+        EXPECT_EQ(fit.CFfitsUnit.Caption(), "A-1 unit");
+        fit.CFfitsUnit_Click();
+        EXPECT_EQ(fit.CFfitsUnit.Caption(), "A unit");
+        fit.CFfitsUnit_Click();
+        EXPECT_EQ(fit.CFfitsUnit.Caption(), "A-1 unit");
+    }
+}
+
+// Two curves side by side: the "multiple files" box shows "repeated_function" as the several-files choice set
+// it. RUN FIT takes the box as shown, as if the entry had been picked from the list: the model is repeated
+// for the second file, and with file 2's background and intensity then freed the fit ends on the minimum of
+// the repeated model above.
+TEST_F(CurvesReadFit, RunFitTakesTheMultipleFilesBoxAsShown) {
+    readSpheresOfOneSize();
+    FFit& fit = model("sphere", "3", "8000", "0.0185185185");
+    ASSERT_EQ(fit.CMultipleFiles.Text(), "repeated_function");
+    forms::clearMessages();
+    fit.FitOK_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    ASSERT_EQ(g.MP, 6) << "the model repeated for the second file";
+    EXPECT_EQ(g.iparm, 1);
+    ASSERT_GT(g.lclast, 0) << "the fit ran";
+    forms::form<Form3>().Cfit_Click();
+    freeTheSecondFilesLevels(fit);
+    fit.FitOK_Click();
+    EXPECT_EQ(g.ifitstat, 2) << why();
+    expectAtMinimum(kRepeated, "repeated sphere");
 }
 
 } // namespace

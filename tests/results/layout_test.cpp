@@ -148,6 +148,32 @@ TEST(LayoutPlan, RowsAndLabelsPastTheirTablesAreNotMade) {
     EXPECT_EQ(labels, 2);
 }
 
+// A further data file's block whose rows stand on the lines of the rows they repeat in the first set shows
+// no names (the first set's are theirs); a set holding anything else keeps them.
+TEST(LayoutPlan, FurtherFilesOnTheLinesOfTheFirstShowNoNames) {
+    Model tilted = repeated(1, {3}, 2, true);
+    const struct {
+        const char* what;
+        Model m;
+        std::vector<bool> named;
+    } cases[] = {
+        {"one file", model(1, {3}), {true}},
+        {"one function over three files", repeated(1, {3}, 3), {true, false, false}},
+        {"an inclined plane and two functions over two files", repeated(3, {2, 2}, 2), {true, false}},
+        {"a tilt keeps a line in the first set alone: the further file's rows stand on other lines",
+         tilted,
+         {true, true}},
+        // The further file's first function repeats the first set's lines, but the second set lies between.
+        {"the first file's second function in the second set",
+         repeated(1, {4, 5}, 2),
+         {true, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(resultslayout::namedSets(c.m, resultslayout::plan(c.m)), c.named);
+    }
+}
+
 TEST(LayoutPlan, TheLastLineKeepsRowsInsideThePanel) {
     EXPECT_EQ(resultslayout::lastLine(304, 3255, 264), 9); // 96 dpi: ten pitches is the tighter limit
     EXPECT_EQ(resultslayout::lastLine(370, 3255, 330), 7); // ten pitches would put lines 8 and 9 below

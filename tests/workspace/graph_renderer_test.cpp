@@ -250,6 +250,33 @@ TEST_F(DrawGraph, ModelAndComponentLines) {
     EXPECT_EQ(g.ptCount, 11);
 }
 
+// A curve read whose points do not come in the order of their abscissa: the model line joins them in
+// that order, not in the file's, which would draw chords across the curve.
+TEST_F(DrawGraph, TheModelLineOfAnUnsortedCurveRunsInAbscissaOrder) {
+    const std::vector<float> xs = {0.1f, 0.9f, 0.3f, 0.7f, 0.5f};
+    std::vector<Point> points;
+    for (const float x : xs) points.push_back({x, 10 * x * x, 0});
+    oneCurve(points);
+    g.icod = 4;
+    g.ifunccurves = 0;
+    for (long i = 1; i <= 5; ++i) g.bnt(i) = g.ant(i);
+    DRAWGRAPH();
+    const gdi::COLORREF orange = colourRow(4);
+    // Halfway between neighbours in abscissa: x = 0.2, 0.4, 0.6, 0.8 (pixels 184, 299, 413, 528), on the
+    // chord of 10 x x between them.
+    const struct {
+        int x;
+        double v;
+    } onTheLine[] = {{184, 0.5}, {299, 1.7}, {413, 3.7}, {528, 6.5}};
+    for (const auto& p : onTheLine) {
+        const int y = static_cast<int>(std::lround(460 - p.v * 44.25));
+        EXPECT_GT(count(orange, p.x - 1, y - 2, p.x + 1, y + 2), 0) << "x " << p.x;
+    }
+    // The file's first chord, 0.1 to 0.9, would cross x = 0.5 (pixel 356) at 4.1 (y 279); the curve is at
+    // 2.5 (y 349) there.
+    EXPECT_EQ(count(orange, 340, 270, 372, 288), 0);
+}
+
 TEST_F(DrawGraph, SquareDistributionSketchAndLegend) {
     oneCurve({{0.5f, 4, 0}});
     g.nfunc = 2;
@@ -767,4 +794,20 @@ TEST_F(GraphOnTheSample, TypedLimitsStayForTheNextCurves) {
             graphScales("cell_number", "Intensity");
         }
     }
+}
+// A rectangle_H filter over the whole width: its last column, at the abscissa's end, has its symbol, and
+// the picture box shows it whole, with the rest of the graph's surface (the arrow of the abscissa axis
+// beyond), inside the graph's frame: the box is not narrower than the surface painted into it.
+TEST_F(GraphOnTheSample, TheLastColumnOfARectangleHasItsSymbolInView) {
+    applyFilter("rectangle_H", {"1", "128", "60", "69"});
+    ASSERT_EQ(g.ptCount, 128) << "a symbol for every column";
+    ASSERT_EQ(g.ptIdx(g.ptCount), 128);
+    Form3& w = forms::form<Form3>();
+    const QRect box = w.PGraph.widget()->geometry();
+    const int symbolRight = static_cast<int>(g.ptX(g.ptCount)) + axes::kGraphOrigin + 3;
+    EXPECT_LT(symbolRight, box.width()) << "the last column's symbol";
+    EXPECT_GE(box.width(), g.graphW + axes::kGraphOrigin) << "the surface";
+    EXPECT_TRUE(w.Graph.innerRect().contains(box))
+        << box.x() << ", " << box.width() << " in " << w.Graph.innerRect().x() << ", "
+        << w.Graph.innerRect().width();
 }

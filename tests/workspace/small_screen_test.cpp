@@ -225,10 +225,22 @@ forms::Form& resultsPanel(SmallScreen& t) {
     return w;
 }
 
-// Every line of the panel reads in full inside the window's part of its frame, the khi2 block and the sketch
-// over nothing else of it, whatever the fit's status holds: the verdict of a fit that ends well, and
-// parameters named on their bounds, from two to eight.
-void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
+// The results panel of one sphere repeated over three data files, whose blocks stand side by side: the
+// third file's values and errors are in view too (the sketch of the sphere, right of them, is not: the
+// window has no room for it beside three blocks).
+forms::Form& resultsPanelOfThreeFiles(SmallScreen& t) {
+    forms::Form& w = resultsPanel(t);
+    t.build({1, {{"sphere", 5, 1, 4}}, 3});
+    g.ndlu = 3;
+    for (int p = 1; p <= g.MP; ++p) g.parr0(p) = g.parr(p) = 10.0 * p;
+    return w;
+}
+
+// Every line of the panel (the sketch left out unless `withSketch`) reads in full inside the window's part of
+// its frame, the khi2 block and the sketch over nothing else of it, whatever the fit's status holds: the
+// verdict of a fit that ends well, and parameters named on their bounds, from two to eight. Where the table
+// leaves room beside it (`widens`), the khi2 column widens so that the status reads whole up to five names.
+void panelLinesReadInFull(forms::Form& form, bool withSketch, bool widens) {
     Form3& w = dynamic_cast<Form3&>(form);
     const std::vector<std::string> bounds = {"parameter 2 (Intensity) stopped at its upper bound 150",
                                              "parameter 3 (width) stopped at its upper bound 3",
@@ -241,14 +253,16 @@ void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
             out += (k == 0 ? "" : k + 1 == n ? " and " : ", ") + bounds[k % bounds.size()];
         return out;
     };
+    // Whether the status reads whole where the khi2 column can widen into the room beside the table.
     const struct {
         int16_t status;
         std::string note;
-    } ends[] = {{2, ""},
-                {8, listed(2)},
-                {8, listed(3)},
-                {8, "no room to move: parameter 2; " + listed(5)},
-                {8, listed(8)}};
+        bool whole;
+    } ends[] = {{2, "", true},
+                {8, listed(2), true},
+                {8, listed(3), true},
+                {8, "no room to move: parameter 2; " + listed(5), true},
+                {8, listed(8), false}};
     // The panel's part of the window: the frame runs on beyond the window's right edge.
     const QRect frame = w.ModelDescriptor.innerRect().intersected(
         QRect(-w.ModelDescriptor.widget()->x(), 0, w.childArea()->width(), 1 << 20));
@@ -260,6 +274,7 @@ void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
         const std::string eval = "eval: " + rtext::statusText(end.status, end.note);
         // What the status shows: all of it, or its beginning and, where it is cut, the whole as its tooltip.
         const std::string shown = w.Lkhi2[2].Caption();
+        if (widens && end.whole) EXPECT_EQ(shown, eval) << "in a column " << w.Lkhi2[2].Width() << " wide";
         if (shown != eval) {
             EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
             EXPECT_EQ(eval.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
@@ -267,7 +282,7 @@ void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
         }
         std::vector<const forms::Control*> lines;
         for (const forms::Control* c : w.ModelDescriptor.children())
-            if (c->Visible()) lines.push_back(c);
+            if (c->Visible() && (withSketch || c != &w.Real_space)) lines.push_back(c);
         for (size_t i = 0; i < lines.size(); ++i) {
             const forms::Control& c = *lines[i];
             const QRect at = c.widget()->geometry();
@@ -295,6 +310,14 @@ void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
     }
 }
 
+void everyPanelLineReadsInFull(SmallScreen&, forms::Form& form) {
+    panelLinesReadInFull(form, true, true);
+}
+
+void everyTableLineReadsInFull(SmallScreen&, forms::Form& form) {
+    panelLinesReadInFull(form, false, false);
+}
+
 TEST_P(SmallScreen, EveryControlCanBeReachedAndReadsInFull) {
     const WindowCase& c = GetParam();
     forms::Form& window = c.open(*this);
@@ -312,6 +335,7 @@ const WindowCase kWindows[] = {
     {"Workspace", false, false, workspace, actionsAndProgressReadInFull},
     {"RealSpaceSketch", true, false, realSpaceSketch, sketchAndScaleShowWhole},
     {"ResultsPanel", true, false, resultsPanel, everyPanelLineReadsInFull},
+    {"ResultsPanelOfThreeFilesRepeated", true, false, resultsPanelOfThreeFiles, everyTableLineReadsInFull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, SmallScreen, testing::ValuesIn(kWindows),

@@ -111,7 +111,8 @@ int32_t qfits_get_img_type(int32_t handle, int32_t& bitpix, int32_t& status) {
 
 int32_t qfits_read_subset(int32_t handle, int32_t type, std::span<const int32_t> first,
                           std::span<const int32_t> last, std::span<const int32_t> increment,
-                          int32_t& nullValue, std::span<int32_t> values, int32_t& anyNull, int32_t& status) {
+                          int32_t& nullValue, std::span<int32_t> values, int32_t& anyNull, int32_t& status,
+                          std::span<char> undefined) {
     fitsfile* f = usable(handle, status);
     if (f == nullptr) return status;
     if (type != kFitsInt32) return status = BAD_DATATYPE;
@@ -136,7 +137,11 @@ int32_t qfits_read_subset(int32_t handle, int32_t type, std::span<const int32_t>
     // Undefined pixels (BLANK values, NaN) are flagged and take the null value.
     std::vector<long> axes(naxis);
     if (ffgisz(f, static_cast<int>(naxis), axes.data(), &s) > 0) return status = s;
-    std::vector<char> undefined(count, 0);
+    std::vector<char> own;
+    if (undefined.size() < count) {
+        own.assign(count, 0);
+        undefined = own;
+    }
     int any = 0;
     // The whole image of a plain (not tile-compressed) file in one call, where cfitsio reads it in one
     // piece instead of row by row; the same values and flags.

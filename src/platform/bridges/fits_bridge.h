@@ -29,10 +29,12 @@ int32_t qfits_get_img_type(int32_t handle, int32_t& bitpix, int32_t& status);
 
 // The pixels of the box first..last (1-based, one entry per axis) taken every `increment`, BZERO and
 // BSCALE applied, converted to `type` (kFitsInt32 only), into `values` in the file's order (the first
-// axis fastest). Undefined pixels (BLANK, NaN) take `nullValue`; `anyNull` is 1 when there was one.
+// axis fastest). Undefined pixels (BLANK, NaN, an infinity) take `nullValue`; `anyNull` is 1 when there was
+// one, and `undefined`, when it holds a flag for every value read, tells which (1) and which not (0).
 int32_t qfits_read_subset(int32_t handle, int32_t type, std::span<const int32_t> first,
                           std::span<const int32_t> last, std::span<const int32_t> increment,
-                          int32_t& nullValue, std::span<int32_t> values, int32_t& anyNull, int32_t& status);
+                          int32_t& nullValue, std::span<int32_t> values, int32_t& anyNull, int32_t& status,
+                          std::span<char> undefined = {});
 
 // The image's values as they stand in the file (big-endian, bitpix / 8 bytes each, the first axis
 // fastest), read straight from its data unit into `bytes`, where cfitsio would deliver them as kFitsInt32
