@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "graphics/axes.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -789,7 +790,7 @@ Lines fitBlockLines(const FitBlock& b) {
     Lines l;
     l.push_back(kw(b.repeated ? Keyword::FitRepeated : Keyword::Fit));
     l.push_back(fitContextLine(b.context));
-    l.push_back("dimension " + plainText(b.idimfunc));
+    l.push_back("dimension " + plainText(b.idimfunc) + (b.abscissa.empty() ? "" : " " + b.abscissa));
     size_t parameters = 0;
     for (const FileBlock& file : b.files) {
         l.push_back("background " + plainText(file.background.size()));
@@ -884,6 +885,11 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
     return files;
 }
 
+std::string modelAbscissaRefused(std::string_view name) {
+    return "The abscissa of the model (field 3) " + quotedExcerpt(name) +
+           " is not one of the graph's abscissae, or the model is not one-dimensional.";
+}
+
 std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadError* error) {
     FitBlock b;
     b.repeated = repeated;
@@ -898,9 +904,14 @@ std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadErr
     if (const auto why = fitContextRefusal(f)) return fail(context, *why);
     for (size_t i = 0; i < f.size(); ++i) b.context[i] = f[i];
     const auto dimension = in.item();
-    const auto idimfunc = dimension ? countAfter(*dimension, "dimension", 2) : std::nullopt;
+    const std::vector<std::string> d = dimension ? fieldsOf(*dimension) : std::vector<std::string>{};
+    if (d.size() == 3) b.abscissa = d[2];
+    const auto idimfunc =
+        dimension ? countAfter(d.size() == 3 ? d[0] + " " + d[1] : *dimension, "dimension", 2) : std::nullopt;
     if (!idimfunc || *idimfunc < 1) return fail(dimension);
     b.idimfunc = *idimfunc;
+    if (!b.abscissa.empty() && (b.idimfunc != 1 || !axes::abscissaChoiceNamed(b.abscissa)))
+        return fail(dimension, modelAbscissaRefused(b.abscissa));
     auto files = readFileBlocks(in, error);
     if (!files) return std::nullopt;
     b.files = std::move(*files);

@@ -343,6 +343,10 @@ struct FitBlock {
     bool repeated = false; // "FIT_repeated": the multiple-files mode is repeated_function
     FitContextValues context;
     int16_t idimfunc = 0;
+    // The graph a one-dimensional model over a regrouped detector curve runs over, by the name the graph
+    // settings give its abscissa ("cell_number", "Q", "ln(Q)", ...): its values are in that graph's unit.
+    // Written as a third field of the "dimension" line; empty for other models and in older records.
+    std::string abscissa;
     std::vector<FileBlock> files; // one, or one per data file when repeated
     bool operator==(const FitBlock&) const = default;
 };
@@ -394,6 +398,8 @@ Lines fitBlockLines(const FitBlock& b);
 // keyword, count, number and status is checked, a link must name an earlier parameter, and no value,
 // bound or linked value may be larger than kMaxFitValue); the line is then given in `error`.
 std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error = nullptr);
+// Why the "dimension" line's third field cannot name the graph a one-dimensional model runs over.
+std::string modelAbscissaRefused(std::string_view name);
 // Reads the block after its keyword: context line (its cycle count checked), dimension line and the file
 // blocks; "FitTest" is left for the replay, which plays it as a record of its own.
 std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadError* error = nullptr);

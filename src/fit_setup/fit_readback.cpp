@@ -11,6 +11,7 @@
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
 #include "masking/distributions.h"
+#include "masking/model_abscissa.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -108,11 +109,17 @@ int16_t readFitContext() {
             for (int k = 8; k < 15; ++k) *v[k] = defaults[k - 8];
         }
         for (int k = 0; k <= blanks && k < 15; ++k) *v[k] = f[k];
-        const std::vector<std::string> d = history::fieldsOf(g.fitReader->line().value_or(""));
+        const std::string dimension = g.fitReader->line().value_or("");
+        const std::vector<std::string> d = history::fieldsOf(dimension);
         if (d.size() >= 2) {
             const auto n = strictNumber(d[1]);
             if (n && (*n == 1 || *n == 2)) g.idimfunc = static_cast<int16_t>(*n);
         }
+        // The graph whose unit the model's values were recorded in: a record without it keeps the graph
+        // held now, as the records of older versions were played.
+        if (d.size() >= 3 && (g.idimfunc != 1 || !keepModelGraph(g, d[2])))
+            return forms::form<FFit>().refuseBlock(g.fitReader->count(), dimension,
+                                                   history::modelAbscissaRefused(d[2]));
     } else {
         // One value a line; a missing file (no fit yet) keeps the values the form has.
         const std::string path = g.CurrentDir + "datv/FitContext.txt";

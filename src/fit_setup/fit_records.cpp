@@ -4,6 +4,7 @@
 
 #include "app/history.h"
 #include "fit_setup/fit_form.h"
+#include "masking/model_abscissa.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -70,6 +71,7 @@ history::FitBlock fitBlockOfForm() {
     b.context[8] = exactSingle(g.kresol);
     b.context[9] = exactSingle(g.aresol);
     b.idimfunc = g.idimfunc;
+    b.abscissa = recordedModelGraph(g);
     const int files = b.repeated ? g.NbSamples + 1 : 1;
     int16_t r = 0;
     for (int file = 1; file <= files; ++file) {

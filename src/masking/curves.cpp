@@ -686,9 +686,6 @@ int16_t pgrg() {
     }
 
     int16_t status = 0;
-    // Curves of the pixels or points alone, or with a model of their own: the next one-dimensional model
-    // over a regrouped curve starts from the graph shown then.
-    if (!(g.icod >= 4 && g.idimfunc == 1 && g.idimf == 2)) g.modelGraphLists = 0;
     if (g.icod < 4) {
         if (g.idimf == 1)
             status = PGRGCALC1();

@@ -102,9 +102,10 @@ struct MaskingState {
 
     // A one-dimensional model over a regrouped curve runs over the abscissa of the graph it was first put
     // over, in that graph's unit: cells along the filter element (modelGraphIiq 1) or Q in A-1 (2), through
-    // the graph's abscissa transform modelGraphKind (1 linear, 2 Q*Q, 5 1/Q, 7 ln(Q)). The graph is kept
-    // while the model lies over the same selection (modelGraphLists, the selection's generation, 0: none
-    // kept); modelBinAbscissa holds each bin's abscissa there.
+    // the graph's abscissa transform modelGraphKind (1 linear, 2 Q*Q, 5 1/Q, 7 ln(Q)). The graph is kept,
+    // as the fit window's values are in its unit, until a new function list is put (modelGraphLists: the
+    // selection last regrouped under the model, 0: none kept); modelBinAbscissa holds each bin's abscissa
+    // there, for that selection.
     uint64_t modelGraphLists = 0;
     int16_t modelGraphIiq = 0, modelGraphKind = 0;
     Array1<float> modelBinAbscissa{0, 11520};

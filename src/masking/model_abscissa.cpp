@@ -35,6 +35,23 @@ void newModelGraph(ProgramState& s) {
     s.modelGraphLists = 0;
 }
 
+std::string recordedModelGraph(const ProgramState& s) {
+    if (!regroupedUnderOneDimensionalModel(s)) return "";
+    const Graph m = modelGraph(s);
+    return axes::abscissaName(m.iiq, m.kind);
+}
+
+bool keepModelGraph(ProgramState& s, const std::string& name) {
+    const axes::AbscissaChoice* c = axes::abscissaChoiceNamed(name);
+    if (!c) return false;
+    s.modelGraphIiq = c->iiq;
+    s.modelGraphKind = c->iscalAbs;
+    // Kept over the selection in force; the next regrouping under the model takes it on (a generation
+    // of 0 stands for none kept).
+    s.modelGraphLists = s.pixelListGen != 0 ? s.pixelListGen : 1;
+    return true;
+}
+
 std::string modelAbscissaName(const ProgramState& s) {
     if (s.idimf == 1) return axes::abscissaName(2, 1);
     if (!regroupedUnderOneDimensionalModel(s)) return axes::abscissaName(1, 1);

@@ -20,5 +20,12 @@ ModelAbscissa modelAbscissa(const ProgramState& s);
 // A new function list (its first function put) runs over the graph shown when it is put: the graph kept for
 // the model before it, whose values were in that graph's unit, is let go.
 void newModelGraph(ProgramState& s);
+// The graph a one-dimensional model over a regrouped detector curve runs over, by its abscissa's name, as
+// the fit block records it; empty for the other models, whose abscissa their data decide.
+std::string recordedModelGraph(const ProgramState& s);
+// A fit set-up read back: its one-dimensional model over a regrouped curve runs over the graph of that
+// abscissa name, in whose unit its values were recorded, whatever graph is shown. False, and nothing
+// changed, for a name that is no abscissa of the graph.
+bool keepModelGraph(ProgramState& s, const std::string& name);
 // The abscissa's name, as the graph settings name it ("cell_number", "Q", "Q*Q", "1/Q", "ln(Q)").
 std::string modelAbscissaName(const ProgramState& s);

@@ -497,6 +497,14 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
     const auto fitContext = [&](size_t field, const std::string& text) {
         return withLine(fit, [&](std::vector<std::string>& f) { f[field] = text; });
     };
+    // The fit block's "dimension" line, after its context line.
+    const auto dimensionLine = [&](const std::string& line) {
+        const size_t from = h.find("\r\n", h.find("\r\n", fit) + 2) + 2, to = h.find("\r\n", from);
+        EXPECT_EQ(h.substr(from, to - from), "dimension 2");
+        std::string t = h;
+        t.replace(from, to - from, line);
+        return t;
+    };
     const auto graphLimit = [&](size_t field, const std::string& text) {
         return withLine(graph, [&](std::vector<std::string>& f) { f[field] = text; });
     };
@@ -560,6 +568,11 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
               h.substr(0, fit)),
         stops("angular resolution not a number", fitContext(9, "abc"), argumentLineOf(fit),
               "angular resolution (field 10)", h.substr(0, fit)),
+        // The graph of a one-dimensional model over a regrouped curve: this model is two-dimensional.
+        stops("abscissa of a two-dimensional model", dimensionLine("dimension 2 Q"), argumentLineOf(fit) + 1,
+              "abscissa of the model (field 3)", h.substr(0, fit)),
+        stops("abscissa the graph does not offer", dimensionLine("dimension 2 sqrt(Q)"),
+              argumentLineOf(fit) + 1, "abscissa of the model (field 3)", h.substr(0, fit)),
         stops("forced ratio of 0", h + "Multiple_data_files\r\n5 0\r\n", lineCount(h) + 2,
               "the forced ratio of data file 1 (field 2)", h),
         stops("empty map maximum", mapLimits("", "1"), argumentLineOf(map),
@@ -693,6 +706,41 @@ TEST_F(ReplayRoundTrip, JoinedHistoriesPlayEachPartOnItsOwnData) {
             EXPECT_TRUE(again.files.at(name) == text) << name << firstDifference(again.files.at(name), text);
         }
     EXPECT_TRUE(again.history == joined) << firstDifference(again.history, joined);
+}
+
+// The README's ring fitted with a one-dimensional sphere on the cell graph, then the Q graph shown and
+// RUN FIT again: with "delete all" and a new sphere typed for the Q graph (a width in A-1) the new model runs
+// over Q; without, the model fitted goes on over cells. The replay in a fresh program ends each as the user
+// did: it took the new sphere's width as 0.0075 cells, the unit of the model deleted.
+TEST_F(ReplayRoundTrip, AModelReplaysOverTheGraphItWasPutOn) {
+    for (const bool deleteAll : {true, false}) {
+        SCOPED_TRACE(deleteAll ? "a new model after delete all" : "the same model fitted again");
+        ClassicSampleTest::SetUp();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        ASSERT_TRUE(readmeSphereModel("1_dimension", "37000", "3", "20"));
+        FFit& fit = forms::form<FFit>();
+        fit.FitOK_Click();
+        ASSERT_EQ(g.ifitstat, 2);
+        graphScales("Q", "Intensity");
+        if (deleteAll) {
+            fit.ComboFitType.Text("delete all");
+            fit.ComboFitType_Click();
+            ASSERT_TRUE(readmeSphereModel("1_dimension", "37000", "0.0075", "20"));
+        }
+        forms::form<FFit>().FitOK_Click();
+        ASSERT_EQ(g.ifitstat, 2);
+        // The width in A-1, or in cells (2.544 cells, the same spheres of 150 A).
+        ASSERT_NEAR(g.parr(3), deleteAll ? 0.00666 : 2.544, deleteAll ? 1e-4 : 0.01);
+        const std::vector<double> fitted = parameters();
+        const double khi2 = g.khi2sum;
+        const Treatment user = left();
+        expectReplayedTwice(user, [&] {
+            EXPECT_EQ(parameters(), fitted);
+            EXPECT_EQ(g.khi2sum, khi2);
+        });
+    }
 }
 
 // Two data files taken one after the other (a serial run prepared), added, or embedded with forced

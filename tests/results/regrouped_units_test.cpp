@@ -15,6 +15,7 @@
 #include "masking/model_abscissa.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "reduction/fmult.h"
 #include "results/result_units.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
@@ -206,3 +207,43 @@ TEST_F(RegroupedUnits, OverLnQTheWidthStaysInLnQ) {
 }
 
 } // namespace
+
+// A serial run over the sample twice: the ring, a sphere fitted on the cell graph, then the Q graph shown
+// and "serial run". Each file's fit runs over the cells the model was fitted on by hand, so the second
+// file, the same measurement, gives the first file's row.
+TEST_F(RegroupedUnits, ASerialRunFitsEachFileOverTheGraphOfTheFitByHand) {
+    ClassicSampleTest::SetUp();
+    g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQsphere.dat");
+    g.ndlu = 2;
+    g.NbSamples = 1;
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(1);
+    applyRing();
+    fitSphere("37000", "3");
+    ASSERT_EQ(g.ifitstat, 2) << why();
+    ASSERT_NEAR(g.parr(3), 2.544, 0.01) << "cells";
+    graphAbscissa("Q");
+
+    Form3& w = forms::form<Form3>();
+    w.Cseq_Click();
+    for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
+    ASSERT_FALSE(w.TimerSeq.Enabled());
+    std::istringstream table(read("tmp/" + g.seqResPath));
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream in(line);
+        rows.emplace_back();
+        for (std::string field; in >> field;) rows.back().push_back(field);
+    }
+    ASSERT_EQ(rows.size(), 3u) << "the header and a row per file";
+    ASSERT_EQ(rows[1].size(), rows[2].size());
+    // The file's name, its sums, the khi2, the background, the function's name, its intensity and width.
+    // The second file is fitted on the bins of the graph shown when its turn comes, the Q graph: its
+    // minimum lies a little apart from the first's, fitted on the cell graph's bins.
+    for (size_t c = 4; c < rows[1].size(); ++c)
+        if (c != 6)
+            EXPECT_NEAR(std::stod(rows[2][c]), std::stod(rows[1][c]), 0.01 * std::abs(std::stod(rows[1][c])))
+                << "column " << c << "\n"
+                << read("tmp/" + g.seqResPath);
+}
