@@ -290,3 +290,33 @@ std::optional<double> typedNumber(const std::string& text, bool whole, double lo
     }
     return v;
 }
+
+std::string exponentText(double value, size_t width) {
+    if (!std::isfinite(value) || value == 0) return plainText(value);
+    std::string text;
+    for (int digits = 7; digits >= 1; --digits) {
+        char buf[40];
+        const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
+        const std::string_view s(buf, static_cast<size_t>(r.ptr - buf)); // [-]d.ddde±XX
+        const size_t e = s.find('e');
+        std::string mantissa(s.substr(0, e));
+        if (mantissa.find('.') != std::string::npos) {
+            while (mantissa.back() == '0') mantissa.pop_back();
+            if (mantissa.back() == '.') mantissa.pop_back();
+        }
+        text = mantissa + "E" + std::string(s.substr(e + 1));
+        if (text.size() <= width) break;
+    }
+    return text;
+}
+
+std::string FD2column(double value, int16_t digits, int32_t places) {
+    const auto single = static_cast<float>(value);
+    std::string text;
+    if (std::isfinite(single)) text = FD2(single, digits, places);
+    if (!std::isfinite(single) || text.size() > static_cast<size_t>(std::max<int16_t>(digits, 0)) + 1)
+        text = exponentText(value, static_cast<size_t>(std::max<int16_t>(digits, 1)));
+    if (text.size() < static_cast<size_t>(std::max<int16_t>(digits, 0)))
+        text.insert(0, static_cast<size_t>(digits) - text.size(), ' ');
+    return text;
+}

@@ -61,3 +61,12 @@ std::string FD2exact(float value, int16_t digits, int32_t places);
 
 // FD2's text, right-aligned with blanks in a field of `digits` characters.
 std::string FD2pad(float value, int16_t digits, int32_t places);
+
+// The exponent form of a double ("1.82591E+58", "-2E+11"), with the most significant digits, seven at most,
+// that keep it within `width` characters (one at least): a number that no single float holds, or whose
+// fixed decimals would run past its column. "NaN" and "Infinity" for what is no finite number.
+std::string exponentText(double value, size_t width);
+
+// FD2 of the value as a single float, right-aligned in a column of `digits` characters; a value beyond the
+// singles, or whose integer digits run past the column, in its exponent form within the column.
+std::string FD2column(double value, int16_t digits, int32_t places);

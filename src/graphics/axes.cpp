@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -21,10 +23,13 @@ namespace axes {
 
 namespace {
 
-// The nice numbers in the order the two scans walk them: upwards from -5e13 for the top value,
-// downwards from 5e13 for the bottom value.
+// The nice numbers in the order the two scans walk them: upwards from the most negative one for the top
+// value, downwards from the largest one for the bottom value. Those of the ordinary ranges (-5e13 to 5e14,
+// down to 1e-16 either side of 0) come in the order the tick choice has always walked them; beyond them the
+// lists go on over every normal single float, so that a curve far out in Q (near 1E+30) or an ordinate up
+// to the largest single still finds its top and bottom values.
 struct NiceLists {
-    std::array<float, 180> up{}, down{};
+    std::vector<float> up, down;
 };
 
 const NiceLists& niceLists() {
@@ -33,17 +38,18 @@ const NiceLists& niceLists() {
         auto nice = [](int mantissa, int exponent) {
             return static_cast<float>(mantissa * std::pow(10.0, exponent));
         };
-        size_t u = 0, d = 0;
-        for (int e = 13; e >= -16; --e)
-            for (int m : {5, 2, 1}) {
-                l.up[u++] = -nice(m, e);
-                l.down[d++] = nice(m, e);
-            }
-        for (int e = -15; e <= 14; ++e)
-            for (int m : {1, 2, 5}) {
-                l.up[u++] = nice(m, e);
-                l.down[d++] = -nice(m, e);
-            }
+        auto add = [](std::vector<float>& to, float v) {
+            if (std::isfinite(v) && std::fabs(v) >= FLT_MIN) to.push_back(v);
+        };
+        // Negative values from far below 0 up to the ordinary ones' end at -1e-16, then on towards 0;
+        // positive ones from the smallest up to the largest. The bottom scan walks their mirror image.
+        for (int e = 38; e >= -16; --e)
+            for (int m : {5, 2, 1}) add(l.up, -nice(m, e));
+        for (int e = -17; e >= -38; --e)
+            for (int m : {5, 2, 1}) add(l.up, -nice(m, e));
+        for (int e = -38; e <= 38; ++e)
+            for (int m : {1, 2, 5}) add(l.up, nice(m, e));
+        for (float v : l.up) l.down.push_back(-v);
         return l;
     }();
     return lists;
@@ -122,7 +128,8 @@ LabelPlace tickLabelPlace(bool horizontal, int32_t tickX, int32_t tickY, int32_t
 
 TickStep tickStep(float axmin, float axmax) {
     TickStep t;
-    if (!std::isfinite(axmin) || !std::isfinite(axmax)) {
+    // A width beyond the singles has no step among them.
+    if (!std::isfinite(axmin) || !std::isfinite(axmax) || !std::isfinite(axmax - axmin)) {
         t.usable = false;
         return t;
     }
@@ -176,15 +183,29 @@ AxisScale axisScale(float axmin, float axmax, const Array1<float>& ech, int32_t 
             break;
         }
     }
-    s.vstar = count > 0 ? value(at) : 0;
+    // A candidate beyond the largest single (above an axis ending near it) still has its magnitude.
+    auto magnitude = [&](int i) {
+        const float v = value(i);
+        return std::isfinite(v) ? static_cast<double>(v) : static_cast<double>(ech(i)) * (n1 + i - 1);
+    };
+    s.vstar = count > 0 ? magnitude(at) : 0;
     // On an axis ending below 0 that candidate can be 0, which has no magnitude: the one before it
     // stands for the labels instead.
-    if (s.vstar == 0 && at > 1) s.vstar = value(at - 1);
+    if (s.vstar == 0 && at > 1) s.vstar = magnitude(at - 1);
 
-    const double a = std::fabs(static_cast<double>(s.vstar));
+    const double a = std::fabs(s.vstar);
     if (a >= 1000) s.multiplier = 0.001;
     if (a <= 0.01) s.multiplier = 1000;
     if (a <= 0.0001) s.multiplier = 1e6;
+    // Labels of seven characters cannot show values beyond these multipliers' reach (a long string of
+    // digits, or nothing but zeros): there the multiplier is the power of 1000 that brings them to 1 to 1000.
+    if (const double shown = s.multiplier * a;
+        shown >= kLongestLabel || (shown > 0 && shown < kShortestLabel)) {
+        double k = std::floor(std::log10(a) / 3);
+        if (a * std::pow(1000.0, -k) >= 1000) ++k; // a power of ten on the edge of the logarithm's rounding
+        if (a * std::pow(1000.0, -k) < 1) --k;
+        s.multiplier = std::pow(1000.0, -k);
+    }
     const double p = std::fabs(s.multiplier * s.vstar);
     if (p >= 100 && p < 1000)
         s.places = 0;
@@ -207,11 +228,22 @@ AxisScale axisScale(float axmin, float axmax, const Array1<float>& ech, int32_t 
     return s;
 }
 
+namespace {
+
+// The power of ten a label is multiplied by to give the value: 3 for the multiplier 0.001.
+long labelExponent(double multiplier) {
+    return std::lround(-std::log10(multiplier));
+}
+
+std::string signedExponent(long exponent) {
+    return (exponent < 0 ? "-" : "+") + std::to_string(std::labs(exponent));
+}
+
+} // namespace
+
 std::string multiplierText(double multiplier) {
-    if (multiplier == 0.001) return "* 1.E+3";
-    if (multiplier == 1000) return "* 1.E-3";
-    if (multiplier == 1e6) return "* 1.E-6";
-    return "";
+    if (multiplier == 1 || !(multiplier > 0)) return "";
+    return "* 1.E" + signedExponent(labelExponent(multiplier));
 }
 
 const AbscissaChoice* abscissaChoiceNamed(const std::string& name) {
@@ -246,7 +278,8 @@ std::string ordinateTitle(const std::string& sOrdinate, double multiplier) {
         if (multiplier == 0.001) return "Intensity /1000.";
         if (multiplier == 1000) return "Intensity /0.001";
         if (multiplier == 1e6) return "Intensity /1E-6";
-        return "Intensity";
+        if (multiplier == 1 || !(multiplier > 0)) return "Intensity";
+        return "Intensity /1E" + signedExponent(labelExponent(multiplier));
     }
     if (sOrdinate == "I*I") return "I*I";
     if (sOrdinate == "1/I" || sOrdinate == "Zimm__1/I=f(Q*Q)") return "1/I";

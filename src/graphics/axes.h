@@ -16,7 +16,8 @@ class PictureBox;
 
 namespace axes {
 
-// The tick step of a range [axmin, axmax]. The nice numbers are +-{1, 2, 5} x 10^k, k from -16 to 14.
+// The tick step of a range [axmin, axmax]. The nice numbers are +-{1, 2, 5} x 10^k over the normal single
+// floats (k from -38 to 38).
 struct TickStep {
     float step = 1;   // every candidate's step (ech)
     int32_t n1 = 0;   // index of the first candidate: axmin / step rounded, within 16 bits
@@ -42,15 +43,18 @@ struct Tick {
     float value = 0;
     std::string label;
 };
+// Labels show the values times the multiplier in at most seven characters: the ordinary multipliers 1,
+// 0.001, 1000 and 1e6 serve while that product stays from kShortestLabel up to kLongestLabel.
+inline constexpr double kShortestLabel = 1e-3, kLongestLabel = 1e7;
 struct AxisScale {
-    float vstar = 0;       // candidate that sets the magnitude
-    double multiplier = 1; // 1, 0.001, 1000 or 1e6
+    double vstar = 0;      // candidate that sets the magnitude (beyond the singles where it lies there)
+    double multiplier = 1; // 1, 0.001, 1000 or 1e6; beyond their reach a power of 1000
     int32_t places = 2;
     std::vector<Tick> ticks;
 };
 AxisScale axisScale(float axmin, float axmax, const Array1<float>& ech, int32_t n1);
 
-// "* 1.E+3", "* 1.E-3", "* 1.E-6" for the multipliers 0.001, 1000, 1e6; empty for 1.
+// "* 1.E+3", "* 1.E-3", "* 1.E-6" for the multipliers 0.001, 1000, 1e6, "* 1.E+30" for 1e-30; empty for 1.
 std::string multiplierText(double multiplier);
 // The graph's abscissa choices, in the order the graph settings list them, each with what it sets: the
 // abscissa's kind iiq (1 cells, 2 Q) and its transform iscalAbs (1 linear, 2 Q*Q, 5 1/Q, 7 ln(Q)).

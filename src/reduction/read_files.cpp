@@ -129,10 +129,20 @@ bool readDataFiles() {
         ")=" + plainText(g.Trans(first)));
 
     const bool curves = g.idimf == 1;
+    const int32_t capacity = curves ? kCurvePointCapacity : kStackCapacity;
+    // The first file alone beyond what the program holds (a curve padded down to Q = 0 from far out): fewer
+    // files would not help, the file is named.
+    if (g.inxny1 > capacity) {
+        const std::string kind = curves ? "curve" : "map", unit = curves ? " points" : " cells";
+        refuse("The " + kind + " of the data file " + g.C_fn(first) + " has " + plainText(g.inxny1) + unit +
+               ":" + "\n\r" + "a " + kind + " of more than " + plainText(capacity) + unit +
+               " cannot be treated.");
+        return false;
+    }
     const int64_t values = static_cast<int64_t>(g.ndlu) * g.inxny1;
-    if (values > (curves ? kCurvePointCapacity : kStackCapacity)) {
+    if (values > capacity) {
         refuse("The " + plainText(g.ndlu) + " data files hold " + plainText(values) + " values:" + "\n\r" +
-               "no more than " + plainText(curves ? kCurvePointCapacity : kStackCapacity) +
+               "no more than " + plainText(capacity) +
                " can be treated together. Please choose fewer files.");
         return false;
     }

@@ -1,6 +1,7 @@
 #include "results/error_estimates.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "app/logs.h"
@@ -11,6 +12,18 @@
 #include "state/program_state.h"
 
 namespace errest {
+
+namespace {
+
+// A pivot, a factor or a value leaving its row, rounded to single precision where a single holds it and
+// taken as it is beyond the singles: the curvature along a width over a Q near 1E+30 is near 1E-52, which a
+// single would make 0.
+double single(double v) {
+    const double a = std::fabs(v);
+    return a >= FLT_MIN && a <= FLT_MAX ? static_cast<double>(static_cast<float>(v)) : v;
+}
+
+} // namespace
 
 bool invert(const std::vector<double>& a, int n, std::vector<double>& inverse) {
     if (n <= 0) {
@@ -30,17 +43,17 @@ bool invert(const std::vector<double>& a, int n, std::vector<double>& inverse) {
             while (r < n && at(r, k) == 0) ++r;
             if (r == n) return false;
             for (int c = k; c < w; ++c) {
-                const double leaving = static_cast<float>(at(k, c));
+                const double leaving = single(at(k, c));
                 at(k, c) = at(r, c);
                 at(r, c) = leaving;
             }
         }
-        const double p = static_cast<float>(at(k, k));
+        const double p = single(at(k, k));
         if (p == 0 || !std::isfinite(p)) return false;
         for (int c = k; c < w; ++c) at(k, c) /= p;
         for (int j = 0; j < n; ++j) {
             if (j == k || at(j, k) == 0) continue;
-            const double f = static_cast<float>(at(j, k) / at(k, k));
+            const double f = single(at(j, k) / at(k, k));
             if (!std::isfinite(f)) return false;
             for (int c = k; c < w; ++c) at(j, c) -= f * at(k, c);
         }
@@ -70,10 +83,11 @@ Figures figures(double d, double A, double C, double khi2, int dof) {
 
 namespace {
 
-// FD2 of the value in single precision; "-" for what has no finite single-precision value.
+// FD2 of the value in single precision; a value beyond the singles (a khi2 near 1E+58) in the exponent form
+// of its double, seven digits.
 std::string num(double v, int16_t digits, int32_t places) {
     const float f = static_cast<float>(v);
-    return std::isfinite(f) ? FD2(f, digits, places) : std::string("-");
+    return std::isfinite(f) ? FD2(f, digits, places) : exponentText(v, 13);
 }
 
 } // namespace

@@ -165,16 +165,17 @@ int16_t Form3::Fitresults() {
             eval.ToolTipText(shown == status ? "" : status);
             last = 2;
         }
+        // The sums in single precision, as far as the singles reach (a point of an error of 1E-30 takes the
+        // khi2 near 1E+58).
         const auto sum = [](double a, double b) {
-            return static_cast<float>(static_cast<float>(a) + static_cast<float>(b));
+            const auto single = static_cast<float>(static_cast<float>(a) + static_cast<float>(b));
+            return std::isfinite(single) ? static_cast<double>(single) : a + b;
         };
         g.khi2Text = rtext::khi2Field(sum(g.agopm, g.agopp));
         Lkhi2[3].Caption("                 khi2        R%");
         Lkhi2[4].Caption("Total  " + g.khi2Text + " " + rtext::ratioField(sum(g.Ragopm, g.Ragopp)));
-        Lkhi2[5].Caption("    +     " + rtext::khi2Field(static_cast<float>(g.agopp)) + " " +
-                         rtext::ratioField(static_cast<float>(g.Ragopp)));
-        Lkhi2[6].Caption("     -     " + rtext::khi2Field(static_cast<float>(g.agopm)) + " " +
-                         rtext::ratioField(static_cast<float>(g.Ragopm)));
+        Lkhi2[5].Caption("    +     " + rtext::khi2Field(g.agopp) + " " + rtext::ratioField(g.Ragopp));
+        Lkhi2[6].Caption("     -     " + rtext::khi2Field(g.agopm) + " " + rtext::ratioField(g.Ragopm));
         // The parameter table.
         g.npicsb = static_cast<int16_t>(g.nfunc * g.ndlu);
         if (g.npicsb >= g.npicsa) LoadFitresults();
@@ -201,8 +202,10 @@ int16_t Form3::Fitresults() {
                 const rtext::Scaled sc = rtext::scaleBackground(static_cast<float>(g.parr0(p)),
                                                                 static_cast<float>(g.parr(p)), r == 1);
                 setRow(k, fit ? captionOf(fit->LPar, r == 1 ? 0 : k) : "", sc.start, sc.end);
-                g.shownEnd(p) = static_cast<float>(g.parr(p));
-                g.shownExp(p).clear();
+                // No exponent but on a background too large for its column, whose error is then scaled alike.
+                g.shownEnd(p) = static_cast<float>(g.parr(p) * sc.factor);
+                g.shownExp(p) = sc.exponent;
+                scale.factor[static_cast<size_t>(p)] = sc.factor;
             }
             for (int f = 1; f <= g.nfunc && k + 1 < rows; ++f) {
                 ++kpics;

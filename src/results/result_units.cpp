@@ -193,9 +193,15 @@ std::string errorText(double scaled, const std::string& exponent) {
     // Place of the first significant digit: 0 for 1 to 9.99, -4 for 0.0001 to 0.000999.
     int lead = static_cast<int>(std::floor(std::log10(size)));
     const int places = std::max(3, 1 - lead);
-    if (places <= kMostPlaces)
-        return FD2(static_cast<float>(scaled), static_cast<int16_t>(std::max(10, places + 3)), places) +
-               exponent;
+    if (places <= kMostPlaces) {
+        const auto digits = static_cast<int16_t>(std::max(10, places + 3));
+        const auto single = static_cast<float>(scaled);
+        // Integer digits that would run past the column go to the exponent form below, as a tiny error does.
+        if (std::isfinite(single)) {
+            const std::string text = FD2(single, digits, places);
+            if (text.size() <= static_cast<size_t>(digits) + 1) return text + exponent;
+        }
+    }
     // Two significant digits and one exponent for the row's scale and the error's own.
     double mantissa = scaled / std::pow(10.0, lead);
     if (std::fabs(std::nearbyint(mantissa * 10)) >= 100) {

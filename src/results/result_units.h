@@ -60,7 +60,7 @@ std::string buttonCaption(const std::string& unit);
 // The text of an error in the error column: `scaled` is the error in the unit and the scale of the row's
 // end value, `exponent` the row's exponent text ("", "E-3", "E3", ...). Three decimals, more where they
 // would not show two significant digits (a width error of 0.0003 micrometre, of 0.003E-3 Å-1); an error
-// too small for ten decimals is written with its own exponent.
+// too small for ten decimals, or too large for the column (1E+11 and more), is written with its own exponent.
 std::string errorText(double scaled, const std::string& exponent);
 
 } // namespace units

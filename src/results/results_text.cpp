@@ -24,12 +24,12 @@ std::string statusText(int16_t ifitstat, const std::string& note) {
     return kTexts[ifitstat - 1];
 }
 
-std::string khi2Field(float value) {
-    return FD2pad(value, 10, 3);
+std::string khi2Field(double value) {
+    return FD2column(value, 10, 3);
 }
 
-std::string ratioField(float value) {
-    return FD2pad(value, 9, 3);
+std::string ratioField(double value) {
+    return FD2column(value, 9, 3);
 }
 
 namespace {
@@ -37,23 +37,17 @@ namespace {
 // Enough steps of 1000 to bring any finite single-precision value to 1 or more.
 constexpr int kMaxSteps = 16;
 
-Scaled plain(float start, float end, int16_t digits, int16_t places) {
-    return {FD2(start, digits, places), FD2(end, digits, places), "", end, 1};
-}
-
 Scaled withExponent(double s, double e, double factor, int n, int16_t places) {
     const std::string exponent = "E" + std::to_string(n);
     return {FD2(static_cast<float>(s), 4, places) + exponent,
             FD2(static_cast<float>(e), 4, places) + exponent, exponent, static_cast<float>(e), factor};
 }
 
-} // namespace
-
-Scaled scaleFirst(float start, float end, int16_t places) {
-    if (!(start >= 1000 || end >= 1000)) return plain(start, end, 10, places);
-    // The larger value decides (the shown values: the intensity is never converted).
-    double m = (end > start ? end : start) / 1000.0;
-    double s = start / 1000.0, e = end / 1000.0, factor = 1e-3;
+// Values of 1000 and more in thousands, millions, ...; `m`, the value that decides, already in thousands.
+Scaled inThousands(double s, double e, double m, int16_t places) {
+    s /= 1000.0;
+    e /= 1000.0;
+    double factor = 1e-3;
     int n = 1;
     while (m >= 1000 && n < kMaxSteps) {
         ++n;
@@ -64,6 +58,24 @@ Scaled scaleFirst(float start, float end, int16_t places) {
         places = m < 10 ? 3 : m < 100 ? 2 : 1;
     }
     return withExponent(s, e, factor, 3 * n, places);
+}
+
+Scaled plain(float start, float end, int16_t digits, int16_t places) {
+    Scaled p{FD2(start, digits, places), FD2(end, digits, places), "", end, 1};
+    // A value whose integer digits would run past the column (1E+11 and more, as a width over a Q near
+    // 1E+30) goes to thousands, millions, ... as a large intensity does; the larger magnitude decides.
+    const auto wide = [digits](const std::string& t) { return t.size() > static_cast<size_t>(digits) + 1; };
+    if (wide(p.start) || wide(p.end))
+        return inThousands(start, end, std::max(std::fabs(start), std::fabs(end)) / 1000.0, places);
+    return p;
+}
+
+} // namespace
+
+Scaled scaleFirst(float start, float end, int16_t places) {
+    if (!(start >= 1000 || end >= 1000)) return plain(start, end, 10, places);
+    // The larger value decides (the shown values: the intensity is never converted).
+    return inThousands(start, end, (end > start ? end : start) / 1000.0, places);
 }
 
 Scaled scaleOther(float start, float end) {

@@ -13,9 +13,10 @@ namespace rtext {
 // a fit stopped by command adds it on a line of its own (found at the minimum all the same).
 std::string statusText(int16_t ifitstat, const std::string& note = "");
 
-// A khi2 figure of the table, right-aligned in 10 characters, and an R% figure in 9.
-std::string khi2Field(float value);
-std::string ratioField(float value);
+// A khi2 figure of the table, right-aligned in 10 characters, and an R% figure in 9: FD2 of the value as a
+// single float, or its exponent form where a single cannot hold it or its digits would run past the column.
+std::string khi2Field(double value);
+std::string ratioField(double value);
 
 // A row's start and end texts, the end value as shown (after the scaling), the exponent text appended to
 // both, and the factor the scaling applied (an error is multiplied by it to be shown alike).
@@ -26,7 +27,8 @@ struct Scaled {
 };
 
 // The first parameter of a function (its intensity): values of 1000 and more go to thousands, millions,
-// ... with an "E3", "E6", ... exponent. `places`: the unit's decimals.
+// ... with an "E3", "E6", ... exponent. `places`: the unit's decimals. In every kind of row a value whose
+// digits would run past the column (a magnitude of 1E+11 and more) is scaled so as well.
 Scaled scaleFirst(float start, float end, int16_t places);
 // The other parameters of a function: a value between 0 and 0.01 goes to thousandths, millionths, ...
 // with an "E-3", "E-6", ... exponent.

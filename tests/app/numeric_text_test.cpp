@@ -193,4 +193,26 @@ TEST_F(NumericText, FD2OfAValueBeyondTheSingleRangeSaysSoWithoutAMessage) {
     EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
+// The exponent form of a number no single holds, or too long for its column: the most digits, seven at
+// most, within the width.
+TEST_F(NumericText, ExponentTextKeepsWithinItsWidth) {
+    const struct {
+        double value;
+        size_t width;
+        const char* text;
+    } cases[] = {
+        {1.825910e58, 13, "1.82591E+58"},
+        {1.825910e58, 10, "1.8259E+58"},
+        {-2e11, 10, "-2E+11"},
+        {1.351262372e55, 13, "1.351262E+55"},
+        {1e-300, 3, "1E-300"},
+        {0, 10, "0"},
+        {std::numeric_limits<double>::infinity(), 10, "Infinity"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exponentText(c.value, c.width), c.text) << c.value;
+    // In a column: FD2 while its digits stay within it, the exponent form beyond.
+    EXPECT_EQ(FD2column(1.23456, 10, 3), "     1.235");
+    EXPECT_EQ(FD2column(1e30, 10, 3), "     1E+30");
+}
+
 } // namespace

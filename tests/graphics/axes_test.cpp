@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -59,6 +60,12 @@ TEST(AxesTicks, NiceStepsLabelsAndMultiplier) {
         // A narrow range far from 0: the passes settle between 2.5 and 3 steps; the common multiplier
         // then leaves the labels alike.
         {1000, 1001, 100.0f / 256, 2560, {"1.00", "1.00", "1.00"}, "* 1.E+3"},
+        // Beyond the ordinary ranges the nice numbers go on over the singles, and the multiplier is the
+        // power of 1000 that brings the labels to 1 to 1000: a curve whose Q runs near 1E+30, the largest
+        // single as an ordinate's end (v* = 4E+38 lies beyond the singles), a range near 1E-30.
+        {1e30f, 1.1e31f, 2e30f, 0, {"2.0", "4.0", "6.0", "8.0", "10.0"}, "* 1.E+30"},
+        {0, FLT_MAX, 8e37f, 0, {"0", "80", "160", "240", "320"}, "* 1.E+36"},
+        {0, 1e-30f, 2e-31f, 0, {"0.00", "0.20", "0.40", "0.60", "0.80"}, "* 1.E-30"},
     };
     for (const TickCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.axmin) + " .. " + std::to_string(c.axmax));
@@ -160,6 +167,8 @@ TEST(AxesTitles, OrdinateByChoiceAndMultiplier) {
         {"Intensity", 0.001, "Intensity /1000."},
         {"Intensity", 1000, "Intensity /0.001"},
         {"Intensity", 1e6, "Intensity /1E-6"},
+        {"Intensity", 1e-36, "Intensity /1E+36"},
+        {"Intensity", 1e30, "Intensity /1E-30"},
         {"I*I", 1000, "I*I"},
         {"Zimm__1/I=f(Q*Q)", 1, "1/I"},
         {"1/I", 1, "1/I"},
@@ -350,6 +359,27 @@ TEST_F(AxesDrawing, AnEmptyRangeDrawsNoAxis) {
         PECHSAS(1);
     }
     EXPECT_EQ(inked(*g.vdcGraph), 0);
+}
+
+// An ordinate ending at the largest single: its ticks stand apart up the axis, labelled in the hundreds
+// under the title's multiplier, instead of one heap of long labels at the axis start.
+TEST_F(AxesDrawing, AnOrdinateEndingAtTheLargestSingleHasItsTicksAndLabels) {
+    makeFonts();
+    g.menuScalOrdiText = "Intensity";
+    g.itymkq = 3;
+    g.axmin = 0;
+    g.axmax = FLT_MAX;
+    PECHSAS(1);
+    // Ticks at 460 - round(442 / 3.4028235E+38 * v) for v = 0, 8E+37, ... 3.2E+38.
+    for (int py : {460, 356, 252, 148, 44}) {
+        EXPECT_EQ(pixel(*g.vdcGraph, 65, py), 0u) << py;
+        EXPECT_EQ(pixel(*g.vdcGraph, 65, py + 1), kWhite) << py;
+    }
+    g.itymkq = 4;
+    PECHSAS(2);
+    std::vector<std::string> texts;
+    for (const auto& r : graphTexts()) texts.push_back(r.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "80", "160", "240", "320", "Intensity /1E+36"}));
 }
 
 TEST_F(AxesDrawing, LabelsAndTitlesArePrintedWithTheirFontsAndPlaces) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "graphics/fmenuscal.h"
 #include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
+#include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -372,17 +374,36 @@ TEST_F(GraphSettings, TypedLimitsAreRecordedAsTypedAndDrawnAgainOnEveryPath) {
 // A limit typed in the exponent form is the single its text stands for, the largest one included: the
 // graph takes it, the record gives it back, and its replay draws it again. The character check rebuilds
 // such a text in seven digits, which made 3.4028235E+38 the single below and 3.402823E+38 another one
-// again. A text beyond the singles is refused with the check's message.
+// again. A text beyond the singles is refused with the check's message. The ordinate drawn to such a limit
+// has its tick labels in the hundreds under the multiplier of their magnitude, never a long digit string.
 TEST_F(GraphSettings, ALimitTypedIsTheSingleItsTextStandsFor) {
-    for (const char* typed : {"3.4028235E+38", "3.402823E+38", "1.2345678E+20", "4.5E6"}) {
+    const struct {
+        const char* typed;
+        const char* title;
+    } rows[] = {{"3.4028235E+38", "Intensity /1E+36"},
+                {"3.402823E+38", "Intensity /1E+36"},
+                {"1.2345678E+20", "Intensity /1E+18"},
+                {"4.5E6", "Intensity /1000."}};
+    for (const auto& [typed, title] : rows) {
         SCOPED_TRACE(typed);
         forms::clearMessages();
         mark();
         w->Show();
         enter(w->TxtYMin, "0");
+        const size_t printed = gdi::textLog(forms::form<Form3>().PGraph.hDC()).size();
         enter(w->TxtYMax, typed);
         ASSERT_EQ(w->CScalOK_f(), 0);
         EXPECT_TRUE(forms::shownMessages().empty());
+        std::vector<std::string> texts, labels;
+        const auto& log = gdi::textLog(forms::form<Form3>().PGraph.hDC());
+        for (size_t i = printed; i < log.size(); ++i) {
+            texts.push_back(log[i].text);
+            if (log[i].text.find_first_not_of("0123456789.-") == std::string::npos)
+                labels.push_back(log[i].text);
+        }
+        EXPECT_NE(std::find(texts.begin(), texts.end(), title), texts.end()) << testing::PrintToString(texts);
+        EXPECT_GE(labels.size(), 6u) << testing::PrintToString(texts);
+        for (const std::string& label : labels) EXPECT_LE(label.size(), 7u) << label;
         const float single = std::strtof(typed, nullptr);
         EXPECT_EQ(g.ymax, static_cast<double>(single));
         ASSERT_EQ(recorded().size(), 1u);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/forms/message_box.h"
 #include "reduction/read_files.h"
@@ -203,5 +205,43 @@ TEST_F(ReadFilesTest, ALongerCurveReadLaterIsCutWithAMessage) {
         // The second curve's last point kept, at the end of its block.
         const int kept = std::min(c.first, c.second);
         EXPECT_FLOAT_EQ(g.amt(c.first + kept), 2000.0f / kept);
+    }
+}
+
+// A data file whose curve is longer than the curves the program holds (11520 points) is refused by its name,
+// with one file or as the first of several: choosing fewer files would not help. Curves that only together
+// pass that length are refused as too many files. A QN-KWE curve from Q 0.3 in steps of 0.00001 is padded
+// down to Q = 0 to 30607 points; simple_1D curves of 5 points from Q 0.06 in steps of 0.00001 to 6004.
+TEST_F(ReadFilesTest, CurvesLongerThanTheProgramTakesAreRefusedForWhatTheyAre) {
+    const std::string far = path("tmp/D0000001.txt"), near = path("tmp/D0000002.txt");
+    writeTextFile(far, "Lambda=6\r\n%Counts\r\n0.3,5,1\r\n0.30001,4,1\r\n0.30002,3,1\r\n");
+    writeTextFile(near, "Lambda=6\r\n%Counts\r\n0.01,5,1\r\n0.02,4,1\r\n0.03,3,1\r\n");
+    std::string steps;
+    for (int i = 0; i < 5; ++i) steps += std::to_string(0.06 + 0.00001 * i) + " 5 1\r\n";
+    const std::string simple1 = path("tmp/curve1.txt"), simple2 = path("tmp/curve2.txt");
+    writeTextFile(simple1, steps);
+    writeTextFile(simple2, steps);
+    const std::string tooLong = " has 30607 points:\n\ra curve of more than 11520 points cannot be treated.";
+    const struct {
+        int16_t idsource;
+        std::vector<std::string> files;
+        std::string message;
+    } cases[] = {
+        {8, {far}, "The curve of the data file " + far + tooLong},
+        {8, {far, near}, "The curve of the data file " + far + tooLong},
+        {7,
+         {simple1, simple2},
+         "The 2 data files hold 12008 values:\n\rno more than 11520 can be treated "
+         "together. Please choose fewer files."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        forms::clearMessages();
+        g.idsource = c.idsource;
+        g.ndlu = static_cast<int32_t>(c.files.size());
+        for (size_t k = 0; k < c.files.size(); ++k) g.C_fn(5 + static_cast<int>(k)) = c.files[k];
+        CReadFiles_f();
+        EXPECT_EQ(g.lsuccess, 10);
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.message});
     }
 }

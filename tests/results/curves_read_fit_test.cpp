@@ -5,6 +5,7 @@
 // read the width as the length it stands for in "A unit".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "fit_setup/fit_model_fixture.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/gdi/gdi.h"
 #include "platform/numtext.h"
 #include "reduction/fmult.h"
 #include "results/result_units.h"
@@ -409,6 +411,16 @@ TEST_F(CurvesReadFit, APointWhoseWeightSwampsTheOthersIsNamed) {
                                         generalSingle(static_cast<float>(r.error)) + ") weighs "))
             << message;
         EXPECT_TRUE(message.ends_with(": correct its error, or leave it out")) << message;
+        // The khi2, near 1E+58, reads as its value in the panel and in final_matrix.txt.
+        const double khi2 = g.agopm + g.agopp;
+        EXPECT_NE(forms::form<Form3>().Lkhi2[4].Caption().find(g.khi2Text), std::string::npos);
+        EXPECT_NEAR(std::stod(g.khi2Text), khi2, 1e-4 * khi2) << g.khi2Text;
+        const std::string report = read("final_matrix.txt");
+        EXPECT_EQ(report.find("Infinity"), std::string::npos);
+        EXPECT_EQ(report.find("khi2=-"), std::string::npos);
+        const size_t at = report.find("\r\nkhi2 = ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NEAR(std::stod(report.substr(at + 9)), g.valKhi2, 1e-6 * g.valKhi2) << report.substr(at, 30);
     }
 }
 
@@ -432,6 +444,23 @@ TEST_F(CurvesReadFit, ACurveFarOutInQIsDrawnAndFittedWithoutAWord) {
     scaled.minimum[2] *= scale;
     scaled.error[2] *= scale;
     expectAtMinimum(scaled, "far out in Q");
+    // The panel shows each value in its column and each error: the width near 6.7E+29 in thousands of
+    // thousands, with its error in the same scale.
+    Form3& w = forms::form<Form3>();
+    for (int row = 0; row < 3; ++row) {
+        const std::string end = w.LRvaluef[row].Caption(), error = w.LRvaluer[row].Caption();
+        SCOPED_TRACE(end + " +- " + error);
+        EXPECT_LE(end.size(), 10u);
+        EXPECT_NEAR(std::stod(end), g.parr(row + 1), std::max(1e-3 * std::abs(g.parr(row + 1)), 0.005));
+        ASSERT_NE(error, " ");
+        EXPECT_NEAR(std::stod(error), scaled.error[static_cast<size_t>(row)],
+                    0.05 * scaled.error[static_cast<size_t>(row)]);
+    }
+    // The abscissa's labels stand under the multiplier of their magnitude.
+    std::vector<std::string> texts;
+    for (const auto& r : gdi::textLog(w.PGraph.hDC())) texts.push_back(r.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "* 1.E+30"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "* 1.E+3"), texts.end());
 }
 
 // A curve whose intensities are all 0 says so once when it is read, and nothing else: no point of it lies

@@ -158,8 +158,14 @@ TEST_F(FinalMatrix, Inversion) {
     inv = {7};
     EXPECT_FALSE(errest::invert({1, 2, 1, 2}, 2, inv));
     EXPECT_FALSE(errest::invert({1, 0, 0, 0}, 2, inv));
-    EXPECT_FALSE(errest::invert({1e200, 0, 0, 1}, 2, inv)); // pivot beyond single precision
     EXPECT_EQ(inv, std::vector<double>{7});
+    // A pivot or a factor beyond the single range is taken as it is (the curvature along a width over a Q
+    // near 1E+30 is near 1E-52): the covariance of such a fit is there.
+    ASSERT_TRUE(errest::invert({1e200, 0, 0, 1}, 2, inv));
+    EXPECT_EQ(inv, (std::vector<double>{1e-200, 0, 0, 1}));
+    ASSERT_TRUE(errest::invert({4, 2e-27, 2e-27, 1e-52}, 2, inv));
+    EXPECT_NEAR(inv[0] * 4, 1 / 0.99, 1e-6);
+    EXPECT_NEAR(inv[3] * 1e-52, 1 / 0.99, 1e-6);
 }
 
 // Identical rows: the inversion fails, the covariance of the last success stays in memory but is not
@@ -194,6 +200,27 @@ TEST_F(FinalMatrix, LargeValues) {
     const std::vector<std::string> l = run();
     EXPECT_EQ(l[16], "khi2 = 12000000");
     EXPECT_EQ(l.back(), " 4000000000");
+}
+
+// Figures that no single float holds (one point of an error of 1E-30 makes the khi2 near 1E+58) are written
+// in the exponent form of their double, with seven digits: never "-", never "Infinity". Those a single holds
+// keep every integer digit.
+TEST_F(FinalMatrix, FiguresBeyondTheSingleRangeAreWrittenInTheExponentForm) {
+    fit({1e-52}, 1, 1.825910e58, 2);
+    g.lclast = 1;
+    g.khi2cyc(1) = 1.825910e58;
+    const std::vector<std::string> l = run();
+    EXPECT_EQ(l[16], "khi2 = 1.82591E+58");
+    EXPECT_EQ(l[20].substr(0, 24), "cycle 1 khi2=1.82591E+58");
+    const int at = find(l, "parameters  1st_der   error    error+    error-    errorc");
+    ASSERT_GE(at, 0);
+    // error+ = error- = 1 / sqrt(1E-52); errorc = sqrt(1E+52 x 1.82591E+58).
+    const std::string e26 = "1" + std::string(26, '0');
+    EXPECT_EQ(l[static_cast<size_t>(at + 1)],
+              "1 10.00000 0.0000000  " + e26 + "  " + e26 + "  " + e26 + "  1.351262E+55");
+    EXPECT_EQ(l[static_cast<size_t>(find(l, "curvature matrix") + 1)], " 0.0000000");
+    EXPECT_EQ(l.back(), " 1E+52");
+    EXPECT_EQ(g.parErrorSet(1), 1);
 }
 
 // Errors unavailable (a stale curvature, or a fit that is not at its minimum): the report says why as the

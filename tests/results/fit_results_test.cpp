@@ -196,15 +196,17 @@ TEST_F(FitResults, TheEndValuesGoBackToTheFitFormWhole) {
     EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
-// A khi2 beyond the single range (an intensity of 1E30 on counts) and an end value whose bound overflows
-// show as such: no formatting diagnostic reaches a message box.
+// A khi2 beyond the single range (an intensity of 1E30 on counts) shows its value in the exponent form, and
+// an end value whose bound overflows shows as such: no formatting diagnostic reaches a message box.
 TEST_F(FitResults, NumbersBeyondTheSingleRangeShowWithoutADiagnostic) {
     Form3& w = panel();
     g.agopm = 1e60;
     g.agopp = 1e60;
     g.parr(2) = 2e38;
     w.Fitresults();
-    EXPECT_EQ(w.Lkhi2[4].Caption().substr(0, 17), "Total    Infinity");
+    EXPECT_EQ(w.Lkhi2[4].Caption().substr(0, 17), "Total       2E+60");
+    EXPECT_EQ(w.Lkhi2[5].Caption().substr(0, 20), "    +          1E+60");
+    EXPECT_EQ(g.khi2Text, "     2E+60");
     EXPECT_EQ(form().TParHL[1].Text(), "Infinity");
     EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }

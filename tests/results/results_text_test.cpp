@@ -27,6 +27,10 @@ TEST(ResultsText, FunctionValuesAreScaledByThousandsWithTheirExponent) {
         {false, 2e-7f, 2e-7f, "200.0E-9", "200.0E-9", "E-9", 200},
         {false, 0.5f, 0.005f, "500.0E-3", "5.000E-3", "E-3", 5}, // one small value is enough
         {false, 0.5f, -0.005f, "0.500", "-0.005", "", -0.005f},  // a negative value is not small
+        // Values whose digits would run past their column (a width over a Q near 1E+30, a large negative
+        // intensity) go to thousands, millions, ... as a large intensity does.
+        {false, 7.666665e29f, 6.667436e29f, "766.7E27", "666.7E27", "E27", 666.7436f},
+        {true, -2e30f, -2e30f, "-2.00E30", "-2.00E30", "E30", -2},
     };
     for (const ScaleCase& c : cases) {
         const rtext::Scaled s =
@@ -51,8 +55,16 @@ TEST(ResultsText, BackgroundKhi2AndStatusTexts) {
     EXPECT_EQ(rtext::scaleBackground(2.5f, 2.5f, true).end, "2.50");
     EXPECT_EQ(rtext::scaleBackground(0.05f, 0.05f, false).end, "0.05"); // other background rows as they are
 
+    EXPECT_EQ(rtext::scaleBackground(1e30f, 1e30f, false).end, "1.000E30");
+
     EXPECT_EQ(rtext::khi2Field(1.23456f), "     1.235");
     EXPECT_EQ(rtext::ratioField(1.23456f), "    1.235");
+    // A khi2 the column cannot show in fixed decimals, or a single cannot hold (one point of an error of
+    // 1E-30), is shown in its exponent form; up to 1E+11 the decimals stay.
+    EXPECT_EQ(rtext::khi2Field(12345678.9), "12345680.00");
+    EXPECT_EQ(rtext::khi2Field(2e11), "     2E+11");
+    EXPECT_EQ(rtext::khi2Field(1.82591e58), "1.8259E+58");
+    EXPECT_EQ(rtext::ratioField(-1.82591e58), "-1.83E+58");
 
     EXPECT_EQ(rtext::statusText(0), "");
     EXPECT_EQ(rtext::statusText(2), "the fit ends well\n\rall steps are small");

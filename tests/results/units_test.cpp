@@ -166,6 +166,10 @@ TEST(ResultErrorText, ErrorsKeepTheirSignificantDigits) {
         {0.00000000123, "", "0.0000000012"},
         {1.234e-12, "E-3", "1.2E-15"},
         {9.97e-12, "", "1.0E-11"},
+        // An error whose digits would run past the column takes its own exponent too.
+        {8.5368e25, "", "8.5E25"},
+        {1.234e20, "E-3", "1.2E17"},
+        {1234567890, "", "1234568000"}, // up to the column's width, as it is
     };
     for (const auto& c : cases) EXPECT_EQ(units::errorText(c.scaled, c.exponent), c.text) << c.scaled;
 }
