@@ -722,4 +722,29 @@ TEST_F(ReplayRoundTrip, TheSeveralFilesChoiceIsRecordedAgain) {
     }
 }
 
+// Values typed over what the sample file gives (its header's monitor, its trailer's transmission and
+// thickness) before OK, the ring and a stored group: the replay in a fresh program takes the values the
+// user typed, not those the file gives again.
+TEST_F(ReplayRoundTrip, ValuesTypedOverTheFilesReplayAsTyped) {
+    f->CReadFiles_Click();
+    ASSERT_EQ(f->Mdata1[0].Text(), "150000");
+    ASSERT_EQ(f->TData1[0].Text(), "0.83");
+    ASSERT_EQ(f->ThData1[0].Text(), "0.1");
+    f->Mdata1[0].Text("100000");
+    f->TData1[0].Text("0.8");
+    f->ThData1[0].Text("0.2");
+    f->EnterDataOK_Click();
+    const int s = g.Nbc + 1;
+    ASSERT_EQ(g.Monit(s), 100000);
+    applyRing();
+    storeGroup("typed");
+    const Treatment user = left();
+    ASSERT_TRUE(user.files.count("tmp/KQsphere_typed.txt"));
+    expectReplayedTwice(user, [s] {
+        EXPECT_EQ(g.Monit(s), 100000);
+        EXPECT_EQ(g.Trans(s), 0.8f);
+        EXPECT_EQ(g.Thick(s), 0.2f);
+    });
+}
+
 } // namespace
