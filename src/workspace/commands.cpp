@@ -10,7 +10,6 @@
 #include "app/numeric_text.h"
 #include "app/quit.h"
 #include "fit_setup/fit_form.h"
-#include "graphics/graph_renderer.h"
 #include "graphics/map_renderer.h"
 #include "input_classic/fenterdata.h"
 #include "masking/curves.h"
@@ -87,7 +86,7 @@ void Form3::TWC1_14_KeyPress(int index, int& key) {
     if (g.MP > 0) g.istat = forms::form<FFit>().FitOK_f();
     if (g.imult == 5) forms::form<FMult>().CMult_Click(5);
     g.istat = pgrg();
-    g.istat = static_cast<int16_t>(DRAWGRAPH());
+    g.istat = static_cast<int16_t>(drawSelectionGraph());
 }
 
 void Form3::CmdQuit_Click() {
