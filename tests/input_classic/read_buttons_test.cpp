@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/fmenuscal.h"
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
@@ -127,15 +128,19 @@ TEST_F(ReadButtonsTest, ARefusedFileStopsTheChainAndTheNextReadIsAFreshStart) {
 }
 
 // In a fresh program folder no filter has been chosen yet: "Read files OK draw" applies the definition of a
-// first start, a rectangle of no cell, and a hole made then applies it again. Its graph has no point, and
-// nothing blames the intensities (the message said that the intensity was negative for all pixels). The
-// ring chosen after them gives its curve.
+// first start, a rectangle of no cell; the graph settings' OK draws its graph again, and a hole made then
+// applies it again. Its graph has no point, and nothing blames the intensities (the message said that the
+// intensity was negative for all pixels). The ring chosen after them gives its curve.
 TEST_F(ReadButtonsTest, ReadFilesOkDrawWithNoFilterChosenYetSaysNothingUntrue) {
     std::filesystem::remove(path("datv/VRQfilter.txt"));
     chooseSampleSet();
     f->CreadFilesOKDraw_Click();
     ASSERT_TRUE(workspaceShown());
     EXPECT_EQ(g.icomax, 0);
+    EXPECT_EQ(g.ptCount, 0);
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+
+    forms::form<FMenuScal>().CScalOK_Click();
     EXPECT_EQ(g.ptCount, 0);
     EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
 
