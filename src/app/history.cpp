@@ -615,12 +615,19 @@ std::optional<std::string> forcedRatiosRefusal(std::string_view line, int32_t fi
     size_t file = 0;
     for (size_t k = 1; k < f.size() && k <= 20 && static_cast<int32_t>(file) < std::min(files, 20); ++k) {
         if (f[k].empty()) continue;
-        if (!(r->ratios[file++] >= FLT_MIN))
+        if (!takesForcedRatio(r->ratios[file++]))
             return "the forced ratio of data file " + std::to_string(file) + " (field " +
-                   std::to_string(k + 1) + ") " + quotedExcerpt(f[k]) + " is not a number from " +
-                   exactSingle(FLT_MIN) + " to " + exactSingle(FLT_MAX);
+                   std::to_string(k + 1) + ") " + quotedExcerpt(f[k]) + " is not " + forcedRatioRange();
     }
     return std::nullopt;
+}
+
+bool takesForcedRatio(float ratio) {
+    return ratio >= FLT_MIN && ratio <= FLT_MAX;
+}
+
+std::string forcedRatioRange() {
+    return "a number from " + exactSingle(FLT_MIN) + " to " + exactSingle(FLT_MAX);
 }
 
 // ---- Small records

@@ -270,6 +270,9 @@ std::optional<MultipleDataFilesRecord> parseMultipleDataFilesLine(std::string_vi
 // (from FLT_MIN to FLT_MAX; a ratio of 0 drew a map of -1E+10 to 1E+11 and gave a khi2 of 0). Ratios of
 // files not loaded are not taken and not looked at. Nothing for another mode or ratios that can be taken.
 std::optional<std::string> forcedRatiosRefusal(std::string_view line, int32_t files);
+// Whether a forced ratio can be taken (from FLT_MIN to FLT_MAX), and that range as a refusal says it.
+bool takesForcedRatio(float ratio);
+std::string forcedRatioRange();
 
 // ---- Small records
 

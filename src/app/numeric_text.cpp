@@ -261,7 +261,7 @@ std::string FD2pad(float value, int16_t digits, int32_t places) {
 
 bool beyondSingleRange(const std::string& text) {
     const std::optional<double> v = strictNumber(text);
-    return v && !(std::fabs(*v) <= FLT_MAX);
+    return v && !nearestSingle(*v);
 }
 
 bool badCharacter(const std::string& text) {
@@ -278,11 +278,12 @@ std::optional<double> typedNumber(const std::string& text, bool whole, double lo
         forms::MsgBox(std::string(kBeyondSingleRange) + ":  " + text);
         return std::nullopt;
     }
-    const std::optional<double> v = strictNumber(checked);
+    std::optional<double> v = strictNumber(checked);
     if (!v) {
         forms::MsgBox("This is not a number:  " + text);
         return std::nullopt;
     }
+    if (std::fabs(*v) > FLT_MAX) v = *nearestSingle(*v);
     if ((whole && *v != std::trunc(*v)) || *v < lo || *v > hi) {
         forms::MsgBox("The value " + text + " is not " + (whole ? "a whole number" : "a number") + " from " +
                       plainText(lo) + " to " + plainText(hi));

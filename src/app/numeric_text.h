@@ -27,11 +27,13 @@ std::string numTextE(std::string text, int16_t n);
 // way) is written as such ("Infinity", "NaN"), the diagnostic going to the debug log alone.
 std::string FD2(float value, int16_t digits, int32_t places);
 
-// Whether the text is one number (as strictNumber reads it) beyond the single-float range, and what the
-// message that refuses it says.
+// Whether the text is one number (as strictNumber reads it) beyond the single-float range: one that stands
+// for no single, the largest (3.4028235E+38, however it is written) taken; and what the message that
+// refuses it says.
 bool beyondSingleRange(const std::string& text);
 inline constexpr const char* kBeyondSingleRange =
-    "This number is beyond the single-precision range (its magnitude must stay below 3.402823E+38)";
+    "This number is beyond the single-precision range (the largest magnitude a single takes is "
+    "3.4028235E+38)";
 // After checkNumText(text, n): whether g.badChar refuses the text for a character. The "E" of a value
 // beyond the single floats is no bad character: the number check names that value as what it is.
 bool badCharacter(const std::string& text);
@@ -39,8 +41,8 @@ bool badCharacter(const std::string& text);
 // A number typed in a box: every character from the first g.nValidNum entries of the valid characters
 // (else the message "There is an invalid character:  " with the character), the whole text one number
 // (else "This is not a number:  " with the text) within the single-float range (else kBeyondSingleRange
-// with the text), whole when `whole` and within lo .. hi (else a message giving what is allowed). Nothing
-// when refused.
+// with the text), whole when `whole` and within lo .. hi (else a message giving what is allowed). A number
+// that stands for the largest single gives that single. Nothing when refused.
 std::optional<double> typedNumber(const std::string& text, bool whole = false, double lo = -FLT_MAX,
                                   double hi = FLT_MAX);
 

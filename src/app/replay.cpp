@@ -220,17 +220,30 @@ std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, 
     return block;
 }
 
-// The cell size the user confirmed, one for all files: the block's first file's. A reader sets it as its
-// file gives it (a curve read from a file gives 1), and a fresh input then took the context files' one
-// while the beam catcher was not known yet, which a replay knows from the block.
-std::optional<float> recordedCellSize(const history::EnterDataRecord& r) {
-    const history::RecordedFile* first = !r.dataFiles.empty() ? &r.dataFiles.front()
-                                         : r.iRefFile == 1    ? &r.reference
-                                         : r.iCalFile == 1    ? &r.calibration
-                                         : r.iBckFile == 1    ? &r.background
-                                                              : nullptr;
-    return first ? singleOfText(first->context.cell) : std::nullopt;
-}
+// The rows of the input as the data-input block gives them: each file's texts and the one cell size,
+// which the user confirmed with OK. Reading the files sets some of them again from the files (an ORN file
+// its monitor, and the transmission, thickness and wavelength of its trailer; a curve read a cell size of
+// 1), over what the user typed: they are put back before the input is confirmed again.
+class ConfirmedRows {
+public:
+    ConfirmedRows()
+        : monitor_(g.C_Monit), transmission_(g.C_Trans), wavelength_(g.C_Wav), distance_(g.C_Dist),
+          thickness_(g.C_Thick), centre_(g.C_Centre), cell_(g.Ecell) {}
+    void putBack() const {
+        g.C_Monit = monitor_;
+        g.C_Trans = transmission_;
+        g.C_Wav = wavelength_;
+        g.C_Dist = distance_;
+        g.C_Thick = thickness_;
+        g.C_Centre = centre_;
+        g.Ecell = cell_;
+        g.istat = Enterdatainit();
+    }
+
+private:
+    Array1<std::string> monitor_, transmission_, wavelength_, distance_, thickness_, centre_;
+    float cell_;
+};
 
 // The input form shown, reading the data-input block from the replayed file as it loads.
 FEnterData& inputFormWithBlock(Session& s) {
@@ -253,14 +266,12 @@ Next playDataInput(Session& s) {
     // user worked: those are played in their turn.
     const history::PlayedRecord played(history::Keyword::EnterData);
     FEnterData& input = inputFormWithBlock(s);
+    const ConfirmedRows confirmed;
     g.istat = 1;
     CReadFiles_f();
     log("Startafile CreadFiles_f done");
     if (g.lsuccess == 10 || g.lsuccess == 11) return Next::Stop;
-    if (const std::optional<float> cell = recordedCellSize(*block); cell && *cell != g.Ecell) {
-        g.Ecell = *cell;
-        g.istat = Enterdatainit();
-    }
+    confirmed.putBack();
     if (g.ndlu > 1) g.imult = 2;
     g.imultq = g.imult;
     g.lstat = input.EnterDataOK_f();

@@ -7,6 +7,8 @@
 #include "app/seq_steps.h"
 #include "app/serial_run.h"
 #include "fit_setup/fit_form.h"
+#include "masking/curves.h"
+#include "masking/ffilter.h"
 #include "reduction/display_chain.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
@@ -75,6 +77,13 @@ int16_t takeMultChoice(int16_t imult) {
     applyMultChoice(imult < 2 ? 1 : imult);
     g.imult = g.imultq = imult;
     g.lstat = EnterDatadisplay_f();
+    // Curves already regrouped from the maps just corrected again are regrouped and drawn again, as the
+    // filter applied again would: they are what a stored group or a fit takes next (the display draws the
+    // curves read from files itself).
+    if (g.idimf == 2 && g.icod >= 3 && g.imask > 0) {
+        g.istat = pgrg();
+        g.lstat = drawSelectionGraph();
+    }
 
     if (g.nseqrank > 0 && g.istepSeq == 0) {
         g.istepSeq = 1;

@@ -5,19 +5,21 @@
 #include <string>
 
 #include "app/form1.h"
+#include "app/history.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/quit.h"
 #include "fit_setup/fit_form.h"
-#include "graphics/graph_renderer.h"
 #include "graphics/map_renderer.h"
 #include "input_classic/fenterdata.h"
 #include "masking/curves.h"
 #include "masking/ffilter.h"
 #include "masking/removed_pixels.h"
+#include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
 #include "platform/numtext.h"
 #include "reduction/beam_catcher.h"
+#include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -60,17 +62,31 @@ void Form3::TWC1_13_KeyPress(int index, int& key) {
     if (key == kEnter) newCentre(TWC1_13[index], index, 20);
 }
 
-// A new forced ratio of data file k + 1: the input is validated again and the whole chain re-run.
+// A new forced ratio of data file k + 1: the input is validated again and the whole chain re-run. The
+// maps and the khi2 divide by the ratio: one they cannot divide by is refused. A fit set up takes the
+// new ratio; without one, nothing is fitted and no empty fit block is recorded. The several-files
+// question the validation asks again has its answer, the forced ratios the box belongs to: taken once the
+// fit set-up has read the form (the curves drawn again give the set-up's values back to the form), it
+// corrects the maps with the new ratio, regroups the curves and records the ratio for a replay.
 void Form3::TWC1_14_KeyPress(int index, int& key) {
     if (key != kEnter) return;
-    const std::optional<float> v = typedValue(TWC1_14[index], plainText(g.angsolr(index + 1)));
+    forms::TextBox& box = TWC1_14[index];
+    const std::string old = plainText(g.angsolr(index + 1));
+    const std::optional<float> v = typedValue(box, old);
     if (!v) return;
+    if (!history::takesForcedRatio(*v)) {
+        forms::MsgBox("The forced ratio of data file " + plainText(index + 1) + " must be " +
+                      history::forcedRatioRange() + ":  " + box.Text());
+        box.Text(old);
+        return;
+    }
     g.angsolr(index + 1) = *v;
     g.istat = forms::form<FEnterData>().EnterDataOK_f();
     g.istat = DRAWMAP();
-    g.istat = forms::form<FFit>().FitOK_f();
+    if (g.MP > 0) g.istat = forms::form<FFit>().FitOK_f();
+    if (g.imult == 5) forms::form<FMult>().CMult_Click(5);
     g.istat = pgrg();
-    g.istat = static_cast<int16_t>(DRAWGRAPH());
+    g.istat = static_cast<int16_t>(drawSelectionGraph());
 }
 
 void Form3::CmdQuit_Click() {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/numeric_text.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 
 namespace {
@@ -99,6 +102,30 @@ TEST_F(NumericText, TypedNumberBeyondTheSingleRangeIsNamedAsSuch) {
         EXPECT_EQ(typedNumber(c.text).has_value(), c.message.empty());
         EXPECT_EQ(forms::shownMessages(),
                   c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    }
+}
+
+// The message names the largest magnitude a single float takes, and says what is true: every number
+// beyond it is refused, every number up to it (whichever way it is written) is taken as a single.
+TEST_F(NumericText, TheSingleRangeMessageNamesTheLargestSingle) {
+    const std::string message = kBeyondSingleRange;
+    const size_t end = message.find("E+38") + 4;
+    const size_t start = message.find_last_of(' ', end) + 1;
+    const std::optional<double> largest = strictNumber(message.substr(start, end - start));
+    ASSERT_TRUE(largest.has_value()) << message;
+    for (const char* text : {"3.4028235E+38", "-3.4028235E+38", "340282350000000000000000000000000000000",
+                             "-340282350000000000000000000000000000000",
+                             "340282360000000000000000000000000000000", "3.5e38", "3.4e38"}) {
+        SCOPED_TRACE(text);
+        forms::clearMessages();
+        const bool beyond = std::fabs(*strictNumber(text)) > *largest;
+        const std::optional<double> v = typedNumber(text);
+        EXPECT_EQ(v.has_value(), !beyond);
+        if (v) {
+            EXPECT_LE(std::fabs(*v), static_cast<double>(std::numeric_limits<float>::max()));
+        }
+        EXPECT_EQ(typedSingle(text).has_value(), !beyond);
+        EXPECT_EQ(forms::shownMessages().size(), beyond ? 2u : 0u);
     }
 }
 

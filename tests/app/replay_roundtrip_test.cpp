@@ -770,4 +770,61 @@ TEST_F(ReplayRoundTrip, TheSeveralFilesChoiceIsRecordedAgain) {
     }
 }
 
+// Values typed over what the sample file gives (its header's monitor, its trailer's transmission and
+// thickness) before OK, the ring and a stored group: the replay in a fresh program takes the values the
+// user typed, not those the file gives again.
+TEST_F(ReplayRoundTrip, ValuesTypedOverTheFilesReplayAsTyped) {
+    f->CReadFiles_Click();
+    ASSERT_EQ(f->Mdata1[0].Text(), "150000");
+    ASSERT_EQ(f->TData1[0].Text(), "0.83");
+    ASSERT_EQ(f->ThData1[0].Text(), "0.1");
+    f->Mdata1[0].Text("100000");
+    f->TData1[0].Text("0.8");
+    f->ThData1[0].Text("0.2");
+    f->EnterDataOK_Click();
+    const int s = g.Nbc + 1;
+    ASSERT_EQ(g.Monit(s), 100000);
+    applyRing();
+    storeGroup("typed");
+    const Treatment user = left();
+    ASSERT_TRUE(user.files.count("tmp/KQsphere_typed.txt"));
+    expectReplayedTwice(user, [s] {
+        EXPECT_EQ(g.Monit(s), 100000);
+        EXPECT_EQ(g.Trans(s), 0.8f);
+        EXPECT_EQ(g.Thick(s), 0.2f);
+    });
+}
+
+// Two data files embedded with forced ratios, a sphere set up on their ring, then the ratio of the second
+// file typed in the workspace's ratio box, a stored group and the fit: the replay in a fresh program
+// gives the stored curves of that ratio and the same fit.
+TEST_F(ReplayRoundTrip, ARatioTypedInTheWorkspaceReplays) {
+    g.LCCalMeth = "cell_by_cell";
+    g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQwater.dat");
+    g.ndlu = 2;
+    g.NbSamples = 1;
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(5);
+    applyRing();
+    ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "2"));
+    Form3& w = forms::form<Form3>();
+    ASSERT_TRUE(w.TWC1_14[1].Visible());
+    enter(w.TWC1_14[1], "0.5", [&](int& k) { w.TWC1_14_KeyPress(1, k); });
+    ASSERT_EQ(g.angsolr(2), 0.5f);
+    ASSERT_EQ(g.imult, 5);
+    storeGroup("ratio");
+    forms::form<FFit>().FitOK_Click();
+    const std::vector<double> fitted = parameters();
+    const double khi2 = g.khi2sum;
+    const Treatment user = left();
+    ASSERT_TRUE(user.files.count("tmp/KQwater_ratio.txt"));
+    expectReplayedTwice(user, [&] {
+        EXPECT_EQ(g.imult, 5);
+        EXPECT_EQ(g.angsolr(2), 0.5f);
+        EXPECT_EQ(parameters(), fitted);
+        EXPECT_EQ(g.khi2sum, khi2);
+    });
+}
+
 } // namespace

@@ -43,10 +43,10 @@ TEST_F(ValueEntry, InvalidCharacterIsRefusedAndChangesNothing) {
         const char *typed, *message;
     } cases[] = {
         {"1,5", "There is an invalid character:  ,\n\r1,5"},
-        {"1e39", "This number is beyond the single-precision range (its magnitude must stay below "
-                 "3.402823E+38):  1e39"},
-        {"-1E39", "This number is beyond the single-precision range (its magnitude must stay below "
-                  "3.402823E+38):  -1E39"},
+        {"1e39", "This number is beyond the single-precision range (the largest magnitude a single "
+                 "takes is 3.4028235E+38):  1e39"},
+        {"-1E39", "This number is beyond the single-precision range (the largest magnitude a single "
+                  "takes is 3.4028235E+38):  -1E39"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

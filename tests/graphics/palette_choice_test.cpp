@@ -263,8 +263,8 @@ TEST_F(PaletteChoice, BadNumbersInTheLimitBoxesAreRefused) {
         {"", "This is not a number:  "},
         {"1.2.3", "This is not a number:  1.2.3"},
         {"-", "This is not a number:  -"},
-        {"1E99", "This number is beyond the single-precision range (its magnitude must stay below "
-                 "3.402823E+38):  1E99"},
+        {"1E99", "This number is beyond the single-precision range (the largest magnitude a single "
+                 "takes is 3.4028235E+38):  1E99"},
     };
     const std::string before = history();
     const std::string settings = read("datv/MAPparameters.txt");

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/fmenuscal.h"
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
+#include "masking/fhole.h"
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -123,6 +125,48 @@ TEST_F(ReadButtonsTest, ARefusedFileStopsTheChainAndTheNextReadIsAFreshStart) {
     chooseSampleSet();
     readAndFilter();
     expectSame(seen(), fresh);
+}
+
+// In a fresh program folder no filter has been chosen yet: "Read files OK draw" applies the definition of a
+// first start, a rectangle of no cell; the graph settings' OK draws its graph again, and a hole made then
+// applies it again. Its graph has no point, and nothing blames the intensities (the message said that the
+// intensity was negative for all pixels). The ring chosen after them gives its curve.
+TEST_F(ReadButtonsTest, ReadFilesOkDrawWithNoFilterChosenYetSaysNothingUntrue) {
+    std::filesystem::remove(path("datv/VRQfilter.txt"));
+    chooseSampleSet();
+    f->CreadFilesOKDraw_Click();
+    ASSERT_TRUE(workspaceShown());
+    EXPECT_EQ(g.icomax, 0);
+    EXPECT_EQ(g.ptCount, 0);
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+
+    forms::form<FMenuScal>().CScalOK_Click();
+    EXPECT_EQ(g.ptCount, 0);
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+
+    FHole& hole = forms::form<FHole>();
+    hole.CRemPixC.Click();
+    hole.ComboRemPix.Text("rectangle");
+    hole.ComboRemPix.Click();
+    const char* const corners[][2] = {{"70", "60"}, {"80", "70"}};
+    for (int p = 0; p < 2; ++p) {
+        hole.xBox(p + 1).Text(corners[p][0]);
+        hole.yBox(p + 1).Text(corners[p][1]);
+        hole.CRemPixOK.Click();
+    }
+    EXPECT_GT(g.nremoved, 0);
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+
+    forms::form<Form3>().Bfilter_Click();
+    FFilter& filter = forms::form<FFilter>();
+    filter.CFilter.Text("sector_Radius");
+    filter.CFilter_Click();
+    const char* const ring[] = {"0", "360", "5", "60"};
+    for (int i = 0; i < 4; ++i) filter.Tfilter[i].Text(ring[i]);
+    filter.FCOK_Click();
+    EXPECT_GT(g.icomax, 0);
+    EXPECT_GT(g.ptCount, 0);
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
 }
 
 // A Cancel in a file dialog leaves the rows as they were before it: no role is chosen by a dialog that

@@ -161,6 +161,27 @@ TEST_F(FMultTest, ForcedRatiosAndChoiceZeroAreRecordedAsTheyStand) {
     EXPECT_TRUE(forms::form<Form3>().Visible());
 }
 
+// A choice taken while the curves of a filter are drawn (the validation asks again after new ratios)
+// regroups them from the maps it corrected again: they are the curves the filter applied again gives, not
+// those of the maps before.
+TEST_F(FMultTest, AChoiceOverCurvesDrawnRegroupsThem) {
+    const auto curves = [] {
+        std::vector<float> points;
+        for (long i = 1; i <= 11520; ++i) points.push_back(g.amt(i));
+        return points;
+    };
+    dialog().CMult_Click(5);
+    applyRing();
+    const std::vector<float> before = curves();
+    g.angsolr(2) = 0.5f;
+    dialog().CMult_Click(5);
+    const std::vector<float> after = curves();
+    EXPECT_NE(after, before);
+    forms::form<FFilter>().FCOK_f();
+    EXPECT_EQ(curves(), after);
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
 // From the 17th data file on the files are a serial run: the read buttons keep that choice, so the
 // workspace offers its "serial run" button.
 TEST_F(FMultTest, SeventeenFilesReadMakeASerialRun) {

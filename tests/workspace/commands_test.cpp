@@ -2,14 +2,17 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/form1.h"
+#include "fit_setup/fit_model_fixture.h"
 #include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
 #include "platform/forms/program_end.h"
 #include "platform/forms/screen.h"
 #include "reduction/display_chain.h"
+#include "reduction/fmult.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
@@ -194,17 +197,54 @@ TEST_F(FileTableBoxesTest, ATextThatIsNoNumberKeepsTheOldValue) {
 
 namespace {
 
-// A new forced ratio validates the input again and runs the whole chain on it.
+// A new forced ratio validates the input again, takes the embedding with forced ratios again, which
+// records the new ratio for a replay, and runs the whole chain on it. A fit set up takes the new ratio;
+// without one no fit block is recorded (an empty one, which no replay reads, was).
 TEST_F(FileTableBoxesTest, ANewRatioRunsTheTreatmentAgain) {
     Form3& f = forms::form<Form3>();
     g.imult = 5;
-    f.TWC1_14[0].Text("0.8");
-    f.TWC1_14_KeyPress(0, enter);
-    EXPECT_EQ(g.angsolr(1), 0.8f);
-    const std::string added = readTextFile(g.histoPath).substr(history0.size());
-    EXPECT_EQ(added.rfind("EnterData\r\n", 0), 0u) << "the input was validated and recorded again";
-    EXPECT_NE(added.find("FIT\r\n"), std::string::npos) << "the fit set-up was taken";
-    EXPECT_TRUE(forms::shownMessages().empty());
+    for (const bool fitSetUp : {false, true}) {
+        SCOPED_TRACE(fitSetUp ? "a fit set up" : "no fit set up");
+        if (fitSetUp) {
+            applyRing();
+            ASSERT_TRUE(readmeSphereModel("2_dim._XY", "30000", "3", "3"));
+            forms::clearMessages();
+        }
+        const std::string before = readTextFile(g.histoPath);
+        const std::string ratio = fitSetUp ? "0.7" : "0.8";
+        f.TWC1_14[0].Text(ratio);
+        f.TWC1_14_KeyPress(0, enter);
+        EXPECT_EQ(g.angsolr(1), std::stof(ratio));
+        EXPECT_EQ(g.imult, 5);
+        const std::string added = readTextFile(g.histoPath).substr(before.size());
+        EXPECT_EQ(added.rfind("EnterData\r\n", 0), 0u) << "the input was validated and recorded again";
+        EXPECT_NE(added.find("Multiple_data_files\r\n5 " + ratio + " 1 1\r\n"), std::string::npos) << added;
+        EXPECT_EQ(added.find("FIT\r\n") != std::string::npos, fitSetUp) << added;
+        EXPECT_FALSE(forms::form<FMult>().Visible()) << "the several-files question has its answer";
+        EXPECT_TRUE(forms::shownMessages().empty());
+    }
+}
+
+// The maps and the khi2 divide by a forced ratio: one of 0 or below (or too small for its reciprocal to be a
+// single float) is refused with a message, the box shows the ratio in force again and nothing runs.
+TEST_F(FileTableBoxesTest, ARatioOfZeroOrBelowIsRefused) {
+    Form3& f = forms::form<Form3>();
+    g.imult = 5;
+    g.angsolr(1) = 0.5f;
+    for (const char* typed : {"0", "-0.5", "1E-40"}) {
+        SCOPED_TRACE(typed);
+        forms::clearMessages();
+        f.TWC1_14[0].Text(typed);
+        f.TWC1_14_KeyPress(0, enter);
+        EXPECT_EQ(
+            forms::shownMessages(),
+            std::vector<std::string>{"The forced ratio of data file 1 must be a number from 1.1754944E-38 "
+                                     "to 3.4028235E+38:  " +
+                                     std::string(typed)});
+        EXPECT_EQ(g.angsolr(1), 0.5f);
+        EXPECT_EQ(f.TWC1_14[0].Text(), "0.5");
+        EXPECT_EQ(readTextFile(g.histoPath), history0) << "nothing ran";
+    }
 }
 
 } // namespace
