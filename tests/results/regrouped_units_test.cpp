@@ -241,9 +241,10 @@ TEST_F(RegroupedUnits, ASerialRunFitsEachFileOverTheGraphOfTheFitByHand) {
     // The file's name, its sums, the khi2, the background, the function's name, its intensity and width.
     // The second file is fitted on the bins of the graph shown when its turn comes, the Q graph: its
     // minimum lies a little apart from the first's, fitted on the cell graph's bins.
-    for (size_t c = 4; c < rows[1].size(); ++c)
-        if (c != 6)
-            EXPECT_NEAR(std::stod(rows[2][c]), std::stod(rows[1][c]), 0.01 * std::abs(std::stod(rows[1][c])))
-                << "column " << c << "\n"
-                << read("tmp/" + g.seqResPath);
+    for (size_t c = 4; c < rows[1].size(); ++c) {
+        if (c == 6) continue;
+        EXPECT_NEAR(std::stod(rows[2][c]), std::stod(rows[1][c]), 0.01 * std::abs(std::stod(rows[1][c])))
+            << "column " << c << "\n"
+            << read("tmp/" + g.seqResPath);
+    }
 }

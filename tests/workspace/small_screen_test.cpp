@@ -274,7 +274,9 @@ void panelLinesReadInFull(forms::Form& form, bool withSketch, bool widens) {
         const std::string eval = "eval: " + rtext::statusText(end.status, end.note);
         // What the status shows: all of it, or its beginning and, where it is cut, the whole as its tooltip.
         const std::string shown = w.Lkhi2[2].Caption();
-        if (widens && end.whole) EXPECT_EQ(shown, eval) << "in a column " << w.Lkhi2[2].Width() << " wide";
+        if (widens && end.whole) {
+            EXPECT_EQ(shown, eval) << "in a column " << w.Lkhi2[2].Width() << " wide";
+        }
         if (shown != eval) {
             EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
             EXPECT_EQ(eval.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
