@@ -163,6 +163,7 @@ void resolutionTables() {
 
 void buildTable(FFit& f, const std::vector<RowTexts>& rows) {
     g.m = 0;
+    g.rowsOfTable = true;
     for (int16_t i = 1; i <= g.MP; ++i) {
         const int r = i - 1;
         const RowTexts& t = rows[static_cast<size_t>(r)];

@@ -53,6 +53,10 @@ struct FitSetupState {
     int16_t iBckgMouse = 0;                // 1: the background start value was taken with the mouse
     Array1<std::string> parsaveSig{0, 10}; // the model a previous-parameter layer belongs to
     int16_t errorsUnavailable = 0;         // 1: the last fit's final evaluation failed
+    // The form's rows hold the model the parameter table was built from (by the last set-up): only then
+    // does the results panel give the table's end values back to them. A row added or the model deleted
+    // leaves the typed start values to the next set-up.
+    bool rowsOfTable = false;
 
     // The fit block being read while a reading mode is on (replay, demonstration, last set-up).
     history::ReplayReader* fitReader = nullptr;

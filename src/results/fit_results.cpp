@@ -326,8 +326,9 @@ int16_t Form3::Fitresults() {
         LRvaluer[p - 1].Caption(text);
     }
 
-    // The end values go back to the fit form as the next start values, with limits a factor 3 around.
-    if (fit) {
+    // The end values go back to the fit form as the next start values, with limits a factor 3 around: to
+    // the rows of the model they belong to, not over the starts typed for another.
+    if (fit && g.rowsOfTable) {
         for (int i = 1; i <= std::min<int>(g.MP, kMaxRows); ++i) {
             const int r = i - 1;
             const rtext::Feedback fb = rtext::feedback(g.parr(i), i == 1);

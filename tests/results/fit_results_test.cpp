@@ -39,6 +39,7 @@ protected:
         g.symText = "none";
         g.ResultsUnit = units::kCell;
         g.ifitstat = 2;
+        g.rowsOfTable = true; // the table was built from these rows
         g.lc = 7;
         g.pre = 0.0123;
         g.agopm = 0.6;

@@ -155,6 +155,31 @@ TEST_F(RegroupedUnits, ANewModelRunsOverTheGraphShownWhenItIsPut) {
     }
 }
 
+// The start values typed for a new model stay in the fit window when the graph is drawn again before RUN
+// FIT: the results panel gives the last end values back to the window only for the model they belong to.
+TEST_F(RegroupedUnits, ANewModelKeepsItsTypedStartsThroughARedraw) {
+    load();
+    graphAbscissa("cell_number");
+    fitSphere("30000", "2");
+    ASSERT_EQ(g.ifitstat, 2) << why();
+    FFit& fit = forms::form<FFit>();
+    fit.ComboFitType.Text("delete all");
+    fit.ComboFitType_Click();
+    ASSERT_TRUE(readmeSphereModel("1_dimension", "37000", "3", "20"));
+    graphAbscissa("cell_number");
+    EXPECT_EQ(std::stod(fit.TParValue[0].Text()), 7);
+    EXPECT_EQ(std::stod(fit.TParValue[1].Text()), 37000);
+    EXPECT_EQ(std::stod(fit.TParValue[2].Text()), 3);
+
+    // After RUN FIT the end values go back as the next starts.
+    forms::clearMessages();
+    fit.FitOK_Click();
+    ASSERT_EQ(g.ifitstat, 2) << why();
+    EXPECT_NEAR(g.parr(3), 2.544, 0.01) << "cells";
+    graphAbscissa("cell_number");
+    EXPECT_NEAR(std::stod(fit.TParValue[2].Text()), g.parr(3), 1e-3);
+}
+
 // A value typed in a unit comes back in that unit, whichever unit the model holds its widths in, and the
 // fit window takes the width it stands for in the model's unit: cells, or A-1 on the Q graph.
 TEST_F(RegroupedUnits, ATypedWidthComesBackInItsUnit) {
