@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/context_files.h"
@@ -213,14 +214,20 @@ int16_t FEnterData::DataFileName_f() {
              {&CReadFiles, &CreadFilesOK, &CreadFilesOKDraw, &DataFileName, &CDeleteFile})
             b->Visible(true);
 
-    // The forced ratios of the embedding; 1 where the file gives none.
+    // The forced ratios of the embedding; 1 where the file gives none, or one the maps cannot be divided by.
     textio::TextReader ratios;
-    const bool haveRatios = ratios.open(g.CurrentDir + "datv/angsolrB.txt");
+    const std::string ratiosName = "datv/angsolrB.txt";
+    const bool haveRatios = ratios.open(g.CurrentDir + ratiosName);
     for (int i = 1; i <= 3; ++i) {
         float v = 1.0f;
-        if (haveRatios) {
-            std::string item;
-            if (ratios.readItem(item) && strictNumber(item)) v = static_cast<float>(*strictNumber(item));
+        std::string item;
+        if (haveRatios && ratios.readItem(item)) {
+            const std::optional<double> read = strictNumber(item);
+            if (read && history::takesForcedRatio(static_cast<float>(*read)))
+                v = static_cast<float>(*read);
+            else
+                forms::MsgBox("The forced ratio " + std::to_string(i) + " of " + ratiosName + " must be " +
+                              history::forcedRatioRange() + ":  " + item + "; it is taken as 1");
         }
         g.angsolr(i) = v;
     }

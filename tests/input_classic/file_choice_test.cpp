@@ -106,6 +106,22 @@ TEST_F(FileChoiceTest, DataFilesAccumulate) {
     EXPECT_TRUE(f->NData[0].Visible());
 }
 
+// A forced ratio the maps cannot be divided by, in an edited ratios file, is not taken: the message names
+// it and the file, and the ratio stays 1, as for a ratio the file does not give.
+TEST_F(FileChoiceTest, AForcedRatioOfTheRatiosFileThatCannotBeTakenStaysOne) {
+    write("datv/angsolrB.txt", "0\r\n-2\r\n0.5\r\n");
+    forms::clearMessages();
+    forms::queueOpenFile(runs(1, 3));
+    f->CInSample_Click();
+    EXPECT_EQ(g.angsolr(1), 1);
+    EXPECT_EQ(g.angsolr(2), 1);
+    EXPECT_EQ(g.angsolr(3), 0.5f);
+    ASSERT_EQ(forms::shownMessages().size(), 2u);
+    EXPECT_NE(forms::shownMessages()[0].find("datv/angsolrB.txt"), std::string::npos) << forms::shownMessages()[0];
+    EXPECT_NE(forms::shownMessages()[0].find("forced ratio 1"), std::string::npos) << forms::shownMessages()[0];
+    EXPECT_NE(forms::shownMessages()[1].find("-2"), std::string::npos) << forms::shownMessages()[1];
+}
+
 TEST_F(FileChoiceTest, CancelTakesNothing) {
     forms::queueOpenFile(runs(1, 2));
     f->CInSample_Click();
