@@ -90,6 +90,16 @@ std::string num(double v, int16_t digits, int32_t places) {
     return std::isfinite(f) ? FD2(f, digits, places) : exponentText(v, 13);
 }
 
+// A figure of the parameter table or of a matrix: with its fixed decimals, or in its exponent form where
+// they would keep fewer than four significant digits of it (a width over Q, a few thousandths, and its error,
+// a few hundred-thousandths, were written 0.00666 and 0.00000).
+std::string figure(double v, int16_t digits, int32_t places) {
+    const float f = static_cast<float>(v);
+    if (f != 0 && std::isfinite(f) && std::fabs(f) < std::pow(10.0f, static_cast<float>(3 - places)))
+        return exponentText(f, 12);
+    return num(v, digits, places);
+}
+
 } // namespace
 
 std::vector<std::string> reportLines() {
@@ -151,7 +161,7 @@ std::vector<std::string> reportLines() {
     for (int i = 1; i <= m; ++i) {
         const double d = g.der1(i);
         const Figures f = figures(d, g.AMfull(i, i), g.covMatrix(i, i), g.valKhi2, dof);
-        const std::string row = plainText(i) + " " + num(g.parr(g.lpa(i)), 8, 5) + " " + num(d, 10, 7) + "  ";
+        const std::string row = plainText(i) + " " + figure(g.parr(g.lpa(i)), 8, 5) + " " + figure(d, 10, 7) + "  ";
         if (!available) {
             out.push_back(row + "-  -  -  -");
             continue;
@@ -160,8 +170,8 @@ std::vector<std::string> reportLines() {
             out.push_back(row + "held at its " + (g.boundHeld(p) == 1 ? "lower" : "upper") + " bound");
             continue;
         }
-        out.push_back(row + num(f.mean, 8, 5) + "  " + num(f.plus, 8, 5) + "  " + num(f.minus, 8, 5) + "  " +
-                      (inverted ? num(f.standard, 8, 5) : std::string("-")));
+        out.push_back(row + figure(f.mean, 8, 5) + "  " + figure(f.plus, 8, 5) + "  " + figure(f.minus, 8, 5) + "  " +
+                      (inverted ? figure(f.standard, 8, 5) : std::string("-")));
         const int16_t p = g.lpa(i);
         if (inverted && std::isfinite(f.standard) && p >= 0 && p <= 43) {
             g.parError(p) = f.standard;
@@ -172,7 +182,7 @@ std::vector<std::string> reportLines() {
     out.push_back("curvature matrix");
     for (int i = 1; i <= m; ++i) {
         std::string row;
-        for (int j = 1; j <= m; ++j) row += " " + num(g.AMfull(i, j), 10, 7);
+        for (int j = 1; j <= m; ++j) row += " " + figure(g.AMfull(i, j), 10, 7);
         out.push_back(row);
     }
     out.push_back(" ");
@@ -182,7 +192,7 @@ std::vector<std::string> reportLines() {
     } else {
         for (int i = 1; i <= m; ++i) {
             std::string row;
-            for (int j = 1; j <= m; ++j) row += " " + num(g.covMatrix(i, j), 10, 5);
+            for (int j = 1; j <= m; ++j) row += " " + figure(g.covMatrix(i, j), 10, 5);
             out.push_back(row);
         }
     }

@@ -61,15 +61,31 @@ protected:
         ASSERT_EQ(g.ResultsUnit, unit);
     }
     static double shownWidth() { return std::stod(forms::form<Form3>().LRvaluef[2].Caption()); }
-    // The value of free parameter `row` in final_matrix.txt's parameter table.
-    double reportValue(int row) const {
+    // Column `column` of free parameter `row` in final_matrix.txt's parameter table: 1 the value, 2 the first
+    // derivative, 3 to 5 the errors from the khi2's rise, 6 the standard error.
+    std::string reportText(int row, int column = 1) const {
         std::istringstream in(read("final_matrix.txt"));
         std::string line;
         while (std::getline(in, line) && line.rfind("parameters  1st_der", 0) != 0) {
         }
-        for (int i = 1; std::getline(in, line); ++i)
-            if (i == row) return std::stod(line.substr(line.find(' ')));
-        return NAN;
+        for (int i = 1; std::getline(in, line); ++i) {
+            if (i != row) continue;
+            std::istringstream fields(line);
+            std::string field;
+            for (int c = 0; c <= column && fields >> field;) ++c;
+            return field;
+        }
+        return "";
+    }
+    double reportValue(int row, int column = 1) const { return std::stod(reportText(row, column)); }
+    // The significant digits a figure is written with.
+    static int significantDigits(const std::string& text) {
+        const std::string mantissa = text.substr(0, text.find_first_of("Ee"));
+        const size_t first = mantissa.find_first_of("123456789");
+        if (first == std::string::npos) return 0;
+        int digits = 0;
+        for (size_t i = first; i < mantissa.size(); ++i) digits += std::isdigit(static_cast<unsigned char>(mantissa[i])) ? 1 : 0;
+        return digits;
     }
 };
 
@@ -95,7 +111,12 @@ TEST_F(RegroupedUnits, TheWidthReadsTheSpheresRadiusOnTheCellAndTheQGraph) {
         showIn(c.ownUnit);
         EXPECT_NEAR(shownWidth(), width, 5e-4 * width);
         EXPECT_NEAR(std::stod(forms::form<FFit>().TParValue[2].Text()), width, 5e-4 * width);
-        EXPECT_NEAR(reportValue(3), width, 1e-5) << "at the report's five decimals, of a single float";
+        // The report gives the width and its errors back with the digits the panel shows, a width over Q of a
+        // few thousandths and its error of a few hundred-thousandths too.
+        EXPECT_NEAR(reportValue(3), width, 1e-4 * width) << read("final_matrix.txt");
+        for (int column = 3; column <= 6; ++column)
+            EXPECT_GE(significantDigits(reportText(3, column)), 4) << "column " << column << ": " << reportText(3, column);
+        EXPECT_NEAR(reportValue(3, 6), g.parError(3), 1e-4 * g.parError(3)) << "the error the panel shows";
 
         // In "A unit" the spheres' radius.
         showIn(units::kA);
