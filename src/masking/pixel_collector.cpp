@@ -459,6 +459,9 @@ void Run::oneDimensional() {
     const int32_t first = std::max(f_.JXM[0], 1), last = std::min(f_.JXM[1], nx);
     for (int32_t file = 1; file <= res_.files; ++file) {
         const double fileKey = static_cast<double>(span) * (file - 1);
+        // The file's total: the sum of the intensities of its points selected.
+        float& total = res_.totMask[static_cast<size_t>(file)];
+        total = 0;
         for (int32_t i = first; i <= last; ++i) {
             if (K >= maxPixels) {
                 res_.tooMany = true;
@@ -476,6 +479,7 @@ void Run::oneDimensional() {
             const double e = d_.SampleErr[p - 1];
             l_.aPix[k] = a;
             l_.varPix[k] = e * e;
+            total += a;
             res_.absMin = std::min(res_.absMin, key);
             res_.absMax = std::max(res_.absMax, key);
             res_.Imin = std::min(res_.Imin, a);

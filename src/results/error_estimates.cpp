@@ -161,7 +161,8 @@ std::vector<std::string> reportLines() {
     for (int i = 1; i <= m; ++i) {
         const double d = g.der1(i);
         const Figures f = figures(d, g.AMfull(i, i), g.covMatrix(i, i), g.valKhi2, dof);
-        const std::string row = plainText(i) + " " + figure(g.parr(g.lpa(i)), 8, 5) + " " + figure(d, 10, 7) + "  ";
+        const std::string row =
+            plainText(i) + " " + figure(g.parr(g.lpa(i)), 8, 5) + " " + figure(d, 10, 7) + "  ";
         if (!available) {
             out.push_back(row + "-  -  -  -");
             continue;
@@ -170,7 +171,8 @@ std::vector<std::string> reportLines() {
             out.push_back(row + "held at its " + (g.boundHeld(p) == 1 ? "lower" : "upper") + " bound");
             continue;
         }
-        out.push_back(row + figure(f.mean, 8, 5) + "  " + figure(f.plus, 8, 5) + "  " + figure(f.minus, 8, 5) + "  " +
+        out.push_back(row + figure(f.mean, 8, 5) + "  " + figure(f.plus, 8, 5) + "  " +
+                      figure(f.minus, 8, 5) + "  " +
                       (inverted ? figure(f.standard, 8, 5) : std::string("-")));
         const int16_t p = g.lpa(i);
         if (inverted && std::isfinite(f.standard) && p >= 0 && p <= 43) {

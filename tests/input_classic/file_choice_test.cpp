@@ -117,8 +117,10 @@ TEST_F(FileChoiceTest, AForcedRatioOfTheRatiosFileThatCannotBeTakenStaysOne) {
     EXPECT_EQ(g.angsolr(2), 1);
     EXPECT_EQ(g.angsolr(3), 0.5f);
     ASSERT_EQ(forms::shownMessages().size(), 2u);
-    EXPECT_NE(forms::shownMessages()[0].find("datv/angsolrB.txt"), std::string::npos) << forms::shownMessages()[0];
-    EXPECT_NE(forms::shownMessages()[0].find("forced ratio 1"), std::string::npos) << forms::shownMessages()[0];
+    EXPECT_NE(forms::shownMessages()[0].find("datv/angsolrB.txt"), std::string::npos)
+        << forms::shownMessages()[0];
+    EXPECT_NE(forms::shownMessages()[0].find("forced ratio 1"), std::string::npos)
+        << forms::shownMessages()[0];
     EXPECT_NE(forms::shownMessages()[1].find("-2"), std::string::npos) << forms::shownMessages()[1];
 }
 

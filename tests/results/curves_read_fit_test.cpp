@@ -341,6 +341,28 @@ TEST_F(CurvesReadFit, TheWidthReadsAsALengthInAUnit) {
     EXPECT_NEAR(std::stod(panel.TRvaluei[2].Text()), 40.0, 0.05);
 }
 
+// The context list's total is the sum of the intensities of the curve's points selected, not 0.
+TEST_F(CurvesReadFit, TheTotalIsThatOfTheCurvesPoints) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    const std::string text = curveText(
+        qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); },
+        [](size_t, double y) { return 0.03 * y; }, 3);
+    readCurves({text});
+    model("sphere", "0.15", "800", "0.023").FitOK_Click();
+    double sum = 0;
+    std::istringstream in(text);
+    for (double q, a, e; in >> q >> a >> e;) sum += a;
+    Form3& w = forms::form<Form3>();
+    std::string total;
+    for (int i = w.LMasktype.LBound(); i <= w.LMasktype.UBound(); ++i)
+        if (w.LMasktype.exists(i) && w.LMasktype[i].Visible() &&
+            w.LMasktype[i].Caption().rfind("Total = ", 0) == 0)
+            total = w.LMasktype[i].Caption();
+    ASSERT_FALSE(total.empty());
+    EXPECT_NEAR(std::stod(total.substr(8)), sum, 1e-5 * sum) << total;
+}
+
 // One sphere size over two curves of their own background and intensity: each file's model takes its
 // own block's background.
 TEST_F(CurvesReadFit, ARepeatedModelTakesEachFilesOwnBackground) {

@@ -84,7 +84,8 @@ protected:
         const size_t first = mantissa.find_first_of("123456789");
         if (first == std::string::npos) return 0;
         int digits = 0;
-        for (size_t i = first; i < mantissa.size(); ++i) digits += std::isdigit(static_cast<unsigned char>(mantissa[i])) ? 1 : 0;
+        for (size_t i = first; i < mantissa.size(); ++i)
+            digits += std::isdigit(static_cast<unsigned char>(mantissa[i])) ? 1 : 0;
         return digits;
     }
 };
@@ -115,7 +116,8 @@ TEST_F(RegroupedUnits, TheWidthReadsTheSpheresRadiusOnTheCellAndTheQGraph) {
         // few thousandths and its error of a few hundred-thousandths too.
         EXPECT_NEAR(reportValue(3), width, 1e-4 * width) << read("final_matrix.txt");
         for (int column = 3; column <= 6; ++column)
-            EXPECT_GE(significantDigits(reportText(3, column)), 4) << "column " << column << ": " << reportText(3, column);
+            EXPECT_GE(significantDigits(reportText(3, column)), 4)
+                << "column " << column << ": " << reportText(3, column);
         EXPECT_NEAR(reportValue(3, 6), g.parError(3), 1e-4 * g.parError(3)) << "the error the panel shows";
 
         // In "A unit" the spheres' radius.
