@@ -703,6 +703,14 @@ int16_t replayFilterRecord(const std::string& argumentLine) {
     return status;
 }
 
+int16_t applyFilterAgain() {
+    abscissaLimitsAfresh();
+    FFilter& w = forms::form<FFilter>();
+    const int16_t status = w.FCOK_f();
+    if (!w.refused()) recordFilterStep();
+    return status;
+}
+
 int32_t drawSelectionGraph() {
     if (g.idimf != 2 || g.icomax != 0) return DRAWGRAPH();
     const int16_t said = g.negMsgShown;

@@ -112,6 +112,9 @@ private:
 // line (every time, not only at the window's first load), applies it and records the serial-run step.
 // Returns the status of FCOK_f.
 int16_t replayFilterRecord(const std::string& argumentLine);
+// The filter in force applied again as its record replays: the filter button, which takes the abscissa
+// limits afresh, and OK, with the serial-run step of an apply the window takes. Returns the status of FCOK_f.
+int16_t applyFilterAgain();
 // The replay of a "Q_extension" record: the two switches from its argument line. Returns 0.
 int16_t replayQExtensionRecord(const std::string& argumentLine);
 // DRAWGRAPH for the cells the filter selects. Over detector maps a filter that selects no cell (the

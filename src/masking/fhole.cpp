@@ -603,14 +603,30 @@ int32_t menuhol3(int16_t f, int32_t n) {
     return 0;
 }
 
-int32_t menuhole() {
+namespace {
+
+void emptySeries() {
     g.istat = resetRemovedPixels();
     g.isha = 0;
     g.obliqueTab.fill(0); // no hole, no corners for the oblique rectangle filter
     g.holeInProgress = 0;
     g.holeMouse = 0;
+}
+
+} // namespace
+
+int32_t menuhole() {
+    emptySeries();
     if (g.iOldProcess == 0 && g.nseqrank == 0) forms::MsgBox("End of managing holes");
     return 0;
+}
+
+void undoHoles() {
+    bool made = g.isha > 0 || g.holeInProgress != 0;
+    for (long i = g.holeTab.lbound(); i <= g.holeTab.ubound() && !made; ++i) made = g.holeTab(i) != 0;
+    emptySeries();
+    g.holeTab.fill(0);
+    if (made) history::appendRecord(history::holeRecord(history::restoreRecord(g.holeNpt(1))));
 }
 
 void holeMapClick(int16_t cellX, int16_t cellY) {

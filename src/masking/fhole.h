@@ -73,6 +73,10 @@ int32_t gmenuhol2(int16_t f);
 int32_t menuhol3(int16_t f, int32_t n);
 // Puts every removed cell back and empties the series.
 int32_t menuhole();
+// The same without a word, the series' tables cleared whole, as the hole window's restore leaves them; the
+// restore is recorded when there was a hole to undo, so that a replay empties the series there too.
+// Nothing is redrawn: new data are corrected and filtered next.
+void undoHoles();
 
 // A click on the map while a mouse hole waits for a point: the cell (clamped to the detector) becomes
 // the next point.

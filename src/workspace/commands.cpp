@@ -1,5 +1,6 @@
 // The file table's centre and ratio boxes, the quit buttons and Escape.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -12,14 +13,16 @@
 #include "fit_setup/fit_form.h"
 #include "graphics/map_renderer.h"
 #include "input_classic/fenterdata.h"
+#include "input_classic/layout.h"
 #include "masking/curves.h"
 #include "masking/ffilter.h"
-#include "masking/removed_pixels.h"
+#include "masking/fhole.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
 #include "platform/numtext.h"
 #include "reduction/beam_catcher.h"
 #include "reduction/fmult.h"
+#include "reduction/maps_as_read.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -39,17 +42,75 @@ std::optional<float> typedValue(forms::TextBox& box, const std::string& old) {
     return static_cast<float>(*v);
 }
 
-// A new beam centre of data file k + 1 (X at its element, Y 20 further): the holes are undone, the
-// beam catcher masked around the new centre and the filter applied again, which redraws map and graph.
+// The data input's row of data file k + 1, the row its validation reads the file's centre from; none
+// when the input is closed or no longer shows that file in a row it validates.
+FEnterData* inputRowOf(int index) {
+    if (!forms::isLoaded<FEnterData>() || index >= std::min<int32_t>(g.ndlu, 16)) return nullptr;
+    FEnterData& input = forms::form<FEnterData>();
+    const int s = g.Nbc + index + 1;
+    if (g.C_fn(s).empty() || input.NData[index].Text() != shortName(g.C_fn(s))) return nullptr;
+    return &input;
+}
+
+// The data files as the input's rows hold them, for their validation: files added into one are the files
+// entered again, and so are those of a serial run chosen over 16 files or fewer (more are recorded as its
+// first file alone). The several-files answer takes them as the choice took them.
+void takeEnteredFiles() {
+    if (const std::optional<MapsAsRead::Added>& added = g.mapsAsRead.added) {
+        g.ndlu = added->ndlu;
+        g.NbSamples = added->NbSamples;
+    } else if (g.imult == 1 && g.NbSamples < 16) {
+        g.ndlu = g.NbSamples + 1;
+    }
+}
+
+// A new beam centre of data file k + 1 (X at its element, Y 20 further). The data input's row of the
+// file takes it and the input is validated again, which records it and corrects the maps from the files
+// as read around it; the several-files question that validation asks again has its answer, the choice in
+// force. Then the holes are undone (the restore recorded), the beam catcher masked around the new centre
+// and the filter applied again as its record replays: a replay of the records gives the same maps, hole
+// series and curves. The batch input records no files for a replay to read again: its centre is only
+// taken. Without the classic input's row of the file the centre is refused: a replay could not give it
+// back.
 void newCentre(forms::TextBox& box, int index, int offset) {
     const int e = g.Nbc + index + 1 + offset;
-    const std::optional<float> v = typedValue(box, g.C_Centre(e));
+    const std::string old = g.C_Centre(e);
+    const float oldValue = g.Centre(e);
+    const std::optional<float> v = typedValue(box, old);
     if (!v) return;
+    const bool batch = g.sNewRun == "new";
+    FEnterData* input = batch ? nullptr : inputRowOf(index);
+    if (!batch && input == nullptr) {
+        forms::MsgBox("The centre of data file " + plainText(index + 1) +
+                      " is not taken: the data input, which records it for a replay, is closed or no longer "
+                      "shows that file");
+        box.Text(old);
+        return;
+    }
     g.C_Centre(e) = box.Text();
     g.Centre(e) = *v;
-    g.istat = resetRemovedPixels();
+    if (input != nullptr) {
+        forms::TextBox& row = (offset == 0 ? input->CentrXData : input->CentrYData)[index];
+        const std::string rowText = row.Text();
+        const int32_t files = g.ndlu;
+        const int16_t samples = g.NbSamples;
+        row.Text(box.Text());
+        takeEnteredFiles();
+        // An input refused said why; nothing of the new centre stays.
+        if (input->EnterDataOK_f() != 0) {
+            row.Text(rowText);
+            g.C_Centre(e) = old;
+            g.Centre(e) = oldValue;
+            g.ndlu = files;
+            g.NbSamples = samples;
+            box.Text(old);
+            return;
+        }
+        if (g.ndlu > 1 && g.imult > 0) forms::form<FMult>().CMult_Click(g.imult);
+    }
+    undoHoles();
     PrepCorrBeamCatcher();
-    g.istat = forms::form<FFilter>().FCOK_f();
+    g.istat = applyFilterAgain();
 }
 
 } // namespace

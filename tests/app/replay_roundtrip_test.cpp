@@ -828,3 +828,79 @@ TEST_F(ReplayRoundTrip, ARatioTypedInTheWorkspaceReplays) {
 }
 
 } // namespace
+
+namespace {
+// A beam centre typed in the workspace's file table, then a stored group (and the fit set up before it): the
+// replay gives the curves of that centre. The centre boxes of the one data file, between holes (the new
+// centre takes back the two made before, a third follows); those of the second file of two, embedded with
+// forced ratios or treated together; and those of the first file of two added into one, or of a serial run
+// (a group stored before), which the input records with the other file.
+TEST_F(ReplayRoundTrip, ACentreTypedInTheWorkspaceReplays) {
+    struct Case {
+        const char* name;
+        int16_t mode; // 0 one data file, else the several-files choice over two
+        int file;     // the file whose box takes the centre
+        bool y;       // its Y box, else its X box
+        bool holes, storedBefore, fit;
+    };
+    const Case cases[] = {
+        {"X of the one file, between holes", 0, 1, false, true, false, false},
+        {"Y of the one file", 0, 1, true, false, false, false},
+        {"X of the second file, embedded with forced ratios, fitted", 5, 2, false, false, false, true},
+        {"Y of the second file, treated together", 2, 2, true, false, false, false},
+        {"X of two files added into one", 3, 1, false, false, false, false},
+        {"Y of the first file of a serial run", 1, 1, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassicSampleTest::SetUp();
+        // The threshold a fresh program runs with: the data-input block does not carry another.
+        g.calThresh = 0;
+        if (c.mode > 0) {
+            g.LCCalMeth = "cell_by_cell";
+            g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQwater.dat");
+            g.ndlu = 2;
+            g.NbSamples = 1;
+        }
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        if (c.mode > 0) forms::form<FMult>().CMult_Click(c.mode);
+        applyRing();
+        if (c.holes) {
+            typedHole({{"70", "60"}, {"80", "70"}});
+            typedHole({{"30", "30"}, {"50", "50"}});
+        }
+        if (c.storedBefore) storeGroup("before");
+        if (c.fit) {
+            ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "2"));
+        }
+        Form3& w = forms::form<Form3>();
+        const int k = c.file - 1;
+        const int e = g.Nbc + c.file + (c.y ? 20 : 0);
+        forms::TextBox& box = c.y ? w.TWC1_13[k] : w.TWC1_12[k];
+        ASSERT_TRUE(box.Visible());
+        const float centre = g.Centre(e) + 3;
+        enter(box, plainText(centre), [&](int& key) {
+            if (c.y)
+                w.TWC1_13_KeyPress(k, key);
+            else
+                w.TWC1_12_KeyPress(k, key);
+        });
+        ASSERT_EQ(g.Centre(e), centre);
+        if (c.mode > 0) {
+            ASSERT_EQ(g.imult, c.mode);
+            ASSERT_FALSE(forms::form<FMult>().Visible()) << "the several-files question has its answer";
+        }
+        if (c.holes) typedHole({{"90", "90"}, {"100", "100"}});
+        storeGroup("centre");
+        if (c.fit) forms::form<FFit>().FitOK_Click();
+        const std::vector<double> fitted = parameters();
+        const Treatment user = left();
+        ASSERT_TRUE(user.files.count("tmp/KQsphere_centre.txt"));
+        expectReplayedTwice(user, [&] {
+            EXPECT_EQ(g.Centre(e), centre);
+            EXPECT_EQ(parameters(), fitted);
+        });
+    }
+}
+} // namespace

@@ -166,9 +166,67 @@ TEST_F(FileTableBoxesTest, ANewCentreMasksAroundItAndRunsTheFilterAgain) {
     EXPECT_EQ(g.Centre(e + 20), 30.0f);
     EXPECT_EQ(intensity(30, 30), 0.0f) << "the beam catcher follows the centre";
     EXPECT_EQ(g.holeTab(7), 0);
+    EXPECT_EQ(this->f->CentrXData[0].Text(), "30");
+    EXPECT_EQ(this->f->CentrYData[0].Text(), "30");
     const std::string added = readTextFile(g.histoPath).substr(history0.size());
-    EXPECT_NE(added.find("Filter\r\n"), std::string::npos) << "the filter ran again";
+    EXPECT_EQ(added.rfind("EnterData\r\n", 0), 0u) << "the input was validated and recorded again";
+    const size_t filter = added.rfind("Filter\r\n");
+    EXPECT_TRUE(filter != std::string::npos && filter > added.rfind("EnterData\r\n")) << "filtered again";
     EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+// A centre the data input cannot record for a replay is refused, when the input is closed or refuses its
+// rows (a monitor emptied since OK): a message says why, the centre in force stays in the box and the
+// input's row, and nothing runs. The batch input records no data files: its centre is taken without the
+// classic input.
+TEST_F(FileTableBoxesTest, ACentreTheInputCannotRecordIsRefused) {
+    struct Case {
+        const char* name;
+        void (*change)(FEnterData&);
+        const char* message; // none: the centre is taken
+    };
+    const Case cases[] = {
+        {"the input closed", [](FEnterData&) { forms::unload<FEnterData>(); },
+         "The centre of data file 1 is not taken: the data input, which records it for a replay, is closed "
+         "or no longer shows that file"},
+        {"a monitor emptied in the input", [](FEnterData& input) { input.Mdata1[0].Text(""); },
+         "Some informations are missing"},
+        {"the batch input",
+         [](FEnterData&) {
+             g.sNewRun = "new";
+             forms::unload<FEnterData>();
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Form3& w = forms::form<Form3>();
+        const int e = g.Nbc + 1;
+        const std::string old = g.C_Centre(e), row = f->CentrXData[0].Text();
+        const float oldValue = g.Centre(e);
+        c.change(*f);
+        const bool open = forms::isLoaded<FEnterData>();
+        w.TWC1_12[0].Text("30");
+        w.TWC1_12_KeyPress(0, enter);
+        const std::string added = readTextFile(g.histoPath).substr(history0.size());
+        if (c.message == nullptr) {
+            EXPECT_EQ(g.Centre(e), 30.0f);
+            EXPECT_TRUE(forms::shownMessages().empty());
+            EXPECT_EQ(added.find("EnterData"), std::string::npos) << added;
+            EXPECT_NE(added.find("Filter\r\n"), std::string::npos) << added;
+            continue;
+        }
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(g.C_Centre(e), old);
+        EXPECT_EQ(g.Centre(e), oldValue);
+        EXPECT_EQ(w.TWC1_12[0].Text(), old);
+        EXPECT_EQ(added, "") << "nothing ran";
+        ASSERT_EQ(forms::isLoaded<FEnterData>(), open) << "a closed input is not opened again";
+        if (open) {
+            EXPECT_EQ(f->CentrXData[0].Text(), row);
+        }
+    }
 }
 
 TEST_F(FileTableBoxesTest, ATextThatIsNoNumberKeepsTheOldValue) {
