@@ -141,8 +141,22 @@ void Form3::TWC1_14_KeyPress(int index, int& key) {
         box.Text(old);
         return;
     }
+    // The input validated again records the ratio; a closed one, opened again, would set the ratios of the
+    // ratios file in place of those in force.
+    if (!forms::isLoaded<FEnterData>()) {
+        forms::MsgBox("The forced ratio of data file " + plainText(index + 1) +
+                      " is not taken: the data input, which records it for a replay, is closed");
+        box.Text(old);
+        return;
+    }
+    const float ratioInForce = g.angsolr(index + 1);
     g.angsolr(index + 1) = *v;
-    g.istat = forms::form<FEnterData>().EnterDataOK_f();
+    // An input refused said why; nothing of the new ratio stays.
+    if (forms::form<FEnterData>().EnterDataOK_f() != 0) {
+        g.angsolr(index + 1) = ratioInForce;
+        box.Text(old);
+        return;
+    }
     g.istat = DRAWMAP();
     if (g.MP > 0) g.istat = forms::form<FFit>().FitOK_f();
     if (g.imult == 5) forms::form<FMult>().CMult_Click(5);

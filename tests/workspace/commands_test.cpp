@@ -283,6 +283,42 @@ TEST_F(FileTableBoxesTest, ANewRatioRunsTheTreatmentAgain) {
     }
 }
 
+// A forced ratio is recorded through the data input validated again: with the input closed, or refusing its
+// rows (a monitor emptied since OK), the ratio is refused, the ratios in force stay and nothing runs; a
+// closed input is not opened again (that would set the ratios of the ratios file).
+TEST_F(FileTableBoxesTest, ARatioTheInputCannotRecordIsRefused) {
+    struct Case {
+        const char* name;
+        void (*change)(FEnterData&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the input closed", [](FEnterData&) { forms::unload<FEnterData>(); },
+         "The forced ratio of data file 1 is not taken: the data input, which records it for a replay, is "
+         "closed"},
+        {"a monitor emptied in the input", [](FEnterData& input) { input.Mdata1[0].Text(""); },
+         "Some informations are missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Form3& w = forms::form<Form3>();
+        g.imult = 5;
+        g.angsolr(1) = 0.5f;
+        g.angsolr(2) = 2;
+        c.change(*f);
+        const bool open = forms::isLoaded<FEnterData>();
+        w.TWC1_14[0].Text("0.7");
+        w.TWC1_14_KeyPress(0, enter);
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(g.angsolr(1), 0.5f);
+        EXPECT_EQ(g.angsolr(2), 2.0f);
+        EXPECT_EQ(w.TWC1_14[0].Text(), "0.5");
+        EXPECT_EQ(readTextFile(g.histoPath), history0) << "nothing ran";
+        EXPECT_EQ(forms::isLoaded<FEnterData>(), open) << "a closed input is not opened again";
+    }
+}
+
 // The maps and the khi2 divide by a forced ratio: one of 0 or below (or too small for its reciprocal to be a
 // single float) is refused with a message, the box shows the ratio in force again and nothing runs.
 TEST_F(FileTableBoxesTest, ARatioOfZeroOrBelowIsRefused) {
