@@ -42,6 +42,15 @@ std::optional<float> typedValue(forms::TextBox& box, const std::string& old) {
     return static_cast<float>(*v);
 }
 
+// A value of data file k + 1 that the data input cannot record (`why`) is not taken: a replay could not
+// give it back. The box shows `old` again.
+void refuseUnrecorded(forms::TextBox& box, const std::string& old, const std::string& what, int index,
+                      const std::string& why) {
+    forms::MsgBox("The " + what + " of data file " + plainText(index + 1) +
+                  " is not taken: the data input, which records it for a replay, " + why);
+    box.Text(old);
+}
+
 // The data input's row of data file k + 1, the row its validation reads the file's centre from; none
 // when the input is closed or no longer shows that file in a row it validates.
 FEnterData* inputRowOf(int index) {
@@ -81,10 +90,7 @@ void newCentre(forms::TextBox& box, int index, int offset) {
     const bool batch = g.sNewRun == "new";
     FEnterData* input = batch ? nullptr : inputRowOf(index);
     if (!batch && input == nullptr) {
-        forms::MsgBox("The centre of data file " + plainText(index + 1) +
-                      " is not taken: the data input, which records it for a replay, is closed or no longer "
-                      "shows that file");
-        box.Text(old);
+        refuseUnrecorded(box, old, "centre", index, "is closed or no longer shows that file");
         return;
     }
     g.C_Centre(e) = box.Text();
@@ -144,9 +150,7 @@ void Form3::TWC1_14_KeyPress(int index, int& key) {
     // The input validated again records the ratio; a closed one, opened again, would set the ratios of the
     // ratios file in place of those in force.
     if (!forms::isLoaded<FEnterData>()) {
-        forms::MsgBox("The forced ratio of data file " + plainText(index + 1) +
-                      " is not taken: the data input, which records it for a replay, is closed");
-        box.Text(old);
+        refuseUnrecorded(box, old, "forced ratio", index, "is closed");
         return;
     }
     const float ratioInForce = g.angsolr(index + 1);

@@ -750,9 +750,7 @@ TEST_F(ReplayRoundTrip, TheSeveralFilesChoiceIsRecordedAgain) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         ClassicSampleTest::SetUp();
         g.LCCalMeth = "cell_by_cell";
-        g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQwater.dat");
-        g.ndlu = 2;
-        g.NbSamples = 1;
+        secondSample("sample/KQwater.dat");
         f->CReadFiles_Click();
         // The ratios as the workspace's ratio boxes take them: the record carries them.
         if (mode == 5) {
@@ -800,9 +798,7 @@ TEST_F(ReplayRoundTrip, ValuesTypedOverTheFilesReplayAsTyped) {
 // gives the stored curves of that ratio and the same fit.
 TEST_F(ReplayRoundTrip, ARatioTypedInTheWorkspaceReplays) {
     g.LCCalMeth = "cell_by_cell";
-    g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQwater.dat");
-    g.ndlu = 2;
-    g.NbSamples = 1;
+    secondSample("sample/KQwater.dat");
     f->CReadFiles_Click();
     f->EnterDataOK_Click();
     forms::form<FMult>().CMult_Click(5);
@@ -858,9 +854,7 @@ TEST_F(ReplayRoundTrip, ACentreTypedInTheWorkspaceReplays) {
         g.calThresh = 0;
         if (c.mode > 0) {
             g.LCCalMeth = "cell_by_cell";
-            g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQwater.dat");
-            g.ndlu = 2;
-            g.NbSamples = 1;
+            secondSample("sample/KQwater.dat");
         }
         f->CReadFiles_Click();
         f->EnterDataOK_Click();

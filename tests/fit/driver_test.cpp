@@ -99,6 +99,19 @@ protected:
         }
         setParameters(start, low, high);
     }
+    // The four parameters fixed and a fifth, of the model `model`, the one free, at `value` within bounds.
+    static void onlyTheFifthFree(double (*model)(double, double, int16_t), double value, double low,
+                                 double high) {
+        g.khi2Model = {model, true};
+        g.MP = 5;
+        g.m = 1;
+        g.lpa(1) = 5;
+        for (int j = 1; j <= 4; ++j) g.ipa(j) = 0;
+        g.ipa(5) = 1;
+        g.parr(5) = g.parr0(5) = value;
+        g.parlim(5, 1) = low;
+        g.parlim(5, 2) = high;
+    }
 
     int16_t fit(int32_t ncycl) {
         g.lc = 0;
@@ -192,15 +205,7 @@ TEST_F(DriverTest, NoCyclesTooFewPointsAndSingularCurvature) {
               "m=4  km=200  icomax=0  khi2=" + plainText(roundedTo(g.FO, 5)) + "\r\n");
 
     // The one free parameter has no influence: the increments have no solution.
-    g.khi2Model = {peakIgnoringFifth, true};
-    g.MP = 5;
-    g.m = 1;
-    g.lpa(1) = 5;
-    for (int j = 1; j <= 4; ++j) g.ipa(j) = 0;
-    g.ipa(5) = 1;
-    g.parr(5) = g.parr0(5) = 1;
-    g.parlim(5, 1) = 0;
-    g.parlim(5, 2) = 2;
+    onlyTheFifthFree(peakIgnoringFifth, 1, 0, 2);
     EXPECT_EQ(fit(10), 102);
     EXPECT_EQ(g.lc, 1);
     const Params start = {4, 80, 19, 3.5};
@@ -354,15 +359,7 @@ TEST_F(DriverTest, TheKhi2DoesNotDependOnAParameterOnlyWhereMovingItChangesNothi
                  "the khi2 depends on parameter 5, but not over the small steps of its derivatives"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.note);
-        g.khi2Model = {r.model, true};
-        g.MP = 5;
-        g.m = 1;
-        g.lpa(1) = 5;
-        for (int j = 1; j <= 4; ++j) g.ipa(j) = 0;
-        g.ipa(5) = 1;
-        g.parr(5) = g.parr0(5) = 1.95;
-        g.parlim(5, 1) = 0.5;
-        g.parlim(5, 2) = 5;
+        onlyTheFifthFree(r.model, 1.95, 0.5, 5);
         g.ncycl = 0;
         g.ifitstat = 0;
         g.lclast = 0;

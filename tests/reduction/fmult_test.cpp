@@ -23,9 +23,7 @@ protected:
     void SetUp() override {
         ClassicSampleTest::SetUp();
         g.LCCalMeth = "cell_by_cell";
-        g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQsphere.dat");
-        g.ndlu = 2;
-        g.NbSamples = 1;
+        secondSample("sample/KQsphere.dat");
         CReadFiles_f();
         ASSERT_EQ(g.lsuccess, 0);
         g.Trans(1) = 0.94f;

@@ -245,9 +245,7 @@ TEST_F(StoreDialogTest, ConversionInAPlainTreatmentStartsNoSerialRun) {
 // under the step names the player plays, every time it runs, and starts the run: the results table
 // with the first file's row, then the second file in place and the step timer on.
 TEST_F(StoreDialogTest, ConversionInAPreparedSerialRunRecordsItsStepsAndStartsTheRun) {
-    g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQwater.dat");
-    g.ndlu = 2;
-    g.NbSamples = 1;
+    secondSample("sample/KQwater.dat");
     f->CReadFiles_Click();
     f->EnterDataOK_Click();
     forms::form<FMult>().CMult_Click(1);
@@ -353,9 +351,7 @@ TEST_F(StoreDialogTest, EachDataFileKeepsItsOwnHeaderAndContext) {
         writeBinaryFile(path(std::string("sample/") + names[k]), ornRawBytes(raw));
     }
     sample("sample/KQfirst.dat");
-    g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQsecond.dat");
-    g.ndlu = 2;
-    g.NbSamples = 1;
+    secondSample("sample/KQsecond.dat");
     g.imult = 2;
     readAndOpen();
     ASSERT_EQ(g.ndlu, 2);

@@ -226,18 +226,24 @@ TEST_F(Capture, SerialRunAppendsOneRow) {
     EXPECT_TRUE(messages().empty());
 }
 
+namespace {
+
+// The blank-separated items of a line.
+std::vector<std::string> columnsOf(const std::string& line) {
+    std::vector<std::string> out;
+    for (size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
+        const size_t end = line.find(' ', at);
+        out.push_back(line.substr(at, end - at));
+        at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+    }
+    return out;
+}
+
+} // namespace
+
 // The serial-run table has one title per value, whatever the model: one or three background
 // parameters, any number of functions, and rows written before any fit (no khi2 yet, "none").
 TEST_F(Capture, TableTitlesLineUpWithTheValues) {
-    const auto columns = [](const std::string& line) {
-        std::vector<std::string> out;
-        for (size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
-            const size_t end = line.find(' ', at);
-            out.push_back(line.substr(at, end - at));
-            at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
-        }
-        return out;
-    };
     const struct {
         int16_t npbck, nfunc;
         const char* khi2Text;
@@ -248,13 +254,13 @@ TEST_F(Capture, TableTitlesLineUpWithTheValues) {
         g.nfunc = c.nfunc;
         g.khi2Text = c.khi2Text;
         const capture::ResultsLine line = capture::currentResults("run0042");
-        const std::vector<std::string> titles = columns(capture::resultsTableHeader(line));
-        const std::vector<std::string> values = columns(capture::resultsRow(line));
+        const std::vector<std::string> titles = columnsOf(capture::resultsTableHeader(line));
+        const std::vector<std::string> values = columnsOf(capture::resultsRow(line));
         ASSERT_EQ(titles.size(), values.size()) << capture::resultsRow(line);
         EXPECT_EQ(titles[4], "Khi2");
         EXPECT_EQ(values[4], std::string(c.khi2Text).find_first_not_of(' ') == std::string::npos
                                  ? "none"
-                                 : columns(c.khi2Text)[0]);
+                                 : columnsOf(c.khi2Text)[0]);
         // Each function's name stands under its name.
         for (size_t i = 5 + static_cast<size_t>(c.npbck); i < titles.size(); ++i)
             if (titles[i] == "sphere" || titles[i] == "gauss") {
@@ -292,16 +298,6 @@ Shown shownNumber(std::string text) {
     const size_t point = mantissa.find('.');
     const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
     return {std::stod(mantissa) * scale, 0.5 * std::pow(10.0, -decimals) * scale};
-}
-
-std::vector<std::string> columnsOf(const std::string& line) {
-    std::vector<std::string> out;
-    for (size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
-        const size_t end = line.find(' ', at);
-        out.push_back(line.substr(at, end - at));
-        at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
-    }
-    return out;
 }
 
 // The second line of a file's text.

@@ -261,9 +261,7 @@ TEST_F(RegroupedUnits, OverLnQTheWidthStaysInLnQ) {
 // file, the same measurement, gives the first file's row.
 TEST_F(RegroupedUnits, ASerialRunFitsEachFileOverTheGraphOfTheFitByHand) {
     ClassicSampleTest::SetUp();
-    g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path("sample/KQsphere.dat");
-    g.ndlu = 2;
-    g.NbSamples = 1;
+    secondSample("sample/KQsphere.dat");
     f->CReadFiles_Click();
     f->EnterDataOK_Click();
     forms::form<FMult>().CMult_Click(1);

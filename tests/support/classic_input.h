@@ -70,4 +70,10 @@ protected:
         g.ndlu = 1;
         g.NbSamples = 0;
     }
+    // A second data file after the first.
+    void secondSample(const std::string& relative) {
+        g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path(relative);
+        g.ndlu = 2;
+        g.NbSamples = 1;
+    }
 };
