@@ -116,7 +116,8 @@ void newCentre(forms::TextBox& box, int index, int offset) {
     }
     undoHoles();
     PrepCorrBeamCatcher();
-    g.istat = applyFilterAgain();
+    // Before a filter is applied there are no curves to select again: the map shows the new mask.
+    g.istat = g.icod >= 3 ? applyFilterAgain() : DRAWMAP();
 }
 
 } // namespace

@@ -175,6 +175,26 @@ TEST_F(FileTableBoxesTest, ANewCentreMasksAroundItAndRunsTheFilterAgain) {
     EXPECT_TRUE(forms::shownMessages().empty());
 }
 
+// Read and shown, no filter chosen yet: a new centre masks the map around it and applies no filter, so
+// that the workspace offers no fit and no stored group over a selection the user never made.
+class FreshCentreTest : public ClassicSampleTest {};
+TEST_F(FreshCentreTest, BeforeAFilterANewCentreAppliesNone) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    Form3& w = forms::form<Form3>();
+    const int16_t stage = g.icod;
+    ASSERT_LT(stage, 3);
+    const std::string before = readTextFile(g.histoPath);
+    w.TWC1_12[0].Text("67.5");
+    w.TWC1_12_KeyPress(0, enter);
+    EXPECT_EQ(g.Centre(g.Nbc + 1), 67.5f);
+    EXPECT_EQ(g.icod, stage);
+    EXPECT_FALSE(w.Cfit.Visible());
+    const std::string added = readTextFile(g.histoPath).substr(before.size());
+    EXPECT_EQ(added.rfind("EnterData\r\n", 0), 0u) << added;
+    EXPECT_EQ(added.find("Filter\r\n"), std::string::npos) << added;
+}
+
 // A centre the data input cannot record for a replay is refused, when the input is closed or refuses its
 // rows (a monitor emptied since OK): a message says why, the centre in force stays in the box and the
 // input's row, and nothing runs. The batch input records no data files: its centre is taken without the
