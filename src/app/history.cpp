@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "fit_setup/fit_codes.h"
 #include "graphics/axes.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -897,6 +898,27 @@ std::string modelAbscissaRefused(std::string_view name) {
            " is not one of the graph's abscissae, or the model is not one-dimensional.";
 }
 
+std::optional<DimensionLine> parseDimensionLine(std::string_view line, std::string_view fitType,
+                                                std::string* why) {
+    const auto refused = [why](std::string text) -> std::optional<DimensionLine> {
+        if (why) *why = std::move(text);
+        return std::nullopt;
+    };
+    const std::vector<std::string> f = fieldsOf(line);
+    if (f.empty() || f[0] != "dimension" || f.size() > 3) return refused("");
+    const std::optional<double> n = numberOf(at(f, 1));
+    const std::optional<int16_t> typeDimension = fitTypeDimension(trimmed(fitType));
+    const std::string field = "The dimension of the model (field 2) " + quotedExcerpt(at(f, 1));
+    if (!n || (*n != 1 && *n != 2)) return refused(field + " is not 1 or 2.");
+    DimensionLine d{static_cast<int16_t>(*n), at(f, 2)};
+    if (typeDimension && d.idimfunc != *typeDimension)
+        return refused(field + " is not " + plainText(*typeDimension) + ", that of the fit type " +
+                       quotedExcerpt(trimmed(fitType)) + ".");
+    if (!d.abscissa.empty() && (d.idimfunc != 1 || !axes::abscissaChoiceNamed(d.abscissa)))
+        return refused(modelAbscissaRefused(d.abscissa));
+    return d;
+}
+
 std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadError* error) {
     FitBlock b;
     b.repeated = repeated;
@@ -911,14 +933,12 @@ std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadErr
     if (const auto why = fitContextRefusal(f)) return fail(context, *why);
     for (size_t i = 0; i < f.size(); ++i) b.context[i] = f[i];
     const auto dimension = in.item();
-    const std::vector<std::string> d = dimension ? fieldsOf(*dimension) : std::vector<std::string>{};
-    if (d.size() == 3) b.abscissa = d[2];
-    const auto idimfunc =
-        dimension ? countAfter(d.size() == 3 ? d[0] + " " + d[1] : *dimension, "dimension", 2) : std::nullopt;
-    if (!idimfunc || *idimfunc < 1) return fail(dimension);
-    b.idimfunc = *idimfunc;
-    if (!b.abscissa.empty() && (b.idimfunc != 1 || !axes::abscissaChoiceNamed(b.abscissa)))
-        return fail(dimension, modelAbscissaRefused(b.abscissa));
+    if (!dimension) return fail(dimension);
+    std::string why;
+    const std::optional<DimensionLine> d = parseDimensionLine(*dimension, b.context[0], &why);
+    if (!d) return fail(dimension, why);
+    b.idimfunc = d->idimfunc;
+    b.abscissa = d->abscissa;
     auto files = readFileBlocks(in, error);
     if (!files) return std::nullopt;
     b.files = std::move(*files);

@@ -403,6 +403,19 @@ Lines fitBlockLines(const FitBlock& b);
 std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error = nullptr);
 // Why the "dimension" line's third field cannot name the graph a one-dimensional model runs over.
 std::string modelAbscissaRefused(std::string_view name);
+// The "dimension" line: the model's dimension and, for a one-dimensional model over a regrouped detector
+// curve, the graph it runs over (empty otherwise and in older records).
+struct DimensionLine {
+    int16_t idimfunc = 0;
+    std::string abscissa;
+};
+// Reads the "dimension" line of a block whose fit type (the context's first value) is `fitType`: the word
+// "dimension", the model's dimension, 1 or 2 and that of the fit type, which decides how the model runs
+// (a fit type the fit window does not offer takes either), then the graph's abscissa, for a
+// one-dimensional model only. Nothing otherwise, with the field that is wrong in `why` (empty for a line
+// that is no "dimension" line).
+std::optional<DimensionLine> parseDimensionLine(std::string_view line, std::string_view fitType,
+                                                std::string* why = nullptr);
 // Reads the block after its keyword: context line (its cycle count checked), dimension line and the file
 // blocks; "FitTest" is left for the replay, which plays it as a record of its own.
 std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadError* error = nullptr);

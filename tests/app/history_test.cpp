@@ -205,6 +205,46 @@ TEST(HistoryRoundTrip, TheFitBlockReadsBackAndLeavesFitTest) {
     EXPECT_EQ(readFitBlock(back.reader, true), unnamed);
 }
 
+// The "dimension" line is read with its block's fit type, which decides how the model runs: the dimension
+// must be that of the fit type, and a graph is named for a one-dimensional model only.
+TEST(HistoryRecords, TheDimensionLineIsThatOfItsFitType) {
+    const struct {
+        std::string line, fitType;
+        std::optional<DimensionLine> read;
+        std::string why; // its start
+    } cases[] = {
+        {"dimension 2", "2_dim._XY", DimensionLine{2, ""}, ""},
+        {"dimension 2", "2_dim._polar", DimensionLine{2, ""}, ""},
+        {"dimension 1", "1_dimension", DimensionLine{1, ""}, ""},
+        {"dimension 1 ln(Q)", "1_dimension", DimensionLine{1, "ln(Q)"}, ""},
+        {"dimension 1", " 1_dimension ", DimensionLine{1, ""}, ""},
+        {"dimension 2", "unknown", DimensionLine{2, ""}, ""}, // no fit type to hold it to
+        {"dimension 1 Q", "2_dim._XY", std::nullopt,
+         "The dimension of the model (field 2) \"1\" is not 2, that of the fit type \"2_dim._XY\"."},
+        {"dimension 2", "1_dimension", std::nullopt, "The dimension of the model (field 2) \"2\" is not 1"},
+        {"dimension 3", "unknown", std::nullopt, "The dimension of the model (field 2) \"3\" is not 1 or 2."},
+        {"dimension 1.5", "1_dimension", std::nullopt, "The dimension of the model (field 2) \"1.5\""},
+        {"dimension", "1_dimension", std::nullopt, "The dimension of the model (field 2) \"\""},
+        {"dimension 2 Q", "2_dim._XY", std::nullopt, "The abscissa of the model (field 3) \"Q\""},
+        {"dimension 1 sqrt(Q)", "1_dimension", std::nullopt, "The abscissa of the model (field 3)"},
+        {"dimensions 2", "2_dim._XY", std::nullopt, ""},
+        {"dimension 1 Q x", "1_dimension", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line + " / " + c.fitType);
+        std::string why = "unchanged";
+        const std::optional<DimensionLine> d = parseDimensionLine(c.line, c.fitType, &why);
+        ASSERT_EQ(d.has_value(), c.read.has_value());
+        if (d) {
+            EXPECT_EQ(d->idimfunc, c.read->idimfunc);
+            EXPECT_EQ(d->abscissa, c.read->abscissa);
+        } else {
+            EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+            if (c.why.empty()) EXPECT_EQ(why, "");
+        }
+    }
+}
+
 TEST(HistoryRoundTrip, AFitBlockLineOfTheWrongKindIsNamed) {
     const Lines l = fitBlockLines(fitBlock());
     const Lines body(l.begin() + 1, l.end() - 1);
