@@ -1,5 +1,6 @@
 #include "reduction/fmult.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/history.h"
@@ -67,9 +68,10 @@ int16_t FMult::Cmult_f() {
 
 int16_t takeMultChoice(int16_t imult) {
     g.imult = g.imultq = imult;
-    // The record is appended and the file closed at once, so nothing stays open between steps.
+    // The record is appended and the file closed at once, so nothing stays open between steps. It holds
+    // the ratios of the first three data files, as it always has, and that of each further file loaded.
     history::MultipleDataFilesRecord record{g.imult, {}};
-    for (int i = 1; i <= 3; ++i) record.ratios.push_back(g.angsolr(i));
+    for (int i = 1; i <= std::clamp<int32_t>(g.ndlu, 3, 20); ++i) record.ratios.push_back(g.angsolr(i));
     if (!history::appendRecord(history::multipleDataFilesRecord(record), g.iOldProcess < 3))
         log("Cmult_f: the history file did not take the Multiple_data_files record");
 

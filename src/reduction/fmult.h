@@ -23,9 +23,10 @@ public:
 
 // A several-files choice as the dialog and the replay of a "Multiple_data_files" record take it:
 // imult and imultq set, the record written (history file, and the fast-start file while no fast start
-// runs; the forced ratios are angsolr 1 to 3), the choice applied (every mode below 2 as the serial run),
-// the data corrected and shown (lstat takes the display's result), the curves of a filter applied to
-// detector maps regrouped and drawn again, and the serial-run step "DrawMap" recorded once. Returns 0.
+// runs; the forced ratios are angsolr 1 to 3 and that of each further data file), the choice applied (every
+// mode below 2 as the serial run), the data corrected and shown (lstat takes the display's result), the
+// curves of a filter applied to detector maps regrouped and drawn again, and the serial-run step "DrawMap"
+// recorded once. Returns 0.
 int16_t takeMultChoice(int16_t imult);
 
 // What a choice does by itself, without the history record: 1 serial run (one file at a time, the
