@@ -2,9 +2,11 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -608,18 +610,36 @@ std::optional<MultipleDataFilesRecord> parseMultipleDataFilesLine(std::string_vi
     return r;
 }
 
-std::optional<std::string> forcedRatiosRefusal(std::string_view line, int32_t files) {
-    const std::optional<MultipleDataFilesRecord> r = parseMultipleDataFilesLine(line);
-    if (!r || r->imult != 5) return std::nullopt;
-    // The fields of the ratios as the reading takes them (an empty one is passed over).
+std::optional<std::string>
+multipleDataFilesRefusal(std::string_view line, int32_t files,
+                         const std::function<std::optional<std::string>(int32_t, float)>& leavesNoData) {
     const std::vector<std::string> f = fieldsOf(line);
-    size_t file = 0;
-    for (size_t k = 1; k < f.size() && k <= 20 && static_cast<int32_t>(file) < std::min(files, 20); ++k) {
+    const std::optional<double> mode = numberOf(at(f, 0));
+    if (!mode || *mode != std::trunc(*mode) || *mode < 0 || *mode > 5)
+        return "the mode (field 1) " + quotedExcerpt(at(f, 0)) +
+               " is not one of the several-files choices, a whole number from 0 to 5";
+    const bool forced = *mode == 5;
+    const int32_t loaded = std::clamp(files, 0, 20);
+    // The ratios as the reading takes them (an empty field is passed over), one for each data file in turn.
+    int32_t file = 0;
+    for (size_t k = 1; k < f.size(); ++k) {
         if (f[k].empty()) continue;
-        if (!takesForcedRatio(r->ratios[file++]))
-            return "the forced ratio of data file " + std::to_string(file) + " (field " +
-                   std::to_string(k + 1) + ") " + quotedExcerpt(f[k]) + " is not " + forcedRatioRange();
+        ++file;
+        const std::string field = "(field " + std::to_string(k + 1) + ") " + quotedExcerpt(f[k]);
+        const std::string ratio = "the forced ratio of data file " + std::to_string(file) + " " + field;
+        const std::optional<float> r = singleOf(f[k]);
+        if (!r || (forced && !takesForcedRatio(*r))) return ratio + " is not " + forcedRatioRange();
+        if (!forced) continue;
+        if (file > std::max(loaded, 3))
+            return "field " + std::to_string(k + 1) + " " + quotedExcerpt(f[k]) +
+                   " is a forced ratio for data file " + std::to_string(file) + ", and " +
+                   std::to_string(loaded) + (loaded == 1 ? " data file is loaded" : " data files are loaded");
+        if (file <= loaded && leavesNoData)
+            if (const std::optional<std::string> why = leavesNoData(file, *r)) return ratio + " " + *why;
     }
+    if (forced && file < loaded)
+        return "the forced ratio of data file " + std::to_string(file + 1) + " (field " +
+               std::to_string(f.size() + 1) + ") is missing";
     return std::nullopt;
 }
 

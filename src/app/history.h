@@ -13,6 +13,7 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -265,12 +266,19 @@ struct MultipleDataFilesRecord {
 };
 Lines multipleDataFilesRecord(const MultipleDataFilesRecord& r);
 std::optional<MultipleDataFilesRecord> parseMultipleDataFilesLine(std::string_view line);
-// Why the forced ratios of a mode-5 line cannot be taken for `files` data files, naming the first that
-// cannot: the maps and the khi2 divide by each, so it must be above 0 with its reciprocal a single float
-// (from FLT_MIN to FLT_MAX; a ratio of 0 drew a map of -1E+10 to 1E+11 and gave a khi2 of 0). Ratios of
-// files not loaded are not taken and not looked at. Nothing for another mode or ratios that can be taken.
-std::optional<std::string> forcedRatiosRefusal(std::string_view line, int32_t files);
-// Whether a forced ratio can be taken (from FLT_MIN to FLT_MAX), and that range as a refusal says it.
+// Why a line cannot be played with `files` data files loaded, naming its field: a mode that is not one of
+// the several-files window's choices (a whole number from 0 to 5, 0 being its hidden first button), or a
+// ratio that is no number. With mode 5, whose ratios are taken: a ratio missing for a data file loaded, one
+// that is no forced ratio (takesForcedRatio), one beyond those the record holds (the first three data
+// files', and one for each further file loaded), or one that `leavesNoData` refuses for the data file it
+// is for (the file's number and the ratio; the reason it gives ends the message). Nothing when the line
+// can be played.
+std::optional<std::string>
+multipleDataFilesRefusal(std::string_view line, int32_t files,
+                         const std::function<std::optional<std::string>(int32_t, float)>& leavesNoData = {});
+// Whether a forced ratio can be taken: the correction multiplies the file's intensities by it and the map and
+// the khi2 divide by it, so it must be above 0 with its reciprocal a single float (from FLT_MIN to FLT_MAX).
+// And that range as a refusal says it.
 bool takesForcedRatio(float ratio);
 std::string forcedRatioRange();
 

@@ -1,6 +1,7 @@
 #include "reduction/fmult.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <string>
 
 #include "app/history.h"
@@ -10,6 +11,8 @@
 #include "fit_setup/fit_form.h"
 #include "masking/curves.h"
 #include "masking/ffilter.h"
+#include "platform/numtext.h"
+#include "reduction/correction.h"
 #include "reduction/display_chain.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
@@ -95,6 +98,15 @@ int16_t takeMultChoice(int16_t imult) {
         }
     }
     return 0;
+}
+
+std::optional<std::string> forcedRatioLeavesNoData(int32_t file, float ratio) {
+    if (correctionKeepsAnIntensity(file, ratio).value_or(true)) return std::nullopt;
+    // A file left no intensity under the ratio it has loses none to this one.
+    if (file <= g.angsolr.ubound() && !correctionKeepsAnIntensity(file, g.angsolr(file)).value_or(true))
+        return std::nullopt;
+    return std::string("leaves the file no intensity: multiplied by it, every intensity of the file goes ") +
+           (ratio > 1 ? "beyond " + exactSingle(FLT_MAX) : std::string("to 0"));
 }
 
 int16_t applyMultChoice(int16_t imult) {
