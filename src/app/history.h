@@ -386,9 +386,9 @@ std::optional<int32_t> cycleCountOf(std::string_view text);
 // What the messages that refuse a cycle count say of it.
 std::string cyclesRefused(std::string_view text);
 // Why the values of a context line (its fields) cannot be taken, naming the first that cannot: a cycle
-// count the fit window does not offer, or a resolution (values 9 and 10) that is no number within the
-// single floats, as the resolution boxes refuse it (a NaN or an overflow made every khi2 NaN). Values the
-// line does not hold are not looked at. Nothing when every value can be taken.
+// count the fit window refuses (cycleCountOf), or a resolution (values 9 and 10) that is no number within
+// the single floats, which the resolution boxes refuse too. Values the line does not hold are not looked
+// at. Nothing when every value can be taken.
 std::optional<std::string> fitContextRefusal(const std::vector<std::string>& fields);
 
 // A context value or box text as the records hold it: without leading and trailing blanks.

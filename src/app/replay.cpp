@@ -168,9 +168,9 @@ std::optional<std::string> argumentLine(history::ReplayReader& in, const std::st
 }
 
 // The colour-scale limits of a "MAPparameters" record as the map takes them: why the map cannot take
-// them. Every writer records a number in each; an empty field (which kept the limit in force, the data's
-// own) was left by an edit. Equal limits, which the limit boxes take, draw the map in the scale's end
-// colours.
+// them. Every writer records a number in each: an empty field, left by an edit, is refused, as is a
+// text that is no number within the single floats. Equal limits, which the limit boxes take, are played:
+// the map draws them in the scale's end colours.
 std::optional<std::string> colourScaleRefusal(const history::MapParametersRecord& r) {
     for (const auto& [name, text] : {std::pair{"maximum", &r.maximum}, std::pair{"minimum", &r.minimum}}) {
         if (text->empty()) return std::string("the colour scale's ") + name + " is empty";
