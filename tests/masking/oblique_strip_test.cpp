@@ -220,8 +220,8 @@ TEST_F(ObliqueStrip, ASphereOnTheStripReadsTheSpheresRadius) {
     for (const HoleKind& h : kHoles) {
         SCOPED_TRACE(h.name);
         start();
-        strip(h);
-        fitSphere();
+        ASSERT_NO_FATAL_FAILURE(strip(h));
+        ASSERT_NO_FATAL_FAILURE(fitSphere());
         if (h.oblique) {
             EXPECT_NEAR(g.parr(1), kStripBackground, 0.01 * kStripBackgroundError);
             EXPECT_NEAR(g.parr(2), kStripIntensity, 0.01 * kStripIntensityError);
@@ -248,14 +248,14 @@ TEST_F(ObliqueStrip, TheRefusalSaysHowToGetTheStrip) {
         {"before any hole", [] {}, true, kNoHoleMessage},
         {"the strip in force, the holes restored",
          [&] {
-             strip(rectangle);
+             ASSERT_NO_FATAL_FAILURE(strip(rectangle));
              forms::clearMessages();
              forms::form<FHole>().CRestRemPix.Click();
          },
          false, kNoHoleMessage},
         {"the hole again by Go over the strip in force",
          [&] {
-             strip(rectangle);
+             ASSERT_NO_FATAL_FAILURE(strip(rectangle));
              forms::clearMessages();
              forms::form<Form3>().Chole2_Click();
          },
@@ -294,8 +294,8 @@ TEST_F(ObliqueStrip, TheReplayGivesTheSameStripAndFit) {
     for (const HoleKind& h : kHoles) {
         SCOPED_TRACE(h.name);
         start();
-        strip(h);
-        fitSphere();
+        ASSERT_NO_FATAL_FAILURE(strip(h));
+        ASSERT_NO_FATAL_FAILURE(fitSphere());
         const std::set<Cell> cells = selected();
         const std::vector<double> fitted = parameters();
         const std::string history = readTextFile(g.histoPath);
@@ -316,8 +316,8 @@ TEST_F(ObliqueStrip, ASerialRunGivesTheNextFileTheStripAndItsFit) {
     for (const HoleKind& h : kHoles) {
         SCOPED_TRACE(h.name);
         start(true);
-        strip(h);
-        fitSphere();
+        ASSERT_NO_FATAL_FAILURE(strip(h));
+        ASSERT_NO_FATAL_FAILURE(fitSphere());
         const std::set<Cell> cells = selected();
         ASSERT_TRUE(cells == expected(h));
 
