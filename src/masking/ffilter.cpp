@@ -75,16 +75,23 @@ void recordFilterStep() {
     g.istat = storeSeqStep("Filter");
 }
 
-// The message of a filter that selects no cell; the oblique rectangle says where its corners come from
-// when the first hole has none.
+// The message of a filter that selects no cell. The oblique rectangle says where its corners come from, and
+// how to get its strip where reading the files again gives it: its cells back, the hole's corners kept.
 std::string noCellMessage() {
     std::string message = "The filter selects no cell: there is no curve to show";
+    if (g.imask != 7) return message;
+    const std::string corners = "The oblique_rectangle takes its corners from the first hole, a rectangle "
+                                "made with the 'Hole' button";
+    const std::string readAgain =
+        "read the files again ('Read files OK draw' in the data input, which applies the filter of the "
+        "'mask/filter' window): the cells come back and the hole's corners stay";
     const int16_t firstHole = g.holeTab(0);
-    if (g.imask == 7 && firstHole != 2 && firstHole != 4)
-        message +=
-            std::string(kNewLine) +
-            "The oblique_rectangle takes its corners from the first hole, a rectangle made with the 'Hole' "
-            "button";
+    if (firstHole != 2 && firstHole != 4)
+        return message + kNewLine + corners + kNewLine + "To get its strip, make that hole, then " +
+               readAgain;
+    if (firstHoleCellsRemoved())
+        return message + kNewLine + corners + ", and that hole removed the cells inside it" + kNewLine +
+               "To get its strip, " + readAgain + " ('Restore removed pixels' would take the corners away)";
     return message;
 }
 

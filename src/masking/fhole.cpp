@@ -655,6 +655,25 @@ int16_t holeGo() {
     return status;
 }
 
+bool firstHoleCellsRemoved() {
+    if (hole(1, 1) != kRectangle && hole(1, 1) != kOblique) return false;
+    const int32_t xmin = std::max<int32_t>(g.holeScanBox(1, 1), 1);
+    const int32_t xmax = std::min<int32_t>(g.holeScanBox(1, 2), g.nx);
+    const int32_t ymin = std::max<int32_t>(g.holeScanBox(1, 3), 1);
+    const int32_t ymax = std::min<int32_t>(g.holeScanBox(1, 4), g.ny);
+    const long last = std::min({g.SampleInt.ubound(), g.removedMark.ubound(), g.underBeamCatcher.ubound()});
+    for (int32_t f = 1; f <= std::min<int32_t>(g.ndlu, 32767); ++f)
+        for (int32_t x = xmin; x <= xmax; ++x)
+            for (int32_t y = ymin; y <= ymax; ++y) {
+                const int32_t i =
+                    pixelIndex(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(f));
+                if (i < 1 || i > last) return false;
+                // The beam catcher's cells stay removed whatever is read.
+                if (g.removedMark(i) != 0 && g.underBeamCatcher(i) == 0) return true;
+            }
+    return false;
+}
+
 void openHoleWindow() {
     forms::form<FHole>().form_load();
 }

@@ -89,6 +89,10 @@ int16_t replayHoleRecord(const std::string& line);
 // The workspace's "Go": the hole (or restore) of datv/Hole.txt applied again and recorded in the
 // history file; datv/Hole.txt is not rewritten.
 int16_t holeGo();
+// Whether the first hole is a rectangle or an oblique rectangle (the corners of the oblique_rectangle
+// filter) whose cells the holes removed from the maps in memory: reading the files again gives them back
+// and keeps the hole's corners.
+bool firstHoleCellsRemoved();
 // The workspace's "hole" and the filter window's "Hole" buttons.
 void openHoleWindow();
 // The name the hole window's shape list gives the shape code of a hole; "" for a code it does not list.

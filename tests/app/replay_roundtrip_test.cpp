@@ -131,17 +131,7 @@ protected:
 
     // The replay button on `history` in a fresh program directory, a new start of the program; the
     // messages it showed.
-    std::vector<std::string> replayFresh(const std::string& history) {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        g.iHelpBeg = 0;
-        write("tmp/treatment.txt", history);
-        forms::clearMessages();
-        forms::queueOpenFile({path("tmp/treatment.txt")});
-        forms::form<Form1>().ExecOldProcess_Click();
-        EXPECT_EQ(g.iOldProcess, 0);
-        return forms::shownMessages();
-    }
+    std::vector<std::string> replayFresh(const std::string& history) { return replayInFreshProgram(history); }
 
     // The same replay, which may show no message.
     Treatment replayedInFreshDir(const std::string& history) {

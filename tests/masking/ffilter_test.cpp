@@ -766,8 +766,11 @@ TEST_F(FilterRefusalTest, AFilterThatSelectsNoCellIsRefused) {
     } cases[] = {
         {"oblique_rectangle",
          {"1", "1", "1", "1"},
-         none + "\n\rThe oblique_rectangle takes its corners from the first hole, a rectangle made with the "
-                "'Hole' button"},
+         none +
+             "\n\rThe oblique_rectangle takes its corners from the first hole, a rectangle made with the "
+             "'Hole' button\n\rTo get its strip, make that hole, then read the files again ('Read files OK "
+             "draw' in the data input, which applies the filter of the 'mask/filter' window): the cells come "
+             "back and the hole's corners stay"},
         {"sector_Radius", {"0", "360", "100", "120"}, none}, // beyond the corners of the detector
     };
     apply("sector_Radius", {"0", "360", "5", "60"});

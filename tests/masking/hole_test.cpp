@@ -355,9 +355,15 @@ TEST_F(HoleOnTheSampleTest, TheObliqueFilterIsOutlinedOnTheFirstHole) {
     f.CFilter.Text("oblique_rectangle");
     f.CFilter_Click();
     forms::clearMessages();
-    // Its cells were removed by the hole itself: it selects none, and is refused.
+    // Its cells were removed by the hole itself: it selects none, and is refused with the way to its strip.
     ASSERT_EQ(f.FCOK_f(), FFilter::kCurvesFailed);
-    EXPECT_TRUE(wasShown("The filter selects no cell: there is no curve to show"));
+    const std::string none = "The filter selects no cell: there is no curve to show\n\rThe oblique_rectangle "
+                             "takes its corners from the first hole, a rectangle made with the 'Hole' button";
+    const std::string readAgain =
+        "read the files again ('Read files OK draw' in the data input, which applies the filter of the "
+        "'mask/filter' window): the cells come back and the hole's corners stay";
+    EXPECT_TRUE(wasShown(none + ", and that hole removed the cells inside it\n\rTo get its strip, " +
+                         readAgain + " ('Restore removed pixels' would take the corners away)"));
     EXPECT_EQ(readTextFile(g.histoPath).find("oblique_rectangle", historyBefore.size()), std::string::npos);
     // Its outline, as the map draws it for that filter.
     g.imask = 7;
@@ -385,9 +391,7 @@ TEST_F(HoleOnTheSampleTest, TheObliqueFilterIsOutlinedOnTheFirstHole) {
     g.imask = 7;
     g.istat = DRAWMAP();
     const QImage restored = forms::form<Form3>().pct.image();
-    EXPECT_TRUE(
-        wasShown("The filter selects no cell: there is no curve to show\n\rThe oblique_rectangle takes its "
-                 "corners from the first hole, a rectangle made with the 'Hole' button"));
+    EXPECT_TRUE(wasShown(none + "\n\rTo get its strip, make that hole, then " + readAgain));
     int outlined = 0;
     for (int x = 0; x < restored.width(); ++x)
         for (int y = 0; y < restored.height(); ++y) outlined += (restored.pixel(x, y) & 0xFFFFFF) == outline;

@@ -271,17 +271,8 @@ TEST_F(RegroupedUnits, ASerialRunFitsEachFileOverTheGraphOfTheFitByHand) {
     ASSERT_NEAR(g.parr(3), 2.544, 0.01) << "cells";
     graphAbscissa("Q");
 
-    Form3& w = forms::form<Form3>();
-    w.Cseq_Click();
-    for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
-    ASSERT_FALSE(w.TimerSeq.Enabled());
-    std::istringstream table(read("tmp/" + g.seqResPath));
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream in(line);
-        rows.emplace_back();
-        for (std::string field; in >> field;) rows.back().push_back(field);
-    }
+    const std::vector<std::vector<std::string>> rows = serialRunTable();
+    ASSERT_FALSE(forms::form<Form3>().TimerSeq.Enabled());
     ASSERT_EQ(rows.size(), 3u) << "the header and a row per file";
     ASSERT_EQ(rows[1].size(), rows[2].size());
     // The file's name, its sums, the khi2, the background, the function's name, its intensity and width.
