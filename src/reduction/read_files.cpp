@@ -215,15 +215,17 @@ void CReadFiles_f() {
     const bool dataFiles = !g.C_fn(g.Nbc + 1).empty() && g.ndlu > 0;
     if (complete && dataFiles) complete = readDataFiles();
 
+    // OK and "+" validate what was read: a set that was not read whole offers neither (those of an earlier
+    // reading would validate the rows of the refused file over half-read maps).
+    if (forms::isLoaded<FEnterData>()) {
+        FEnterData& f = forms::form<FEnterData>();
+        f.EnterDataOK.Visible(complete);
+        f.EnterdataOKP.Visible(complete);
+    }
     if (complete) {
         // Data maps read afresh hold no scale factor of the map settings left to undo.
         if (dataFiles) g.MapScaleDone.fill(1.0f);
         takeDataRange(g.ndlu * g.inxny);
-        if (forms::isLoaded<FEnterData>()) {
-            FEnterData& f = forms::form<FEnterData>();
-            f.EnterDataOK.Visible(true);
-            f.EnterdataOKP.Visible(true);
-        }
         log("In CreadFiles_f  MODEPROG=" + g.MODEPROG);
         if (g.MODEPROG == "V_QOLMIR2") g.lstat = forms::form<FEnterData>().EnterDataOK_f();
     }
