@@ -55,6 +55,9 @@ void stackDataFile(int k, int32_t stride) {
     const int32_t lk0 = (k - 1) * stride;
     log("In CreadFiles_f  idimf=" + plainText(g.idimf) + " lk=" + plainText(lk0));
     const bool ownErrors = g.calibrmark == "CCCCCCCCCC";
+    // The first points of a curve, and how many more: a line a point made the log of a read as long as
+    // its file.
+    ReadTrace points("CreadFiles_f", {}, ReadTrace::kFewLines);
     for (int32_t ll = 1; ll <= stride; ++ll) {
         const int32_t lk = lk0 + ll;
         // A shorter curve leaves the rest of its block empty.
@@ -76,8 +79,10 @@ void stackDataFile(int k, int32_t stride) {
         g.amt(lk) = v;
         g.rnt(lk) = e;
         if (g.idebug > 0)
-            log("Creadfiles   lk=" + plainText(lk) + "  xnt=" + plainText(g.xnt(lk)) +
-                "  amt=" + plainText(g.amt(lk)) + "  rnt=" + plainText(g.rnt(lk)));
+            points.line([&] {
+                return "Creadfiles   lk=" + plainText(lk) + "  xnt=" + plainText(g.xnt(lk)) +
+                       "  amt=" + plainText(g.amt(lk)) + "  rnt=" + plainText(g.rnt(lk));
+            });
     }
 }
 
