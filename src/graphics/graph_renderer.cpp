@@ -123,6 +123,8 @@ struct CurvesFound {
 // Symbols and error bars of one curve, and what it holds.
 void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, CurvesFound& found) {
     const int32_t frameTop = roundInt(s.plotTop);
+    // The points near 0.076 of a dense curve are many: their first lines, and how many more.
+    ReadTrace trace("DRAWGRAPH", {}, ReadTrace::kFewLines);
     for (long idx = c.begin; idx <= c.last; ++idx) {
         if (g.idimf == 1 && valueAt(g.amt, idx) != 0) found.read = true;
         const float u = abscissaOffset(c, idx);
@@ -131,7 +133,8 @@ void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, Curve
         if (a != 0) found.inWindow = true;
         if (a > 0) found.positive = true;
         const Pixel p = s.at(u, a);
-        if (u > 0.075f && u < 0.077f) writeLog("DRAWGRPAH abciss=" + plainText(u) + "  int=" + plainText(a));
+        if (u > 0.075f && u < 0.077f)
+            trace.line([&] { return "DRAWGRPAH abciss=" + plainText(u) + "  int=" + plainText(a); });
         // Every point that holds data has its symbol, however small its value (intensities in absolute
         // units, Kratky ordinates): the curve computation leaves 0 where there is none.
         if (!insideForSymbol(s, p) || a == 0 || g.imodel > 0) continue;

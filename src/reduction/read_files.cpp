@@ -55,6 +55,9 @@ void stackDataFile(int k, int32_t stride) {
     const int32_t lk0 = (k - 1) * stride;
     log("In CreadFiles_f  idimf=" + plainText(g.idimf) + " lk=" + plainText(lk0));
     const bool ownErrors = g.calibrmark == "CCCCCCCCCC";
+    // The first points of a curve, and how many more: a line a point made the log of a read as long as
+    // its file.
+    ReadTrace points("CreadFiles_f", {}, ReadTrace::kFewLines);
     for (int32_t ll = 1; ll <= stride; ++ll) {
         const int32_t lk = lk0 + ll;
         // A shorter curve leaves the rest of its block empty.
@@ -76,8 +79,10 @@ void stackDataFile(int k, int32_t stride) {
         g.amt(lk) = v;
         g.rnt(lk) = e;
         if (g.idebug > 0)
-            log("Creadfiles   lk=" + plainText(lk) + "  xnt=" + plainText(g.xnt(lk)) +
-                "  amt=" + plainText(g.amt(lk)) + "  rnt=" + plainText(g.rnt(lk)));
+            points.line([&] {
+                return "Creadfiles   lk=" + plainText(lk) + "  xnt=" + plainText(g.xnt(lk)) +
+                       "  amt=" + plainText(g.amt(lk)) + "  rnt=" + plainText(g.rnt(lk));
+            });
     }
 }
 
@@ -215,15 +220,17 @@ void CReadFiles_f() {
     const bool dataFiles = !g.C_fn(g.Nbc + 1).empty() && g.ndlu > 0;
     if (complete && dataFiles) complete = readDataFiles();
 
+    // OK and "+" validate what was read: a set that was not read whole offers neither (those of an earlier
+    // reading would validate the rows of the refused file over half-read maps).
+    if (forms::isLoaded<FEnterData>()) {
+        FEnterData& f = forms::form<FEnterData>();
+        f.EnterDataOK.Visible(complete);
+        f.EnterdataOKP.Visible(complete);
+    }
     if (complete) {
         // Data maps read afresh hold no scale factor of the map settings left to undo.
         if (dataFiles) g.MapScaleDone.fill(1.0f);
         takeDataRange(g.ndlu * g.inxny);
-        if (forms::isLoaded<FEnterData>()) {
-            FEnterData& f = forms::form<FEnterData>();
-            f.EnterDataOK.Visible(true);
-            f.EnterdataOKP.Visible(true);
-        }
         log("In CreadFiles_f  MODEPROG=" + g.MODEPROG);
         if (g.MODEPROG == "V_QOLMIR2") g.lstat = forms::form<FEnterData>().EnterDataOK_f();
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -520,6 +521,49 @@ TEST_F(CurvesReadFit, ABerlin1CurveLongerThanTheProgramTakesIsRefusedByName) {
                                                " holds 11521 points:\n\r" +
                                                "a curve of more than 11520 points cannot be treated."});
         }
+    }
+}
+
+// The debug log of a Berlin_1 curve read and drawn, then drawn again once fitted, is hardly longer for
+// 11,520 points (the most the program takes) than for 200: the points' traces keep a few lines each. The
+// reading logged a line for every point, every computation of the curve with a model another, and the
+// graph one for every point near Q = 0.076 (2.7 kB a point over a session).
+TEST_F(CurvesReadFit, TheLogOfACurveStaysAFewLinesWhateverItsLength) {
+    struct Logged {
+        size_t lines = 0, bytes = 0;
+    };
+    const auto logged = [&](const std::function<void()>& step) {
+        const size_t before = read("DebugFile.txt").size();
+        step();
+        const std::string added = read("DebugFile.txt").substr(before);
+        return Logged{static_cast<size_t>(std::count(added.begin(), added.end(), '\n')), added.size()};
+    };
+    std::vector<Logged> reading, drawing;
+    for (const int points : {200, 11520}) {
+        SCOPED_TRACE(points);
+        ClassicSampleTest::SetUp();
+        std::vector<double> qs;
+        for (int i = 1; i <= points; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / (points - 1));
+        const std::string text = curveText(
+            qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); },
+            [](size_t, double y) { return 0.03 * y; }, 1, true);
+        reading.push_back(logged([&] { readCurves({text}, "Berlin_1"); }));
+        ASSERT_EQ(g.nx, points);
+        model("sphere", "0.15", "800", "0.023").FitOK_Click();
+        drawing.push_back(logged([&] { f->CreadFilesOKDraw_Click(); }));
+        ASSERT_GT(g.MP, 0) << "the curve computed with the model";
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        // The points left out are counted.
+        const std::string more = " " + std::to_string(points - 3) + " more log lines left out\r\n";
+        for (const char* routine : {"In CreadFiles_f ", "In PGRGCALC1 "})
+            EXPECT_NE(read("DebugFile.txt").find(routine + more), std::string::npos) << routine;
+    }
+    for (const auto& [step, log] :
+         {std::pair{"read", &reading}, std::pair{"drawn with the model", &drawing}}) {
+        SCOPED_TRACE(step);
+        // 57 times the points; a few traced points more near one abscissa of the denser curve.
+        EXPECT_LE((*log)[1].lines, (*log)[0].lines + (*log)[0].lines / 10);
+        EXPECT_LE((*log)[1].bytes, (*log)[0].bytes + (*log)[0].bytes / 10);
     }
 }
 
