@@ -195,6 +195,32 @@ protected:
         typeValue(3, "12");
         typeValue(4, "5000");
     }
+    // Curves read together ("Read files OK draw") as the data files of a serial run.
+    void readForASerialRun(const std::vector<std::string>& texts) {
+        for (size_t k = 0; k < texts.size(); ++k) {
+            const std::string name = "sample/curve" + std::to_string(k + 1) + ".txt";
+            write(name, texts[k]);
+            g.C_fn(g.Nbc + 1 + static_cast<int>(k)) = g.nc(g.Nbc + 1 + static_cast<int>(k)) = path(name);
+        }
+        f->Datatype.Text("simple_1D");
+        f->Datatype_Click();
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        g.ndlu = static_cast<int32_t>(texts.size());
+        g.NbSamples = static_cast<int16_t>(g.ndlu - 1);
+        f->CreadFilesOKDraw_Click();
+    }
+    // "Serial run" once the first file is fitted, played to its end: the lines of the Results_ table.
+    std::vector<std::string> playTheSerialRun() {
+        Form3& w = forms::form<Form3>();
+        w.Cseq_Click();
+        for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
+        EXPECT_FALSE(w.TimerSeq.Enabled());
+        std::istringstream table(read("tmp/" + g.seqResPath));
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(table, line);) rows.push_back(line);
+        return rows;
+    }
 };
 
 // The centre the shipped context files give the data file (64.5) is no abscissa of a curve read: a
@@ -255,18 +281,7 @@ TEST_F(CurvesReadFit, ASerialRunFitsEachCurveAlone) {
                                             curveText(grid(650, 0.001), sphere, rising(650), 4),
                                             curveText(grid(200, 0.001), guinier, rising(200), 1)};
     const int points[] = {200, 650, 200};
-    for (size_t k = 0; k < texts.size(); ++k) {
-        const std::string name = "sample/curve" + std::to_string(k + 1) + ".txt";
-        write(name, texts[k]);
-        g.C_fn(g.Nbc + 1 + static_cast<int>(k)) = g.nc(g.Nbc + 1 + static_cast<int>(k)) = path(name);
-    }
-    f->Datatype.Text("simple_1D");
-    f->Datatype_Click();
-    g.iRefFile = g.iCalFile = g.iBckFile = 0;
-    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
-    g.ndlu = 3;
-    g.NbSamples = 2;
-    f->CreadFilesOKDraw_Click();
+    readForASerialRun(texts);
     ASSERT_EQ(forms::shownMessages().size(), 1u) << "the second curve's points left out";
     EXPECT_NE(forms::shownMessages()[0].find("its last 430 points are left out"), std::string::npos)
         << forms::shownMessages()[0];
@@ -291,12 +306,7 @@ TEST_F(CurvesReadFit, ASerialRunFitsEachCurveAlone) {
     EXPECT_EQ(g.ifitstat, 2) << why();
     expectAtMinimum(kSerial[0], "the first file alone");
 
-    w.Cseq_Click();
-    for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
-    EXPECT_FALSE(w.TimerSeq.Enabled());
-    std::istringstream table(read("tmp/" + g.seqResPath));
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(table, line);) rows.push_back(line);
+    const std::vector<std::string> rows = playTheSerialRun();
     ASSERT_EQ(rows.size(), 4u) << "the header and a row per file";
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(rows[static_cast<size_t>(k + 1)]);
@@ -313,6 +323,50 @@ TEST_F(CurvesReadFit, ASerialRunFitsEachCurveAlone) {
             EXPECT_LE(std::abs(values[p] - ref.minimum[p]), 0.2 * ref.error[p])
                 << "parameter " << p + 1 << " is " << values[p] << ", the minimum " << ref.minimum[p];
     }
+}
+
+// Each row of the Results_ table says how its file's fit ended, as the panel does. The second file starts
+// from the first file's end values with bounds a third and three times them: its background (0.05) lies below
+// the bound a third of the first file's (0.2) leaves, and its fit ends held there, which its row says.
+TEST_F(CurvesReadFit, EachSerialRowSaysHowItsFitEnded) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    const auto sphereOver = [](double background) {
+        return [background](double q) { return background + 1000 * std::pow(sphereTruth(q * 50), 2); };
+    };
+    const auto rising = [](size_t i, double y) { return (0.02 + 0.03 * static_cast<double>(i) / 199) * y; };
+    readForASerialRun(
+        {curveText(qs, sphereOver(0.2), rising, 3), curveText(qs, sphereOver(0.05), rising, 4)});
+    forms::form<FMult>().CMult_Click(1);
+    model("sphere", "0.15", "800", "0.023").FitOK_Click();
+    ASSERT_EQ(g.ifitstat, 2) << why();
+    const double firstBackground = g.parr(1);
+    const std::vector<std::string> rows = playTheSerialRun();
+    ASSERT_EQ(rows.size(), 3u) << "the header and a row per file";
+    // The second file's fit, the last one, ended on its background's lower bound.
+    ASSERT_EQ(g.ifitstat, 8);
+    EXPECT_EQ(g.boundHeld(1), 1);
+    EXPECT_NEAR(g.parr(1), firstBackground / 3, 1e-6);
+    std::string note = g.fitEndNote;
+    std::replace(note.begin(), note.end(), ' ', '_');
+    const struct {
+        size_t row;
+        std::string end;
+    } cases[] = {{1, "ends_well"}, {2, note}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rows[c.row]);
+        std::istringstream row(rows[c.row]);
+        std::vector<std::string> columns;
+        for (std::string item; row >> item;) columns.push_back(item);
+        ASSERT_EQ(columns.size(), 10u) << "file, sums, khi2, background, function, intensity, width, end";
+        EXPECT_EQ(columns[9], c.end);
+    }
+    EXPECT_TRUE(note.starts_with("parameter_1_(background)_")) << note;
+    EXPECT_NE(note.find("_lower_bound_"), std::string::npos) << note;
+    std::istringstream header(rows[0]);
+    std::vector<std::string> titles;
+    for (std::string item; header >> item;) titles.push_back(item);
+    EXPECT_EQ(titles.back(), "fit_end");
 }
 
 // In "A unit" a curve's width reads as the length it stands for, 1 / width, and a length typed there is
