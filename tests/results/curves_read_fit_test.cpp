@@ -14,6 +14,7 @@
 
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_model_fixture.h"
+#include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
@@ -210,6 +211,14 @@ protected:
         g.NbSamples = static_cast<int16_t>(g.ndlu - 1);
         f->CreadFilesOKDraw_Click();
     }
+    // The caption of the workspace's file table (`Lwc1`) or of its context list (`LMasktype`) that begins
+    // with `head`, without it; "" when none is shown.
+    template <class Labels> static std::string shownAfter(Labels& labels, const std::string& head) {
+        for (int i = labels.LBound(); i <= labels.UBound(); ++i)
+            if (labels.exists(i) && labels[i].Visible() && labels[i].Caption().starts_with(head))
+                return labels[i].Caption().substr(head.size());
+        return "";
+    }
     // "Serial run" once the first file is fitted, played to its end: the lines of the Results_ table.
     std::vector<std::string> playTheSerialRun() {
         Form3& w = forms::form<Form3>();
@@ -281,10 +290,35 @@ TEST_F(CurvesReadFit, ASerialRunFitsEachCurveAlone) {
                                             curveText(grid(650, 0.001), sphere, rising(650), 4),
                                             curveText(grid(200, 0.001), guinier, rising(200), 1)};
     const int points[] = {200, 650, 200};
+    // Each file's sum and mean over its own points.
+    double sums[3] = {}, means[3] = {};
+    for (size_t k = 0; k < 3; ++k) {
+        std::istringstream in(texts[k]);
+        for (double q, a, e; in >> q >> a >> e;) sums[k] += a;
+        means[k] = sums[k] / points[k];
+    }
+    Form3& w = forms::form<Form3>();
+    // The figures the workspace shows of the curve shown: the context list's total and the file table's
+    // average, over the curve's own points (not over the empty points read in front of them down to Q = 0).
+    const auto expectFiguresOf = [&](int k) {
+        SCOPED_TRACE("the figures of file " + std::to_string(k + 1));
+        const std::string total = shownAfter(w.LMasktype, "Total = "),
+                          average = shownAfter(w.Lwc1, "Average");
+        ASSERT_FALSE(total.empty());
+        ASSERT_FALSE(average.empty());
+        EXPECT_NEAR(std::stod(total), sums[k], 1e-5 * sums[k]) << total;
+        EXPECT_NEAR(std::stod(average), means[k], 0.005) << average;
+    };
     readForASerialRun(texts);
-    ASSERT_EQ(forms::shownMessages().size(), 1u) << "the second curve's points left out";
-    EXPECT_NE(forms::shownMessages()[0].find("its last 430 points are left out"), std::string::npos)
-        << forms::shownMessages()[0];
+    // The 650 points of the second file beside the 200 of the first: left out of the curves read together,
+    // not of the serial run, which reads each file whole.
+    EXPECT_EQ(
+        forms::shownMessages(),
+        std::vector<std::string>{
+            "The curve of the data file " + path("sample/curve2.txt") +
+            " has 650 points, the first data file's 200: read side by side with it, its last 430 points are "
+            "left out of the graph and of a fit of the files together.\n\rA serial run reads each file "
+            "whole."});
     forms::form<FMult>().CMult_Click(1);
     ASSERT_EQ(g.ndlu, 1);
 
@@ -293,7 +327,6 @@ TEST_F(CurvesReadFit, ASerialRunFitsEachCurveAlone) {
     std::istringstream first(texts[0]);
     for (float q, a, e; first >> q >> a >> e;) largest = std::max(largest, a);
     EXPECT_EQ(g.Imax, largest);
-    Form3& w = forms::form<Form3>();
     std::string maximum;
     for (int i = 0; i <= 25; ++i)
         if (w.Lwc1[i].Visible() && w.Lwc1[i].Caption().rfind("Maximum", 0) == 0)
@@ -305,9 +338,11 @@ TEST_F(CurvesReadFit, ASerialRunFitsEachCurveAlone) {
     model("sphere", "0.15", "800", "0.023").FitOK_Click();
     EXPECT_EQ(g.ifitstat, 2) << why();
     expectAtMinimum(kSerial[0], "the first file alone");
+    expectFiguresOf(0);
 
     const std::vector<std::string> rows = playTheSerialRun();
     ASSERT_EQ(rows.size(), 4u) << "the header and a row per file";
+    expectFiguresOf(2);
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(rows[static_cast<size_t>(k + 1)]);
         std::istringstream row(rows[static_cast<size_t>(k + 1)]);
@@ -415,6 +450,51 @@ TEST_F(CurvesReadFit, TheTotalIsThatOfTheCurvesPoints) {
             total = w.LMasktype[i].Caption();
     ASSERT_FALSE(total.empty());
     EXPECT_NEAR(std::stod(total.substr(8)), sum, 1e-5 * sum) << total;
+}
+
+// Two treatments of curves in one history (as two histories joined hold them), replayed in a fresh program:
+// the total the context list shows is that of the second part's curve, which the panel shows, not the
+// first's.
+TEST_F(CurvesReadFit, AReplayOfTwoCurvesShowsTheTotalOfTheSecond) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    const auto rising = [](size_t i, double y) { return (0.02 + 0.03 * static_cast<double>(i) / 199) * y; };
+    const std::string texts[] = {
+        curveText(
+            qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); }, rising, 3),
+        curveText(
+            qs, [](double q) { return 0.1 + 2000 * std::pow(sphereTruth(q * 50), 2); }, rising, 4)};
+    const auto writeCurves = [&] {
+        for (int k = 0; k < 2; ++k) write("sample/curve" + std::to_string(k + 1) + ".txt", texts[k]);
+    };
+    writeCurves();
+    f->Datatype.Text("simple_1D");
+    f->Datatype_Click();
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+    for (const char* name : {"sample/curve1.txt", "sample/curve2.txt"}) {
+        sample(name);
+        f->CreadFilesOKDraw_Click();
+        model("sphere", "0.15", "800", "0.023").FitOK_Click();
+        ASSERT_EQ(g.ifitstat, 2) << why();
+    }
+    const std::string history = readTextFile(g.histoPath);
+
+    ClassicSampleTest::SetUp();
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+    writeCurves();
+    write("tmp/treatment.txt", history);
+    forms::queueOpenFile({path("tmp/treatment.txt")});
+    forms::form<Form1>().ExecOldProcess_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    ASSERT_EQ(g.C_fn(g.Nbc + 1), path("sample/curve2.txt"));
+    double sum = 0;
+    std::istringstream in(texts[1]);
+    for (double q, a, e; in >> q >> a >> e;) sum += a;
+    const std::string total = shownAfter(forms::form<Form3>().LMasktype, "Total = ");
+    ASSERT_FALSE(total.empty());
+    EXPECT_NEAR(std::stod(total), sum, 1e-5 * sum) << total;
 }
 
 // One sphere size over two curves of their own background and intensity: each file's model takes its
