@@ -658,7 +658,8 @@ TEST_F(CurvesReadFit, ABerlin1CurveLongerThanTheProgramTakesIsRefusedByName) {
 }
 
 // The fit window of curves read offers the one-dimensional fit alone, with no tilt box, and its unit
-// button reads "A-1 unit" (then "A unit" and back): when the window first opens on them, and after DELETE.
+// button reads "A-1 unit", the unit its values are taken in: when the window first opens on them, and after
+// DELETE.
 TEST_F(CurvesReadFit, TheFitWindowOfACurveOffersTheOneDimensionalFitAlone) {
     std::vector<double> qs;
     for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
@@ -678,9 +679,7 @@ TEST_F(CurvesReadFit, TheFitWindowOfACurveOffersTheOneDimensionalFitAlone) {
         EXPECT_EQ(fit.ComboFitType.Text(), "1_dimension");
         EXPECT_FALSE(fit.TTilt.Visible());
         EXPECT_EQ(fit.CFfitsUnit.Caption(), "A-1 unit");
-        fit.CFfitsUnit_Click();
-        EXPECT_EQ(fit.CFfitsUnit.Caption(), "A unit");
-        fit.CFfitsUnit_Click();
+        fit.CFfitsUnit_Click(); // the values are taken over Q whatever the click
         EXPECT_EQ(fit.CFfitsUnit.Caption(), "A-1 unit");
     }
 }
