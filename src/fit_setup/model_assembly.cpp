@@ -15,7 +15,6 @@
 #include "masking/model_abscissa.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
-#include "results/result_units.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -198,6 +197,7 @@ int16_t FFit::CInputFunc_f() {
     if (g.nfunc == 0) newModelGraph(g); // a new model, typed for the graph shown
     g.nfunc = static_cast<int16_t>(g.nfunc + 1);
     g.ipic = g.nfunc;
+    showFitUnit();
     return 0;
 }
 
@@ -215,7 +215,6 @@ void FFit::Cdelete_Click() {
     g.icentrefit = 0;
     g.nfuncx = 0;
     g.sCentreFit = "no";
-    g.FitUnit.clear(); // the rebuilt unit button starts from its own caption
     for (int p = 1; p <= layouts::kMaxParameters; ++p) g.idispar(p, 1) = g.idispar(p, 2) = 0;
     for (int s = 1; s <= layouts::kMaxDispersionSlot; ++s) {
         g.idisp(s) = 0;
@@ -238,13 +237,7 @@ void FFit::Cdelete_Click() {
 }
 
 void FFit::CFfitsUnit_Click() {
-    // Before the first click the unit is the button's own caption.
-    const std::string before = g.FitUnit.empty() ? CFfitsUnit.Caption() : g.FitUnit;
-    // Without data of a known dimension the unit stops at "A unit".
-    const bool known = g.idimf == 1 || g.idimf == 2;
-    if (!known && (before == units::kA || before == units::kMicrometer)) return;
-    const std::string after = units::nextUnit(before, g.idimf);
-    if (after == before) return;
-    g.FitUnit = after;
-    CFfitsUnit.Caption(after);
+    // The values are taken in the model's unit whatever the button says: it names no other (the results
+    // panel shows them in each unit, and takes a value typed there back in the model's).
+    showFitUnit();
 }

@@ -11,9 +11,9 @@ struct Graph {
 };
 
 // The graph whose abscissa the model runs over: for a one-dimensional model over a regrouped curve the
-// graph kept for it, or the graph shown until one is kept.
-Graph modelGraph(const ProgramState& s) {
-    if (s.modelGraphLists != 0) return {s.modelGraphIiq, s.modelGraphKind};
+// graph kept for it, or the graph shown until one is kept (and for a model still to be put).
+Graph modelGraph(const ProgramState& s, bool newModel) {
+    if (s.modelGraphLists != 0 && !newModel) return {s.modelGraphIiq, s.modelGraphKind};
     return {static_cast<int>(s.iiq), static_cast<int16_t>(s.iscalAbs)};
 }
 
@@ -23,10 +23,10 @@ bool regroupedUnderOneDimensionalModel(const ProgramState& s) {
 
 } // namespace
 
-ModelAbscissa modelAbscissa(const ProgramState& s) {
+ModelAbscissa modelAbscissa(const ProgramState& s, bool newModel) {
     if (s.idimf == 1) return ModelAbscissa::Q;
     if (!regroupedUnderOneDimensionalModel(s)) return ModelAbscissa::Cells;
-    const Graph m = modelGraph(s);
+    const Graph m = modelGraph(s, newModel);
     if (m.kind != 1) return ModelAbscissa::Other;
     return m.iiq == 2 ? ModelAbscissa::Q : ModelAbscissa::Cells;
 }
@@ -37,7 +37,7 @@ void newModelGraph(ProgramState& s) {
 
 std::string recordedModelGraph(const ProgramState& s) {
     if (!regroupedUnderOneDimensionalModel(s)) return "";
-    const Graph m = modelGraph(s);
+    const Graph m = modelGraph(s, false);
     return axes::abscissaName(m.iiq, m.kind);
 }
 
@@ -52,9 +52,9 @@ bool keepModelGraph(ProgramState& s, const std::string& name) {
     return true;
 }
 
-std::string modelAbscissaName(const ProgramState& s) {
+std::string modelAbscissaName(const ProgramState& s, bool newModel) {
     if (s.idimf == 1) return axes::abscissaName(2, 1);
     if (!regroupedUnderOneDimensionalModel(s)) return axes::abscissaName(1, 1);
-    const Graph m = modelGraph(s);
+    const Graph m = modelGraph(s, newModel);
     return axes::abscissaName(m.iiq, m.kind);
 }

@@ -86,16 +86,29 @@ void stackDataFile(int k, int32_t stride) {
     }
 }
 
-// Every data file's curve takes the length of the first one's: a longer one read later loses its last
-// points, which the user is told (neither the graph nor the fit will have them).
-void announceCutCurve(const std::string& path, int32_t points, int32_t kept) {
-    int32_t lost = 0;
-    for (int32_t ll = kept + 1; ll <= points; ++ll) lost += g.buffer(ll) != 0 || g.bufferx(ll) != 0;
+// A point of a curve read: the empty points a reader puts in front of a curve's first one, down to Q = 0, and
+// those after a shorter curve's last one hold neither an intensity nor an error.
+bool ownPoint(float intensity, float error) {
+    return intensity != 0 || error != 0;
+}
+
+// The points of the curve just read, among its first `values`.
+int32_t ownPoints(int32_t values) {
+    int32_t n = 0;
+    for (int32_t ll = 1; ll <= values; ++ll) n += ownPoint(g.buffer(ll), g.bufferu(ll));
+    return n;
+}
+
+// Curves read side by side each take the slots of the first one's: a longer one read later loses its last
+// points there (neither the graph nor a fit of the files together has them), which the user is told. A
+// serial run reads each file alone, whole.
+void announceCutCurve(const std::string& path, int32_t values, int32_t kept, int32_t firstPoints) {
+    const int32_t points = ownPoints(values), lost = points - ownPoints(kept);
     if (lost == 0) return;
     forms::MsgBox("The curve of the data file " + path + " has " + plainText(points) + " points, the first " +
-                  "data file's " + plainText(kept) + ": its last " + plainText(lost) +
-                  " points are left out." + "\n\r" +
-                  "Read the longest curve as the first data file to keep every point.");
+                  "data file's " + plainText(firstPoints) + ": read side by side with it, its last " +
+                  plainText(lost) + " points are left out of the graph and of a fit of the files together." +
+                  "\n\r" + "A serial run reads each file whole.");
 }
 
 // The points of the curves read before, or of a curve regrouped before, from slot `first` on, all empty: a
@@ -108,11 +121,13 @@ void forgetCurvePoints(int32_t first = 1) {
     }
 }
 
-// The range of the loaded data over the first `n` values of the sample stack.
+// The range of the loaded data over the first `n` values of the sample stack: every cell of a map, the points
+// of a curve.
 void takeDataRange(int32_t n) {
     g.Imin = 1e10f;
     g.Imax = -1e10f;
     for (int32_t i = 1; i <= n; ++i) {
+        if (g.idimf == 1 && !ownPoint(g.SampleInt(i), g.SampleErr(i))) continue;
         g.Imin = std::min(g.Imin, g.SampleInt(i));
         g.Imax = std::max(g.Imax, g.SampleInt(i));
     }
@@ -157,6 +172,9 @@ bool readDataFiles() {
     maps_as_read::forgetRemovedPixels();
     for (int32_t i = 1; i <= std::min<int64_t>(values, g.removedMark.ubound()); ++i) g.removedMark(i) = 0;
     maps_as_read::beginData(firstNx, firstNy, values);
+    // The selection's lists and figures (a curve's total) are those of the data read before.
+    g.ixyrgt = 0;
+    const int32_t firstPoints = curves ? ownPoints(g.inxny1) : 0;
 
     for (int k = 1; k <= g.ndlu; ++k) {
         const int16_t slot = static_cast<int16_t>(g.Nbc + k);
@@ -172,16 +190,22 @@ bool readDataFiles() {
         }
         g.inxny = g.nx * g.ny;
         if (curves && g.inxny > g.inxny1) {
-            announceCutCurve(g.C_fn(slot), g.inxny, g.inxny1);
+            announceCutCurve(g.C_fn(slot), g.inxny, g.inxny1, firstPoints);
             g.inxny = g.inxny1;
         }
         stackDataFile(k, g.inxny1);
         maps_as_read::keepData(static_cast<int64_t>(k - 1) * g.inxny1 + 1, g.inxny1);
     }
     g.inxny = g.inxny1;
+    // The first data file's average: over its cells, or over its curve's points.
     double sum = 0;
-    for (int32_t i = 1; i <= g.inxny1; ++i) sum += g.SampleInt(i);
-    g.dataav = static_cast<float>(sum / g.inxny1);
+    int32_t n = 0;
+    for (int32_t i = 1; i <= g.inxny1; ++i) {
+        if (curves && !ownPoint(g.SampleInt(i), g.SampleErr(i))) continue;
+        sum += g.SampleInt(i);
+        ++n;
+    }
+    g.dataav = n > 0 ? static_cast<float>(sum / n) : 0.0f;
     return true;
 }
 

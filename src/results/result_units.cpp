@@ -182,8 +182,19 @@ std::optional<double> qOfValue(float value, int16_t code) {
 }
 
 std::string buttonCaption(const std::string& unit) {
-    if (modelAbscissa(g) == ModelAbscissa::Other) return modelAbscissaName(g) + " unit";
+    if (modelAbscissa(g) == ModelAbscissa::Other) return modelUnit();
     return unit;
+}
+
+std::string modelUnit(bool newModel) {
+    switch (modelAbscissa(g, newModel)) {
+    case ModelAbscissa::Cells:
+        return kCell;
+    case ModelAbscissa::Q:
+        return kInvA;
+    default:
+        return modelAbscissaName(g, newModel) + " unit";
+    }
 }
 
 std::string errorText(double scaled, const std::string& exponent) {

@@ -56,6 +56,10 @@ std::optional<double> qOfValue(float value, int16_t code);
 // The unit button's caption: the unit, or for a model over a transformed abscissa the abscissa's own
 // unit ("ln(Q) unit"), in which its values stay whatever the unit.
 std::string buttonCaption(const std::string& unit);
+// The unit in which a model holds its positions and widths, the fit window's values: "cell unit" over cells,
+// "A-1 unit" over Q, the abscissa's own over a transform of either ("ln(Q) unit"). `newModel`: of a model
+// still to be put, which will run over the graph shown.
+std::string modelUnit(bool newModel = false);
 
 // The text of an error in the error column: `scaled` is the error in the unit and the scale of the row's
 // end value, `exponent` the row's exponent text ("", "E-3", "E3", ...). Three decimals, more where they

@@ -178,6 +178,51 @@ TEST_F(RegroupedUnits, ANewModelRunsOverTheGraphShownWhenItIsPut) {
     }
 }
 
+// The fit window takes a model's positions and widths in the unit of the abscissa the model runs over, and
+// its unit button names that unit: a model to be put, in a fresh program or after "delete all", runs over the
+// graph shown (cells, Q in A-1, or the span of ln(Q)); a two-dimensional model over the cells. A click cannot
+// make the button name another unit, in which no value is taken.
+TEST_F(RegroupedUnits, TheFitWindowsUnitButtonNamesTheUnitItsValuesAreTakenIn) {
+    struct Case {
+        const char* firstFit; // the graph of a fit before "delete all"; nullptr: a fresh program
+        const char* abscissa; // the graph shown when the model is put
+        const char* fitType;
+        const char* unit;
+    };
+    const Case cases[] = {{nullptr, "cell_number", "1_dimension", "cell unit"},
+                          {nullptr, "Q", "1_dimension", "A-1 unit"},
+                          {nullptr, "ln(Q)", "1_dimension", "ln(Q) unit"},
+                          {nullptr, "Q", "2_dim._XY", "cell unit"},
+                          {"cell_number", "Q", "1_dimension", "A-1 unit"},
+                          {"cell_number", "ln(Q)", "1_dimension", "ln(Q) unit"},
+                          {"Q", "cell_number", "1_dimension", "cell unit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.firstFit ? c.firstFit : "fresh") + ", " + c.abscissa + ", " + c.fitType);
+        load();
+        if (c.firstFit) {
+            graphAbscissa(c.firstFit);
+            fitSphere("37000", std::string(c.firstFit) == "Q" ? "0.0075" : "3");
+            ASSERT_EQ(g.ifitstat, 2) << why();
+        }
+        graphAbscissa(c.abscissa);
+        forms::form<Form3>().Cfit_Click();
+        FFit& fit = forms::form<FFit>();
+        for (const char* type : {c.firstFit ? "delete all" : c.fitType, c.fitType}) {
+            fit.ComboFitType.Text(type);
+            fit.ComboFitType_Click();
+            EXPECT_EQ(fit.CFfitsUnit.Caption(), c.unit) << "before the model is put, " << type;
+        }
+        fit.Cbackground_Click();
+        typeValue(0, "7");
+        ASSERT_TRUE(chooseFunction("sphere"));
+        EXPECT_EQ(fit.CFfitsUnit.Caption(), c.unit) << "once it is put";
+        EXPECT_EQ(units::modelUnit(), c.unit) << "the model runs over it";
+        fit.CFfitsUnit_Click();
+        EXPECT_EQ(fit.CFfitsUnit.Caption(), c.unit) << "after a click";
+        EXPECT_EQ(g.FitUnit, c.unit);
+    }
+}
+
 // The start values typed for a new model stay in the fit window when the graph is drawn again before RUN
 // FIT: the results panel gives the last end values back to the window only for the model they belong to.
 TEST_F(RegroupedUnits, ANewModelKeepsItsTypedStartsThroughARedraw) {
@@ -275,10 +320,12 @@ TEST_F(RegroupedUnits, ASerialRunFitsEachFileOverTheGraphOfTheFitByHand) {
     ASSERT_FALSE(forms::form<Form3>().TimerSeq.Enabled());
     ASSERT_EQ(rows.size(), 3u) << "the header and a row per file";
     ASSERT_EQ(rows[1].size(), rows[2].size());
-    // The file's name, its sums, the khi2, the background, the function's name, its intensity and width.
-    // The second file is fitted on the bins of the graph shown when its turn comes, the Q graph: its
-    // minimum lies a little apart from the first's, fitted on the cell graph's bins.
-    for (size_t c = 4; c < rows[1].size(); ++c) {
+    // The file's name, its sums, the khi2, the background, the function's name, its intensity and width,
+    // how the fit ended. The second file is fitted on the bins of the graph shown when its turn comes, the Q
+    // graph: its minimum lies a little apart from the first's, fitted on the cell graph's bins.
+    EXPECT_EQ(rows[1].back(), "ends_well");
+    EXPECT_EQ(rows[2].back(), "ends_well");
+    for (size_t c = 4; c + 1 < rows[1].size(); ++c) {
         if (c == 6) continue;
         EXPECT_NEAR(std::stod(rows[2][c]), std::stod(rows[1][c]), 0.01 * std::abs(std::stod(rows[1][c])))
             << "column " << c << "\n"
