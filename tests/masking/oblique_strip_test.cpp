@@ -329,14 +329,17 @@ TEST_F(ObliqueStrip, ASerialRunGivesTheNextFileTheStripAndItsFit) {
         EXPECT_TRUE(selected() == cells);
         ASSERT_EQ(rows.size(), 3u) << "the header and a row per file";
         ASSERT_EQ(rows[2].size(), rows[1].size());
-        ASSERT_EQ(rows[1].size(), 9u);
-        // The sums, the sum in the strip, the khi2, the background, the sphere's intensity and width.
-        for (size_t c = 1; c < rows[1].size(); ++c) {
+        ASSERT_EQ(rows[1].size(), 10u);
+        // The sums, the sum in the strip, the khi2, the background, the sphere's intensity and width; then
+        // how each fit ended.
+        for (size_t c = 1; c + 1 < rows[1].size(); ++c) {
             if (c == 6) continue;
             const double first = std::stod(rows[1][c]), second = std::stod(rows[2][c]);
             EXPECT_NEAR(second, first, 1e-3 * std::abs(first)) << "column " << c;
         }
         EXPECT_EQ(rows[2][6], "sphere");
+        EXPECT_EQ(rows[1][9], "ends_well");
+        EXPECT_EQ(rows[2][9], "ends_well");
         EXPECT_NEAR(widthInA(), kRadius, 0.03 * kRadius);
     }
 }
