@@ -109,9 +109,17 @@ void FEnterData::Cbinning_Click() {
     Cbinning.Caption(step.caption);
 }
 
+void takeCalibrationMethod() {
+    if (g.C_fn(2).empty()) return;
+    if (g.LCCalMeth == "cell_by_cell") g.nnormt = 1;
+    if (g.LCCalMeth == "line_column") g.nnormt = 2;
+}
+
 void FEnterData::CCalMethod_Click() {
     g.LCCalMeth = CCalMethod.Text();
     writeSettingLine("datv/CalMeth.txt", g.LCCalMeth);
+    // The files already read are corrected with the method chosen, not with the one of their reading.
+    takeCalibrationMethod();
 }
 
 void FEnterData::TCalThresh_Change() {

@@ -30,6 +30,10 @@ const char* normMonitCaption(int16_t inormMonit);
 // (which the batch input sets too).
 void showCalThreshInInput();
 
+// The calibration type of the corrections (nnormt) from the method LCCalMeth, when the input has a
+// calibration file: 1 "cell_by_cell", 2 "line_column"; any other method or no file leaves it.
+void takeCalibrationMethod();
+
 // datv/Csmooth.txt: ismooth and tsmooth, each alone on its line in print form.
 void writeCsmooth();
 // One line, rewritten whole: datv/CalMeth.txt, datv/CWavDist.txt.

@@ -146,4 +146,39 @@ TEST_F(CorrectionSettingsTest, ATypedSmoothingThresholdIsUsed) {
     EXPECT_EQ(readTextFile(g.histoPath), history);
 }
 
+// The calibration method chosen after the files were read is the one the next OK corrects with (and the
+// one the input records): the shadow, left out cell by cell, is in with the line/column pseudo-matrix.
+TEST_F(CorrectionSettingsTest, TheMethodChosenAfterReadingIsTheOneInForce) {
+    sample([](int, int) { return kFlat; });
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    const int shadow = (64 - 1) * kSize + 70;
+    EXPECT_EQ(g.SampleInt(shadow), 0.0f);
+    f->CCalMethod.Text("line_column");
+    f->CCalMethod_Click();
+    EXPECT_EQ(g.nnormt, 2);
+    f->EnterDataOK_Click();
+    EXPECT_EQ(g.SampleInt(shadow), static_cast<float>(kFlat));
+    EXPECT_NE(configurationLine(readTextFile(g.histoPath)).find(" line_column "), std::string::npos);
+}
+
+// The line/column pseudo-matrix replaces the water by the product of its column and row means over the
+// band of 0.5 to 1.7 times its mean: the weak tube's column holds no cell of the band and becomes 0, every
+// other cell the flat part's mean (the shadow among them). No threshold below that leaves out more.
+TEST_F(CorrectionSettingsTest, TheLineColumnWaterLeavesOutTheWeakTubeAtEveryThreshold) {
+    sample([](int, int) { return kFlat; });
+    f->CCalMethod.Text("line_column");
+    f->CCalMethod_Click();
+    for (const char* threshold : {"0", "0.2", "0.95"}) {
+        SCOPED_TRACE(threshold);
+        f->TCalThresh.Text(threshold);
+        f->CreadFilesOK_Click();
+        ASSERT_EQ(g.nnormt, 2);
+        EXPECT_EQ(differences([](int x, int y) {
+                      return weak_water::underCatcher(x, y) || x == weak_water::kWeakColumn ? 0.0f : kFlat;
+                  }),
+                  kNone);
+    }
+}
+
 } // namespace
