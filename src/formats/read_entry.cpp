@@ -23,6 +23,7 @@
 #include "formats/tiff.h"
 #include "input_batch/fenterdata3.h"
 #include "input_classic/fenterdata.h"
+#include "input_classic/options.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -234,10 +235,7 @@ int16_t FVread(const std::string& path, int16_t jfich) {
     }
     log("In FVread  EradBC=" + plainText(g.EradBC) + " Ecell=" + plainText(g.Ecell));
     takeCorrectionContext(s);
-    if (!g.C_fn(2).empty()) {
-        if (g.LCCalMeth == "cell_by_cell") g.nnormt = 1;
-        if (g.LCCalMeth == "line_column") g.nnormt = 2;
-    }
+    takeCalibrationMethod();
     log("In FVread  LCCalMeth=" + g.LCCalMeth + " nnormt=" + plainText(g.nnormt));
     showBinningButton();
     if (g.sNewRun == "new") {

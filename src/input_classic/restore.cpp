@@ -14,6 +14,7 @@
 #include "input_classic/display_choice.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
+#include "input_classic/options.h"
 #include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -161,6 +162,12 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
     g.CadAv = static_cast<float>(valText(TCadAv.Text()));
     g.CadMon = static_cast<float>(valText(TCadMon.Text()));
     if (g.Fw == 0) g.Fw = 1.0f;
+    // A block of older programs holds no settings of the corrections: it was treated with the threshold
+    // 0 and the normalisation and binning a program starts with, and replays so.
+    g.calThresh = c->calThresh.value_or(0.0f);
+    g.inormMonit = c->inormMonit.value_or(kFreshNormMonit);
+    g.binning = c->binning.value_or(kFreshBinning);
+    showSettingsInForce();
 
     Datatype.Text(g.LComboSource);
     EnterData.Caption("Enter data   " + Datatype.Text() + "  format");

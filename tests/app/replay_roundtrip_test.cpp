@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "support/fit_clicks.h"
+#include "support/weak_water.h"
 #include "workspace/form3.h"
 
 namespace fs = std::filesystem;
@@ -840,8 +842,6 @@ TEST_F(ReplayRoundTrip, ACentreTypedInTheWorkspaceReplays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClassicSampleTest::SetUp();
-        // The threshold a fresh program runs with: the data-input block does not carry another.
-        g.calThresh = 0;
         if (c.mode > 0) {
             g.LCCalMeth = "cell_by_cell";
             secondSample("sample/KQwater.dat");
@@ -887,4 +887,95 @@ TEST_F(ReplayRoundTrip, ACentreTypedInTheWorkspaceReplays) {
         });
     }
 }
+} // namespace
+
+namespace {
+
+// Files of the user's own folder outside the program directory: the history names them by their whole
+// path, so that a replay in a fresh program directory finds them.
+struct OwnFolder {
+    OwnFolder() {
+        std::string pattern = (fs::temp_directory_path() / "vraq_own_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder");
+        path = pattern + "/";
+    }
+    ~OwnFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+// The settings of the corrections replay with the data input, and a fresh program starts with others:
+// a threshold typed over a water whose weak cells lie outside the beam catcher, the first monitor as
+// divisor of two files side by side, and a binning of 2 give the user's maps and stored curves again.
+TEST_F(ReplayRoundTrip, TheSettingsOfTheCorrectionsReplay) {
+    OwnFolder own;
+    weak_water::writeWater(own.path + "KQweakwater.dat");
+    weak_water::writeSample(own.path + "KQflat1.dat", [](int, int) { return 200u; });
+    weak_water::writeSample(
+        own.path + "KQflat2.dat", [](int x, int) { return 100u + x; }, "  300000");
+    g.iRefFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(3) = "";
+    g.C_fn(2) = own.path + "KQweakwater.dat";
+    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = own.path + "KQflat1.dat";
+    g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = own.path + "KQflat2.dat";
+    g.ndlu = 2;
+    g.NbSamples = 1;
+    f->TCalThresh.Text("0.08");
+    f->CnormMonit_Click(); // off
+    f->CnormMonit_Click(); // divide by monit
+    f->Cbinning_Click();   // 2 x 2
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(2);
+    applyRing();
+    storeGroup("weak");
+    const float sum = g.SumInt;
+    // The weak tube is in, divided by the first monitor with the rest.
+    ASSERT_FLOAT_EQ(g.SampleInt((weak_water::kWeakColumn - 1) * 128 + 10), 2000.0f / 150000);
+    const Treatment user = left();
+    ASSERT_TRUE(user.files.count("tmp/KQflat1_weak.txt"));
+    expectReplayedTwice(user, [&] {
+        EXPECT_EQ(g.calThresh, 0.08f);
+        EXPECT_EQ(g.inormMonit, 2);
+        EXPECT_EQ(g.binning, 2.0f);
+        EXPECT_EQ(g.SumInt, sum);
+        FEnterData& input = forms::form<FEnterData>();
+        EXPECT_EQ(input.TCalThresh.Text(), "0.08");
+        EXPECT_EQ(input.CnormMonit.Caption(), "divide by monit");
+        EXPECT_EQ(input.Cbinning.Caption(), "2 x 2 binning");
+    });
+}
+
+// A history of older programs (14 items in its configuration line) replays as it ran: threshold 0, shown
+// as 0, over a fresh program's 0.2; every cell with water counts is corrected.
+TEST_F(ReplayRoundTrip, AnOlderHistoryReplaysWithTheThresholdItRanWith) {
+    OwnFolder own;
+    weak_water::writeWater(own.path + "KQweakwater.dat");
+    weak_water::writeSample(own.path + "KQflat.dat", [](int, int) { return 200u; });
+    g.iRefFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(3) = "";
+    g.C_fn(2) = own.path + "KQweakwater.dat";
+    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = own.path + "KQflat.dat";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    std::string history = readTextFile(g.histoPath);
+    const std::string settings = " 0.1 1 1\r\nReference 0";
+    ASSERT_NE(history.find(settings), std::string::npos) << history;
+    history.replace(history.find(settings), settings.size(), "\r\nReference 0");
+
+    EXPECT_EQ(replayFresh(history), std::vector<std::string>{});
+    EXPECT_EQ(g.calThresh, 0.0f);
+    EXPECT_EQ(forms::form<FEnterData>().TCalThresh.Text(), "0");
+    EXPECT_EQ(g.inormMonit, 1);
+    EXPECT_EQ(g.binning, 1.0f);
+    // The shadow just outside the catcher, at 5 % of the water: twenty times the flat cells.
+    EXPECT_FLOAT_EQ(g.SampleInt((64 - 1) * 128 + 70), 4000.0f);
+    EXPECT_FLOAT_EQ(g.SampleInt((weak_water::kWeakColumn - 1) * 128 + 10), 2000.0f);
+    EXPECT_FLOAT_EQ(g.SampleInt((20 - 1) * 128 + 20), 200.0f);
+    // Recorded again with the settings it ran with.
+    EXPECT_NE(readTextFile(g.histoPath).find(" 0 1 0 0 0 1 1\r\nReference 0"), std::string::npos);
+}
+
 } // namespace

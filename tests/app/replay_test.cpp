@@ -92,6 +92,14 @@ TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
     const std::string at = " stops at line ";
     std::string missing = base;
     const std::string sphere = "sample/KQsphere.dat";
+    // The data input with other settings of the corrections after the 14 items of its configuration line.
+    auto settings = [&](const std::string& items) {
+        const size_t from = base.find("Configuration\r\n") + 15, to = base.find("\r\n", from);
+        std::string line = base.substr(from, to - from);
+        for (int i = 0; i < 3; ++i) line.erase(line.rfind(' '));
+        return base.substr(0, from) + line + items + base.substr(to);
+    };
+    EXPECT_EQ(settings(" 0.1 1 1"), base);
     missing.replace(missing.find(sphere), sphere.size(), "sample/KQgone.dat");
     const int missingLine = lineCount(base.substr(0, base.find(sphere))) + 1;
     write("datv/demo1_2.txt", "First line\r\nSecond line\r\n");
@@ -123,6 +131,9 @@ TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
              "Model\r\nfour 0.5\r\n",
          "Ang_max of row 1 is 500"},
         {"short block", "EnterData\r\nMOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\n", at + "4"},
+        {"threshold not a number", settings(" 0.1x 1 1"), at + "5"},
+        {"normalisation outside its values", settings(" 0.1 3 1"), at + "5"},
+        {"binning outside its values", settings(" 0.1 1 3"), at + "5"},
         {"steps without data input", "Model\r\n\r\n", at + "2"},
     };
     for (const Case& c : cases) {
