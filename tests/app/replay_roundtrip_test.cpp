@@ -708,6 +708,67 @@ TEST_F(ReplayRoundTrip, JoinedHistoriesPlayEachPartOnItsOwnData) {
     EXPECT_TRUE(again.history == joined) << firstDifference(again.history, joined);
 }
 
+// A data input without reference, water or background, after one with them: its part plays as it does
+// alone, with no correction file. Joined after a part that named the three, and replayed after the user
+// treated the sample with them, the block's "Reference 0" and the lines after it left the three roles in
+// force: their files were read again and corrected the sample (a map maximum of 14031 in place of 24309).
+TEST_F(ReplayRoundTrip, ADataInputWithoutCorrectionFilesUsesNone) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    const std::string withRoles = left().history;
+
+    // The sample alone: a ring and the README's fit.
+    SetUp();
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "5"));
+    forms::form<FFit>().FitOK_Click();
+    ASSERT_GT(g.lclast, 0);
+    const std::string alone = left().history;
+    ASSERT_NE(alone.find("\r\nReference 0\r\nCalibration 0\r\nBackground 0\r\n"), std::string::npos);
+    const float imax = g.Imax;
+    const std::vector<double> fitted = parameters();
+    const double khi2 = g.khi2sum;
+    const auto expectAlone = [&] {
+        EXPECT_EQ(g.iRefFile + g.iCalFile + g.iBckFile, 0);
+        for (int slot = 1; slot <= 3; ++slot) {
+            EXPECT_EQ(g.C_fn(slot), "") << slot;
+            EXPECT_EQ(g.Trans(slot), 0.0f) << slot;
+        }
+        EXPECT_EQ(g.Imax, imax);
+        EXPECT_EQ(parameters(), fitted);
+        EXPECT_EQ(g.khi2sum, khi2);
+    };
+    {
+        SCOPED_TRACE("replayed alone");
+        EXPECT_EQ(replayFresh(alone), std::vector<std::string>{});
+        expectAlone();
+    }
+    {
+        SCOPED_TRACE("after a part with the three roles");
+        EXPECT_EQ(replayFresh(withRoles + alone), std::vector<std::string>{});
+        expectAlone();
+    }
+    {
+        SCOPED_TRACE("after the user's treatment with the three roles");
+        SetUp();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        ASSERT_NE(g.Trans(2), 0.0f);
+        write("tmp/treatment.txt", alone);
+        forms::clearMessages();
+        forms::queueOpenFile({path("tmp/treatment.txt")});
+        forms::form<Form1>().ExecOldProcess_Click();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        expectAlone();
+    }
+}
+
 // The README's ring fitted with a one-dimensional sphere on the cell graph, then the Q graph shown and
 // RUN FIT again: with "delete all" and a new sphere typed for the Q graph (a width in A-1) the new model runs
 // over Q; without, the model fitted goes on over cells. The replay in a fresh program ends each as the user
