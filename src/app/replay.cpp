@@ -34,7 +34,10 @@
 #include "masking/curve_store.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
+#include "masking/filter.h"
+#include "masking/pixel_collector.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/held_messages.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/program_end.h"
 #include "platform/numtext.h"
@@ -326,6 +329,7 @@ Next playDemo(history::ReplayReader& in) {
 }
 
 Next playFit(Session& s, bool repeated) {
+    const int32_t at = s.in->count();
     {
         Probe probe(s);
         history::FitReadError error;
@@ -335,6 +339,16 @@ Next playFit(Session& s, bool repeated) {
                                     (error.text.empty() ? "" : ": " + lineExcerpt(error.text)) +
                                     (error.why.empty() ? "" : kNewLine + error.why));
         }
+    }
+    // A map's fit runs over the cells the filter in force selects: one made for other data (a curve
+    // before, a larger map) may select none. Lists collected since the map was drawn hold them.
+    if (g.idimf == 2 && (g.ixyrgt >= 1 ? g.icomax : cellsSelectedByFilter()) == 0) {
+        std::string filter = g.filterText;
+        for (int i = 0; i < filter::boxCount(g.imask); ++i) filter += " " + history::trimmed(g.coordText(i));
+        return refuse(at,
+                      "the filter in force (" + excerpt(filter) + ") selects no cell of the " +
+                          plainText(g.nx) + " x " + plainText(g.ny) +
+                          " map: the fit has no data (a \"Filter\" record before the fit chooses its cells)");
     }
     g.ibacksub = 1;
     forms::form<FMenuScal>().CBackSub.Caption("background_substraction_on");
@@ -397,18 +411,26 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::Filter: {
         const auto line = argumentLine(in, "Filter");
         if (!line) return Next::Stop;
+        const int32_t at = in.count();
         const bool replaced = nextDrawingIsAFilter(s);
         int16_t status = 0;
+        std::vector<std::string> said;
         {
+            forms::HeldMessages messages;
             std::optional<DisplayHold> hold;
             if (replaced) hold.emplace();
             status = replayFilterRecord(*line);
+            if (status != 0) said = messages.take();
         }
-        // A filter refused, or whose curves could not be made, said why; what follows would work on the
-        // curves of the filter before. The replay stops there, showing what it held back.
+        // A filter refused, or whose curves could not be made (one made for other data), said why; what
+        // follows would work on the curves of the filter before. The replay stops at its line with that,
+        // showing what it held back.
         if (status != 0 || !replaced) showHeldOutput();
         g.istat = status;
-        return status == 0 ? Next::GoOn : Next::Stop;
+        if (status == 0) return Next::GoOn;
+        std::string why;
+        for (const std::string& text : said) why += (why.empty() ? "" : kNewLine) + text;
+        return refuse(at, why.empty() ? "the filter is refused: " + lineExcerpt(*line) : why);
     }
     case Keyword::QExtension: {
         g.graphParKey = "Q_extension";
@@ -426,6 +448,9 @@ Next play(Session& s, history::Keyword k) {
             for (size_t i = 1; i < 23; ++i)
                 if (!strictNumber(f[i]))
                     return refuse(in.count(), "a field of the hole is not a number: " + lineExcerpt(*line));
+        if (const auto hole = history::parseHoleLine(*line); hole && g.idimf == 2)
+            if (const auto why = holeBeyondMap(*hole, g.nx, g.ny))
+                return refuse(in.count(), *why + kNewLine + lineExcerpt(*line));
         g.istat = replayHoleRecord(*line);
         return Next::GoOn;
     }

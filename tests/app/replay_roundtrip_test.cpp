@@ -213,6 +213,30 @@ protected:
         scales.CScalOK_Click();
     }
 
+    // A sphere's curve (simple_1D) in a file of the user's outside the program directory (a fresh one
+    // reads it there too), read alone with "Read files OK draw"; the folder, which the test removes.
+    std::string readSphereCurve() {
+        std::string curve;
+        for (int i = 0; i < 60; ++i) {
+            const double q = 0.01 + 0.005 * i, t = q * 50;
+            const double v = 0.1 + 1000 * std::pow(3 * (std::sin(t) - t * std::cos(t)) / (t * t * t), 2);
+            char line[80];
+            std::snprintf(line, sizeof line, "%.9g %.9g %.9g\r\n", q, v * (1 + 0.01 * ((i * 7) % 5 - 2)),
+                          0.03 * v);
+            curve += line;
+        }
+        const std::string folder = dir.substr(0, dir.size() - 1) + "_curves/";
+        fs::create_directories(folder);
+        writeTextFile(folder + "curve.txt", curve);
+        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = folder + "curve.txt";
+        f->Datatype.Text("simple_1D");
+        f->Datatype_Click();
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        f->CreadFilesOKDraw_Click();
+        return folder;
+    }
+
     // A treatment through every record whose numbers a replay checks again: the ring, a hole, the map's
     // grid, a typed colour-scale maximum, ordinate limits one single-float step apart (1 and the next
     // single, typed 1.0000001), a stored group, and the README's fit stopped by "end fit" in its second
@@ -632,25 +656,7 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
 // directory: the same fit, and the history of the replay is the user's, twice over. The replay recorded
 // the cell size 1 where the user's history holds 5, and a second "GRAPHparameters" record.
 TEST_F(ReplayRoundTrip, AOneDimensionalFileFitIsRecordedAsTheUsersWas) {
-    std::string curve;
-    for (int i = 0; i < 60; ++i) {
-        const double q = 0.01 + 0.005 * i, t = q * 50;
-        const double v = 0.1 + 1000 * std::pow(3 * (std::sin(t) - t * std::cos(t)) / (t * t * t), 2);
-        char line[80];
-        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\r\n", q, v * (1 + 0.01 * ((i * 7) % 5 - 2)),
-                      0.03 * v);
-        curve += line;
-    }
-    // A file of the user's, outside the program directory: the fresh one reads it there too.
-    const std::string folder = dir.substr(0, dir.size() - 1) + "_curves/";
-    fs::create_directories(folder);
-    writeTextFile(folder + "curve.txt", curve);
-    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = folder + "curve.txt";
-    f->Datatype.Text("simple_1D");
-    f->Datatype_Click();
-    g.iRefFile = g.iCalFile = g.iBckFile = 0;
-    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
-    f->CreadFilesOKDraw_Click();
+    const std::string folder = readSphereCurve();
     ASSERT_EQ(g.idimf, 1);
     ASSERT_TRUE(windowModel("1_dimension", "sphere", "0.15", "800", "0.023", "10"));
     forms::form<FFit>().FitOK_Click();
@@ -767,6 +773,40 @@ TEST_F(ReplayRoundTrip, ADataInputWithoutCorrectionFilesUsesNone) {
         EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
         expectAlone();
     }
+}
+
+// A fit recorded on a map without a filter record of its own, after a part on a curve: the filter in force
+// is the curve's rectangle, which selects no cell of the map, and the replay stops at the fit's line
+// saying so. It played the fit: "Intensity is negative for all pixels", then "End of start a file because
+// a problem tool place in the fitting process", naming no line.
+TEST_F(ReplayRoundTrip, AFitOnAMapAfterACurvePartStopsWhenTheFilterInForceSelectsNoCell) {
+    const std::string folder = readSphereCurve();
+    ASSERT_EQ(g.idimf, 1);
+    const std::string curvePart = left().history;
+    ASSERT_NE(curvePart.find("\nFilter\r\nrectangle_H "), std::string::npos) << curvePart;
+
+    // The map part, fitted, its filter record taken out.
+    SetUp();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "3"));
+    forms::form<FFit>().FitOK_Click();
+    std::string mapPart = left().history;
+    const size_t filter = mapPart.find("\nFilter\r\n") + 1;
+    mapPart.erase(filter, mapPart.find("\r\n", mapPart.find("\r\n", filter) + 2) + 2 - filter);
+    const std::string joined = curvePart + mapPart;
+    const int fitLine =
+        static_cast<int>(std::count(joined.begin(), joined.begin() + joined.find("\nFIT\r\n"), '\n')) + 2;
+
+    const std::vector<std::string> shown = replayFresh(joined);
+    ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown.front() + "|" + shown.back());
+    EXPECT_NE(shown[0].find(" stops at line " + std::to_string(fitLine) + ":"), std::string::npos)
+        << shown[0];
+    EXPECT_NE(shown[0].find("selects no cell"), std::string::npos) << shown[0];
+    EXPECT_EQ(readTextFile(g.histoPath).find("\nFIT"), std::string::npos);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 // The README's ring fitted with a one-dimensional sphere on the cell graph, then the Q graph shown and

@@ -455,6 +455,55 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotPlayStopsAtItsLine) {
     }
 }
 
+// After a second data input of a 64 x 64 map, a step recorded on the 128 x 128 map of the first part that
+// the new map cannot take stops the replay at its line, saying what does not fit: a rectangle beyond the
+// map said "no filter selected" then "The number of data points is too small", a ring beyond it "The
+// filter selects no cell" with no line, and a hole beyond it was taken silently.
+TEST_F(ReplayTest, AStepTheNewDataCannotTakeStopsAtItsLine) {
+    OrnRawFile small;
+    small.nx = small.ny = 64;
+    for (int y = 1; y <= 64; ++y)
+        for (int x = 1; x <= 64; ++x) {
+            const double r2 = (x - 32.5) * (x - 32.5) + (y - 32.5) * (y - 32.5);
+            small.counts.push_back(static_cast<uint32_t>(50 + 5000 / (1 + r2 / 20)));
+        }
+    writeBinaryFile(path("sample/KEsmall.dat"), ornRawBytes(small));
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const std::string second = base + ring + secondInput("KEsmall.dat", "MOKQ_MO20_(ORN)", "32.5");
+    const int next = lineCount(second) + 2; // the argument line of the record after the second input
+    const auto filter = [](const std::string& type, const std::string& boxes) {
+        std::string line = "Filter\r\n" + type + " none 0 " + boxes;
+        for (int i = 4; i < 24; ++i) line += " 0";
+        return line + "\r\n";
+    };
+    EXPECT_EQ(replay(second + filter("sector_Radius", "0 360 5 30")), std::vector<std::string>{});
+    EXPECT_EQ(g.nx, 64);
+    const struct {
+        const char* name;
+        std::string record, stop;
+    } cases[] = {
+        {"rectangle beyond the map", filter("rectangle_H", "70 100 10 20"), "64 columns"},
+        {"ring beyond the map", filter("sector_Radius", "0 360 70 120"),
+         "begins 70 cells from the beam centre; the farthest cell of the 64 x 64 map is 45 cells"},
+        {"hole beyond the map", "Hole\r\nrectangle 1 2 2 100 100 120 120 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\r\n",
+         "the hole rectangle of columns 100 to 120 and rows 100 to 120 lies beyond the 64 x 64 map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t historyBefore = read(g.histoPath.substr(dir.size())).size();
+        const std::vector<std::string> shown = replay(second + c.record + "Store QOLMIR\r\nafter\r\n");
+        expectEnded();
+        ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown.front() + "|" + shown.back());
+        EXPECT_NE(shown[0].find(" stops at line " + std::to_string(next) + ":"), std::string::npos)
+            << shown[0];
+        EXPECT_NE(shown[0].find(c.stop), std::string::npos) << shown[0];
+        const std::string recorded = read(g.histoPath.substr(dir.size())).substr(historyBefore);
+        EXPECT_EQ(recorded.find("Store QOLMIR"), std::string::npos);
+        EXPECT_EQ(recorded.find(c.record), std::string::npos);
+    }
+}
+
 // A file with nothing to replay says so, naming it, and changes nothing: these replayed silently.
 TEST_F(ReplayTest, AFileWithNoStepSaysSo) {
     const std::string utf16 =
