@@ -204,6 +204,9 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
         if (isSamplesLine(calibration)) {
             samples = calibration;
         } else {
+            // The block gives every role, a role it has no file for included: whatever an earlier input
+            // or block chose goes.
+            if (!flagged(reference, "Reference")) clearRole(*this, 1);
             if (flagged(calibration, "Calibration")) {
                 g.iCalFile = 1;
                 const history::PathLine p =
@@ -212,6 +215,8 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
                 g.nc(2) = g.C_fn(2);
                 NCalibration.Text(p.name);
                 restoreSlot(2, contextTexts(need(in.line(), "the calibration values")));
+            } else {
+                clearRole(*this, 2);
             }
             const std::string background = need(in.line(), "the Background line");
             if (flagged(background, "Background")) {
@@ -222,6 +227,8 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
                 g.nc(3) = g.C_fn(3);
                 NBackground.Text(p.name);
                 restoreSlot(3, contextTexts(need(in.line(), "the background values")));
+            } else {
+                clearRole(*this, 3);
             }
         }
     }

@@ -2,7 +2,9 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -75,10 +77,23 @@ void recordFilterStep() {
     g.istat = storeSeqStep("Filter");
 }
 
-// The message of a filter that selects no cell. The oblique rectangle says where its corners come from, and
-// how to get its strip where reading the files again gives it: its cells back, the hole's corners kept.
+// The message of a filter that selects no cell. A ring that begins beyond the map (made for larger data)
+// says so; the oblique rectangle says where its corners come from, and how to get its strip where reading
+// the files again gives it: its cells back, the hole's corners kept.
 std::string noCellMessage() {
     std::string message = "The filter selects no cell: there is no curve to show";
+    if ((g.imask == 3 || g.imask == 4) && g.idimf == 2 && g.nx > 0 && g.ny > 0) {
+        const double xc = g.Centre(g.Nbc + 1), yc = g.Centre(g.Nbc + 21);
+        double farthest = 0;
+        for (const double x : {1.0, static_cast<double>(g.nx)})
+            for (const double y : {1.0, static_cast<double>(g.ny)})
+                farthest = std::max(farthest, std::hypot(x - xc, y - yc));
+        if (g.IXM(4) > farthest)
+            message += std::string(kNewLine) + "Its ring begins " + plainText(g.IXM(4)) +
+                       " cells from the beam centre; the farthest cell of the " + plainText(g.nx) + " x " +
+                       plainText(g.ny) + " map is " + plainText(static_cast<int32_t>(std::ceil(farthest))) +
+                       " cells from it";
+    }
     if (g.imask != 7) return message;
     const std::string corners = "The oblique_rectangle takes its corners from the first hole, a rectangle "
                                 "made with the 'Hole' button";

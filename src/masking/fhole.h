@@ -6,6 +6,7 @@
 // in the window, so closing the window ends nothing.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/forms/controls.h"
@@ -97,3 +98,10 @@ bool firstHoleCellsRemoved();
 void openHoleWindow();
 // The name the hole window's shape list gives the shape code of a hole; "" for a code it does not list.
 std::string holeShapeName(int16_t code);
+
+namespace history {
+struct HoleRecord;
+}
+// Why the hole of a "Hole" line removes no cell of a map of nx by ny cells because it lies beyond it
+// (recorded on larger data); nothing for a hole that reaches the map, a restore line or no map.
+std::optional<std::string> holeBeyondMap(const history::HoleRecord& r, int32_t nx, int32_t ny);

@@ -22,6 +22,8 @@ void log(const std::string& text) {
     g.istat = writeLog(text);
 }
 
+ReadStop lastStop;
+
 // Counts above 0 with their square-root error; anything else 0.
 void fillRoleMaps(Map2<float>& counts, Map2<float>& errors) {
     counts.resize(g.nx, g.ny);
@@ -39,14 +41,19 @@ void fillRoleMaps(Map2<float>& counts, Map2<float>& errors) {
 // it is open, shows what the file gave.
 bool readStops(const std::string& path, int16_t slot) {
     g.lsuccess = FVread(path, slot);
-    if (g.lsuccess == 10 || g.lsuccess == 11) return true;
+    if (g.lsuccess == 10 || g.lsuccess == 11) {
+        lastStop = {path, true};
+        return true;
+    }
     if (forms::isLoaded<FEnterData>()) Enterdatainit();
     return false;
 }
 
-void refuse(const std::string& message) {
+// A file read that cannot be taken (`path`), or files too many together (no path).
+void refuse(const std::string& message, const std::string& path = "") {
     forms::MsgBox(message);
     g.lsuccess = 10;
+    lastStop = {path, false};
 }
 
 // Block of data file k (1-based) in the sample stack, from the buffer of the file just read.
@@ -155,8 +162,9 @@ bool readDataFiles() {
     if (g.inxny1 > capacity) {
         const std::string kind = curves ? "curve" : "map", unit = curves ? " points" : " cells";
         refuse("The " + kind + " of the data file " + g.C_fn(first) + " has " + plainText(g.inxny1) + unit +
-               ":" + "\n\r" + "a " + kind + " of more than " + plainText(capacity) + unit +
-               " cannot be treated.");
+                   ":" + "\n\r" + "a " + kind + " of more than " + plainText(capacity) + unit +
+                   " cannot be treated.",
+               g.C_fn(first));
         return false;
     }
     const int64_t values = static_cast<int64_t>(g.ndlu) * g.inxny1;
@@ -183,8 +191,9 @@ bool readDataFiles() {
             // Data files side by side are corrected pixel by pixel: their maps must agree.
             if (!curves && (g.nx != firstNx || g.ny != firstNy)) {
                 refuse("The data file " + g.C_fn(slot) + " has " + plainText(g.nx) + " x " + plainText(g.ny) +
-                       " cells, the first data file " + plainText(firstNx) + " x " + plainText(firstNy) +
-                       "." + "\n\r" + "Data files treated together must have the same size.");
+                           " cells, the first data file " + plainText(firstNx) + " x " + plainText(firstNy) +
+                           "." + "\n\r" + "Data files treated together must have the same size.",
+                       g.C_fn(slot));
                 return false;
             }
         }
@@ -215,6 +224,7 @@ void CReadFiles_f() {
     log("CreadFiles_f starts");
     writeJournal("ReadFiles click");
     g.lsuccess = 0;
+    lastStop = {};
 
     struct Role {
         int16_t slot;
@@ -259,6 +269,10 @@ void CReadFiles_f() {
         if (g.MODEPROG == "V_QOLMIR2") g.lstat = forms::form<FEnterData>().EnterDataOK_f();
     }
     log("CreadFiles_f ends");
+}
+
+const ReadStop& lastReadStop() {
+    return lastStop;
 }
 
 void keepFirstDataFile() {

@@ -205,6 +205,30 @@ protected:
         scales.CScalOK_Click();
     }
 
+    // A sphere's curve (simple_1D) in a file of the user's outside the program directory (a fresh one
+    // reads it there too), read alone with "Read files OK draw"; the folder, which the test removes.
+    std::string readSphereCurve() {
+        std::string curve;
+        for (int i = 0; i < 60; ++i) {
+            const double q = 0.01 + 0.005 * i, t = q * 50;
+            const double v = 0.1 + 1000 * std::pow(3 * (std::sin(t) - t * std::cos(t)) / (t * t * t), 2);
+            char line[80];
+            std::snprintf(line, sizeof line, "%.9g %.9g %.9g\r\n", q, v * (1 + 0.01 * ((i * 7) % 5 - 2)),
+                          0.03 * v);
+            curve += line;
+        }
+        const std::string folder = dir.substr(0, dir.size() - 1) + "_curves/";
+        fs::create_directories(folder);
+        writeTextFile(folder + "curve.txt", curve);
+        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = folder + "curve.txt";
+        f->Datatype.Text("simple_1D");
+        f->Datatype_Click();
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        f->CreadFilesOKDraw_Click();
+        return folder;
+    }
+
     // A treatment through every record whose numbers a replay checks again: the ring, a hole, the map's
     // grid, a typed colour-scale maximum, ordinate limits one single-float step apart (1 and the next
     // single, typed 1.0000001), a stored group, and the README's fit stopped by "end fit" in its second
@@ -624,25 +648,7 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
 // directory: the same fit, and the history of the replay is the user's, twice over. The replay recorded
 // the cell size 1 where the user's history holds 5, and a second "GRAPHparameters" record.
 TEST_F(ReplayRoundTrip, AOneDimensionalFileFitIsRecordedAsTheUsersWas) {
-    std::string curve;
-    for (int i = 0; i < 60; ++i) {
-        const double q = 0.01 + 0.005 * i, t = q * 50;
-        const double v = 0.1 + 1000 * std::pow(3 * (std::sin(t) - t * std::cos(t)) / (t * t * t), 2);
-        char line[80];
-        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\r\n", q, v * (1 + 0.01 * ((i * 7) % 5 - 2)),
-                      0.03 * v);
-        curve += line;
-    }
-    // A file of the user's, outside the program directory: the fresh one reads it there too.
-    const std::string folder = dir.substr(0, dir.size() - 1) + "_curves/";
-    fs::create_directories(folder);
-    writeTextFile(folder + "curve.txt", curve);
-    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = folder + "curve.txt";
-    f->Datatype.Text("simple_1D");
-    f->Datatype_Click();
-    g.iRefFile = g.iCalFile = g.iBckFile = 0;
-    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
-    f->CreadFilesOKDraw_Click();
+    const std::string folder = readSphereCurve();
     ASSERT_EQ(g.idimf, 1);
     ASSERT_TRUE(windowModel("1_dimension", "sphere", "0.15", "800", "0.023", "10"));
     forms::form<FFit>().FitOK_Click();
@@ -698,6 +704,101 @@ TEST_F(ReplayRoundTrip, JoinedHistoriesPlayEachPartOnItsOwnData) {
             EXPECT_TRUE(again.files.at(name) == text) << name << firstDifference(again.files.at(name), text);
         }
     EXPECT_TRUE(again.history == joined) << firstDifference(again.history, joined);
+}
+
+// A data input without reference, water or background, after one with them: its part plays as it does
+// alone, with no correction file. Joined after a part that named the three, and replayed after the user
+// treated the sample with them, the block's "Reference 0" and the lines after it left the three roles in
+// force: their files were read again and corrected the sample (a map maximum of 14031 in place of 24309).
+TEST_F(ReplayRoundTrip, ADataInputWithoutCorrectionFilesUsesNone) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    const std::string withRoles = left().history;
+
+    // The sample alone: a ring and the README's fit.
+    SetUp();
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "5"));
+    forms::form<FFit>().FitOK_Click();
+    ASSERT_GT(g.lclast, 0);
+    const std::string alone = left().history;
+    ASSERT_NE(alone.find("\r\nReference 0\r\nCalibration 0\r\nBackground 0\r\n"), std::string::npos);
+    const float imax = g.Imax;
+    const std::vector<double> fitted = parameters();
+    const double khi2 = g.khi2sum;
+    const auto expectAlone = [&] {
+        EXPECT_EQ(g.iRefFile + g.iCalFile + g.iBckFile, 0);
+        for (int slot = 1; slot <= 3; ++slot) {
+            EXPECT_EQ(g.C_fn(slot), "") << slot;
+            EXPECT_EQ(g.Trans(slot), 0.0f) << slot;
+        }
+        EXPECT_EQ(g.Imax, imax);
+        EXPECT_EQ(parameters(), fitted);
+        EXPECT_EQ(g.khi2sum, khi2);
+    };
+    {
+        SCOPED_TRACE("replayed alone");
+        EXPECT_EQ(replayFresh(alone), std::vector<std::string>{});
+        expectAlone();
+    }
+    {
+        SCOPED_TRACE("after a part with the three roles");
+        EXPECT_EQ(replayFresh(withRoles + alone), std::vector<std::string>{});
+        expectAlone();
+    }
+    {
+        SCOPED_TRACE("after the user's treatment with the three roles");
+        SetUp();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        ASSERT_NE(g.Trans(2), 0.0f);
+        write("tmp/treatment.txt", alone);
+        forms::clearMessages();
+        forms::queueOpenFile({path("tmp/treatment.txt")});
+        forms::form<Form1>().ExecOldProcess_Click();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        expectAlone();
+    }
+}
+
+// A fit recorded on a map without a filter record of its own, after a part on a curve: the filter in force
+// is the curve's rectangle, which selects no cell of the map, and the replay stops at the fit's line
+// saying so. It played the fit: "Intensity is negative for all pixels", then "End of start a file because
+// a problem tool place in the fitting process", naming no line.
+TEST_F(ReplayRoundTrip, AFitOnAMapAfterACurvePartStopsWhenTheFilterInForceSelectsNoCell) {
+    const std::string folder = readSphereCurve();
+    ASSERT_EQ(g.idimf, 1);
+    const std::string curvePart = left().history;
+    ASSERT_NE(curvePart.find("\nFilter\r\nrectangle_H "), std::string::npos) << curvePart;
+
+    // The map part, fitted, its filter record taken out.
+    SetUp();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "3"));
+    forms::form<FFit>().FitOK_Click();
+    std::string mapPart = left().history;
+    const size_t filter = mapPart.find("\nFilter\r\n") + 1;
+    mapPart.erase(filter, mapPart.find("\r\n", mapPart.find("\r\n", filter) + 2) + 2 - filter);
+    const std::string joined = curvePart + mapPart;
+    const int fitLine =
+        static_cast<int>(std::count(joined.begin(), joined.begin() + joined.find("\nFIT\r\n"), '\n')) + 2;
+
+    const std::vector<std::string> shown = replayFresh(joined);
+    ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown.front() + "|" + shown.back());
+    EXPECT_NE(shown[0].find(" stops at line " + std::to_string(fitLine) + ":"), std::string::npos)
+        << shown[0];
+    EXPECT_NE(shown[0].find("selects no cell"), std::string::npos) << shown[0];
+    EXPECT_EQ(readTextFile(g.histoPath).find("\nFIT"), std::string::npos);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 // The README's ring fitted with a one-dimensional sphere on the cell graph, then the Q graph shown and

@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+#include "app/history.h"
 #include "app/utilities.h"
 #include "graphics/curve_colours.h"
 #include "graphics/map_renderer.h"
@@ -709,4 +710,32 @@ TEST(HoleRemoval, HolesInTheLastOfFourLargeFilesStayInBounds) {
     EXPECT_EQ(g.nremoved, 4 * removed);
     resetRemovedPixels();
     EXPECT_EQ(std::memcmp(&g.SampleInt(1), before.data(), before.size() * sizeof(float)), 0);
+}
+
+// A hole recorded on a larger map lies beyond a smaller one when no cell it covers is on it; one that
+// reaches the map (a circle whose edge crosses it, a single cell before the first column, which is taken
+// as the first), a reversed rectangle inside it, and a restore are not.
+TEST(HoleBeyondMap, OnlyAHoleThatReachesNoCellOfTheMap) {
+    const struct {
+        const char* line;
+        bool beyond;
+    } cases[] = {
+        {"rectangle 1 2 2 70 10 90 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", true},
+        {"rectangle 1 2 2 30 40 10 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", false},
+        {"circle 1 2 1 80 32 100 32 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", false},
+        {"circle 1 2 1 90 32 100 32 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", true},
+        {"single_pixel 1 1 10 -5 7 -5 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", false},
+        {"single_pixel 1 1 10 65 7 65 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", true},
+        {"ellipse 1 3 3 32 -40 42 -40 32 -38 0 0 0 0 0 0 0 0 0 0 0 0 1", true},
+        {"oblique 1 3 4 70 70 80 80 70 90 0 0 0 0 0 0 0 0 0 0 0 0 1", true},
+        {"restore 1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto r = history::parseHoleLine(c.line);
+        ASSERT_TRUE(r);
+        const auto why = holeBeyondMap(*r, 64, 64);
+        EXPECT_EQ(why.has_value(), c.beyond);
+        if (why) EXPECT_NE(why->find("lies beyond the 64 x 64 map"), std::string::npos) << *why;
+    }
 }
