@@ -456,7 +456,9 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotPlayStopsAtItsLine) {
         const std::vector<std::string> shown = replay(first + c.block + ring + "Store QOLMIR\r\nafter\r\n");
         expectEnded();
         ASSERT_EQ(shown.size(), c.reader.empty() ? 1u : 2u) << (shown.empty() ? "" : shown.front());
-        if (!c.reader.empty()) EXPECT_NE(shown[0].find(c.reader), std::string::npos) << shown[0];
+        if (!c.reader.empty()) {
+            EXPECT_NE(shown[0].find(c.reader), std::string::npos) << shown[0];
+        }
         EXPECT_NE(shown.back().find(" stops at line " + std::to_string(c.line) + ":"), std::string::npos)
             << shown.back();
         EXPECT_NE(shown.back().find(c.stop), std::string::npos) << shown.back();

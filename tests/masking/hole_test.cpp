@@ -736,6 +736,8 @@ TEST(HoleBeyondMap, OnlyAHoleThatReachesNoCellOfTheMap) {
         ASSERT_TRUE(r);
         const auto why = holeBeyondMap(*r, 64, 64);
         EXPECT_EQ(why.has_value(), c.beyond);
-        if (why) EXPECT_NE(why->find("lies beyond the 64 x 64 map"), std::string::npos) << *why;
+        if (why) {
+            EXPECT_NE(why->find("lies beyond the 64 x 64 map"), std::string::npos) << *why;
+        }
     }
 }
