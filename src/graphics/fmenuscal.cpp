@@ -10,8 +10,8 @@
 #include "app/numeric_text.h"
 #include "app/serial_run.h"
 #include "graphics/axes.h"
+#include "graphics/graph_renderer.h"
 #include "masking/curves.h"
-#include "masking/ffilter.h"
 #include "masking/graph_limits.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -627,7 +627,7 @@ int16_t FMenuScal::CScalOK_f() {
     debugLog("In FCOK_f  call pgrg");
     g.istat = pgrg();
     debugLog("In FCOK_f  call DrawGraph");
-    g.lstat = drawSelectionGraph();
+    g.lstat = DRAWGRAPH();
     Hide();
     // The record holds the limits the graph was drawn with, as typed; the boxes show them rounded.
     showLimits();
@@ -884,7 +884,7 @@ int16_t serialGraphParamsStep() {
         if (g.istat != 0) return g.istat;
         log("RUNSEQUENCE  after CSalOK imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) +
             "  icod=" + plainText(g.icod));
-        g.lstat = drawSelectionGraph();
+        g.lstat = DRAWGRAPH();
     }
     return 0;
 }
