@@ -193,7 +193,7 @@ int16_t FFit::CInputFunc_f() {
     }
     // The new slot takes the place after the functions: the tilt and centre slots move one on.
     movePseudoSlots(1);
-    if (g.nfunc == 0) newModelGraph(g); // a new model, typed for the graph shown
+    if (g.nfunc == 0) forgetModelGraph(g); // a new model, typed for the graph shown
     g.nfunc = static_cast<int16_t>(g.nfunc + 1);
     g.ipic = g.nfunc;
     return 0;

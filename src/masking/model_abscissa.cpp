@@ -31,7 +31,7 @@ ModelAbscissa modelAbscissa(const ProgramState& s) {
     return m.iiq == 2 ? ModelAbscissa::Q : ModelAbscissa::Cells;
 }
 
-void newModelGraph(ProgramState& s) {
+void forgetModelGraph(ProgramState& s) {
     s.modelGraphLists = 0;
 }
 
