@@ -11,6 +11,7 @@
 #include "app/serial_run.h"
 #include "graphics/axes.h"
 #include "graphics/graph_renderer.h"
+#include "masking/abscissa_choices.h"
 #include "masking/curves.h"
 #include "masking/graph_limits.h"
 #include "platform/forms/message_box.h"
@@ -340,7 +341,7 @@ void FMenuScal::showSwitches() {
 int16_t FMenuScal::CombosInit() {
     ComboScalAbs.Top(3600);
     ComboScalOrdi.Top(3600);
-    const auto& abscissae = axes::kAbscissaChoices;
+    const auto& abscissae = kAbscissaChoices;
     writeList(ComboScalAbs, {abscissae[0].name, abscissae[1].name, abscissae[2].name, abscissae[3].name,
                              abscissae[4].name});
     writeList(ComboScalOrdi, {kOrdinates[0], kOrdinates[1], kOrdinates[2], kOrdinates[3], kOrdinates[4],
@@ -483,7 +484,7 @@ int16_t FMenuScal::comboScalAbs_f() {
         g.iiq = 2;
         g.xmin = g.xminS(2);
         g.xmax = g.xmaxS(2);
-        if (const axes::AbscissaChoice* c = axes::abscissaChoiceNamed(text)) g.iscalAbs = c->iscalAbs;
+        if (const AbscissaChoice* c = abscissaChoiceNamed(text)) g.iscalAbs = c->iscalAbs;
     }
     // Stored limits never computed (an empty range) are computed afresh by the curve computation.
     if (g.iregs == 2 && !increasing(g.xmin, g.xmax)) g.iregs = 0;

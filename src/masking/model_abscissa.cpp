@@ -1,6 +1,6 @@
 #include "masking/model_abscissa.h"
 
-#include "graphics/axes.h"
+#include "masking/abscissa_choices.h"
 #include "state/program_state.h"
 
 namespace {
@@ -38,11 +38,11 @@ void forgetModelGraph(ProgramState& s) {
 std::string recordedModelGraph(const ProgramState& s) {
     if (!regroupedUnderOneDimensionalModel(s)) return "";
     const Graph m = modelGraph(s);
-    return axes::abscissaName(m.iiq, m.kind);
+    return abscissaName(m.iiq, m.kind);
 }
 
 bool keepModelGraph(ProgramState& s, const std::string& name) {
-    const axes::AbscissaChoice* c = axes::abscissaChoiceNamed(name);
+    const AbscissaChoice* c = abscissaChoiceNamed(name);
     if (!c) return false;
     s.modelGraphIiq = c->iiq;
     s.modelGraphKind = c->iscalAbs;
@@ -53,8 +53,8 @@ bool keepModelGraph(ProgramState& s, const std::string& name) {
 }
 
 std::string modelAbscissaName(const ProgramState& s) {
-    if (s.idimf == 1) return axes::abscissaName(2, 1);
-    if (!regroupedUnderOneDimensionalModel(s)) return axes::abscissaName(1, 1);
+    if (s.idimf == 1) return abscissaName(2, 1);
+    if (!regroupedUnderOneDimensionalModel(s)) return abscissaName(1, 1);
     const Graph m = modelGraph(s);
-    return axes::abscissaName(m.iiq, m.kind);
+    return abscissaName(m.iiq, m.kind);
 }
