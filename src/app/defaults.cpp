@@ -166,7 +166,6 @@ void setPictureIndexArrays() {
 
 void setFitDefaults() {
     g.MP = 0;
-    g.rowsOfTable = false;
     g.sFitOn = "no";
     g.nclick0 = 0;
     g.parr.fill(0);

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <utility>
 
-#include "graphics/axes.h"
 #include "input_classic/options.h"
+#include "masking/abscissa_choices.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -936,7 +936,7 @@ std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadErr
         dimension ? countAfter(d.size() == 3 ? d[0] + " " + d[1] : *dimension, "dimension", 2) : std::nullopt;
     if (!idimfunc || *idimfunc < 1) return fail(dimension);
     b.idimfunc = *idimfunc;
-    if (!b.abscissa.empty() && (b.idimfunc != 1 || !axes::abscissaChoiceNamed(b.abscissa)))
+    if (!b.abscissa.empty() && (b.idimfunc != 1 || !abscissaChoiceNamed(b.abscissa)))
         return fail(dimension, modelAbscissaRefused(b.abscissa));
     auto files = readFileBlocks(in, error);
     if (!files) return std::nullopt;

@@ -641,7 +641,7 @@ HeavyPoint swampingPoint() {
     std::vector<double> weights;
     std::vector<int32_t> at;
     if (g.ifitclass == 1) {
-        for (int32_t i = 1; i <= std::min<int32_t>(11520, g.xnt.ubound()); ++i) {
+        for (int32_t i = 1; i <= std::min<int32_t>(kSlots1D, g.xnt.ubound()); ++i) {
             if (!khi2CountsCurvePoint(g.xnt(i), g.amt(i), g.rnt(i))) continue;
             weights.push_back(1 / (static_cast<double>(g.rnt(i)) * g.rnt(i)));
             at.push_back(i);

@@ -28,7 +28,6 @@ constexpr int32_t kFunctionBlue = forms::RGB(116, 208, 241);
 
 void FFit::Cbackground_Click() {
     g.MP = 0;
-    g.rowsOfTable = false;
     g.npbck = 1;
     g.nptyp(0) = 1;
     g.lstat = CBackground_f(0, 0);
@@ -166,7 +165,6 @@ void FFit::CInputFunc_Click() {
 
 int16_t FFit::CInputFunc_f() {
     forms::form<ListFunc>().Show();
-    g.rowsOfTable = false;
     if (g.MP == 0) g.MP = g.npbck;
     for (int16_t k = 0; k < g.MP; ++k) {
         if (!TParValue.exists(k)) continue;
@@ -194,7 +192,7 @@ int16_t FFit::CInputFunc_f() {
     }
     // The new slot takes the place after the functions: the tilt and centre slots move one on.
     movePseudoSlots(1);
-    if (g.nfunc == 0) newModelGraph(g); // a new model, typed for the graph shown
+    if (g.nfunc == 0) forgetModelGraph(g); // a new model, typed for the graph shown
     g.nfunc = static_cast<int16_t>(g.nfunc + 1);
     g.ipic = g.nfunc;
     showFitUnit();
@@ -203,7 +201,6 @@ int16_t FFit::CInputFunc_f() {
 
 void FFit::Cdelete_Click() {
     g.MP = 0;
-    g.rowsOfTable = false;
     g.nfunc = 0;
     g.iresloaded = 0;
     FAction.Visible(false);

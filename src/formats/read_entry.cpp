@@ -19,7 +19,6 @@
 #include "formats/pnpi.h"
 #include "formats/scratch_read.h"
 #include "formats/simple_1d.h"
-#include "formats/single_values.h"
 #include "formats/tiff.h"
 #include "input_batch/fenterdata3.h"
 #include "input_classic/fenterdata.h"
@@ -68,7 +67,7 @@ std::optional<std::vector<std::optional<float>>> contextValues(const std::vector
             values.emplace_back();
             continue;
         }
-        values.push_back(strictSingle(item));
+        values.push_back(singleOfText(item));
         if (!values.back()) {
             why = "its value " + plainText(static_cast<long long>(values.size())) + " " +
                   quotedExcerpt(item) + " is not a number";

@@ -120,6 +120,13 @@ struct CurvesFound {
     bool inWindow = false, positive = false, read = false;
 };
 
+// Over detector maps a filter that selects no cell (the definition of a first start among them) leaves
+// curves of no point: there is no intensity to speak of, and the word that it is negative for all pixels
+// waits for a graph with points.
+bool selectsNoCell() {
+    return g.idimf == 2 && g.icomax == 0;
+}
+
 // Symbols and error bars of one curve, and what it holds.
 void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, CurvesFound& found) {
     const int32_t frameTop = roundInt(s.plotTop);
@@ -435,7 +442,7 @@ int32_t DRAWGRAPH() {
     // The picture shows only what was painted when the window next repaints: the surface goes to it
     // before a message box (whose wait repaints the window) and once its lines are complete, not after
     // every curve.
-    if (!found.positive && g.negMsgShown == 0) {
+    if (!found.positive && g.negMsgShown == 0 && !selectsNoCell()) {
         paintGraph(box);
         if (!found.inWindow && g.idimf == 1 && !found.read)
             forms::MsgBox("Every point of the curves holds the intensity 0: nothing can be drawn or fitted");

@@ -104,9 +104,7 @@ const std::string kEmptyBox = "At least one of the text box is empty,";
 
 // The value a box holds; nothing for a box left empty (or holding no number): a value never set.
 std::optional<float> typedValue(const forms::TextBox& box) {
-    const std::optional<double> v = strictNumber(box.Text());
-    if (!v || !(std::fabs(*v) <= FLT_MAX)) return std::nullopt;
-    return static_cast<float>(*v);
+    return singleOfText(box.Text());
 }
 
 std::string centreLine() {

@@ -653,7 +653,7 @@ int16_t FFilter::FCOK_f() {
         // its empty graph.
         noCell = g.idimf == 2 && g.ixyrgt >= 1 && g.icomax == 0 && !undefinedFilter();
         debugLog("In FCOK_f  call DrawGraph");
-        if (g.imask > 0 && !(noCell && !reapplied)) g.lstat = drawSelectionGraph();
+        if (g.imask > 0 && !(noCell && !reapplied)) g.lstat = DRAWGRAPH();
         if (noCell) forms::MsgBox(noCellMessage());
     }
     const bool refusedNoCell = noCell && !reapplied;
@@ -671,7 +671,7 @@ int16_t FFilter::FCOK_f() {
             g.ixyrgt = 0;
             limitsForNewCurve();
             g.istat = pgrg();
-            if (g.imask > 0) g.lstat = drawSelectionGraph();
+            if (g.imask > 0) g.lstat = DRAWGRAPH();
         }
         return kCurvesFailed;
     }
@@ -699,7 +699,7 @@ int16_t FFilter::FCOK2_f() {
         debugLog("In FCOK_Click  call pgrg");
         g.istat = pgrg();
         debugLog("In FCOK_Click  call DrawGraph");
-        g.lstat = drawSelectionGraph();
+        g.lstat = DRAWGRAPH();
     }
     recordFilterStep();
     return 0;
@@ -730,15 +730,6 @@ int16_t applyFilterAgain() {
     FFilter& w = forms::form<FFilter>();
     const int16_t status = w.FCOK_f();
     if (!w.refused()) recordFilterStep();
-    return status;
-}
-
-int32_t drawSelectionGraph() {
-    if (g.idimf != 2 || g.icomax != 0) return DRAWGRAPH();
-    const int16_t said = g.negMsgShown;
-    g.negMsgShown = 1;
-    const int32_t status = DRAWGRAPH();
-    g.negMsgShown = said;
     return status;
 }
 

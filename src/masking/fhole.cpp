@@ -226,7 +226,7 @@ void recordHole(bool holeFile) {
 void showChangedMaps() {
     if (g.idimf != 1) g.istat = DRAWMAP();
     g.istat = forms::form<FFilter>().FCOK_f();
-    if (g.xmax != 0) g.lstat = drawSelectionGraph();
+    if (g.xmax != 0) g.lstat = DRAWGRAPH();
 }
 
 // A rectangle whose second corner lies left of or below the first would remove no cell: the user is told
@@ -278,7 +278,7 @@ void restoreHoles() {
     g.holeTab.fill(0);
     g.isha = 0;
     g.istat = forms::form<FFilter>().FCOK_f();
-    if (g.xmax != 0) g.lstat = drawSelectionGraph();
+    if (g.xmax != 0) g.lstat = DRAWGRAPH();
     history::appendRecord(history::holeRecord(history::restoreRecord(g.holeNpt(1))));
 }
 

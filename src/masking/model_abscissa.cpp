@@ -1,6 +1,6 @@
 #include "masking/model_abscissa.h"
 
-#include "graphics/axes.h"
+#include "masking/abscissa_choices.h"
 #include "state/program_state.h"
 
 namespace {
@@ -31,18 +31,18 @@ ModelAbscissa modelAbscissa(const ProgramState& s, bool newModel) {
     return m.iiq == 2 ? ModelAbscissa::Q : ModelAbscissa::Cells;
 }
 
-void newModelGraph(ProgramState& s) {
+void forgetModelGraph(ProgramState& s) {
     s.modelGraphLists = 0;
 }
 
 std::string recordedModelGraph(const ProgramState& s) {
     if (!regroupedUnderOneDimensionalModel(s)) return "";
     const Graph m = modelGraph(s, false);
-    return axes::abscissaName(m.iiq, m.kind);
+    return abscissaName(m.iiq, m.kind);
 }
 
 bool keepModelGraph(ProgramState& s, const std::string& name) {
-    const axes::AbscissaChoice* c = axes::abscissaChoiceNamed(name);
+    const AbscissaChoice* c = abscissaChoiceNamed(name);
     if (!c) return false;
     s.modelGraphIiq = c->iiq;
     s.modelGraphKind = c->iscalAbs;
@@ -53,8 +53,8 @@ bool keepModelGraph(ProgramState& s, const std::string& name) {
 }
 
 std::string modelAbscissaName(const ProgramState& s, bool newModel) {
-    if (s.idimf == 1) return axes::abscissaName(2, 1);
-    if (!regroupedUnderOneDimensionalModel(s)) return axes::abscissaName(1, 1);
+    if (s.idimf == 1) return abscissaName(2, 1);
+    if (!regroupedUnderOneDimensionalModel(s)) return abscissaName(1, 1);
     const Graph m = modelGraph(s, newModel);
-    return axes::abscissaName(m.iiq, m.kind);
+    return abscissaName(m.iiq, m.kind);
 }

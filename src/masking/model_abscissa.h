@@ -18,9 +18,9 @@ enum class ModelAbscissa {
 
 // `newModel`: the abscissa of a model still to be put (no function yet), which will run over the graph shown.
 ModelAbscissa modelAbscissa(const ProgramState& s, bool newModel = false);
-// A new function list (its first function put) runs over the graph shown when it is put: the graph kept for
-// the model before it, whose values were in that graph's unit, is let go.
-void newModelGraph(ProgramState& s);
+// Forgets the graph kept for the model: a new function list (its first function put) runs over the graph
+// shown when it is put, not over the one kept for the model before it, in whose unit its values were.
+void forgetModelGraph(ProgramState& s);
 // The graph a one-dimensional model over a regrouped detector curve runs over, by its abscissa's name, as
 // the fit block records it; empty for the other models, whose abscissa their data decide.
 std::string recordedModelGraph(const ProgramState& s);

@@ -1,11 +1,11 @@
 #include "results/result_units.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/numeric_text.h"
+#include "fit/model_layouts.h"
 #include "masking/model_abscissa.h"
 #include "masking/q_conversions.h"
 #include "state/program_state.h"
@@ -27,13 +27,8 @@ Kind kindOf(const std::string& unit) {
     return Kind::Other;
 }
 
-// The measure of each name code (the parameter-name table's codes 0 to 46); every other code has none.
-constexpr std::array<Measure, 47> kMeasures = [] {
-    std::array<Measure, 47> m{};
-    for (int code : {1, 2, 3}) m[code] = Measure::Position;
-    for (int code : {5, 31, 32, 33, 34, 41, 42, 44, 46}) m[code] = Measure::Width;
-    return m;
-}();
+using layouts::Measure;
+using layouts::measureOf;
 
 bool isPosition(int16_t code) {
     return measureOf(code) == Measure::Position;
@@ -110,11 +105,6 @@ std::string nextUnit(const std::string& unit, int16_t idimf) {
     default:
         return unit;
     }
-}
-
-Measure measureOf(int16_t code) {
-    return code >= 0 && code < static_cast<int16_t>(kMeasures.size()) ? kMeasures[static_cast<size_t>(code)]
-                                                                      : Measure::None;
 }
 
 bool convertsCode(int16_t code) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fit_setup/fdistrib.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_model_fixture.h"
 #include "graphics/fmenuscal.h"
@@ -246,6 +247,25 @@ TEST_F(RegroupedUnits, ANewModelKeepsItsTypedStartsThroughARedraw) {
     EXPECT_NEAR(g.parr(3), 2.544, 0.01) << "cells";
     graphAbscissa("cell_number");
     EXPECT_NEAR(std::stod(fit.TParValue[2].Text()), g.parr(3), 1e-3);
+}
+
+// A row made after a fit, a size distribution's width, starts from the value typed in it: the results panel
+// gives no end value back, to it or to the rows before it, until the next RUN FIT builds the table again.
+TEST_F(RegroupedUnits, ARowMadeAfterAFitKeepsTheStartsTypedThroughARedraw) {
+    load();
+    graphAbscissa("cell_number");
+    fitSphere("30000", "2");
+    ASSERT_EQ(g.ifitstat, 2) << why();
+    FFit& fit = forms::form<FFit>();
+    fit.CheckDisp[1].Value(1);
+    fit.CheckDisp_Click(1);
+    forms::form<FDistrib>().Cdistrib_Click(0);
+    ASSERT_EQ(g.MP, 4);
+    fit.TParValue[1].Text("36000");
+    fit.TParValue[3].Text("0.1");
+    graphAbscissa("cell_number");
+    EXPECT_EQ(fit.TParValue[1].Text(), "36000");
+    EXPECT_EQ(fit.TParValue[3].Text(), "0.1");
 }
 
 // A value typed in a unit comes back in that unit, whichever unit the model holds its widths in, and the
