@@ -367,11 +367,11 @@ TEST_F(FitsReadButtonsTest, AReplayStopsAtTheRefusedFitsFile) {
         const std::string before = readTextFile(g.histoPath);
         forms::form<Form1>().ExecOldProcess_Click();
         const std::vector<std::string> shown = forms::shownMessages();
-        ASSERT_FALSE(shown.empty());
+        ASSERT_EQ(shown.size(), 2u) << (shown.empty() ? "" : shown.front());
         EXPECT_EQ(shown[0], message(s));
-        // Whatever else the replay says names the line it stopped at.
-        for (size_t i = 1; i < shown.size(); ++i)
-            EXPECT_NE(shown[i].find(" stops at line "), std::string::npos) << shown[i];
+        // The replay's stop names the data input's line that names the file (its path line), and the file.
+        EXPECT_NE(shown[1].find(" stops at line 10:"), std::string::npos) << shown[1];
+        EXPECT_NE(shown[1].find("camera.fits cannot be read"), std::string::npos) << shown[1];
         const std::string played = readTextFile(g.histoPath).substr(before.size());
         EXPECT_EQ(played.find("Filter"), std::string::npos) << played;
         EXPECT_EQ(g.iOldProcess, 0);
