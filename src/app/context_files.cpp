@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/logs.h"
-#include "formats/single_values.h"
 #include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -96,8 +95,8 @@ Outcome readWavelengthDistance(textio::TextReader& in) {
     in.readItem(wav);
     if (wav.empty()) return Outcome::Empty;
     in.readItem(dist);
-    std::optional<float> w = strictSingle(wav), d;
-    if (!w || (!dist.empty() && !(d = strictSingle(dist)))) return Outcome::Bad;
+    std::optional<float> w = singleOfText(wav), d;
+    if (!w || (!dist.empty() && !(d = singleOfText(dist)))) return Outcome::Bad;
     g.EWav = *w;
     if (d) g.EDist = *d;
     log("infos_input point 3");
@@ -113,7 +112,7 @@ Outcome readCentres(textio::TextReader& in) {
     std::array<float, 40> values{};
     for (std::size_t i = 0; i < 40; ++i) {
         if (fields[i].empty()) continue; // an empty text stands for 0
-        std::optional<float> v = strictSingle(fields[i]);
+        std::optional<float> v = singleOfText(fields[i]);
         if (!v) return Outcome::Bad;
         values[i] = *v;
     }
@@ -137,8 +136,8 @@ Outcome readBeamCatcher(textio::TextReader& in) {
     const std::vector<std::string> fields = textio::splitFields(line);
     if (fields.size() < 2) return Outcome::Bad;
     std::optional<float> radius, cell;
-    if (!fields[0].empty() && !(radius = strictSingle(fields[0]))) return Outcome::Bad;
-    if (!fields[1].empty() && !(cell = strictSingle(fields[1]))) return Outcome::Bad;
+    if (!fields[0].empty() && !(radius = singleOfText(fields[0]))) return Outcome::Bad;
+    if (!fields[1].empty() && !(cell = singleOfText(fields[1]))) return Outcome::Bad;
     if (radius) g.EradBC = *radius;
     if (cell) g.Ecell = *cell;
     log("infos_input point 5");
@@ -158,7 +157,7 @@ Outcome readWaterFactor(textio::TextReader& in) {
         if (eq == std::string::npos) return Outcome::Bad;
         const std::string value = item.substr(eq + 1);
         if (value.empty()) continue;
-        std::optional<float> v = strictSingle(value);
+        std::optional<float> v = singleOfText(value);
         if (!v) return Outcome::Bad;
         f = *v;
     }

@@ -8,6 +8,7 @@
 
 #include "app/context_files.h"
 #include "app/logs.h"
+#include "input_classic/options.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -95,8 +96,9 @@ void setContextDefaults() {
     g.calibrmark = "RRRRRRRRRR";
     g.calibrdat = "0";
     g.ConvBer = "no";
-    g.inormMonit = 1;
-    g.binning = 1.0f;
+    g.inormMonit = kFreshNormMonit;
+    g.binning = kFreshBinning;
+    g.calThresh = kFreshCalThresh;
     g.ORNtrailer = "";
     g.calav = 1.0f;
     g.nnormt = 0;
@@ -164,7 +166,6 @@ void setPictureIndexArrays() {
 
 void setFitDefaults() {
     g.MP = 0;
-    g.rowsOfTable = false;
     g.sFitOn = "no";
     g.nclick0 = 0;
     g.parr.fill(0);

@@ -11,7 +11,8 @@
 #include <utility>
 
 #include "fit_setup/fit_codes.h"
-#include "graphics/axes.h"
+#include "input_classic/options.h"
+#include "masking/abscissa_choices.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -243,10 +244,18 @@ std::optional<FileContextTexts> parseContextLine(std::string_view line) {
 }
 
 std::string configurationLine(const EnterDataConfiguration& c) {
-    return join({field(c.LCWavDist), plainText(c.ismooth), real(c.tsmooth), field(c.LCCalMeth),
-                 optionalReal(c.EWav), optionalReal(c.EDist), optionalReal(c.ECentreX),
-                 optionalReal(c.ECentreY), optionalReal(c.EradBC), field(c.LComboSource),
-                 plainText(c.NbSamples), real(c.Fw), real(c.CadAv), real(c.CadMon)});
+    std::string line = join({field(c.LCWavDist), plainText(c.ismooth), real(c.tsmooth), field(c.LCCalMeth),
+                             optionalReal(c.EWav), optionalReal(c.EDist), optionalReal(c.ECentreX),
+                             optionalReal(c.ECentreY), optionalReal(c.EradBC), field(c.LComboSource),
+                             plainText(c.NbSamples), real(c.Fw), real(c.CadAv), real(c.CadMon)});
+    if (c.calThresh) {
+        line += " " + real(*c.calThresh);
+        if (c.inormMonit) {
+            line += " " + plainText(*c.inormMonit);
+            if (c.binning) line += " " + real(*c.binning);
+        }
+    }
+    return line;
 }
 
 std::optional<EnterDataConfiguration> parseConfigurationLine(std::string_view line) {
@@ -272,6 +281,16 @@ std::optional<EnterDataConfiguration> parseConfigurationLine(std::string_view li
         if (f[4 + i].empty()) continue;
         *values[i] = singleOf(f[4 + i]);
         if (!*values[i]) return std::nullopt;
+    }
+    // The settings, as far as the line holds them.
+    if (f.size() > 14 && !(c.calThresh = singleOf(f[14]))) return std::nullopt;
+    if (f.size() > 15) {
+        c.inormMonit = int16Of(f[15]);
+        if (!c.inormMonit || normMonitCaption(*c.inormMonit) == nullptr) return std::nullopt;
+    }
+    if (f.size() > 16) {
+        c.binning = singleOf(f[16]);
+        if (!c.binning || binningCaption(*c.binning) == nullptr) return std::nullopt;
     }
     return c;
 }
@@ -934,7 +953,7 @@ std::optional<DimensionLine> parseDimensionLine(std::string_view line, std::stri
     if (typeDimension && d.idimfunc != *typeDimension)
         return refused(field + " is not " + plainText(*typeDimension) + ", that of the fit type " +
                        quotedExcerpt(trimmed(fitType)) + ".");
-    if (!d.abscissa.empty() && (d.idimfunc != 1 || !axes::abscissaChoiceNamed(d.abscissa)))
+    if (!d.abscissa.empty() && (d.idimfunc != 1 || !abscissaChoiceNamed(d.abscissa)))
         return refused(modelAbscissaRefused(d.abscissa));
     return d;
 }

@@ -126,6 +126,12 @@ struct EnterDataConfiguration {
     std::string LComboSource;
     int16_t NbSamples = 0;
     float Fw = 0, CadAv = 0, CadMon = 0;
+    // The settings of the corrections, after the 14 items: the calibration threshold, the monitor
+    // normalisation and the binning. Blocks of older programs hold none of them (and older programs pass
+    // over them); each is written only after those before it.
+    std::optional<float> calThresh;
+    std::optional<int16_t> inormMonit;
+    std::optional<float> binning;
     bool operator==(const EnterDataConfiguration&) const = default;
 };
 
@@ -147,7 +153,9 @@ struct EnterDataLines {
 };
 EnterDataLines enterDataLines(const EnterDataRecord& r, const std::string& programDir);
 std::string configurationLine(const EnterDataConfiguration& c);
-// Nothing for fewer than 14 fields or a number that does not read (the context values may be empty).
+// Nothing for fewer than 14 fields or a number that does not read (the context values may be empty),
+// nor for a setting after them that does not read or lies outside its values (a normalisation other than
+// 0, 1 and 2, a binning other than 1, 2 and 4). Fields after the 17th are passed over.
 std::optional<EnterDataConfiguration> parseConfigurationLine(std::string_view line);
 
 // Reads the block that follows the keyword line, each line as the input form's restore reads it (item

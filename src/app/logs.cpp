@@ -109,8 +109,8 @@ std::string lineExcerpt(std::string_view line) {
     return excerpt(line, kQuotedLineChars);
 }
 
-ReadTrace::ReadTrace(std::string routine, RunText runText)
-    : routine_(std::move(routine)), runText_(std::move(runText)) {}
+ReadTrace::ReadTrace(std::string routine, RunText runText, std::size_t most)
+    : routine_(std::move(routine)), runText_(std::move(runText)), most_(most) {}
 
 ReadTrace::~ReadTrace() {
     try {

@@ -43,17 +43,19 @@ std::string quotedExcerpt(std::string_view text);
 std::string lineExcerpt(std::string_view line);
 
 // The line-by-line debug log of one read. A line of the file that gives something has its log lines; a
-// run of lines that give nothing has one; past kMaxLines log lines the rest is only counted, and the
-// count closes the log. The log of a read thus stays small whatever the file holds, and a line that
-// gives nothing costs next to nothing.
+// run of lines that give nothing has one; past `most` log lines (kMaxLines unless told) the rest is only
+// counted, and the count closes the log. The log of a read thus stays small whatever the file holds, and
+// a line that gives nothing costs next to nothing. A pass over points, whose lines all look alike, keeps
+// kFewLines of them.
 class ReadTrace {
 public:
     static constexpr std::size_t kMaxLines = 1000;
+    static constexpr std::size_t kFewLines = 3;
     // The log text of the run of lines `from` to `to` (from 1) that gave nothing, `first` the first of them.
     using RunText = std::function<std::string(std::size_t from, std::size_t to, std::string_view first)>;
 
     // `routine` names the reader in the closing count.
-    explicit ReadTrace(std::string routine, RunText runText = {});
+    explicit ReadTrace(std::string routine, RunText runText = {}, std::size_t most = kMaxLines);
     ReadTrace(const ReadTrace&) = delete;
     ReadTrace& operator=(const ReadTrace&) = delete;
     // Closes the log, when the read ends early too.
@@ -62,7 +64,7 @@ public:
     // A log line of what gives something; `text()` builds it, only when it is written.
     template <class Text> void line(Text&& text) {
         endRun();
-        if (written_ < kMaxLines)
+        if (written_ < most_)
             write(text());
         else
             ++left_;
@@ -78,6 +80,7 @@ private:
 
     std::string routine_;
     RunText runText_;
+    std::size_t most_;
     std::size_t written_ = 0, left_ = 0;
     std::size_t runFrom_ = 0, runTo_ = 0; // runFrom_ 0: no run under way
     std::string runFirst_;

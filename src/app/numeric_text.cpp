@@ -217,18 +217,6 @@ std::string numTextE(std::string text, int16_t n) {
     return checkChars(text, n).bad;
 }
 
-std::optional<float> nearestSingle(double v) {
-    constexpr double kEnd = static_cast<double>(FLT_MAX) + 0x1p103;
-    if (!(std::fabs(v) < kEnd)) return std::nullopt;
-    if (std::fabs(v) > FLT_MAX) return v < 0 ? -FLT_MAX : FLT_MAX;
-    return static_cast<float>(v);
-}
-
-std::optional<float> singleOfText(std::string_view text) {
-    const std::optional<double> v = strictNumber(text);
-    return v ? nearestSingle(*v) : std::nullopt;
-}
-
 std::optional<float> typedSingle(const std::string& text) {
     const std::optional<double> checked = typedNumber(text);
     if (!checked) return std::nullopt;

@@ -46,12 +46,6 @@ bool badCharacter(const std::string& text);
 std::optional<double> typedNumber(const std::string& text, bool whole = false, double lo = -FLT_MAX,
                                   double hi = FLT_MAX);
 
-// The single float a number stands for; nothing beyond the single floats. The text that gives back the
-// largest single (3.4028235E+38) reads a little beyond it, within half a step of it: it stands for it.
-std::optional<float> nearestSingle(double v);
-// The same for a text read by strictNumber; nothing for a text that is no number (an empty one included).
-std::optional<float> singleOfText(std::string_view text);
-
 // A number typed in a box as the single its text stands for: typedNumber's checks and messages, then the
 // number of the text as typed. The check rebuilds an exponent form in seven digits by steps of ten, which
 // can end on another single (3.4028235E+38, the largest, became 3.402823E+38).

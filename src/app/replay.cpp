@@ -30,10 +30,14 @@
 #include "graphics/fmodeldat.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
+#include "input_classic/source_table.h"
 #include "masking/curve_store.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
+#include "masking/filter.h"
+#include "masking/pixel_collector.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/held_messages.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/program_end.h"
 #include "platform/numtext.h"
@@ -136,7 +140,9 @@ struct Probe {
     textio::TextReader file;
     int32_t count;
     history::ReplayReader in;
-    explicit Probe(const Session& s) : file(s.file), count(g.nlOld), in(file, count) {}
+    explicit Probe(const Session& s) : Probe(s.file, g.nlOld) {}
+    // A reader from a place the replay passed, `read` items into the file.
+    Probe(const textio::TextReader& at, int32_t read) : file(at), count(read), in(file, count) {}
     // The line a failed read stopped at: the one it took, or the one after the last when the file ended.
     int32_t failedLine() const { return file.eof() ? count + 1 : count; }
 };
@@ -189,14 +195,30 @@ bool isWholeNumber(const std::string& text) {
 
 // ---- The data input
 
-// The data-input block read on a copy first: a short or malformed block, or a file it names that is
-// missing, stops the replay (nothing) before the input form sees any of it.
+// The line of the data-input block read from `block` on that names `path`; the block's first line when
+// none does.
+int32_t lineNaming(Probe&& block, const std::string& path) {
+    const int32_t first = block.count + 1;
+    while (const auto line = block.in.line())
+        if (history::parsePathLine(*line, g.CurrentDir).path == path) return block.count;
+    return first;
+}
+
+// The data-input block read on a copy first: a short or malformed block, a data source the program does
+// not know, or a file it names that is missing, stops the replay (nothing) before the input form sees any
+// of it.
 std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, bool fastStart) {
     Probe probe(s);
     std::optional<history::EnterDataRecord> block =
         history::readEnterDataBlock(probe.in, g.CurrentDir, fastStart);
     if (!block) {
         refuse(probe.failedLine(), "the data-input block is short or does not read");
+        return std::nullopt;
+    }
+    // The source line, "Files", "Configuration", then the configuration line, whose source decides.
+    if (const std::string& source = block->configuration.LComboSource; findSource(source) == nullptr) {
+        refuse(g.nlOld + 4, "the data source " + quotedExcerpt(source) +
+                                " (field 10) is not one the program reads: its files cannot be read");
         return std::nullopt;
     }
     std::vector<std::string> named;
@@ -206,18 +228,25 @@ std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, 
     for (const history::RecordedFile& f : block->dataFiles) named.push_back(f.path);
     for (const std::string& path : named) {
         if (textio::isOrdinaryFile(path)) continue;
-        // The line that names it.
-        Probe lines(s);
-        int32_t at = g.nlOld + 1;
-        while (const auto line = lines.in.line())
-            if (history::parsePathLine(*line, g.CurrentDir).path == path) {
-                at = lines.count;
-                break;
-            }
-        refuse(at, "the file " + path + " is missing");
+        refuse(lineNaming(Probe(s), path), "the file " + path + " is missing");
         return std::nullopt;
     }
     return block;
+}
+
+// Why the reading of the files of the data-input block read from `block` on stopped, at the line that
+// names the file it stopped at. The reader, or the reading step, said what it found.
+Next refuseReadStop(Probe&& block) {
+    const ReadStop& stop = lastReadStop();
+    if (stop.path.empty())
+        return refuse(block.count + 1, "the data files of the data input cannot be treated together");
+    std::error_code ec;
+    const bool empty = std::filesystem::is_regular_file(stop.path, ec) &&
+                       std::filesystem::file_size(stop.path, ec) == 0 && !ec;
+    const std::string why = !stop.unread ? " cannot be treated"
+                            : empty      ? " is empty"
+                                         : " cannot be read as a file of " + g.LComboSource;
+    return refuse(lineNaming(std::move(block), stop.path), "the file " + stop.path + why);
 }
 
 // The rows of the input as the data-input block gives them: each file's texts and the one cell size,
@@ -262,6 +291,8 @@ FEnterData& inputFormWithBlock(Session& s) {
 Next playDataInput(Session& s) {
     const std::optional<history::EnterDataRecord> block = checkedEnterDataBlock(s, false);
     if (!block) return Next::Stop;
+    const textio::TextReader blockStart = s.file;
+    const int32_t itemsBefore = g.nlOld;
     // The steps the input runs on the way (the first graph laid out) wrote records of their own when the
     // user worked: those are played in their turn.
     const history::PlayedRecord played(history::Keyword::EnterData);
@@ -270,7 +301,7 @@ Next playDataInput(Session& s) {
     g.istat = 1;
     CReadFiles_f();
     log("Startafile CreadFiles_f done");
-    if (g.lsuccess == 10 || g.lsuccess == 11) return Next::Stop;
+    if (g.lsuccess == 10 || g.lsuccess == 11) return refuseReadStop(Probe(blockStart, itemsBefore));
     confirmed.putBack();
     if (g.ndlu > 1) g.imult = 2;
     g.imultq = g.imult;
@@ -298,6 +329,7 @@ Next playDemo(history::ReplayReader& in) {
 }
 
 Next playFit(Session& s, bool repeated) {
+    const int32_t at = s.in->count();
     {
         Probe probe(s);
         history::FitReadError error;
@@ -307,6 +339,16 @@ Next playFit(Session& s, bool repeated) {
                                     (error.text.empty() ? "" : ": " + lineExcerpt(error.text)) +
                                     (error.why.empty() ? "" : kNewLine + error.why));
         }
+    }
+    // A map's fit runs over the cells the filter in force selects: one made for other data (a curve
+    // before, a larger map) may select none. Lists collected since the map was drawn hold them.
+    if (g.idimf == 2 && (g.ixyrgt >= 1 ? g.icomax : cellsSelectedByFilter()) == 0) {
+        std::string filter = g.filterText;
+        for (int i = 0; i < filter::boxCount(g.imask); ++i) filter += " " + history::trimmed(g.coordText(i));
+        return refuse(at,
+                      "the filter in force (" + excerpt(filter) + ") selects no cell of the " +
+                          plainText(g.nx) + " x " + plainText(g.ny) +
+                          " map: the fit has no data (a \"Filter\" record before the fit chooses its cells)");
     }
     g.ibacksub = 1;
     forms::form<FMenuScal>().CBackSub.Caption("background_substraction_on");
@@ -365,18 +407,26 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::Filter: {
         const auto line = argumentLine(in, "Filter");
         if (!line) return Next::Stop;
+        const int32_t at = in.count();
         const bool replaced = nextDrawingIsAFilter(s);
         int16_t status = 0;
+        std::vector<std::string> said;
         {
+            forms::HeldMessages messages;
             std::optional<DisplayHold> hold;
             if (replaced) hold.emplace();
             status = replayFilterRecord(*line);
+            if (status != 0) said = messages.take();
         }
-        // A filter refused, or whose curves could not be made, said why; what follows would work on the
-        // curves of the filter before. The replay stops there, showing what it held back.
+        // A filter refused, or whose curves could not be made (one made for other data), said why; what
+        // follows would work on the curves of the filter before. The replay stops at its line with that,
+        // showing what it held back.
         if (status != 0 || !replaced) showHeldOutput();
         g.istat = status;
-        return status == 0 ? Next::GoOn : Next::Stop;
+        if (status == 0) return Next::GoOn;
+        std::string why;
+        for (const std::string& text : said) why += (why.empty() ? "" : kNewLine) + text;
+        return refuse(at, why.empty() ? "the filter is refused: " + lineExcerpt(*line) : why);
     }
     case Keyword::QExtension: {
         g.graphParKey = "Q_extension";
@@ -394,6 +444,9 @@ Next play(Session& s, history::Keyword k) {
             for (size_t i = 1; i < 23; ++i)
                 if (!strictNumber(f[i]))
                     return refuse(in.count(), "a field of the hole is not a number: " + lineExcerpt(*line));
+        if (const auto hole = history::parseHoleLine(*line); hole && g.idimf == 2)
+            if (const auto why = holeBeyondMap(*hole, g.nx, g.ny))
+                return refuse(in.count(), *why + kNewLine + lineExcerpt(*line));
         g.istat = replayHoleRecord(*line);
         return Next::GoOn;
     }

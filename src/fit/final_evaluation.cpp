@@ -641,7 +641,7 @@ HeavyPoint swampingPoint() {
     std::vector<double> weights;
     std::vector<int32_t> at;
     if (g.ifitclass == 1) {
-        for (int32_t i = 1; i <= std::min<int32_t>(11520, g.xnt.ubound()); ++i) {
+        for (int32_t i = 1; i <= std::min<int32_t>(kSlots1D, g.xnt.ubound()); ++i) {
             if (!khi2CountsCurvePoint(g.xnt(i), g.amt(i), g.rnt(i))) continue;
             weights.push_back(1 / (static_cast<double>(g.rnt(i)) * g.rnt(i)));
             at.push_back(i);
@@ -694,15 +694,20 @@ std::string ratioText(double r) {
     return text;
 }
 
-// How a fit ended, in one description from which the panel (ifitstat, fitEndNote), the message (errorsWhy)
-// and final_matrix.txt (errorsWhy above the parameter rows, the history's last line) are all written.
+// How a fit ended, in one description from which the panel (ifitstat, fitEndNote, the error column's
+// boundHeld), the message (errorsWhy) and final_matrix.txt (errorsWhy above the parameter rows, the history's
+// last line) are all written.
 struct Ending {
-    std::string what;  // what ended it, as the panel's note says it ("" where a stopped fit's status says it)
-    std::string why;   // the message's fuller form of `what`; "" for `what` itself
-    std::string held;  // the parameters standing on their bounds, listed
-    std::string helps; // what the user can do
+    // What ended it, as the panel's note says it ("" where a stopped fit's status says it).
+    std::string what{};
+    std::string why{};   // the message's fuller form of `what`; "" for `what` itself
+    std::string held{};  // the parameters standing on their bounds, listed
+    std::string helps{}; // what the user can do
     bool errors = false;
     int16_t status = kHeld; // a stopped fit keeps its own
+    // Where each free parameter (index j) stands: kFree, or kLower or kUpper for one on that bound, whose
+    // error is then not that of a free parameter.
+    std::vector<int16_t> sides{};
 };
 
 std::string joined(const std::string& a, const std::string& b) {
@@ -714,6 +719,8 @@ std::string joined(const std::string& a, const std::string& b) {
 std::string announce(const Ending& e) {
     const bool stopped = g.ifitstat == kEndCommand || g.ifitstat == kStopCommand;
     g.errorsUnavailable = e.errors ? 0 : 1;
+    for (int16_t p = 1; p <= 43; ++p) g.boundHeld(p) = kFree;
+    for (int j = 1; j <= g.m && at(j) < e.sides.size(); ++j) g.boundHeld(g.lpa(j)) = e.sides[at(j)];
     if (!e.errors)
         for (int c = 1; c <= std::min<int>(g.lclast, 100); ++c)
             if (g.sStatCyc(c) == g.sFitStatus(kConverged)) g.sStatCyc(c) = g.sFitStatus(kNotFinished);
@@ -738,9 +745,9 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
     const bool stopped = g.ifitstat == kEndCommand || g.ifitstat == kStopCommand;
     const std::vector<int> fixed = withoutRoom();
     std::vector<std::string> onBounds;
+    std::vector<int16_t> sides(at(g.m) + 1, kFree);
     for (int j = 1; j <= g.m; ++j) {
-        const int16_t side = onBound(end, j);
-        g.boundHeld(g.lpa(j)) = side;
+        const int16_t side = sides[at(j)] = onBound(end, j);
         if (side != kFree && std::find(fixed.begin(), fixed.end(), j) == fixed.end())
             onBounds.push_back(boundText(j, side, end.held[at(j)] != kFree));
     }
@@ -759,9 +766,12 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
                             numberText(g.parlim(p, 1)) + " to " + numberText(g.parlim(p, 2)) +
                             (room ? " and kept above 0" : ""));
         }
-        return {"no room to move: " + listed(labels),
-                listed(items) + ": with no room to move there is no minimum to find and no error to give",
-                bounds, "give each a start value with room between its bounds, or fix it"};
+        return {.what = "no room to move: " + listed(labels),
+                .why =
+                    listed(items) + ": with no room to move there is no minimum to find and no error to give",
+                .held = bounds,
+                .helps = "give each a start value with room between its bounds, or fix it",
+                .sides = sides};
     }
     // A size-distribution width within its error of 0, where the khi2, even in the width, is flat: the data
     // do not set it.
@@ -769,10 +779,12 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
         const int16_t p = g.lpa(j);
         const double e = end.error[at(j)] > 0 ? end.error[at(j)] : end.diagonal[at(j)];
         if (g.idispar(p, 1) <= 0 || end.held[at(j)] != kFree || !(std::abs(g.parr(p)) < e)) continue;
-        return {"the width of " + parameterLabel(p) + " no longer acts",
-                "the width of " + parameterLabel(p) + " ended at " + numberText(g.parr(p)) +
-                    ", where the model no longer depends on it (its error is " + numberText(e) + ")",
-                bounds, "fix it, or start it from another value"};
+        return {.what = "the width of " + parameterLabel(p) + " no longer acts",
+                .why = "the width of " + parameterLabel(p) + " ended at " + numberText(g.parr(p)) +
+                       ", where the model no longer depends on it (its error is " + numberText(e) + ")",
+                .held = bounds,
+                .helps = "fix it, or start it from another value",
+                .sides = sides};
     }
     // A parameter the khi2 does not depend on at all, however far it moves: no minimum along it, wherever
     // the others stand.
@@ -783,23 +795,31 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
             unmeasured.push_back(j);
             continue;
         }
-        return {"the khi2 does not depend on " + parameterLabel(g.lpa(j)), "", bounds,
-                "fix it, or change the model"};
+        return {.what = "the khi2 does not depend on " + parameterLabel(g.lpa(j)),
+                .held = bounds,
+                .helps = "fix it, or change the model",
+                .sides = sides};
     }
     const bool atMinimum = stepsWithin(end, kVerdictShare, kVerdictGain);
-    // One point that outweighs all the others: the khi2 is that point's alone.
-    if (const HeavyPoint heavy = swampingPoint(); !atMinimum && !heavy.name.empty())
-        return {heavy.name + " outweighs all the other points together",
-                heavy.name + " (" + heavy.detail + ") weighs " + ratioText(heavy.ratio) +
-                    " times as much as all the other points together: the khi2 is that point's alone",
-                bounds, "correct its error, or leave it out"};
+    // One point that outweighs all the others: the khi2 is that point's alone, and the fit cannot reach the
+    // minimum (looked for only there: it walks every point).
+    if (!atMinimum)
+        if (const HeavyPoint heavy = swampingPoint(); !heavy.name.empty())
+            return {.what = heavy.name + " outweighs all the other points together",
+                    .why = heavy.name + " (" + heavy.detail + ") weighs " + ratioText(heavy.ratio) +
+                           " times as much as all the other points together: the khi2 is that point's alone",
+                    .held = bounds,
+                    .helps = "correct its error, or leave it out",
+                    .sides = sides};
     if (!unmeasured.empty()) {
         const std::string label = parameterLabel(g.lpa(unmeasured.front()));
-        return {"the derivatives along " + label + " do not move the khi2",
-                "the khi2 depends on " + label +
-                    ", but not over the small steps of its derivatives: its curvature and error cannot be "
-                    "measured there",
-                bounds, "start from other values, or change the model"};
+        return {.what = "the derivatives along " + label + " do not move the khi2",
+                .why = "the khi2 depends on " + label +
+                       ", but not over the small steps of its derivatives: its curvature and error cannot be "
+                       "measured there",
+                .held = bounds,
+                .helps = "start from other values, or change the model",
+                .sides = sides};
     }
     // Parameters that act only together: the khi2 has a valley along their combination, with no minimum
     // in it to step to, however often the fit is run again.
@@ -807,35 +827,45 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
         std::vector<std::string> labels;
         for (const int j : together) labels.push_back(parameterLabel(g.lpa(j)));
         const std::string what = listed(labels) + " act only together";
-        return {what, what + " (the khi2 depends on one combination of them, not on each)", bounds,
-                "fix one of them"};
+        return {.what = what,
+                .why = what + " (the khi2 depends on one combination of them, not on each)",
+                .held = bounds,
+                .helps = "fix one of them",
+                .sides = sides};
     }
     if (!atMinimum) {
         if (stopped)
-            return {"", "the fit was stopped before the khi2's minimum", bounds,
-                    "click \"Run\" to fit on from there"};
+            return {.why = "the fit was stopped before the khi2's minimum",
+                    .held = bounds,
+                    .helps = "click \"Run\" to fit on from there",
+                    .sides = sides};
         if (!stepped)
-            return {"not at the khi2's minimum (0 cycles)",
-                    "the parameters are not at the khi2's minimum (a run of 0 cycles fits nothing)", bounds,
-                    ""};
+            return {.what = "not at the khi2's minimum (0 cycles)",
+                    .why = "the parameters are not at the khi2's minimum (a run of 0 cycles fits nothing)",
+                    .held = bounds,
+                    .sides = sides};
         // The steps still lowered the khi2 when their number ran out: "Run" goes on from there.
         if (finish == Finish::StepLimit)
-            return {"the khi2 is not at a minimum yet", "", bounds, "click \"Run\" to fit on from there"};
+            return {.what = "the khi2 is not at a minimum yet",
+                    .held = bounds,
+                    .helps = "click \"Run\" to fit on from there",
+                    .sides = sides};
         // No step lowers the khi2: "Run" would end here again.
         if (!bounds.empty())
-            return {"no step lowers the khi2",
-                    "no step of the other parameters lowers the khi2, which is not at a minimum", bounds,
-                    onBounds.size() == 1 ? "widen the bound, or start from other values"
-                                         : "widen the bounds, or start from other values"};
-        return {"no step lowers the khi2, which has no minimum here within the bounds", "", "",
-                "start from other values, or change the bounds or the model"};
+            return {.what = "no step lowers the khi2",
+                    .why = "no step of the other parameters lowers the khi2, which is not at a minimum",
+                    .held = bounds,
+                    .helps = onBounds.size() == 1 ? "widen the bound, or start from other values"
+                                                  : "widen the bounds, or start from other values",
+                    .sides = sides};
+        return {.what = "no step lowers the khi2, which has no minimum here within the bounds",
+                .helps = "start from other values, or change the bounds or the model",
+                .sides = sides};
     }
     // At the minimum: a parameter the khi2 pulls back from its bound is free there.
     std::vector<std::string> heldOnes;
-    for (int j = 1; j <= g.m; ++j) {
-        g.boundHeld(g.lpa(j)) = end.held[at(j)];
+    for (int j = 1; j <= g.m; ++j)
         if (end.held[at(j)] != kFree) heldOnes.push_back(boundText(j, end.held[at(j)], true));
-    }
     if (!heldOnes.empty()) {
         const bool one = heldOnes.size() == 1;
         const std::string it = one ? "it" : "them";
@@ -846,15 +876,16 @@ Ending ending(const Local& end, bool stepped, Finish finish) {
                       " No other parameter is fitted, so there are no errors to compute: widen the ") +
                       (one ? "bound" : "bounds") + " to fit " + it + "."
                 : " The errors of the other parameters are computed with " + it + " held there.";
-        return {"", "the khi2 falls beyond " + it + "." + rest, listed(heldOnes), "", true};
+        return {.why = "the khi2 falls beyond " + it + "." + rest,
+                .held = listed(heldOnes),
+                .errors = true,
+                .sides = end.held};
     }
-    if (stopped) return {"at the minimum all the same", "", "", "", true};
-    return {"at the khi2's minimum, every step within a tenth of its error",
-            "",
-            "",
-            "",
-            true,
-            g.m > 0 ? kConverged : g.ifitstat};
+    if (stopped) return {.what = "at the minimum all the same", .errors = true, .sides = end.held};
+    return {.what = "at the khi2's minimum, every step within a tenth of its error",
+            .errors = true,
+            .status = g.m > 0 ? kConverged : g.ifitstat,
+            .sides = end.held};
 }
 
 } // namespace

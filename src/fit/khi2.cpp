@@ -29,7 +29,6 @@ namespace {
 
 constexpr double kHuber = 1.345;
 constexpr double kBisquareCut = 21.95;
-constexpr int32_t kSlots1D = 11520;
 // The first points of a call run on the calling thread and are timed: the rest goes to the threads only
 // when it would take long enough for them to pay.
 constexpr int32_t kProbe = 256;

@@ -15,6 +15,9 @@ enum class RobustRule { None, Huber, Bisquare };
 // What a khi2 counts and how it weighs it. The curve computation takes its khi2 parts (the khi2 the results
 // panel shows) by the same rules, so that the panel shows the khi2 the fit minimises.
 
+// The curve slots a one-dimensional khi2 reads: 1 .. kSlots1D, what the curve arrays hold.
+constexpr int32_t kSlots1D = 11520;
+
 // Whether a curve point (its abscissa key, intensity and error) counts: key above 0, intensity and error
 // not 0.
 inline bool khi2CountsCurvePoint(float xnt, float amt, float rnt) {

@@ -73,57 +73,68 @@ constexpr std::array<std::string_view, 42> kNames2D = {
     "",
 };
 
-// Codes 44..46 name the shape parameters of the one-dimensional ellipsoid and cylinder; 25 and 26, which
-// older fit blocks may carry for them, keep neutral names.
-constexpr std::array<std::string_view, 47> kParNames = {
-    "",
-    "X0",
-    "Y0",
-    "ro",
-    "theta",
-    "width",
-    "width",
-    "exponent",
-    "centre",
-    "background ",
-    "Intensity",
-    "anisotropy",
-    "tilt",
-    "gauss_dist",
-    "SchZim_dist",
-    "log_n_dist",
-    "square_dist",
-    "triangle_dist",
-    "LifSly_dist",
-    "exp_w_dist",
-    "1/r_w_dist",
-    "0",
-    "number",
-    "0",
-    "dens_ratio",
-    "size_a",
-    "size_b",
-    "",
-    "angle_H",
-    "angle_V",
-    "",
-    "widthA",
-    "widthB",
-    "width_R",
-    "width_L",
-    "ratio_R",
-    "ratio_L",
-    "factor",
-    "factor_R",
-    "factor_L",
-    "factor_RL",
-    "r1",
-    "r2",
-    "alpha",
-    "radius",
-    "axial_ratio",
-    "length",
+// Per name code 0 to 46: the parameter's name (sParName) and what its value measures. Codes 44..46 name the
+// shape parameters of the one-dimensional ellipsoid and cylinder; 25 and 26, which older fit blocks may carry
+// for them, keep neutral names.
+struct ParameterCode {
+    std::string_view name;
+    Measure measure = Measure::None;
 };
+constexpr std::array<ParameterCode, 47> kParameterCodes = {{
+    {""},
+    {"X0", Measure::Position},
+    {"Y0", Measure::Position},
+    {"ro", Measure::Position},
+    {"theta"},
+    {"width", Measure::Width},
+    {"width"},
+    {"exponent"},
+    {"centre"},
+    {"background "},
+    {"Intensity"},
+    {"anisotropy"},
+    {"tilt"},
+    {"gauss_dist"},
+    {"SchZim_dist"},
+    {"log_n_dist"},
+    {"square_dist"},
+    {"triangle_dist"},
+    {"LifSly_dist"},
+    {"exp_w_dist"},
+    {"1/r_w_dist"},
+    {"0"},
+    {"number"},
+    {"0"},
+    {"dens_ratio"},
+    {"size_a"},
+    {"size_b"},
+    {""},
+    {"angle_H"},
+    {"angle_V"},
+    {""},
+    {"widthA", Measure::Width},
+    {"widthB", Measure::Width},
+    {"width_R", Measure::Width},
+    {"width_L", Measure::Width},
+    {"ratio_R"},
+    {"ratio_L"},
+    {"factor"},
+    {"factor_R"},
+    {"factor_L"},
+    {"factor_RL"},
+    {"r1", Measure::Width},
+    {"r2", Measure::Width},
+    {"alpha"},
+    {"radius", Measure::Width},
+    {"axial_ratio"},
+    {"length", Measure::Width},
+}};
+
+constexpr std::array<std::string_view, kParameterCodes.size()> kParNames = [] {
+    std::array<std::string_view, kParameterCodes.size()> n{};
+    for (size_t code = 0; code < n.size(); ++code) n[code] = kParameterCodes[code].name;
+    return n;
+}();
 
 // Where the centre parameters of a not-centred function take their names from.
 enum class Centre { None, Filter, X0, XY, ByClass, XYinXYonly };
@@ -269,6 +280,12 @@ LayoutResult layoutOf(int16_t ifitclass, int16_t model, bool notCentred, int16_t
 
 std::span<const std::string_view> parameterNames() {
     return kParNames;
+}
+
+Measure measureOf(int16_t code) {
+    return code >= 0 && code < static_cast<int16_t>(kParameterCodes.size())
+               ? kParameterCodes[static_cast<size_t>(code)].measure
+               : Measure::None;
 }
 
 std::pair<double, double> centreBounds(double v) {

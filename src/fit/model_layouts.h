@@ -40,6 +40,15 @@ LayoutResult layoutOf(int16_t ifitclass, int16_t model, bool notCentred, int16_t
 
 // The texts of the name codes 0..46 (sParName).
 std::span<const std::string_view> parameterNames();
+// What a parameter's value measures on the abscissa the model runs over, by its name code.
+enum class Measure {
+    None,     // no length: angles, exponents, intensities, ratios, factors, distribution widths, numbers
+    Position, // a place on the abscissa (1 X0, 2 Y0, 3 ro): shown in A as the spacing 2 pi / Q
+    Width,    // a width on the abscissa, a reciprocal length (5 width, 31 to 34 widthA to width_L, 41 r1,
+              // 42 r2, 44 radius, 46 length): shown in A as the length 1 / Q
+};
+// The measure of a name code; None for a code outside the table.
+Measure measureOf(int16_t code);
 // Low and high bounds of a fitted centre coordinate v: v -+ max(0.7 |v|, 1 cell).
 std::pair<double, double> centreBounds(double v);
 

@@ -328,11 +328,14 @@ void FFit::followDataDimension() {
         ComboFitType.Text("1_dimension");
         g.sFitType = "1_dimension";
         setFitTypeCodes(g.sFitType);
-        // A curve has no cells, and lengths of micrometres are a detector's: Q or its length.
-        if (g.FitUnit != units::kA) g.FitUnit = units::kInvA;
-        CFfitsUnit.Caption(g.FitUnit);
     }
     TTilt.Visible(g.idimfunc != 1 && g.idimf != 1);
+    showFitUnit();
+}
+
+void FFit::showFitUnit() {
+    g.FitUnit = units::modelUnit(g.nfunc == 0);
+    CFfitsUnit.Caption(g.FitUnit);
 }
 
 int16_t FitFormInit() {

@@ -163,9 +163,12 @@ public:
     void TAresolution_KeyPress(int& key);
     void LpropPar_Click();
     // The choices that follow the data loaded now (the window may have been set up before them): curves
-    // read take the one-dimensional fit alone, without the tilt box, their unit button in "A-1 unit" (or
-    // "A unit"); detector images take every fit type.
+    // read take the one-dimensional fit alone, without the tilt box; detector images take every fit type.
+    // The unit button follows them.
     void followDataDimension();
+    // The unit button names the unit in which the values typed for positions and widths are taken: that of
+    // the abscissa the model runs over, or for a model still to be put that of the graph shown (FitUnit).
+    void showFitUnit();
     // The symmetry list for the current fit type and filter.
     void fillSymmetryList();
     // The model catalogue, when it was built, built again for the fit type in force.

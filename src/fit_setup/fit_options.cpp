@@ -114,6 +114,7 @@ void FFit::ComboFitType_Click() {
     TTilt.Visible(g.idimfunc != 1 && g.idimf != 1);
     fillSymmetryList();
     rebuildCatalogue();
+    showFitUnit();
 }
 
 void FFit::ComboFitType_Change() {
@@ -122,6 +123,7 @@ void FFit::ComboFitType_Change() {
     TTilt.Visible(g.idimfunc != 1 && g.idimf != 1);
     fillSymmetryList();
     rebuildCatalogue();
+    showFitUnit();
 }
 
 void FFit::hideModelControls() {

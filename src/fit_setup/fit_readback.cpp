@@ -62,7 +62,6 @@ std::array<std::string*, 15> contextValues() {
 // The parameter table without a model.
 void clearModelTable() {
     g.MP = g.m = g.npbck = g.nfunc = g.nfuncx = g.ipic = 0;
-    g.rowsOfTable = false;
     g.itilt = 0;
     g.icentrefit = 0;
     for (int s = 0; s <= 50; ++s) {

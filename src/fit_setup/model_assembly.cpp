@@ -15,7 +15,6 @@
 #include "masking/model_abscissa.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
-#include "results/result_units.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -29,7 +28,6 @@ constexpr int32_t kFunctionBlue = forms::RGB(116, 208, 241);
 
 void FFit::Cbackground_Click() {
     g.MP = 0;
-    g.rowsOfTable = false;
     g.npbck = 1;
     g.nptyp(0) = 1;
     g.lstat = CBackground_f(0, 0);
@@ -167,7 +165,6 @@ void FFit::CInputFunc_Click() {
 
 int16_t FFit::CInputFunc_f() {
     forms::form<ListFunc>().Show();
-    g.rowsOfTable = false;
     if (g.MP == 0) g.MP = g.npbck;
     for (int16_t k = 0; k < g.MP; ++k) {
         if (!TParValue.exists(k)) continue;
@@ -195,15 +192,15 @@ int16_t FFit::CInputFunc_f() {
     }
     // The new slot takes the place after the functions: the tilt and centre slots move one on.
     movePseudoSlots(1);
-    if (g.nfunc == 0) newModelGraph(g); // a new model, typed for the graph shown
+    if (g.nfunc == 0) forgetModelGraph(g); // a new model, typed for the graph shown
     g.nfunc = static_cast<int16_t>(g.nfunc + 1);
     g.ipic = g.nfunc;
+    showFitUnit();
     return 0;
 }
 
 void FFit::Cdelete_Click() {
     g.MP = 0;
-    g.rowsOfTable = false;
     g.nfunc = 0;
     g.iresloaded = 0;
     FAction.Visible(false);
@@ -215,7 +212,6 @@ void FFit::Cdelete_Click() {
     g.icentrefit = 0;
     g.nfuncx = 0;
     g.sCentreFit = "no";
-    g.FitUnit.clear(); // the rebuilt unit button starts from its own caption
     for (int p = 1; p <= layouts::kMaxParameters; ++p) g.idispar(p, 1) = g.idispar(p, 2) = 0;
     for (int s = 1; s <= layouts::kMaxDispersionSlot; ++s) {
         g.idisp(s) = 0;
@@ -238,13 +234,7 @@ void FFit::Cdelete_Click() {
 }
 
 void FFit::CFfitsUnit_Click() {
-    // Before the first click the unit is the button's own caption.
-    const std::string before = g.FitUnit.empty() ? CFfitsUnit.Caption() : g.FitUnit;
-    // Without data of a known dimension the unit stops at "A unit".
-    const bool known = g.idimf == 1 || g.idimf == 2;
-    if (!known && (before == units::kA || before == units::kMicrometer)) return;
-    const std::string after = units::nextUnit(before, g.idimf);
-    if (after == before) return;
-    g.FitUnit = after;
-    CFfitsUnit.Caption(after);
+    // The values are taken in the model's unit whatever the button says: it names no other (the results
+    // panel shows them in each unit, and takes a value typed there back in the model's).
+    showFitUnit();
 }

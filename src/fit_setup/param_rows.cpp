@@ -110,6 +110,12 @@ void copyRow(FFit& f, int16_t to, int16_t from) {
     w.TRvaluei[to].Text(w.TRvaluei[from].Text());
 }
 
+// The rows no longer hold the model the parameter table was built from: a row made starts from the value
+// typed in it, and no end value goes back to the rows until the next set-up builds the table again.
+void rowsChanged() {
+    g.rowsOfTable = false;
+}
+
 } // namespace
 
 int16_t FFit::FitLoadFunc() {
@@ -148,6 +154,7 @@ int16_t FFit::FitLoadFunc() {
 }
 
 int16_t FFit::FitLoadFuncPar(int16_t mp1, int16_t mp2) {
+    rowsChanged();
     try {
         for (int16_t r = mp1; r <= mp2; ++r) {
             if (r < 0 || r > kLastRow || (r > 0 && LRankPar.exists(r))) throw NotAllowed();
@@ -244,6 +251,7 @@ void FFit::colourRow(int16_t r) {
 }
 
 int16_t FFit::FitUnLoadAll() {
+    rowsChanged();
     // Every header line and row made at run time goes, those of repeated copies included.
     FitUnLoadFunc(1, static_cast<int16_t>(std::max<int>(CFuncName.UBound(), g.LoadedFunc.ubound())));
     g.nfunc = 0;

@@ -229,7 +229,6 @@ void FDistrib::Cdistrib_Click(int index) {
         ++g.nptyp(s);
         g.iparcode(s, g.nptyp(s)) = code;
         ++g.MP;
-        g.rowsOfTable = false;
         const int16_t R = lastParameterOf(s);
         insertParameters(R, 1);
         g.idispar(R, 1) = s;

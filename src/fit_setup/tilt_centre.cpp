@@ -86,7 +86,6 @@ int16_t FFit::TTiltCe_f() {
         results.LRvaluer.Load(row);
         g.LoadedPar(row) = 1;
         g.MP = static_cast<int16_t>(g.MP + 1);
-        g.rowsOfTable = false;
     }
     if (tiltRequested) g.itilt = 1;
     if (centreRequested && d > 0) g.icentrefit = 1;

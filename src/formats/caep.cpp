@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "app/logs.h"
-#include "formats/single_values.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 
@@ -102,7 +101,7 @@ SquareImage decodeCaep64(LineSource& in) {
                             " values, not " + std::to_string(kCaep64Side)};
         for (int c = 1; c <= kCaep64Side; ++c) {
             const std::string_view word = w[static_cast<size_t>(c - 1)];
-            const auto v = strictSingle(word);
+            const auto v = singleOfText(word);
             if (!v)
                 throw NotOfKind{lineNumber(static_cast<size_t>(r)) + " holds " + quotedExcerpt(word) +
                                 ", not a number"};

@@ -49,6 +49,11 @@ int32_t refuse(const std::string& path, const std::string& why) {
     return 10;
 }
 
+// A failed call of the FITS library, by its status and the library's word for it.
+std::string libraryFailure(int32_t status) {
+    return "status " + plainText(status) + " of the FITS library (" + qfits_status_text(status) + ")";
+}
+
 // Visits the cells of the four corner triangles of an nx x ny map, as (column, row); a cell shared by
 // two triangles of a small map is visited twice.
 template <class F> void forEachCornerCell(int32_t nx, int32_t ny, F f) {
@@ -585,6 +590,34 @@ void markUndefined(std::span<const size_t> undefined, int32_t nx, const FitsGeom
     }
 }
 
+// Cells of the map after the binning that take a pixel of the image (nx wide) beyond the corner triangles
+// of the cut map: the cells that can hold data. The cut of a 520 or 521 image leaves its last columns
+// without pixels.
+int64_t cellsBeyondCorners(const FitsGeometry& geo, int32_t nx) {
+    const int32_t n = geo.bin, pixelColumns = geo.cropped ? std::min(nx - 11, geo.mapNx) : geo.mapNx;
+    int64_t count = 0;
+    for (int32_t c = 1; c <= geo.nx; ++c)
+        for (int32_t r = 1; r <= geo.ny; ++r) {
+            const int32_t r0 = (r - 1) * n + 1, r1 = std::min(r * n, geo.mapNy);
+            bool beyond = false;
+            for (int32_t i = (c - 1) * n + 1; i <= std::min(c * n, pixelColumns) && !beyond; ++i) {
+                // Rows depth + 1 .. end of column i lie between its two corners.
+                const int32_t depth = std::min(cornerDepth(i, geo.mapNx), geo.mapNy);
+                const int32_t end = std::max(geo.mapNy - depth, depth);
+                beyond = std::max(r0, depth + 1) <= std::min(r1, end);
+            }
+            count += beyond;
+        }
+    return count;
+}
+
+// Why a map whose every cell that can hold data takes an undefined pixel is refused.
+std::string noDefinedPixel(bool everyPixel) {
+    if (everyPixel) return "it has no defined pixel: each is NaN, an infinity or its BLANK value";
+    return "no cell of its map beyond the corners holds defined pixels only: each takes a NaN, an "
+           "infinity or its BLANK value";
+}
+
 } // namespace
 
 FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny, const FitsGeometry& geo,
@@ -657,7 +690,7 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     int32_t bitpix = 0;
     qfits_get_img_type(handle, bitpix, status);
     log("Status in   qfits_get_img_type=" + plainText(status) + "  nbAxes=" + plainText(naxis));
-    if (status != 0) return refuse(path, "status " + plainText(status) + " of the FITS library");
+    if (status != 0) return refuse(path, libraryFailure(status));
     if (naxis != 2) return refuse(path, "its image has " + plainText(naxis) + " axes, not 2");
 
     const int32_t nx = lengths[0], ny = lengths[1];
@@ -703,7 +736,9 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
             if (flags[i] != 0) undefined.push_back(i);
     }
     log("Status in   qfits_read_subset=" + plainText(status) + "  bitpix=" + plainText(bitpix));
-    if (status != 0) return refuse(path, "status " + plainText(status) + " of the FITS library");
+    if (status == kFitsOverflow)
+        return refuse(path, "a pixel value lies beyond the 32-bit integers, " + libraryFailure(status));
+    if (status != 0) return refuse(path, libraryFailure(status));
 
     // The map for the shared buffer: prepared there straight when it is not binned. The mean goes to the
     // debug log only.
@@ -719,6 +754,14 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
         if (logMean && !sum) sum = plainSum(cells);
     } else {
         const FitsMap prepared = prepareFitsImage(pixels, nx, ny, geo, undefined);
+        // A map without one cell of data gives nothing to correct, show or select.
+        if (!undefined.empty()) {
+            const auto* map = prepared.map.data();
+            const int64_t noData =
+                std::count_if(map, map + prepared.map.size(), [](float v) { return std::isnan(v); });
+            if (noData > 0 && noData == cellsBeyondCorners(geo, nx))
+                return refuse(path, noDefinedPixel(undefined.size() == n));
+        }
         offset = prepared.offset;
         std::copy(prepared.map.data(), prepared.map.data() + prepared.map.size(), buffer.data());
         if (!undefined.empty())

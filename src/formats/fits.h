@@ -53,6 +53,6 @@ FitsMap prepareFitsImage(std::span<const int32_t> pixels, int32_t nx, int32_t ny
 double sweepSum(std::span<const float> values);
 
 // Reads a FITS image (a path ending in "fit", "FIT", "its" or "ITS") into the shared buffer and slot
-// jfich. Returns 0 when read, 10 when the file is not a FITS image it can read (or not a whole one, or
-// jfich is not a slot), 11 when it is missing.
+// jfich. Returns 0 when read, 10 when the file is not a FITS image it can read (or not a whole one, one
+// whose map would hold no defined pixel, or jfich is not a slot), 11 when it is missing.
 int32_t FVreadFIT(const std::string& path, int16_t jfich);

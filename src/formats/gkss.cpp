@@ -4,7 +4,7 @@
 
 #include "app/logs.h"
 #include "app/numeric_text.h"
-#include "formats/single_values.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 
 namespace {
@@ -19,7 +19,7 @@ std::pair<std::string, float> elementNumber(LineSource& in, const std::string& w
     std::string e;
     if (!nextListItem(in, e)) throw NotOfKind{"it ends before the " + what + " value"};
     const std::string text = e.size() >= 15 ? e.substr(7, e.size() - 15) : std::string();
-    const auto v = strictSingle(text);
+    const auto v = singleOfText(text);
     if (!v) throw NotOfKind{"its " + what + " element " + quotedExcerpt(e) + " holds no number"};
     return {text, *v};
 }

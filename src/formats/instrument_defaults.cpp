@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/logs.h"
-#include "formats/single_values.h"
+#include "platform/numtext.h"
 #include "platform/text_io.h"
 
 namespace {
@@ -13,7 +13,7 @@ constexpr std::size_t kMaxBytes = 64 * 1024;
 
 std::optional<float> field(const std::string& text, const char* what, std::string& fault) {
     if (text.empty()) return std::nullopt;
-    std::optional<float> v = strictSingle(text);
+    std::optional<float> v = singleOfText(text);
     if (!v && fault.empty())
         fault = "its " + std::string(what) + " " + quotedExcerpt(text) + " is not a number";
     return v;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/logs.h"
-#include "formats/single_values.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -35,7 +34,7 @@ size_t firstNumber(std::string_view line) {
 }
 
 float headerNumber(const std::string& word, size_t l, const std::string& what) {
-    const auto v = strictSingle(word);
+    const auto v = singleOfText(word);
     if (!v)
         throw NotOfKind{lineNumber(l) + " gives the " + what + " " + quotedExcerpt(word) + ", not a number"};
     return *v;
@@ -93,7 +92,7 @@ JulichContent decodeJulich(LineSource& in) {
             throw NotOfKind{lineNumber(l) + " holds " + std::to_string(w.size()) + " values, not " +
                             std::to_string(wanted)};
         for (std::string_view word : w) {
-            const auto v = strictSingle(word);
+            const auto v = singleOfText(word);
             if (!v) throw NotOfKind{lineNumber(l) + " holds " + quotedExcerpt(word) + ", not a number"};
             values.push_back(*v);
         }

@@ -5,13 +5,14 @@
 
 #include "app/logs.h"
 #include "formats/single_values.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 
 SquareImage decodeJulUsans(LineSource& in) {
     const std::vector<float> list = squareListValues(
         in,
         [](const std::string& item) -> std::optional<float> {
-            const auto v = strictSingle(item);
+            const auto v = singleOfText(item);
             return v ? singleOf(static_cast<double>(*v) * 100) : std::nullopt;
         },
         "a number");

@@ -55,7 +55,7 @@ bool readValues(std::string_view line, int32_t n, Array1<float>& out, const std:
     for (int32_t i = 1; i <= n && i <= static_cast<int32_t>(pieces.size()); ++i) {
         const std::string& p = pieces[static_cast<size_t>(i - 1)];
         if (p.empty()) continue;
-        const std::optional<float> v = strictSingle(p);
+        const std::optional<float> v = singleOfText(p);
         if (!v) {
             why = "its " + what + " " + plainText(i) + " " + quotedExcerpt(p) +
                   " is not a single-precision number";

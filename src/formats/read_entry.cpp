@@ -19,10 +19,10 @@
 #include "formats/pnpi.h"
 #include "formats/scratch_read.h"
 #include "formats/simple_1d.h"
-#include "formats/single_values.h"
 #include "formats/tiff.h"
 #include "input_batch/fenterdata3.h"
 #include "input_classic/fenterdata.h"
+#include "input_classic/options.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -67,7 +67,7 @@ std::optional<std::vector<std::optional<float>>> contextValues(const std::vector
             values.emplace_back();
             continue;
         }
-        values.push_back(strictSingle(item));
+        values.push_back(singleOfText(item));
         if (!values.back()) {
             why = "its value " + plainText(static_cast<long long>(values.size())) + " " +
                   quotedExcerpt(item) + " is not a number";
@@ -234,10 +234,7 @@ int16_t FVread(const std::string& path, int16_t jfich) {
     }
     log("In FVread  EradBC=" + plainText(g.EradBC) + " Ecell=" + plainText(g.Ecell));
     takeCorrectionContext(s);
-    if (!g.C_fn(2).empty()) {
-        if (g.LCCalMeth == "cell_by_cell") g.nnormt = 1;
-        if (g.LCCalMeth == "line_column") g.nnormt = 2;
-    }
+    takeCalibrationMethod();
     log("In FVread  LCCalMeth=" + g.LCCalMeth + " nnormt=" + plainText(g.nnormt));
     showBinningButton();
     if (g.sNewRun == "new") {

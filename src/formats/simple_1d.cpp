@@ -5,7 +5,6 @@
 
 #include "app/logs.h"
 #include "formats/lab_formats.h"
-#include "formats/single_values.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -32,7 +31,7 @@ std::vector<std::string> pointsOfLine(const std::string& line) {
     const bool singles =
         items.size() >= 3 && std::all_of(items.begin(), items.end(), [](const std::string& i) {
             const std::vector<std::string_view> words = textio::wordsOf(i);
-            return words.size() == 1 && strictSingle(words[0]).has_value();
+            return words.size() == 1 && singleOfText(words[0]).has_value();
         });
     if (!singles) return items;
     return {items[0] + " " + items[1] + " " + items[2]};
@@ -57,7 +56,7 @@ std::optional<Simple1DPoints> simple1DPoints(LineSource& in, std::string& why) {
             }
             std::optional<float> v[3];
             for (size_t k = 0; k < 3; ++k)
-                if (!(v[k] = strictSingle(words[k]))) {
+                if (!(v[k] = singleOfText(words[k]))) {
                     why = point + " holds " + quotedExcerpt(words[k]) + ", not a number";
                     return std::nullopt;
                 }

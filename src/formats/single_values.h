@@ -8,7 +8,6 @@
 
 // The value when it is finite and a single float holds it.
 std::optional<float> singleOf(double v);
-// Strict reading: the whole text (blanks around it allowed) is one number a single float holds.
-std::optional<float> strictSingle(std::string_view text);
-// Tolerant reading (valText: the leading number, "" and other text 0), refused beyond the single range.
+// Tolerant reading (valText: the leading number, "" and other text 0), refused beyond the single range as
+// the strict reading (singleOfText) refuses it.
 std::optional<float> tolerantSingle(std::string_view text);

@@ -246,18 +246,6 @@ std::string multiplierText(double multiplier) {
     return "* 1.E" + signedExponent(labelExponent(multiplier));
 }
 
-const AbscissaChoice* abscissaChoiceNamed(const std::string& name) {
-    for (const AbscissaChoice& c : kAbscissaChoices)
-        if (name == c.name) return &c;
-    return nullptr;
-}
-
-std::string abscissaName(int32_t iiq, int16_t iscalAbs) {
-    for (const AbscissaChoice& c : kAbscissaChoices)
-        if (c.iiq == iiq && c.iscalAbs == iscalAbs) return c.name;
-    return "";
-}
-
 std::string abscissaTitle(int16_t imask, const std::string& sAbscissa) {
     const bool radial = imask == 3 || imask == 5 || imask == 6 || imask == 7;
     const std::string base = imask == 1 ? "Qx" : imask == 2 ? "Qy" : radial ? "Q" : "";

@@ -2,7 +2,6 @@
 // Axes of the graph and of the map: the tick step, the ticks with their labels and common multiplier,
 // grids, minor ticks and titles; the fonts and text placers of the axis texts; hexVal.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,19 +55,6 @@ AxisScale axisScale(float axmin, float axmax, const Array1<float>& ech, int32_t 
 
 // "* 1.E+3", "* 1.E-3", "* 1.E-6" for the multipliers 0.001, 1000, 1e6, "* 1.E+30" for 1e-30; empty for 1.
 std::string multiplierText(double multiplier);
-// The graph's abscissa choices, in the order the graph settings list them, each with what it sets: the
-// abscissa's kind iiq (1 cells, 2 Q) and its transform iscalAbs (1 linear, 2 Q*Q, 5 1/Q, 7 ln(Q)).
-struct AbscissaChoice {
-    const char* name;
-    int16_t iiq, iscalAbs;
-};
-inline constexpr std::array<AbscissaChoice, 5> kAbscissaChoices{
-    {{"cell_number", 1, 1}, {"Q", 2, 1}, {"Q*Q", 2, 2}, {"1/Q", 2, 5}, {"ln(Q)", 2, 7}}};
-// The choice of that name; nothing for a name the settings do not list.
-const AbscissaChoice* abscissaChoiceNamed(const std::string& name);
-// The name of the choice that shows the abscissa kind `iiq` through the transform `iscalAbs`; empty when
-// no choice does.
-std::string abscissaName(int32_t iiq, int16_t iscalAbs);
 // Abscissa title for a filter kind and the graph's abscissa choice; ordinate title for its ordinate choice.
 std::string abscissaTitle(int16_t imask, const std::string& sAbscissa);
 std::string ordinateTitle(const std::string& sOrdinate, double multiplier);

@@ -10,8 +10,9 @@
 #include "app/numeric_text.h"
 #include "app/serial_run.h"
 #include "graphics/axes.h"
+#include "graphics/graph_renderer.h"
+#include "masking/abscissa_choices.h"
 #include "masking/curves.h"
-#include "masking/ffilter.h"
 #include "masking/graph_limits.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -340,7 +341,7 @@ void FMenuScal::showSwitches() {
 int16_t FMenuScal::CombosInit() {
     ComboScalAbs.Top(3600);
     ComboScalOrdi.Top(3600);
-    const auto& abscissae = axes::kAbscissaChoices;
+    const auto& abscissae = kAbscissaChoices;
     writeList(ComboScalAbs, {abscissae[0].name, abscissae[1].name, abscissae[2].name, abscissae[3].name,
                              abscissae[4].name});
     writeList(ComboScalOrdi, {kOrdinates[0], kOrdinates[1], kOrdinates[2], kOrdinates[3], kOrdinates[4],
@@ -483,7 +484,7 @@ int16_t FMenuScal::comboScalAbs_f() {
         g.iiq = 2;
         g.xmin = g.xminS(2);
         g.xmax = g.xmaxS(2);
-        if (const axes::AbscissaChoice* c = axes::abscissaChoiceNamed(text)) g.iscalAbs = c->iscalAbs;
+        if (const AbscissaChoice* c = abscissaChoiceNamed(text)) g.iscalAbs = c->iscalAbs;
     }
     // Stored limits never computed (an empty range) are computed afresh by the curve computation.
     if (g.iregs == 2 && !increasing(g.xmin, g.xmax)) g.iregs = 0;
@@ -627,7 +628,7 @@ int16_t FMenuScal::CScalOK_f() {
     debugLog("In FCOK_f  call pgrg");
     g.istat = pgrg();
     debugLog("In FCOK_f  call DrawGraph");
-    g.lstat = drawSelectionGraph();
+    g.lstat = DRAWGRAPH();
     Hide();
     // The record holds the limits the graph was drawn with, as typed; the boxes show them rounded.
     showLimits();
@@ -890,7 +891,7 @@ int16_t serialGraphParamsStep() {
         if (g.istat != 0) return g.istat;
         log("RUNSEQUENCE  after CSalOK imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) +
             "  icod=" + plainText(g.icod));
-        g.lstat = drawSelectionGraph();
+        g.lstat = DRAWGRAPH();
     }
     return 0;
 }

@@ -148,9 +148,18 @@ bool positiveIntensity(long idx, float a) {
     return intensity - (g.ibacksub == 1 ? g.bckGraph : 0.0f) > 0;
 }
 
+// Over detector maps a filter that selects no cell (the definition of a first start among them) leaves
+// curves of no point: there is no intensity to speak of, and the word that it is negative for all pixels
+// waits for a graph with points.
+bool selectsNoCell() {
+    return g.idimf == 2 && g.icomax == 0;
+}
+
 // Symbols and error bars of one curve, and what it holds.
 void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, CurvesFound& found) {
     const int32_t frameTop = roundInt(s.plotTop);
+    // The points near 0.076 of a dense curve are many: their first lines, and how many more.
+    ReadTrace trace("DRAWGRAPH", {}, ReadTrace::kFewLines);
     for (long idx = c.begin; idx <= c.last; ++idx) {
         if (g.idimf == 1 && valueAt(g.amt, idx) != 0) found.read = true;
         const float u = abscissaOffset(c, idx);
@@ -159,7 +168,8 @@ void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, Curve
         if (a != 0) found.inWindow = true;
         if (a != 0 && positiveIntensity(idx, a)) found.positive = true;
         const Pixel p = s.at(u, a);
-        if (u > 0.075f && u < 0.077f) writeLog("DRAWGRPAH abciss=" + plainText(u) + "  int=" + plainText(a));
+        if (u > 0.075f && u < 0.077f)
+            trace.line([&] { return "DRAWGRPAH abciss=" + plainText(u) + "  int=" + plainText(a); });
         // Every point that holds data has its symbol, however small its value (intensities in absolute
         // units, Kratky ordinates): the curve computation leaves 0 where there is none.
         if (!insideForSymbol(s, p) || a == 0 || g.imodel > 0) continue;
@@ -460,7 +470,7 @@ int32_t DRAWGRAPH() {
     // The picture shows only what was painted when the window next repaints: the surface goes to it
     // before a message box (whose wait repaints the window) and once its lines are complete, not after
     // every curve.
-    if (!found.positive && g.negMsgShown == 0) {
+    if (!found.positive && g.negMsgShown == 0 && !selectsNoCell()) {
         paintGraph(box);
         if (!found.inWindow && g.idimf == 1 && !found.read)
             forms::MsgBox("Every point of the curves holds the intensity 0: nothing can be drawn or fitted");

@@ -13,6 +13,7 @@
 #include "input_batch/batch_form.h"
 #include "input_batch/run_table.h"
 #include "input_classic/display_choice.h"
+#include "input_classic/options.h"
 #include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/screen.h"
@@ -377,6 +378,8 @@ void FEnterdata3::Form_Load() {
     TBCr.Text(plainText(g.EradBC));
     Twave.Text(plainText(g.EWav));
     Tdist.Text(plainText(g.EDist));
+    // The classic input, when open, shows the calibration threshold taken from this window's box.
+    showCalThreshInInput();
 
     g.idwrite = g.idsource;
     CoutFormat.Clear();

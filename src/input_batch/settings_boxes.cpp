@@ -66,6 +66,7 @@ void FEnterdata3::T1step_KeyPress(int& key) {
 void FEnterdata3::Tcalibr_KeyPress(int& key) {
     if (key != kEnter) return;
     if (const auto v = boxNumber(Tcalibr)) g.calThresh = *v;
+    showCalThreshInInput();
 }
 
 void FEnterdata3::Tsmooth_KeyPress(int& key) {

@@ -11,6 +11,7 @@
 
 #include "app/context_files.h"
 #include "app/logs.h"
+#include "app/numeric_text.h"
 #include "app/replay.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/options.h"
@@ -103,9 +104,7 @@ const std::string kEmptyBox = "At least one of the text box is empty,";
 
 // The value a box holds; nothing for a box left empty (or holding no number): a value never set.
 std::optional<float> typedValue(const forms::TextBox& box) {
-    const std::optional<double> v = strictNumber(box.Text());
-    if (!v || !(std::fabs(*v) <= FLT_MAX)) return std::nullopt;
-    return static_cast<float>(*v);
+    return singleOfText(box.Text());
 }
 
 std::string centreLine() {
@@ -214,6 +213,20 @@ int16_t FEnterData::EnterDataOK_f() {
     g.lstat = 0;
     writeJournal("EnterDataOK click");
 
+    // The smoothing threshold box has no handler: what it shows is taken now (the value in force while
+    // it shows that value's text, or is hidden), and a text that is no number stops the input before
+    // anything is kept.
+    float tsmooth = g.tsmooth;
+    if (g.ismooth == 1 && Tsmooth.Visible() && Tsmooth.Text() != plainText(g.tsmooth)) {
+        const std::optional<float> typed = singleOfText(Tsmooth.Text());
+        if (!typed) {
+            forms::MsgBox("The smoothing threshold \"" + Tsmooth.Text() + "\" is not a number");
+            log("EnterDataOK_f ends: the smoothing threshold is not a number");
+            return 1;
+        }
+        tsmooth = *typed;
+    }
+
     const int first = g.Nbc + 1; // data file 1
     g.C_Wav(first) = WData1[0].Text();
     g.Wav(first) = valueOf(WData1[0]);
@@ -235,6 +248,7 @@ int16_t FEnterData::EnterDataOK_f() {
     // every check, so that a refused input leaves nothing behind (the next start reads those files).
     const bool recording = g.iOldProcess < 3 && g.iDemo == 0;
     history::EnterDataRecord record = contextRecord(g.LComboSource);
+    record.configuration.tsmooth = tsmooth;
     record.configuration.EWav = wav;
     record.configuration.EDist = dist;
     record.iRefFile = g.iRefFile;
@@ -317,6 +331,7 @@ int16_t FEnterData::EnterDataOK_f() {
         }
     }
 
+    g.tsmooth = tsmooth;
     if (kept) writeKeptContext(*kept);
     if (recording) writeEnterDataBlock(record);
 
@@ -394,5 +409,8 @@ history::EnterDataRecord contextRecord(const std::string& source) {
     c.Fw = g.Fw;
     c.CadAv = g.CadAv;
     c.CadMon = g.CadMon;
+    c.calThresh = g.calThresh;
+    c.inormMonit = g.inormMonit;
+    c.binning = g.binning;
     return record;
 }

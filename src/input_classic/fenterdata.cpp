@@ -75,7 +75,7 @@ FEnterData::FEnterData() : forms::Form("FEnterData") {
     Lthreshold.Caption("Threshold");
     Lthreshold.Move(120, 740, 1000, 255);
     TCalThresh.Move(1200, 700, 900, 315);
-    TCalThresh.Text("0.2");
+    TCalThresh.Text(plainText(kFreshCalThresh));
     Smoothing.Caption("Smoothing");
     Smoothing.Move(120, 2750, 2520, 1050);
     Csmooth.Caption("Smoothing ?");
@@ -316,7 +316,6 @@ void FEnterData::showHeldInput(int16_t heldSamples) {
             b->Visible(true);
         if (g.ndlu > 1) CnormMonit.Visible(true);
     }
-    if (const char* caption = normMonitCaption(g.inormMonit)) CnormMonit.Caption(caption);
     if (g.iCalFile == 1 && !g.C_fn(2).empty()) CCalMethod.Visible(true);
     if (g.CadAv != 0) TCadAv.Text(plainText(g.CadAv));
     if (g.CadMon != 0) TCadMon.Text(plainText(g.CadMon));

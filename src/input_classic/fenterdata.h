@@ -161,6 +161,7 @@ public:
     // meets an EnterData block.
     void Form_Load() override;
     void Form_KeyPress(int& key) override; // Escape quits the program, or clicks a cancel button
+    void Form_Activate() override;         // every show: the settings in force (options.cpp)
 
     // Data source (source_table.cpp).
     void Datatype_Click();
@@ -175,9 +176,12 @@ public:
     void TCadAv_KeyPress(int& key);
     void TCadMon_KeyPress(int& key);
     void CmdQE_Click();
+    // The calibration threshold box, the normalisation and the binning captions show the values the
+    // corrections use.
+    void showSettingsInForce();
 
-    // Validation and the input record (enter_data_ok.cpp). 0 success, 1 a box of a role row empty,
-    // 2 a data monitor empty, 3 a data file's beam-catcher radius 0.
+    // Validation and the input record (enter_data_ok.cpp). 0 success, 1 a box of a role row empty (or
+    // the smoothing threshold no number), 2 a data monitor empty, 3 a data file's beam-catcher radius 0.
     int16_t EnterDataOK_f();
     // The three reading buttons: read only; read and validate; read, validate, filter and curves.
     void CReadFiles_Click();

@@ -139,6 +139,26 @@ int32_t PosiWindows0() {
     return 0;
 }
 
+void clearRole(FEnterData& f, int slot) {
+    int16_t* const flags[] = {&g.iRefFile, &g.iCalFile, &g.iBckFile};
+    const Row rows[] = {referenceRow(f), calibrationRow(f), backgroundRow(f)};
+    forms::CommandButton* const buttons[] = {&f.RefFNa, &f.CalFNa, &f.EmptyCNa};
+    if (slot < 1 || slot > 3) return;
+    *flags[slot - 1] = 0;
+    g.C_fn(slot).clear();
+    g.nc(slot).clear();
+    for (Array1<float>* values : {&g.Monit, &g.Trans, &g.Wav, &g.Dist, &g.Thick}) (*values)(slot) = 0;
+    for (Array1<std::string>* texts : {&g.C_Monit, &g.C_Trans, &g.C_Wav, &g.C_Dist, &g.C_Thick})
+        (*texts)(slot).clear();
+    for (int k : {0, 20, 40}) {
+        g.Centre(slot + k) = 0;
+        g.C_Centre(slot + k).clear();
+    }
+    for (forms::TextBox* box : rows[slot - 1]) box->Text("");
+    showRow(rows[slot - 1], false);
+    buttons[slot - 1]->Visible(false);
+}
+
 int32_t PosiWindows1() {
     log("PosiWindows1 starts");
     FEnterData& f = forms::form<FEnterData>();

@@ -12,5 +12,12 @@ int32_t PosiWindows1();
 // Copies the per-file context table (text twins, paths, Ecell) into the boxes of every row.
 int16_t Enterdatainit();
 
+class FEnterData;
+// The input has no file of the role of `slot` (1 reference, 2 calibration, 3 background): its flag, its
+// path, the values of its slot and the boxes of its row are cleared and the row hidden, so that neither
+// the reading step (which reads a role whose path is not empty) nor the correction (which takes a role
+// whose transmission is not 0) uses the file it had.
+void clearRole(FEnterData& f, int slot);
+
 // The part of a path after its last '/', the whole path when it has none.
 std::string shortName(const std::string& path);

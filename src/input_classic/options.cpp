@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 #include "app/context_files.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
@@ -27,11 +29,17 @@ bool takeCadmiumValue(forms::TextBox& box, float& value) {
 
 } // namespace
 
+const char* binningCaption(float binning) {
+    if (binning == 1.0f) return "no binning";
+    if (binning == 2.0f) return "2 x 2 binning";
+    if (binning == 4.0f) return "4 x 4 binning";
+    return nullptr;
+}
+
 OptionStep nextBinning(float binning) {
-    if (binning == 1.0f) return {true, 2.0f, "2 x 2 binning"};
-    if (binning == 2.0f) return {true, 4.0f, "4 x 4 binning"};
-    if (binning == 4.0f) return {true, 1.0f, "no binning"};
-    return {false, binning, ""};
+    if (binningCaption(binning) == nullptr) return {false, binning, ""};
+    const float next = binning == 4.0f ? 1.0f : 2 * binning;
+    return {true, next, binningCaption(next)};
 }
 
 const char* normMonitCaption(int16_t inormMonit) {
@@ -65,6 +73,27 @@ OptionStep nextNormMonit(int16_t inormMonit) {
     return {true, static_cast<float>(next), normMonitCaption(next)};
 }
 
+void showCalThreshInInput() {
+    if (forms::isLoaded<FEnterData>()) forms::form<FEnterData>().showSettingsInForce();
+}
+
+void FEnterData::showSettingsInForce() {
+    // The box's edits set the threshold: a text that already reads as it stays as typed. Otherwise it
+    // shows the value, which keeps all its digits (the box rounds to seven).
+    const std::optional<float> shown = singleOfText(TCalThresh.Text());
+    if (!shown || *shown != g.calThresh) {
+        const float inForce = g.calThresh;
+        TCalThresh.Text(plainText(inForce));
+        g.calThresh = inForce;
+    }
+    if (const char* caption = normMonitCaption(g.inormMonit)) CnormMonit.Caption(caption);
+    if (const char* caption = binningCaption(g.binning)) Cbinning.Caption(caption);
+}
+
+void FEnterData::Form_Activate() {
+    showSettingsInForce();
+}
+
 void writeCsmooth() {
     writeContextFile("datv/Csmooth.txt", {linePrinterText(g.ismooth), linePrinterText(g.tsmooth)});
 }
@@ -80,9 +109,17 @@ void FEnterData::Cbinning_Click() {
     Cbinning.Caption(step.caption);
 }
 
+void takeCalibrationMethod() {
+    if (g.C_fn(2).empty()) return;
+    if (g.LCCalMeth == "cell_by_cell") g.nnormt = 1;
+    if (g.LCCalMeth == "line_column") g.nnormt = 2;
+}
+
 void FEnterData::CCalMethod_Click() {
     g.LCCalMeth = CCalMethod.Text();
     writeSettingLine("datv/CalMeth.txt", g.LCCalMeth);
+    // The files already read are corrected with the method chosen, not with the one of their reading.
+    takeCalibrationMethod();
 }
 
 void FEnterData::TCalThresh_Change() {

@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <string>
 
+// What a fresh program starts with: the design values of the input form (the threshold box's "0.2",
+// "norm to 1st monit", "no binning").
+constexpr float kFreshCalThresh = 0.2f;
+constexpr int16_t kFreshNormMonit = 1;
+constexpr float kFreshBinning = 1.0f;
+
 struct OptionStep {
     bool changed; // false: a value outside the cycle stays, with its caption
     float value;
@@ -13,10 +19,20 @@ struct OptionStep {
 
 // 1 -> 2 -> 4 -> 1, compared exactly.
 OptionStep nextBinning(float binning);
+// The caption of a binning factor; nothing for a value outside the cycle.
+const char* binningCaption(float binning);
 // 1 (norm to the first monitor) -> 0 (off) -> 2 (divide by the monitor) -> 1.
 OptionStep nextNormMonit(int16_t inormMonit);
 // The caption of a normalisation state; nothing for a value outside the cycle.
 const char* normMonitCaption(int16_t inormMonit);
+
+// The classic input's threshold box, when the form is loaded, shows the calibration threshold in force
+// (which the batch input sets too).
+void showCalThreshInInput();
+
+// The calibration type of the corrections (nnormt) from the method LCCalMeth, when the input has a
+// calibration file: 1 "cell_by_cell", 2 "line_column"; any other method or no file leaves it.
+void takeCalibrationMethod();
 
 // datv/Csmooth.txt: ismooth and tsmooth, each alone on its line in print form.
 void writeCsmooth();

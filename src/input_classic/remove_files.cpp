@@ -7,6 +7,7 @@
 #include "app/history.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/file_choice.h"
+#include "input_classic/layout.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -14,16 +15,6 @@
 namespace {
 
 constexpr int kDataRows = 16;
-
-void clearRole(forms::CommandButton& button, int slot, std::initializer_list<forms::TextBox*> row) {
-    button.Visible(false);
-    g.C_fn(slot).clear();
-    for (forms::TextBox* box : row) {
-        box->Text("");
-        box->Visible(false);
-    }
-    g.iDelete = 0;
-}
 
 // The boxes of data row r, file name first, then the columns that carry a value of the slot.
 std::vector<forms::TextBox*> dataRow(FEnterData& f, int r) {
@@ -48,26 +39,20 @@ void FEnterData::CDeleteFile_Click() {
 
 void FEnterData::NReference_Click() {
     if (g.iDelete != 1) return;
-    g.iRefFile = 0;
-    clearRole(RefFNa, 1,
-              {&NReference, &MReference, &TReference, &Wreference, &DReference, &Creference, &CentrXReference,
-               &CentrYReference, &CentrSReference, &ThReference});
+    clearRole(*this, 1);
+    g.iDelete = 0;
 }
 
 void FEnterData::NCalibration_Click() {
     if (g.iDelete != 1) return;
-    g.iCalFile = 0;
-    clearRole(CalFNa, 2,
-              {&NCalibration, &MCalibration, &TCalibration, &WCalibration, &DCalibration, &CCalibration,
-               &CentrXCalibration, &CentrYCalibration, &CentrSCalibration, &ThCalibration});
+    clearRole(*this, 2);
+    g.iDelete = 0;
 }
 
 void FEnterData::NBackground_Click() {
     if (g.iDelete != 1) return;
-    g.iBckFile = 0;
-    clearRole(EmptyCNa, 3,
-              {&NBackground, &MBackground, &TBackground, &WBackground, &DBackground, &CBackground,
-               &CentrXBackground, &CentrYBackground, &CentrSBackground, &ThBackground});
+    clearRole(*this, 3);
+    g.iDelete = 0;
 }
 
 void FEnterData::NData_Click(int i) {

@@ -14,6 +14,7 @@
 #include "input_classic/display_choice.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
+#include "input_classic/options.h"
 #include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -161,6 +162,12 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
     g.CadAv = static_cast<float>(valText(TCadAv.Text()));
     g.CadMon = static_cast<float>(valText(TCadMon.Text()));
     if (g.Fw == 0) g.Fw = 1.0f;
+    // A block of older programs holds no settings of the corrections: it was treated with the threshold
+    // 0 and the normalisation and binning a program starts with, and replays so.
+    g.calThresh = c->calThresh.value_or(0.0f);
+    g.inormMonit = c->inormMonit.value_or(kFreshNormMonit);
+    g.binning = c->binning.value_or(kFreshBinning);
+    showSettingsInForce();
 
     Datatype.Text(g.LComboSource);
     EnterData.Caption("Enter data   " + Datatype.Text() + "  format");
@@ -197,6 +204,9 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
         if (isSamplesLine(calibration)) {
             samples = calibration;
         } else {
+            // The block gives every role, a role it has no file for included: whatever an earlier input
+            // or block chose goes.
+            if (!flagged(reference, "Reference")) clearRole(*this, 1);
             if (flagged(calibration, "Calibration")) {
                 g.iCalFile = 1;
                 const history::PathLine p =
@@ -205,6 +215,8 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
                 g.nc(2) = g.C_fn(2);
                 NCalibration.Text(p.name);
                 restoreSlot(2, contextTexts(need(in.line(), "the calibration values")));
+            } else {
+                clearRole(*this, 2);
             }
             const std::string background = need(in.line(), "the Background line");
             if (flagged(background, "Background")) {
@@ -215,6 +227,8 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
                 g.nc(3) = g.C_fn(3);
                 NBackground.Text(p.name);
                 restoreSlot(3, contextTexts(need(in.line(), "the background values")));
+            } else {
+                clearRole(*this, 3);
             }
         }
     }

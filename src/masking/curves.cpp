@@ -758,6 +758,9 @@ int16_t PGRGCALC1() {
     const float offset = g.xfileoffset;
     int32_t n = 0;
     bool pointRead = false;
+    // The model at the first points, and how many more: a line a point on every computation of the curve
+    // (each cycle of a fit) made the log grow with the curve's length.
+    ReadTrace modelPoints("PGRGCALC1", {}, ReadTrace::kFewLines);
     for (int32_t pt = 1; pt <= points; ++pt) {
         const float xv = g.xnt(pt), I = g.amt(pt);
         pointRead = pointRead || xv != 0;
@@ -792,16 +795,19 @@ int16_t PGRGCALC1() {
             g.bnt(i) = static_cast<float>(g.bnt(i) + ordTransform(static_cast<float>(g.agop), kind, xg));
             g.modnt(i) = static_cast<float>(g.modnt(i) + ordTransform(static_cast<float>(g.agop), 1, xg));
             if (g.idebug > 0)
-                logLine("PGRGCALC1   i=" + plainText(static_cast<long long>(i)) + "  A1=" + plainText(g.A1) +
-                        "  parr(mpic)=" +
-                        plainText(g.mpic >= 1 && g.mpic <= g.parr.ubound() ? g.parr(g.mpic) : 0.0) +
-                        "  agop=" + plainText(g.agop) + "  bnt(i)=" + plainText(g.bnt(i)));
+                modelPoints.line([&] {
+                    return "PGRGCALC1   i=" + plainText(static_cast<long long>(i)) +
+                           "  A1=" + plainText(g.A1) + "  parr(mpic)=" +
+                           plainText(g.mpic >= 1 && g.mpic <= g.parr.ubound() ? g.parr(g.mpic) : 0.0) +
+                           "  agop=" + plainText(g.agop) + "  bnt(i)=" + plainText(g.bnt(i));
+                });
             for (int c = 0; c < m.ncomp; ++c)
                 g.compnt(i, c + 1) = static_cast<float>(
                     g.compnt(i, c + 1) + ordTransform(static_cast<float>(m.comp[c]), kind, xg));
             addResidual(g.dagop);
         }
     }
+    modelPoints.close();
     if (n == 0) {
         // Curves read whose every point holds 0: the graph says so (once), on every computation it would
         // be no strange event.

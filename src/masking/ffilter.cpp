@@ -2,7 +2,9 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -75,16 +77,36 @@ void recordFilterStep() {
     g.istat = storeSeqStep("Filter");
 }
 
-// The message of a filter that selects no cell; the oblique rectangle says where its corners come from
-// when the first hole has none.
+// The message of a filter that selects no cell. A ring that begins beyond the map (made for larger data)
+// says so; the oblique rectangle says where its corners come from, and how to get its strip where reading
+// the files again gives it: its cells back, the hole's corners kept.
 std::string noCellMessage() {
     std::string message = "The filter selects no cell: there is no curve to show";
+    if ((g.imask == 3 || g.imask == 4) && g.idimf == 2 && g.nx > 0 && g.ny > 0) {
+        const double xc = g.Centre(g.Nbc + 1), yc = g.Centre(g.Nbc + 21);
+        double farthest = 0;
+        for (const double x : {1.0, static_cast<double>(g.nx)})
+            for (const double y : {1.0, static_cast<double>(g.ny)})
+                farthest = std::max(farthest, std::hypot(x - xc, y - yc));
+        if (g.IXM(4) > farthest)
+            message += std::string(kNewLine) + "Its ring begins " + plainText(g.IXM(4)) +
+                       " cells from the beam centre; the farthest cell of the " + plainText(g.nx) + " x " +
+                       plainText(g.ny) + " map is " + plainText(static_cast<int32_t>(std::ceil(farthest))) +
+                       " cells from it";
+    }
+    if (g.imask != 7) return message;
+    const std::string corners = "The oblique_rectangle takes its corners from the first hole, a rectangle "
+                                "made with the 'Hole' button";
+    const std::string readAgain =
+        "read the files again ('Read files OK draw' in the data input, which applies the filter of the "
+        "'mask/filter' window): the cells come back and the hole's corners stay";
     const int16_t firstHole = g.holeTab(0);
-    if (g.imask == 7 && firstHole != 2 && firstHole != 4)
-        message +=
-            std::string(kNewLine) +
-            "The oblique_rectangle takes its corners from the first hole, a rectangle made with the 'Hole' "
-            "button";
+    if (firstHole != 2 && firstHole != 4)
+        return message + kNewLine + corners + kNewLine + "To get its strip, make that hole, then " +
+               readAgain;
+    if (firstHoleCellsRemoved())
+        return message + kNewLine + corners + ", and that hole removed the cells inside it" + kNewLine +
+               "To get its strip, " + readAgain + " ('Restore removed pixels' would take the corners away)";
     return message;
 }
 
@@ -631,7 +653,7 @@ int16_t FFilter::FCOK_f() {
         // its empty graph.
         noCell = g.idimf == 2 && g.ixyrgt >= 1 && g.icomax == 0 && !undefinedFilter();
         debugLog("In FCOK_f  call DrawGraph");
-        if (g.imask > 0 && !(noCell && !reapplied)) g.lstat = drawSelectionGraph();
+        if (g.imask > 0 && !(noCell && !reapplied)) g.lstat = DRAWGRAPH();
         if (noCell) forms::MsgBox(noCellMessage());
     }
     const bool refusedNoCell = noCell && !reapplied;
@@ -649,7 +671,7 @@ int16_t FFilter::FCOK_f() {
             g.ixyrgt = 0;
             limitsForNewCurve();
             g.istat = pgrg();
-            if (g.imask > 0) g.lstat = drawSelectionGraph();
+            if (g.imask > 0) g.lstat = DRAWGRAPH();
         }
         return kCurvesFailed;
     }
@@ -677,7 +699,7 @@ int16_t FFilter::FCOK2_f() {
         debugLog("In FCOK_Click  call pgrg");
         g.istat = pgrg();
         debugLog("In FCOK_Click  call DrawGraph");
-        g.lstat = drawSelectionGraph();
+        g.lstat = DRAWGRAPH();
     }
     recordFilterStep();
     return 0;
@@ -708,15 +730,6 @@ int16_t applyFilterAgain() {
     FFilter& w = forms::form<FFilter>();
     const int16_t status = w.FCOK_f();
     if (!w.refused()) recordFilterStep();
-    return status;
-}
-
-int32_t drawSelectionGraph() {
-    if (g.idimf != 2 || g.icomax != 0) return DRAWGRAPH();
-    const int16_t said = g.negMsgShown;
-    g.negMsgShown = 1;
-    const int32_t status = DRAWGRAPH();
-    g.negMsgShown = said;
     return status;
 }
 

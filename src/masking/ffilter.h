@@ -117,8 +117,3 @@ int16_t replayFilterRecord(const std::string& argumentLine);
 int16_t applyFilterAgain();
 // The replay of a "Q_extension" record: the two switches from its argument line. Returns 0.
 int16_t replayQExtensionRecord(const std::string& argumentLine);
-// DRAWGRAPH for the cells the filter selects. Over detector maps a filter that selects no cell (the
-// definition of a first start among them) has curves of no point: the graph's word that the intensity is
-// negative for all pixels would not be true, and is held back for it (it stays for a later graph with
-// points). Returns DRAWGRAPH's result.
-int32_t drawSelectionGraph();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "app/history.h"
@@ -225,7 +226,7 @@ void recordHole(bool holeFile) {
 void showChangedMaps() {
     if (g.idimf != 1) g.istat = DRAWMAP();
     g.istat = forms::form<FFilter>().FCOK_f();
-    if (g.xmax != 0) g.lstat = drawSelectionGraph();
+    if (g.xmax != 0) g.lstat = DRAWGRAPH();
 }
 
 // A rectangle whose second corner lies left of or below the first would remove no cell: the user is told
@@ -277,7 +278,7 @@ void restoreHoles() {
     g.holeTab.fill(0);
     g.isha = 0;
     g.istat = forms::form<FFilter>().FCOK_f();
-    if (g.xmax != 0) g.lstat = drawSelectionGraph();
+    if (g.xmax != 0) g.lstat = DRAWGRAPH();
     history::appendRecord(history::holeRecord(history::restoreRecord(g.holeNpt(1))));
 }
 
@@ -308,6 +309,51 @@ std::string holeShapeName(int16_t code) {
     for (const Shape& s : kShapes)
         if (s.code == code) return s.text;
     return "";
+}
+
+std::optional<std::string> holeBeyondMap(const history::HoleRecord& r, int32_t nx, int32_t ny) {
+    if (r.isRestore() || nx <= 0 || ny <= 0) return std::nullopt;
+    const auto v = [&r](int i) { return static_cast<double>(r.values[static_cast<size_t>(i)]); };
+    const int16_t code = r.values[0];
+    // Where the hole's cells can lie: values 2 onward hold its points, x then y.
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    switch (code) {
+    case kCircle:
+    case kEllipse: {
+        const double r1 = std::hypot(v(3) - v(1), v(4) - v(2));
+        xmin = v(1) - r1;
+        xmax = v(1) + r1;
+        ymin = v(2) - r1;
+        ymax = v(2) + r1;
+        break;
+    }
+    case kSingle:
+        // A cell before the first column or row is taken as the first one.
+        xmin = xmax = std::max(v(1), 1.0);
+        ymin = ymax = std::max(v(2), 1.0);
+        break;
+    case kRectangle:
+    case kOblique: {
+        const int points = code == kRectangle ? 2 : 3;
+        xmin = ymin = 1e9;
+        xmax = ymax = -1e9;
+        for (int p = 0; p < points; ++p) {
+            xmin = std::min(xmin, v(1 + 2 * p));
+            xmax = std::max(xmax, v(1 + 2 * p));
+            ymin = std::min(ymin, v(2 + 2 * p));
+            ymax = std::max(ymax, v(2 + 2 * p));
+        }
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    if (xmax >= 1 && xmin <= nx && ymax >= 1 && ymin <= ny) return std::nullopt;
+    const auto whole = [](double d) { return plainText(nearest(d)); };
+    const std::string name = holeShapeName(code);
+    return "the hole " + (name.empty() ? r.shape : name) + " of columns " + whole(xmin) + " to " +
+           whole(xmax) + " and rows " + whole(ymin) + " to " + whole(ymax) + " lies beyond the " +
+           plainText(nx) + " x " + plainText(ny) + " map: it removes no cell";
 }
 
 FHole::FHole() : forms::Form("FHole") {
@@ -653,6 +699,25 @@ int16_t holeGo() {
     }
     g.bHoleGo = 0;
     return status;
+}
+
+bool firstHoleCellsRemoved() {
+    if (hole(1, 1) != kRectangle && hole(1, 1) != kOblique) return false;
+    const int32_t xmin = std::max<int32_t>(g.holeScanBox(1, 1), 1);
+    const int32_t xmax = std::min<int32_t>(g.holeScanBox(1, 2), g.nx);
+    const int32_t ymin = std::max<int32_t>(g.holeScanBox(1, 3), 1);
+    const int32_t ymax = std::min<int32_t>(g.holeScanBox(1, 4), g.ny);
+    const long last = std::min({g.SampleInt.ubound(), g.removedMark.ubound(), g.underBeamCatcher.ubound()});
+    for (int32_t f = 1; f <= std::min<int32_t>(g.ndlu, 32767); ++f)
+        for (int32_t x = xmin; x <= xmax; ++x)
+            for (int32_t y = ymin; y <= ymax; ++y) {
+                const int32_t i =
+                    pixelIndex(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(f));
+                if (i < 1 || i > last) return false;
+                // The beam catcher's cells stay removed whatever is read.
+                if (g.removedMark(i) != 0 && g.underBeamCatcher(i) == 0) return true;
+            }
+    return false;
 }
 
 void openHoleWindow() {

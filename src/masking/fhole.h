@@ -6,6 +6,7 @@
 // in the window, so closing the window ends nothing.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/forms/controls.h"
@@ -89,7 +90,18 @@ int16_t replayHoleRecord(const std::string& line);
 // The workspace's "Go": the hole (or restore) of datv/Hole.txt applied again and recorded in the
 // history file; datv/Hole.txt is not rewritten.
 int16_t holeGo();
+// Whether the first hole is a rectangle or an oblique rectangle (the corners of the oblique_rectangle
+// filter) whose cells the holes removed from the maps in memory: reading the files again gives them back
+// and keeps the hole's corners.
+bool firstHoleCellsRemoved();
 // The workspace's "hole" and the filter window's "Hole" buttons.
 void openHoleWindow();
 // The name the hole window's shape list gives the shape code of a hole; "" for a code it does not list.
 std::string holeShapeName(int16_t code);
+
+namespace history {
+struct HoleRecord;
+}
+// Why the hole of a "Hole" line removes no cell of a map of nx by ny cells because it lies beyond it
+// (recorded on larger data); nothing for a hole that reaches the map, a restore line or no map.
+std::optional<std::string> holeBeyondMap(const history::HoleRecord& r, int32_t nx, int32_t ny);

@@ -32,7 +32,7 @@ int32_t whole(const std::string& text) {
 }
 
 float valueOf(const std::string& text) {
-    return static_cast<float>(strictNumber(text).value_or(0));
+    return singleOfText(text).value_or(0);
 }
 
 } // namespace

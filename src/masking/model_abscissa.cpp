@@ -1,6 +1,6 @@
 #include "masking/model_abscissa.h"
 
-#include "graphics/axes.h"
+#include "masking/abscissa_choices.h"
 #include "state/program_state.h"
 
 namespace {
@@ -11,9 +11,9 @@ struct Graph {
 };
 
 // The graph whose abscissa the model runs over: for a one-dimensional model over a regrouped curve the
-// graph kept for it, or the graph shown until one is kept.
-Graph modelGraph(const ProgramState& s) {
-    if (s.modelGraphLists != 0) return {s.modelGraphIiq, s.modelGraphKind};
+// graph kept for it, or the graph shown until one is kept (and for a model still to be put).
+Graph modelGraph(const ProgramState& s, bool newModel) {
+    if (s.modelGraphLists != 0 && !newModel) return {s.modelGraphIiq, s.modelGraphKind};
     return {static_cast<int>(s.iiq), static_cast<int16_t>(s.iscalAbs)};
 }
 
@@ -23,26 +23,26 @@ bool regroupedUnderOneDimensionalModel(const ProgramState& s) {
 
 } // namespace
 
-ModelAbscissa modelAbscissa(const ProgramState& s) {
+ModelAbscissa modelAbscissa(const ProgramState& s, bool newModel) {
     if (s.idimf == 1) return ModelAbscissa::Q;
     if (!regroupedUnderOneDimensionalModel(s)) return ModelAbscissa::Cells;
-    const Graph m = modelGraph(s);
+    const Graph m = modelGraph(s, newModel);
     if (m.kind != 1) return ModelAbscissa::Other;
     return m.iiq == 2 ? ModelAbscissa::Q : ModelAbscissa::Cells;
 }
 
-void newModelGraph(ProgramState& s) {
+void forgetModelGraph(ProgramState& s) {
     s.modelGraphLists = 0;
 }
 
 std::string recordedModelGraph(const ProgramState& s) {
     if (!regroupedUnderOneDimensionalModel(s)) return "";
-    const Graph m = modelGraph(s);
-    return axes::abscissaName(m.iiq, m.kind);
+    const Graph m = modelGraph(s, false);
+    return abscissaName(m.iiq, m.kind);
 }
 
 bool keepModelGraph(ProgramState& s, const std::string& name) {
-    const axes::AbscissaChoice* c = axes::abscissaChoiceNamed(name);
+    const AbscissaChoice* c = abscissaChoiceNamed(name);
     if (!c) return false;
     s.modelGraphIiq = c->iiq;
     s.modelGraphKind = c->iscalAbs;
@@ -52,9 +52,9 @@ bool keepModelGraph(ProgramState& s, const std::string& name) {
     return true;
 }
 
-std::string modelAbscissaName(const ProgramState& s) {
-    if (s.idimf == 1) return axes::abscissaName(2, 1);
-    if (!regroupedUnderOneDimensionalModel(s)) return axes::abscissaName(1, 1);
-    const Graph m = modelGraph(s);
-    return axes::abscissaName(m.iiq, m.kind);
+std::string modelAbscissaName(const ProgramState& s, bool newModel) {
+    if (s.idimf == 1) return abscissaName(2, 1);
+    if (!regroupedUnderOneDimensionalModel(s)) return abscissaName(1, 1);
+    const Graph m = modelGraph(s, newModel);
+    return abscissaName(m.iiq, m.kind);
 }

@@ -16,10 +16,11 @@ enum class ModelAbscissa {
     Other, // a transform of either (Q*Q, 1/Q, ln(Q), ...): no length or Q can be given for its values
 };
 
-ModelAbscissa modelAbscissa(const ProgramState& s);
-// A new function list (its first function put) runs over the graph shown when it is put: the graph kept for
-// the model before it, whose values were in that graph's unit, is let go.
-void newModelGraph(ProgramState& s);
+// `newModel`: the abscissa of a model still to be put (no function yet), which will run over the graph shown.
+ModelAbscissa modelAbscissa(const ProgramState& s, bool newModel = false);
+// Forgets the graph kept for the model: a new function list (its first function put) runs over the graph
+// shown when it is put, not over the one kept for the model before it, in whose unit its values were.
+void forgetModelGraph(ProgramState& s);
 // The graph a one-dimensional model over a regrouped detector curve runs over, by its abscissa's name, as
 // the fit block records it; empty for the other models, whose abscissa their data decide.
 std::string recordedModelGraph(const ProgramState& s);
@@ -28,4 +29,4 @@ std::string recordedModelGraph(const ProgramState& s);
 // changed, for a name that is no abscissa of the graph.
 bool keepModelGraph(ProgramState& s, const std::string& name);
 // The abscissa's name, as the graph settings name it ("cell_number", "Q", "Q*Q", "1/Q", "ln(Q)").
-std::string modelAbscissaName(const ProgramState& s);
+std::string modelAbscissaName(const ProgramState& s, bool newModel = false);

@@ -792,7 +792,10 @@ int16_t MKQRGT() {
     return collectSelectedPixels(true);
 }
 
-int16_t collectSelectedPixels(bool diagnosticFile) {
+namespace {
+
+// The filter in force and the data loaded, as the collector takes them.
+collector::Filter filterInForce() {
     collector::Filter f;
     f.imask = g.imask;
     f.isymfil = g.isymfil;
@@ -805,7 +808,10 @@ int16_t collectSelectedPixels(bool diagnosticFile) {
     f.qext = g.qext == "ON";
     f.subpix = g.subpix == "ON";
     f.curvesPerFile = curve_colours::curveCount(g.imask, 1, g.nelem, g.repeatTab(24));
+    return f;
+}
 
+collector::Detector dataLoaded() {
     collector::Detector d;
     d.nx = g.nx;
     d.ny = g.ny;
@@ -833,6 +839,14 @@ int16_t collectSelectedPixels(bool diagnosticFile) {
     if (g.Nbc + 2 >= 1 && g.Nbc + 2 <= 20)
         d.panels = {g.dc, g.dc5(g.Nbc + 2), g.tr(1, 1), g.tr(1, 2), g.tr(4, 1), g.tr(4, 2)};
     d.degrad2 = g.degrad2;
+    return d;
+}
+
+} // namespace
+
+int16_t collectSelectedPixels(bool diagnosticFile) {
+    const collector::Filter f = filterInForce();
+    const collector::Detector d = dataLoaded();
 
     collector::Lists l{g.ixPix.data(),
                        g.iyPix.data(),
@@ -884,6 +898,14 @@ int16_t collectSelectedPixels(bool diagnosticFile) {
     if (diagnosticFile && !g.pixelListHeld) writeSelectedPixelList();
     g.SumMaskMonit = r.SumMaskMonit;
     return 0;
+}
+
+int32_t cellsSelectedByFilter() {
+    const auto n = static_cast<size_t>(collector::maxPixels);
+    std::vector<int32_t> ix(n), iy(n);
+    std::vector<double> abs(n), a(n), var(n), w(n);
+    collector::Lists l{ix.data(), iy.data(), abs.data(), a.data(), var.data(), w.data(), 0};
+    return collector::collect(filterInForce(), dataLoaded(), l, false).icomax;
 }
 
 void writeSelectedPixelList() {

@@ -101,3 +101,6 @@ int16_t MKQRGT();
 int16_t collectSelectedPixels(bool diagnosticFile);
 // Writes tmp/F_MKQRGT.txt from the selected-pixel lists.
 void writeSelectedPixelList();
+// The number of cells the filter in force selects on the data loaded, counted on lists of its own: the
+// selected-pixel lists and everything else stay as they are.
+int32_t cellsSelectedByFilter();

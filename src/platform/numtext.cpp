@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -144,4 +145,23 @@ std::optional<double> strictNumber(std::string_view text) {
     size_t n = numberPrefix(core, normalised);
     if (n == 0 || n != core.size()) return std::nullopt; // "1E", "1E5x", "1.2.3" stop short
     return convert(normalised);
+}
+
+std::optional<float> nearestSingle(double v) {
+    constexpr double kEnd = static_cast<double>(FLT_MAX) + 0x1p103;
+    if (!(std::fabs(v) < kEnd)) return std::nullopt;
+    if (std::fabs(v) > FLT_MAX) return v < 0 ? -FLT_MAX : FLT_MAX;
+    return static_cast<float>(v);
+}
+
+std::optional<float> singleOfText(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    // The common forms at full speed; the program's other forms ("+5", "1D3") through the general reader.
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (!text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(v))
+        return nearestSingle(v);
+    const std::optional<double> d = strictNumber(text);
+    return d ? nearestSingle(*d) : std::nullopt;
 }

@@ -48,3 +48,10 @@ std::string linePrinterText(double v);
 double valText(std::string_view text);
 // Strict reading: the whole text (blanks around it allowed) must be one number; nothing otherwise.
 std::optional<double> strictNumber(std::string_view text);
+
+// The single float a number stands for; nothing beyond the single floats. The text that gives back the
+// largest single (3.4028235E+38) reads a little beyond it, within half a step of it: it stands for it.
+std::optional<float> nearestSingle(double v);
+// The single float of a text read strictly (strictNumber); nothing for a text that is no number (an empty
+// one included) or beyond the single floats. Fast on the common forms: maps hold millions of them.
+std::optional<float> singleOfText(std::string_view text);

@@ -9,8 +9,8 @@
 #include "app/seq_steps.h"
 #include "app/serial_run.h"
 #include "fit_setup/fit_form.h"
+#include "graphics/graph_renderer.h"
 #include "masking/curves.h"
-#include "masking/ffilter.h"
 #include "platform/numtext.h"
 #include "reduction/correction.h"
 #include "reduction/display_chain.h"
@@ -87,7 +87,7 @@ int16_t takeMultChoice(int16_t imult) {
     // curves read from files itself).
     if (g.idimf == 2 && g.icod >= 3 && g.imask > 0) {
         g.istat = pgrg();
-        g.lstat = drawSelectionGraph();
+        g.lstat = DRAWGRAPH();
     }
 
     if (g.nseqrank > 0 && g.istepSeq == 0) {

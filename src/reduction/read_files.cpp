@@ -22,6 +22,8 @@ void log(const std::string& text) {
     g.istat = writeLog(text);
 }
 
+ReadStop lastStop;
+
 // Counts above 0 with their square-root error; anything else 0.
 void fillRoleMaps(Map2<float>& counts, Map2<float>& errors) {
     counts.resize(g.nx, g.ny);
@@ -39,14 +41,19 @@ void fillRoleMaps(Map2<float>& counts, Map2<float>& errors) {
 // it is open, shows what the file gave.
 bool readStops(const std::string& path, int16_t slot) {
     g.lsuccess = FVread(path, slot);
-    if (g.lsuccess == 10 || g.lsuccess == 11) return true;
+    if (g.lsuccess == 10 || g.lsuccess == 11) {
+        lastStop = {path, true};
+        return true;
+    }
     if (forms::isLoaded<FEnterData>()) Enterdatainit();
     return false;
 }
 
-void refuse(const std::string& message) {
+// A file read that cannot be taken (`path`), or files too many together (no path).
+void refuse(const std::string& message, const std::string& path = "") {
     forms::MsgBox(message);
     g.lsuccess = 10;
+    lastStop = {path, false};
 }
 
 // Block of data file k (1-based) in the sample stack, from the buffer of the file just read.
@@ -55,6 +62,9 @@ void stackDataFile(int k, int32_t stride) {
     const int32_t lk0 = (k - 1) * stride;
     log("In CreadFiles_f  idimf=" + plainText(g.idimf) + " lk=" + plainText(lk0));
     const bool ownErrors = g.calibrmark == "CCCCCCCCCC";
+    // The first points of a curve, and how many more: a line a point made the log of a read as long as
+    // its file.
+    ReadTrace points("CreadFiles_f", {}, ReadTrace::kFewLines);
     for (int32_t ll = 1; ll <= stride; ++ll) {
         const int32_t lk = lk0 + ll;
         // A shorter curve leaves the rest of its block empty.
@@ -76,21 +86,36 @@ void stackDataFile(int k, int32_t stride) {
         g.amt(lk) = v;
         g.rnt(lk) = e;
         if (g.idebug > 0)
-            log("Creadfiles   lk=" + plainText(lk) + "  xnt=" + plainText(g.xnt(lk)) +
-                "  amt=" + plainText(g.amt(lk)) + "  rnt=" + plainText(g.rnt(lk)));
+            points.line([&] {
+                return "Creadfiles   lk=" + plainText(lk) + "  xnt=" + plainText(g.xnt(lk)) +
+                       "  amt=" + plainText(g.amt(lk)) + "  rnt=" + plainText(g.rnt(lk));
+            });
     }
 }
 
-// Every data file's curve takes the length of the first one's: a longer one read later loses its last
-// points, which the user is told (neither the graph nor the fit will have them).
-void announceCutCurve(const std::string& path, int32_t points, int32_t kept) {
-    int32_t lost = 0;
-    for (int32_t ll = kept + 1; ll <= points; ++ll) lost += g.buffer(ll) != 0 || g.bufferx(ll) != 0;
+// A point of a curve read: the empty points a reader puts in front of a curve's first one, down to Q = 0, and
+// those after a shorter curve's last one hold neither an intensity nor an error.
+bool ownPoint(float intensity, float error) {
+    return intensity != 0 || error != 0;
+}
+
+// The points of the curve just read, among its first `values`.
+int32_t ownPoints(int32_t values) {
+    int32_t n = 0;
+    for (int32_t ll = 1; ll <= values; ++ll) n += ownPoint(g.buffer(ll), g.bufferu(ll));
+    return n;
+}
+
+// Curves read side by side each take the slots of the first one's: a longer one read later loses its last
+// points there (neither the graph nor a fit of the files together has them), which the user is told. A
+// serial run reads each file alone, whole.
+void announceCutCurve(const std::string& path, int32_t values, int32_t kept, int32_t firstPoints) {
+    const int32_t points = ownPoints(values), lost = points - ownPoints(kept);
     if (lost == 0) return;
     forms::MsgBox("The curve of the data file " + path + " has " + plainText(points) + " points, the first " +
-                  "data file's " + plainText(kept) + ": its last " + plainText(lost) +
-                  " points are left out." + "\n\r" +
-                  "Read the longest curve as the first data file to keep every point.");
+                  "data file's " + plainText(firstPoints) + ": read side by side with it, its last " +
+                  plainText(lost) + " points are left out of the graph and of a fit of the files together." +
+                  "\n\r" + "A serial run reads each file whole.");
 }
 
 // The points of the curves read before, or of a curve regrouped before, from slot `first` on, all empty: a
@@ -103,11 +128,13 @@ void forgetCurvePoints(int32_t first = 1) {
     }
 }
 
-// The range of the loaded data over the first `n` values of the sample stack.
+// The range of the loaded data over the first `n` values of the sample stack: every cell of a map, the points
+// of a curve.
 void takeDataRange(int32_t n) {
     g.Imin = 1e10f;
     g.Imax = -1e10f;
     for (int32_t i = 1; i <= n; ++i) {
+        if (g.idimf == 1 && !ownPoint(g.SampleInt(i), g.SampleErr(i))) continue;
         g.Imin = std::min(g.Imin, g.SampleInt(i));
         g.Imax = std::max(g.Imax, g.SampleInt(i));
     }
@@ -135,8 +162,9 @@ bool readDataFiles() {
     if (g.inxny1 > capacity) {
         const std::string kind = curves ? "curve" : "map", unit = curves ? " points" : " cells";
         refuse("The " + kind + " of the data file " + g.C_fn(first) + " has " + plainText(g.inxny1) + unit +
-               ":" + "\n\r" + "a " + kind + " of more than " + plainText(capacity) + unit +
-               " cannot be treated.");
+                   ":" + "\n\r" + "a " + kind + " of more than " + plainText(capacity) + unit +
+                   " cannot be treated.",
+               g.C_fn(first));
         return false;
     }
     const int64_t values = static_cast<int64_t>(g.ndlu) * g.inxny1;
@@ -152,6 +180,9 @@ bool readDataFiles() {
     maps_as_read::forgetRemovedPixels();
     for (int32_t i = 1; i <= std::min<int64_t>(values, g.removedMark.ubound()); ++i) g.removedMark(i) = 0;
     maps_as_read::beginData(firstNx, firstNy, values);
+    // The selection's lists and figures (a curve's total) are those of the data read before.
+    g.ixyrgt = 0;
+    const int32_t firstPoints = curves ? ownPoints(g.inxny1) : 0;
 
     for (int k = 1; k <= g.ndlu; ++k) {
         const int16_t slot = static_cast<int16_t>(g.Nbc + k);
@@ -160,23 +191,30 @@ bool readDataFiles() {
             // Data files side by side are corrected pixel by pixel: their maps must agree.
             if (!curves && (g.nx != firstNx || g.ny != firstNy)) {
                 refuse("The data file " + g.C_fn(slot) + " has " + plainText(g.nx) + " x " + plainText(g.ny) +
-                       " cells, the first data file " + plainText(firstNx) + " x " + plainText(firstNy) +
-                       "." + "\n\r" + "Data files treated together must have the same size.");
+                           " cells, the first data file " + plainText(firstNx) + " x " + plainText(firstNy) +
+                           "." + "\n\r" + "Data files treated together must have the same size.",
+                       g.C_fn(slot));
                 return false;
             }
         }
         g.inxny = g.nx * g.ny;
         if (curves && g.inxny > g.inxny1) {
-            announceCutCurve(g.C_fn(slot), g.inxny, g.inxny1);
+            announceCutCurve(g.C_fn(slot), g.inxny, g.inxny1, firstPoints);
             g.inxny = g.inxny1;
         }
         stackDataFile(k, g.inxny1);
         maps_as_read::keepData(static_cast<int64_t>(k - 1) * g.inxny1 + 1, g.inxny1);
     }
     g.inxny = g.inxny1;
+    // The first data file's average: over its cells, or over its curve's points.
     double sum = 0;
-    for (int32_t i = 1; i <= g.inxny1; ++i) sum += g.SampleInt(i);
-    g.dataav = static_cast<float>(sum / g.inxny1);
+    int32_t n = 0;
+    for (int32_t i = 1; i <= g.inxny1; ++i) {
+        if (curves && !ownPoint(g.SampleInt(i), g.SampleErr(i))) continue;
+        sum += g.SampleInt(i);
+        ++n;
+    }
+    g.dataav = n > 0 ? static_cast<float>(sum / n) : 0.0f;
     return true;
 }
 
@@ -186,6 +224,7 @@ void CReadFiles_f() {
     log("CreadFiles_f starts");
     writeJournal("ReadFiles click");
     g.lsuccess = 0;
+    lastStop = {};
 
     struct Role {
         int16_t slot;
@@ -215,19 +254,25 @@ void CReadFiles_f() {
     const bool dataFiles = !g.C_fn(g.Nbc + 1).empty() && g.ndlu > 0;
     if (complete && dataFiles) complete = readDataFiles();
 
+    // OK and "+" validate what was read: a set that was not read whole offers neither (those of an earlier
+    // reading would validate the rows of the refused file over half-read maps).
+    if (forms::isLoaded<FEnterData>()) {
+        FEnterData& f = forms::form<FEnterData>();
+        f.EnterDataOK.Visible(complete);
+        f.EnterdataOKP.Visible(complete);
+    }
     if (complete) {
         // Data maps read afresh hold no scale factor of the map settings left to undo.
         if (dataFiles) g.MapScaleDone.fill(1.0f);
         takeDataRange(g.ndlu * g.inxny);
-        if (forms::isLoaded<FEnterData>()) {
-            FEnterData& f = forms::form<FEnterData>();
-            f.EnterDataOK.Visible(true);
-            f.EnterdataOKP.Visible(true);
-        }
         log("In CreadFiles_f  MODEPROG=" + g.MODEPROG);
         if (g.MODEPROG == "V_QOLMIR2") g.lstat = forms::form<FEnterData>().EnterDataOK_f();
     }
     log("CreadFiles_f ends");
+}
+
+const ReadStop& lastReadStop() {
+    return lastStop;
 }
 
 void keepFirstDataFile() {

@@ -2,11 +2,21 @@
 // Reading every file of a treatment into the maps the corrections work on.
 
 #include <cstdint>
+#include <string>
 
 // Reads the role files (calibration, cadmium, background, reference) into their maps and the data files
 // into the sample stack, sets the range of the loaded data. lsuccess is 10 or 11 when a read (or a
 // refused set of data files) stopped it, 0 otherwise.
 void CReadFiles_f();
+
+// The file at which the last reading step stopped: its path (empty when none stopped it, or when the data
+// files as a whole were too many), and whether its read stopped (the reader said why) or the file read
+// could not go with the first data file.
+struct ReadStop {
+    std::string path;
+    bool unread = false;
+};
+const ReadStop& lastReadStop();
 
 // The first data file alone goes on, as if it had been read alone: the points that the further data files
 // left in the curve slots are dropped, and the range of the loaded data (its maximum named in the

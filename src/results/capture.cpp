@@ -2,6 +2,7 @@
 
 #include "results/capture.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +18,7 @@
 #include "platform/forms/pause.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "results/results_text.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -103,6 +105,7 @@ ResultsLine currentResults(const std::string& file) {
         }
         r.functions.push_back(std::move(f));
     }
+    r.end = rtext::statusLine(g.ifitstat, g.fitEndNote);
     return r;
 }
 
@@ -147,7 +150,7 @@ std::string resultsTableHeader(const ResultsLine& r) {
                : j <= 2 ? std::string(" background_") + "XY"[j - 1]
                         : " background_" + std::to_string(j + 1);
     for (const ResultsFunction& f : r.functions) out += " " + f.name + parameterNames(f);
-    return out;
+    return out + " fit_end";
 }
 
 std::string resultsRow(const ResultsLine& r) {
@@ -157,7 +160,11 @@ std::string resultsRow(const ResultsLine& r) {
                       generalSingle(r.sumMaskMonit) + " " + (noKhi2 ? "none" : r.khi2Text) + " " +
                       values(r.background);
     for (const ResultsFunction& f : r.functions) out += " " + f.name + values(f.values);
-    return out;
+    // One column however many words the end takes.
+    std::string end = r.end.empty() ? "none" : r.end;
+    for (char& c : end)
+        if (std::isspace(static_cast<unsigned char>(c))) c = '_';
+    return out + " " + end;
 }
 
 std::string prepareFolder(const std::string& folder) {

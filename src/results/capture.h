@@ -44,6 +44,8 @@ struct ResultsLine {
     std::string khi2Text;
     std::vector<double> background;
     std::vector<ResultsFunction> functions;
+    // How the fit ended, as the results panel says it, on one line; "" where no fit has ended.
+    std::string end;
 };
 
 // The line of the current data file from the program's state: sums, khi2 as the panel shows it, the
@@ -54,7 +56,8 @@ ResultsLine currentResults(const std::string& file);
 std::string captureHeader(const ResultsLine& r);
 std::string captureLine(const ResultsLine& r);
 
-// The serial-run table: its header (written once when the run starts) and one row per file.
+// The serial-run table: its header (written once when the run starts) and one row per file. Its columns are
+// apart by blanks: the last, the fit's end, has its blanks made "_".
 std::string resultsTableHeader(const ResultsLine& r);
 std::string resultsRow(const ResultsLine& r);
 

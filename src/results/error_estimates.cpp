@@ -11,6 +11,16 @@
 #include "platform/text_io.h"
 #include "state/program_state.h"
 
+namespace {
+
+// Whether free parameter i was held on a bound by the final evaluation.
+bool heldOnBound(int i) {
+    const int16_t p = g.lpa(i);
+    return p >= 1 && p <= 43 && g.boundHeld(p) != 0;
+}
+
+} // namespace
+
 namespace errest {
 
 namespace {
@@ -90,9 +100,9 @@ std::string num(double v, int16_t digits, int32_t places) {
     return std::isfinite(f) ? FD2(f, digits, places) : exponentText(v, 13);
 }
 
-// A figure of the parameter table or of a matrix: with its fixed decimals, or in its exponent form where
-// they would keep fewer than four significant digits of it (a width over Q, a few thousandths, and its error,
-// a few hundred-thousandths, were written 0.00666 and 0.00000).
+// A figure of the parameter table or of a matrix: with its fixed decimals, or in its exponent form (up to
+// seven significant digits) where they would keep fewer than four significant digits of it, as for a width
+// over Q of a few thousandths and its error of a few hundred-thousandths.
 std::string figure(double v, int16_t digits, int32_t places) {
     const float f = static_cast<float>(v);
     if (f != 0 && std::isfinite(f) && std::fabs(f) < std::pow(10.0f, static_cast<float>(3 - places)))
@@ -151,6 +161,11 @@ std::vector<std::string> reportLines() {
     // Errors unavailable: the curvature belongs to an earlier fit or to none, or the fit is not at the
     // khi2's minimum; the rows keep the values and derivatives, no error figure would be honest.
     const bool available = g.errorsUnavailable != 1;
+    // A covariance has variances above 0 (0 for a parameter held on a bound): the inverse of a curvature that
+    // is not positive definite has not.
+    bool variances = inverted;
+    for (int i = 1; i <= m && variances; ++i)
+        variances = heldOnBound(i) || (g.covMatrix(i, i) > 0 && std::isfinite(g.covMatrix(i, i)));
     // Why the errors are unavailable, or why some are not those of free parameters (a bound held).
     if (!g.errorsWhy.empty())
         out.push_back(g.errorsWhy);
@@ -173,9 +188,9 @@ std::vector<std::string> reportLines() {
         }
         out.push_back(row + figure(f.mean, 8, 5) + "  " + figure(f.plus, 8, 5) + "  " +
                       figure(f.minus, 8, 5) + "  " +
-                      (inverted ? figure(f.standard, 8, 5) : std::string("-")));
+                      (variances ? figure(f.standard, 8, 5) : std::string("-")));
         const int16_t p = g.lpa(i);
-        if (inverted && std::isfinite(f.standard) && p >= 0 && p <= 43) {
+        if (variances && std::isfinite(f.standard) && p >= 0 && p <= 43) {
             g.parError(p) = f.standard;
             g.parErrorSet(p) = 1;
         }
@@ -189,8 +204,12 @@ std::vector<std::string> reportLines() {
     }
     out.push_back(" ");
     out.push_back("covariance matrix");
-    if (!inverted && m > 0) {
+    if (!available && m > 0) {
+        out.push_back("not available, as the errors are not");
+    } else if (!inverted && m > 0) {
         out.push_back("not available: the inversion failed");
+    } else if (!variances && m > 0) {
+        out.push_back("not available: the inverse of the curvature has a diagonal element not above 0");
     } else {
         for (int i = 1; i <= m; ++i) {
             std::string row;
@@ -202,16 +221,6 @@ std::vector<std::string> reportLines() {
 }
 
 } // namespace errest
-
-namespace {
-
-// Whether free parameter i was held on a bound by the final evaluation.
-bool heldOnBound(int i) {
-    const int16_t p = g.lpa(i);
-    return p >= 1 && p <= 43 && g.boundHeld(p) != 0;
-}
-
-} // namespace
 
 int16_t Build_Matrix_b() {
     g.nInv = static_cast<int16_t>(std::clamp<int>(g.m, 0, 43));

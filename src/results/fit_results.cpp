@@ -338,6 +338,8 @@ int16_t Form3::Fitresults() {
         }
     }
     g.ilayer = 1;
+    // Another graph shown may be the one a model still to be put will run over.
+    if (fit) fit->showFitUnit();
     logValues("parameters c) in Fitresults  imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) + "  ");
     logLine(" ");
     logLine("End of fitresults, before RS");

@@ -1,11 +1,11 @@
 #include "results/result_units.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/numeric_text.h"
+#include "fit/model_layouts.h"
 #include "masking/model_abscissa.h"
 #include "masking/q_conversions.h"
 #include "state/program_state.h"
@@ -27,13 +27,8 @@ Kind kindOf(const std::string& unit) {
     return Kind::Other;
 }
 
-// The measure of each name code (the parameter-name table's codes 0 to 46); every other code has none.
-constexpr std::array<Measure, 47> kMeasures = [] {
-    std::array<Measure, 47> m{};
-    for (int code : {1, 2, 3}) m[code] = Measure::Position;
-    for (int code : {5, 31, 32, 33, 34, 41, 42, 44, 46}) m[code] = Measure::Width;
-    return m;
-}();
+using layouts::Measure;
+using layouts::measureOf;
 
 bool isPosition(int16_t code) {
     return measureOf(code) == Measure::Position;
@@ -112,11 +107,6 @@ std::string nextUnit(const std::string& unit, int16_t idimf) {
     }
 }
 
-Measure measureOf(int16_t code) {
-    return code >= 0 && code < static_cast<int16_t>(kMeasures.size()) ? kMeasures[static_cast<size_t>(code)]
-                                                                      : Measure::None;
-}
-
 bool convertsCode(int16_t code) {
     return measureOf(code) != Measure::None;
 }
@@ -182,8 +172,19 @@ std::optional<double> qOfValue(float value, int16_t code) {
 }
 
 std::string buttonCaption(const std::string& unit) {
-    if (modelAbscissa(g) == ModelAbscissa::Other) return modelAbscissaName(g) + " unit";
+    if (modelAbscissa(g) == ModelAbscissa::Other) return modelUnit();
     return unit;
+}
+
+std::string modelUnit(bool newModel) {
+    switch (modelAbscissa(g, newModel)) {
+    case ModelAbscissa::Cells:
+        return kCell;
+    case ModelAbscissa::Q:
+        return kInvA;
+    default:
+        return modelAbscissaName(g, newModel) + " unit";
+    }
 }
 
 std::string errorText(double scaled, const std::string& exponent) {

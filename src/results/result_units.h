@@ -20,15 +20,8 @@ inline constexpr const char* kMicrometer = "micrometer";
 // transformed abscissa keeps the unit (no other can show its values).
 std::string nextUnit(const std::string& unit, int16_t idimf);
 
-// What a parameter's value measures, by its name code: the one table the display and the way back read.
-enum class Measure {
-    None,     // no length: angles, exponents, intensities, ratios, factors, distribution widths, numbers
-    Position, // a place on the abscissa (1 X0, 2 Y0, 3 ro): shown in A as the spacing 2 pi / Q
-    Width,    // a width on the abscissa, a reciprocal length (5 width, 31 to 34 widthA to width_L, 41 r1,
-              // 42 r2, 44 radius, 46 length): shown in A as the length 1 / Q
-};
-Measure measureOf(int16_t code);
-// Whether a unit may show the value otherwise than the model holds it (a position or a width).
+// Whether a unit may show the value otherwise than the model holds it (a position or a width: the measure
+// of its name code, layouts::measureOf).
 bool convertsCode(int16_t code);
 
 // Decimals of the first parameter of a function in the unit.
@@ -56,6 +49,10 @@ std::optional<double> qOfValue(float value, int16_t code);
 // The unit button's caption: the unit, or for a model over a transformed abscissa the abscissa's own
 // unit ("ln(Q) unit"), in which its values stay whatever the unit.
 std::string buttonCaption(const std::string& unit);
+// The unit in which a model holds its positions and widths, the fit window's values: "cell unit" over cells,
+// "A-1 unit" over Q, the abscissa's own over a transform of either ("ln(Q) unit"). `newModel`: of a model
+// still to be put, which will run over the graph shown.
+std::string modelUnit(bool newModel = false);
 
 // The text of an error in the error column: `scaled` is the error in the unit and the scale of the row's
 // end value, `exponent` the row's exponent text ("", "E-3", "E3", ...). Three decimals, more where they

@@ -9,8 +9,17 @@
 
 namespace rtext {
 
-std::string statusText(int16_t ifitstat, const std::string& note) {
-    if (ifitstat == 8) return note;
+namespace {
+
+constexpr const char* kLineBreak = "\n\r";
+
+// The status's own text (its lines apart by a line break) and the note the fit's end adds to it.
+struct Status {
+    std::string text, note;
+};
+
+Status statusOf(int16_t ifitstat, const std::string& note) {
+    if (ifitstat == 8) return {"", note};
     static const char* const kTexts[] = {"singular matrix",
                                          "the fit ends well\n\rall steps are small",
                                          "the fit is not finished",
@@ -18,10 +27,31 @@ std::string statusText(int16_t ifitstat, const std::string& note) {
                                          "the fit is not finished while\n\rthe increment was diminished",
                                          "fit stopped by end",
                                          "fit stopped"};
-    if (ifitstat < 1 || ifitstat > 7) return "";
-    if ((ifitstat == 6 || ifitstat == 7) && !note.empty())
-        return std::string(kTexts[ifitstat - 1]) + "\n\r" + note;
-    return kTexts[ifitstat - 1];
+    if (ifitstat < 1 || ifitstat > 7) return {};
+    return {kTexts[ifitstat - 1], ifitstat == 6 || ifitstat == 7 ? note : ""};
+}
+
+} // namespace
+
+std::string statusText(int16_t ifitstat, const std::string& note) {
+    const Status s = statusOf(ifitstat, note);
+    if (s.text.empty() || s.note.empty()) return s.text + s.note;
+    return s.text + kLineBreak + s.note;
+}
+
+std::string statusLine(int16_t ifitstat, const std::string& note) {
+    const Status s = statusOf(ifitstat, note);
+    if (ifitstat == 2 && s.note.empty()) return "ends well";
+    std::string text;
+    for (size_t at = 0; at < s.text.size();) {
+        const size_t end = s.text.find(kLineBreak, at);
+        std::string line = s.text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += (text.empty() ? "" : " ") + line;
+        at = end == std::string::npos ? s.text.size() : end + 2;
+    }
+    if (text.empty() || s.note.empty()) return text + s.note;
+    return text + "; " + s.note;
 }
 
 std::string khi2Field(double value) {

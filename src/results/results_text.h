@@ -12,6 +12,9 @@ namespace rtext {
 // that ended on a bound, or with a width that no longer acts) shows `note`, the final evaluation's own text;
 // a fit stopped by command adds it on a line of its own (found at the minimum all the same).
 std::string statusText(int16_t ifitstat, const std::string& note = "");
+// The same end on one line, for a table: "ends well" for a fit that ended well, else the status's lines read
+// on as one and the note after "; "; "" where the panel shows no status.
+std::string statusLine(int16_t ifitstat, const std::string& note = "");
 
 // A khi2 figure of the table, right-aligned in 10 characters, and an R% figure in 9: FD2 of the value as a
 // single float, or its exponent form where a single cannot hold it or its digits would run past the column.

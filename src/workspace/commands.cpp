@@ -11,6 +11,7 @@
 #include "app/numeric_text.h"
 #include "app/quit.h"
 #include "fit_setup/fit_form.h"
+#include "graphics/graph_renderer.h"
 #include "graphics/map_renderer.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
@@ -173,7 +174,7 @@ void Form3::TWC1_14_KeyPress(int index, int& key) {
     if (g.MP > 0) g.istat = forms::form<FFit>().FitOK_f();
     if (g.imult == 5) forms::form<FMult>().CMult_Click(5);
     g.istat = pgrg();
-    g.istat = static_cast<int16_t>(drawSelectionGraph());
+    g.istat = static_cast<int16_t>(DRAWGRAPH());
 }
 
 void Form3::CmdQuit_Click() {

@@ -38,7 +38,7 @@ EnterDataRecord fullRecord(const std::string& dir) {
     r.intType = "ln(I)";
     r.palette = "TK_13.pal";
     r.configuration = {"stored_values",   1, 2.5f, "cell_by_cell", 6.0f, 2000.0f, 64.5f, 63.25f, 4.0f,
-                       "MOKQ_MO20_(ORN)", 1, 1.0f, 0.0f,           0.0f};
+                       "MOKQ_MO20_(ORN)", 1, 1.0f, 0.0f,           0.0f, 0.35f,   2,     4.0f};
     r.iRefFile = r.iCalFile = r.iBckFile = 1;
     r.reference = {dir + "data/sample/KQempty_cell.dat",
                    {"150000", "0.95", "6", "2000", "5", "64.5", "63.25", "4", "1"}};
@@ -364,8 +364,8 @@ TEST(HistoryRecords, EnterDataBlockOfAFreshRunWithOneFile) {
     r.intType = "I";
     r.palette = "TK_13.pal";
     r.configuration = {
-        "stored_values",   0, 0,    "cell_by_cell", 6.0f, 2000.0f, std::nullopt, std::nullopt, 4.0f,
-        "MOKQ_MO20_(ORN)", 0, 1.0f, 0.0f,           0.0f};
+        "stored_values",   0, 0,    "cell_by_cell", 6.0f, 2000.0f,      std::nullopt, std::nullopt, 4.0f,
+        "MOKQ_MO20_(ORN)", 0, 1.0f, 0.0f,           0.0f, std::nullopt, std::nullopt, std::nullopt};
     r.dataFiles = {{"/prog/data/s1.001", {"150000", "1", "6", "2000", "5", "64.5", "64.5", "4", "1"}}};
     const EnterDataLines l = enterDataLines(r, "/prog/");
     const Lines head = {"MOKQ_MO20_(ORN) I TK_13.pal",
@@ -389,6 +389,49 @@ TEST(HistoryRecords, EnterDataBlockOfAFreshRunWithOneFile) {
     r.iRefFile = 1;
     const Lines batch = enterDataLines(r, "/prog/").history;
     EXPECT_EQ(Lines(batch.begin() + 4, batch.end()), (Lines{"Reference 1", "Samples number 1"}));
+}
+
+// The configuration line of older programs holds 14 items; the settings of the corrections follow them
+// as far as a program wrote them, and read back as written. A setting that does not read or lies outside
+// its values is refused; items after the 17th are a later program's and are passed over.
+TEST(HistoryRecords, TheSettingsOfTheCorrectionsFollowTheFourteenItems) {
+    const std::string items14 = "stored_values 0 0 cell_by_cell 6 2000 64.5 64.5 4 MOKQ_MO20_(ORN) 0 1 0 0";
+    const struct {
+        const char* after;
+        std::optional<float> calThresh;
+        std::optional<int16_t> inormMonit;
+        std::optional<float> binning;
+        bool writtenBack; // the writer gives the line again
+    } cases[] = {
+        {"", std::nullopt, std::nullopt, std::nullopt, true},
+        {" 0.2", 0.2f, std::nullopt, std::nullopt, true},
+        {" 0.5 2", 0.5f, 2, std::nullopt, true},
+        {" 0 0 4", 0.0f, 0, 4.0f, true},
+        {" 1.5E-05 1 2", 1.5e-5f, 1, 2.0f, true},
+        {" -0.1 1 2 later 7", -0.1f, 1, 2.0f, false},
+    };
+    // No number, an empty item, a threshold beyond the singles; normalisations and binnings outside.
+    const char* const refused[] = {" x",       "  0.2",    " 1e39",    " 0.2 3",     " 0.2 -1",
+                                   " 0.2 one", " 0.2 1 3", " 0.2 1 0", " 0.2 1 2.5", " 0.2 1 x"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        const std::string line = items14 + c.after;
+        const std::optional<EnterDataConfiguration> read = parseConfigurationLine(line);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->CadMon, 0.0f);
+        EXPECT_EQ(read->calThresh, c.calThresh);
+        EXPECT_EQ(read->inormMonit, c.inormMonit);
+        EXPECT_EQ(read->binning, c.binning);
+        if (c.writtenBack) {
+            EXPECT_EQ(configurationLine(*read), line);
+        }
+    }
+    for (const char* after : refused)
+        EXPECT_EQ(parseConfigurationLine(items14 + after), std::nullopt) << after;
+    // A setting is written only after those before it.
+    EnterDataConfiguration c = *parseConfigurationLine(items14);
+    c.binning = 2;
+    EXPECT_EQ(configurationLine(c), items14);
 }
 
 TEST(HistoryRecords, PathLinesKeepBlanksAndForeignFolders) {
@@ -506,6 +549,7 @@ TEST(HistoryRoundTrip, SingleFloatsReadBackAsTheSameSingles) {
         SCOPED_TRACE(v);
         EnterDataConfiguration c = fullRecord("/prog/").configuration;
         c.tsmooth = c.Fw = c.CadAv = c.CadMon = v;
+        c.calThresh = v;
         c.EWav = c.EDist = c.ECentreX = c.ECentreY = c.EradBC = v;
         EXPECT_EQ(parseConfigurationLine(configurationLine(c)), c);
         EXPECT_EQ(parseModelLine(modelRecord({4, v})[1]), (ModelRecord{4, v}));

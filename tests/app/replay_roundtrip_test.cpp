@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "support/fit_clicks.h"
+#include "support/weak_water.h"
 #include "workspace/form3.h"
 
 namespace fs = std::filesystem;
@@ -131,17 +133,7 @@ protected:
 
     // The replay button on `history` in a fresh program directory, a new start of the program; the
     // messages it showed.
-    std::vector<std::string> replayFresh(const std::string& history) {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        g.iHelpBeg = 0;
-        write("tmp/treatment.txt", history);
-        forms::clearMessages();
-        forms::queueOpenFile({path("tmp/treatment.txt")});
-        forms::form<Form1>().ExecOldProcess_Click();
-        EXPECT_EQ(g.iOldProcess, 0);
-        return forms::shownMessages();
-    }
+    std::vector<std::string> replayFresh(const std::string& history) { return replayInFreshProgram(history); }
 
     // The same replay, which may show no message.
     Treatment replayedInFreshDir(const std::string& history) {
@@ -211,6 +203,30 @@ protected:
         enter(lo, low, [&](int& k) { abscissa ? scales.TxtXmin_KeyPress(k) : scales.TxtYMin_KeyPress(k); });
         enter(hi, high, [&](int& k) { abscissa ? scales.TxtXmax_KeyPress(k) : scales.TxtYMax_KeyPress(k); });
         scales.CScalOK_Click();
+    }
+
+    // A sphere's curve (simple_1D) in a file of the user's outside the program directory (a fresh one
+    // reads it there too), read alone with "Read files OK draw"; the folder, which the test removes.
+    std::string readSphereCurve() {
+        std::string curve;
+        for (int i = 0; i < 60; ++i) {
+            const double q = 0.01 + 0.005 * i, t = q * 50;
+            const double v = 0.1 + 1000 * std::pow(3 * (std::sin(t) - t * std::cos(t)) / (t * t * t), 2);
+            char line[80];
+            std::snprintf(line, sizeof line, "%.9g %.9g %.9g\r\n", q, v * (1 + 0.01 * ((i * 7) % 5 - 2)),
+                          0.03 * v);
+            curve += line;
+        }
+        const std::string folder = dir.substr(0, dir.size() - 1) + "_curves/";
+        fs::create_directories(folder);
+        writeTextFile(folder + "curve.txt", curve);
+        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = folder + "curve.txt";
+        f->Datatype.Text("simple_1D");
+        f->Datatype_Click();
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        f->CreadFilesOKDraw_Click();
+        return folder;
     }
 
     // A treatment through every record whose numbers a replay checks again: the ring, a hole, the map's
@@ -670,25 +686,7 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
 // directory: the same fit, and the history of the replay is the user's, twice over. The replay recorded
 // the cell size 1 where the user's history holds 5, and a second "GRAPHparameters" record.
 TEST_F(ReplayRoundTrip, AOneDimensionalFileFitIsRecordedAsTheUsersWas) {
-    std::string curve;
-    for (int i = 0; i < 60; ++i) {
-        const double q = 0.01 + 0.005 * i, t = q * 50;
-        const double v = 0.1 + 1000 * std::pow(3 * (std::sin(t) - t * std::cos(t)) / (t * t * t), 2);
-        char line[80];
-        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\r\n", q, v * (1 + 0.01 * ((i * 7) % 5 - 2)),
-                      0.03 * v);
-        curve += line;
-    }
-    // A file of the user's, outside the program directory: the fresh one reads it there too.
-    const std::string folder = dir.substr(0, dir.size() - 1) + "_curves/";
-    fs::create_directories(folder);
-    writeTextFile(folder + "curve.txt", curve);
-    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = folder + "curve.txt";
-    f->Datatype.Text("simple_1D");
-    f->Datatype_Click();
-    g.iRefFile = g.iCalFile = g.iBckFile = 0;
-    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
-    f->CreadFilesOKDraw_Click();
+    const std::string folder = readSphereCurve();
     ASSERT_EQ(g.idimf, 1);
     ASSERT_TRUE(windowModel("1_dimension", "sphere", "0.15", "800", "0.023", "10"));
     forms::form<FFit>().FitOK_Click();
@@ -744,6 +742,101 @@ TEST_F(ReplayRoundTrip, JoinedHistoriesPlayEachPartOnItsOwnData) {
             EXPECT_TRUE(again.files.at(name) == text) << name << firstDifference(again.files.at(name), text);
         }
     EXPECT_TRUE(again.history == joined) << firstDifference(again.history, joined);
+}
+
+// A data input without reference, water or background, after one with them: its part plays as it does
+// alone, with no correction file. Joined after a part that named the three, and replayed after the user
+// treated the sample with them, the block's "Reference 0" and the lines after it left the three roles in
+// force: their files were read again and corrected the sample (a map maximum of 14031 in place of 24309).
+TEST_F(ReplayRoundTrip, ADataInputWithoutCorrectionFilesUsesNone) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    const std::string withRoles = left().history;
+
+    // The sample alone: a ring and the README's fit.
+    SetUp();
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "5"));
+    forms::form<FFit>().FitOK_Click();
+    ASSERT_GT(g.lclast, 0);
+    const std::string alone = left().history;
+    ASSERT_NE(alone.find("\r\nReference 0\r\nCalibration 0\r\nBackground 0\r\n"), std::string::npos);
+    const float imax = g.Imax;
+    const std::vector<double> fitted = parameters();
+    const double khi2 = g.khi2sum;
+    const auto expectAlone = [&] {
+        EXPECT_EQ(g.iRefFile + g.iCalFile + g.iBckFile, 0);
+        for (int slot = 1; slot <= 3; ++slot) {
+            EXPECT_EQ(g.C_fn(slot), "") << slot;
+            EXPECT_EQ(g.Trans(slot), 0.0f) << slot;
+        }
+        EXPECT_EQ(g.Imax, imax);
+        EXPECT_EQ(parameters(), fitted);
+        EXPECT_EQ(g.khi2sum, khi2);
+    };
+    {
+        SCOPED_TRACE("replayed alone");
+        EXPECT_EQ(replayFresh(alone), std::vector<std::string>{});
+        expectAlone();
+    }
+    {
+        SCOPED_TRACE("after a part with the three roles");
+        EXPECT_EQ(replayFresh(withRoles + alone), std::vector<std::string>{});
+        expectAlone();
+    }
+    {
+        SCOPED_TRACE("after the user's treatment with the three roles");
+        SetUp();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        ASSERT_NE(g.Trans(2), 0.0f);
+        write("tmp/treatment.txt", alone);
+        forms::clearMessages();
+        forms::queueOpenFile({path("tmp/treatment.txt")});
+        forms::form<Form1>().ExecOldProcess_Click();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        expectAlone();
+    }
+}
+
+// A fit recorded on a map without a filter record of its own, after a part on a curve: the filter in force
+// is the curve's rectangle, which selects no cell of the map, and the replay stops at the fit's line
+// saying so. It played the fit: "Intensity is negative for all pixels", then "End of start a file because
+// a problem tool place in the fitting process", naming no line.
+TEST_F(ReplayRoundTrip, AFitOnAMapAfterACurvePartStopsWhenTheFilterInForceSelectsNoCell) {
+    const std::string folder = readSphereCurve();
+    ASSERT_EQ(g.idimf, 1);
+    const std::string curvePart = left().history;
+    ASSERT_NE(curvePart.find("\nFilter\r\nrectangle_H "), std::string::npos) << curvePart;
+
+    // The map part, fitted, its filter record taken out.
+    SetUp();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "3"));
+    forms::form<FFit>().FitOK_Click();
+    std::string mapPart = left().history;
+    const size_t filter = mapPart.find("\nFilter\r\n") + 1;
+    mapPart.erase(filter, mapPart.find("\r\n", mapPart.find("\r\n", filter) + 2) + 2 - filter);
+    const std::string joined = curvePart + mapPart;
+    const int fitLine =
+        static_cast<int>(std::count(joined.begin(), joined.begin() + joined.find("\nFIT\r\n"), '\n')) + 2;
+
+    const std::vector<std::string> shown = replayFresh(joined);
+    ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown.front() + "|" + shown.back());
+    EXPECT_NE(shown[0].find(" stops at line " + std::to_string(fitLine) + ":"), std::string::npos)
+        << shown[0];
+    EXPECT_NE(shown[0].find("selects no cell"), std::string::npos) << shown[0];
+    EXPECT_EQ(readTextFile(g.histoPath).find("\nFIT"), std::string::npos);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 // The README's ring fitted with a one-dimensional sphere on the cell graph, then the Q graph shown and
@@ -888,8 +981,6 @@ TEST_F(ReplayRoundTrip, ACentreTypedInTheWorkspaceReplays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClassicSampleTest::SetUp();
-        // The threshold a fresh program runs with: the data-input block does not carry another.
-        g.calThresh = 0;
         if (c.mode > 0) {
             g.LCCalMeth = "cell_by_cell";
             secondSample("sample/KQwater.dat");
@@ -935,4 +1026,95 @@ TEST_F(ReplayRoundTrip, ACentreTypedInTheWorkspaceReplays) {
         });
     }
 }
+} // namespace
+
+namespace {
+
+// Files of the user's own folder outside the program directory: the history names them by their whole
+// path, so that a replay in a fresh program directory finds them.
+struct OwnFolder {
+    OwnFolder() {
+        std::string pattern = (fs::temp_directory_path() / "vraq_own_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder");
+        path = pattern + "/";
+    }
+    ~OwnFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+// The settings of the corrections replay with the data input, and a fresh program starts with others:
+// a threshold typed over a water whose weak cells lie outside the beam catcher, the first monitor as
+// divisor of two files side by side, and a binning of 2 give the user's maps and stored curves again.
+TEST_F(ReplayRoundTrip, TheSettingsOfTheCorrectionsReplay) {
+    OwnFolder own;
+    weak_water::writeWater(own.path + "KQweakwater.dat");
+    weak_water::writeSample(own.path + "KQflat1.dat", [](int, int) { return 200u; });
+    weak_water::writeSample(
+        own.path + "KQflat2.dat", [](int x, int) { return 100u + x; }, "  300000");
+    g.iRefFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(3) = "";
+    g.C_fn(2) = own.path + "KQweakwater.dat";
+    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = own.path + "KQflat1.dat";
+    g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = own.path + "KQflat2.dat";
+    g.ndlu = 2;
+    g.NbSamples = 1;
+    f->TCalThresh.Text("0.08");
+    f->CnormMonit_Click(); // off
+    f->CnormMonit_Click(); // divide by monit
+    f->Cbinning_Click();   // 2 x 2
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(2);
+    applyRing();
+    storeGroup("weak");
+    const float sum = g.SumInt;
+    // The weak tube is in, divided by the first monitor with the rest.
+    ASSERT_FLOAT_EQ(g.SampleInt((weak_water::kWeakColumn - 1) * 128 + 10), 2000.0f / 150000);
+    const Treatment user = left();
+    ASSERT_TRUE(user.files.count("tmp/KQflat1_weak.txt"));
+    expectReplayedTwice(user, [&] {
+        EXPECT_EQ(g.calThresh, 0.08f);
+        EXPECT_EQ(g.inormMonit, 2);
+        EXPECT_EQ(g.binning, 2.0f);
+        EXPECT_EQ(g.SumInt, sum);
+        FEnterData& input = forms::form<FEnterData>();
+        EXPECT_EQ(input.TCalThresh.Text(), "0.08");
+        EXPECT_EQ(input.CnormMonit.Caption(), "divide by monit");
+        EXPECT_EQ(input.Cbinning.Caption(), "2 x 2 binning");
+    });
+}
+
+// A history of older programs (14 items in its configuration line) replays as it ran: threshold 0, shown
+// as 0, over a fresh program's 0.2; every cell with water counts is corrected.
+TEST_F(ReplayRoundTrip, AnOlderHistoryReplaysWithTheThresholdItRanWith) {
+    OwnFolder own;
+    weak_water::writeWater(own.path + "KQweakwater.dat");
+    weak_water::writeSample(own.path + "KQflat.dat", [](int, int) { return 200u; });
+    g.iRefFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(3) = "";
+    g.C_fn(2) = own.path + "KQweakwater.dat";
+    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = own.path + "KQflat.dat";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    std::string history = readTextFile(g.histoPath);
+    const std::string settings = " 0.1 1 1\r\nReference 0";
+    ASSERT_NE(history.find(settings), std::string::npos) << history;
+    history.replace(history.find(settings), settings.size(), "\r\nReference 0");
+
+    EXPECT_EQ(replayFresh(history), std::vector<std::string>{});
+    EXPECT_EQ(g.calThresh, 0.0f);
+    EXPECT_EQ(forms::form<FEnterData>().TCalThresh.Text(), "0");
+    EXPECT_EQ(g.inormMonit, 1);
+    EXPECT_EQ(g.binning, 1.0f);
+    // The shadow just outside the catcher, at 5 % of the water: twenty times the flat cells.
+    EXPECT_FLOAT_EQ(g.SampleInt((64 - 1) * 128 + 70), 4000.0f);
+    EXPECT_FLOAT_EQ(g.SampleInt((weak_water::kWeakColumn - 1) * 128 + 10), 2000.0f);
+    EXPECT_FLOAT_EQ(g.SampleInt((20 - 1) * 128 + 20), 200.0f);
+    // Recorded again with the settings it ran with.
+    EXPECT_NE(readTextFile(g.histoPath).find(" 0 1 0 0 0 1 1\r\nReference 0"), std::string::npos);
+}
+
 } // namespace

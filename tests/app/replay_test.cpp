@@ -20,6 +20,7 @@
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
+#include "support/orn_fixtures.h"
 #include "workspace/form3.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +60,26 @@ protected:
         EXPECT_EQ(g.fitReader, nullptr);
         EXPECT_EQ(f->replayBlock, nullptr);
     }
+    // A data input of `file` (under sample/) alone, without reference, water or background, from
+    // `source`, as its block follows a first part: the block of the set's data input with those changed.
+    std::string secondInput(const std::string& file, const std::string& source = "MOKQ_MO20_(ORN)",
+                            const std::string& centre = "64.5") const {
+        std::vector<std::string> lines;
+        for (size_t from = 0, end; (end = base.find("\r\n", from)) != std::string::npos; from = end + 2)
+            lines.push_back(base.substr(from, end - from));
+        std::vector<std::string> named = history::fieldsOf(lines[1]), config = history::fieldsOf(lines[4]),
+                                 values = history::fieldsOf(lines.back());
+        named[0] = config[9] = source;
+        values[5] = values[6] = centre;
+        const auto joined = [](const std::vector<std::string>& fields) {
+            std::string line;
+            for (const std::string& field : fields) line += (line.empty() ? "" : " ") + field;
+            return line + "\r\n";
+        };
+        return "EnterData\r\n" + joined(named) + "Files\r\nConfiguration\r\n" + joined(config) +
+               "Reference 0\r\nCalibration 0\r\nBackground 0\r\nSamples number 1\r\nsample/" + file + " " +
+               file + "\r\n" + joined(values);
+    }
     std::string base;
 };
 
@@ -92,6 +113,14 @@ TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
     const std::string at = " stops at line ";
     std::string missing = base;
     const std::string sphere = "sample/KQsphere.dat";
+    // The data input with other settings of the corrections after the 14 items of its configuration line.
+    auto settings = [&](const std::string& items) {
+        const size_t from = base.find("Configuration\r\n") + 15, to = base.find("\r\n", from);
+        std::string line = base.substr(from, to - from);
+        for (int i = 0; i < 3; ++i) line.erase(line.rfind(' '));
+        return base.substr(0, from) + line + items + base.substr(to);
+    };
+    EXPECT_EQ(settings(" 0.1 1 1"), base);
     missing.replace(missing.find(sphere), sphere.size(), "sample/KQgone.dat");
     const int missingLine = lineCount(base.substr(0, base.find(sphere))) + 1;
     write("datv/demo1_2.txt", "First line\r\nSecond line\r\n");
@@ -123,6 +152,9 @@ TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
              "Model\r\nfour 0.5\r\n",
          "Ang_max of row 1 is 500"},
         {"short block", "EnterData\r\nMOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\n", at + "4"},
+        {"threshold not a number", settings(" 0.1x 1 1"), at + "5"},
+        {"normalisation outside its values", settings(" 0.1 3 1"), at + "5"},
+        {"binning outside its values", settings(" 0.1 1 3"), at + "5"},
         {"steps without data input", "Model\r\n\r\n", at + "2"},
     };
     for (const Case& c : cases) {
@@ -380,6 +412,121 @@ TEST_F(ReplayTest, AByteOrderMarkIsSkipped) {
     EXPECT_EQ(g.imask, 3);
     EXPECT_EQ(g.IXM(3), 60);
     EXPECT_EQ(g.icod, 3);
+}
+
+// A second data input that cannot play, as two histories joined hold it, stops the replay at its line,
+// naming what it cannot take; nothing after it plays (no filter, no stored group). A file the reader
+// refuses keeps the reader's message, then the stop names the file and its line. A source the program
+// does not know was passed over with "no source selected" and the files read with the source before; the
+// read files stopped the replay with the reader's message alone, naming no file or line (an empty file
+// was said "cannot be found", a TIFF declared named the first part's water file).
+TEST_F(ReplayTest, ASecondDataInputThatCannotPlayStopsAtItsLine) {
+    const std::string sphere = read("sample/KQsphere.dat");
+    std::string garbage;
+    for (int i = 0; i < 40000; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
+    std::string fits;
+    for (const char* card : {"SIMPLE  =                    T", "BITPIX  =                   16",
+                             "NAXIS   =                    2", "NAXIS1  =                   64",
+                             "NAXIS2  =                   64", "END"})
+        fits += std::string(card) + std::string(80 - std::string(card).size(), ' ');
+    fits.resize(2880 + 64 * 64 * 2, ' ');
+    write("sample/garbage.dat", garbage);
+    write("sample/KQshort.dat", sphere.substr(0, 3000));
+    write("sample/image.fits", fits);
+    write("sample/KQnothing.dat", "");
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const std::string first = base + ring;
+    const int keywordLine = lineCount(first) + 1;
+    const int configurationLine = keywordLine + 4, pathLine = keywordLine + 9;
+    const struct {
+        const char* name;
+        std::string block;
+        std::string reader; // the reader's own message, before the stop ("" none)
+        int line;
+        std::string stop;
+    } cases[] = {
+        {"source unknown", secondInput("KQsphere.dat", "NO_SUCH_SOURCE"), "", configurationLine,
+         "the data source \"NO_SUCH_SOURCE\""},
+        {"missing file", secondInput("KQgone.dat"), "", pathLine,
+         "the file " + path("sample/KQgone.dat") + " is missing"},
+        {"garbage", secondInput("garbage.dat"), "Are you sure this is a file with ORN format ?", pathLine,
+         "the file " + path("sample/garbage.dat") + " cannot be read"},
+        {"truncated", secondInput("KQshort.dat"), "is not a complete ORN file", pathLine,
+         "the file " + path("sample/KQshort.dat") + " cannot be read"},
+        {"FITS as ORN", secondInput("image.fits"), "Are you sure this is a file with ORN format ?", pathLine,
+         "the file " + path("sample/image.fits") + " cannot be read"},
+        {"empty", secondInput("KQnothing.dat"), "cannot be found", pathLine,
+         "the file " + path("sample/KQnothing.dat") + " is empty"},
+        {"TIFF declared", secondInput("KQsphere.dat", "TIFF"), "Le fichier n'a pas pu etre ouvert.", pathLine,
+         "the file " + path("sample/KQsphere.dat") + " cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.FormatMsgShown = 0; // the ORN reader's doubt is said once a run
+        const size_t historyBefore = read(g.histoPath.substr(dir.size())).size();
+        const std::vector<std::string> shown = replay(first + c.block + ring + "Store QOLMIR\r\nafter\r\n");
+        expectEnded();
+        ASSERT_EQ(shown.size(), c.reader.empty() ? 1u : 2u) << (shown.empty() ? "" : shown.front());
+        if (!c.reader.empty()) {
+            EXPECT_NE(shown[0].find(c.reader), std::string::npos) << shown[0];
+        }
+        EXPECT_NE(shown.back().find(" stops at line " + std::to_string(c.line) + ":"), std::string::npos)
+            << shown.back();
+        EXPECT_NE(shown.back().find(c.stop), std::string::npos) << shown.back();
+        const std::string recorded = read(g.histoPath.substr(dir.size())).substr(historyBefore);
+        EXPECT_EQ(recorded.find("Filter"), recorded.rfind("Filter")) << recorded;
+        EXPECT_EQ(recorded.find("Store QOLMIR"), std::string::npos);
+    }
+}
+
+// After a second data input of a 64 x 64 map, a step recorded on the 128 x 128 map of the first part that
+// the new map cannot take stops the replay at its line, saying what does not fit: a rectangle beyond the
+// map said "no filter selected" then "The number of data points is too small", a ring beyond it "The
+// filter selects no cell" with no line, and a hole beyond it was taken silently.
+TEST_F(ReplayTest, AStepTheNewDataCannotTakeStopsAtItsLine) {
+    OrnRawFile small;
+    small.nx = small.ny = 64;
+    for (int y = 1; y <= 64; ++y)
+        for (int x = 1; x <= 64; ++x) {
+            const double r2 = (x - 32.5) * (x - 32.5) + (y - 32.5) * (y - 32.5);
+            small.counts.push_back(static_cast<uint32_t>(50 + 5000 / (1 + r2 / 20)));
+        }
+    writeBinaryFile(path("sample/KEsmall.dat"), ornRawBytes(small));
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const std::string second = base + ring + secondInput("KEsmall.dat", "MOKQ_MO20_(ORN)", "32.5");
+    const int next = lineCount(second) + 2; // the argument line of the record after the second input
+    const auto filter = [](const std::string& type, const std::string& boxes) {
+        std::string line = "Filter\r\n" + type + " none 0 " + boxes;
+        for (int i = 4; i < 24; ++i) line += " 0";
+        return line + "\r\n";
+    };
+    EXPECT_EQ(replay(second + filter("sector_Radius", "0 360 5 30")), std::vector<std::string>{});
+    EXPECT_EQ(g.nx, 64);
+    const struct {
+        const char* name;
+        std::string record, stop;
+    } cases[] = {
+        {"rectangle beyond the map", filter("rectangle_H", "70 100 10 20"), "64 columns"},
+        {"ring beyond the map", filter("sector_Radius", "0 360 70 120"),
+         "begins 70 cells from the beam centre; the farthest cell of the 64 x 64 map is 45 cells"},
+        {"hole beyond the map", "Hole\r\nrectangle 1 2 2 100 100 120 120 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\r\n",
+         "the hole rectangle of columns 100 to 120 and rows 100 to 120 lies beyond the 64 x 64 map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t historyBefore = read(g.histoPath.substr(dir.size())).size();
+        const std::vector<std::string> shown = replay(second + c.record + "Store QOLMIR\r\nafter\r\n");
+        expectEnded();
+        ASSERT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown.front() + "|" + shown.back());
+        EXPECT_NE(shown[0].find(" stops at line " + std::to_string(next) + ":"), std::string::npos)
+            << shown[0];
+        EXPECT_NE(shown[0].find(c.stop), std::string::npos) << shown[0];
+        const std::string recorded = read(g.histoPath.substr(dir.size())).substr(historyBefore);
+        EXPECT_EQ(recorded.find("Store QOLMIR"), std::string::npos);
+        EXPECT_EQ(recorded.find(c.record), std::string::npos);
+    }
 }
 
 // A file with nothing to replay says so, naming it, and changes nothing: these replayed silently.

@@ -179,8 +179,8 @@ TEST_F(SerialRunTest, OneRowPerFile) {
     // Each file got its own sums and fit.
     EXPECT_NE(rows[2].substr(8), rows[3].substr(13));
     // The header had a title more than the rows had values.
-    EXPECT_EQ(columnsOf(rows[0]),
-              (std::vector<std::string>{"File", "Sum", "Sum/monit", "sumResMaskn", "Khi2", "background"}));
+    EXPECT_EQ(columnsOf(rows[0]), (std::vector<std::string>{"File", "Sum", "Sum/monit", "sumResMaskn", "Khi2",
+                                                            "background", "fit_end"}));
     expectColumnsLineUp();
 }
 

@@ -57,8 +57,8 @@ protected:
         g.khi2Model = {gaussPeak, true};
     }
 
-    // n points from x0 by dx of the peak `truth`, with normal noise of sd sqrt(y) x noise (fixed seed) and
-    // stated errors sqrt(y) x stated.
+    // n points from x0 by dx of the peak `truth`, with normal noise of sd sqrt(|y|) x noise (fixed seed) and
+    // stated errors sqrt(|y|) x stated.
     void curve(int n, double x0, double dx, const Params& truth, double noise, double stated) {
         setParameters(truth, truth);
         uint64_t seed = 2024;
@@ -73,13 +73,13 @@ protected:
                 std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
             g.xnt(i) = static_cast<float>(i);
             g.graphX(i) = x;
-            g.amt(i) = static_cast<float>(y + noise * std::sqrt(y) * normal);
-            g.rnt(i) = static_cast<float>(stated * std::sqrt(y));
+            g.amt(i) = static_cast<float>(y + noise * std::sqrt(std::abs(y)) * normal);
+            g.rnt(i) = static_cast<float>(stated * std::sqrt(std::abs(y)));
             g.jfnt(i) = 1;
         }
     }
 
-    // Four free parameters, bounds v/3 and 3v (or as given), the centre of free sign.
+    // Four free parameters, bounds v/3 and 3v (or as given), the centre and a negative start of free sign.
     void setParameters(const Params& start, const Params& low, const Params& high) {
         g.MP = g.m = 4;
         for (int j = 1; j <= 4; ++j) {
@@ -88,7 +88,7 @@ protected:
             g.parr(j) = g.parr0(j) = start[j - 1];
             g.parlim(j, 1) = low[j - 1];
             g.parlim(j, 2) = high[j - 1];
-            g.ipospar(j) = j == 3 ? 0 : 1;
+            g.ipospar(j) = j == 3 || start[j - 1] < 0 ? 0 : 1;
         }
     }
     void setParameters(const Params& start, const Params& bounds) {
@@ -131,7 +131,8 @@ protected:
 };
 
 // A peak with noise comes back within 3 errors, also when its centre starts at 0 (an absolute derivative
-// step, where a relative one cannot move it).
+// step, where a relative one cannot move it), and when its background starts below 0 with the bounds a
+// negative value typed gets, a third of it in the low box above three times it in the high one.
 TEST_F(DriverTest, FitsAPeakWithinItsErrors) {
     struct Case {
         const char* name;
@@ -140,6 +141,12 @@ TEST_F(DriverTest, FitsAPeakWithinItsErrors) {
     } cases[] = {
         {"peak at 20", 0.2, {5, 100, 20, 3}, {4, 80, 19, 3.5}, {1, 20, 10, 1}, {20, 400, 40, 10}},
         {"centre from 0", -19.8, {5, 100, 0.3, 3}, {4, 80, 0, 3.5}, {1, 20, -5, 1}, {20, 400, 5, 10}},
+        {"negative background",
+         0.2,
+         {-5, 100, 20, 3},
+         {-4, 80, 19, 3.5},
+         {-4.0 / 3, 20, 10, 1},
+         {-12, 400, 40, 10}},
     };
     for (const Case& c : cases) {
         curve(200, c.x0, 0.2, c.truth, 1, 1);
@@ -157,6 +164,29 @@ TEST_F(DriverTest, FitsAPeakWithinItsErrors) {
         EXPECT_GT(g.lclast, 1);
         EXPECT_GT(g.khi2cyc(1), g.khi2cyc(g.lclast));
         EXPECT_TRUE(forms::shownMessages().empty());
+    }
+}
+
+// The cycles keep a parameter between its two bounds whichever order they come in: a negative background
+// whose minimum lies beyond three times its start stops there, at the bound, however the bounds are typed.
+TEST_F(DriverTest, TheCyclesKeepANegativeStartBetweenItsBounds) {
+    const Params truth = {-5, 100, 20, 3}, start = {-1, 80, 19, 3.5};
+    const struct Row {
+        const char* name;
+        double low, high; // the background's bounds, in their boxes
+    } rows[] = {
+        {"a third in the low box, three times in the high one", -1.0 / 3, -3},
+        {"the same in the other order", -3, -1.0 / 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        curve(200, 0.2, 0.2, truth, 1, 1);
+        setParameters(start, {row.low, 20, 10, 1}, {row.high, 400, 40, 10});
+        ASSERT_EQ(fit(30), 0);
+        EXPECT_GT(g.lc, 1);
+        EXPECT_LT(g.khi2cyc(g.lclast), g.khi2cyc(1));
+        EXPECT_EQ(g.parr(1), -3);
+        EXPECT_NE(g.parr(2), start[1]);
     }
 }
 

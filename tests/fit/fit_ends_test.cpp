@@ -305,9 +305,6 @@ TEST_F(FitEnds, EndsThatRunWouldNotMoveNameTheirBoundsAndOfferNoRun) {
             [](double, double) { return 0.1; }, 7);
         launch();
         const End e = runFit(row.cycles);
-        for (int c = 1; c <= g.lclast; ++c)
-            std::printf("DBG %d %.12g %s\n", c, g.khi2cyc(c), g.sStatCyc(c).c_str());
-        std::printf("DBG p %.15g %.15g\n", g.parr(1), g.parr(2));
         SCOPED_TRACE(e.message);
         EXPECT_EQ(e.status, 8);
         EXPECT_EQ(e.panel, row.panel);

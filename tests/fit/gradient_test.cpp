@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ std::vector<WidthSeen> widthsSeen;
 double recordsWidth(double x, double, int16_t) {
     if (static_cast<float>(x) == 0.1f) widthsSeen.push_back({g.parr(2), g.ipdistrib(1), g.cdist(1, 1)});
     return g.parr(1) + g.parr(2) * x;
+}
+
+// The values of the third parameter a khi2 evaluation saw.
+std::set<double> thirdSeen;
+double recordsThird(double x, double, int16_t) {
+    if (static_cast<float>(x) == 0.1f) thirdSeen.insert(g.parr(3));
+    return quadraticCurve(x, 0, 1);
 }
 
 class GradientTest : public ProgramDirTest {
@@ -106,6 +114,34 @@ TEST_F(GradientTest, ExactForAQuadraticKhi2) {
     EXPECT_EQ(g.parr(2), 2.5);
     EXPECT_EQ(g.parr(3), 0);
     EXPECT_EQ(g.icurvCheck, 1);
+}
+
+// A value at 0 takes absolute derivative steps: its start value, else half the span of its bounds, whichever
+// order the two bounds come in (a negative value typed has its low bound above its high one), else 1.
+TEST_F(GradientTest, AValueAtZeroStepsByItsStartOrHalfTheSpanOfItsBounds) {
+    const struct Row {
+        const char* name;
+        double start, bound1, bound2, scale;
+    } rows[] = {
+        {"bounds low then high", 0, -1, 3, 2},
+        {"bounds high then low", 0, 3, -1, 2},
+        {"started away from 0", -0.25, 3, -1, 0.25},
+        {"no span", 0, 0, 0, 1},
+    };
+    g.khi2Model = {recordsThird, false};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setParameters(1.5, 2.5, 0);
+        g.parr0(3) = row.start;
+        g.parlim(3, 1) = row.bound1;
+        g.parlim(3, 2) = row.bound2;
+        thirdSeen.clear();
+        g.icurv = 1;
+        ASSERT_EQ(pfexy(), 0);
+        const double h = g.ecar - 1, e2 = g.ecar + h;
+        EXPECT_EQ(thirdSeen, (std::set<double>{0, row.scale * h, row.scale * (e2 - 1)}));
+        EXPECT_EQ(g.parr(3), 0);
+    }
 }
 
 // A size-distribution width of exactly 0, where the khi2 is even in it: its slope there is 0, and the

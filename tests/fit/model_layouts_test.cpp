@@ -210,6 +210,15 @@ TEST(ModelLayouts, NameTable) {
     EXPECT_NE(names[25], names[26]);
     EXPECT_EQ(names[27], "");
     EXPECT_EQ(names[30], "");
+    // The lengths among them, which the result units convert: the positions, and the widths (not the
+    // angular width 6 of the polar models).
+    std::vector<int16_t> positions, widths;
+    for (int16_t code = -1; code <= 47; ++code) {
+        if (layouts::measureOf(code) == layouts::Measure::Position) positions.push_back(code);
+        if (layouts::measureOf(code) == layouts::Measure::Width) widths.push_back(code);
+    }
+    EXPECT_EQ(positions, (std::vector<int16_t>{1, 2, 3}));
+    EXPECT_EQ(widths, (std::vector<int16_t>{5, 31, 32, 33, 34, 41, 42, 44, 46}));
 }
 
 TEST(ModelLayouts, CentreBoundsAreSymmetricAroundTheValue) {

@@ -147,30 +147,26 @@ TEST_F(Assembly, SeveralFilesHighlightTheRepeatedChoice) {
     EXPECT_EQ(f->CMultipleFiles.BackColor(), forms::RGB(116, 208, 241));
 }
 
-TEST_F(Assembly, UnitButtonCycles) {
+// The unit button names the unit the values are taken in, the model's: a click leaves it there, whatever
+// unit it was left in before.
+TEST_F(Assembly, UnitButtonNamesTheModelsUnit) {
     struct Case {
         int16_t idimf;
-        std::string start;
-        std::vector<std::string> steps;
+        std::string before, unit;
     };
-    for (const Case& c :
-         {Case{2, "cell unit", {"A-1 unit", "A unit", "micrometer", "cell unit"}},
-          Case{1, "A-1 unit", {"A unit", "A-1 unit", "A unit"}}, Case{1, "micrometer", {"A-1 unit"}},
-          Case{0, "A unit", {"A unit"}}, Case{2, "furlong", {"furlong"}}}) {
-        SCOPED_TRACE(c.start);
+    for (const Case& c : {Case{2, "cell unit", "cell unit"}, Case{2, "micrometer", "cell unit"},
+                          Case{1, "A unit", "A-1 unit"}, Case{1, "cell unit", "A-1 unit"},
+                          Case{0, "A unit", "cell unit"}, Case{2, "furlong", "cell unit"}}) {
+        SCOPED_TRACE(std::to_string(c.idimf) + " " + c.before);
         g.idimf = c.idimf;
-        g.FitUnit = c.start;
-        for (const std::string& s : c.steps) {
+        g.FitUnit = c.before;
+        f->CFfitsUnit.Caption(c.before);
+        for (int click = 0; click < 2; ++click) {
             f->CFfitsUnit.Click();
-            EXPECT_EQ(g.FitUnit, s);
+            EXPECT_EQ(g.FitUnit, c.unit);
+            EXPECT_EQ(f->CFfitsUnit.Caption(), c.unit);
         }
     }
-    // Before any click the unit is the button's caption.
-    g.FitUnit.clear();
-    f->CFfitsUnit.Caption("cell unit");
-    f->CFfitsUnit.Click();
-    EXPECT_EQ(g.FitUnit, "A-1 unit");
-    EXPECT_EQ(f->CFfitsUnit.Caption(), "A-1 unit");
 }
 
 TEST_F(Assembly, DispersionBoxOpensTheDialogOutsideReplay) {
@@ -248,7 +244,7 @@ TEST_F(Assembly, DeleteClearsTheModelAndTheResultRows) {
     // Nothing of the old model comes back with the next one.
     EXPECT_EQ(g.itilt, 0);
     EXPECT_EQ(g.icentrefit, 0);
-    EXPECT_EQ(g.FitUnit, "");
+    EXPECT_EQ(g.FitUnit, "cell unit"); // the unit of a model to come over the cells
     EXPECT_EQ(g.idistrib(2), 0);
     EXPECT_EQ(g.idispar(20, 1), 0);
     EXPECT_FLOAT_EQ(g.bdist(1, 2), 1);

@@ -14,65 +14,12 @@
 #include "platform/numtext.h"
 #include "reduction/wide_vectors.h"
 #include "state/program_state.h"
+#include "support/fits_fixtures.h"
 #include "support/program_dir.h"
 
 namespace {
 
 const std::string kLibraryError = "Attention, erreur lors de la lecture de l'image fit";
-
-// An image as cfitsio writes it, with the instrument's keywords.
-struct FitsFixture {
-    int bitpix = SHORT_IMG;
-    std::vector<long> axes{100, 90};
-    double bscale = 1, bzero = 0; // written as keywords and applied when the values are stored
-    bool inExtension = false;     // an empty primary array, the image in the first extension
-    std::vector<std::pair<std::string, std::string>> texts;
-    std::vector<std::pair<std::string, double>> numbers;
-    bool comments = true;
-};
-
-// Value of pixel (c, r) (from 1): file order is c fastest.
-using Pixels = std::function<double(long c, long r)>;
-
-void writeFits(const std::string& path, const FitsFixture& f, const Pixels& value) {
-    fitsfile* fp = nullptr;
-    int status = 0;
-    std::filesystem::remove(path);
-    fits_create_file(&fp, path.c_str(), &status);
-    if (f.inExtension) fits_create_img(fp, BYTE_IMG, 0, nullptr, &status);
-    fits_create_img(fp, f.bitpix, static_cast<int>(f.axes.size()), const_cast<long*>(f.axes.data()), &status);
-    if (f.bscale != 1 || f.bzero != 0) {
-        double s = f.bscale, z = f.bzero;
-        fits_write_key(fp, TDOUBLE, "BSCALE", &s, nullptr, &status);
-        fits_write_key(fp, TDOUBLE, "BZERO", &z, nullptr, &status);
-        fits_set_bscale(fp, s, z, &status);
-    }
-    for (const auto& [key, text] : f.texts)
-        fits_write_key(fp, TSTRING, key.c_str(), const_cast<char*>(text.c_str()),
-                       f.comments ? "text" : nullptr, &status);
-    for (const auto& [key, number] : f.numbers) { // whole numbers as integers
-        double v = number;
-        const bool inRange = std::abs(number) < 9.0e18; // a long holds it
-        long whole = inRange ? static_cast<long>(number) : 0;
-        const bool isWhole = inRange && static_cast<double>(whole) == number;
-        fits_write_key(fp, isWhole ? TLONG : TDOUBLE, key.c_str(), isWhole ? static_cast<void*>(&whole) : &v,
-                       f.comments ? "number" : nullptr, &status);
-    }
-    long n = 1, plane = f.axes[0] * (f.axes.size() > 1 ? f.axes[1] : 1);
-    for (long a : f.axes) n *= a;
-    std::vector<double> data(static_cast<size_t>(n));
-    for (long i = 0; i < n; ++i)
-        data[static_cast<size_t>(i)] = value(i % plane % f.axes[0] + 1, i % plane / f.axes[0] + 1);
-    fits_write_img(fp, TDOUBLE, 1, n, data.data(), &status);
-    fits_close_file(fp, &status);
-    ASSERT_EQ(status, 0) << path;
-}
-
-// Whether cell (c, r) of an nx x ny map lies in one of the four corner triangles.
-bool inCorner(long c, long r, long nx, long ny) {
-    const long a = std::min(c, nx + 1 - c), b = std::min(r, ny + 1 - r);
-    return a <= 44 && b <= 44 && a + b <= 45;
-}
 
 class FitsTest : public ReaderTest {
 protected:
@@ -497,6 +444,70 @@ TEST_F(FitsTest, FailuresGiveTheirStatusAndLeaveTheBufferAsItWas) {
     EXPECT_EQ(cell(300, 300), 4.0f);
 }
 
+// A file that leaves no cell of its map with data (every pixel NaN, an infinity or the BLANK value, or all
+// those the map keeps beyond its corners), and a file of values beyond the 32-bit integers: refused by the
+// name of the file and the cause, in the one message and the debug log, the buffer and the slot as they
+// were (the calibration's average, the pixel size and the filter came to nothing on them afterwards).
+// One defined pixel between the corners is enough to read the file.
+TEST_F(FitsTest, FilesWithoutAnyDefinedPixelAreRefusedByNameAndCause) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const std::string none = "it has no defined pixel: each is NaN, an infinity or its BLANK value",
+                      beyondCorners = "no cell of its map beyond the corners holds defined pixels only: each "
+                                      "takes a NaN, an infinity or its BLANK value";
+    struct Case {
+        const char* what;
+        int bitpix;
+        std::vector<long> axes;
+        float binning;
+        Pixels value;
+        std::string why; // "": read
+    };
+    const Pixels undefined = [&](long, long) { return nan; },
+                 infinities = [&](long c, long) { return c % 2 == 0 ? inf : -inf; },
+                 blank = [](long, long) { return -32768.0; },
+                 cornersOnly = [&](long c, long r) { return inCorner(c, r, 100, 90) ? 3.0 : nan; },
+                 beyond = [](long c, long) { return c % 2 == 0 ? 1e39 : -1e39; },
+                 onePixel = [&](long c, long r) { return c == 50 && r == 40 ? 7.0 : nan; };
+    const std::string overflow = "a pixel value lies beyond the 32-bit integers, status 412 of the FITS "
+                                 "library (datatype conversion overflow)";
+    const Case cases[] = {
+        {"NaN", FLOAT_IMG, {100, 90}, 1, undefined, none},
+        {"infinities, binned by 2", DOUBLE_IMG, {100, 90}, 2, infinities, none},
+        {"BLANK, binned by 4", SHORT_IMG, {100, 90}, 4, blank, none},
+        {"NaN in a cut image", FLOAT_IMG, {520, 520}, 1, undefined, none},
+        {"defined corners only", FLOAT_IMG, {100, 90}, 1, cornersOnly, beyondCorners},
+        {"defined corners only, binned by 2", FLOAT_IMG, {100, 90}, 2, cornersOnly, beyondCorners},
+        {"doubles beyond the 32-bit integers", DOUBLE_IMG, {100, 90}, 1, beyond, overflow},
+        {"one defined pixel", FLOAT_IMG, {100, 90}, 1, onePixel, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string p = write("undefined.fits", imageOf(k.bitpix, k.axes), k.value);
+        g.binning = k.binning;
+        g.nx = 7;
+        g.buffer.redim(1, 7, 2.0f);
+        g.Monit(5) = 0;
+        forms::clearMessages();
+        const int32_t status = FVreadFIT(p, 5);
+        if (k.why.empty()) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(cell(50, 40), 7.0f);
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(status, 10);
+        EXPECT_EQ(forms::shownMessages(),
+                  std::vector<std::string>{kLibraryError + "\n\r" + p + "\n\r" + k.why});
+        EXPECT_NE(
+            readTextFile(path("DebugFile.txt")).find("In FVreadFIT  refused " + p + ": " + k.why + "\r\n"),
+            std::string::npos);
+        EXPECT_EQ(g.nx, 7);
+        EXPECT_EQ(g.buffer.size(), 7);
+        EXPECT_EQ(g.Monit(5), 0.0f);
+    }
+    g.binning = 1;
+}
+
 // An undefined pixel (NaN, an infinity, the BLANK value) holds no data: its cell is a cell without data (0)
 // wherever the cut and the turn into columns put it, not 0 less the dark offset; a binned cell that holds
 // one has no data either, while its neighbours keep their sums. The dark level of the corners is 3.
@@ -521,10 +532,7 @@ TEST_F(FitsTest, UndefinedPixelsAreCellsWithoutData) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        FitsFixture f;
-        f.bitpix = k.bitpix;
-        f.axes = k.axes;
-        if (k.bitpix == SHORT_IMG) f.numbers = {{"BLANK", -32768}};
+        const FitsFixture f = imageOf(k.bitpix, k.axes);
         // Cells (50, 40) and (70, 60) of the cut map undefined; the cut's 11 columns and 4 rows before it.
         const bool cut = k.axes[0] == 520;
         const long dc = cut ? 11 : 0, dr = cut ? 4 : 0, mapNx = cut ? 512 : k.axes[0],

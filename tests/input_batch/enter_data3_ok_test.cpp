@@ -36,7 +36,7 @@ protected:
         return f_source() +
                " I TK_13.pal\r\nFiles\r\nConfiguration\r\n"
                "stored_values 0 0 cell_by_cell 6 2000 64.5 63 3 " +
-               g.LComboSource + " 2 1 0 0\r\n";
+               g.LComboSource + " 2 1 0 0 0.2 1 1\r\n"; // the threshold of the window's box
     }
     std::string f_source() const { return forms::form<FEnterdata3>().Datatype.Text(); }
 };

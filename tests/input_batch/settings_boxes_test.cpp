@@ -8,6 +8,7 @@
 #include "app/form1.h"
 #include "batch_window.h"
 #include "input_batch/fenterdata3.h"
+#include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
@@ -109,6 +110,21 @@ TEST_F(SettingsBoxesTest, StepAndCalibrationThreshold) {
     EXPECT_EQ(g.Step1D, 0.01f);
     enter(f().Tcalibr, "0.3");
     EXPECT_EQ(g.calThresh, 0.3f);
+}
+
+// One threshold for both inputs: the classic input, open beside the batch window, shows the one the batch
+// window's box gives, at the window's load and at Enter.
+TEST_F(BatchWindowTest, TheClassicInputShowsTheThresholdOfTheBatchBox) {
+    FEnterData& classic = forms::form<FEnterData>();
+    classic.TCalThresh.Text("0.5");
+    ASSERT_EQ(g.calThresh, 0.5f);
+    open();
+    EXPECT_EQ(g.calThresh, 0.2f);
+    EXPECT_EQ(classic.TCalThresh.Text(), "0.2");
+    f().Tcalibr.Text("0.3");
+    f().Tcalibr.KeyPress(kEnter);
+    EXPECT_EQ(g.calThresh, 0.3f);
+    EXPECT_EQ(classic.TCalThresh.Text(), "0.3");
 }
 
 TEST_F(SettingsBoxesTest, SummedAreaIsSavedAndOffersTheCalculationWithoutZeros) {

@@ -105,9 +105,10 @@ TEST_F(EnterDataOkTest, FreshRunKeepsTheContextAndRecordsTheBlock) {
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(g.lstat, 0);
     EXPECT_EQ(g.iContextOK, 1);
-    const std::string lines = "MOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\nConfiguration\r\n"
-                              "stored_values 1 0.2 cell_by_cell 6 2000 64 63.5 4 MOKQ_MO20_(ORN) 0 1 0 0\r\n"
-                              "Reference 0\r\nCalibration 0\r\nBackground 0\r\nSamples number 1\r\n";
+    const std::string lines =
+        "MOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\nConfiguration\r\n"
+        "stored_values 1 0.2 cell_by_cell 6 2000 64 63.5 4 MOKQ_MO20_(ORN) 0 1 0 0 0.2 1 1\r\n"
+        "Reference 0\r\nCalibration 0\r\nBackground 0\r\nSamples number 1\r\n";
     EXPECT_EQ(history(),
               "EnterData\r\n" + lines + "data/s1.001 s1.001\r\n1000 0.8 6 2000 5 64 63.5 4 0.1\r\n");
     EXPECT_EQ(readTextFile(g.fastPath), "EnterData\r\n" + lines);
@@ -239,7 +240,7 @@ TEST_F(EnterDataOkTest, ValueNeverSetIsNotWritten) {
     EXPECT_EQ(read("datv/MKQWavDist.txt"), "7\r\n 2000 \r\n");
     EXPECT_EQ(read("datv/CalMeth.txt"), "cell_by_cell\r\n"); // as installed
     // The block records the wavelength as an empty item.
-    EXPECT_NE(history().find("\r\nstored_values 1 0.2   2000 64 63.5 4 MOKQ_MO20_(ORN) 0 1 0 0\r\n"),
+    EXPECT_NE(history().find("\r\nstored_values 1 0.2   2000 64 63.5 4 MOKQ_MO20_(ORN) 0 1 0 0 0.2 1 1\r\n"),
               std::string::npos);
 
     // Neither value set: the file stays whole.
@@ -315,7 +316,7 @@ TEST_F(EnterDataOkTest, BatchInputLeavesOutTheRoleAndDataSections) {
     g.C_Centre(g.Nbc + 41) = "4"; // the batch input fills the per-file table itself
     f->Mdata1[0].Text("");        // the data rows are not read
     EXPECT_EQ(f->EnterDataOK_f(), 0);
-    EXPECT_NE(history().find(" 0 1 0 0\r\nReference 1\r\nSamples number 1\r\n"), std::string::npos);
+    EXPECT_NE(history().find(" 0 1 0 0 0.2 1 1\r\nReference 1\r\nSamples number 1\r\n"), std::string::npos);
     EXPECT_EQ(history().substr(history().size() - 18), "Samples number 1\r\n");
 }
 

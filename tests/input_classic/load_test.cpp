@@ -238,6 +238,8 @@ TEST_F(LoadTest, ReopenedFormShowsTheHeldFiles) {
     ASSERT_FALSE(f->Mdata1[0].Text().empty());
     g.inormMonit = 2;
     g.CadAv = 0.5f;
+    f->Cbinning_Click(); // 2 x 2
+    f->TCalThresh.Text("0.5");
     auto shown = [&f] {
         std::vector<std::string> s;
         for (forms::TextBox* b :
@@ -261,6 +263,10 @@ TEST_F(LoadTest, ReopenedFormShowsTheHeldFiles) {
     EXPECT_EQ(g.NbSamples, 0);
     EXPECT_FALSE(f->NData[1].Visible());
     EXPECT_EQ(f->CnormMonit.Caption(), "divide by monit");
+    EXPECT_EQ(f->Cbinning.Caption(), "2 x 2 binning");
+    EXPECT_EQ(g.binning, 2.0f);
+    EXPECT_EQ(f->TCalThresh.Text(), "0.5");
+    EXPECT_EQ(g.calThresh, 0.5f);
     EXPECT_EQ(f->TCadAv.Text(), "0.5");
 
     forms::clearMessages();

@@ -4,11 +4,13 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/form1.h"
 #include "graphics/fmenuscal.h"
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
@@ -17,9 +19,12 @@
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
+#include "support/fits_fixtures.h"
 #include "workspace/form3.h"
 
 namespace {
+
+const std::string kFitsError = "Attention, erreur lors de la lecture de l'image fit";
 
 const std::string kEmptyBackgroundBox =
     "At least one of the text box is empty,\n\rYou must fill all boxes before clicking OK";
@@ -266,6 +271,111 @@ TEST_F(ReadButtonsTest, ASourceChosenAgainKeepsTheFilterTheWindowShows) {
     chooseSource("MOKQ_MO20_(ORN)");
     readAndFilter();
     expectSame(seen(), first);
+}
+
+// A FITS data file that the reader refuses, read where a good one was read before (its workspace open, the
+// OK buttons shown): whichever reading button, the reader's message alone, naming the file and the cause;
+// OK cannot validate the half-read input, and the filter of the workspace says nothing of it. Before, a file
+// without a defined pixel was read as a map of no data (the calibration's average was 0, the filter
+// selected no cell), and after a refused file OK went on to "Some informations are missing" and the pixel
+// size messages.
+class FitsReadButtonsTest : public ReadButtonsTest {
+protected:
+    void SetUp() override {
+        ReadButtonsTest::SetUp();
+        data = path("tmp/camera.fits");
+        writeFits(data, FitsFixture{},
+                  [](long c, long r) { return inCorner(c, r, 100, 90) ? 3.0 : 100.0 + c; });
+        chooseSource("FIT");
+        choose(&FEnterData::CInSample_Click, data);
+    }
+    // What the file becomes: the pixels of the even and the odd columns, and the cause the reader's message
+    // gives.
+    struct Spoilt {
+        const char* what;
+        int bitpix;
+        double even, odd;
+        std::string why;
+    };
+    static std::vector<Spoilt> spoilt() {
+        const std::string none = "it has no defined pixel: each is NaN, an infinity or its BLANK value";
+        return {
+            {"NaN", FLOAT_IMG, std::nan(""), std::nan(""), none},
+            {"infinities", FLOAT_IMG, HUGE_VAL, -HUGE_VAL, none},
+            {"BLANK", SHORT_IMG, -32768, -32768, none},
+            {"doubles beyond the 32-bit integers", DOUBLE_IMG, 1e39, -1e39,
+             "a pixel value lies beyond the 32-bit integers, status 412 of the FITS library (datatype "
+             "conversion overflow)"},
+        };
+    }
+    void spoil(const Spoilt& s) const {
+        writeFits(data, imageOf(s.bitpix), [&](long c, long) { return c % 2 == 0 ? s.even : s.odd; });
+    }
+    std::string message(const Spoilt& s) const { return kFitsError + "\n\r" + data + "\n\r" + s.why; }
+    std::string data;
+};
+
+TEST_F(FitsReadButtonsTest, ARefusedFitsFileGivesTheReadersMessageAlone) {
+    const char* const buttons[] = {"Read the files, OK, mask/filter", "Read files OK draw"};
+    bool first = true;
+    for (const Spoilt& s : spoilt())
+        for (const char* button : buttons) {
+            SCOPED_TRACE(std::string(s.what) + ", " + button);
+            if (!first) SetUp();
+            first = false;
+            f->CreadFilesOKDraw_f();
+            ASSERT_TRUE(workspaceShown());
+            ASSERT_EQ(forms::shownMessages(), std::vector<std::string>{});
+            const std::string history = readTextFile(g.histoPath);
+
+            spoil(s);
+            if (button == buttons[0]) {
+                f->CReadFiles_Click();
+                EXPECT_FALSE(f->EnterDataOK.Visible()) << "OK would validate the rows of the refused file";
+                EXPECT_FALSE(f->EnterdataOKP.Visible());
+                if (f->EnterDataOK.Visible()) f->EnterDataOK_Click();
+                forms::form<Form3>().Bfilter_Click();
+                forms::form<FFilter>().FCOK_Click();
+            } else {
+                f->CreadFilesOKDraw_f();
+            }
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{message(s)});
+            EXPECT_EQ(readTextFile(g.histoPath).substr(0, history.size()), history);
+            EXPECT_EQ(readTextFile(g.histoPath).find("EnterData", history.size()), std::string::npos)
+                << "no input recorded for the refused file";
+        }
+}
+
+// The history of a good FITS file replayed once the file holds no defined pixel, or values beyond the 32-bit
+// integers: the replay stops at the data input with the reader's message; the filter and the steps after
+// it are not played (the filter came to nothing on the empty map, and the replay stopped there).
+TEST_F(FitsReadButtonsTest, AReplayStopsAtTheRefusedFitsFile) {
+    bool first = true;
+    for (const Spoilt& s : spoilt()) {
+        SCOPED_TRACE(s.what);
+        if (!first) SetUp();
+        first = false;
+        f->CreadFilesOKDraw_f();
+        ASSERT_TRUE(workspaceShown());
+        const std::string recorded = readTextFile(g.histoPath);
+        ASSERT_NE(recorded.find("Filter\r\n"), std::string::npos);
+        write("tmp/replayed.txt", recorded);
+
+        spoil(s);
+        forms::clearMessages();
+        forms::queueOpenFile({path("tmp/replayed.txt")});
+        const std::string before = readTextFile(g.histoPath);
+        forms::form<Form1>().ExecOldProcess_Click();
+        const std::vector<std::string> shown = forms::shownMessages();
+        ASSERT_EQ(shown.size(), 2u) << (shown.empty() ? "" : shown.front());
+        EXPECT_EQ(shown[0], message(s));
+        // The replay's stop names the data input's line that names the file (its path line), and the file.
+        EXPECT_NE(shown[1].find(" stops at line 10:"), std::string::npos) << shown[1];
+        EXPECT_NE(shown[1].find("camera.fits cannot be read"), std::string::npos) << shown[1];
+        const std::string played = readTextFile(g.histoPath).substr(before.size());
+        EXPECT_EQ(played.find("Filter"), std::string::npos) << played;
+        EXPECT_EQ(g.iOldProcess, 0);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
+#include "support/classic_input.h"
 #include "support/program_dir.h"
 
 namespace {
@@ -179,6 +180,46 @@ TEST_F(RemoveFilesTest, CorrectionRows) {
         EXPECT_EQ(g.iDelete, 0);
     }
     EXPECT_EQ(g.sRefFile, "role.001");
+}
+
+} // namespace
+
+namespace {
+
+// A correction file removed after the set was read with it: reading and confirming the input again gives
+// the map of the set chosen without it. The removed file's map went on correcting the data: its slot kept
+// the transmission by which the correction takes a role.
+class RemovedRoleTest : public ClassicSampleTest {};
+
+TEST_F(RemovedRoleTest, ARemovedCorrectionFileNoLongerCorrects) {
+    struct Role {
+        int slot;
+        int16_t* flag;
+        void (FEnterData::*remove)();
+    };
+    const Role roles[] = {{1, &g.iRefFile, &FEnterData::NReference_Click},
+                          {2, &g.iCalFile, &FEnterData::NCalibration_Click},
+                          {3, &g.iBckFile, &FEnterData::NBackground_Click}};
+    for (const Role& role : roles) {
+        SCOPED_TRACE(role.slot);
+        SetUp();
+        *role.flag = 0;
+        g.C_fn(role.slot).clear();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        const float without = g.Imax;
+
+        SetUp();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        ASSERT_NE(g.Imax, without);
+        f->CDeleteFile_Click();
+        std::invoke(role.remove, *f);
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        EXPECT_EQ(g.Trans(role.slot), 0.0f);
+        EXPECT_EQ(g.Imax, without);
+    }
 }
 
 } // namespace

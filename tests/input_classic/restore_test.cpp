@@ -93,7 +93,14 @@ protected:
                     std::to_string(g.iBckFile) + std::to_string(g.iDataFile));
         s.push_back("factors: " + f->TCadAv.Text() + " " + std::to_string(g.CadAv) + " " + f->TCadMon.Text() +
                     " " + std::to_string(g.CadMon));
+        s.push_back(settings());
         return s;
+    }
+    // The settings of the corrections in force and as the form shows them.
+    std::string settings() const {
+        return "settings: " + std::to_string(g.calThresh) + " " + std::to_string(g.inormMonit) + " " +
+               std::to_string(g.binning) + " shown " + f->TCalThresh.Text() + ", " + f->CnormMonit.Caption() +
+               ", " + f->Cbinning.Caption();
     }
 
     // A replayed file positioned after its first "EnterData" keyword.
@@ -135,6 +142,10 @@ TEST_F(RestoreTest, RecordedInputComesBackWhole) {
     g.CadMon = 1000;
     f->TCadAv.Text("0.5");
     f->TCadMon.Text("1000");
+    f->TCalThresh.Text("0.35");
+    f->CnormMonit_Click(); // off
+    f->Cbinning_Click();
+    f->Cbinning_Click(); // 4 x 4
     g.iOldProcess = 1; // a replay records its input too, without displaying several files
     ASSERT_EQ(f->EnterDataOK_f(), 0);
     // The restore reads the source, the cell size and the short names as the OK step left them.
@@ -281,6 +292,41 @@ TEST_F(RestoreTest, BlocksWithoutSomeSections) {
     EXPECT_EQ(g.C_Thick(g.Nbc + 1), "");
 }
 
+// The settings of the corrections come back from the items after the 14 of the configuration line; a
+// block of older programs, which holds none, replays as it ran: threshold 0, the normalisation and the
+// binning a program starts with. Items after the settings are a later program's and are passed over.
+TEST_F(RestoreTest, SettingsOfTheCorrectionsComeBackOrRunAsTheyRan) {
+    const std::string head = "MOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\nConfiguration\r\n"
+                             "stored_values 0 0 cell_by_cell 6 2000 64 64 4 MOKQ_MO20_(ORN) 0 1 0 0";
+    const std::string tail = "\r\nReference 0\r\nCalibration 0\r\nBackground 0\r\nSamples number 0\r\n";
+    const struct {
+        const char* items; // after the 14
+        const char* settings;
+    } cases[] = {
+        {"", "settings: 0.000000 1 1.000000 shown 0, norm to 1st monit, no binning"},
+        {" 0.5", "settings: 0.500000 1 1.000000 shown 0.5, norm to 1st monit, no binning"},
+        {" 0.35 2 2", "settings: 0.350000 2 2.000000 shown 0.35, divide by monit, 2 x 2 binning"},
+        {" 0.35 0 4 later", "settings: 0.350000 0 4.000000 shown 0.35, norm monit off, 4 x 4 binning"},
+        {" 1.234567891 1", "settings: 1.234568 1 1.000000 shown 1.234568, norm to 1st monit, no binning"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        start();
+        // Other settings in force, as the form shows them.
+        f->TCalThresh.Text("0.7");
+        f->CnormMonit_Click();
+        f->CnormMonit_Click();
+        f->Cbinning_Click();
+        ASSERT_EQ(settings(), "settings: 0.700000 2 2.000000 shown 0.7, divide by monit, 2 x 2 binning");
+        g.iOldProcess = 1;
+        Replay replay(head + c.items + tail);
+        ASSERT_EQ(f->restoreEnterData_f(replay.reader), 0);
+        EXPECT_EQ(settings(), c.settings);
+    }
+    // A threshold of nine digits stays whole behind the box's seven.
+    EXPECT_EQ(g.calThresh, 1.234567891f);
+}
+
 TEST_F(RestoreTest, FaultyBlocks) {
     g.iOldProcess = 1;
     {
@@ -290,12 +336,14 @@ TEST_F(RestoreTest, FaultyBlocks) {
                   std::vector<std::string>{"In Enterdata oldprocess the next line is empty"});
     }
     const std::string head = "MOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\nConfiguration\r\n";
+    const std::string items14 = "stored_values 0 0 cell_by_cell 6 2000 64 64 4 MOKQ_MO20_(ORN) 0 1 0 0";
     for (const std::string& text :
          {head, head + "stored_values 0 0 cell_by_cell 6 2000\r\n",
           head + "stored_values x 0 cell_by_cell 6 2000 64 64 4 MOKQ_MO20_(ORN) 0 1 0 0\r\nReference 0\r\n",
           head + "stored_values 0 0 cell_by_cell 6 2000 64 64 4 MOKQ_MO20_(ORN) 0 1 0 0\r\nReference 0\r\n"
                  "Calibration 0\r\nBackground 0\r\nSamples number 2\r\ndata/s1.001 s1.001\r\n1 1 6 2000 5 1 "
-                 "1 1 1\r\n"}) {
+                 "1 1 1\r\n",
+          head + items14 + " 0.2 3 1\r\nReference 0\r\n", head + items14 + " x\r\nReference 0\r\n"}) {
         SCOPED_TRACE(text);
         Replay replay(text);
         EXPECT_THROW(f->restoreEnterData_f(replay.reader), std::runtime_error);

@@ -766,9 +766,17 @@ TEST_F(FilterRefusalTest, AFilterThatSelectsNoCellIsRefused) {
     } cases[] = {
         {"oblique_rectangle",
          {"1", "1", "1", "1"},
-         none + "\n\rThe oblique_rectangle takes its corners from the first hole, a rectangle made with the "
-                "'Hole' button"},
-        {"sector_Radius", {"0", "360", "100", "120"}, none}, // beyond the corners of the detector
+         none +
+             "\n\rThe oblique_rectangle takes its corners from the first hole, a rectangle made with the "
+             "'Hole' button\n\rTo get its strip, make that hole, then read the files again ('Read files OK "
+             "draw' in the data input, which applies the filter of the 'mask/filter' window): the cells come "
+             "back and the hole's corners stay"},
+        // Beyond the corners of the detector: the ring says so.
+        {"sector_Radius",
+         {"0", "360", "100", "120"},
+         none +
+             "\n\rIts ring begins 100 cells from the beam centre; the farthest cell of the 128 x 128 map is "
+             "90 cells from it"},
     };
     apply("sector_Radius", {"0", "360", "5", "60"});
     const Seen before = seen();

@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+#include "app/history.h"
 #include "app/utilities.h"
 #include "graphics/curve_colours.h"
 #include "graphics/map_renderer.h"
@@ -355,9 +356,15 @@ TEST_F(HoleOnTheSampleTest, TheObliqueFilterIsOutlinedOnTheFirstHole) {
     f.CFilter.Text("oblique_rectangle");
     f.CFilter_Click();
     forms::clearMessages();
-    // Its cells were removed by the hole itself: it selects none, and is refused.
+    // Its cells were removed by the hole itself: it selects none, and is refused with the way to its strip.
     ASSERT_EQ(f.FCOK_f(), FFilter::kCurvesFailed);
-    EXPECT_TRUE(wasShown("The filter selects no cell: there is no curve to show"));
+    const std::string none = "The filter selects no cell: there is no curve to show\n\rThe oblique_rectangle "
+                             "takes its corners from the first hole, a rectangle made with the 'Hole' button";
+    const std::string readAgain =
+        "read the files again ('Read files OK draw' in the data input, which applies the filter of the "
+        "'mask/filter' window): the cells come back and the hole's corners stay";
+    EXPECT_TRUE(wasShown(none + ", and that hole removed the cells inside it\n\rTo get its strip, " +
+                         readAgain + " ('Restore removed pixels' would take the corners away)"));
     EXPECT_EQ(readTextFile(g.histoPath).find("oblique_rectangle", historyBefore.size()), std::string::npos);
     // Its outline, as the map draws it for that filter.
     g.imask = 7;
@@ -385,9 +392,7 @@ TEST_F(HoleOnTheSampleTest, TheObliqueFilterIsOutlinedOnTheFirstHole) {
     g.imask = 7;
     g.istat = DRAWMAP();
     const QImage restored = forms::form<Form3>().pct.image();
-    EXPECT_TRUE(
-        wasShown("The filter selects no cell: there is no curve to show\n\rThe oblique_rectangle takes its "
-                 "corners from the first hole, a rectangle made with the 'Hole' button"));
+    EXPECT_TRUE(wasShown(none + "\n\rTo get its strip, make that hole, then " + readAgain));
     int outlined = 0;
     for (int x = 0; x < restored.width(); ++x)
         for (int y = 0; y < restored.height(); ++y) outlined += (restored.pixel(x, y) & 0xFFFFFF) == outline;
@@ -705,4 +710,34 @@ TEST(HoleRemoval, HolesInTheLastOfFourLargeFilesStayInBounds) {
     EXPECT_EQ(g.nremoved, 4 * removed);
     resetRemovedPixels();
     EXPECT_EQ(std::memcmp(&g.SampleInt(1), before.data(), before.size() * sizeof(float)), 0);
+}
+
+// A hole recorded on a larger map lies beyond a smaller one when no cell it covers is on it; one that
+// reaches the map (a circle whose edge crosses it, a single cell before the first column, which is taken
+// as the first), a reversed rectangle inside it, and a restore are not.
+TEST(HoleBeyondMap, OnlyAHoleThatReachesNoCellOfTheMap) {
+    const struct {
+        const char* line;
+        bool beyond;
+    } cases[] = {
+        {"rectangle 1 2 2 70 10 90 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", true},
+        {"rectangle 1 2 2 30 40 10 20 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", false},
+        {"circle 1 2 1 80 32 100 32 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", false},
+        {"circle 1 2 1 90 32 100 32 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", true},
+        {"single_pixel 1 1 10 -5 7 -5 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", false},
+        {"single_pixel 1 1 10 65 7 65 7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", true},
+        {"ellipse 1 3 3 32 -40 42 -40 32 -38 0 0 0 0 0 0 0 0 0 0 0 0 1", true},
+        {"oblique 1 3 4 70 70 80 80 70 90 0 0 0 0 0 0 0 0 0 0 0 0 1", true},
+        {"restore 1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto r = history::parseHoleLine(c.line);
+        ASSERT_TRUE(r);
+        const auto why = holeBeyondMap(*r, 64, 64);
+        EXPECT_EQ(why.has_value(), c.beyond);
+        if (why) {
+            EXPECT_NE(why->find("lies beyond the 64 x 64 map"), std::string::npos) << *why;
+        }
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/file_dialog.h"
+#include "platform/forms/held_messages.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
 #include "platform/forms/program_end.h"
@@ -221,4 +222,26 @@ TEST_F(FormsServices, EndProgramIsRecordedInBothModes) {
         forms::endProgram();
         EXPECT_TRUE(forms::programEnding());
     }
+}
+
+// While messages are held, a box that only informs is kept, a question is asked; what is taken is never
+// shown, what is left is shown when the hold ends, to the hold around it when there is one.
+TEST_F(FormsServices, HeldMessagesAreTakenOrShownAfter) {
+    forms::clearMessages();
+    {
+        forms::HeldMessages outer;
+        forms::MsgBox("first");
+        {
+            forms::HeldMessages inner;
+            forms::MsgBox("second");
+            EXPECT_EQ(forms::MsgBox("go on?", forms::vbYesNo), forms::vbYes);
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"go on?"});
+        }
+        EXPECT_EQ(outer.take(), (std::vector<std::string>{"first", "second"}));
+        forms::MsgBox("third");
+    }
+    EXPECT_EQ(forms::shownMessages(), (std::vector<std::string>{"go on?", "third"}));
+    forms::MsgBox("fourth");
+    EXPECT_EQ(forms::shownMessages().back(), "fourth");
+    forms::clearMessages();
 }

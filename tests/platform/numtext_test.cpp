@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/numtext.h"
 
@@ -81,6 +83,34 @@ TEST(NumText, StrictReading) {
     EXPECT_EQ(strictNumber("5."), 5.0);
     for (const char* bad : {"", " ", "1E", "1E5x", "1.2.3", "abc", "1 2", "-", "1e400", "E5"})
         EXPECT_FALSE(strictNumber(bad).has_value()) << '"' << bad << '"';
+}
+
+// The single float of a text read strictly, whichever reader asks: a detector file's value, a context file's,
+// a record's or a box's. The text of the largest single reads as it, though it lies a little beyond it.
+TEST(NumText, SingleOfText) {
+    const struct {
+        const char* text;
+        std::optional<float> value;
+    } cases[] = {
+        {"2.5", 2.5f},
+        {" 1.5E-05\t", 1.5e-5f},
+        {"+5", 5.0f},
+        {"1D3", 1000.0f},
+        {"-.5", -0.5f},
+        {"3.4028235E+38", FLT_MAX},
+        {"3.40282347E+38", FLT_MAX},
+        {"-3.4028235E+38", -FLT_MAX},
+        {"3.5E+38", std::nullopt},
+        {"1e400", std::nullopt},
+        {"1e-50", 0.0f},
+        {"", std::nullopt},
+        {"1E", std::nullopt},
+        {"1 2", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"abc", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(singleOfText(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(NumText, LinePrinterNumbersReadBack) {

@@ -168,33 +168,41 @@ TEST_F(ReadFilesTest, LongCurvesKeepEveryPoint) {
 }
 
 // Each curve read takes as many slots as the first data file's: a longer one read after it loses its last
-// points, and the user is told how many.
+// points, and the user is told how many of its own points, against the first file's own (not the empty
+// points read in front of its first one down to Q = 0), and where they are left out.
 TEST_F(ReadFilesTest, ALongerCurveReadLaterIsCutWithAMessage) {
     struct Case {
         int first, second;
+        int emptyInFront;    // the first curve starts that many steps above the first step
         std::string message; // "" none
     };
+    const std::string where = " are left out of the graph and of a fit of the files together.";
     const Case cases[] = {
-        {300, 300, ""},
-        {400, 300, ""}, // widened with empty points
-        {300, 400, "has 400 points, the first data file's 300: its last 100 points are left out."},
+        {300, 300, 0, ""},
+        {400, 300, 0, ""}, // widened with empty points
+        {300, 400, 0,
+         "has 400 points, the first data file's 300: read side by side with it, its last 100 points" + where},
+        {200, 300, 20,
+         "has 300 points, the first data file's 200: read side by side with it, its last 80 points" + where},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
         forms::clearMessages();
         g.idsource = 7; // simple_1D
         g.ndlu = 2;
-        const int lengths[] = {c.first, c.second};
+        const int lengths[] = {c.first, c.second}, from[] = {c.emptyInFront, 0};
         for (int k = 1; k <= 2; ++k) {
             std::string text;
             for (int i = 1; i <= lengths[k - 1]; ++i)
-                text += std::to_string(0.001 * i) + " " + std::to_string(1000.0 * k / i) + " 1\r\n";
+                text += std::to_string(0.001 * (i + from[k - 1])) + " " + std::to_string(1000.0 * k / i) +
+                        " 1\r\n";
             g.C_fn(4 + k) = path("tmp/curve" + std::to_string(k) + ".txt");
             writeTextFile(g.C_fn(4 + k), text);
         }
         CReadFiles_f();
         ASSERT_NE(g.lsuccess, 10);
-        ASSERT_EQ(g.inxny1, c.first);
+        const int slots = c.first + c.emptyInFront;
+        ASSERT_EQ(g.inxny1, slots);
         if (c.message.empty()) {
             EXPECT_TRUE(forms::shownMessages().empty());
         } else {
@@ -203,8 +211,13 @@ TEST_F(ReadFilesTest, ALongerCurveReadLaterIsCutWithAMessage) {
                 << forms::shownMessages()[0];
         }
         // The second curve's last point kept, at the end of its block.
-        const int kept = std::min(c.first, c.second);
-        EXPECT_FLOAT_EQ(g.amt(c.first + kept), 2000.0f / kept);
+        const int kept = std::min(slots, c.second);
+        EXPECT_FLOAT_EQ(g.amt(slots + kept), 2000.0f / kept);
+        // The first file's average and the range over the points of the curves.
+        double sum = 0;
+        for (int i = 1; i <= c.first; ++i) sum += static_cast<float>(1000.0 / i);
+        EXPECT_NEAR(g.dataav, sum / c.first, 1e-6 * sum / c.first);
+        EXPECT_FLOAT_EQ(g.Imin, std::min(1000.0f / c.first, 2000.0f / kept));
     }
 }
 

@@ -9,7 +9,6 @@
 #include "formats/berlin.h"
 #include "formats/berlin_writer.h"
 #include "formats/orn.h"
-#include "formats/single_values.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "reduction/fmult.h"
@@ -80,10 +79,10 @@ TEST_F(RawRecordsTest, RecordsTrailerAndSumOfARawFile) {
 // What the program's own readers give back, compared with what the writers wrote: the corrected ORN
 // values at 7 significant digits, the corrected Berlin values at 4, the raw Berlin values at 2 decimals.
 float asWrittenOrn(float v) {
-    return *strictSingle(generalSingle(v));
+    return *singleOfText(generalSingle(v));
 }
 float asWrittenSci(float v) {
-    return *strictSingle(SciFormat(v));
+    return *singleOfText(SciFormat(v));
 }
 float twoDecimals(float v) {
     return std::isfinite(v) ? static_cast<float>(std::nearbyint(static_cast<double>(v) * 100.0) / 100.0) : 0;
@@ -362,7 +361,7 @@ TEST_F(StoreDialogTest, EachDataFileKeepsItsOwnHeaderAndContext) {
         const std::string stored = std::string("data/") + (k == 0 ? "KQfirst.001" : "KQsecond.001");
         ASSERT_EQ(FVreadORN(path(stored), 6), 0);
         EXPECT_EQ(g.C_Cartit(2 * 25 + 6), k == 0 ? "first       " : "second      ");
-        EXPECT_EQ(g.Trans(6), *strictSingle(transmissions[k]));
+        EXPECT_EQ(g.Trans(6), *singleOfText(transmissions[k]));
         EXPECT_NE(read(stored).find(std::string("\r\nsample file      ") + names[k] + "\r\n"),
                   std::string::npos);
         for (long i = 1; i <= n; ++i) {

@@ -38,9 +38,9 @@ const std::string kCaptureLine =
     "KQ12345.32  1234.5  0.25  0       1.235     1.5 0.004 -12.314       sphere      12.3456 2 "
     "0.125       gauss      100 0.375 300000 -0.004 7";
 const std::string kTableHeader = " File    Sum    Sum/monit  sumResMaskn    Khi2    background background_X "
-                                 "background_Y sphere R1 R2 R3 gauss S1 S2 S3 S4 S5";
+                                 "background_Y sphere R1 R2 R3 gauss S1 S2 S3 S4 S5 fit_end";
 const std::string kTableRow = "run0042 1234.5 0.25 0      1.235  1.5 0.004 -12.314 sphere 12.3456 2 0.125 "
-                              "gauss 100 0.375 300000 -0.004 7";
+                              "gauss 100 0.375 300000 -0.004 7 ends_well";
 
 } // namespace
 
@@ -108,6 +108,8 @@ protected:
         g.SumMonit = 0.25f;
         g.SumMaskMonit = 0;
         g.khi2Text = "     1.235";
+        g.ifitstat = 2; // ended well
+        g.fitEndNote.clear();
         g.npbck = 3;
         g.nfunc = 2;
         g.nptyp(1) = 3;
@@ -241,23 +243,42 @@ std::vector<std::string> columnsOf(const std::string& line) {
 
 } // namespace
 
-// The serial-run table has one title per value, whatever the model: one or three background
-// parameters, any number of functions, and rows written before any fit (no khi2 yet, "none").
+// The serial-run table has one title per value, whatever the model and however the fit ended: one or three
+// background parameters, any number of functions, rows written before any fit (no khi2 yet, "none"), and the
+// fit's end in one column, the panel's words joined by "_".
 TEST_F(Capture, TableTitlesLineUpWithTheValues) {
     const struct {
         int16_t npbck, nfunc;
         const char* khi2Text;
-    } cases[] = {{1, 1, "     1.235"}, {3, 2, "     1.235"}, {1, 0, "     0.500"}, {0, 0, ""}, {3, 1, " "}};
+        int16_t ifitstat;
+        const char* note;
+        const char* end;
+    } cases[] = {
+        {1, 1, "     1.235", 2, "", "ends_well"},
+        {3, 2, "     1.235", 8, "parameter 1 (background) stopped at its lower bound 0.067",
+         "parameter_1_(background)_stopped_at_its_lower_bound_0.067"},
+        {1, 0, "     0.500", 6, "at the minimum all the same",
+         "fit_stopped_by_end;_at_the_minimum_all_the_same"},
+        {1, 1, "     0.500", 4, "", "khi2_decreased_after_the_increment_was_diminished"},
+        {1, 1, "     0.500", 8, "a, b and c act only together", "a,_b_and_c_act_only_together"},
+        {0, 0, "", 0, "", "none"},
+        {3, 1, " ", 0, "", "none"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.npbck) + " " + std::to_string(c.nfunc) + " '" + c.khi2Text + "'");
+        SCOPED_TRACE(std::to_string(c.npbck) + " " + std::to_string(c.nfunc) + " '" + c.khi2Text + "' " +
+                     c.end);
         g.npbck = c.npbck;
         g.nfunc = c.nfunc;
         g.khi2Text = c.khi2Text;
+        g.ifitstat = c.ifitstat;
+        g.fitEndNote = c.note;
         const capture::ResultsLine line = capture::currentResults("run0042");
         const std::vector<std::string> titles = columnsOf(capture::resultsTableHeader(line));
         const std::vector<std::string> values = columnsOf(capture::resultsRow(line));
         ASSERT_EQ(titles.size(), values.size()) << capture::resultsRow(line);
         EXPECT_EQ(titles[4], "Khi2");
+        EXPECT_EQ(titles.back(), "fit_end");
+        EXPECT_EQ(values.back(), c.end);
         EXPECT_EQ(values[4], std::string(c.khi2Text).find_first_not_of(' ') == std::string::npos
                                  ? "none"
                                  : columnsOf(c.khi2Text)[0]);
@@ -381,8 +402,13 @@ TEST_F(CapturedFit, RowsReadBackThePanelsValues) {
         for (const std::string& line : lines) {
             SCOPED_TRACE(line);
             const std::vector<std::string> columns = columnsOf(line);
-            // File, three sums, khi2, background, the function's name, intensity, width.
-            ASSERT_EQ(columns.size(), 9u);
+            // File, three sums, khi2, background, the function's name, intensity, width; the serial run's
+            // row then how the fit ended.
+            const bool serial = &line == &lines.back();
+            ASSERT_EQ(columns.size(), serial ? 10u : 9u);
+            if (serial) {
+                EXPECT_EQ(columns[9], "ends_well");
+            }
             EXPECT_EQ(columns[4], columnsOf(g.khi2Text).at(0));
             EXPECT_EQ(columns[6], "sphere");
             const size_t valueColumn[] = {5, 7, 8};

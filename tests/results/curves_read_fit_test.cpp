@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_model_fixture.h"
+#include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
@@ -195,6 +197,40 @@ protected:
         typeValue(3, "12");
         typeValue(4, "5000");
     }
+    // Curves read together ("Read files OK draw") as the data files of a serial run.
+    void readForASerialRun(const std::vector<std::string>& texts) {
+        for (size_t k = 0; k < texts.size(); ++k) {
+            const std::string name = "sample/curve" + std::to_string(k + 1) + ".txt";
+            write(name, texts[k]);
+            g.C_fn(g.Nbc + 1 + static_cast<int>(k)) = g.nc(g.Nbc + 1 + static_cast<int>(k)) = path(name);
+        }
+        f->Datatype.Text("simple_1D");
+        f->Datatype_Click();
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        g.ndlu = static_cast<int32_t>(texts.size());
+        g.NbSamples = static_cast<int16_t>(g.ndlu - 1);
+        f->CreadFilesOKDraw_Click();
+    }
+    // The caption of the workspace's file table (`Lwc1`) or of its context list (`LMasktype`) that begins
+    // with `head`, without it; "" when none is shown.
+    template <class Labels> static std::string shownAfter(Labels& labels, const std::string& head) {
+        for (int i = labels.LBound(); i <= labels.UBound(); ++i)
+            if (labels.exists(i) && labels[i].Visible() && labels[i].Caption().starts_with(head))
+                return labels[i].Caption().substr(head.size());
+        return "";
+    }
+    // "Serial run" once the first file is fitted, played to its end: the lines of the Results_ table.
+    std::vector<std::string> playTheSerialRun() {
+        Form3& w = forms::form<Form3>();
+        w.Cseq_Click();
+        for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
+        EXPECT_FALSE(w.TimerSeq.Enabled());
+        std::istringstream table(read("tmp/" + g.seqResPath));
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(table, line);) rows.push_back(line);
+        return rows;
+    }
 };
 
 // The centre the shipped context files give the data file (64.5) is no abscissa of a curve read: a
@@ -255,21 +291,35 @@ TEST_F(CurvesReadFit, ASerialRunFitsEachCurveAlone) {
                                             curveText(grid(650, 0.001), sphere, rising(650), 4),
                                             curveText(grid(200, 0.001), guinier, rising(200), 1)};
     const int points[] = {200, 650, 200};
-    for (size_t k = 0; k < texts.size(); ++k) {
-        const std::string name = "sample/curve" + std::to_string(k + 1) + ".txt";
-        write(name, texts[k]);
-        g.C_fn(g.Nbc + 1 + static_cast<int>(k)) = g.nc(g.Nbc + 1 + static_cast<int>(k)) = path(name);
+    // Each file's sum and mean over its own points.
+    double sums[3] = {}, means[3] = {};
+    for (size_t k = 0; k < 3; ++k) {
+        std::istringstream in(texts[k]);
+        for (double q, a, e; in >> q >> a >> e;) sums[k] += a;
+        means[k] = sums[k] / points[k];
     }
-    f->Datatype.Text("simple_1D");
-    f->Datatype_Click();
-    g.iRefFile = g.iCalFile = g.iBckFile = 0;
-    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
-    g.ndlu = 3;
-    g.NbSamples = 2;
-    f->CreadFilesOKDraw_Click();
-    ASSERT_EQ(forms::shownMessages().size(), 1u) << "the second curve's points left out";
-    EXPECT_NE(forms::shownMessages()[0].find("its last 430 points are left out"), std::string::npos)
-        << forms::shownMessages()[0];
+    Form3& w = forms::form<Form3>();
+    // The figures the workspace shows of the curve shown: the context list's total and the file table's
+    // average, over the curve's own points (not over the empty points read in front of them down to Q = 0).
+    const auto expectFiguresOf = [&](int k) {
+        SCOPED_TRACE("the figures of file " + std::to_string(k + 1));
+        const std::string total = shownAfter(w.LMasktype, "Total = "),
+                          average = shownAfter(w.Lwc1, "Average");
+        ASSERT_FALSE(total.empty());
+        ASSERT_FALSE(average.empty());
+        EXPECT_NEAR(std::stod(total), sums[k], 1e-5 * sums[k]) << total;
+        EXPECT_NEAR(std::stod(average), means[k], 0.005) << average;
+    };
+    readForASerialRun(texts);
+    // The 650 points of the second file beside the 200 of the first: left out of the curves read together,
+    // not of the serial run, which reads each file whole.
+    EXPECT_EQ(
+        forms::shownMessages(),
+        std::vector<std::string>{
+            "The curve of the data file " + path("sample/curve2.txt") +
+            " has 650 points, the first data file's 200: read side by side with it, its last 430 points are "
+            "left out of the graph and of a fit of the files together.\n\rA serial run reads each file "
+            "whole."});
     forms::form<FMult>().CMult_Click(1);
     ASSERT_EQ(g.ndlu, 1);
 
@@ -278,7 +328,6 @@ TEST_F(CurvesReadFit, ASerialRunFitsEachCurveAlone) {
     std::istringstream first(texts[0]);
     for (float q, a, e; first >> q >> a >> e;) largest = std::max(largest, a);
     EXPECT_EQ(g.Imax, largest);
-    Form3& w = forms::form<Form3>();
     std::string maximum;
     for (int i = 0; i <= 25; ++i)
         if (w.Lwc1[i].Visible() && w.Lwc1[i].Caption().rfind("Maximum", 0) == 0)
@@ -290,14 +339,11 @@ TEST_F(CurvesReadFit, ASerialRunFitsEachCurveAlone) {
     model("sphere", "0.15", "800", "0.023").FitOK_Click();
     EXPECT_EQ(g.ifitstat, 2) << why();
     expectAtMinimum(kSerial[0], "the first file alone");
+    expectFiguresOf(0);
 
-    w.Cseq_Click();
-    for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
-    EXPECT_FALSE(w.TimerSeq.Enabled());
-    std::istringstream table(read("tmp/" + g.seqResPath));
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(table, line);) rows.push_back(line);
+    const std::vector<std::string> rows = playTheSerialRun();
     ASSERT_EQ(rows.size(), 4u) << "the header and a row per file";
+    expectFiguresOf(2);
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(rows[static_cast<size_t>(k + 1)]);
         std::istringstream row(rows[static_cast<size_t>(k + 1)]);
@@ -313,6 +359,50 @@ TEST_F(CurvesReadFit, ASerialRunFitsEachCurveAlone) {
             EXPECT_LE(std::abs(values[p] - ref.minimum[p]), 0.2 * ref.error[p])
                 << "parameter " << p + 1 << " is " << values[p] << ", the minimum " << ref.minimum[p];
     }
+}
+
+// Each row of the Results_ table says how its file's fit ended, as the panel does. The second file starts
+// from the first file's end values with bounds a third and three times them: its background (0.05) lies below
+// the bound a third of the first file's (0.2) leaves, and its fit ends held there, which its row says.
+TEST_F(CurvesReadFit, EachSerialRowSaysHowItsFitEnded) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    const auto sphereOver = [](double background) {
+        return [background](double q) { return background + 1000 * std::pow(sphereTruth(q * 50), 2); };
+    };
+    const auto rising = [](size_t i, double y) { return (0.02 + 0.03 * static_cast<double>(i) / 199) * y; };
+    readForASerialRun(
+        {curveText(qs, sphereOver(0.2), rising, 3), curveText(qs, sphereOver(0.05), rising, 4)});
+    forms::form<FMult>().CMult_Click(1);
+    model("sphere", "0.15", "800", "0.023").FitOK_Click();
+    ASSERT_EQ(g.ifitstat, 2) << why();
+    const double firstBackground = g.parr(1);
+    const std::vector<std::string> rows = playTheSerialRun();
+    ASSERT_EQ(rows.size(), 3u) << "the header and a row per file";
+    // The second file's fit, the last one, ended on its background's lower bound.
+    ASSERT_EQ(g.ifitstat, 8);
+    EXPECT_EQ(g.boundHeld(1), 1);
+    EXPECT_NEAR(g.parr(1), firstBackground / 3, 1e-6);
+    std::string note = g.fitEndNote;
+    std::replace(note.begin(), note.end(), ' ', '_');
+    const struct {
+        size_t row;
+        std::string end;
+    } cases[] = {{1, "ends_well"}, {2, note}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rows[c.row]);
+        std::istringstream row(rows[c.row]);
+        std::vector<std::string> columns;
+        for (std::string item; row >> item;) columns.push_back(item);
+        ASSERT_EQ(columns.size(), 10u) << "file, sums, khi2, background, function, intensity, width, end";
+        EXPECT_EQ(columns[9], c.end);
+    }
+    EXPECT_TRUE(note.starts_with("parameter_1_(background)_")) << note;
+    EXPECT_NE(note.find("_lower_bound_"), std::string::npos) << note;
+    std::istringstream header(rows[0]);
+    std::vector<std::string> titles;
+    for (std::string item; header >> item;) titles.push_back(item);
+    EXPECT_EQ(titles.back(), "fit_end");
 }
 
 // In "A unit" a curve's width reads as the length it stands for, 1 / width, and a length typed there is
@@ -361,6 +451,51 @@ TEST_F(CurvesReadFit, TheTotalIsThatOfTheCurvesPoints) {
             total = w.LMasktype[i].Caption();
     ASSERT_FALSE(total.empty());
     EXPECT_NEAR(std::stod(total.substr(8)), sum, 1e-5 * sum) << total;
+}
+
+// Two treatments of curves in one history (as two histories joined hold them), replayed in a fresh program:
+// the total the context list shows is that of the second part's curve, which the panel shows, not the
+// first's.
+TEST_F(CurvesReadFit, AReplayOfTwoCurvesShowsTheTotalOfTheSecond) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    const auto rising = [](size_t i, double y) { return (0.02 + 0.03 * static_cast<double>(i) / 199) * y; };
+    const std::string texts[] = {
+        curveText(
+            qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); }, rising, 3),
+        curveText(
+            qs, [](double q) { return 0.1 + 2000 * std::pow(sphereTruth(q * 50), 2); }, rising, 4)};
+    const auto writeCurves = [&] {
+        for (int k = 0; k < 2; ++k) write("sample/curve" + std::to_string(k + 1) + ".txt", texts[k]);
+    };
+    writeCurves();
+    f->Datatype.Text("simple_1D");
+    f->Datatype_Click();
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+    for (const char* name : {"sample/curve1.txt", "sample/curve2.txt"}) {
+        sample(name);
+        f->CreadFilesOKDraw_Click();
+        model("sphere", "0.15", "800", "0.023").FitOK_Click();
+        ASSERT_EQ(g.ifitstat, 2) << why();
+    }
+    const std::string history = readTextFile(g.histoPath);
+
+    ClassicSampleTest::SetUp();
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+    writeCurves();
+    write("tmp/treatment.txt", history);
+    forms::queueOpenFile({path("tmp/treatment.txt")});
+    forms::form<Form1>().ExecOldProcess_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    ASSERT_EQ(g.C_fn(g.Nbc + 1), path("sample/curve2.txt"));
+    double sum = 0;
+    std::istringstream in(texts[1]);
+    for (double q, a, e; in >> q >> a >> e;) sum += a;
+    const std::string total = shownAfter(forms::form<Form3>().LMasktype, "Total = ");
+    ASSERT_FALSE(total.empty());
+    EXPECT_NEAR(std::stod(total), sum, 1e-5 * sum) << total;
 }
 
 // One sphere size over two curves of their own background and intensity: each file's model takes its
@@ -523,8 +658,52 @@ TEST_F(CurvesReadFit, ABerlin1CurveLongerThanTheProgramTakesIsRefusedByName) {
     }
 }
 
+// The debug log of a Berlin_1 curve read and drawn, then drawn again once fitted, is hardly longer for
+// 11,520 points (the most the program takes) than for 200: the points' traces keep a few lines each. The
+// reading logged a line for every point, every computation of the curve with a model another, and the
+// graph one for every point near Q = 0.076 (2.7 kB a point over a session).
+TEST_F(CurvesReadFit, TheLogOfACurveStaysAFewLinesWhateverItsLength) {
+    struct Logged {
+        size_t lines = 0, bytes = 0;
+    };
+    const auto logged = [&](const std::function<void()>& step) {
+        const size_t before = read("DebugFile.txt").size();
+        step();
+        const std::string added = read("DebugFile.txt").substr(before);
+        return Logged{static_cast<size_t>(std::count(added.begin(), added.end(), '\n')), added.size()};
+    };
+    std::vector<Logged> reading, drawing;
+    for (const int points : {200, 11520}) {
+        SCOPED_TRACE(points);
+        ClassicSampleTest::SetUp();
+        std::vector<double> qs;
+        for (int i = 1; i <= points; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / (points - 1));
+        const std::string text = curveText(
+            qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); },
+            [](size_t, double y) { return 0.03 * y; }, 1, true);
+        reading.push_back(logged([&] { readCurves({text}, "Berlin_1"); }));
+        ASSERT_EQ(g.nx, points);
+        model("sphere", "0.15", "800", "0.023").FitOK_Click();
+        drawing.push_back(logged([&] { f->CreadFilesOKDraw_Click(); }));
+        ASSERT_GT(g.MP, 0) << "the curve computed with the model";
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        // The points left out are counted.
+        const std::string more = " " + std::to_string(points - 3) + " more log lines left out\r\n";
+        for (const char* routine : {"In CreadFiles_f ", "In PGRGCALC1 "})
+            EXPECT_NE(read("DebugFile.txt").find(routine + more), std::string::npos) << routine;
+    }
+    for (const auto& [step, log] :
+         {std::pair{"read", &reading}, std::pair{"drawn with the model", &drawing}}) {
+        SCOPED_TRACE(step);
+        // 57 times the points; a few traced points more near one abscissa of the denser curve.
+        EXPECT_LE((*log)[1].lines, (*log)[0].lines + (*log)[0].lines / 10);
+        EXPECT_LE((*log)[1].bytes, (*log)[0].bytes + (*log)[0].bytes / 10);
+    }
+}
+
 // The fit window of curves read offers the one-dimensional fit alone, with no tilt box, and its unit
-// button reads "A-1 unit" (then "A unit" and back): when the window first opens on them, and after DELETE.
+// button reads "A-1 unit", the unit its values are taken in: when the window first opens on them, and after
+// DELETE.
 TEST_F(CurvesReadFit, TheFitWindowOfACurveOffersTheOneDimensionalFitAlone) {
     std::vector<double> qs;
     for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
@@ -544,9 +723,7 @@ TEST_F(CurvesReadFit, TheFitWindowOfACurveOffersTheOneDimensionalFitAlone) {
         EXPECT_EQ(fit.ComboFitType.Text(), "1_dimension");
         EXPECT_FALSE(fit.TTilt.Visible());
         EXPECT_EQ(fit.CFfitsUnit.Caption(), "A-1 unit");
-        fit.CFfitsUnit_Click();
-        EXPECT_EQ(fit.CFfitsUnit.Caption(), "A unit");
-        fit.CFfitsUnit_Click();
+        fit.CFfitsUnit_Click(); // the values are taken over Q whatever the click
         EXPECT_EQ(fit.CFfitsUnit.Caption(), "A-1 unit");
     }
 }

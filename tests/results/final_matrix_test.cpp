@@ -9,11 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "app/logs.h"
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_model_fixture.h"
 #include "platform/forms/message_box.h"
 #include "results/error_estimates.h"
 #include "state/program_state.h"
+#include "support/classic_input.h"
+#include "support/fit_clicks.h"
 #include "support/hostile_files.h"
 #include "support/program_dir.h"
+#include "workspace/form3.h"
 
 namespace {
 
@@ -225,7 +230,7 @@ TEST_F(FinalMatrix, FiguresBeyondTheSingleRangeAreWrittenInTheExponentForm) {
 
 // Errors unavailable (a stale curvature, or a fit that is not at its minimum): the report says why as the
 // fit's message did, keeps every parameter row with its value and first derivative, and marks the four
-// error columns alone; the matrices stay.
+// error columns alone; the curvature matrix stays, the covariance is unavailable as the errors are.
 TEST_F(FinalMatrix, UnavailableErrorsKeepTheParameterRows) {
     const std::string header = "parameters  1st_der   error    error+    error-    errorc";
     const struct {
@@ -249,9 +254,30 @@ TEST_F(FinalMatrix, UnavailableErrorsKeepTheParameterRows) {
         EXPECT_EQ(u[at + 2], "2 20.00000 -1.5000000  -  -  -  -");
         EXPECT_EQ(u[at + 3], " ");
         EXPECT_EQ(u[at + 4], "curvature matrix");
+        EXPECT_EQ(u[at + 5], " 4.0000000 2.0000000");
+        EXPECT_EQ(u[at + 6], " 2.0000000 3.0000000");
+        EXPECT_EQ(
+            std::vector<std::string>(u.begin() + at + 7, u.end()),
+            (std::vector<std::string>{" ", "covariance matrix", "not available, as the errors are not"}));
         EXPECT_EQ(g.parErrorSet(1), 0);
         EXPECT_EQ(g.parErrorSet(2), 0);
     }
+}
+
+// A matrix that cannot be a covariance (a diagonal element not above 0: the inverse of a curvature that is
+// not positive definite) is not written as one, and no error is taken from it.
+TEST_F(FinalMatrix, NoCovarianceWithADiagonalNotAboveZero) {
+    fit({1, 2, 2, 1}, 2, 1, 10);
+    const std::vector<std::string> l = run();
+    ASSERT_EQ(g.invFail, 0);
+    ASSERT_LT(g.covMatrix(1, 1), 0);
+    const int at = find(l, "parameters  1st_der   error    error+    error-    errorc");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(l[static_cast<size_t>(at + 1)].back(), '-') << l[static_cast<size_t>(at + 1)];
+    EXPECT_EQ(l.back(), "not available: the inverse of the curvature has a diagonal element not above 0");
+    EXPECT_EQ(l[l.size() - 2], "covariance matrix");
+    EXPECT_EQ(g.parErrorSet(1), 0);
+    EXPECT_EQ(g.parErrorSet(2), 0);
 }
 
 // The error figures: with more points than parameters the steps raise the absolute khi2 by 1 and the
@@ -285,6 +311,29 @@ TEST_F(FinalMatrix, ReportThatCannotBeWritten) {
     makeHostile(path("final_matrix.txt"), Hostile::Directory);
     EXPECT_EQ(writeFinalMatrix(), 1);
     EXPECT_EQ(forms::shownMessages().size(), 2u);
+}
+
+// The README's sphere on the ring, its fit ended with "end fit" during its first cycle: the errors are
+// unavailable, and so is the covariance, which the curvature there (not positive definite) would give with
+// negative variances.
+class FinalMatrixOfAFit : public ClassicSampleTest {};
+
+TEST_F(FinalMatrixOfAFit, AFitEndedDuringItsCyclesHasNoCovariance) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    ASSERT_TRUE(readmeSphereModel("1_dimension", "37000", "3", "100"));
+    {
+        const ClickInCycle endFit(forms::form<Form3>().Cfit, 1);
+        forms::form<FFit>().FitOK_Click();
+        ASSERT_TRUE(endFit.clicked());
+    }
+    ASSERT_EQ(g.ifitstat, 6);
+    ASSERT_EQ(g.errorsUnavailable, 1);
+    const std::vector<std::string> l = lines(read("final_matrix.txt"));
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(l.end() - 2, l.end()),
+              (std::vector<std::string>{"covariance matrix", "not available, as the errors are not"}));
 }
 
 } // namespace

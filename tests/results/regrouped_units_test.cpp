@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fit_setup/fdistrib.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_model_fixture.h"
 #include "graphics/fmenuscal.h"
@@ -178,6 +179,51 @@ TEST_F(RegroupedUnits, ANewModelRunsOverTheGraphShownWhenItIsPut) {
     }
 }
 
+// The fit window takes a model's positions and widths in the unit of the abscissa the model runs over, and
+// its unit button names that unit: a model to be put, in a fresh program or after "delete all", runs over the
+// graph shown (cells, Q in A-1, or the span of ln(Q)); a two-dimensional model over the cells. A click cannot
+// make the button name another unit, in which no value is taken.
+TEST_F(RegroupedUnits, TheFitWindowsUnitButtonNamesTheUnitItsValuesAreTakenIn) {
+    struct Case {
+        const char* firstFit; // the graph of a fit before "delete all"; nullptr: a fresh program
+        const char* abscissa; // the graph shown when the model is put
+        const char* fitType;
+        const char* unit;
+    };
+    const Case cases[] = {{nullptr, "cell_number", "1_dimension", "cell unit"},
+                          {nullptr, "Q", "1_dimension", "A-1 unit"},
+                          {nullptr, "ln(Q)", "1_dimension", "ln(Q) unit"},
+                          {nullptr, "Q", "2_dim._XY", "cell unit"},
+                          {"cell_number", "Q", "1_dimension", "A-1 unit"},
+                          {"cell_number", "ln(Q)", "1_dimension", "ln(Q) unit"},
+                          {"Q", "cell_number", "1_dimension", "cell unit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.firstFit ? c.firstFit : "fresh") + ", " + c.abscissa + ", " + c.fitType);
+        load();
+        if (c.firstFit) {
+            graphAbscissa(c.firstFit);
+            fitSphere("37000", std::string(c.firstFit) == "Q" ? "0.0075" : "3");
+            ASSERT_EQ(g.ifitstat, 2) << why();
+        }
+        graphAbscissa(c.abscissa);
+        forms::form<Form3>().Cfit_Click();
+        FFit& fit = forms::form<FFit>();
+        for (const char* type : {c.firstFit ? "delete all" : c.fitType, c.fitType}) {
+            fit.ComboFitType.Text(type);
+            fit.ComboFitType_Click();
+            EXPECT_EQ(fit.CFfitsUnit.Caption(), c.unit) << "before the model is put, " << type;
+        }
+        fit.Cbackground_Click();
+        typeValue(0, "7");
+        ASSERT_TRUE(chooseFunction("sphere"));
+        EXPECT_EQ(fit.CFfitsUnit.Caption(), c.unit) << "once it is put";
+        EXPECT_EQ(units::modelUnit(), c.unit) << "the model runs over it";
+        fit.CFfitsUnit_Click();
+        EXPECT_EQ(fit.CFfitsUnit.Caption(), c.unit) << "after a click";
+        EXPECT_EQ(g.FitUnit, c.unit);
+    }
+}
+
 // The start values typed for a new model stay in the fit window when the graph is drawn again before RUN
 // FIT: the results panel gives the last end values back to the window only for the model they belong to.
 TEST_F(RegroupedUnits, ANewModelKeepsItsTypedStartsThroughARedraw) {
@@ -201,6 +247,25 @@ TEST_F(RegroupedUnits, ANewModelKeepsItsTypedStartsThroughARedraw) {
     EXPECT_NEAR(g.parr(3), 2.544, 0.01) << "cells";
     graphAbscissa("cell_number");
     EXPECT_NEAR(std::stod(fit.TParValue[2].Text()), g.parr(3), 1e-3);
+}
+
+// A row made after a fit, a size distribution's width, starts from the value typed in it: the results panel
+// gives no end value back, to it or to the rows before it, until the next RUN FIT builds the table again.
+TEST_F(RegroupedUnits, ARowMadeAfterAFitKeepsTheStartsTypedThroughARedraw) {
+    load();
+    graphAbscissa("cell_number");
+    fitSphere("30000", "2");
+    ASSERT_EQ(g.ifitstat, 2) << why();
+    FFit& fit = forms::form<FFit>();
+    fit.CheckDisp[1].Value(1);
+    fit.CheckDisp_Click(1);
+    forms::form<FDistrib>().Cdistrib_Click(0);
+    ASSERT_EQ(g.MP, 4);
+    fit.TParValue[1].Text("36000");
+    fit.TParValue[3].Text("0.1");
+    graphAbscissa("cell_number");
+    EXPECT_EQ(fit.TParValue[1].Text(), "36000");
+    EXPECT_EQ(fit.TParValue[3].Text(), "0.1");
 }
 
 // A value typed in a unit comes back in that unit, whichever unit the model holds its widths in, and the
@@ -271,23 +336,16 @@ TEST_F(RegroupedUnits, ASerialRunFitsEachFileOverTheGraphOfTheFitByHand) {
     ASSERT_NEAR(g.parr(3), 2.544, 0.01) << "cells";
     graphAbscissa("Q");
 
-    Form3& w = forms::form<Form3>();
-    w.Cseq_Click();
-    for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
-    ASSERT_FALSE(w.TimerSeq.Enabled());
-    std::istringstream table(read("tmp/" + g.seqResPath));
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream in(line);
-        rows.emplace_back();
-        for (std::string field; in >> field;) rows.back().push_back(field);
-    }
+    const std::vector<std::vector<std::string>> rows = serialRunTable();
+    ASSERT_FALSE(forms::form<Form3>().TimerSeq.Enabled());
     ASSERT_EQ(rows.size(), 3u) << "the header and a row per file";
     ASSERT_EQ(rows[1].size(), rows[2].size());
-    // The file's name, its sums, the khi2, the background, the function's name, its intensity and width.
-    // The second file is fitted on the bins of the graph shown when its turn comes, the Q graph: its
-    // minimum lies a little apart from the first's, fitted on the cell graph's bins.
-    for (size_t c = 4; c < rows[1].size(); ++c) {
+    // The file's name, its sums, the khi2, the background, the function's name, its intensity and width,
+    // how the fit ended. The second file is fitted on the bins of the graph shown when its turn comes, the Q
+    // graph: its minimum lies a little apart from the first's, fitted on the cell graph's bins.
+    EXPECT_EQ(rows[1].back(), "ends_well");
+    EXPECT_EQ(rows[2].back(), "ends_well");
+    for (size_t c = 4; c + 1 < rows[1].size(); ++c) {
         if (c == 6) continue;
         EXPECT_NEAR(std::stod(rows[2][c]), std::stod(rows[1][c]), 0.01 * std::abs(std::stod(rows[1][c])))
             << "column " << c << "\n"

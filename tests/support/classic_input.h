@@ -2,6 +2,7 @@
 // The classic input form on a fresh program directory: the start panel loaded (the start-up ran), then
 // the form, and no message recorded yet.
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "graphics/fmenuscal.h"
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
+#include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
+#include "workspace/form3.h"
 
 class ClassicInputTest : public WindowsTest {
 protected:
@@ -75,5 +78,34 @@ protected:
         g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path(relative);
         g.ndlu = 2;
         g.NbSamples = 1;
+    }
+    // "Replay process" of `history` after a restart of the program in a fresh program directory; the
+    // messages it showed.
+    std::vector<std::string> replayInFreshProgram(const std::string& history) {
+        WindowsTest::SetUp();
+        forms::form<Form1>();
+        g.iHelpBeg = 0;
+        write("tmp/treatment.txt", history);
+        forms::clearMessages();
+        forms::queueOpenFile({path("tmp/treatment.txt")});
+        forms::form<Form1>().ExecOldProcess_Click();
+        EXPECT_EQ(g.iOldProcess, 0);
+        return forms::shownMessages();
+    }
+    // "serial run" in the workspace, the step timer ticking until the run is over; the results table, each
+    // line cut at its blanks into its fields.
+    std::vector<std::vector<std::string>> serialRunTable() const {
+        Form3& w = forms::form<Form3>();
+        w.Cseq_Click();
+        for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
+        EXPECT_FALSE(w.TimerSeq.Enabled());
+        std::istringstream table(read("tmp/" + g.seqResPath));
+        std::vector<std::vector<std::string>> rows;
+        for (std::string line; std::getline(table, line);) {
+            std::istringstream in(line);
+            rows.emplace_back();
+            for (std::string field; in >> field;) rows.back().push_back(field);
+        }
+        return rows;
     }
 };

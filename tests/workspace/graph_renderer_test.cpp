@@ -522,6 +522,36 @@ TEST_F(DrawGraph, TheNegativeIntensityMessageJudgesTheIntensities) {
     }
 }
 
+// The word that the intensity is negative for all pixels is for a graph with points. Over detector maps a
+// filter that selects no cell leaves no intensity to speak of, whoever draws its graph, and the word waits
+// for a graph with points.
+TEST_F(DrawGraph, NoSelectedCellIsNoNegativeIntensity) {
+    const struct Row {
+        const char* name;
+        int16_t idimf;
+        int32_t cells;
+        bool said;
+    } rows[] = {
+        {"detector maps, no cell selected", 2, 0, false},
+        {"detector maps, cells selected", 2, 5, true},
+        {"curves read", 1, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        oneCurve({{0.5f, -4, 1}});
+        g.idimf = row.idimf;
+        g.icomax = row.cells;
+        g.icod = 2;
+        g.negMsgShown = 0;
+        forms::clearMessages();
+        DRAWGRAPH();
+        EXPECT_EQ(forms::shownMessages(),
+                  row.said ? std::vector<std::string>{"Intensity is negative for all pixels"}
+                           : std::vector<std::string>{});
+        EXPECT_EQ(g.negMsgShown, row.said ? 1 : 0);
+    }
+}
+
 TEST_F(DrawGraph, PictureOfTheWorkspaceWindow) {
     // Two curves of 200 points, a model with two components and a Schultz-like size distribution.
     g.penWidth = 2;

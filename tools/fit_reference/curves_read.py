@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Reference least-squares minima for the curves read from files (tests/fit_setup/curves_read_fit_test.cpp).
+"""Reference least-squares minima for the curves read from files (tests/results/curves_read_fit_test.cpp).
 
 The test writes each curve as a simple_1D file (Q I sigma, nine significant digits, so that the reader's
 single floats are the values below) and fits it through the classic input with the shipped context files.

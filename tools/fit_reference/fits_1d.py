@@ -311,6 +311,30 @@ def positive_bounds(free):
     return bounds
 
 
+def regrouped_sphere_reference(path, start, name, unit, script):
+    """The minimum of the khi2 of a flat background plus a sphere, bg + I0 (3 (sin t - t cos t) / t^3)^2 with
+    t = x / width (the program's series below 0.5), over a regrouped curve the program fits a one-dimensional
+    model to (columns: the bin's abscissa, mean intensity, error), from `start` within the bounds typed values
+    get (v / 3 to 3 v). Prints the minimum, its standard errors and the reduced khi2 (over N - 3) as C++
+    constants named k<name>..., the width in `unit`."""
+    x, a, r = np.loadtxt(path).T
+
+    def model(p, xs, file, smooth):
+        f = sphere_amplitude(xs / p[2])
+        return p[0] + p[1] * f * f
+
+    bounds = positive_bounds([0, 1, 2])
+    case = Case(name, [(x, a, r)], model, start, [0, 1, 2], bounds, [])
+    p = minimise(case, start, *bounds(start))
+    e, k, left = errors(case, p)
+    n = len(x)
+    print(f"// Made by tools/fit_reference/{script}: {n} points, Newton step left {left:.1e} errors.")
+    print(f"constexpr double k{name}Background = {p[0]:.10g}, k{name}BackgroundError = {e[0]:.4g};")
+    print(f"constexpr double k{name}Intensity = {p[1]:.10g}, k{name}IntensityError = {e[1]:.4g};")
+    print(f"constexpr double k{name}Width = {p[2]:.10g}, k{name}WidthError = {e[2]:.4g}; // {unit}")
+    print(f"constexpr double k{name}Khi2 = {k / (n - 3):.10g}; // over N - 3")
+
+
 def sphere_case(seed):
     truth = [2, 1e4, 1 / 60]
     files = [curve(SPHERE_Q, lambda q: sphere_value(q, *truth), sqrt_error, seed)]

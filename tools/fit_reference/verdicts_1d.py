@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Reference minima for the fits whose ends the verdict tests check (tests/fit/synthetic_fits_test.cpp,
-FitEndsSayWhy).
+"""Reference minima for the fits whose ends the verdict tests check (tests/fit/fit_ends_test.cpp,
+FitEnds).
 
 - The two regrouped curves of tests/fixtures (regrouped_sphere_ln_q.txt, and the same with a hole): a sphere
   over a background, bg + P0 F(x / w)^2, over the abscissa each point holds. The minimum within the bounds

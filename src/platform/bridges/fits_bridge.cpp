@@ -12,6 +12,7 @@
 #include <fitsio.h>
 
 static_assert(sizeof(int) == sizeof(int32_t), "cfitsio's TINT values are read straight into 32-bit integers");
+static_assert(kFitsOverflow == NUM_OVERFLOW);
 
 namespace {
 
@@ -222,4 +223,11 @@ int32_t qfits_close_file(int32_t handle, int32_t& status) {
     files.erase(it);
     if (status == 0) status = s;
     return status;
+}
+
+std::string qfits_status_text(int32_t status) {
+    if (status == 0) return {};
+    char text[FLEN_STATUS] = {};
+    ffgerr(status, text);
+    return text;
 }

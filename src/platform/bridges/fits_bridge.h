@@ -46,3 +46,9 @@ bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpi
                           int32_t& zero);
 
 int32_t qfits_close_file(int32_t handle, int32_t& status);
+
+// cfitsio's short text for a status ("datatype conversion overflow" for 412); empty for 0.
+std::string qfits_status_text(int32_t status);
+
+// The status of a value beyond the type read (a pixel no 32-bit integer holds).
+constexpr int32_t kFitsOverflow = 412;

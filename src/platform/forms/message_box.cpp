@@ -1,7 +1,9 @@
 #include "platform/forms/message_box.h"
+#include "platform/forms/held_messages.h"
 #include "platform/qt_text.h"
 
 #include <deque>
+#include <utility>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +15,7 @@ ServiceMode mode = ServiceMode::Scripted;
 std::vector<std::string> shown;
 std::deque<int> answers;
 std::function<void(const std::string&)> observer;
+HeldMessages* innermostHold = nullptr;
 
 int interactiveBox(const std::string& text, int buttons, const std::string& title) {
     const QString body = toDisplayText(text);
@@ -53,6 +56,10 @@ ServiceMode serviceMode() {
 }
 
 int MsgBox(const std::string& text, int buttons, const std::string& title) {
+    if (innermostHold != nullptr && buttons == vbOKOnly) {
+        innermostHold->texts_.push_back(text);
+        return vbOK;
+    }
     if (mode == ServiceMode::Interactive && QApplication::instance() != nullptr)
         return interactiveBox(text, buttons, title);
     shown.push_back(text);
@@ -72,6 +79,19 @@ void queueAnswer(int answer) {
 void setMessageObserver(std::function<void(const std::string&)> f) {
     observer = std::move(f);
 }
+HeldMessages::HeldMessages() : outer_(innermostHold) {
+    innermostHold = this;
+}
+
+HeldMessages::~HeldMessages() {
+    innermostHold = outer_;
+    for (const std::string& text : texts_) MsgBox(text);
+}
+
+std::vector<std::string> HeldMessages::take() {
+    return std::exchange(texts_, {});
+}
+
 void clearMessages() {
     shown.clear();
     answers.clear();
