@@ -2,12 +2,15 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <utility>
 
+#include "fit_setup/fit_codes.h"
 #include "input_classic/options.h"
 #include "masking/abscissa_choices.h"
 #include "platform/numtext.h"
@@ -626,18 +629,36 @@ std::optional<MultipleDataFilesRecord> parseMultipleDataFilesLine(std::string_vi
     return r;
 }
 
-std::optional<std::string> forcedRatiosRefusal(std::string_view line, int32_t files) {
-    const std::optional<MultipleDataFilesRecord> r = parseMultipleDataFilesLine(line);
-    if (!r || r->imult != 5) return std::nullopt;
-    // The fields of the ratios as the reading takes them (an empty one is passed over).
+std::optional<std::string>
+multipleDataFilesRefusal(std::string_view line, int32_t files,
+                         const std::function<std::optional<std::string>(int32_t, float)>& leavesNoData) {
     const std::vector<std::string> f = fieldsOf(line);
-    size_t file = 0;
-    for (size_t k = 1; k < f.size() && k <= 20 && static_cast<int32_t>(file) < std::min(files, 20); ++k) {
+    const std::optional<double> mode = numberOf(at(f, 0));
+    if (!mode || *mode != std::trunc(*mode) || *mode < 0 || *mode > 5)
+        return "the mode (field 1) " + quotedExcerpt(at(f, 0)) +
+               " is not one of the several-files choices, a whole number from 0 to 5";
+    const bool forced = *mode == 5;
+    const int32_t loaded = std::clamp(files, 0, 20);
+    // The ratios as the reading takes them (an empty field is passed over), one for each data file in turn.
+    int32_t file = 0;
+    for (size_t k = 1; k < f.size(); ++k) {
         if (f[k].empty()) continue;
-        if (!takesForcedRatio(r->ratios[file++]))
-            return "the forced ratio of data file " + std::to_string(file) + " (field " +
-                   std::to_string(k + 1) + ") " + quotedExcerpt(f[k]) + " is not " + forcedRatioRange();
+        ++file;
+        const std::string field = "(field " + std::to_string(k + 1) + ") " + quotedExcerpt(f[k]);
+        const std::string ratio = "the forced ratio of data file " + std::to_string(file) + " " + field;
+        const std::optional<float> r = singleOf(f[k]);
+        if (!r || (forced && !takesForcedRatio(*r))) return ratio + " is not " + forcedRatioRange();
+        if (!forced) continue;
+        if (file > std::max(loaded, 3))
+            return "field " + std::to_string(k + 1) + " " + quotedExcerpt(f[k]) +
+                   " is a forced ratio for data file " + std::to_string(file) + ", and " +
+                   std::to_string(loaded) + (loaded == 1 ? " data file is loaded" : " data files are loaded");
+        if (file <= loaded && leavesNoData)
+            if (const std::optional<std::string> why = leavesNoData(file, *r)) return ratio + " " + *why;
     }
+    if (forced && file < loaded)
+        return "the forced ratio of data file " + std::to_string(file + 1) + " (field " +
+               std::to_string(f.size() + 1) + ") is missing";
     return std::nullopt;
 }
 
@@ -916,6 +937,27 @@ std::string modelAbscissaRefused(std::string_view name) {
            " is not one of the graph's abscissae, or the model is not one-dimensional.";
 }
 
+std::optional<DimensionLine> parseDimensionLine(std::string_view line, std::string_view fitType,
+                                                std::string* why) {
+    const auto refused = [why](std::string text) -> std::optional<DimensionLine> {
+        if (why) *why = std::move(text);
+        return std::nullopt;
+    };
+    const std::vector<std::string> f = fieldsOf(line);
+    if (f.empty() || f[0] != "dimension" || f.size() > 3) return refused("");
+    const std::optional<double> n = numberOf(at(f, 1));
+    const std::optional<int16_t> typeDimension = fitTypeDimension(trimmed(fitType));
+    const std::string field = "The dimension of the model (field 2) " + quotedExcerpt(at(f, 1));
+    if (!n || (*n != 1 && *n != 2)) return refused(field + " is not 1 or 2.");
+    DimensionLine d{static_cast<int16_t>(*n), at(f, 2)};
+    if (typeDimension && d.idimfunc != *typeDimension)
+        return refused(field + " is not " + plainText(*typeDimension) + ", that of the fit type " +
+                       quotedExcerpt(trimmed(fitType)) + ".");
+    if (!d.abscissa.empty() && (d.idimfunc != 1 || !abscissaChoiceNamed(d.abscissa)))
+        return refused(modelAbscissaRefused(d.abscissa));
+    return d;
+}
+
 std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadError* error) {
     FitBlock b;
     b.repeated = repeated;
@@ -930,14 +972,12 @@ std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadErr
     if (const auto why = fitContextRefusal(f)) return fail(context, *why);
     for (size_t i = 0; i < f.size(); ++i) b.context[i] = f[i];
     const auto dimension = in.item();
-    const std::vector<std::string> d = dimension ? fieldsOf(*dimension) : std::vector<std::string>{};
-    if (d.size() == 3) b.abscissa = d[2];
-    const auto idimfunc =
-        dimension ? countAfter(d.size() == 3 ? d[0] + " " + d[1] : *dimension, "dimension", 2) : std::nullopt;
-    if (!idimfunc || *idimfunc < 1) return fail(dimension);
-    b.idimfunc = *idimfunc;
-    if (!b.abscissa.empty() && (b.idimfunc != 1 || !abscissaChoiceNamed(b.abscissa)))
-        return fail(dimension, modelAbscissaRefused(b.abscissa));
+    if (!dimension) return fail(dimension);
+    std::string why;
+    const std::optional<DimensionLine> d = parseDimensionLine(*dimension, b.context[0], &why);
+    if (!d) return fail(dimension, why);
+    b.idimfunc = d->idimfunc;
+    b.abscissa = d->abscissa;
     auto files = readFileBlocks(in, error);
     if (!files) return std::nullopt;
     b.files = std::move(*files);

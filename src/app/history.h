@@ -13,6 +13,7 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -273,12 +274,19 @@ struct MultipleDataFilesRecord {
 };
 Lines multipleDataFilesRecord(const MultipleDataFilesRecord& r);
 std::optional<MultipleDataFilesRecord> parseMultipleDataFilesLine(std::string_view line);
-// Why the forced ratios of a mode-5 line cannot be taken for `files` data files, naming the first that
-// cannot: the maps and the khi2 divide by each, so it must be above 0 with its reciprocal a single float
-// (from FLT_MIN to FLT_MAX; a ratio of 0 drew a map of -1E+10 to 1E+11 and gave a khi2 of 0). Ratios of
-// files not loaded are not taken and not looked at. Nothing for another mode or ratios that can be taken.
-std::optional<std::string> forcedRatiosRefusal(std::string_view line, int32_t files);
-// Whether a forced ratio can be taken (from FLT_MIN to FLT_MAX), and that range as a refusal says it.
+// Why a line cannot be played with `files` data files loaded, naming its field: a mode that is not one of
+// the several-files window's choices (a whole number from 0 to 5, 0 being its hidden first button), or a
+// ratio that is no number. With mode 5, whose ratios are taken: a ratio missing for a data file loaded, one
+// that is no forced ratio (takesForcedRatio), one beyond those the record holds (the first three data
+// files', and one for each further file loaded), or one that `leavesNoData` refuses for the data file it
+// is for (the file's number and the ratio; the reason it gives ends the message). Nothing when the line
+// can be played.
+std::optional<std::string>
+multipleDataFilesRefusal(std::string_view line, int32_t files,
+                         const std::function<std::optional<std::string>(int32_t, float)>& leavesNoData = {});
+// Whether a forced ratio can be taken: the correction multiplies the file's intensities by it and the map and
+// the khi2 divide by it, so it must be above 0 with its reciprocal a single float (from FLT_MIN to FLT_MAX).
+// And that range as a refusal says it.
 bool takesForcedRatio(float ratio);
 std::string forcedRatioRange();
 
@@ -386,9 +394,9 @@ std::optional<int32_t> cycleCountOf(std::string_view text);
 // What the messages that refuse a cycle count say of it.
 std::string cyclesRefused(std::string_view text);
 // Why the values of a context line (its fields) cannot be taken, naming the first that cannot: a cycle
-// count the fit window does not offer, or a resolution (values 9 and 10) that is no number within the
-// single floats, as the resolution boxes refuse it (a NaN or an overflow made every khi2 NaN). Values the
-// line does not hold are not looked at. Nothing when every value can be taken.
+// count the fit window refuses (cycleCountOf), or a resolution (values 9 and 10) that is no number within
+// the single floats, which the resolution boxes refuse too. Values the line does not hold are not looked
+// at. Nothing when every value can be taken.
 std::optional<std::string> fitContextRefusal(const std::vector<std::string>& fields);
 
 // A context value or box text as the records hold it: without leading and trailing blanks.
@@ -411,6 +419,19 @@ Lines fitBlockLines(const FitBlock& b);
 std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error = nullptr);
 // Why the "dimension" line's third field cannot name the graph a one-dimensional model runs over.
 std::string modelAbscissaRefused(std::string_view name);
+// The "dimension" line: the model's dimension and, for a one-dimensional model over a regrouped detector
+// curve, the graph it runs over (empty otherwise and in older records).
+struct DimensionLine {
+    int16_t idimfunc = 0;
+    std::string abscissa;
+};
+// Reads the "dimension" line of a block whose fit type (the context's first value) is `fitType`: the word
+// "dimension", the model's dimension, 1 or 2 and that of the fit type, which decides how the model runs
+// (a fit type the fit window does not offer takes either), then the graph's abscissa, for a
+// one-dimensional model only. Nothing otherwise, with the field that is wrong in `why` (empty for a line
+// that is no "dimension" line).
+std::optional<DimensionLine> parseDimensionLine(std::string_view line, std::string_view fitType,
+                                                std::string* why = nullptr);
 // Reads the block after its keyword: context line (its cycle count checked), dimension line and the file
 // blocks; "FitTest" is left for the replay, which plays it as a record of its own.
 std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadError* error = nullptr);

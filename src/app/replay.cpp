@@ -174,9 +174,9 @@ std::optional<std::string> argumentLine(history::ReplayReader& in, const std::st
 }
 
 // The colour-scale limits of a "MAPparameters" record as the map takes them: why the map cannot take
-// them. Every writer records a number in each; an empty field (which kept the limit in force, the data's
-// own) was left by an edit. Equal limits, which the limit boxes take, draw the map in the scale's end
-// colours.
+// them. Every writer records a number in each: an empty field, left by an edit, is refused, as is a
+// text that is no number within the single floats. Equal limits, which the limit boxes take, are played:
+// the map draws them in the scale's end colours.
 std::optional<std::string> colourScaleRefusal(const history::MapParametersRecord& r) {
     for (const auto& [name, text] : {std::pair{"maximum", &r.maximum}, std::pair{"minimum", &r.minimum}}) {
         if (text->empty()) return std::string("the colour scale's ") + name + " is empty";
@@ -368,17 +368,13 @@ Next playFit(Session& s, bool repeated) {
 Next playMultipleFiles(history::ReplayReader& in) {
     const auto line = argumentLine(in, "Multiple_data_files");
     if (!line) return Next::Stop;
-    const std::optional<history::MultipleDataFilesRecord> r = history::parseMultipleDataFilesLine(*line);
-    if (!r)
-        return refuse(in.count(), "the mode of \"Multiple_data_files\" does not read: " + lineExcerpt(*line));
-    if (const auto why = history::forcedRatiosRefusal(*line, g.ndlu))
+    if (const auto why = history::multipleDataFilesRefusal(*line, g.ndlu, forcedRatioLeavesNoData))
         return refuse(in.count(), "in \"Multiple_data_files\", " + *why + kNewLine + lineExcerpt(*line));
-    // The forced ratios first: the choice records them.
-    if (r->imult == 5)
-        for (int32_t i = 1; i <= std::min<int32_t>(g.ndlu, 20) && i <= static_cast<int32_t>(r->ratios.size());
-             ++i)
-            g.angsolr(i) = r->ratios[static_cast<size_t>(i - 1)];
-    g.istat = takeMultChoice(r->imult);
+    const history::MultipleDataFilesRecord r = *history::parseMultipleDataFilesLine(*line);
+    // The forced ratios first, each that the record holds: the choice records them again.
+    if (r.imult == 5)
+        for (size_t i = 0; i < r.ratios.size(); ++i) g.angsolr(static_cast<long>(i + 1)) = r.ratios[i];
+    g.istat = takeMultChoice(r.imult);
     return Next::GoOn;
 }
 
@@ -489,20 +485,20 @@ Next play(Session& s, history::Keyword k) {
         g.graphParKey = "GRAPHparameters";
         const auto line = argumentLine(in, "GRAPHparameters");
         if (!line) return Next::Stop;
+        // A record the settings window refuses stops the replay with the window's reason: what follows
+        // would be drawn and stored under the settings before it.
         std::string why;
-        if (!history::parseGraphParametersLine(*line, &why))
-            return refuse(in.count(), "\"GRAPHparameters\" " + why + ": " + lineExcerpt(*line));
-        // A record the settings window refuses said why; what follows would be drawn and stored under
-        // the settings before it.
-        g.istat = replayGraphParamsRecord(*line);
+        g.istat = replayGraphParamsRecord(*line, &why);
+        if (g.istat != 0 && !why.empty())
+            return refuse(in.count(), "in \"GRAPHparameters\", " + why + kNewLine + lineExcerpt(*line));
         return g.istat == 0 ? Next::GoOn : Next::Stop;
     }
     case Keyword::Model: {
         const auto line = argumentLine(in, "Model");
         if (!line) return Next::Stop;
-        if (const auto why = history::modelLineRefusal(*line))
-            return refuse(in.count(), "in \"Model\", " + *why + kNewLine + lineExcerpt(*line));
-        g.istat = replayModelRecord(*line);
+        std::string why;
+        g.istat = replayModelRecord(*line, &why);
+        if (g.istat != 0) return refuse(in.count(), "in \"Model\", " + why + kNewLine + lineExcerpt(*line));
         return Next::GoOn;
     }
     case Keyword::FitContext: {

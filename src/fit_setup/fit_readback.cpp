@@ -103,23 +103,22 @@ int16_t readFitContext() {
         // context untouched.
         if (const auto why = history::fitContextRefusal(f))
             return forms::form<FFit>().refuseBlock(g.fitReader->count(), line, *why);
+        // The dimension line goes with the fit type: refused, it leaves the context as it was.
+        const std::string dimensionLine = g.fitReader->line().value_or("");
+        std::string why;
+        const std::optional<history::DimensionLine> dimension =
+            history::parseDimensionLine(dimensionLine, f.empty() ? std::string() : f[0], &why);
+        if (!dimension) return forms::form<FFit>().refuseBlock(g.fitReader->count(), dimensionLine, why);
         if (blanks < 13) {
             forms::MsgBox("Some data are missing in   " + lineExcerpt(line));
             const char* defaults[] = {"0.", "0.", "keyboard", "centered", "none", "0.", "straight"};
             for (int k = 8; k < 15; ++k) *v[k] = defaults[k - 8];
         }
         for (int k = 0; k <= blanks && k < 15; ++k) *v[k] = f[k];
-        const std::string dimension = g.fitReader->line().value_or("");
-        const std::vector<std::string> d = history::fieldsOf(dimension);
-        if (d.size() >= 2) {
-            const auto n = strictNumber(d[1]);
-            if (n && (*n == 1 || *n == 2)) g.idimfunc = static_cast<int16_t>(*n);
-        }
+        g.idimfunc = dimension->idimfunc;
         // The graph whose unit the model's values were recorded in: a record without it keeps the graph
         // held now, as the records of older versions were played.
-        if (d.size() >= 3 && (g.idimfunc != 1 || !keepModelGraph(g, d[2])))
-            return forms::form<FFit>().refuseBlock(g.fitReader->count(), dimension,
-                                                   history::modelAbscissaRefused(d[2]));
+        if (!dimension->abscissa.empty()) keepModelGraph(g, dimension->abscissa);
     } else {
         // One value a line; a missing file (no fit yet) keeps the values the form has.
         const std::string path = g.CurrentDir + "datv/FitContext.txt";

@@ -742,11 +742,14 @@ bool typedOrdinateLimits(const history::GraphParametersRecord& r, int16_t code) 
 
 } // namespace
 
-int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool serial) {
+int16_t FMenuScal::applyRecord(const history::GraphParametersRecord& r, bool serial, std::string* refusal) {
     // Refused, the record changes nothing.
     if (const std::optional<std::string> why = recordRefusal(r)) {
         log("GRAPHparameters refused: " + *why);
-        forms::MsgBox(*why);
+        if (refusal)
+            *refusal = *why;
+        else
+            forms::MsgBox(*why);
         return kRefused;
     }
     CombosInit();
@@ -851,19 +854,22 @@ int16_t graphSettingsFirstLayout() {
     return 0;
 }
 
-int16_t replayGraphParamsRecord(const std::string& argumentLine) {
+int16_t replayGraphParamsRecord(const std::string& argumentLine, std::string* refusal) {
     g.graphParKey = kKeyword;
     std::string why;
     const std::optional<history::GraphParametersRecord> r =
         history::parseGraphParametersLine(argumentLine, &why);
     if (!r) {
         log("GRAPHparameters: a line that " + why + " is not replayed: " + lineExcerpt(argumentLine));
-        forms::MsgBox("The GRAPHparameters line " + why + ":" + std::string(kNewLine) +
-                      lineExcerpt(argumentLine));
+        if (refusal)
+            *refusal = "the line " + why;
+        else
+            forms::MsgBox("The GRAPHparameters line " + why + ":" + std::string(kNewLine) +
+                          lineExcerpt(argumentLine));
         return FMenuScal::kRefused;
     }
     FMenuScal& w = forms::form<FMenuScal>();
-    const int16_t status = w.applyRecord(*r, false);
+    const int16_t status = w.applyRecord(*r, false, refusal);
     if (status == 0) recordGraphStep(false);
     return status;
 }

@@ -69,8 +69,10 @@ public:
     static constexpr int16_t kRefused = 1;
 
     // A recorded settings line put into the window and confirmed, as the replay (serial false) and the
-    // serial run (serial true) do it. Returns the status of CScalOK_f.
-    int16_t applyRecord(const history::GraphParametersRecord& r, bool serial);
+    // serial run (serial true) do it. Returns the status of CScalOK_f, or kRefused for a line whose
+    // limits or boxes the window refuses, which changes nothing: why goes into `refusal` when one is
+    // given, else into a message.
+    int16_t applyRecord(const history::GraphParametersRecord& r, bool serial, std::string* refusal = nullptr);
 
     // Event handlers.
     void TxtXmin_Click();
@@ -146,8 +148,10 @@ int16_t openGraphSettings(const std::string& zone);
 int16_t graphSettingsFirstLayout();
 
 // The replay of a "GRAPHparameters" record: the window's boxes and lists from the record's line, then
-// the two lists applied and OK; records the serial-run step. Returns 0, 1 for a line that is no record.
-int16_t replayGraphParamsRecord(const std::string& argumentLine);
+// the two lists applied and OK; records the serial-run step. Returns 0, 1 for a line that is no record or
+// that the window refuses (applyRecord), which changes nothing: why goes into `refusal` when one is
+// given, else into a message.
+int16_t replayGraphParamsRecord(const std::string& argumentLine, std::string* refusal = nullptr);
 
 // The serial run's "GRAPHparameters" step: GraphParamSeq, then GraphParamSeq2, each when not empty,
 // put into the window, applied, confirmed and drawn. Returns 0.

@@ -203,21 +203,24 @@ int16_t showDataView() {
     return 0;
 }
 
-int16_t replayModelRecord(const std::string& argumentLine) {
-    const std::optional<history::ModelRecord> r = history::parseModelLine(argumentLine);
-    if (const std::optional<std::string> why = history::modelLineRefusal(argumentLine); !r || why) {
-        log("The Model record is not played: " + why.value_or("") + ": " + lineExcerpt(argumentLine));
+int16_t replayModelRecord(const std::string& argumentLine, std::string* refusal) {
+    if (const std::optional<std::string> why = history::modelLineRefusal(argumentLine)) {
+        if (refusal)
+            *refusal = *why;
+        else
+            log("The Model record is not played: " + *why + ": " + lineExcerpt(argumentLine));
         return 1;
     }
+    const history::ModelRecord r = *history::parseModelLine(argumentLine);
     // The window's load sets the range to 1: it runs before the record's values are taken.
     FModelDat& window = forms::form<FModelDat>();
-    g.imodel = r->imodel;
+    g.imodel = r.imodel;
     if (g.imodel == 3) {
         g.rangeMD = 1;
         window.LMSD.Caption(g.MDlabel);
     } else if (g.imodel > 3) {
         // An empty range is 1 (the record's reading gives it).
-        g.rangeMD = r->rangeMD;
+        g.rangeMD = r.rangeMD;
         window.LMSD.Caption(g.MDlabel + " range = " + kPlusMinus);
         window.TMSD.Text(plainText(g.rangeMD));
     }

@@ -53,9 +53,10 @@ int16_t showDataView();
 
 // The replay of a "Model" record: the kind and the range from its argument line, the palette switched as
 // the window did it (the model palette for every kind but 1 and 2, which keep theirs), the map and the
-// graph redrawn, and the serial-run step while one is prepared. No history record. Returns 0, or 1 when
-// the line holds no kind.
-int16_t replayModelRecord(const std::string& argumentLine);
+// graph redrawn, the record written again, and the serial-run step while one is prepared. Returns 0, or 1
+// for a line that cannot be played (history::modelLineRefusal), which changes nothing: why goes into
+// `refusal` when one is given, else into the debug log.
+int16_t replayModelRecord(const std::string& argumentLine, std::string* refusal = nullptr);
 
 // The serial-run steps: "Model" shows the kind last chosen as the window showed it; "ModelBack" is
 // the data view. Return 0.

@@ -120,6 +120,34 @@ struct CurvesFound {
     bool inWindow = false, positive = false, read = false;
 };
 
+// Why the graph shows no point of the curves regrouped from selected cells: none lies between the abscissa
+// limits, or (regrouped from detector cells) in the bins the graph draws from Xmin, which end before Xmax.
+std::string noPointMessage() {
+    const std::string xmin = generalSingle(static_cast<float>(g.xmin));
+    const std::string xmax = generalSingle(static_cast<float>(g.xmax));
+    const long bins = std::min<long>(g.imask == 4 ? 360 : g.nxLim, g.npcurve);
+    const double width = 1 / static_cast<double>(g.xyscale(1));
+    const double end = g.xmin + bins * width;
+    if (g.idimf == 1 || !(end < g.xmax))
+        return "No point of the curves lies between the abscissa limits Xmin=" + xmin + " and Xmax=" + xmax;
+    return "No point of the curves lies between Xmin=" + xmin + " and " +
+           generalSingle(static_cast<float>(end)) + ", where the " + plainText(bins) +
+           " bins the graph draws end (each " + generalSingle(static_cast<float>(width)) +
+           " wide, as the abscissa was chosen): the graph holds none up to Xmax=" + xmax +
+           ". Limits closer together, or the abscissa chosen again, show the curves.";
+}
+
+// Whether the intensity of point idx, whose ordinate is a, is positive. The ordinate says so, but for the
+// squares and the logarithms of intensities (that of an intensity below 1 is negative): there the
+// point's intensity does, less the background when the curve shown subtracts it.
+bool positiveIntensity(long idx, float a) {
+    if (g.iscalOrdiCur != 2 && g.iscalOrdiCur != 4) return a > 0;
+    const float w = valueAt(g.wnt, idx);
+    if (w == 0) return false;
+    const double intensity = static_cast<double>(valueAt(g.sumnt, idx)) / w;
+    return intensity - (g.ibacksub == 1 ? g.bckGraph : 0.0f) > 0;
+}
+
 // Over detector maps a filter that selects no cell (the definition of a first start among them) leaves
 // curves of no point: there is no intensity to speak of, and the word that it is negative for all pixels
 // waits for a graph with points.
@@ -138,7 +166,7 @@ void dataPass(dataVirtualDC& surface, const GraphScale& s, const Curve& c, Curve
         if (!(u > 0)) continue;
         const float a = g.ant(idx);
         if (a != 0) found.inWindow = true;
-        if (a > 0) found.positive = true;
+        if (a != 0 && positiveIntensity(idx, a)) found.positive = true;
         const Pixel p = s.at(u, a);
         if (u > 0.075f && u < 0.077f)
             trace.line([&] { return "DRAWGRPAH abciss=" + plainText(u) + "  int=" + plainText(a); });
@@ -446,11 +474,11 @@ int32_t DRAWGRAPH() {
         paintGraph(box);
         if (!found.inWindow && g.idimf == 1 && !found.read)
             forms::MsgBox("Every point of the curves holds the intensity 0: nothing can be drawn or fitted");
-        // Selected cells with no point on the graph: the abscissa limits leave them all out.
+        // Selected cells with no point on the graph: the abscissa limits leave them all out, or the bins the
+        // graph draws, which end before Xmax when the limits were typed wider than the abscissa's choice
+        // set them.
         else if (!found.inWindow && g.icomax > 0)
-            forms::MsgBox("No point of the curves lies between the abscissa limits Xmin=" +
-                          generalSingle(static_cast<float>(g.xmin)) +
-                          " and Xmax=" + generalSingle(static_cast<float>(g.xmax)));
+            forms::MsgBox(noPointMessage());
         else
             forms::MsgBox("Intensity is negative for all pixels");
         g.negMsgShown = 1;

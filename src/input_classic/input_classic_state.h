@@ -27,10 +27,10 @@ struct InputClassicState {
     int16_t NbSamples = 0; // number of data files minus one
     float WF_A = 0, WF_B = 0, WF_C = 0, WaterFactor = 0;
     std::string WaterFactorOn;
-    float Fw = 0;                 // water factor applied to the corrected data
-    float calThresh = 0;          // calibration threshold, a fraction of the calibration average
-    int32_t ndlu = 0;             // number of data files loaded
-    Array1<float> angsolr{1, 20}; // forced intensity ratios of the data files
+    float Fw = 0;                       // water factor applied to the corrected data
+    float calThresh = 0;                // calibration threshold, a fraction of the calibration average
+    int32_t ndlu = 0;                   // number of data files loaded
+    Array1<float> angsolr{1, 20, 1.0f}; // forced intensity ratios of the data files, 1 until one is given
     std::string sRefFile, sCalFile, sBckFile;
     // Layout of the input form, in twips: the file rows, the column labels and the role-button grid.
     int16_t ytopRows = 0, ytopSample = 0, dyRow = 0;

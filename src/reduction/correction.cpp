@@ -1142,21 +1142,15 @@ void clearedMap(Map2<float>& map, long nx, long ny) {
         map.resize(nx, ny);
 }
 
-} // namespace
-
-int16_t DVRRECA() {
-    using namespace correction;
-    g.inxny = g.nx * g.ny;
-    clearedMap(g.CadInt, g.nx, g.ny);
-    const long m = g.CadInt.size();
-
-    Settings s;
+// The correction's settings as the program holds them.
+correction::Settings programSettings() {
+    correction::Settings s;
     s.nx = g.nx;
     s.ny = g.ny;
     s.imult = g.imult;
     s.inormMonit = g.inormMonit;
     s.idsource = g.idsource;
-    s.ownErrors = keepsOwnErrors(g.idsource, g.calibrmark);
+    s.ownErrors = correction::keepsOwnErrors(g.idsource, g.calibrmark);
     s.CadAv = g.CadAv;
     s.CadMon = g.CadMon;
     s.calav = g.calav;
@@ -1165,19 +1159,38 @@ int16_t DVRRECA() {
     s.calThresh = g.calThresh;
     s.Fw = g.Fw;
     s.angsolr = {g.angsolr.data(), static_cast<size_t>(g.angsolr.size())};
+    return s;
+}
 
-    auto context = [](long slot) {
-        return SlotContext{g.Monit(slot), g.Trans(slot), g.Thick(slot), g.Dist(slot)};
-    };
-    // A role counts when its transmission is not 0.
-    auto role = [&](long slot, const Map2<float>& map) {
-        Role r{context(slot), {}};
-        if (g.Trans(slot) != 0) r.map = {map.data(), static_cast<size_t>(map.size())};
-        return r;
-    };
+correction::SlotContext slotContext(long slot) {
+    return {g.Monit(slot), g.Trans(slot), g.Thick(slot), g.Dist(slot)};
+}
+
+// A role counts when its transmission is not 0.
+correction::Role programRole(long slot, const Map2<float>& map) {
+    correction::Role r{slotContext(slot), {}};
+    if (g.Trans(slot) != 0) r.map = {map.data(), static_cast<size_t>(map.size())};
+    return r;
+}
+
+// The context of data files 1 to n.
+std::vector<correction::SlotContext> dataFileContexts(long n) {
+    std::vector<correction::SlotContext> files;
+    for (long k = 1; k <= n; ++k) files.push_back(slotContext(g.Nbc + k));
+    return files;
+}
+
+} // namespace
+
+int16_t DVRRECA() {
+    using namespace correction;
+    g.inxny = g.nx * g.ny;
+    clearedMap(g.CadInt, g.nx, g.ny);
+    const long m = g.CadInt.size();
+
+    const Settings s = programSettings();
     const long nFiles = std::clamp<long>(g.ndlu, 0, g.Trans.ubound() - g.Nbc);
-    std::vector<SlotContext> files;
-    for (long k = 1; k <= nFiles; ++k) files.push_back(context(g.Nbc + k));
+    std::vector<SlotContext> files = dataFileContexts(nFiles);
     const float monitorBefore = g.Monit(g.Nbc + 1);
 
     Maps maps;
@@ -1185,7 +1198,8 @@ int16_t DVRRECA() {
     maps.sampleErr = {g.SampleErr.data(), static_cast<size_t>(g.SampleErr.size())};
     maps.work = {g.CadInt.data(), static_cast<size_t>(m)};
 
-    const Result res = correctMaps(s, files, role(1, g.RefInt), role(2, g.CalInt), role(3, g.BckInt), maps);
+    const Result res = correctMaps(s, files, programRole(1, g.RefInt), programRole(2, g.CalInt),
+                                   programRole(3, g.BckInt), maps);
 
     for (size_t k = 0; k < files.size(); ++k) {
         const long slot = g.Nbc + static_cast<long>(k) + 1;
@@ -1212,4 +1226,33 @@ int16_t DVRRECA() {
     g.SumInt = res.SumInt;
     if (res.SumMonit) g.SumMonit = *res.SumMonit;
     return 0;
+}
+
+std::optional<bool> correctionKeepsAnIntensity(int32_t file, float ratio) {
+    using namespace correction;
+    // The maps the correction starts from, as read.
+    const MapsAsRead& read = g.mapsAsRead;
+    const long m = static_cast<long>(read.nx) * read.ny;
+    const long files =
+        m > 0 ? std::min(static_cast<long>(read.sampleInt.size()) / m, g.Trans.ubound() - g.Nbc) : 0;
+    if (file < 1 || file > files || read.nx != g.nx || read.ny != g.ny) return std::nullopt;
+    Settings s = programSettings();
+    s.imult = 5;
+    std::vector<float> ratios(s.angsolr.begin(), s.angsolr.end());
+    if (static_cast<size_t>(file) > ratios.size()) return std::nullopt;
+    ratios[static_cast<size_t>(file - 1)] = ratio;
+    s.angsolr = ratios;
+    std::vector<SlotContext> contexts = dataFileContexts(files);
+    std::vector<float> I(read.sampleInt.begin(), read.sampleInt.begin() + files * m);
+    std::vector<float> E(read.sampleErr.begin(), read.sampleErr.begin() + files * m);
+    std::vector<float> work(static_cast<size_t>(m), 0.0f);
+    correctMaps(s, contexts, programRole(1, g.RefInt), programRole(2, g.CalInt), programRole(3, g.BckInt),
+                Maps{I, E, work});
+    // The calibration preparation masks the cells under the beam catcher: those keep none, whatever the
+    // ratio.
+    for (long i = (file - 1) * m; i < file * m; ++i) {
+        const bool masked = i + 1 <= g.underBeamCatcher.ubound() && g.underBeamCatcher(i + 1) != 0;
+        if (I[static_cast<size_t>(i)] != 0 && !masked) return true;
+    }
+    return false;
 }

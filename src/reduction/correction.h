@@ -127,3 +127,8 @@ double mapSum(std::span<const float> map);
 
 // The correction of the loaded maps, from and into the program state. Returns 0.
 int16_t DVRRECA();
+
+// Whether data file `file` (from 1) keeps an intensity other than 0, outside the cells under the beam
+// catcher, when its map as read is corrected with `ratio` as its forced ratio, with the settings and role
+// maps in force. Nothing when the maps as read hold no such file, or are of another size.
+std::optional<bool> correctionKeepsAnIntensity(int32_t file, float ratio);

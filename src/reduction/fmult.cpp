@@ -1,5 +1,7 @@
 #include "reduction/fmult.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <string>
 
 #include "app/history.h"
@@ -9,6 +11,8 @@
 #include "fit_setup/fit_form.h"
 #include "graphics/graph_renderer.h"
 #include "masking/curves.h"
+#include "platform/numtext.h"
+#include "reduction/correction.h"
 #include "reduction/display_chain.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
@@ -67,9 +71,10 @@ int16_t FMult::Cmult_f() {
 
 int16_t takeMultChoice(int16_t imult) {
     g.imult = g.imultq = imult;
-    // The record is appended and the file closed at once, so nothing stays open between steps.
+    // The record is appended and the file closed at once, so nothing stays open between steps. It holds
+    // the ratios of the first three data files, as it always has, and that of each further file loaded.
     history::MultipleDataFilesRecord record{g.imult, {}};
-    for (int i = 1; i <= 3; ++i) record.ratios.push_back(g.angsolr(i));
+    for (int i = 1; i <= std::clamp<int32_t>(g.ndlu, 3, 20); ++i) record.ratios.push_back(g.angsolr(i));
     if (!history::appendRecord(history::multipleDataFilesRecord(record), g.iOldProcess < 3))
         log("Cmult_f: the history file did not take the Multiple_data_files record");
 
@@ -93,6 +98,15 @@ int16_t takeMultChoice(int16_t imult) {
         }
     }
     return 0;
+}
+
+std::optional<std::string> forcedRatioLeavesNoData(int32_t file, float ratio) {
+    if (correctionKeepsAnIntensity(file, ratio).value_or(true)) return std::nullopt;
+    // A file left no intensity under the ratio it has loses none to this one.
+    if (file <= g.angsolr.ubound() && !correctionKeepsAnIntensity(file, g.angsolr(file)).value_or(true))
+        return std::nullopt;
+    return std::string("leaves the file no intensity: multiplied by it, every intensity of the file goes ") +
+           (ratio > 1 ? "beyond " + exactSingle(FLT_MAX) : std::string("to 0"));
 }
 
 int16_t applyMultChoice(int16_t imult) {

@@ -4,6 +4,8 @@
 // the correction, the map layout, the pixel collector, the curves and the fit.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/forms/controls.h"
 
@@ -23,10 +25,18 @@ public:
 
 // A several-files choice as the dialog and the replay of a "Multiple_data_files" record take it:
 // imult and imultq set, the record written (history file, and the fast-start file while no fast start
-// runs; the forced ratios are angsolr 1 to 3), the choice applied (every mode below 2 as the serial run),
-// the data corrected and shown (lstat takes the display's result), the curves of a filter applied to
-// detector maps regrouped and drawn again, and the serial-run step "DrawMap" recorded once. Returns 0.
+// runs; the forced ratios are angsolr 1 to 3 and that of each further data file), the choice applied (every
+// mode below 2 as the serial run), the data corrected and shown (lstat takes the display's result), the
+// curves of a filter applied to detector maps regrouped and drawn again, and the serial-run step "DrawMap"
+// recorded once. Returns 0.
 int16_t takeMultChoice(int16_t imult);
+
+// Why data file `file` (from 1) cannot be embedded with the forced ratio `ratio`: the correction multiplies
+// the file's intensities by its ratio, and one that carries every intensity of the file beyond the single
+// floats, or to 0, leaves it none. Tried with the correction itself, on the file's map as read
+// (correctionKeepsAnIntensity). Nothing when the ratio leaves the file an intensity, when the ratio it has
+// leaves it none either, or when no map of the file is kept.
+std::optional<std::string> forcedRatioLeavesNoData(int32_t file, float ratio);
 
 // What a choice does by itself, without the history record: 1 serial run (one file at a time, the
 // workspace's "serial run" button shown), 2 and 3 the repeated fit function (3 also combines the files'

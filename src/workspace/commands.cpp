@@ -132,7 +132,8 @@ void Form3::TWC1_13_KeyPress(int index, int& key) {
 }
 
 // A new forced ratio of data file k + 1: the input is validated again and the whole chain re-run. The
-// maps and the khi2 divide by the ratio: one they cannot divide by is refused. A fit set up takes the
+// correction multiplies the file's intensities by the ratio and the maps and the khi2 divide by it: one they
+// cannot divide by, or one that leaves the file no intensity, is refused. A fit set up takes the
 // new ratio; without one, nothing is fitted and no empty fit block is recorded. The several-files
 // question the validation asks again has its answer, the forced ratios the box belongs to: taken once the
 // fit set-up has read the form (the curves drawn again give the set-up's values back to the form), it
@@ -146,6 +147,12 @@ void Form3::TWC1_14_KeyPress(int index, int& key) {
     if (!history::takesForcedRatio(*v)) {
         forms::MsgBox("The forced ratio of data file " + plainText(index + 1) + " must be " +
                       history::forcedRatioRange() + ":  " + box.Text());
+        box.Text(old);
+        return;
+    }
+    if (const std::optional<std::string> why = forcedRatioLeavesNoData(index + 1, *v)) {
+        forms::MsgBox("The forced ratio of data file " + plainText(index + 1) + " " + *why + ":  " +
+                      box.Text());
         box.Text(old);
         return;
     }

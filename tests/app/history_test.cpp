@@ -205,6 +205,48 @@ TEST(HistoryRoundTrip, TheFitBlockReadsBackAndLeavesFitTest) {
     EXPECT_EQ(readFitBlock(back.reader, true), unnamed);
 }
 
+// The "dimension" line is read with its block's fit type, which decides how the model runs: the dimension
+// must be that of the fit type, and a graph is named for a one-dimensional model only.
+TEST(HistoryRecords, TheDimensionLineIsThatOfItsFitType) {
+    const struct {
+        std::string line, fitType;
+        std::optional<DimensionLine> read;
+        std::string why; // its start
+    } cases[] = {
+        {"dimension 2", "2_dim._XY", DimensionLine{2, ""}, ""},
+        {"dimension 2", "2_dim._polar", DimensionLine{2, ""}, ""},
+        {"dimension 1", "1_dimension", DimensionLine{1, ""}, ""},
+        {"dimension 1 ln(Q)", "1_dimension", DimensionLine{1, "ln(Q)"}, ""},
+        {"dimension 1", " 1_dimension ", DimensionLine{1, ""}, ""},
+        {"dimension 2", "unknown", DimensionLine{2, ""}, ""}, // no fit type to hold it to
+        {"dimension 1 Q", "2_dim._XY", std::nullopt,
+         "The dimension of the model (field 2) \"1\" is not 2, that of the fit type \"2_dim._XY\"."},
+        {"dimension 2", "1_dimension", std::nullopt, "The dimension of the model (field 2) \"2\" is not 1"},
+        {"dimension 3", "unknown", std::nullopt, "The dimension of the model (field 2) \"3\" is not 1 or 2."},
+        {"dimension 1.5", "1_dimension", std::nullopt, "The dimension of the model (field 2) \"1.5\""},
+        {"dimension", "1_dimension", std::nullopt, "The dimension of the model (field 2) \"\""},
+        {"dimension 2 Q", "2_dim._XY", std::nullopt, "The abscissa of the model (field 3) \"Q\""},
+        {"dimension 1 sqrt(Q)", "1_dimension", std::nullopt, "The abscissa of the model (field 3)"},
+        {"dimensions 2", "2_dim._XY", std::nullopt, ""},
+        {"dimension 1 Q x", "1_dimension", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line + " / " + c.fitType);
+        std::string why = "unchanged";
+        const std::optional<DimensionLine> d = parseDimensionLine(c.line, c.fitType, &why);
+        ASSERT_EQ(d.has_value(), c.read.has_value());
+        if (d) {
+            EXPECT_EQ(d->idimfunc, c.read->idimfunc);
+            EXPECT_EQ(d->abscissa, c.read->abscissa);
+        } else {
+            EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+            if (c.why.empty()) {
+                EXPECT_EQ(why, "");
+            }
+        }
+    }
+}
+
 TEST(HistoryRoundTrip, AFitBlockLineOfTheWrongKindIsNamed) {
     const Lines l = fitBlockLines(fitBlock());
     const Lines body(l.begin() + 1, l.end() - 1);
@@ -270,6 +312,50 @@ TEST(HistoryRoundTrip, ACycleCountTheFitWindowRefusesIsNamed) {
     EXPECT_EQ(cycleCountOf(" 20 "), 20);
     EXPECT_EQ(cycleCountOf("2.5"), 2);
     EXPECT_EQ(cycleCountOf(""), 0);
+}
+
+// A several-files line plays a choice of the several-files window; with forced ratios one ratio for each
+// data file loaded, at most those the record holds (the first three files', and one for each further file),
+// each a forced ratio the files keep intensities under. The reason names the field.
+TEST(HistoryRecords, ASeveralFilesLineIsPlayedOrNamesItsField) {
+    const auto none = [](int32_t, float) { return std::optional<std::string>(); };
+    const auto overflows = [](int32_t file, float ratio) {
+        return file == 2 && ratio > 1e30f ? std::optional<std::string>("leaves the file no intensity")
+                                          : std::nullopt;
+    };
+    const struct {
+        std::string line;
+        int32_t files;
+        std::string why; // empty: played
+    } cases[] = {
+        {"5 1 0.5 0.25", 1, ""},
+        {"5 1 0.5 0.25", 3, ""},
+        {"5 1 0.5 0.25 2", 4, ""},
+        {"5  2", 1, ""}, // a doubled blank: an empty field passed over
+        {"2 0 -1 1e30", 2, ""},
+        {"0 1 1 1", 1, ""},
+        {"5 1 0.5", 3, "the forced ratio of data file 3 (field 4) is missing"},
+        {"5 1 0.5 0.25", 4, "the forced ratio of data file 4 (field 5) is missing"},
+        {"5 1 1 1 1", 3, "field 5 \"1\" is a forced ratio for data file 4, and 3 data files are loaded"},
+        {"5 1 0 1", 1, "the forced ratio of data file 2 (field 3) \"0\" is not a number from"},
+        {"5 1 2e38", 2, "the forced ratio of data file 2 (field 3) \"2e38\" leaves the file no intensity"},
+        {"5 1 1 2e38", 2, ""}, // the third file is not loaded: nothing to leave
+        {"2 x", 1, "the forced ratio of data file 1 (field 2) \"x\" is not a number"},
+        {"6 1 1 1", 1, "the mode (field 1) \"6\" is not one of the several-files choices"},
+        {"", 1, "the mode (field 1) \"\" is not"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line + " / " + std::to_string(c.files));
+        const std::optional<std::string> why = multipleDataFilesRefusal(c.line, c.files, overflows);
+        if (c.why.empty()) {
+            EXPECT_EQ(why, std::nullopt);
+            EXPECT_TRUE(parseMultipleDataFilesLine(c.line));
+        } else {
+            ASSERT_TRUE(why);
+            EXPECT_EQ(why->rfind(c.why, 0), 0u) << *why;
+        }
+    }
+    EXPECT_EQ(multipleDataFilesRefusal("5 1 2e38", 2, none), std::nullopt);
 }
 
 TEST(HistoryRecords, EnterDataBlockOfAFreshRunWithOneFile) {

@@ -589,8 +589,26 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
               "abscissa of the model (field 3)", h.substr(0, fit)),
         stops("abscissa the graph does not offer", dimensionLine("dimension 2 sqrt(Q)"),
               argumentLineOf(fit) + 1, "abscissa of the model (field 3)", h.substr(0, fit)),
+        // The model of a fit block runs in the dimension of its fit type: a "dimension" line of another
+        // was played in the fit type's and recorded as such.
+        stops("one-dimensional model over Q in a 2_dim._XY fit", dimensionLine("dimension 1 Q"),
+              argumentLineOf(fit) + 1, "dimension of the model (field 2) \"1\"", h.substr(0, fit)),
+        stops("one-dimensional model over ln(Q) in a 2_dim._XY fit", dimensionLine("dimension 1 ln(Q)"),
+              argumentLineOf(fit) + 1, "dimension of the model (field 2) \"1\"", h.substr(0, fit)),
+        stops("dimension 3", dimensionLine("dimension 3"), argumentLineOf(fit) + 1,
+              "dimension of the model (field 2) \"3\"", h.substr(0, fit)),
         stops("forced ratio of 0", h + "Multiple_data_files\r\n5 0\r\n", lineCount(h) + 2,
               "the forced ratio of data file 1 (field 2)", h),
+        // A several-files record plays a choice of the several-files window, and with forced ratios one
+        // ratio for each data file loaded, each of which leaves the file intensities.
+        plays("forced ratios of files not loaded", h + "Multiple_data_files\r\n5 2 0.5 0.25\r\n",
+              h + "Multiple_data_files\r\n5 2 0.5 0.25\r\n", [] { EXPECT_EQ(g.angsolr(3), 0.25f); }),
+        stops("forced ratio missing", h + "Multiple_data_files\r\n5\r\n", lineCount(h) + 2,
+              "the forced ratio of data file 1 (field 2) is missing", h),
+        stops("forced ratio for no data file", h + "Multiple_data_files\r\n5 2 1 1 0.5\r\n", lineCount(h) + 2,
+              "field 5 \"0.5\" is a forced ratio for data file 4, and 1 data file is loaded", h),
+        stops("forced ratio that overflows every intensity", h + "Multiple_data_files\r\n5 3.4028235E+38\r\n",
+              lineCount(h) + 2, "the forced ratio of data file 1 (field 2) \"3.4028235E+38\" leaves", h),
         stops("empty map maximum", mapLimits("", "1"), argumentLineOf(map),
               "the colour scale's maximum is empty", h.substr(0, map)),
         stops("empty map minimum", mapLimits("3000", ""), argumentLineOf(map),
@@ -605,6 +623,26 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
         stops("graph record of 200 fields", graphFields(200), argumentLineOf(graph),
               "has more fields than its layout and a font name hold", h.substr(0, graph)),
     };
+    for (const char* mode : {"6", "-1", "5.5", "x"})
+        rows.push_back(stops(std::string("several-files mode ") + mode,
+                             h + "Multiple_data_files\r\n" + mode + " 1 1 1\r\n", lineCount(h) + 2,
+                             std::string("the mode (field 1) \"") + mode + "\" is not", h));
+    for (const char* ratio : {"junk", "nan", "inf", "0.5junk"})
+        rows.push_back(
+            stops(std::string("forced ratio ") + ratio, h + "Multiple_data_files\r\n5 " + ratio + "\r\n",
+                  lineCount(h) + 2,
+                  std::string("the forced ratio of data file 1 (field 2) \"") + ratio + "\" is not", h));
+    // Graph limits the settings window refuses stop the replay at their line, with the window's reason.
+    const std::vector<std::pair<std::string, std::string>> graphLimits = {
+        {graphLimit(1, ""), "Xmax=: this is not a number"},
+        {graphLimit(2, "-inf"), "Ymin=-inf: this is not a number"},
+        {graphLimit(3, "nan"), "Ymax=nan: this is not a number"},
+        {graphLimit(3, "3.4028236E+38"), "Ymax=3.4028236E+38: this is not a number"},
+        {graphLimit(2, "2"), "Error in limits: start > end"},
+    };
+    for (const auto& [text, message] : graphLimits)
+        rows.push_back(
+            stops("graph limits: " + message, text, argumentLineOf(graph), message, h.substr(0, graph)));
     for (const char* keyword :
          {"Filter", "Hole", "MAPparameters", "GRAPHparameters", "Store QOLMIR", "FIT", "FitTest", "FitOK"})
         rows.push_back(plays(std::string("mark before ") + keyword, before(keyword, mark)));

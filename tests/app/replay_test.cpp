@@ -368,23 +368,35 @@ TEST_F(ReplayTest, AMapRecordWithEqualLimitsIsPlayed) {
 }
 
 // Abscissa limits that leave every point of the curves out say so, naming the limits, not the
-// intensities.
+// intensities. Limits wider than the bins the graph draws from Xmin reach (their width set when the abscissa
+// was chosen) leave the points beyond the bins, though between the limits: the message says where the bins
+// end.
 TEST_F(ReplayTest, AnAbscissaWindowWithoutPointsNamesItsLimits) {
     const std::string ring =
         "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const std::string beyond = ", where the 128 bins the graph draws end (each ";
+    const std::string closer = ". Limits closer together, or the abscissa chosen again, show the curves.";
     const struct {
-        const char *limits, *message;
-    } cases[] = {{"-2147483649 -1 0.1 30000 ln(Q)", "Xmin=-2.147484E+09 and Xmax=-1"},
-                 {"-7 0.2 0.1 30000 Q", "Xmin=-7 and Xmax=0.2"}};
+        const char* limits;
+        std::string message;
+    } cases[] = {
+        {"-2147483649 -1 0.1 30000 ln(Q)",
+         "No point of the curves lies between Xmin=-2.147484E+09 and -2.147484E+09" + beyond +
+             "0.03352432 wide, as the abscissa was chosen): the graph holds none up to Xmax=-1" + closer},
+        {"-7 0.2 0.1 30000 Q", "No point of the curves lies between Xmin=-7 and -6.808762" + beyond +
+                                   "0.001494052 wide, as the abscissa was chosen): the graph holds none "
+                                   "up to Xmax=0.2" +
+                                   closer},
+        {"0 2 0.1 30000 ln(Q)", "No point of the curves lies between the abscissa limits Xmin=0 and Xmax=2"},
+        {"0.3 0.45 0.1 30000 Q",
+         "No point of the curves lies between the abscissa limits Xmin=0.3 and Xmax=0.45"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limits);
         g.negMsgShown = 0;
         const std::vector<std::string> shown = replay(base + ring + "GRAPHparameters\r\n" + c.limits +
                                                       " Intensity 2 3. Arial normal 8 1 1 OFF OFF 0 0\r\n");
         expectEnded();
-        EXPECT_EQ(shown,
-                  std::vector<std::string>{
-                      std::string("No point of the curves lies between the abscissa limits ") + c.message});
+        EXPECT_EQ(shown, std::vector<std::string>{c.message});
     }
 }
 

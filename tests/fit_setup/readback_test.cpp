@@ -249,7 +249,7 @@ TEST_F(FitReadBack, ReplayedContextLinesOldAndShort) {
     for (const auto& c : cases) {
         forms::clearMessages();
         g.sMultipleFiles = "kept";
-        Replay in({c.line, "dimension 2"});
+        Replay in({c.line, c.line.starts_with("1_") ? "dimension 1" : "dimension 2"});
         g.fitReader = &in.reader;
         g.iOldProcess = 1;
         readFitContext();
@@ -309,6 +309,35 @@ TEST_F(FitReadBack, ACycleCountBeyondTheWindowsIsRefusedWithItsLine) {
                                                  why);
         EXPECT_EQ(g.sCyclesNb, "20");
         EXPECT_EQ(g.sPrecision, "0.5");
+    }
+}
+
+// A "dimension" line datv/FITdat.txt holds against its fit type is refused with its line, the context as
+// it was: a one-dimensional model in a two-dimensional fit ran in two dimensions.
+TEST_F(FitReadBack, ADimensionOtherThanTheFitTypesIsRefusedWithItsLine) {
+    build({1, {{"sphere", 5, 1, 4}}});
+    ASSERT_TRUE(writeFitRecords());
+    const std::string setUp = read("datv/FITdat.txt");
+    ASSERT_NE(setUp.find("\r\ndimension 2\r\n"), std::string::npos) << setUp;
+    for (const std::string dimension : {"dimension 1 Q", "dimension 1", "dimension x"}) {
+        SCOPED_TRACE(dimension);
+        std::string text = setUp;
+        text.replace(text.find("dimension 2"), 11, dimension);
+        write("datv/FITdat.txt", text);
+        build({1, {{"sphere", 5, 1, 4}}});
+        g.sCyclesNb = "20";
+        forms::clearMessages();
+        form().CInputPar_f();
+        EXPECT_EQ(g.istat, 1);
+        ASSERT_EQ(forms::shownMessages().size(), 1u) << testing::PrintToString(forms::shownMessages());
+        const std::string& m = forms::shownMessages()[0];
+        EXPECT_NE(
+            m.find("line 3 of datv/FITdat.txt:\n\r" + dimension + "\n\rThe dimension of the model (field 2)"),
+            std::string::npos)
+            << m;
+        EXPECT_EQ(g.sCyclesNb, "20");
+        EXPECT_EQ(g.idimfunc, 2);
+        EXPECT_EQ(g.MP, 0);
     }
 }
 

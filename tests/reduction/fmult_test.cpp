@@ -180,6 +180,29 @@ TEST_F(FMultTest, AChoiceOverCurvesDrawnRegroupsThem) {
     EXPECT_TRUE(forms::shownMessages().empty());
 }
 
+// Embedded with forced ratios, every data file has its ratio, 1 until one is given, and the record holds
+// each: the fourth of four files, past the three ratios of the ratios file, was multiplied by 0.
+TEST_F(FMultTest, EveryEmbeddedFileHasItsForcedRatio) {
+    for (int k = 1; k <= 4; ++k) g.C_fn(g.Nbc + k) = g.nc(g.Nbc + k) = path("sample/KQsphere.dat");
+    g.ndlu = 4;
+    g.NbSamples = 3;
+    CReadFiles_f();
+    ASSERT_EQ(g.lsuccess, 0);
+    history0 = readTextFile(g.histoPath);
+    g.angsolr(2) = 0.5f;
+    dialog().CMult_Click(5);
+    EXPECT_EQ(added(), "Multiple_data_files\r\n5 1 0.5 1 1\r\n");
+    const long n = g.inxny;
+    long compared = 0;
+    for (long i = 1; i <= n; ++i) {
+        if (g.SampleInt(i) == 0) continue;
+        ++compared;
+        ASSERT_EQ(g.SampleInt(3 * n + i), g.SampleInt(i)) << i;
+        ASSERT_EQ(g.SampleInt(n + i), g.SampleInt(i) * 0.5f) << i;
+    }
+    EXPECT_GT(compared, n / 2);
+}
+
 // From the 17th data file on the files are a serial run: the read buttons keep that choice, so the
 // workspace offers its "serial run" button.
 TEST_F(FMultTest, SeventeenFilesReadMakeASerialRun) {

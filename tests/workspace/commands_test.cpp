@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -359,6 +360,35 @@ TEST_F(FileTableBoxesTest, ARatioOfZeroOrBelowIsRefused) {
         EXPECT_EQ(f.TWC1_14[0].Text(), "0.5");
         EXPECT_EQ(readTextFile(g.histoPath), history0) << "nothing ran";
     }
+}
+
+// A forced ratio is tried on the maps the correction took in: one whose product carries every intensity of
+// the file beyond the single floats, which the correction then holds as cells without data, is refused with
+// the box's text; one that leaves the file intensities is taken, however large.
+TEST_F(FileTableBoxesTest, ARatioThatLeavesTheFileNoIntensityIsRefused) {
+    Form3& f = forms::form<Form3>();
+    g.imult = 5;
+    g.angsolr(1) = 0.5f;
+    forms::form<FMult>().CMult_Click(5);
+    history0 = readTextFile(g.histoPath);
+    forms::clearMessages();
+    f.TWC1_14[0].Text("3.4028235E+38");
+    f.TWC1_14_KeyPress(0, enter);
+    EXPECT_EQ(forms::shownMessages(),
+              std::vector<std::string>{
+                  "The forced ratio of data file 1 leaves the file no intensity: multiplied by "
+                  "it, every intensity of the file goes beyond 3.4028235E+38:  3.4028235E+38"});
+    EXPECT_EQ(g.angsolr(1), 0.5f);
+    EXPECT_EQ(f.TWC1_14[0].Text(), "0.5");
+    EXPECT_EQ(readTextFile(g.histoPath), history0) << "nothing ran";
+    EXPECT_GT(*std::max_element(&g.SampleInt(1), &g.SampleInt(1) + g.inxny), 0.0f);
+
+    forms::clearMessages();
+    f.TWC1_14[0].Text("1E+30");
+    f.TWC1_14_KeyPress(0, enter);
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(g.angsolr(1), 1e30f);
+    EXPECT_GT(*std::max_element(&g.SampleInt(1), &g.SampleInt(1) + g.inxny), 1e30f);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "masking/graph_limits.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "support/program_dir.h"
@@ -476,6 +478,50 @@ TEST_F(DrawGraph, WindowStateAndMessages) {
     EXPECT_FALSE(form.Cfit.Visible());
 }
 
+// "Intensity is negative for all pixels" is said of the intensities, whatever the ordinate shows of them:
+// the logarithms of intensities below 1 are negative, the squares of negative ones positive. With the
+// background subtracted from the curve shown, of the intensities less the background.
+TEST_F(DrawGraph, TheNegativeIntensityMessageJudgesTheIntensities) {
+    const struct {
+        const char* name;
+        int16_t ordinate;
+        float intensity, bckGraph;
+        bool message;
+    } cases[] = {
+        {"ln(I) of intensities below 1", 4, 0.5f, 0, false},
+        {"ln(I) of negative intensities", 4, -0.5f, 0, true},
+        {"I*I of negative intensities", 2, -0.5f, 0, true},
+        {"I*I of positive intensities", 2, 0.5f, 0, false},
+        {"ln(I) of intensities below the background", 4, 5, 10, true},
+        {"ln(I) of intensities just above the background", 4, 10.5f, 10, false},
+        {"intensities", 1, -4, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const double shown = c.intensity - c.bckGraph;
+        const auto ordinate =
+            static_cast<float>(c.ordinate == 2   ? shown * shown
+                               : c.ordinate == 4 ? (shown >= 0 ? 1 : -1) * std::log(std::abs(shown))
+                                                 : c.intensity);
+        oneCurve({{0.5f, ordinate, 0.1f}});
+        g.sumnt(1) = c.intensity;
+        g.wnt(1) = 1;
+        g.iscalOrdi = g.iscalOrdiCur = c.ordinate;
+        g.ibacksub = c.bckGraph != 0;
+        g.bckGraph = c.bckGraph;
+        g.ymin = -5, g.ymax = 5;
+        g.negMsgShown = 0;
+        forms::clearMessages();
+        EXPECT_EQ(DRAWGRAPH(), 0);
+        const std::vector<std::string> expected =
+            c.message ? std::vector<std::string>{"Intensity is negative for all pixels"}
+                      : std::vector<std::string>{};
+        EXPECT_EQ(forms::shownMessages(), expected);
+    }
+}
+
 // The word that the intensity is negative for all pixels is for a graph with points. Over detector maps a
 // filter that selects no cell leaves no intensity to speak of, whoever draws its graph, and the word waits
 // for a graph with points.
@@ -825,6 +871,48 @@ TEST_F(GraphOnTheSample, TypedLimitsStayForTheNextCurves) {
         }
     }
 }
+// The graph draws the curves regrouped in bins from Xmin, of the width the abscissa's choice set: limits
+// typed wider than the bins reach, as far as ±1E+30 on ln(Q), leave every point beyond them. The message
+// says so, and where the bins end: the points lie between the limits.
+TEST_F(GraphOnTheSample, LimitsWiderThanTheBinsSaySoWhereTheyEnd) {
+    applyFilter("sector_Radius");
+    logLogGraph();
+    ASSERT_GT(g.ptCount, 20);
+    const double width = 1 / static_cast<double>(g.xyscale(1));
+    const auto typeLimits = [](const char* lo, const char* hi) {
+        openGraphSettings("abscissa");
+        FMenuScal& scales = forms::form<FMenuScal>();
+        for (auto [box, text] : {std::pair{&scales.TxtXmin, lo}, std::pair{&scales.TxtXmax, hi}}) {
+            box->Text(text);
+            int key = 13;
+            box->onKeyPress(key);
+        }
+        g.negMsgShown = 0;
+        forms::clearMessages();
+        scales.CScalOK_Click();
+    };
+    for (const auto& [lo, hi, xmin, xmax] :
+         {std::tuple{"-1E+30", "1E+30", "-1E+30", "1E+30"},
+          std::tuple{"-3.4028235E+38", "3.4028235E+38", "-3.402823E+38", "3.402823E+38"}}) {
+        SCOPED_TRACE(lo);
+        typeLimits(lo, hi);
+        EXPECT_EQ(g.ptCount, 0);
+        const std::string end = generalSingle(static_cast<float>(g.xmin + g.nxLim * width));
+        EXPECT_EQ(forms::shownMessages(),
+                  std::vector<std::string>{
+                      "No point of the curves lies between Xmin=" + std::string(xmin) + " and " + end +
+                      ", where the " + plainText(g.nxLim) + " bins the graph draws end (each " +
+                      generalSingle(static_cast<float>(width)) +
+                      " wide, as the abscissa was chosen): the graph holds none up to Xmax=" + xmax +
+                      ". Limits closer together, or the abscissa chosen again, show "
+                      "the curves."});
+    }
+    // Limits the bins reach draw what lies between them, with no message.
+    typeLimits("-7", "-1");
+    EXPECT_GT(g.ptCount, 10);
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+}
+
 // A rectangle_H filter over the whole width: its last column, at the abscissa's end, has its symbol, and
 // the picture box shows it whole, with the rest of the graph's surface (the arrow of the abscissa axis
 // beyond), inside the graph's frame: the box is not narrower than the surface painted into it.
