@@ -30,6 +30,7 @@
 #include "graphics/fmodeldat.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
+#include "input_classic/restore.h"
 #include "input_classic/source_table.h"
 #include "masking/curve_store.h"
 #include "masking/ffilter.h"
@@ -291,6 +292,9 @@ FEnterData& inputFormWithBlock(Session& s) {
 Next playDataInput(Session& s) {
     const std::optional<history::EnterDataRecord> block = checkedEnterDataBlock(s, false);
     if (!block) return Next::Stop;
+    // Its files are read on their own first: one that cannot be read stops the replay before the input
+    // form takes the block, so that the input and the data stay those before it.
+    if (!filesReadWhole(readingSetOf(*block))) return refuseReadStop(Probe(s));
     const textio::TextReader blockStart = s.file;
     const int32_t itemsBefore = g.nlOld;
     // The steps the input runs on the way (the first graph laid out) wrote records of their own when the

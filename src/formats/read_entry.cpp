@@ -149,9 +149,9 @@ void takeCorrectionContext(int16_t s) {
 }
 
 // A map wider than 128 cells may be binned: the input form, when it is open, offers its binning button
-// above the OK buttons.
+// above the OK buttons (not for a read that only looks at a file).
 void showBinningButton() {
-    if (g.nx <= 128 || !forms::isLoaded<FEnterData>()) return;
+    if (g.nx <= 128 || !forms::isLoaded<FEnterData>() || ScratchRead::active()) return;
     FEnterData& f = forms::form<FEnterData>();
     f.Cbinning.Visible(true);
     f.Cbinning.Top(g.ytopRows + 4 * g.dyRow);

@@ -15,6 +15,7 @@
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
 #include "input_classic/options.h"
+#include "input_classic/restore.h"
 #include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -278,4 +279,24 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
     g.lstat = PosiWindows1();
     log("Enterdata  NbSamples=" + plainText(g.NbSamples));
     return 0;
+}
+
+ReadingSet readingSetOf(const history::EnterDataRecord& block) {
+    ReadingSet set;
+    for (int s = 1; s <= 20; ++s) set.paths[static_cast<size_t>(s)] = g.C_fn(s);
+    set.ndlu = g.ndlu;
+    if (!block.newRun) {
+        set.paths[1] = block.iRefFile == 1 ? block.reference.path : "";
+        set.paths[2] = block.iCalFile == 1 ? block.calibration.path : "";
+        set.paths[3] = block.iBckFile == 1 ? block.background.path : "";
+        const size_t files = block.configuration.NbSamples + 1 > kDataRows
+                                 ? std::min<size_t>(block.dataFiles.size(), 1)
+                                 : std::min<size_t>(block.dataFiles.size(), kDataRows);
+        for (size_t i = 0; i < files; ++i) set.paths[g.Nbc + 1 + i] = block.dataFiles[i].path;
+        if (files > 0) set.ndlu = static_cast<int32_t>(files);
+    }
+    const DataSource* source = findSource(block.configuration.LComboSource);
+    set.idsource = source != nullptr ? source->id : g.idsource;
+    set.binning = block.configuration.binning.value_or(kFreshBinning);
+    return set;
 }

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/logs.h"
 #include "formats/read_entry.h"
+#include "formats/scratch_read.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
+#include "platform/forms/held_messages.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "reduction/maps_as_read.h"
@@ -24,12 +28,46 @@ void log(const std::string& text) {
 
 ReadStop lastStop;
 
+// A file read, as the read entry left it: what the reading step makes its maps of, once every file of the
+// set is read.
+struct FileRead {
+    int32_t nx = 0, ny = 0;
+    int32_t count = 0; // values taken: the cells of a map, the points of a curve (up to the first's)
+    int16_t idimf = 0;
+    bool ownErrors = false; // corrected data: the errors the file gives
+    Array1<float> buffer, bufferu2, bufferx, bufferu;
+};
+
+FileRead fileJustRead() {
+    FileRead f;
+    f.nx = g.nx;
+    f.ny = g.ny;
+    f.count = g.nx * g.ny;
+    f.idimf = g.idimf;
+    f.ownErrors = g.calibrmark == "CCCCCCCCCC";
+    f.buffer = g.buffer;
+    if (f.ownErrors) f.bufferu2 = g.bufferu2;
+    if (f.idimf == 1) {
+        f.bufferx = g.bufferx;
+        f.bufferu = g.bufferu;
+    }
+    return f;
+}
+
+// The role files and the data files of a set, read.
+struct SetRead {
+    std::vector<std::pair<int16_t, FileRead>> roles; // by slot, in the reading order
+    std::vector<FileRead> data;                      // data file k at k - 1
+    int32_t firstCount = 0;                          // values of the first data file
+    bool curves = false;
+};
+
 // Counts above 0 with their square-root error; anything else 0.
-void fillRoleMaps(Map2<float>& counts, Map2<float>& errors) {
-    counts.resize(g.nx, g.ny);
-    errors.resize(g.nx, g.ny);
-    for (int32_t i = 1; i <= g.inxny; ++i) {
-        const float v = g.buffer(i);
+void fillRoleMaps(Map2<float>& counts, Map2<float>& errors, const FileRead& f) {
+    counts.resize(f.nx, f.ny);
+    errors.resize(f.nx, f.ny);
+    for (int32_t i = 1; i <= f.count; ++i) {
+        const float v = f.buffer(i);
         if (v > 0) {
             counts.at(i) = v;
             errors.at(i) = std::sqrt(v);
@@ -38,16 +76,43 @@ void fillRoleMaps(Map2<float>& counts, Map2<float>& errors) {
 }
 
 // Reads one file; false when the read stopped the step (wrong kind, missing file). The input form, when
-// it is open, shows what the file gave.
-bool readStops(const std::string& path, int16_t slot) {
+// it is open and `shown`, shows what the file gave.
+bool readStops(const std::string& path, int16_t slot, bool shown) {
     g.lsuccess = FVread(path, slot);
     if (g.lsuccess == 10 || g.lsuccess == 11) {
         lastStop = {path, true};
         return true;
     }
-    if (forms::isLoaded<FEnterData>()) Enterdatainit();
+    if (shown && forms::isLoaded<FEnterData>()) Enterdatainit();
     return false;
 }
+
+// The texts of the input form's boxes, which the reads fill from the per-file table as they go.
+class InputTexts {
+public:
+    InputTexts() {
+        if (!forms::isLoaded<FEnterData>()) return;
+        form_ = &forms::form<FEnterData>();
+        collect(*form_);
+    }
+    void putBack() const {
+        if (form_ == nullptr || !forms::isLoaded<FEnterData>() || &forms::form<FEnterData>() != form_) return;
+        for (const auto& [box, text] : texts_)
+            if (box->Text() != text) box->Text(text);
+    }
+
+private:
+    void collect(const forms::Container& c) {
+        for (forms::Control* child : c.children()) {
+            if (auto* box = dynamic_cast<forms::TextBox*>(child))
+                texts_.emplace_back(box, box->Text());
+            else if (auto* inner = dynamic_cast<forms::Container*>(child))
+                collect(*inner);
+        }
+    }
+    const FEnterData* form_ = nullptr;
+    std::vector<std::pair<forms::TextBox*, std::string>> texts_;
+};
 
 // A file read that cannot be taken (`path`), or files too many together (no path).
 void refuse(const std::string& message, const std::string& path = "") {
@@ -56,26 +121,25 @@ void refuse(const std::string& message, const std::string& path = "") {
     lastStop = {path, false};
 }
 
-// Block of data file k (1-based) in the sample stack, from the buffer of the file just read.
-void stackDataFile(int k, int32_t stride) {
-    const int32_t count = std::min(g.inxny, stride);
+// Block of data file k (1-based) in the sample stack, from the file as read.
+void stackDataFile(int k, const FileRead& f, int32_t stride) {
+    const int32_t count = std::min(f.count, stride);
     const int32_t lk0 = (k - 1) * stride;
-    log("In CreadFiles_f  idimf=" + plainText(g.idimf) + " lk=" + plainText(lk0));
-    const bool ownErrors = g.calibrmark == "CCCCCCCCCC";
+    log("In CreadFiles_f  idimf=" + plainText(f.idimf) + " lk=" + plainText(lk0));
     // The first points of a curve, and how many more: a line a point made the log of a read as long as
     // its file.
     ReadTrace points("CreadFiles_f", {}, ReadTrace::kFewLines);
     for (int32_t ll = 1; ll <= stride; ++ll) {
         const int32_t lk = lk0 + ll;
         // A shorter curve leaves the rest of its block empty.
-        const float v = ll <= count ? g.buffer(ll) : 0.0f;
+        const float v = ll <= count ? f.buffer(ll) : 0.0f;
         float e = 0;
         if (ll <= count)
-            e = g.idimf == 1 ? g.bufferu(ll) : ownErrors ? g.bufferu2(ll) : std::sqrt(std::abs(v));
+            e = f.idimf == 1 ? f.bufferu(ll) : f.ownErrors ? f.bufferu2(ll) : std::sqrt(std::abs(v));
         g.SampleInt(lk) = v;
         g.SampleErr(lk) = e;
-        if (g.idimf != 1) continue;
-        const float x = ll <= count ? g.bufferx(ll) : 0.0f;
+        if (f.idimf != 1) continue;
+        const float x = ll <= count ? f.bufferx(ll) : 0.0f;
         g.xPix(lk) = x;
         g.graphX(lk) = x;
         if (lk <= g.absPoint.ubound()) g.absPoint(lk) = x;
@@ -141,53 +205,46 @@ void takeDataRange(int32_t n) {
     g.ymax = static_cast<double>(g.Imax) * 1.1;
 }
 
-// Reads the data files into the stack; false when the step stopped.
-bool readDataFiles() {
+// Reads the data files; false when the step stopped (a read stopped, or the files cannot be treated
+// together).
+bool readDataFiles(SetRead& set, bool shown) {
     const int16_t first = static_cast<int16_t>(g.Nbc + 1);
     log("In Creadfiles_f input data file  " + g.C_fn(first));
     if (g.iOldProcess == 0) g.Trans(first) = 1.0f;
     log("In CreadFIles_f   current file=" + g.C_fn(first));
-    const bool stopped = readStops(g.C_fn(first), first);
+    const bool stopped = readStops(g.C_fn(first), first, shown);
     log("In CreadFIles_f   after FVread of sample file");
     if (stopped) return false;
-    g.inxny = g.inxny1 = g.nx * g.ny;
+    g.inxny = set.firstCount = g.nx * g.ny;
     const int firstNx = g.nx, firstNy = g.ny;
     log("In CreadFiles_f  inxny=" + plainText(g.inxny) + "  trans(" + plainText(first) +
         ")=" + plainText(g.Trans(first)));
 
-    const bool curves = g.idimf == 1;
+    const bool curves = set.curves = g.idimf == 1;
     const int32_t capacity = curves ? kCurvePointCapacity : kStackCapacity;
     // The first file alone beyond what the program holds (a curve padded down to Q = 0 from far out): fewer
     // files would not help, the file is named.
-    if (g.inxny1 > capacity) {
+    if (set.firstCount > capacity) {
         const std::string kind = curves ? "curve" : "map", unit = curves ? " points" : " cells";
-        refuse("The " + kind + " of the data file " + g.C_fn(first) + " has " + plainText(g.inxny1) + unit +
-                   ":" + "\n\r" + "a " + kind + " of more than " + plainText(capacity) + unit +
+        refuse("The " + kind + " of the data file " + g.C_fn(first) + " has " + plainText(set.firstCount) +
+                   unit + ":" + "\n\r" + "a " + kind + " of more than " + plainText(capacity) + unit +
                    " cannot be treated.",
                g.C_fn(first));
         return false;
     }
-    const int64_t values = static_cast<int64_t>(g.ndlu) * g.inxny1;
+    const int64_t values = static_cast<int64_t>(g.ndlu) * set.firstCount;
     if (values > capacity) {
         refuse("The " + plainText(g.ndlu) + " data files hold " + plainText(values) + " values:" + "\n\r" +
                "no more than " + plainText(capacity) +
                " can be treated together. Please choose fewer files.");
         return false;
     }
-    // Curves read keep every point, also beyond the bins of a regrouped curve.
-    g.graphX.redim(0, curves ? g.ndlu * std::max(g.npcurve, g.inxny1) : g.ndlu * g.inxny, 0.0f);
-    if (curves) forgetCurvePoints();
-    maps_as_read::forgetRemovedPixels();
-    for (int32_t i = 1; i <= std::min<int64_t>(values, g.removedMark.ubound()); ++i) g.removedMark(i) = 0;
-    maps_as_read::beginData(firstNx, firstNy, values);
-    // The selection's lists and figures (a curve's total) are those of the data read before.
-    g.ixyrgt = 0;
-    const int32_t firstPoints = curves ? ownPoints(g.inxny1) : 0;
+    const int32_t firstPoints = curves ? ownPoints(set.firstCount) : 0;
 
     for (int k = 1; k <= g.ndlu; ++k) {
         const int16_t slot = static_cast<int16_t>(g.Nbc + k);
         if (k > 1) {
-            if (readStops(g.C_fn(slot), slot)) return false;
+            if (readStops(g.C_fn(slot), slot, shown)) return false;
             // Data files side by side are corrected pixel by pixel: their maps must agree.
             if (!curves && (g.nx != firstNx || g.ny != firstNy)) {
                 refuse("The data file " + g.C_fn(slot) + " has " + plainText(g.nx) + " x " + plainText(g.ny) +
@@ -198,11 +255,75 @@ bool readDataFiles() {
             }
         }
         g.inxny = g.nx * g.ny;
-        if (curves && g.inxny > g.inxny1) {
-            announceCutCurve(g.C_fn(slot), g.inxny, g.inxny1, firstPoints);
-            g.inxny = g.inxny1;
+        FileRead f = fileJustRead();
+        if (curves && g.inxny > set.firstCount) {
+            announceCutCurve(g.C_fn(slot), g.inxny, set.firstCount, firstPoints);
+            g.inxny = f.count = set.firstCount;
         }
-        stackDataFile(k, g.inxny1);
+        set.data.push_back(std::move(f));
+    }
+    g.inxny = set.firstCount;
+    return true;
+}
+
+const struct Role {
+    int16_t slot;
+    Map2<float> ReductionState::*counts;
+    Map2<float> ReductionState::*errors;
+    const char* text;
+} kRoles[] = {
+    {2, &ReductionState::CalInt, &ReductionState::CalErr, "In Creadfiles_f input calibration file  "},
+    {4, &ReductionState::CadInt, &ReductionState::CadErr, "In Creadfiles_f input cadmium file  "},
+    {3, &ReductionState::BckInt, &ReductionState::BckErr, "In Creadfiles_f input background file  "},
+    {1, &ReductionState::RefInt, &ReductionState::RefErr, "In Creadfiles_f input substract file  "}};
+
+const Role& roleOf(int16_t slot) {
+    return *std::find_if(std::begin(kRoles), std::end(kRoles), [&](const Role& r) { return r.slot == slot; });
+}
+
+bool hasDataFiles() {
+    return !g.C_fn(g.Nbc + 1).empty() && g.ndlu > 0;
+}
+
+// Reads every file of the input: the role files, then the data files. False when the set was not read
+// whole: the maps and the stack are not touched before it is.
+bool readSet(SetRead& set, bool shown) {
+    for (const Role& role : kRoles) {
+        if (g.C_fn(role.slot).empty()) continue;
+        if (readStops(g.C_fn(role.slot), role.slot, shown)) return false;
+        g.lsuccess = 0;
+        log(role.text + g.C_fn(role.slot));
+        if (g.iOldProcess == 0) g.Trans(role.slot) = 1.0f;
+        g.inxny = g.nx * g.ny;
+        set.roles.emplace_back(role.slot, fileJustRead());
+    }
+    return !hasDataFiles() || readDataFiles(set, shown);
+}
+
+// The set read whole becomes the maps the corrections work on: the role maps, and the data files' blocks
+// in the sample stack (with their curve points), which start the selection and the removals afresh.
+void takeSet(const SetRead& set) {
+    for (const auto& [slot, f] : set.roles) {
+        const Role& role = roleOf(slot);
+        fillRoleMaps(g.*role.counts, g.*role.errors, f);
+        if (slot == 2) maps_as_read::keepCalibration();
+    }
+    if (set.data.empty()) return;
+    const bool curves = set.curves;
+    const FileRead& first = set.data.front();
+    g.inxny1 = set.firstCount;
+    const int64_t values = static_cast<int64_t>(g.ndlu) * g.inxny1;
+    // Curves read keep every point, also beyond the bins of a regrouped curve.
+    g.graphX.redim(0, curves ? g.ndlu * std::max(g.npcurve, g.inxny1) : g.ndlu * g.inxny1, 0.0f);
+    if (curves) forgetCurvePoints();
+    maps_as_read::forgetRemovedPixels();
+    for (int32_t i = 1; i <= std::min<int64_t>(values, g.removedMark.ubound()); ++i) g.removedMark(i) = 0;
+    maps_as_read::beginData(first.nx, first.ny, values);
+    // The selection's lists and figures (a curve's total) are those of the data read before.
+    g.ixyrgt = 0;
+    for (size_t i = 0; i < set.data.size(); ++i) {
+        const int k = static_cast<int>(i) + 1;
+        stackDataFile(k, set.data[i], g.inxny1);
         maps_as_read::keepData(static_cast<int64_t>(k - 1) * g.inxny1 + 1, g.inxny1);
     }
     g.inxny = g.inxny1;
@@ -215,7 +336,6 @@ bool readDataFiles() {
         ++n;
     }
     g.dataav = n > 0 ? static_cast<float>(sum / n) : 0.0f;
-    return true;
 }
 
 } // namespace
@@ -226,36 +346,22 @@ void CReadFiles_f() {
     g.lsuccess = 0;
     lastStop = {};
 
-    struct Role {
-        int16_t slot;
-        Map2<float>& counts;
-        Map2<float>& errors;
-        const char* text;
-    };
-    const Role roles[] = {{2, g.CalInt, g.CalErr, "In Creadfiles_f input calibration file  "},
-                          {4, g.CadInt, g.CadErr, "In Creadfiles_f input cadmium file  "},
-                          {3, g.BckInt, g.BckErr, "In Creadfiles_f input background file  "},
-                          {1, g.RefInt, g.RefErr, "In Creadfiles_f input substract file  "}};
-    bool complete = true;
-    for (const Role& role : roles) {
-        if (g.C_fn(role.slot).empty()) continue;
-        if (readStops(g.C_fn(role.slot), role.slot)) {
-            complete = false;
-            break;
-        }
-        g.lsuccess = 0;
-        log(role.text + g.C_fn(role.slot));
-        if (g.iOldProcess == 0) g.Trans(role.slot) = 1.0f;
-        g.inxny = g.nx * g.ny;
-        fillRoleMaps(role.counts, role.errors);
-        if (role.slot == 2) maps_as_read::keepCalibration();
+    // A set that is not read whole leaves the program as it was: nothing read is taken, what the reads
+    // changed is put back, and the input form shows what it showed (the files chosen among them).
+    ReadEntryState before;
+    const InputTexts shown;
+    SetRead set;
+    const bool complete = readSet(set, true);
+    if (complete) {
+        takeSet(set);
+    } else {
+        const int32_t stop = g.lsuccess;
+        before.putBack();
+        shown.putBack();
+        g.lsuccess = stop;
     }
 
-    const bool dataFiles = !g.C_fn(g.Nbc + 1).empty() && g.ndlu > 0;
-    if (complete && dataFiles) complete = readDataFiles();
-
-    // OK and "+" validate what was read: a set that was not read whole offers neither (those of an earlier
-    // reading would validate the rows of the refused file over half-read maps).
+    // OK and "+" validate what was read: a set that was not read whole offers neither.
     if (forms::isLoaded<FEnterData>()) {
         FEnterData& f = forms::form<FEnterData>();
         f.EnterDataOK.Visible(complete);
@@ -263,12 +369,34 @@ void CReadFiles_f() {
     }
     if (complete) {
         // Data maps read afresh hold no scale factor of the map settings left to undo.
-        if (dataFiles) g.MapScaleDone.fill(1.0f);
+        if (!set.data.empty()) g.MapScaleDone.fill(1.0f);
         takeDataRange(g.ndlu * g.inxny);
         log("In CreadFiles_f  MODEPROG=" + g.MODEPROG);
         if (g.MODEPROG == "V_QOLMIR2") g.lstat = forms::form<FEnterData>().EnterDataOK_f();
     }
     log("CreadFiles_f ends");
+}
+
+bool filesReadWhole(const ReadingSet& files) {
+    ScratchRead scratch;
+    const int32_t ndlu = g.ndlu;
+    const float binning = g.binning;
+    for (int s = 1; s <= 20; ++s) g.C_fn(s) = files.paths[static_cast<size_t>(s)];
+    g.ndlu = files.ndlu;
+    g.idsource = files.idsource;
+    g.binning = files.binning;
+    lastStop = {};
+    SetRead set;
+    bool whole = false;
+    {
+        forms::HeldMessages said;
+        whole = readSet(set, false);
+        // The reading that follows says it again.
+        if (whole) said.take();
+    }
+    g.ndlu = ndlu;
+    g.binning = binning;
+    return whole;
 }
 
 const ReadStop& lastReadStop() {

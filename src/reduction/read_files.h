@@ -1,13 +1,29 @@
 #pragma once
 // Reading every file of a treatment into the maps the corrections work on.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 // Reads the role files (calibration, cadmium, background, reference) into their maps and the data files
 // into the sample stack, sets the range of the loaded data. lsuccess is 10 or 11 when a read (or a
-// refused set of data files) stopped it, 0 otherwise.
+// refused set of data files) stopped it, 0 otherwise; the program is then left as before the step (the
+// input form shows what it showed), with the reader's message.
 void CReadFiles_f();
+
+// The files a reading step reads: the path of each slot (1 reference, 2 calibration, 3 background,
+// 4 cadmium, Nbc + k data file k; empty for none), the number of data files, and the data source and
+// binning they are read with.
+struct ReadingSet {
+    std::array<std::string, 21> paths; // slots 1..20
+    int32_t ndlu = 0;
+    int16_t idsource = 0;
+    float binning = 0;
+};
+// Reads the files of `files` as the reading step reads them (with its refusals) and leaves no trace of
+// them: whether they were read whole. A file that stops them has said why, and lastReadStop() names it;
+// the messages of a reading that went through are left to the reading that follows.
+bool filesReadWhole(const ReadingSet& files);
 
 // The file at which the last reading step stopped: its path (empty when none stopped it, or when the data
 // files as a whole were too many), and whether its read stopped (the reader said why) or the file read

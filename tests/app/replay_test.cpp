@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form1.h"
@@ -15,6 +17,7 @@
 #include "app/logs.h"
 #include "fit_setup/fit_setup_state.h"
 #include "input_classic/fenterdata.h"
+#include "masking/ffilter.h"
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
@@ -477,6 +480,114 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotPlayStopsAtItsLine) {
         const std::string recorded = read(g.histoPath.substr(dir.size())).substr(historyBefore);
         EXPECT_EQ(recorded.find("Filter"), recorded.rfind("Filter")) << recorded;
         EXPECT_EQ(recorded.find("Store QOLMIR"), std::string::npos);
+    }
+}
+
+// The input in force: the files of every slot with their texts and values, the role flags, the number of
+// files and the settings of the data input, each as "name=value".
+std::vector<std::string> inputInForce() {
+    std::vector<std::string> v;
+    auto add = [&](const std::string& name, const auto& value) {
+        std::ostringstream text;
+        text << name << "=" << value;
+        v.push_back(text.str());
+    };
+    for (int s = 1; s <= 20; ++s) {
+        const std::string slot = "(" + std::to_string(s) + ")";
+        add("C_fn" + slot, g.C_fn(s));
+        add("nc" + slot, g.nc(s));
+        add("texts" + slot, g.C_Monit(s) + " " + g.C_Trans(s) + " " + g.C_Wav(s) + " " + g.C_Dist(s) + " " +
+                                g.C_Thick(s) + " " + g.C_Centre(s) + " " + g.C_Centre(s + 20) + " " +
+                                g.C_Centre(s + 40));
+        for (float value : {g.Monit(s), g.Trans(s), g.Wav(s), g.Dist(s), g.Thick(s), g.Centre(s),
+                            g.Centre(s + 20), g.Centre(s + 40)})
+            add("values" + slot, value);
+    }
+    add("roles", std::to_string(g.iRefFile) + std::to_string(g.iCalFile) + std::to_string(g.iBckFile) +
+                     std::to_string(g.iDataFile));
+    add("NbSamples", g.NbSamples);
+    add("ndlu", g.ndlu);
+    add("source", g.LComboSource + " " + std::to_string(g.idsource));
+    add("context", g.LCWavDist + " " + g.LCCalMeth);
+    for (float value : {g.EWav, g.EDist, g.ECentreX, g.ECentreY, g.EradBC, g.Ecell, g.tsmooth, g.Fw, g.CadAv,
+                        g.CadMon, g.calThresh, g.binning})
+        add("setting", value);
+    add("switches", std::to_string(g.ismooth) + " " + std::to_string(g.inormMonit));
+    add("display", g.IntType + " " + g.PalNameshort);
+    return v;
+}
+
+// What a window's boxes and lists show, and which of them are shown.
+std::vector<std::string> boxesOf(const forms::Container& window) {
+    std::vector<std::string> v;
+    for (const forms::Control* c : window.children()) {
+        const std::string name = c->Name() + (c->Index() >= 0 ? "(" + std::to_string(c->Index()) + ")" : "");
+        if (const auto* box = dynamic_cast<const forms::TextBox*>(c))
+            v.push_back(name + "=" + box->Text() + (box->Visible() ? "" : " (hidden)"));
+        else if (const auto* list = dynamic_cast<const forms::ComboBox*>(c))
+            v.push_back(name + "=" + list->Text() + (list->Visible() ? "" : " (hidden)"));
+        else if (const auto* inner = dynamic_cast<const forms::Container*>(c))
+            for (std::string& text : boxesOf(*inner)) v.push_back(std::move(text));
+    }
+    return v;
+}
+
+// A second data input whose file cannot be read, as two histories joined hold it, stops the replay before
+// the input takes its block: the input (files, rows, role flags, settings) and the data stay those of the
+// first part, and the user's next steps work on them as after the first part alone: the filter applied
+// again, the input opened again, another replay. The input had taken the new block's file and roles
+// (the first part's roles gone, the rows those of a file never read) over the first part's data.
+TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadLeavesTheFirstPart) {
+    std::string garbage;
+    for (int i = 0; i < 40000; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
+    write("sample/garbage.dat", garbage);
+    write("sample/KQshort.dat", read("sample/KQsphere.dat").substr(0, 3000));
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const std::string first = base + ring;
+    const auto filterAgain = [] {
+        forms::form<Form3>().Bfilter_Click();
+        forms::form<FFilter>().FCOK_Click();
+        Form3& w = forms::form<Form3>();
+        return std::pair{w.pct.image().copy(), w.PGraph.image().copy()};
+    };
+    const auto inputOpenedAgain = [] {
+        forms::unload<FEnterData>();
+        return boxesOf(forms::form<FEnterData>());
+    };
+
+    ASSERT_EQ(replay(first), std::vector<std::string>{});
+    const auto filtered = filterAgain();
+    const std::vector<std::string> reopened = inputOpenedAgain();
+    f = &forms::form<FEnterData>();
+
+    const struct {
+        const char* name;
+        std::string block;
+    } cases[] = {
+        {"garbage", secondInput("garbage.dat")},
+        {"truncated", secondInput("KQshort.dat")},
+        {"an ORN file declared a TIFF file", secondInput("KQsphere.dat", "TIFF")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first part alone, from where the joined history starts.
+        ASSERT_EQ(replay(first), std::vector<std::string>{});
+        const std::vector<std::string> input = inputInForce(), rows = boxesOf(*f);
+        g.FormatMsgShown = 0;
+        const std::vector<std::string> shown = replay(first + c.block + ring);
+        expectEnded();
+        ASSERT_EQ(shown.size(), 2u) << (shown.empty() ? "" : shown.back());
+        EXPECT_NE(shown.back().find(" cannot be read"), std::string::npos) << shown.back();
+        EXPECT_EQ(inputInForce(), input);
+        EXPECT_EQ(boxesOf(*f), rows) << "the input's rows";
+        const auto again = filterAgain();
+        EXPECT_TRUE(again.first == filtered.first) << "the map";
+        EXPECT_TRUE(again.second == filtered.second) << "the graph";
+        EXPECT_EQ(inputOpenedAgain(), reopened) << "the input opened again";
+        f = &forms::form<FEnterData>();
+        EXPECT_EQ(replay(first), std::vector<std::string>{}) << "another replay";
+        EXPECT_EQ(inputInForce(), input);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "formats/orn.h"
 #include "formats/read_entry.h"
 #include "formats/scratch_read.h"
 #include "state/program_state.h"
@@ -42,6 +43,49 @@ TEST_F(ScratchReadTest, PutsBackTheSlotTheBufferAndTheHeaders) {
     EXPECT_EQ(g.C_fn(1), "reference");
     EXPECT_EQ(g.C_Cartit(1), "loaded title");
     EXPECT_EQ(g.EWav, 6);
+}
+
+// What the readers set beside the slot and the buffers comes back too: a curve's range and abscissa
+// limits, the filter window it sets, and the cell size an ORN file gives the instrument constants (a
+// curve looked at set the filter of the data loaded to its points). A doubt about a file's format, said
+// once a run, stays said.
+TEST_F(ScratchReadTest, PutsBackWhatTheReadersSetBesideAndKeepsADoubtSaid) {
+    const std::string curve = file("curve.txt", "0.01 100 1\r\n0.02 50 1\r\n0.03 25 1\r\n");
+    const std::string orn = path("tmp/KQ1234.dat");
+    writeBinaryFile(orn, ornRawBytes(OrnRawFile{}));
+    const std::string notOrn = file("shot.png", "not a detector file");
+    g.Imin = -5;
+    g.Imax = 5;
+    g.xmin = -1;
+    g.xmax = 1;
+    g.ymax = 9;
+    g.xyscale(1) = 3;
+    for (int i = 0; i < 4; ++i) g.IXM(i) = g.JXM(i) = 10 * (i + 1);
+    g.geomPar(1) = 0.25f;
+    const struct {
+        int16_t source;
+        std::string file;
+    } reads[] = {{7, curve}, {1, orn}, {1, notOrn}};
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.file);
+        g.idsource = r.source;
+        {
+            ScratchRead guard;
+            FVread(r.file, 5);
+        }
+        EXPECT_EQ(g.Imin, -5);
+        EXPECT_EQ(g.Imax, 5);
+        EXPECT_EQ(g.xmin, -1);
+        EXPECT_EQ(g.xmax, 1);
+        EXPECT_EQ(g.ymax, 9);
+        EXPECT_EQ(g.xyscale(1), 3);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(g.IXM(i), 10 * (i + 1));
+            EXPECT_EQ(g.JXM(i), 10 * (i + 1));
+        }
+        EXPECT_EQ(g.geomPar(1), 0.25f);
+    }
+    EXPECT_EQ(g.FormatMsgShown, 1) << "the ORN reader's doubt was said";
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_model_fixture.h"
+#include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
@@ -72,6 +76,20 @@ protected:
     }
 
     bool workspaceShown() const { return forms::isLoaded<Form3>() && forms::form<Form3>().Visible(); }
+
+    // A rectangular hole of columns 70 to 80 and rows 60 to 70 typed in the hole window.
+    static void typedHole() {
+        FHole& hole = forms::form<FHole>();
+        hole.CRemPixC.Click();
+        hole.ComboRemPix.Text("rectangle");
+        hole.ComboRemPix.Click();
+        const char* const corners[][2] = {{"70", "60"}, {"80", "70"}};
+        for (int p = 0; p < 2; ++p) {
+            hole.xBox(p + 1).Text(corners[p][0]);
+            hole.yBox(p + 1).Text(corners[p][1]);
+            hole.CRemPixOK.Click();
+        }
+    }
 
     // What the workspace window shows: the map with the filter's outline, the graph with the curve, the
     // number of selected cells and the Fit button.
@@ -149,16 +167,7 @@ TEST_F(ReadButtonsTest, ReadFilesOkDrawWithNoFilterChosenYetSaysNothingUntrue) {
     EXPECT_EQ(g.ptCount, 0);
     EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
 
-    FHole& hole = forms::form<FHole>();
-    hole.CRemPixC.Click();
-    hole.ComboRemPix.Text("rectangle");
-    hole.ComboRemPix.Click();
-    const char* const corners[][2] = {{"70", "60"}, {"80", "70"}};
-    for (int p = 0; p < 2; ++p) {
-        hole.xBox(p + 1).Text(corners[p][0]);
-        hole.yBox(p + 1).Text(corners[p][1]);
-        hole.CRemPixOK.Click();
-    }
+    typedHole();
     EXPECT_GT(g.nremoved, 0);
     EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
 
@@ -375,6 +384,235 @@ TEST_F(FitsReadButtonsTest, AReplayStopsAtTheRefusedFitsFile) {
         const std::string played = readTextFile(g.histoPath).substr(before.size());
         EXPECT_EQ(played.find("Filter"), std::string::npos) << played;
         EXPECT_EQ(g.iOldProcess, 0);
+    }
+}
+
+// A set chosen after a good treatment in which one file cannot be read: the reader's message and the stop,
+// after the files before it in the reading order were read. What the user does next in the workspace (the
+// filter applied again, a hole, a centre typed in the file table, "store group", a fit, the map settings,
+// next file) gives what it gives without that reading, and the set mended reads as it reads without it.
+// The files read before the refused one were taken: the workspace's next steps corrected the old data with
+// the new role maps and the new files' values, regrouped the new raw data file (the correction was undone),
+// or worked on maps of another detector size.
+class RefusedReadTest : public ReadButtonsTest {
+protected:
+    struct Case {
+        const char* name;
+        std::function<void(RefusedReadTest&)> choose; // the new set, after the sample set's
+        std::function<void(FEnterData&)> button;      // the reading button pressed
+        std::string reader;                           // in the reader's message
+        std::function<void(RefusedReadTest&)> mend;   // the refused file made good, or left out
+        bool freshAlike = true;                       // a fresh program reads the mended set alike
+    };
+    static void readTheFiles(FEnterData& input) { input.CReadFiles_Click(); }
+    static void readFilesOkDraw(FEnterData& input) { input.CreadFilesOKDraw_f(); }
+
+    // A FITS image of the set's instrument: a flat field, with a bump of `bump` counts around the centre.
+    void goodFits(const std::string& file, double bump) const {
+        writeFits(path(file), FitsFixture{}, [bump](long c, long r) {
+            const double x = static_cast<double>(c) - 50.5, y = static_cast<double>(r) - 45.5;
+            return inCorner(c, r, 100, 90) ? 3.0 : 100.0 + bump / (1 + (x * x + y * y) / 30);
+        });
+    }
+    // The FITS data source, a FITS file in each role, and `data` in place of the data file.
+    void fitsSet(const std::string& data) {
+        chooseSource("FIT");
+        goodFits("tmp/flat.fits", 0);
+        for (auto role : {&FEnterData::CInSubstract_Click, &FEnterData::CInCalibrate_Click,
+                          &FEnterData::CInBackground_Click})
+            choose(role, path("tmp/flat.fits"));
+        deleteDataRow(0);
+        choose(&FEnterData::CInSample_Click, data);
+    }
+    void deleteDataRow(int row) {
+        f->CDeleteFile_Click();
+        f->NData_Click(row);
+    }
+
+    static std::vector<Case> cases() {
+        return {
+            {"garbage as the reference, after a new background",
+             [](RefusedReadTest& t) {
+                 std::string garbage;
+                 for (int i = 0; i < 40000; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
+                 t.write("tmp/KQref.dat", garbage);
+                 t.choose(&FEnterData::CInBackground_Click, t.path("sample/KQempty_cell.dat"));
+                 t.choose(&FEnterData::CInSubstract_Click, t.path("tmp/KQref.dat"));
+             },
+             readTheFiles, "KQref.dat is not a complete ORN file",
+             [](RefusedReadTest& t) { t.write("tmp/KQref.dat", t.read("sample/KQempty_cell.dat")); }},
+            {"a truncated second data file",
+             [](RefusedReadTest& t) {
+                 t.write("tmp/KQshort.dat", t.read("sample/KQsphere.dat").substr(0, 3000));
+                 t.choose(&FEnterData::CInSample_Click, t.path("tmp/KQshort.dat"));
+             },
+             readFilesOkDraw, "is not a complete ORN file", [](RefusedReadTest& t) { t.deleteDataRow(1); }},
+            {"an ORN file declared a FITS file, after FITS roles",
+             [](RefusedReadTest& t) { t.fitsSet(t.path("sample/KQsphere.dat")); }, readTheFiles,
+             "Are you sure this is a file with FIT format ?",
+             [](RefusedReadTest& t) {
+                 t.deleteDataRow(0);
+                 t.goodFits("tmp/camera.fits", 2000);
+                 t.choose(&FEnterData::CInSample_Click, t.path("tmp/camera.fits"));
+             },
+             false},
+            {"a FITS file with no defined pixel, after FITS roles",
+             [](RefusedReadTest& t) {
+                 writeFits(t.path("tmp/camera.fits"), imageOf(FLOAT_IMG),
+                           [](long, long) { return std::nan(""); });
+                 t.fitsSet(t.path("tmp/camera.fits"));
+             },
+             readFilesOkDraw, "it has no defined pixel",
+             [](RefusedReadTest& t) { t.goodFits("tmp/camera.fits", 2000); }, false},
+        };
+    }
+
+    // What a step leaves: the workspace's map and graph, the selected cells and the curve's points, the
+    // fitted parameters, what it recorded, said and stored (the program directory taken out of paths).
+    struct Outcome {
+        QImage map, graph;
+        int32_t selected = 0, points = 0;
+        std::vector<double> parameters;
+        std::string recorded;
+        std::vector<std::string> said;
+        std::map<std::string, std::string> stored;
+    };
+    std::string withoutDir(std::string text) const {
+        for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+            text.replace(at, dir.size(), "<dir>/");
+        return text;
+    }
+    Outcome outcome(size_t& historyRead) const {
+        Form3& w = forms::form<Form3>();
+        Outcome o{w.pct.image().copy(), w.PGraph.image().copy(), g.icomax, g.ptCount, {}, {}, {}, {}};
+        for (int i = 1; i <= g.MP; ++i) o.parameters.push_back(g.parr(i));
+        const std::string history = readTextFile(g.histoPath);
+        o.recorded = history.substr(std::min(historyRead, history.size()));
+        historyRead = history.size();
+        for (const std::string& text : forms::shownMessages()) o.said.push_back(withoutDir(text));
+        forms::clearMessages();
+        for (const auto& e : std::filesystem::directory_iterator(dir + "tmp"))
+            if (const std::string name = e.path().filename().string(); name.starts_with("KQsphere_"))
+                o.stored[name] = withoutDir(readTextFile(e.path().string()));
+        return o;
+    }
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    static std::vector<Step> steps() {
+        int enter = 13;
+        return {
+            {"the filter applied again",
+             [] {
+                 forms::form<Form3>().Bfilter_Click();
+                 forms::form<FFilter>().FCOK_Click();
+             }},
+            {"a hole", typedHole},
+            {"a centre typed in the file table",
+             [enter]() mutable {
+                 Form3& w = forms::form<Form3>();
+                 w.TWC1_12[0].Text("63.5");
+                 w.TWC1_12_KeyPress(0, enter);
+             }},
+            {"store group",
+             [enter]() mutable {
+                 Form3& w = forms::form<Form3>();
+                 w.Cxystorg_Click();
+                 w.TStorgSuffixa.Text("after");
+                 w.TStorgSuffixa_KeyPress(enter);
+             }},
+            {"a fit",
+             [] {
+                 ASSERT_TRUE(readmeSphereModel("1_dimension", "37000", "4.4", "3"));
+                 forms::form<FFit>().FitOK_Click();
+             }},
+            {"the map settings",
+             [] {
+                 FMenuMap& map = forms::form<FMenuMap>();
+                 map.CgridMap.Click();
+                 map.CMapOK.Click();
+             }},
+            {"next file", [] { forms::form<Form3>().Cnext_Click(); }},
+        };
+    }
+
+    // The sample set read and filtered, then the set of `c` chosen, read with its button when `read`
+    // (refused), then the user's steps; what each left.
+    std::vector<Outcome> userSteps(const Case& c, bool read) {
+        SetUp();
+        chooseSampleSet();
+        readAndFilter();
+        c.choose(*this);
+        if (read) {
+            forms::clearMessages();
+            c.button(*f);
+            const std::vector<std::string> said = forms::shownMessages();
+            EXPECT_EQ(said.size(), 1u);
+            EXPECT_TRUE(!said.empty() && said[0].find(c.reader) != std::string::npos)
+                << (said.empty() ? "" : said[0]);
+        }
+        forms::clearMessages();
+        size_t historyRead = readTextFile(g.histoPath).size();
+        std::vector<Outcome> outcomes;
+        for (const Step& step : steps()) {
+            step.run();
+            outcomes.push_back(outcome(historyRead));
+        }
+        return outcomes;
+    }
+};
+
+TEST_F(RefusedReadTest, TheWorkspaceStepsAfterARefusedReadGiveWhatTheyGaveBeforeIt) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Outcome> unread = userSteps(c, false), refused = userSteps(c, true);
+        ASSERT_EQ(refused.size(), unread.size());
+        for (size_t i = 0; i < unread.size(); ++i) {
+            SCOPED_TRACE(steps()[i].name);
+            const Outcome &before = unread[i], &after = refused[i];
+            EXPECT_TRUE(after.map == before.map) << "the map";
+            EXPECT_TRUE(after.graph == before.graph) << "the graph";
+            EXPECT_EQ(after.selected, before.selected);
+            EXPECT_EQ(after.points, before.points);
+            EXPECT_EQ(after.parameters, before.parameters);
+            EXPECT_EQ(after.recorded, before.recorded);
+            EXPECT_EQ(after.said, before.said);
+            EXPECT_EQ(after.stored.size(), before.stored.size());
+            for (const auto& [name, text] : before.stored)
+                EXPECT_TRUE(after.stored.count(name) && after.stored.at(name) == text) << name;
+        }
+    }
+}
+
+// The set mended after the refused read (the file made good, or left out), read, confirmed and filtered:
+// the map, the curve and the Fit button it gives without the refused read, and, where its files give every
+// value of the rows (the FITS files give no monitor, which the rows keep from the files read before), those
+// of a fresh program that reads it.
+TEST_F(RefusedReadTest, TheSetMendedReadsAsWithoutTheRefusedRead) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<Seen> mended;
+        for (const bool refused : {false, true}) {
+            SetUp();
+            chooseSampleSet();
+            readAndFilter();
+            c.choose(*this);
+            if (refused) c.button(*f);
+            c.mend(*this);
+            readAndFilter();
+            mended.push_back(seen());
+        }
+        ASSERT_GT(mended[0].selected, 0);
+        expectSame(mended[1], mended[0]);
+        if (!c.freshAlike) continue;
+        SetUp();
+        chooseSampleSet();
+        c.choose(*this);
+        c.mend(*this);
+        readAndFilter();
+        expectSame(mended[1], seen());
     }
 }
 
