@@ -324,6 +324,12 @@ EnterDataLines enterDataLines(const EnterDataRecord& r, const std::string& progr
     return out;
 }
 
+int recordedDataFiles(int count, bool newRun) {
+    constexpr int kDataRows = 16;
+    if (newRun) return 0;
+    return count > kDataRows ? 1 : std::max(count, 0);
+}
+
 std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::string& programDir,
                                                   bool fastStart) {
     EnterDataRecord r;
@@ -408,9 +414,8 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
     const auto count = int16Of(at(f, 2));
     if (!count) return std::nullopt;
     r.configuration.NbSamples = static_cast<int16_t>(*count - 1);
-    if (fastStart || r.newRun) return r;
-    const int n = std::min<int>(r.configuration.NbSamples, 15);
-    for (int i = 0; i <= n; ++i) {
+    if (fastStart) return r;
+    for (int i = 0; i < recordedDataFiles(*count, r.newRun); ++i) {
         RecordedFile file;
         if (!section(file, false)) return std::nullopt;
         r.dataFiles.push_back(std::move(file));

@@ -591,6 +591,35 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadLeavesTheFirstPart) {
     }
 }
 
+// A serial run prepared over 17 data files (more than the input's 16 rows), read, confirmed and filtered:
+// its history replays in a fresh program, the first file treated as the user treated it. The input records
+// a serial run with the file it treats, the first, alone; the replay expected a section for each of 16
+// files and stopped at the block: "the data-input block is short".
+TEST_F(ReplayTest, ASerialRunOverMoreThan16FilesReplays) {
+    std::vector<std::string> files{path("sample/KQsphere.dat")};
+    for (int i = 0; i < 16; ++i)
+        files.push_back(path(i % 2 == 0 ? "sample/KQwater.dat" : "sample/KQbackground.dat"));
+    forms::queueOpenFile(files);
+    f->CInSample_Click();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    ASSERT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    ASSERT_EQ(g.NbSamples, 16);
+    ASSERT_EQ(g.ndlu, 1);
+    const int32_t selected = g.icomax;
+    const QImage map = forms::form<Form3>().pct.image().copy();
+    ASSERT_GT(selected, 0);
+
+    EXPECT_EQ(replayInFreshProgram(read(g.histoPath.substr(dir.size()))), std::vector<std::string>{});
+    EXPECT_EQ(g.NbSamples, 16);
+    EXPECT_EQ(g.ndlu, 1);
+    EXPECT_EQ(g.nseqrank, 1);
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+    EXPECT_EQ(g.icomax, selected);
+    EXPECT_TRUE(forms::form<Form3>().pct.image() == map);
+}
+
 // After a second data input of a 64 x 64 map, a step recorded on the 128 x 128 map of the first part that
 // the new map cannot take stops the replay at its line, saying what does not fit: a rectangle beyond the
 // map said "no filter selected" then "The number of data points is too small", a ring beyond it "The
