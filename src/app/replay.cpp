@@ -222,10 +222,14 @@ std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, 
                                 " (field 10) is not one the program reads: its files cannot be read");
         return std::nullopt;
     }
+    // A block of the batch input names no file: its reference flag stands for the batch input's files,
+    // which the input keeps.
     std::vector<std::string> named;
-    if (block->iRefFile == 1) named.push_back(block->reference.path);
-    if (block->iCalFile == 1) named.push_back(block->calibration.path);
-    if (block->iBckFile == 1) named.push_back(block->background.path);
+    if (!block->newRun) {
+        if (block->iRefFile == 1) named.push_back(block->reference.path);
+        if (block->iCalFile == 1) named.push_back(block->calibration.path);
+        if (block->iBckFile == 1) named.push_back(block->background.path);
+    }
     for (const history::RecordedFile& f : block->dataFiles) named.push_back(f.path);
     for (const std::string& path : named) {
         if (textio::isOrdinaryFile(path)) continue;

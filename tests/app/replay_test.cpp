@@ -620,6 +620,29 @@ TEST_F(ReplayTest, ASerialRunOverMoreThan16FilesReplays) {
     EXPECT_TRUE(forms::form<Form3>().pct.image() == map);
 }
 
+// A data input recorded while the batch input was open goes from "Reference 1" straight to "Samples
+// number": the batch input gives the roles and the data files. Its replay takes the files in force, as the
+// input form's restore does, and the ring after it selects what it selects on them. The replay named the
+// reference of that flag, a path never recorded: "the file  is missing".
+TEST_F(ReplayTest, ADataInputOfTheBatchInputTakesTheFilesInForce) {
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    ASSERT_EQ(replay(base + ring), std::vector<std::string>{});
+    const int32_t selected = g.icomax;
+    ASSERT_GT(selected, 0);
+    g.sNewRun = "new";
+    const size_t before = read(g.histoPath.substr(dir.size())).size();
+    f->EnterDataOK_Click();
+    const std::string block = read(g.histoPath.substr(dir.size())).substr(before);
+    ASSERT_NE(block.find("\r\nReference 1\r\nSamples number 1\r\n"), std::string::npos) << block;
+    g.icomax = 0;
+    EXPECT_EQ(replay(block + ring), std::vector<std::string>{});
+    expectEnded();
+    EXPECT_EQ(g.C_fn(1), path("sample/KQempty_cell.dat"));
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+    EXPECT_EQ(g.icomax, selected);
+}
+
 // After a second data input of a 64 x 64 map, a step recorded on the 128 x 128 map of the first part that
 // the new map cannot take stops the replay at its line, saying what does not fit: a rectangle beyond the
 // map said "no filter selected" then "The number of data points is too small", a ring beyond it "The
