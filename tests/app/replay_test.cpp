@@ -537,7 +537,11 @@ std::vector<std::string> boxesOf(const forms::Container& window) {
 // first part, and the user's next steps work on them as after the first part alone: the filter applied
 // again, the input opened again, another replay. The input had taken the new block's file and roles
 // (the first part's roles gone, the rows those of a file never read) over the first part's data.
-TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadLeavesTheFirstPart) {
+// A second data input whose files read but whose input the validation refuses (a calibration box holding
+// "0", a background box left empty, a beam-catcher radius of 0) stops the replay at its block with the
+// validation's words, and leaves the first part the same way: the input held the refused block, with its
+// files read over the first part's data, and the replay stopped without naming a line.
+TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadOrIsRefusedLeavesTheFirstPart) {
     std::string garbage;
     for (int i = 0; i < 40000; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
     write("sample/garbage.dat", garbage);
@@ -561,13 +565,42 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadLeavesTheFirstPart) {
     const std::vector<std::string> reopened = inputOpenedAgain();
     f = &forms::form<FEnterData>();
 
+    // The second input with a role of the first part's set, whose values line is `values`.
+    const auto withRole = [&](const std::string& role, const std::string& file, const std::string& values) {
+        std::string block = secondInput("KQsphere.dat");
+        const std::string flag = role + " 0\r\n";
+        block.replace(block.find(flag), flag.size(),
+                      role + " 1\r\nsample/" + file + " " + file + "\r\n" + values + "\r\n");
+        return block;
+    };
+    // The data file's values line, the block's last, with the beam-catcher radius (its eighth value) 0.
+    std::string noRadius = secondInput("KQsphere.dat");
+    const size_t valuesLine = noRadius.rfind("\r\n", noRadius.size() - 3) + 2;
+    std::vector<std::string> values =
+        history::fieldsOf(noRadius.substr(valuesLine, noRadius.size() - 2 - valuesLine));
+    values.at(7) = "0";
+    noRadius.erase(valuesLine);
+    for (const std::string& value : values) noRadius += value + (&value == &values.back() ? "\r\n" : " ");
+    // The replay's stop at the line of the second block (its keyword line the first) holding the values
+    // refused.
+    const auto refusedAt = [&](int line) {
+        return " stops at line " + std::to_string(lineCount(first) + line) + ":\n\r";
+    };
     const struct {
         const char* name;
         std::string block;
+        std::vector<std::string> said; // in the messages shown, one each
     } cases[] = {
-        {"garbage", secondInput("garbage.dat")},
-        {"truncated", secondInput("KQshort.dat")},
-        {"an ORN file declared a TIFF file", secondInput("KQsphere.dat", "TIFF")},
+        {"garbage", secondInput("garbage.dat"), {"", " cannot be read"}},
+        {"truncated", secondInput("KQshort.dat"), {"", " cannot be read"}},
+        {"an ORN file declared a TIFF file", secondInput("KQsphere.dat", "TIFF"), {"", " cannot be read"}},
+        {"a calibration transmission of 0",
+         withRole("Calibration", "KQwater.dat", "120000 0 6 2000 5 64.5 64.5 4 0.1"),
+         {refusedAt(9) + "The calibration transmission box is empty"}},
+        {"a background box left empty",
+         withRole("Background", "KQbackground.dat", "60000  6 2000 5 64.5 64.5 4 1"),
+         {refusedAt(10) + "At least one of the text box is empty,"}},
+        {"a beam-catcher radius of 0", noRadius, {refusedAt(11) + "The beam-catcher radius cannot be 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -577,8 +610,9 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadLeavesTheFirstPart) {
         g.FormatMsgShown = 0;
         const std::vector<std::string> shown = replay(first + c.block + ring);
         expectEnded();
-        ASSERT_EQ(shown.size(), 2u) << (shown.empty() ? "" : shown.back());
-        EXPECT_NE(shown.back().find(" cannot be read"), std::string::npos) << shown.back();
+        ASSERT_EQ(shown.size(), c.said.size()) << (shown.empty() ? "" : shown.back());
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_NE(shown[i].find(c.said[i]), std::string::npos) << shown[i];
         EXPECT_EQ(inputInForce(), input);
         EXPECT_EQ(boxesOf(*f), rows) << "the input's rows";
         const auto again = filterAgain();
