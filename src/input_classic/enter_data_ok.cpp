@@ -16,6 +16,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/replay.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/options.h"
 #include "platform/forms/message_box.h"
@@ -260,6 +261,8 @@ bool writeEnterDataBlock(const history::EnterDataRecord& record) {
 // ---- The OK step
 
 int16_t FEnterData::EnterDataOK_f() {
+    // Files chosen and not read are not validated: the input in force is.
+    const chosen_files::InForce inForce;
     log("EnterDataOK_f starts");
     g.lstat = 0;
     writeJournal("EnterDataOK click");
