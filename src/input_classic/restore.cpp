@@ -247,7 +247,7 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
         } else {
             g.iDataFile = 1;
             g.NbSamples = static_cast<int16_t>(count - 1);
-            for (int i = 0; i < history::recordedDataFiles(count, newRun); ++i) {
+            for (int i = 0; history::moreDataSections(in, i, count, newRun); ++i) {
                 g.ndlu = i + 1;
                 const int s = g.Nbc + i + 1;
                 const history::PathLine p =

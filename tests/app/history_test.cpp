@@ -609,6 +609,18 @@ TEST(HistoryRoundTrip, TheEnterDataBlockReadsBackValueForValue) {
             EXPECT_EQ(back->dataFiles, r.dataFiles);
             EXPECT_EQ(in.reader.item(), "Filter");
         }
+        // A serial run of three files records the file it treats alone: the next record's keyword ends
+        // the block.
+        r.configuration.NbSamples = 2;
+        r.dataFiles.resize(1);
+        Lines lines = enterDataLines(r, dir).history;
+        lines.push_back("Filter");
+        Replay in(lines);
+        const auto back = readEnterDataBlock(in.reader, dir, false);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->configuration.NbSamples, 2);
+        EXPECT_EQ(back->dataFiles, r.dataFiles);
+        EXPECT_EQ(in.reader.item(), "Filter");
     }
     {
         // A batch-input block with the reference flag set has no sections to read.
@@ -626,7 +638,8 @@ TEST(HistoryRoundTrip, TheEnterDataBlockReadsBackValueForValue) {
 
 TEST(HistoryRoundTrip, ShortOrBadRecordsAreRefused) {
     const Lines block = enterDataLines(fullRecord("/prog/"), "/prog/").history;
-    // The block cut after each of its lines.
+    // The block cut after each of its lines (after its first data file too: only a keyword ends the
+    // sections before the count).
     for (size_t n = 0; n + 1 < block.size(); ++n) {
         Replay in(Lines(block.begin(), block.begin() + static_cast<long>(n)));
         EXPECT_EQ(readEnterDataBlock(in.reader, "/prog/", false), std::nullopt) << n;

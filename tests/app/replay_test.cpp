@@ -21,6 +21,7 @@
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "support/orn_fixtures.h"
@@ -650,6 +651,42 @@ TEST_F(ReplayTest, ASerialRunOverMoreThan16FilesReplays) {
     EXPECT_EQ(g.ndlu, 1);
     EXPECT_EQ(g.nseqrank, 1);
     EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+    EXPECT_EQ(g.icomax, selected);
+    EXPECT_TRUE(forms::form<Form3>().pct.image() == map);
+}
+
+// A serial run over three data files played to its end ("Serial run" chosen for them, the ring, "serial
+// run" and the step timer): the input of each further file records that file alone under the count of
+// three. The history replays in a fresh program, each file treated in its turn, the last one as the run
+// left it, saying what the run said (the blocked beam corrected by itself has no positive intensity); the
+// replay read the next record as the file's second section and stopped: "the data-input block is short or
+// does not read".
+TEST_F(ReplayTest, ASerialRunPlayedToItsEndReplays) {
+    forms::clearMessages();
+    forms::queueOpenFile(
+        {path("sample/KQsphere.dat"), path("sample/KQwater.dat"), path("sample/KQbackground.dat")});
+    f->CInSample_Click();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(1);
+    applyRing();
+    Form3& w = forms::form<Form3>();
+    w.Cseq_Click();
+    for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
+    ASSERT_FALSE(w.TimerSeq.Enabled());
+    ASSERT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQbackground.dat"));
+    const int32_t selected = g.icomax;
+    const QImage map = w.pct.image().copy();
+    const std::vector<std::string> said = forms::shownMessages();
+    const std::string history = read(g.histoPath.substr(dir.size()));
+    ASSERT_NE(
+        history.find("Samples number 3\r\nsample/KQbackground.dat KQbackground.dat\r\n150000 1 6 2000 5 "
+                     "64.5 64.5 4 0.1\r\nFilter\r\n"),
+        std::string::npos);
+
+    EXPECT_EQ(replayInFreshProgram(history), said);
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQbackground.dat"));
+    EXPECT_EQ(g.ndlu, 1);
     EXPECT_EQ(g.icomax, selected);
     EXPECT_TRUE(forms::form<Form3>().pct.image() == map);
 }
