@@ -1118,3 +1118,49 @@ TEST_F(ReplayRoundTrip, AnOlderHistoryReplaysWithTheThresholdItRanWith) {
 }
 
 } // namespace
+
+namespace {
+
+// Ordinates whose automatic limits lie below 0: the logarithm of intensities calibrated below 1 (a water
+// factor of 1e-5), and 1/I once a fit is set up, whose background lies beyond the curve's 1/I. The graph
+// records the limits it drew, in order, and the history replays to the same graph and files, as does the
+// history of its replay.
+TEST_F(ReplayRoundTrip, AutomaticLimitsBelowZeroReplay) {
+    const struct {
+        const char* name;
+        const char* waterFactor; // empty: the form's
+        const char* ordinate;
+        bool fit;
+    } cases[] = {
+        {"ln(I) of intensities below 1", "0.00001", "ln(I)", false},
+        {"1/I beyond the background", "", "1/I", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (*c.waterFactor != 0) enter(f->FW, c.waterFactor, [&](int& k) { f->FW_KeyPress(k); });
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        if (c.fit) {
+            ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "3"));
+            forms::form<FFit>().FitOK_Click();
+        }
+        // The graph settings opened by a click on the ordinate, the ordinate chosen, OK.
+        openGraphSettings("ordinate");
+        graphScales("Q", c.ordinate);
+        // The automatic end lies below 0: it is the lower limit, a tenth of it above 0 the upper.
+        const double ymin = g.ymin, ymax = g.ymax;
+        EXPECT_LT(ymin, 0);
+        EXPECT_DOUBLE_EQ(ymax, -0.1 * ymin);
+        storeGroup("auto");
+        const Treatment user = left();
+        ASSERT_TRUE(user.files.count("tmp/KQsphere_auto.txt"));
+        expectReplayedTwice(user, [&] {
+            EXPECT_EQ(g.ymin, static_cast<double>(static_cast<float>(ymin)));
+            EXPECT_EQ(g.ymax, static_cast<double>(static_cast<float>(ymax)));
+        });
+    }
+}
+
+} // namespace
