@@ -1084,6 +1084,9 @@ TEST_F(ReplayRoundTrip, TheSettingsOfTheCorrectionsReplay) {
         EXPECT_EQ(input.TCalThresh.Text(), "0.08");
         EXPECT_EQ(input.CnormMonit.Caption(), "divide by monit");
         EXPECT_EQ(input.Cbinning.Caption(), "2 x 2 binning");
+        // A calibration file is in use: the form shows its method list, with the method in force.
+        EXPECT_TRUE(input.CCalMethod.Visible());
+        EXPECT_EQ(input.CCalMethod.Text(), "cell_by_cell");
     });
 }
 
