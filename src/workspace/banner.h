@@ -2,6 +2,7 @@
 // The banner line and the file-information table at the top left of the workspace window.
 
 #include <cstdint>
+#include <string>
 
 namespace workspace {
 
@@ -13,9 +14,16 @@ double fileTableRight();
 
 } // namespace workspace
 
+// The banner's text: the program, its version, the present date and time and, while a history is
+// replayed or after it, "process=" and the history's name.
+std::string bannerCaption();
+
 // Writes the banner and lays the table's labels out on their grid; makes the second and third row of
 // centre boxes. Returns 0.
 int16_t bannerForm3();
+
+// Writes the banner again when the workspace window is made: a replay names its history from its start.
+void refreshBanner();
 
 // Fills the table from the data just read: names and header texts of the data files, wavelength,
 // distance, beam centres (in their boxes), cell size, intensity range and the transmissions. Returns 0.
