@@ -23,7 +23,6 @@
 #include "results/results_layout.h"
 #include "results/results_text.h"
 #include "state/program_state.h"
-#include "workspace/banner.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -112,7 +111,9 @@ int16_t Form3::Fitresults() {
     logValues("parameters a) in Fitresults  imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) + "  ");
 
     // The banner.
-    Lbanner.Caption(bannerCaption());
+    std::string banner = "VRAQ  " + versionCaption() + "  " + timeStamp();
+    if (!g.processName.empty()) banner += "   process=" + g.processName;
+    Lbanner.Caption(banner);
 
     FitresultsInit();
     FFit* fit = fitForm();

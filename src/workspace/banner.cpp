@@ -91,11 +91,17 @@ double workspace::fileTableRight() {
     return table.col3 + table.width;
 }
 
+namespace {
+
+// The program, its version, the present date and time and, while a history is replayed or after it,
+// "process=" and the history's name.
 std::string bannerCaption() {
-    std::string banner = "VRAQ  " + versionCaption() + "  " + timeStamp();
+    std::string banner = "VRAQ  " + forms::form<Form1>().LVersion.Caption() + "  " + timeStamp();
     if (!g.processName.empty()) banner += "   process=" + g.processName;
     return banner;
 }
+
+} // namespace
 
 void refreshBanner() {
     if (forms::isLoaded<Form3>()) forms::form<Form3>().Lbanner.Caption(bannerCaption());

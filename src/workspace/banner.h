@@ -2,7 +2,6 @@
 // The banner line and the file-information table at the top left of the workspace window.
 
 #include <cstdint>
-#include <string>
 
 namespace workspace {
 
@@ -13,10 +12,6 @@ int16_t R(float x);
 double fileTableRight();
 
 } // namespace workspace
-
-// The banner's text: the program, its version, the present date and time and, while a history is
-// replayed or after it, "process=" and the history's name.
-std::string bannerCaption();
 
 // Writes the banner and lays the table's labels out on their grid; makes the second and third row of
 // centre boxes. Returns 0.
