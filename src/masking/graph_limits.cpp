@@ -302,8 +302,11 @@ graph_limits::Range automaticOrdinateLimits(int16_t code) {
                                             g.invIMax,  g.q2IMax,   g.qpIMax,   g.IAtQMax};
     double end = 0;
     if (!graph_limits::automaticYmax(code, ex, end)) return {g.ymin, g.ymax};
-    // An end below 0 (the logarithm of intensities below 1, a background beyond the curve's 1/I) is the
-    // lower limit: the graph is drawn, and its settings recorded, with limits in order.
+    // Limits in order, so that the settings the graph records replay. The intensity and its logarithm
+    // keep every point below their end: an end below 0 (intensities below the background, or below 1 on
+    // ln(I)) stays the upper limit, and the span below it is the one a positive end gets. Other ends below 0
+    // (a background beyond the curve's 1/I) are the lower limit.
+    if (end < 0 && (code == 1 || code == 4)) return {2.1 * end, end};
     return {std::min(end, -0.1 * end), std::max(end, -0.1 * end)};
 }
 

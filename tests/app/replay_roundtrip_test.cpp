@@ -1152,10 +1152,19 @@ TEST_F(ReplayRoundTrip, AutomaticLimitsBelowZeroReplay) {
         // The graph settings opened by a click on the ordinate, the ordinate chosen, OK.
         openGraphSettings("ordinate");
         graphScales("Q", c.ordinate);
-        // The automatic end lies below 0: it is the lower limit, a tenth of it above 0 the upper.
+        // The automatic end lies below 0. Every logarithm of the intensities lies below its end, the upper
+        // limit, with the span a positive end gets below it; 1/I takes its end as the lower limit, a tenth
+        // of it above 0 as the upper.
         const double ymin = g.ymin, ymax = g.ymax;
         EXPECT_LT(ymin, 0);
-        EXPECT_DOUBLE_EQ(ymax, -0.1 * ymin);
+        if (c.fit) {
+            EXPECT_DOUBLE_EQ(ymax, -0.1 * ymin);
+        } else {
+            EXPECT_LT(ymax, 0);
+            EXPECT_NEAR(ymin, 2.1 * ymax, 1e-9 * std::abs(ymax));
+            // The curve shows: its points are drawn between the limits.
+            EXPECT_GT(g.ptCount, 0);
+        }
         storeGroup("auto");
         const Treatment user = left();
         ASSERT_TRUE(user.files.count("tmp/KQsphere_auto.txt"));

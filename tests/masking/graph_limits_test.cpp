@@ -235,7 +235,8 @@ TEST_F(GraphLimits, OrdinateLimitsByState) {
 
     // State 2: automatic, from the extremes the curves left: the end the code gives and a tenth of it on
     // the other side of 0, in order, so that the settings record the graph writes replays. An end below 0
-    // (a logarithm of intensities below 1, a background above the curve) is the lower limit.
+    // is the lower limit, but for the intensity and its logarithm, whose points all lie below their end:
+    // there the end stays the upper limit, with the same span below it.
     g.bckGraph = 100;
     g.invIMax = 0.1;
     g.q2IMax = 40;
@@ -262,7 +263,9 @@ TEST_F(GraphLimits, OrdinateLimitsByState) {
         g.iylim = 2;
         g.iscalOrdi = c.code;
         PGRGLIMT();
-        const double lo = std::min(c.end, -0.1 * c.end), hi = std::max(c.end, -0.1 * c.end);
+        const bool below = c.end < 0 && (c.code == 1 || c.code == 4);
+        const double lo = below ? 2.1 * c.end : std::min(c.end, -0.1 * c.end);
+        const double hi = below ? c.end : std::max(c.end, -0.1 * c.end);
         EXPECT_NEAR(g.ymin, lo, std::abs(c.end) * 1e-6);
         EXPECT_NEAR(g.ymax, hi, std::abs(c.end) * 1e-6);
         EXPECT_LT(g.ymin, g.ymax);
