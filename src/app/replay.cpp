@@ -48,6 +48,7 @@
 #include "reduction/fmult.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
+#include "workspace/banner.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -672,6 +673,7 @@ int16_t Form1::startafile() {
     } else if (mode == 3) {
         g.oldPath = g.CurrentDir + "datv/FastStart.txt";
     }
+    const std::string replayedBefore = g.processName;
     if (mode == 1 || mode == 3) {
         g.processName = history::shortName(g.oldPath);
         const std::string folder = folderOf(g.oldPath);
@@ -690,10 +692,14 @@ int16_t Form1::startafile() {
                                 : !opened                      ? "cannot be read"
                                                                : "holds no step of a treatment";
         forms::MsgBox("The file to replay " + why + ":" + kNewLine + g.oldPath);
+        // Nothing was replayed: the banners go on naming the history last replayed.
+        g.processName = replayedBefore;
         closeReplay();
         endLog();
         return 0;
     }
+    // The workspace names the history being replayed from its first step on.
+    refreshBanner();
     g.nlOld = 0;
     s.in = std::make_unique<history::ReplayReader>(s.file, g.nlOld);
     const std::string first = firstItem(*s.in).value_or("");

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/vector_registers.h"
+
 struct Workers::State {
     std::mutex m;
     std::condition_variable wake, done;
@@ -25,6 +27,8 @@ struct Workers::State {
             seen = generation;
             if (i >= wanted) continue;
             lock.unlock();
+            // A thread starts with the registers of the one that made it.
+            vector_registers::clearUpperHalves();
             job();
             lock.lock();
             if (++finished == wanted) done.notify_one();
@@ -69,6 +73,7 @@ Workers& workerPool() {
 }
 
 void parallelFor(int32_t n, int threads, const std::function<void(int32_t)>& job) {
+    vector_registers::clearUpperHalves();
     const int helpers = std::min<int32_t>(std::max(threads, 1) - 1, n - 1);
     if (helpers <= 0) {
         for (int32_t i = 0; i < n; ++i) job(i);

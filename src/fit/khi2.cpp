@@ -23,6 +23,7 @@
 #include "masking/distributions.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "platform/vector_registers.h"
 #include "state/program_state.h"
 
 namespace {
@@ -695,6 +696,7 @@ int Khi2Batch::add() {
 
 void Khi2Batch::run() {
     if (!pending_ || pending_->setups.empty()) return;
+    vector_registers::clearUpperHalves();
     const Pending& p = *pending_;
     const int32_t count = static_cast<int32_t>(p.setups.size());
     const int32_t total = g.icomax;
@@ -820,6 +822,7 @@ void keepCellRays(bool on) {
 }
 
 double khi2() {
+    vector_registers::clearUpperHalves(); // the windows' drawing may have left them in use
     ++g.nkhi2Evaluations;
     syncDistributionWidths();
     TraceFor opened;

@@ -318,7 +318,6 @@ void FEnterData::showHeldInput(int16_t heldSamples) {
             b->Visible(true);
         if (g.ndlu > 1) CnormMonit.Visible(true);
     }
-    if (g.iCalFile == 1 && !g.C_fn(2).empty()) CCalMethod.Visible(true);
     if (g.CadAv != 0) TCadAv.Text(plainText(g.CadAv));
     if (g.CadMon != 0) TCadMon.Text(plainText(g.CadMon));
 }
@@ -348,6 +347,9 @@ void FEnterData::showContext() {
     log("Enterdata load   LCCalMeth=" + g.LCCalMeth);
     if (g.LCCalMeth == "cell_by_cell" || g.LCCalMeth == "line_column") CCalMethod.Text(g.LCCalMeth);
     g.LCCalMeth = CCalMethod.Text();
+    // The input held, or restored by a replay, shows its calibration file's method as the choice of the
+    // file does.
+    if (g.iCalFile == 1 && !g.C_fn(2).empty()) CCalMethod.Visible(true);
 
     g.idimformat = 2;
     log("Enterdata load   LComboSource=" + g.LComboSource);

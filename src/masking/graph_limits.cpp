@@ -33,7 +33,10 @@ Range curveAbscissaLimits(double lo, double hi) {
 }
 
 Range curveOrdinateLimits(double lo, double hi) {
-    const double ymax = hi > 0 ? 1.1 * hi : hi + 0.1 * (hi - lo);
+    // Values all alike and not above 0 (the logarithm of a flat curve below 1) have no span to take a
+    // tenth of: a tenth of their size gives the graph its height.
+    const double span = hi > lo ? hi - lo : std::abs(hi);
+    const double ymax = hi > 0 ? 1.1 * hi : hi + 0.1 * span;
     return {lo - 0.1 * (ymax - lo), ymax};
 }
 
@@ -297,9 +300,14 @@ graph_limits::Range automaticOrdinateLimits(int16_t code) {
     if (g.idimf == 1) return curveOrdinates(code);
     const graph_limits::OrdinateExtremes ex{g.ymaxS(1), g.xmaxS(1), g.bckGraph, g.ibacksub,
                                             g.invIMax,  g.q2IMax,   g.qpIMax,   g.IAtQMax};
-    double ymax = 0;
-    if (!graph_limits::automaticYmax(code, ex, ymax)) return {g.ymin, g.ymax};
-    return {-0.1 * ymax, ymax};
+    double end = 0;
+    if (!graph_limits::automaticYmax(code, ex, end)) return {g.ymin, g.ymax};
+    // Limits in order, so that the settings the graph records replay. The intensity and its logarithm
+    // keep every point below their end: an end below 0 (intensities below the background, or below 1 on
+    // ln(I)) stays the upper limit, and the span below it is the one a positive end gets. Other ends below 0
+    // (a background beyond the curve's 1/I) are the lower limit.
+    if (end < 0 && (code == 1 || code == 4)) return {2.1 * end, end};
+    return {std::min(end, -0.1 * end), std::max(end, -0.1 * end)};
 }
 
 void abscissaLimitsAfresh() {

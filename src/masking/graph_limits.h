@@ -24,7 +24,8 @@ struct Range {
 Range curveAbscissaLimits(double lo, double hi);
 
 // Automatic ordinate limits of curves whose values run from lo to hi: 10 % above the highest (of its value
-// when it is above 0, of the span otherwise) and 10 % of the height below the lowest.
+// when it is above 0, of the span otherwise, of its size when all values are alike) and 10 % of the height
+// below the lowest.
 Range curveOrdinateLimits(double lo, double hi);
 
 // Automatic ordinate end for ordinate code `code` (1 to 8) from the stored cell-unit end ymaxS1 (at the
@@ -50,7 +51,8 @@ bool automaticYmax(int16_t code, const OrdinateExtremes& e, double& ymax);
 int16_t PGRGLIMT();
 
 // The ordinate limits the graph gives ordinate code `code` (other than 1) by itself when it is chosen, from
-// the curves in force; the limits in force when none can be computed.
+// the curves in force, in order (the automatic end and a tenth of it on the other side of 0); the limits in
+// force when none can be computed.
 graph_limits::Range automaticOrdinateLimits(int16_t code);
 
 // The filter button, and a filter replayed: the abscissa limits are computed afresh by the next curve

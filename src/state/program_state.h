@@ -27,7 +27,7 @@
 #include "results/results_state.h"
 #include "workspace/workspace_state.h"
 
-struct ProgramState : AppState,
+struct StateMembers : AppState,
                       FormatsState,
                       BerlinState,
                       ImageFormatsState,
@@ -49,5 +49,16 @@ struct ProgramState : AppState,
                       ResultsState,
                       InputBatchState,
                       WorkspaceState {};
+
+// The state's copies, moves and fresh values are made in one place: inline, every unit that resets or saves
+// the state would compile all of them again.
+struct ProgramState : StateMembers {
+    ProgramState();
+    ProgramState(const ProgramState&);
+    ProgramState(ProgramState&&);
+    ProgramState& operator=(const ProgramState&);
+    ProgramState& operator=(ProgramState&&);
+    ~ProgramState();
+};
 
 extern ProgramState g;

@@ -92,6 +92,22 @@ double workspace::fileTableRight() {
     return table.col3 + table.width;
 }
 
+namespace {
+
+// The program, its version, the present date and time and, while a history is replayed or after it,
+// "process=" and the history's name.
+std::string bannerCaption() {
+    std::string banner = "VRAQ  " + forms::form<Form1>().LVersion.Caption() + "  " + timeStamp();
+    if (!g.processName.empty()) banner += "   process=" + g.processName;
+    return banner;
+}
+
+} // namespace
+
+void refreshBanner() {
+    if (forms::isLoaded<Form3>()) forms::form<Form3>().Lbanner.Caption(bannerCaption());
+}
+
 int16_t bannerForm3() {
     Form3& w = forms::form<Form3>();
     const Grid grid = ::grid();
@@ -100,9 +116,7 @@ int16_t bannerForm3() {
 
     w.Lbanner.Move(R(10 * f), grid.pitch - g.dyRow, 2 * grid.width, grid.height);
     w.Lbanner.FontName("Arial");
-    std::string banner = "VRAQ  " + forms::form<Form1>().LVersion.Caption() + "  " + timeStamp();
-    if (!g.processName.empty()) banner += "   process=" + g.processName;
-    w.Lbanner.Caption(banner);
+    w.Lbanner.Caption(bannerCaption());
 
     for (int i = 0; i <= 9; ++i) place(w.Lwc1[i], R(10 * f), i + 1, grid);
     for (int i = 10; i <= 19; ++i) place(w.Lwc1[i], grid.col2, i - 9, grid);

@@ -17,6 +17,9 @@ double fileTableRight();
 // centre boxes. Returns 0.
 int16_t bannerForm3();
 
+// Writes the banner again when the workspace window is made: a replay names its history from its start.
+void refreshBanner();
+
 // Fills the table from the data just read: names and header texts of the data files, wavelength,
 // distance, beam centres (in their boxes), cell size, intensity range and the transmissions. Returns 0.
 int16_t WC1();

@@ -1084,6 +1084,9 @@ TEST_F(ReplayRoundTrip, TheSettingsOfTheCorrectionsReplay) {
         EXPECT_EQ(input.TCalThresh.Text(), "0.08");
         EXPECT_EQ(input.CnormMonit.Caption(), "divide by monit");
         EXPECT_EQ(input.Cbinning.Caption(), "2 x 2 binning");
+        // A calibration file is in use: the form shows its method list, with the method in force.
+        EXPECT_TRUE(input.CCalMethod.Visible());
+        EXPECT_EQ(input.CCalMethod.Text(), "cell_by_cell");
     });
 }
 
@@ -1115,6 +1118,61 @@ TEST_F(ReplayRoundTrip, AnOlderHistoryReplaysWithTheThresholdItRanWith) {
     EXPECT_FLOAT_EQ(g.SampleInt((20 - 1) * 128 + 20), 200.0f);
     // Recorded again with the settings it ran with.
     EXPECT_NE(readTextFile(g.histoPath).find(" 0 1 0 0 0 1 1\r\nReference 0"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Ordinates whose automatic limits lie below 0: the logarithm of intensities calibrated below 1 (a water
+// factor of 1e-5), and 1/I once a fit is set up, whose background lies beyond the curve's 1/I. The graph
+// records the limits it drew, in order, and the history replays to the same graph and files, as does the
+// history of its replay.
+TEST_F(ReplayRoundTrip, AutomaticLimitsBelowZeroReplay) {
+    const struct {
+        const char* name;
+        const char* waterFactor; // empty: the form's
+        const char* ordinate;
+        bool fit;
+    } cases[] = {
+        {"ln(I) of intensities below 1", "0.00001", "ln(I)", false},
+        {"1/I beyond the background", "", "1/I", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (*c.waterFactor != 0) enter(f->FW, c.waterFactor, [&](int& k) { f->FW_KeyPress(k); });
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        if (c.fit) {
+            ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "3"));
+            forms::form<FFit>().FitOK_Click();
+        }
+        // The graph settings opened by a click on the ordinate, the ordinate chosen, OK.
+        openGraphSettings("ordinate");
+        graphScales("Q", c.ordinate);
+        // The automatic end lies below 0. Every logarithm of the intensities lies below its end, the upper
+        // limit, with the span a positive end gets below it; 1/I takes its end as the lower limit, a tenth
+        // of it above 0 as the upper.
+        const double ymin = g.ymin, ymax = g.ymax;
+        EXPECT_LT(ymin, 0);
+        if (c.fit) {
+            EXPECT_DOUBLE_EQ(ymax, -0.1 * ymin);
+        } else {
+            EXPECT_LT(ymax, 0);
+            EXPECT_NEAR(ymin, 2.1 * ymax, 1e-9 * std::abs(ymax));
+            // The curve shows: its points are drawn between the limits.
+            EXPECT_GT(g.ptCount, 0);
+        }
+        storeGroup("auto");
+        const Treatment user = left();
+        ASSERT_TRUE(user.files.count("tmp/KQsphere_auto.txt"));
+        expectReplayedTwice(user, [&] {
+            EXPECT_EQ(g.ymin, static_cast<double>(static_cast<float>(ymin)));
+            EXPECT_EQ(g.ymax, static_cast<double>(static_cast<float>(ymax)));
+        });
+    }
 }
 
 } // namespace

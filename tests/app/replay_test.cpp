@@ -111,6 +111,42 @@ TEST_F(ReplayTest, TheDataInputAloneReplays) {
     EXPECT_EQ(forms::openFileRequests().back().initDir, path("tmp"));
 }
 
+// The workspace banner names the history being replayed, while its steps play (a "Demo" step's message is
+// up) and after it; a second history replayed in the same run of the program names its own. The workspace
+// is open before the replays, or made by the first one after a fresh start.
+TEST_F(ReplayTest, TheBannerNamesTheHistoryBeingReplayed) {
+    for (const bool freshStart : {false, true}) {
+        SCOPED_TRACE(freshStart ? "fresh start" : "workspace open");
+        if (freshStart) {
+            WindowsTest::SetUp();
+            forms::form<Form1>();
+            g.iHelpBeg = 0;
+        }
+        write("datv/demo1_2.txt", "A step\r\n");
+        for (const std::string name : {"first.txt", "second.txt"}) {
+            SCOPED_TRACE(name);
+            write("tmp/" + name, base + "Demo\r\n1 2\r\n");
+            std::string during;
+            forms::setMessageObserver(
+                [&](const std::string&) { during = forms::form<Form3>().Lbanner.Caption(); });
+            EXPECT_EQ(replayPath(path("tmp/" + name)).size(), 1u);
+            forms::setMessageObserver(nullptr);
+            const std::string banner = forms::form<Form3>().Lbanner.Caption();
+            EXPECT_TRUE(during.ends_with("   process=" + name)) << during;
+            EXPECT_TRUE(banner.ends_with("   process=" + name)) << banner;
+            EXPECT_EQ(banner.rfind("VRAQ  version: ", 0), 0u) << banner;
+        }
+        // A file that cannot be read, or holds no step, replays nothing: the banner names the last history.
+        write("tmp/empty.txt", "");
+        for (const std::string& p : {path("tmp/none.txt"), path("tmp/empty.txt")}) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(replayPath(p).size(), 1u);
+            EXPECT_EQ(g.processName, "second.txt");
+            EXPECT_TRUE(forms::form<Form3>().Lbanner.Caption().ends_with("   process=second.txt"));
+        }
+    }
+}
+
 // Each faulty file ends the replay: the message (when there is one) names the line it stopped at.
 TEST_F(ReplayTest, FaultyFilesEndTheReplayWithOneMessage) {
     const int n = lineCount(base);

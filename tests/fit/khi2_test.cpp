@@ -317,6 +317,56 @@ TEST_F(Khi2Test, FewCurvePointsStayOnTheCallingThread) {
     EXPECT_GT(callsElsewhere, 0);
 }
 
+#if defined(__x86_64__)
+// Whether the upper halves of this thread's 256-bit registers are in use: -1 where the processor cannot tell.
+int upperHalvesInUse() {
+    static const bool canTell = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(1), "c"(0));
+        if (!(c & (1u << 27)) || !(c & (1u << 28))) return false; // no XGETBV, or no AVX
+        __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(0xd), "c"(1));
+        return (a & (1u << 2)) != 0; // XGETBV can read the registers in use
+    }();
+    if (!canTell) return -1;
+    unsigned lo = 0, hi = 0;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    return (lo & 4u) != 0 ? 1 : 0;
+}
+
+// What the drawing code of the windows' libraries may leave behind.
+void setUpperHalves() {
+    __asm__ volatile("vpcmpeqd %%ymm15, %%ymm15, %%ymm15" ::: "xmm15");
+}
+
+std::atomic<int> callsWithUpperHalves{0};
+double notesUpperHalves(double a1, double a2, int16_t) {
+    if (upperHalvesInUse() == 1) ++callsWithUpperHalves;
+    return a1 + a2;
+}
+
+// A khi2 called while the upper halves of the wide registers are in use (as the windows' drawing leaves
+// them) computes its points with them cleared, on the calling thread and on threads started then: with them
+// in use, the 128-bit arithmetic of the models and of the mathematical library runs several times slower on
+// some processors.
+TEST_F(Khi2Test, PointsAreComputedWithTheWideRegistersCleared) {
+    if (upperHalvesInUse() < 0) GTEST_SKIP() << "the processor does not tell which registers are in use";
+    g.ifitclass = 2;
+    g.khi2Model = {notesUpperHalves, true};
+    g.icomax = 140000;
+    g.npixfile = 140000;
+    for (int32_t j = 1; j <= g.icomax; ++j) pixel(j, 1 + (j - 1) % 64, 1 + (j - 1) / 64, j, 2, 1);
+    g.khi2ThreadsFrom = 0;
+    for (int16_t threads : {1, 24}) { // 24: more threads than the pool has started so far
+        callsWithUpperHalves = 0;
+        g.khi2Threads = threads;
+        setUpperHalves();
+        ASSERT_EQ(upperHalvesInUse(), 1);
+        khi2();
+        EXPECT_EQ(callsWithUpperHalves, 0) << threads;
+    }
+}
+#endif
+
 // datv/DebugKhi2.txt: the lines per pixel stop once the file passes 64 MB, with one line saying so; the
 // summary line of every call goes on.
 TEST_F(Khi2Test, TraceStopsItsLinesPerPixelPastItsCap) {

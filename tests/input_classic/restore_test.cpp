@@ -181,6 +181,9 @@ TEST_F(RestoreTest, RecordedInputComesBackWhole) {
     EXPECT_FALSE(forms::form<Form3>().Visible()) << "created for its list, not shown";
     EXPECT_TRUE(f->TData1[1].Visible());
     EXPECT_TRUE(f->NCalibration.Visible());
+    // The calibration file's method list shows the method in force, as after the user's choice of the file.
+    EXPECT_TRUE(f->CCalMethod.Visible());
+    EXPECT_EQ(f->CCalMethod.Text(), "line_column");
 
     // The second block follows its own keyword; the replay goes on after it.
     EXPECT_EQ(replay.reader.nextKeyword(), history::Keyword::EnterData);

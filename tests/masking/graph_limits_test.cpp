@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -232,7 +233,10 @@ TEST_F(GraphLimits, OrdinateLimitsByState) {
     PGRGLIMT();
     EXPECT_EQ(g.ymax, 30);
 
-    // State 2: automatic, from the extremes the curves left.
+    // State 2: automatic, from the extremes the curves left: the end the code gives and a tenth of it on
+    // the other side of 0, in order, so that the settings record the graph writes replays. An end below 0
+    // is the lower limit, but for the intensity and its logarithm, whose points all lie below their end:
+    // there the end stays the upper limit, with the same span below it.
     g.bckGraph = 100;
     g.invIMax = 0.1;
     g.q2IMax = 40;
@@ -241,22 +245,31 @@ TEST_F(GraphLimits, OrdinateLimitsByState) {
     g.ibacksub = 1;
     const struct {
         int16_t code;
-        double ymax;
+        double ymaxS1; // stored intensity maximum
+        double end;
     } cases[] = {
-        {1, 800},
-        {2, 800.0 * 800},
-        {3, 1.2 / (0.1 - 100)},
-        {4, std::log(800.0)},
-        {6, 1.2 * 40 / 500 * 400},
-        {8, 1.2 * 8 / 500 * 400},
+        {1, 900, 800},
+        {1, 60, -40},
+        {2, 900, 800.0 * 800},
+        {3, 900, 1.2 / (0.1 - 100)},
+        {4, 900, std::log(800.0)},
+        {4, 100.5, std::log(0.5)},
+        {6, 900, 1.2 * 40 / 500 * 400},
+        {8, 900, 1.2 * 8 / 500 * 400},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("code " + std::to_string(c.code));
+        SCOPED_TRACE("code " + std::to_string(c.code) + " end " + std::to_string(c.end));
+        g.ymaxS(1) = c.ymaxS1;
         g.iylim = 2;
         g.iscalOrdi = c.code;
         PGRGLIMT();
-        EXPECT_NEAR(g.ymax, c.ymax, std::abs(c.ymax) * 1e-6);
-        EXPECT_NEAR(g.ymin, -0.1 * c.ymax, std::abs(c.ymax) * 1e-7);
+        const bool below = c.end < 0 && (c.code == 1 || c.code == 4);
+        const double lo = below ? 2.1 * c.end : std::min(c.end, -0.1 * c.end);
+        const double hi = below ? c.end : std::max(c.end, -0.1 * c.end);
+        EXPECT_NEAR(g.ymin, lo, std::abs(c.end) * 1e-6);
+        EXPECT_NEAR(g.ymax, hi, std::abs(c.end) * 1e-6);
+        EXPECT_LT(g.ymin, g.ymax);
+        EXPECT_EQ(g.yminS(2), g.ymin);
         EXPECT_EQ(g.ymaxS(2), g.ymax);
         EXPECT_EQ(g.iylim, 3);
     }
@@ -328,6 +341,42 @@ TEST_F(GraphLimits, OneDimensionalDataTakeTheirAbscissaFromThePoints) {
         // The limits are single floats: to 1e-4, or to their precision when they are large.
         EXPECT_NEAR(g.xmin, c.xmin, std::max(1e-4, 1e-7 * std::abs(c.xmin)));
         EXPECT_NEAR(g.xmax, c.xmax, std::max(1e-4, 1e-7 * std::abs(c.xmax)));
+    }
+}
+
+// The ordinate limits of curves read, chosen with a transformed ordinate: from their points' values in that
+// ordinate, in order, with a margin on both sides, also when the values lie below 0 or are all alike.
+TEST_F(GraphLimits, CurvesReadTakeOrderedOrdinateLimitsFromTheirValues) {
+    const double half = std::log(0.5), tenth = std::log(0.1);
+    const struct {
+        const char* name;
+        std::vector<double> I;
+        int16_t code;
+        double ymin, ymax;
+    } cases[] = {
+        {"1/I", {5, 4, 1}, 3, 0.2 - 0.1 * 0.9, 1.1},
+        {"ln(I) below 1", {0.5, 0.25, 0.1}, 4, tenth - 0.11 * (half - tenth), half + 0.1 * (half - tenth)},
+        {"ln(I) of a flat curve below 1", {0.5, 0.5, 0.5}, 4, half + 0.01 * half, 0.9 * half},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g.idimf = 1;
+        g.imask = 1;
+        g.inxny = 3;
+        g.ndlu = 1;
+        for (size_t i = 0; i < c.I.size(); ++i) {
+            g.absPoint(static_cast<long>(i + 1)) = 0.01 * static_cast<double>(i + 1);
+            g.amt(static_cast<long>(i + 1)) = static_cast<float>(c.I[i]);
+        }
+        g.npt1D = 3;
+        g.iiq = 2;
+        g.iscalOrdi = c.code;
+        g.iylim = 2;
+        PGRGLIMT();
+        EXPECT_NEAR(g.ymin, c.ymin, 1e-6);
+        EXPECT_NEAR(g.ymax, c.ymax, 1e-6);
+        EXPECT_LT(g.ymin, g.ymax);
     }
 }
 
