@@ -189,6 +189,11 @@ std::optional<std::string> ReplayReader::peekItem() {
     return peeked_;
 }
 
+std::optional<std::string> ReplayReader::peekLine() {
+    if (!peeked_) peeked_ = line();
+    return peeked_;
+}
+
 std::optional<Keyword> ReplayReader::nextKeyword() {
     while (const auto s = item())
         if (const auto k = keywordOf(*s)) return k;
@@ -324,6 +329,21 @@ EnterDataLines enterDataLines(const EnterDataRecord& r, const std::string& progr
     return out;
 }
 
+int recordedDataFiles(int count, bool newRun) {
+    constexpr int kDataRows = 16;
+    if (newRun) return 0;
+    return count > kDataRows ? 1 : std::max(count, 0);
+}
+
+bool moreDataSections(ReplayReader& in, int read, int count, bool newRun) {
+    if (read >= recordedDataFiles(count, newRun)) return false;
+    if (read == 0) return true;
+    // A path line holds the path and the short name: never a keyword alone. A block cut short at the end
+    // of the file stays short.
+    const std::optional<std::string> next = in.peekLine();
+    return !next || !keywordOf(trimmed(*next));
+}
+
 std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::string& programDir,
                                                   bool fastStart) {
     EnterDataRecord r;
@@ -408,9 +428,8 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
     const auto count = int16Of(at(f, 2));
     if (!count) return std::nullopt;
     r.configuration.NbSamples = static_cast<int16_t>(*count - 1);
-    if (fastStart || r.newRun) return r;
-    const int n = std::min<int>(r.configuration.NbSamples, 15);
-    for (int i = 0; i <= n; ++i) {
+    if (fastStart) return r;
+    for (int i = 0; moreDataSections(in, i, *count, r.newRun); ++i) {
         RecordedFile file;
         if (!section(file, false)) return std::nullopt;
         r.dataFiles.push_back(std::move(file));

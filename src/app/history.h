@@ -72,6 +72,8 @@ public:
     // The next item without taking it: the following item() or line() gives it (a line whose item ends
     // at a comma comes back as that item). Nothing at the end of the file.
     std::optional<std::string> peekItem();
+    // The next line without taking it: the following line() or item() gives it whole.
+    std::optional<std::string> peekLine();
     // Lines read so far.
     int32_t count() const { return count_; }
 
@@ -158,10 +160,19 @@ std::string configurationLine(const EnterDataConfiguration& c);
 // 0, 1 and 2, a binning other than 1, 2 and 4). Fields after the 17th are passed over.
 std::optional<EnterDataConfiguration> parseConfigurationLine(std::string_view line);
 
+// The data-file sections a block holds after its "Samples number" line of `count` files: the recorder
+// writes the files it treats, every one up to 16, the first alone for a serial run of more (it treats
+// one file at a time), none for a block of the batch input (`newRun`), whose files are the batch input's.
+int recordedDataFiles(int count, bool newRun);
+// Whether another data-file section follows the `read` ones already read: one the count gives, unless the
+// block ends before it. A serial run of fewer files records the file it treats alone too, under the count
+// of all: its block ends at the next record's keyword.
+bool moreDataSections(ReplayReader& in, int read, int count, bool newRun);
+
 // Reads the block that follows the keyword line, each line as the input form's restore reads it (item
-// or whole line). Role sections are read when their flag is "1"; at most 16 data files, none in the
-// fast start; NbSamples comes from the "Samples number" line. Nothing when the file ends early or a
-// line does not read.
+// or whole line). Role sections are read when their flag is "1"; the data files the recorder wrote
+// (moreDataSections), none in the fast start; NbSamples comes from the "Samples number" line. Nothing
+// when the file ends early or a line does not read.
 std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::string& programDir,
                                                   bool fastStart);
 

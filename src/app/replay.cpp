@@ -28,6 +28,7 @@
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
 #include "graphics/fmodeldat.h"
+#include "input_classic/enter_data_ok.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
 #include "input_classic/restore.h"
@@ -223,10 +224,14 @@ std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, 
                                 " (field 10) is not one the program reads: its files cannot be read");
         return std::nullopt;
     }
+    // A block of the batch input names no file: its reference flag stands for the batch input's files,
+    // which the input keeps.
     std::vector<std::string> named;
-    if (block->iRefFile == 1) named.push_back(block->reference.path);
-    if (block->iCalFile == 1) named.push_back(block->calibration.path);
-    if (block->iBckFile == 1) named.push_back(block->background.path);
+    if (!block->newRun) {
+        if (block->iRefFile == 1) named.push_back(block->reference.path);
+        if (block->iCalFile == 1) named.push_back(block->calibration.path);
+        if (block->iBckFile == 1) named.push_back(block->background.path);
+    }
     for (const history::RecordedFile& f : block->dataFiles) named.push_back(f.path);
     for (const std::string& path : named) {
         if (textio::isOrdinaryFile(path)) continue;
@@ -234,6 +239,20 @@ std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, 
         return std::nullopt;
     }
     return block;
+}
+
+// The line of the data-input block read from `block` on that holds the values of the file of `slot` (1 to
+// 3 a role, Nbc + k data file k); the block's first line when it has none.
+int32_t valuesLineOf(Probe&& block, int slot) {
+    const int32_t first = block.count + 1;
+    const char* const roles[] = {"Reference", "Calibration", "Background"};
+    while (const auto line = block.in.line()) {
+        const std::vector<std::string> f = history::fieldsOf(*line);
+        if (f.empty()) continue;
+        if (slot >= 1 && slot <= 3 && f[0] == roles[slot - 1]) return block.count + 2;
+        if (f[0] == "Samples") return slot > g.Nbc ? block.count + 2 * (slot - g.Nbc) : first;
+    }
+    return first;
 }
 
 // Why the reading of the files of the data-input block read from `block` on stopped, at the line that
@@ -293,9 +312,12 @@ FEnterData& inputFormWithBlock(Session& s) {
 Next playDataInput(Session& s) {
     const std::optional<history::EnterDataRecord> block = checkedEnterDataBlock(s, false);
     if (!block) return Next::Stop;
-    // Its files are read on their own first: one that cannot be read stops the replay before the input
-    // form takes the block, so that the input and the data stay those before it.
+    // Its files are read on their own first, and its rows validated: a file that cannot be read, or an
+    // input the validation refuses, stops the replay before the input form takes the block, so that the
+    // input and the data stay those before it.
     if (!filesReadWhole(readingSetOf(*block))) return refuseReadStop(Probe(s));
+    if (const std::optional<InputRefusal> refused = inputRefusal(*block))
+        return refuse(valuesLineOf(Probe(s), refused->slot), refused->message);
     const textio::TextReader blockStart = s.file;
     const int32_t itemsBefore = g.nlOld;
     // The steps the input runs on the way (the first graph laid out) wrote records of their own when the

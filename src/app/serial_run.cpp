@@ -3,6 +3,7 @@
 #include "app/logs.h"
 #include "app/seq_steps.h"
 #include "fit_setup/fit_form.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/file_choice.h"
 #include "masking/ffilter.h"
@@ -139,6 +140,9 @@ int16_t runSequence() {
 }
 
 int16_t nextprev() {
+    // The file moved to replaces the data file of the input in force; files chosen in the input form and
+    // not read stay chosen.
+    const chosen_files::InForce inForce;
     if (g.nFilesInDir == 0) forms::MsgBox("No file found in data directory");
     if (g.nFilesInDir == 1) forms::MsgBox("Only 1 file found in data directory");
     std::string path;

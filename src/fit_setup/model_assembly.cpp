@@ -11,6 +11,7 @@
 #include "fit_setup/list_func.h"
 #include "fit_setup/parameter_table.h"
 #include "graphics/fmenuscal.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "masking/model_abscissa.h"
 #include "platform/forms/message_box.h"
@@ -227,7 +228,11 @@ void FFit::Cdelete_Click() {
     g.istat = ::FitFormInit();
     // The new window's actions stay hidden until a model exists again.
     forms::form<FFit>().FAction.Visible(false);
-    if (forms::isLoaded<FEnterData>()) g.istat = forms::form<FEnterData>().CreadFilesOKDraw_f();
+    // The data in force drawn again: files chosen in the input form and not read stay chosen.
+    if (forms::isLoaded<FEnterData>()) {
+        const chosen_files::InForce inForce;
+        g.istat = forms::form<FEnterData>().CreadFilesOKDraw_f();
+    }
     // The user deleted a model, not the windows: both come back, empty.
     if (workspaceShown && !forms::isLoaded<Form3>()) forms::form<Form3>().Show();
     if (shown) forms::form<FFit>().Show();

@@ -21,6 +21,7 @@
 #include "graphics/map_renderer.h"
 #include "graphics/palette_choice.h"
 #include "graphics/virtual_dc.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/display_choice.h"
 #include "input_classic/fenterdata.h"
 #include "masking/curves.h"
@@ -444,6 +445,8 @@ void FMenuMap::rowBarChange(int row) {
 
 void FMenuMap::rowKeyPress(int row, int& key) {
     if (key != kEnter) return;
+    // The transmissions are those of the input in force, not of files chosen in the input form.
+    const chosen_files::InForce inForce;
     float* value = rowValue(row);
     if (!value) return;
     const std::string text = rowBox(row).Text();
@@ -472,6 +475,7 @@ void FMenuMap::CtransScale_Click() {
 }
 
 void FMenuMap::CtransOK_Click() {
+    const chosen_files::InForce inForce;
     const bool transmissions = transmissionsMode(), scales = scalesMode();
     if (!transmissions && !scales) return;
     // All four boxes must hold numbers (and factors above 0) before anything is read or scaled.

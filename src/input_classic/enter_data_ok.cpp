@@ -5,14 +5,18 @@
 #include "input_classic/enter_data_ok.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/context_files.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/replay.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/options.h"
 #include "platform/forms/message_box.h"
@@ -26,10 +30,72 @@
 namespace {
 
 const char* const kNewLine = "\n\r";
+const std::string kEmptyBox = "At least one of the text box is empty,";
 constexpr int kDataRows = 16;
 
 void log(const std::string& text) {
     logLine(text);
+}
+
+// ---- What the validation refuses
+
+const char* const kMonitorMissing = "Some informations are missing";
+const char* const kNoBeamCatcher = "The beam-catcher radius cannot be 0";
+
+// The eight boxes of a role row in the order the validation checks them: monitor, transmission,
+// wavelength, distance, thickness, centre X, centre Y, beam-catcher radius.
+using RowTexts = std::array<std::string, 8>;
+struct RowRefusal {
+    size_t box = 0; // the first box refused, in the order above
+    std::string message;
+};
+
+RowTexts rowTextsOf(const history::FileContextTexts& t) {
+    return {t.monitor, t.transmission, t.wavelength, t.distance, t.thickness, t.centreX, t.centreY, t.radius};
+}
+
+// Why the validation refuses the row of the role of `slot` (1 reference, 2 calibration, 3 background):
+// the reference and background rows refuse an empty box, the calibration row also a lone "0".
+std::optional<RowRefusal> roleRowRefusal(int slot, const RowTexts& texts) {
+    if (slot == 2) {
+        const char* const names[] = {"monitor",   "transmission", "wave-length", "distance",
+                                     "thickness", "Centr_X",      "Centr_Y",     "Centr_S"};
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].empty() || texts[i] == "0")
+                return RowRefusal{i, std::string("The calibration ") + names[i] + " box is empty"};
+        return std::nullopt;
+    }
+    const auto empty = std::ranges::find_if(texts, [](const std::string& t) { return t.empty(); });
+    if (empty == texts.end()) return std::nullopt;
+    // The two rows' messages differ by one blank.
+    return RowRefusal{static_cast<size_t>(empty - texts.begin()),
+                      kEmptyBox + kNewLine +
+                          (slot == 1 ? "You must fill all boxes before  clicking OK"
+                                     : "You must fill all boxes before clicking OK")};
+}
+
+// A data row is refused when its monitor box is empty.
+bool monitorMissing(const std::string& monitor) {
+    return monitor.empty();
+}
+
+// The data files together are refused when the product of their beam-catcher radii (texts, data file 1
+// first) is 0: the file at which it becomes 0.
+std::optional<size_t> beamCatcherRefused(const std::vector<std::string>& radii) {
+    float product = 1.0f;
+    for (size_t i = 0; i < radii.size(); ++i) {
+        product *= static_cast<float>(valText(radii[i]));
+        if (product == 0) return i;
+    }
+    return std::nullopt;
+}
+
+// The radii of the data files in force (up to 16), as the per-file table holds them.
+std::vector<std::string> radiiInForce() {
+    std::vector<std::string> radii;
+    for (int k = 1; k <= std::min<int32_t>(g.ndlu, kDataRows); ++k)
+        radii.push_back(g.C_Centre(g.Nbc + k + 40));
+    return radii;
 }
 
 float valueOf(const forms::TextBox& box) {
@@ -68,39 +134,25 @@ history::FileContextTexts contextOf(const RowBoxes& b) {
             b.centreY->Text(),  b.radius->Text(),       b.thickness->Text()};
 }
 
-bool anyEmpty(const RowBoxes& b) {
-    for (const forms::TextBox* box :
-         {b.monitor, b.transmission, b.wavelength, b.distance, b.thickness, b.centreX, b.centreY, b.radius})
-        if (box->Text().empty()) return true;
+RowTexts textsOf(const RowBoxes& b) {
+    return {b.monitor->Text(),   b.transmission->Text(), b.wavelength->Text(), b.distance->Text(),
+            b.thickness->Text(), b.centreX->Text(),      b.centreY->Text(),    b.radius->Text()};
+}
+
+// A role row the validation refuses says why. The calibration row is stored box by box as its boxes pass:
+// the boxes before the one refused keep their values.
+bool roleRowTaken(const RowBoxes& b, int s) {
+    const std::optional<RowRefusal> refused = roleRowRefusal(s, textsOf(b));
+    if (!refused) return true;
+    if (s == 2) {
+        float* const values[] = {&g.Monit(s), &g.Trans(s),  &g.Wav(s),         &g.Dist(s),
+                                 &g.Thick(s), &g.Centre(s), &g.Centre(s + 20), &g.Centre(s + 40)};
+        const RowTexts texts = textsOf(b);
+        for (size_t i = 0; i < refused->box; ++i) *values[i] = static_cast<float>(valText(texts[i]));
+    }
+    forms::MsgBox(refused->message);
     return false;
 }
-
-// The calibration row refuses an empty box and a lone "0", box by box; each box that passes is stored
-// at once as a value.
-bool checkCalibration(const RowBoxes& b, int s) {
-    struct Check {
-        forms::TextBox* box;
-        float* value;
-        const char* name;
-    };
-    const Check checks[] = {
-        {b.monitor, &g.Monit(s), "monitor"},       {b.transmission, &g.Trans(s), "transmission"},
-        {b.wavelength, &g.Wav(s), "wave-length"},  {b.distance, &g.Dist(s), "distance"},
-        {b.thickness, &g.Thick(s), "thickness"},   {b.centreX, &g.Centre(s), "Centr_X"},
-        {b.centreY, &g.Centre(s + 20), "Centr_Y"}, {b.radius, &g.Centre(s + 40), "Centr_S"},
-    };
-    for (const Check& c : checks) {
-        const std::string text = c.box->Text();
-        if (text.empty() || text == "0") {
-            forms::MsgBox(std::string("The calibration ") + c.name + " box is empty");
-            return false;
-        }
-        *c.value = static_cast<float>(valText(text));
-    }
-    return true;
-}
-
-const std::string kEmptyBox = "At least one of the text box is empty,";
 
 // The value a box holds; nothing for a box left empty (or holding no number): a value never set.
 std::optional<float> typedValue(const forms::TextBox& box) {
@@ -209,6 +261,8 @@ bool writeEnterDataBlock(const history::EnterDataRecord& record) {
 // ---- The OK step
 
 int16_t FEnterData::EnterDataOK_f() {
+    // Files chosen and not read are not validated: the input in force is.
+    const chosen_files::InForce inForce;
     log("EnterDataOK_f starts");
     g.lstat = 0;
     writeJournal("EnterDataOK click");
@@ -261,8 +315,7 @@ int16_t FEnterData::EnterDataOK_f() {
             const RowBoxes b{&MReference,  &TReference,      &Wreference,      &DReference,
                              &ThReference, &CentrXReference, &CentrYReference, &CentrSReference};
             NReference.Text(history::shortName(g.C_fn(1)));
-            if (anyEmpty(b)) {
-                forms::MsgBox(kEmptyBox + kNewLine + "You must fill all boxes before  clicking OK");
+            if (!roleRowTaken(b, 1)) {
                 log("EnterDataOK_f ends: a reference box is empty");
                 return 1;
             }
@@ -274,7 +327,7 @@ int16_t FEnterData::EnterDataOK_f() {
                              &ThCalibration, &CentrXCalibration, &CentrYCalibration, &CentrSCalibration};
             NCalibration.Text(history::shortName(g.C_fn(2)));
             // Status 1 as for the reference: the callers stop on it.
-            if (!checkCalibration(b, 2)) {
+            if (!roleRowTaken(b, 2)) {
                 log("EnterDataOK_f ends: a calibration box is empty");
                 return 1;
             }
@@ -285,8 +338,7 @@ int16_t FEnterData::EnterDataOK_f() {
             const RowBoxes b{&MBackground,  &TBackground,      &WBackground,      &DBackground,
                              &ThBackground, &CentrXBackground, &CentrYBackground, &CentrSBackground};
             NBackground.Text(history::shortName(g.C_fn(3)));
-            if (anyEmpty(b)) {
-                forms::MsgBox(kEmptyBox + kNewLine + "You must fill all boxes before clicking OK");
+            if (!roleRowTaken(b, 3)) {
                 log("EnterDataOK_f ends: a background box is empty");
                 return 1;
             }
@@ -298,8 +350,8 @@ int16_t FEnterData::EnterDataOK_f() {
         const int files = std::min<int32_t>(g.ndlu, kDataRows);
         for (int k = 1; k <= files; ++k) {
             const int r = k - 1, s = g.Nbc + k;
-            if (Mdata1[r].Text().empty()) {
-                forms::MsgBox("Some informations are missing");
+            if (monitorMissing(Mdata1[r].Text())) {
+                forms::MsgBox(kMonitorMissing);
                 g.lstat = 1;
                 log("EnterDataOK_f ends: the monitor of data file " + plainText(k) + " is empty");
                 return 2;
@@ -321,14 +373,10 @@ int16_t FEnterData::EnterDataOK_f() {
         g.iContextOK = 1;
     }
 
-    float product = 1.0f;
-    for (int k = 1; k <= std::min<int32_t>(g.ndlu, kDataRows); ++k) {
-        product *= static_cast<float>(valText(g.C_Centre(g.Nbc + k + 40)));
-        if (product == 0) {
-            forms::MsgBox("The beam-catcher radius cannot be 0");
-            log("EnterDataOK_f ends: a beam-catcher radius is 0");
-            return 3;
-        }
+    if (beamCatcherRefused(radiiInForce())) {
+        forms::MsgBox(kNoBeamCatcher);
+        log("EnterDataOK_f ends: a beam-catcher radius is 0");
+        return 3;
     }
 
     g.tsmooth = tsmooth;
@@ -413,4 +461,34 @@ history::EnterDataRecord contextRecord(const std::string& source) {
     c.inormMonit = g.inormMonit;
     c.binning = g.binning;
     return record;
+}
+
+// ---- What the validation refuses
+
+std::optional<InputRefusal> inputRefusal(const history::EnterDataRecord& block) {
+    // The batch input's block gives no rows: the data files in force are validated.
+    if (block.newRun) {
+        if (const std::optional<size_t> file = beamCatcherRefused(radiiInForce()))
+            return InputRefusal{3, kNoBeamCatcher, g.Nbc + static_cast<int>(*file) + 1};
+        return std::nullopt;
+    }
+    const std::pair<int16_t, const history::RecordedFile*> roles[] = {{block.iRefFile, &block.reference},
+                                                                      {block.iCalFile, &block.calibration},
+                                                                      {block.iBckFile, &block.background}};
+    for (int slot = 1; slot <= 3; ++slot) {
+        const auto& [flag, file] = roles[slot - 1];
+        if (flag != 1) continue;
+        if (const std::optional<RowRefusal> refused = roleRowRefusal(slot, rowTextsOf(file->context)))
+            return InputRefusal{1, refused->message, slot};
+    }
+    std::vector<std::string> radii;
+    const int files = std::min<int>(static_cast<int>(block.dataFiles.size()), kDataRows);
+    for (int k = 1; k <= files; ++k) {
+        const history::FileContextTexts& values = block.dataFiles[static_cast<size_t>(k - 1)].context;
+        if (monitorMissing(values.monitor)) return InputRefusal{2, kMonitorMissing, g.Nbc + k};
+        radii.push_back(values.radius);
+    }
+    if (const std::optional<size_t> file = beamCatcherRefused(radii))
+        return InputRefusal{3, kNoBeamCatcher, g.Nbc + static_cast<int>(*file) + 1};
+    return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the OK step of the classic input keeps: the context files of datv, which the key handlers also
-// rewrite, and the "EnterData" block of the history file and of datv/FastStart.txt.
+// rewrite, and the "EnterData" block of the history file and of datv/FastStart.txt; and what it refuses.
 
 #include <optional>
 #include <string>
@@ -30,3 +30,18 @@ bool writeEnterDataBlock(const history::EnterDataRecord& record);
 // The EnterData block of the context as it stands (source name given, the rest from the program state):
 // its header line and configuration line; no role or data file.
 history::EnterDataRecord contextRecord(const std::string& source);
+
+// ---- What the validation refuses
+
+// The validation's refusal of an input: its status (1 a role row, 2 a data file's monitor, 3 a beam-catcher
+// radius), its message, and the slot of the file whose row it refuses (1 to 3 a role, Nbc + k data file k).
+struct InputRefusal {
+    int16_t status = 0;
+    std::string message;
+    int slot = 0;
+};
+// The refusal the validation (EnterDataOK_f) would give the input of `block` as its rows record it, by the
+// same rules and in the same order (the smoothing threshold of a block is a number); for a block of the
+// batch input, whose rows the validation does not read, the radii of the data files in force. Nothing when
+// it would take it.
+std::optional<InputRefusal> inputRefusal(const history::EnterDataRecord& block);

@@ -8,6 +8,7 @@
 #include "app/context_files.h"
 #include "app/logs.h"
 #include "app/quit.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/display_choice.h"
 #include "input_classic/layout.h"
 #include "input_classic/options.h"
@@ -232,6 +233,7 @@ FEnterData::FEnterData() : forms::Form("FEnterData") {
 
 void FEnterData::Form_Load() {
     log("Enterdata starts");
+    chosen_files::forget();
     // The count of data files the program holds: the form may be loaded again (after its close box)
     // while the files of the input are still held.
     const int16_t heldSamples = g.NbSamples;

@@ -12,6 +12,7 @@
 #include "app/context_files.h"
 #include "app/history.h"
 #include "app/logs.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
 #include "platform/forms/message_box.h"
@@ -234,7 +235,10 @@ int16_t FEnterData::DataFileName_f() {
 
     log("In DataFileName_f start EnterDataInit");
     g.lsuccess = Enterdatainit();
-    if (g.MODEPROG == "V_QOLMIR2" || g.MODEPROG == "V_QOLMIR1") CReadFiles_f();
+    if (g.MODEPROG == "V_QOLMIR2" || g.MODEPROG == "V_QOLMIR1") {
+        CReadFiles_f();
+        if (g.lsuccess != 10 && g.lsuccess != 11) chosen_files::readInEdit();
+    }
     return 0;
 }
 
@@ -261,6 +265,7 @@ private:
 
 // A correction role's button: its dialog, then the rows laid out again when a file was taken.
 void chooseCorrection(FEnterData& f, const char* roleText, int16_t& flag, int32_t (FEnterData::*chooser)()) {
+    const chosen_files::Edit edit;
     g.roleText = roleText;
     const RoleFlag role(&flag);
     g.lstat = (f.*chooser)();
@@ -273,6 +278,7 @@ void chooseCorrection(FEnterData& f, const char* roleText, int16_t& flag, int32_
 // The data-file chooser hides the data rows while its dialog is open: they come back in their places
 // whatever the choice gave (a new file, nothing, a cancel), so that no row is left hidden or unplaced.
 void FEnterData::chooseDataFiles(int16_t* roleFlag) {
+    const chosen_files::Edit edit;
     const RoleFlag role(roleFlag);
     g.lstat = DataFileName_f();
     role.settle(g.lstat);
@@ -298,6 +304,7 @@ void FEnterData::CInBackground_Click() {
 }
 
 void FEnterData::CalFNa_Click() {
+    const chosen_files::Edit edit;
     g.lstat = CalFileName_f();
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/logs.h"
 #include "input_classic/fenterdata.h"
@@ -137,6 +138,17 @@ int32_t PosiWindows0() {
     f.CalFNa.Visible(false);
     log("PosiWindows0 ends");
     return 0;
+}
+
+std::vector<forms::TextBox*> fileRowBoxes(FEnterData& f) {
+    std::vector<forms::TextBox*> boxes;
+    for (const Row& row : {referenceRow(f), calibrationRow(f), backgroundRow(f), emptyBeamRow(f)})
+        boxes.insert(boxes.end(), row.begin(), row.end());
+    for (int k = 0; k < kDataRows; ++k) {
+        const Row row = dataRow(f, k);
+        boxes.insert(boxes.end(), row.begin(), row.end());
+    }
+    return boxes;
 }
 
 void clearRole(FEnterData& f, int slot) {

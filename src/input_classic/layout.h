@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Sizes and places every box once when the form loads, loads the set-up picture, hides every row.
 int32_t PosiWindows0();
@@ -13,6 +14,12 @@ int32_t PosiWindows1();
 int16_t Enterdatainit();
 
 class FEnterData;
+namespace forms {
+class TextBox;
+}
+// The boxes of every file row: reference, calibration, background, empty beam, then the 16 data rows,
+// each row's file name first.
+std::vector<forms::TextBox*> fileRowBoxes(FEnterData& f);
 // The input has no file of the role of `slot` (1 reference, 2 calibration, 3 background): its flag, its
 // path, the values of its slot and the boxes of its row are cleared and the row hidden, so that neither
 // the reading step (which reads a role whose path is not empty) nor the correction (which takes a role

@@ -2,6 +2,7 @@
 #include "app/logs.h"
 #include "app/replay.h"
 #include "graphics/graph_renderer.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "masking/curves.h"
 #include "masking/ffilter.h"
@@ -23,7 +24,10 @@ const char* const kNewLine = "\n\r";
 // alone, so that nothing is validated, recorded, displayed or filtered for it.
 bool readValidateAndList(FEnterData& form, const std::string& button, bool resume = false) {
     log(button + " starts");
+    // The files chosen in the form are the ones read.
+    chosen_files::Reading chosen;
     CReadFiles_f();
+    chosen.done();
     if (g.lsuccess == 10 || g.lsuccess == 11) return false;
     g.lstat = form.EnterDataOK_f();
     g.istat = filesinDir(g.nc(g.Nbc + 1));
@@ -39,7 +43,10 @@ bool readValidateAndList(FEnterData& form, const std::string& button, bool resum
 
 void FEnterData::CReadFiles_Click() {
     log("Enterdata starts");
+    // The files chosen in the form are the ones read.
+    chosen_files::Reading chosen;
     CReadFiles_f();
+    chosen.done();
     for (forms::CommandButton* b :
          {&CReadFiles, &CreadFilesOK, &CreadFilesOKDraw, &DataFileName, &CDeleteFile})
         b->Visible(true);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/history.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/file_choice.h"
 #include "input_classic/layout.h"
@@ -39,24 +40,28 @@ void FEnterData::CDeleteFile_Click() {
 
 void FEnterData::NReference_Click() {
     if (g.iDelete != 1) return;
+    const chosen_files::Edit edit;
     clearRole(*this, 1);
     g.iDelete = 0;
 }
 
 void FEnterData::NCalibration_Click() {
     if (g.iDelete != 1) return;
+    const chosen_files::Edit edit;
     clearRole(*this, 2);
     g.iDelete = 0;
 }
 
 void FEnterData::NBackground_Click() {
     if (g.iDelete != 1) return;
+    const chosen_files::Edit edit;
     clearRole(*this, 3);
     g.iDelete = 0;
 }
 
 void FEnterData::NData_Click(int i) {
     if (g.iDelete != 1 || i < 0 || i >= kDataRows) return;
+    const chosen_files::Edit edit;
     const int n = g.NbSamples + 1; // data files before the removal
     g.NbSamples = static_cast<int16_t>(std::max(g.NbSamples - 1, 0));
     g.ndlu = g.NbSamples + 1;

@@ -247,12 +247,7 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
         } else {
             g.iDataFile = 1;
             g.NbSamples = static_cast<int16_t>(count - 1);
-            // The recorder writes the files it treats: up to 16, one for a serial run (more than 16
-            // files), none for a block of the batch input.
-            int n = std::min<int>(g.NbSamples, kDataRows - 1);
-            if (count > kDataRows) n = 0;
-            if (newRun) n = -1;
-            for (int i = 0; i <= n; ++i) {
+            for (int i = 0; history::moreDataSections(in, i, count, newRun); ++i) {
                 g.ndlu = i + 1;
                 const int s = g.Nbc + i + 1;
                 const history::PathLine p =
@@ -289,9 +284,7 @@ ReadingSet readingSetOf(const history::EnterDataRecord& block) {
         set.paths[1] = block.iRefFile == 1 ? block.reference.path : "";
         set.paths[2] = block.iCalFile == 1 ? block.calibration.path : "";
         set.paths[3] = block.iBckFile == 1 ? block.background.path : "";
-        const size_t files = block.configuration.NbSamples + 1 > kDataRows
-                                 ? std::min<size_t>(block.dataFiles.size(), 1)
-                                 : std::min<size_t>(block.dataFiles.size(), kDataRows);
+        const size_t files = std::min<size_t>(block.dataFiles.size(), kDataRows);
         for (size_t i = 0; i < files; ++i) set.paths[g.Nbc + 1 + i] = block.dataFiles[i].path;
         if (files > 0) set.ndlu = static_cast<int32_t>(files);
     }

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "app/numeric_text.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/enter_data_ok.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
@@ -83,6 +84,7 @@ constexpr int kCellSize = -1;
 
 // A box of a role row: `slot` the row's own slot of the arrays, kAllSlots or kCellSize.
 void singleSlotEnter(FEnterData& f, forms::TextBox& box, Field field, int slot, forms::TextBox* next) {
+    const chosen_files::Edit edit;
     const std::string text = box.Text();
     if (f.cvf(text) == 1) return;
     if (slot == kCellSize) {
@@ -99,6 +101,7 @@ void singleSlotEnter(FEnterData& f, forms::TextBox& box, Field field, int slot, 
 // A box of data row r: the value goes to the slots of rows r to 15 (the cell size to Ecell).
 void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field, forms::TextBox* next) {
     if (r < 0 || r >= kDataRows) return;
+    const chosen_files::Edit edit;
     const std::string typed = boxes[r].Text();
     const std::string checked = checkNumText(typed, g.nValidNum);
     const bool bad = g.badChar != "0";

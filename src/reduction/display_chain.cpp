@@ -9,6 +9,7 @@
 #include "graphics/graph_renderer.h"
 #include "graphics/map_layout.h"
 #include "graphics/map_renderer.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "masking/curves.h"
 #include "masking/ffilter.h"
@@ -141,6 +142,8 @@ int32_t EnterDatadisplay_f() {
 }
 
 int16_t filesinDir(const std::string& path) {
+    // The first data row of the input in force, not of files chosen and not read.
+    const chosen_files::InForce inForce;
     log("filesinDir starts");
     const size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

@@ -9,6 +9,7 @@
 #include "app/logs.h"
 #include "formats/read_entry.h"
 #include "formats/scratch_read.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
 #include "platform/forms/held_messages.h"
@@ -341,6 +342,8 @@ void takeSet(const SetRead& set) {
 } // namespace
 
 void CReadFiles_f() {
+    // The input read is the one in force; files chosen in the input form are read by its own reading.
+    const chosen_files::InForce inForce;
     log("CreadFiles_f starts");
     writeJournal("ReadFiles click");
     g.lsuccess = 0;

@@ -12,6 +12,7 @@
 #include "app/logs.h"
 #include "app/seq_steps.h"
 #include "app/serial_run.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
@@ -229,6 +230,7 @@ bool capture::saveCurrentPicture(const std::string& who) {
 
 int16_t Form3::Bimage_f() {
     Hide();
+    const chosen_files::InForce inForce; // named after the data file in force
     g.seqFileName = forms::isLoaded<FEnterData>() ? forms::form<FEnterData>().NData[0].Text() : std::string();
     const std::string path =
         g.CurrentDir + "tmp/" + capture::resultsFileName("results_", g.seqFileName, clockNow());

@@ -8,6 +8,7 @@
 #include "app/form1.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -136,6 +137,8 @@ int16_t bannerForm3() {
 }
 
 int16_t WC1() {
+    // The roles' names the input form shows are those of the input in force.
+    const chosen_files::InForce inForce;
     Form3& w = forms::form<Form3>();
     const Grid grid = ::grid();
     // Every line of the last reading goes, the last label too: nothing of it may stay on show.

@@ -13,6 +13,7 @@
 #include "fit_setup/fit_form.h"
 #include "graphics/graph_renderer.h"
 #include "graphics/map_renderer.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
 #include "masking/curves.h"
@@ -83,6 +84,8 @@ void takeEnteredFiles() {
 // taken. Without the classic input's row of the file the centre is refused: a replay could not give it
 // back.
 void newCentre(forms::TextBox& box, int index, int offset) {
+    // The input validated again is the one in force, not files chosen in the input form and not read.
+    const chosen_files::InForce inForce;
     const int e = g.Nbc + index + 1 + offset;
     const std::string old = g.C_Centre(e);
     const float oldValue = g.Centre(e);
@@ -140,6 +143,7 @@ void Form3::TWC1_13_KeyPress(int index, int& key) {
 // corrects the maps with the new ratio, regroups the curves and records the ratio for a replay.
 void Form3::TWC1_14_KeyPress(int index, int& key) {
     if (key != kEnter) return;
+    const chosen_files::InForce inForce;
     forms::TextBox& box = TWC1_14[index];
     const std::string old = plainText(g.angsolr(index + 1));
     const std::optional<float> v = typedValue(box, old);

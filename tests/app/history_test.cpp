@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
+#include <utility>
 
 #include "app/history.h"
 #include "platform/text_io.h"
@@ -588,17 +589,38 @@ TEST(HistoryRoundTrip, TheEnterDataBlockReadsBackValueForValue) {
         EXPECT_EQ(in.reader.item(), "Filter");
     }
     {
-        // 20 files recorded: 16 are read, the others stay for the replay.
+        // The sections the recorder writes for a count of files: every file up to 16, the first alone
+        // for a serial run of more (it treats one file at a time). The block reads back whole, and what
+        // follows it stays for the replay.
         r.iRefFile = r.iCalFile = r.iBckFile = 0;
-        r.configuration.NbSamples = 19;
-        r.dataFiles.assign(20, r.dataFiles[0]);
-        r.dataFiles[16].path = dir + "KQ17.dat";
-        Replay in(enterDataLines(r, dir).history);
+        for (const auto& [count, sections] : {std::pair{16, 16}, std::pair{17, 1}, std::pair{20, 1}}) {
+            SCOPED_TRACE(count);
+            EXPECT_EQ(recordedDataFiles(count, false), sections);
+            EXPECT_EQ(recordedDataFiles(count, true), 0);
+            r.configuration.NbSamples = static_cast<int16_t>(count - 1);
+            r.dataFiles.assign(static_cast<size_t>(sections), r.dataFiles[0]);
+            r.dataFiles.back().path = dir + "KQlast.dat";
+            Lines lines = enterDataLines(r, dir).history;
+            lines.push_back("Filter");
+            Replay in(lines);
+            const auto back = readEnterDataBlock(in.reader, dir, false);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->configuration.NbSamples, count - 1);
+            EXPECT_EQ(back->dataFiles, r.dataFiles);
+            EXPECT_EQ(in.reader.item(), "Filter");
+        }
+        // A serial run of three files records the file it treats alone: the next record's keyword ends
+        // the block.
+        r.configuration.NbSamples = 2;
+        r.dataFiles.resize(1);
+        Lines lines = enterDataLines(r, dir).history;
+        lines.push_back("Filter");
+        Replay in(lines);
         const auto back = readEnterDataBlock(in.reader, dir, false);
         ASSERT_TRUE(back);
-        EXPECT_EQ(back->configuration.NbSamples, 19);
-        EXPECT_EQ(back->dataFiles.size(), 16u);
-        EXPECT_EQ(in.reader.line(), "KQ17.dat KQ17.dat");
+        EXPECT_EQ(back->configuration.NbSamples, 2);
+        EXPECT_EQ(back->dataFiles, r.dataFiles);
+        EXPECT_EQ(in.reader.item(), "Filter");
     }
     {
         // A batch-input block with the reference flag set has no sections to read.
@@ -616,7 +638,8 @@ TEST(HistoryRoundTrip, TheEnterDataBlockReadsBackValueForValue) {
 
 TEST(HistoryRoundTrip, ShortOrBadRecordsAreRefused) {
     const Lines block = enterDataLines(fullRecord("/prog/"), "/prog/").history;
-    // The block cut after each of its lines.
+    // The block cut after each of its lines (after its first data file too: only a keyword ends the
+    // sections before the count).
     for (size_t n = 0; n + 1 < block.size(); ++n) {
         Replay in(Lines(block.begin(), block.begin() + static_cast<long>(n)));
         EXPECT_EQ(readEnterDataBlock(in.reader, "/prog/", false), std::nullopt) << n;

@@ -21,6 +21,7 @@
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "support/orn_fixtures.h"
@@ -573,7 +574,11 @@ std::vector<std::string> boxesOf(const forms::Container& window) {
 // first part, and the user's next steps work on them as after the first part alone: the filter applied
 // again, the input opened again, another replay. The input had taken the new block's file and roles
 // (the first part's roles gone, the rows those of a file never read) over the first part's data.
-TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadLeavesTheFirstPart) {
+// A second data input whose files read but whose input the validation refuses (a calibration box holding
+// "0", a background box left empty, a beam-catcher radius of 0) stops the replay at its block with the
+// validation's words, and leaves the first part the same way: the input held the refused block, with its
+// files read over the first part's data, and the replay stopped without naming a line.
+TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadOrIsRefusedLeavesTheFirstPart) {
     std::string garbage;
     for (int i = 0; i < 40000; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
     write("sample/garbage.dat", garbage);
@@ -597,13 +602,42 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadLeavesTheFirstPart) {
     const std::vector<std::string> reopened = inputOpenedAgain();
     f = &forms::form<FEnterData>();
 
+    // The second input with a role of the first part's set, whose values line is `values`.
+    const auto withRole = [&](const std::string& role, const std::string& file, const std::string& values) {
+        std::string block = secondInput("KQsphere.dat");
+        const std::string flag = role + " 0\r\n";
+        block.replace(block.find(flag), flag.size(),
+                      role + " 1\r\nsample/" + file + " " + file + "\r\n" + values + "\r\n");
+        return block;
+    };
+    // The data file's values line, the block's last, with the beam-catcher radius (its eighth value) 0.
+    std::string noRadius = secondInput("KQsphere.dat");
+    const size_t valuesLine = noRadius.rfind("\r\n", noRadius.size() - 3) + 2;
+    std::vector<std::string> values =
+        history::fieldsOf(noRadius.substr(valuesLine, noRadius.size() - 2 - valuesLine));
+    values.at(7) = "0";
+    noRadius.erase(valuesLine);
+    for (const std::string& value : values) noRadius += value + (&value == &values.back() ? "\r\n" : " ");
+    // The replay's stop at the line of the second block (its keyword line the first) holding the values
+    // refused.
+    const auto refusedAt = [&](int line) {
+        return " stops at line " + std::to_string(lineCount(first) + line) + ":\n\r";
+    };
     const struct {
         const char* name;
         std::string block;
+        std::vector<std::string> said; // in the messages shown, one each
     } cases[] = {
-        {"garbage", secondInput("garbage.dat")},
-        {"truncated", secondInput("KQshort.dat")},
-        {"an ORN file declared a TIFF file", secondInput("KQsphere.dat", "TIFF")},
+        {"garbage", secondInput("garbage.dat"), {"", " cannot be read"}},
+        {"truncated", secondInput("KQshort.dat"), {"", " cannot be read"}},
+        {"an ORN file declared a TIFF file", secondInput("KQsphere.dat", "TIFF"), {"", " cannot be read"}},
+        {"a calibration transmission of 0",
+         withRole("Calibration", "KQwater.dat", "120000 0 6 2000 5 64.5 64.5 4 0.1"),
+         {refusedAt(9) + "The calibration transmission box is empty"}},
+        {"a background box left empty",
+         withRole("Background", "KQbackground.dat", "60000  6 2000 5 64.5 64.5 4 1"),
+         {refusedAt(10) + "At least one of the text box is empty,"}},
+        {"a beam-catcher radius of 0", noRadius, {refusedAt(11) + "The beam-catcher radius cannot be 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -613,8 +647,9 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadLeavesTheFirstPart) {
         g.FormatMsgShown = 0;
         const std::vector<std::string> shown = replay(first + c.block + ring);
         expectEnded();
-        ASSERT_EQ(shown.size(), 2u) << (shown.empty() ? "" : shown.back());
-        EXPECT_NE(shown.back().find(" cannot be read"), std::string::npos) << shown.back();
+        ASSERT_EQ(shown.size(), c.said.size()) << (shown.empty() ? "" : shown.back());
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_NE(shown[i].find(c.said[i]), std::string::npos) << shown[i];
         EXPECT_EQ(inputInForce(), input);
         EXPECT_EQ(boxesOf(*f), rows) << "the input's rows";
         const auto again = filterAgain();
@@ -625,6 +660,94 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadLeavesTheFirstPart) {
         EXPECT_EQ(replay(first), std::vector<std::string>{}) << "another replay";
         EXPECT_EQ(inputInForce(), input);
     }
+}
+
+// A serial run prepared over 17 data files (more than the input's 16 rows), read, confirmed and filtered:
+// its history replays in a fresh program, the first file treated as the user treated it. The input records
+// a serial run with the file it treats, the first, alone; the replay expected a section for each of 16
+// files and stopped at the block: "the data-input block is short".
+TEST_F(ReplayTest, ASerialRunOverMoreThan16FilesReplays) {
+    std::vector<std::string> files{path("sample/KQsphere.dat")};
+    for (int i = 0; i < 16; ++i)
+        files.push_back(path(i % 2 == 0 ? "sample/KQwater.dat" : "sample/KQbackground.dat"));
+    forms::queueOpenFile(files);
+    f->CInSample_Click();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    ASSERT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    ASSERT_EQ(g.NbSamples, 16);
+    ASSERT_EQ(g.ndlu, 1);
+    const int32_t selected = g.icomax;
+    const QImage map = forms::form<Form3>().pct.image().copy();
+    ASSERT_GT(selected, 0);
+
+    EXPECT_EQ(replayInFreshProgram(read(g.histoPath.substr(dir.size()))), std::vector<std::string>{});
+    EXPECT_EQ(g.NbSamples, 16);
+    EXPECT_EQ(g.ndlu, 1);
+    EXPECT_EQ(g.nseqrank, 1);
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+    EXPECT_EQ(g.icomax, selected);
+    EXPECT_TRUE(forms::form<Form3>().pct.image() == map);
+}
+
+// A serial run over three data files played to its end ("Serial run" chosen for them, the ring, "serial
+// run" and the step timer): the input of each further file records that file alone under the count of
+// three. The history replays in a fresh program, each file treated in its turn, the last one as the run
+// left it, saying what the run said (the blocked beam corrected by itself has no positive intensity); the
+// replay read the next record as the file's second section and stopped: "the data-input block is short or
+// does not read".
+TEST_F(ReplayTest, ASerialRunPlayedToItsEndReplays) {
+    forms::clearMessages();
+    forms::queueOpenFile(
+        {path("sample/KQsphere.dat"), path("sample/KQwater.dat"), path("sample/KQbackground.dat")});
+    f->CInSample_Click();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(1);
+    applyRing();
+    Form3& w = forms::form<Form3>();
+    w.Cseq_Click();
+    for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
+    ASSERT_FALSE(w.TimerSeq.Enabled());
+    ASSERT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQbackground.dat"));
+    const int32_t selected = g.icomax;
+    const QImage map = w.pct.image().copy();
+    const std::vector<std::string> said = forms::shownMessages();
+    const std::string history = read(g.histoPath.substr(dir.size()));
+    ASSERT_NE(
+        history.find("Samples number 3\r\nsample/KQbackground.dat KQbackground.dat\r\n150000 1 6 2000 5 "
+                     "64.5 64.5 4 0.1\r\nFilter\r\n"),
+        std::string::npos);
+
+    EXPECT_EQ(replayInFreshProgram(history), said);
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQbackground.dat"));
+    EXPECT_EQ(g.ndlu, 1);
+    EXPECT_EQ(g.icomax, selected);
+    EXPECT_TRUE(forms::form<Form3>().pct.image() == map);
+}
+
+// A data input recorded while the batch input was open goes from "Reference 1" straight to "Samples
+// number": the batch input gives the roles and the data files. Its replay takes the files in force, as the
+// input form's restore does, and the ring after it selects what it selects on them. The replay named the
+// reference of that flag, a path never recorded: "the file  is missing".
+TEST_F(ReplayTest, ADataInputOfTheBatchInputTakesTheFilesInForce) {
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    ASSERT_EQ(replay(base + ring), std::vector<std::string>{});
+    const int32_t selected = g.icomax;
+    ASSERT_GT(selected, 0);
+    g.sNewRun = "new";
+    const size_t before = read(g.histoPath.substr(dir.size())).size();
+    f->EnterDataOK_Click();
+    const std::string block = read(g.histoPath.substr(dir.size())).substr(before);
+    ASSERT_NE(block.find("\r\nReference 1\r\nSamples number 1\r\n"), std::string::npos) << block;
+    g.icomax = 0;
+    EXPECT_EQ(replay(block + ring), std::vector<std::string>{});
+    expectEnded();
+    EXPECT_EQ(g.C_fn(1), path("sample/KQempty_cell.dat"));
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+    EXPECT_EQ(g.icomax, selected);
 }
 
 // After a second data input of a 64 x 64 map, a step recorded on the 128 x 128 map of the first part that

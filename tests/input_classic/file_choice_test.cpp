@@ -55,10 +55,14 @@ TEST_F(FileChoiceTest, DataFilesAccumulate) {
     EXPECT_TRUE(lastRequest().multiSelect);
     EXPECT_EQ(lastRequest().filter, "Files |*.*");
     EXPECT_EQ(g.nta, 3);
-    EXPECT_EQ(g.NbSamples, 2);
-    EXPECT_EQ(g.ndlu, 3);
     EXPECT_EQ(read("datv/NbSamples.txt"), " 3 \r\n");
+    // The files are the form's choice until it reads them: the program's input has none yet.
+    EXPECT_EQ(g.ndlu, 0);
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), "");
     for (int k = 1; k <= 3; ++k) {
+        const InputAsShown shown;
+        EXPECT_EQ(g.NbSamples, 2);
+        EXPECT_EQ(g.ndlu, 3);
         EXPECT_EQ(g.C_fn(g.Nbc + k), run("s" + std::to_string(k) + ".001"));
         EXPECT_EQ(g.nc(g.Nbc + k), g.C_fn(g.Nbc + k));
         EXPECT_EQ(f->NData[k - 1].Text(), "s" + std::to_string(k) + ".001");
@@ -72,8 +76,11 @@ TEST_F(FileChoiceTest, DataFilesAccumulate) {
     for (forms::CommandButton* b :
          {&f->CReadFiles, &f->CreadFilesOK, &f->CreadFilesOKDraw, &f->DataFileName, &f->CDeleteFile})
         EXPECT_TRUE(b->Visible());
-    EXPECT_EQ(g.angsolr(1), 2);
-    EXPECT_EQ(g.angsolr(3), 0.5f);
+    {
+        const InputAsShown shown;
+        EXPECT_EQ(g.angsolr(1), 2);
+        EXPECT_EQ(g.angsolr(3), 0.5f);
+    }
     EXPECT_EQ(std::filesystem::current_path().string() + "/", dir);
     // A picture of the form as the user sees it after the choice.
     f->Show();
@@ -84,9 +91,12 @@ TEST_F(FileChoiceTest, DataFilesAccumulate) {
     f->DataFileName_Click();
     EXPECT_NE(read("DebugFile.txt").find("In DataFileName_f nextname=" + run("s4.001") + " nta=1\r\n"),
               std::string::npos);
-    EXPECT_EQ(g.C_fn(g.Nbc + 4), run("s4.001"));
+    {
+        const InputAsShown shown;
+        EXPECT_EQ(g.C_fn(g.Nbc + 4), run("s4.001"));
+        EXPECT_EQ(g.NbSamples, 3);
+    }
     EXPECT_EQ(f->NData[3].Text(), "s4.001");
-    EXPECT_EQ(g.NbSamples, 3);
     EXPECT_EQ(read("datv/NbSamples.txt"), " 4 \r\n");
     // Its row stands under the others, and they stay shown.
     for (int k = 0; k <= 3; ++k) {
@@ -97,11 +107,17 @@ TEST_F(FileChoiceTest, DataFilesAccumulate) {
     // From the 17th file on: a serial run; the rows keep the first 16, the list keeps all.
     forms::queueOpenFile(runs(5, 18));
     f->CInSample_Click();
-    EXPECT_EQ(g.ndlu, 1);
-    EXPECT_EQ(g.imult, 1);
-    EXPECT_EQ(g.NbSamples, 17);
-    EXPECT_EQ(g.C_fn(20), run("s16.001"));
-    EXPECT_EQ(g.nc(g.Nbc + 18), run("s18.001"));
+    {
+        const InputAsShown shown;
+        EXPECT_EQ(g.ndlu, 1);
+        EXPECT_EQ(g.imult, 1);
+        EXPECT_EQ(g.NbSamples, 17);
+        EXPECT_EQ(g.nseqrank, 1);
+        EXPECT_EQ(g.C_fn(20), run("s16.001"));
+        EXPECT_EQ(g.nc(g.Nbc + 18), run("s18.001"));
+    }
+    // Not read, they make no serial run of the program's input.
+    EXPECT_EQ(g.nseqrank, 0);
     EXPECT_EQ(f->NData[15].Text(), "s16.001");
     EXPECT_TRUE(f->NData[0].Visible());
 }
@@ -113,9 +129,12 @@ TEST_F(FileChoiceTest, AForcedRatioOfTheRatiosFileThatCannotBeTakenStaysOne) {
     forms::clearMessages();
     forms::queueOpenFile(runs(1, 3));
     f->CInSample_Click();
-    EXPECT_EQ(g.angsolr(1), 1);
-    EXPECT_EQ(g.angsolr(2), 1);
-    EXPECT_EQ(g.angsolr(3), 0.5f);
+    {
+        const InputAsShown shown;
+        EXPECT_EQ(g.angsolr(1), 1);
+        EXPECT_EQ(g.angsolr(2), 1);
+        EXPECT_EQ(g.angsolr(3), 0.5f);
+    }
     ASSERT_EQ(forms::shownMessages().size(), 2u);
     EXPECT_NE(forms::shownMessages()[0].find("datv/angsolrB.txt"), std::string::npos)
         << forms::shownMessages()[0];
@@ -132,7 +151,10 @@ TEST_F(FileChoiceTest, CancelTakesNothing) {
     forms::queueOpenFileCancel();
     f->CInSample_Click();
     EXPECT_EQ(g.lstat, 1);
-    EXPECT_EQ(g.NbSamples, 1);
+    {
+        const InputAsShown shown;
+        EXPECT_EQ(g.NbSamples, 1);
+    }
     EXPECT_EQ(read("datv/NbSamples.txt"), " 2 \r\n");
     EXPECT_EQ(journal(), before);
     // The rows hidden while the dialog was open are back in their places.
@@ -148,6 +170,7 @@ TEST_F(FileChoiceTest, CancelTakesNothing) {
     forms::queueOpenFileCancel();
     f->CInSubstract_Click();
     EXPECT_EQ(g.lstat, 1);
+    const InputAsShown shown;
     EXPECT_EQ(g.iRefFile, 0); // no role is chosen by a dialog that chose nothing
     EXPECT_EQ(g.C_fn(1), "");
     EXPECT_EQ(journal(), before);
@@ -174,6 +197,8 @@ TEST_F(FileChoiceTest, CorrectionFiles) {
         std::invoke(c.click, *f);
         EXPECT_EQ(g.lstat, 0);
         EXPECT_FALSE(lastRequest().multiSelect);
+        EXPECT_EQ(g.C_fn(c.slot), ""); // the form's choice until it reads it
+        const InputAsShown shown;
         EXPECT_EQ(g.C_fn(c.slot), path);
         EXPECT_EQ(*c.shortName, "role " + std::to_string(c.slot) + ".001");
         EXPECT_EQ((f->*c.nameBox).Text(), *c.shortName);
@@ -222,6 +247,7 @@ TEST_F(FileChoiceTest, TheListOfDataPathsIsNeverOverrun) {
     write("datv/NbSamples.txt", " 995 \r\n");
     forms::queueOpenFile(runs(1, 2));
     f->DataFileName_Click();
+    const InputAsShown shown;
     EXPECT_EQ(g.nc(1000), run("s1.001"));
     EXPECT_EQ(read("datv/NbSamples.txt"), " 996 \r\n");
     EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"No more than 996 data files can be entered"});

@@ -217,13 +217,14 @@ TEST_F(ReadButtonsTest, ACancelledDialogLeavesTheRowsAsTheyWere) {
     chooseSampleSet();
     for (const Role& r : roles()) {
         SCOPED_TRACE(std::string(r.name) + ", a file chosen");
-        const std::string file = g.C_fn(r.slot);
+        const std::string file = (InputAsShown(), g.C_fn(r.slot));
         choose(r.button, "");
+        const InputAsShown shown;
         EXPECT_EQ(*r.flag, 1);
         EXPECT_EQ(g.C_fn(r.slot), file);
         EXPECT_TRUE(r.nameBox->Visible());
     }
-    EXPECT_EQ(g.ndlu, 1);
+    EXPECT_EQ((InputAsShown(), g.ndlu), 1);
 }
 
 // "Read files OK draw" on an input the validation refuses: its message alone, and the chain stops there
@@ -258,7 +259,10 @@ TEST_F(ReadButtonsTest, ARefusedValidationStopsTheChain) {
         if (!first) SetUp();
         first = false;
         chooseSampleSet();
-        c.spoil(*f);
+        {
+            const InputAsShown shown;
+            c.spoil(*f);
+        }
         forms::clearMessages();
         f->CreadFilesOKDraw_f();
         EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.message});
@@ -468,7 +472,8 @@ protected:
     }
 
     // What a step leaves: the workspace's map and graph, the selected cells and the curve's points, the
-    // fitted parameters, what it recorded, said and stored (the program directory taken out of paths).
+    // fitted parameters, what it recorded, said and stored (the program directory taken out of paths), the
+    // lines of the file table and the steps recorded for a serial run.
     struct Outcome {
         QImage map, graph;
         int32_t selected = 0, points = 0;
@@ -476,6 +481,8 @@ protected:
         std::string recorded;
         std::vector<std::string> said;
         std::map<std::string, std::string> stored;
+        std::vector<std::string> table;
+        std::string serialSteps;
     };
     std::string withoutDir(std::string text) const {
         for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
@@ -484,7 +491,7 @@ protected:
     }
     Outcome outcome(size_t& historyRead) const {
         Form3& w = forms::form<Form3>();
-        Outcome o{w.pct.image().copy(), w.PGraph.image().copy(), g.icomax, g.ptCount, {}, {}, {}, {}};
+        Outcome o{w.pct.image().copy(), w.PGraph.image().copy(), g.icomax, g.ptCount, {}, {}, {}, {}, {}, {}};
         for (int i = 1; i <= g.MP; ++i) o.parameters.push_back(g.parr(i));
         const std::string history = readTextFile(g.histoPath);
         o.recorded = history.substr(std::min(historyRead, history.size()));
@@ -492,8 +499,12 @@ protected:
         for (const std::string& text : forms::shownMessages()) o.said.push_back(withoutDir(text));
         forms::clearMessages();
         for (const auto& e : std::filesystem::directory_iterator(dir + "tmp"))
-            if (const std::string name = e.path().filename().string(); name.starts_with("KQsphere_"))
+            if (const std::string name = e.path().filename().string();
+                name.starts_with("KQsphere_") || name.find("_after") != std::string::npos)
                 o.stored[name] = withoutDir(readTextFile(e.path().string()));
+        for (int i = 0; i <= 25; ++i)
+            if (w.Lwc1[i].Visible()) o.table.push_back(w.Lwc1[i].Caption());
+        o.serialSteps = read("datv/store_seq.txt");
         return o;
     }
 
@@ -538,6 +549,84 @@ protected:
         };
     }
 
+    // The user's steps, one after the other; what each left.
+    std::vector<Outcome> stepOutcomes() {
+        forms::clearMessages();
+        size_t historyRead = readTextFile(g.histoPath).size();
+        std::vector<Outcome> outcomes;
+        for (const Step& step : steps()) {
+            step.run();
+            outcomes.push_back(outcome(historyRead));
+        }
+        return outcomes;
+    }
+    static void expectSameSteps(const std::vector<Outcome>& after, const std::vector<Outcome>& before) {
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            SCOPED_TRACE(steps()[i].name);
+            const Outcome &b = before[i], &a = after[i];
+            EXPECT_TRUE(a.map == b.map) << "the map";
+            EXPECT_TRUE(a.graph == b.graph) << "the graph";
+            EXPECT_EQ(a.selected, b.selected);
+            EXPECT_EQ(a.points, b.points);
+            EXPECT_EQ(a.parameters, b.parameters);
+            EXPECT_EQ(a.recorded, b.recorded);
+            EXPECT_EQ(a.said, b.said);
+            EXPECT_EQ(a.stored.size(), b.stored.size());
+            for (const auto& [name, text] : b.stored)
+                EXPECT_TRUE(a.stored.count(name) && a.stored.at(name) == text) << name;
+            EXPECT_EQ(a.table, b.table) << "the file table";
+            EXPECT_EQ(a.serialSteps, b.serialSteps) << "the serial run's steps";
+        }
+    }
+
+    // Files chosen after the sample set's, not read.
+    struct Choice {
+        const char* name;
+        std::function<void(RefusedReadTest&)> choose;
+        std::string recorded; // in the data input recorded once the choice is read and confirmed
+    };
+    static std::vector<Choice> choices() {
+        return {
+            {"a new reference and a new background",
+             [](RefusedReadTest& t) {
+                 t.write("tmp/KQref.dat", t.read("sample/KQempty_cell.dat"));
+                 t.choose(&FEnterData::CInBackground_Click, t.path("sample/KQempty_cell.dat"));
+                 t.choose(&FEnterData::CInSubstract_Click, t.path("tmp/KQref.dat"));
+             },
+             "Reference 1\r\ntmp/KQref.dat KQref.dat\r\n"},
+            {"a second data file",
+             [](RefusedReadTest& t) { t.choose(&FEnterData::CInSample_Click, t.path("sample/KQwater.dat")); },
+             "Samples number 2\r\nsample/KQsphere.dat KQsphere.dat\r\n"},
+            {"the data file replaced",
+             [](RefusedReadTest& t) {
+                 t.deleteDataRow(0);
+                 t.choose(&FEnterData::CInSample_Click, t.path("sample/KQwater.dat"));
+             },
+             "Samples number 1\r\nsample/KQwater.dat KQwater.dat\r\n"},
+            {"the reference removed",
+             [](RefusedReadTest& t) {
+                 t.f->CDeleteFile_Click();
+                 t.f->NReference_Click();
+             },
+             "Reference 0\r\n"},
+            {"17 more data files",
+             [](RefusedReadTest& t) {
+                 forms::queueOpenFile(std::vector<std::string>(17, t.path("sample/KQwater.dat")));
+                 t.f->CInSample_Click();
+             },
+             "Samples number 18\r\nsample/KQsphere.dat KQsphere.dat\r\n"},
+        };
+    }
+    // The file-name boxes of the input form: what it shows of the choice.
+    std::vector<std::string> names() const {
+        std::vector<std::string> v;
+        for (forms::TextBox* box :
+             {&f->NReference, &f->NCalibration, &f->NBackground, &f->NData[0], &f->NData[1], &f->NData[2]})
+            v.push_back(box->Text() + (box->Visible() ? "" : " (hidden)"));
+        return v;
+    }
+
     // The sample set read and filtered, then the set of `c` chosen, read with its button when `read`
     // (refused), then the user's steps; what each left.
     std::vector<Outcome> userSteps(const Case& c, bool read) {
@@ -553,14 +642,7 @@ protected:
             EXPECT_TRUE(!said.empty() && said[0].find(c.reader) != std::string::npos)
                 << (said.empty() ? "" : said[0]);
         }
-        forms::clearMessages();
-        size_t historyRead = readTextFile(g.histoPath).size();
-        std::vector<Outcome> outcomes;
-        for (const Step& step : steps()) {
-            step.run();
-            outcomes.push_back(outcome(historyRead));
-        }
-        return outcomes;
+        return stepOutcomes();
     }
 };
 
@@ -568,21 +650,60 @@ TEST_F(RefusedReadTest, TheWorkspaceStepsAfterARefusedReadGiveWhatTheyGaveBefore
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         const std::vector<Outcome> unread = userSteps(c, false), refused = userSteps(c, true);
-        ASSERT_EQ(refused.size(), unread.size());
-        for (size_t i = 0; i < unread.size(); ++i) {
-            SCOPED_TRACE(steps()[i].name);
-            const Outcome &before = unread[i], &after = refused[i];
-            EXPECT_TRUE(after.map == before.map) << "the map";
-            EXPECT_TRUE(after.graph == before.graph) << "the graph";
-            EXPECT_EQ(after.selected, before.selected);
-            EXPECT_EQ(after.points, before.points);
-            EXPECT_EQ(after.parameters, before.parameters);
-            EXPECT_EQ(after.recorded, before.recorded);
-            EXPECT_EQ(after.said, before.said);
-            EXPECT_EQ(after.stored.size(), before.stored.size());
-            for (const auto& [name, text] : before.stored)
-                EXPECT_TRUE(after.stored.count(name) && after.stored.at(name) == text) << name;
+        expectSameSteps(refused, unread);
+    }
+}
+
+// Files chosen in the input form after a good treatment and not read: the workspace's steps give what
+// they give without the choice, and the input form goes on showing the choice for its own reading. The
+// choice had changed the input in force at once: a centre typed in the file table validated the input as
+// the form showed it (the history recorded a reference or a data file never read, the file table named
+// them, a second file unread split the map), "store group" named its files after a data file never read,
+// the removed reference left the corrections, and 17 files chosen made every later step a serial run's.
+TEST_F(RefusedReadTest, FilesChosenButNotReadLeaveTheWorkspaceAsItWas) {
+    SetUp();
+    chooseSampleSet();
+    readAndFilter();
+    const std::vector<Outcome> untouched = stepOutcomes();
+    for (const Choice& c : choices()) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        chooseSampleSet();
+        readAndFilter();
+        c.choose(*this);
+        const std::vector<std::string> chosen = names();
+        const std::vector<Outcome> after = stepOutcomes();
+        expectSameSteps(after, untouched);
+        // "next file", the last step, took the data file the choice kept along: back to it, the input
+        // shows the choice.
+        forms::form<Form3>().Cprevious_Click();
+        EXPECT_EQ(names(), chosen) << "the choice the input form shows";
+    }
+}
+
+// The files chosen, then workspace steps that leave the input and the map as they are (the filter applied
+// again, a stored group), then the choice read, confirmed and filtered: the input recorded is the choice,
+// with the map, the curve and the Fit button of the choice read at once.
+TEST_F(RefusedReadTest, FilesChosenAreReadAsChosenAfterWorkspaceSteps) {
+    const std::vector<Step> all = steps();
+    for (const Choice& c : choices()) {
+        SCOPED_TRACE(c.name);
+        std::vector<Seen> read;
+        for (const bool stepsBetween : {false, true}) {
+            SetUp();
+            chooseSampleSet();
+            readAndFilter();
+            c.choose(*this);
+            if (stepsBetween)
+                for (size_t k : {0, 3}) all[k].run();
+            const size_t before = readTextFile(g.histoPath).size();
+            readAndFilter();
+            const std::string recorded = readTextFile(g.histoPath).substr(before);
+            EXPECT_NE(recorded.find(c.recorded), std::string::npos) << recorded;
+            read.push_back(seen());
         }
+        ASSERT_GT(read[0].selected, 0);
+        expectSame(read[1], read[0]);
     }
 }
 

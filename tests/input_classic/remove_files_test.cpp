@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 namespace {
 
+// The files are chosen and removed, not read: what the tests look at is the input as the form shows it.
 class RemoveFilesTest : public WindowsTest {
 protected:
     // A choice makes the program directory the current one; the next test gets its own.
@@ -25,6 +27,7 @@ protected:
         forms::form<Form1>();
         f = &forms::form<FEnterData>();
         g.Dir_data = dir;
+        shown.emplace();
     }
     static std::string name(int k) { return "s" + std::to_string(k) + ".001"; }
     // n data files chosen, row r showing monitor 100 r + 100 and wavelength r + 1.
@@ -44,11 +47,13 @@ protected:
         f->NData_Click(row);
     }
     void TearDown() override {
+        shown.reset();
         std::filesystem::current_path(cwd);
         WindowsTest::TearDown();
     }
     std::filesystem::path cwd;
     FEnterData* f = nullptr;
+    std::optional<InputAsShown> shown;
 };
 
 TEST_F(RemoveFilesTest, RowsBelowMoveUp) {

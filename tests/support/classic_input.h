@@ -8,6 +8,7 @@
 
 #include "app/form1.h"
 #include "graphics/fmenuscal.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
 #include "platform/forms/file_dialog.h"
@@ -15,6 +16,10 @@
 #include "state/program_state.h"
 #include "support/program_dir.h"
 #include "workspace/form3.h"
+
+// While it lives, the program's input is the one the input form shows, files chosen there and not read yet
+// included: what a choice holds can be looked at.
+using InputAsShown = chosen_files::Edit;
 
 class ClassicInputTest : public WindowsTest {
 protected:

@@ -1,0 +1,284 @@
+#include "input_classic/chosen_files.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/logs.h"
+#include "input_classic/fenterdata.h"
+#include "input_classic/file_choice.h"
+#include "input_classic/layout.h"
+#include "state/program_state.h"
+
+namespace {
+
+// The input as the form edits it: the files of every role and their count, the per-file values, the
+// context the rows set, and what the file choice sets beside them (the serial run that more than 16 files
+// make, the forced ratios read with the data files). Each field is named once, beside the program's.
+struct InputFiles {
+    Array1<std::string> C_fn, C_Monit, C_Trans, C_Wav, C_Dist, C_Thick, C_Centre, nc;
+    Array1<float> Monit, Trans, Wav, Dist, Thick, Centre, angsolr;
+    float Ecell = 0, EWav = 0, EDist = 0, ECentreX = 0, ECentreY = 0, EradBC = 0;
+    int16_t NbSamples = 0, iRefFile = 0, iCalFile = 0, iBckFile = 0, iDataFile = 0;
+    int16_t wavflag = 0, distflag = 0, cxflag = 0, cyflag = 0, radBCflag = 0, centreOff = 0;
+    int16_t imult = 0, nseqrank = 0;
+    int32_t ndlu = 0;
+    std::string sRefFile, sCalFile, sBckFile;
+};
+
+// Calls `visit` with each field of InputFiles and the program's variable it holds.
+template <class Visit> void eachField(Visit&& visit) {
+    visit(&InputFiles::C_fn, &ProgramState::C_fn);
+    visit(&InputFiles::C_Monit, &ProgramState::C_Monit);
+    visit(&InputFiles::C_Trans, &ProgramState::C_Trans);
+    visit(&InputFiles::C_Wav, &ProgramState::C_Wav);
+    visit(&InputFiles::C_Dist, &ProgramState::C_Dist);
+    visit(&InputFiles::C_Thick, &ProgramState::C_Thick);
+    visit(&InputFiles::C_Centre, &ProgramState::C_Centre);
+    visit(&InputFiles::nc, &ProgramState::nc);
+    visit(&InputFiles::Monit, &ProgramState::Monit);
+    visit(&InputFiles::Trans, &ProgramState::Trans);
+    visit(&InputFiles::Wav, &ProgramState::Wav);
+    visit(&InputFiles::Dist, &ProgramState::Dist);
+    visit(&InputFiles::Thick, &ProgramState::Thick);
+    visit(&InputFiles::Centre, &ProgramState::Centre);
+    visit(&InputFiles::angsolr, &ProgramState::angsolr);
+    visit(&InputFiles::Ecell, &ProgramState::Ecell);
+    visit(&InputFiles::EWav, &ProgramState::EWav);
+    visit(&InputFiles::EDist, &ProgramState::EDist);
+    visit(&InputFiles::ECentreX, &ProgramState::ECentreX);
+    visit(&InputFiles::ECentreY, &ProgramState::ECentreY);
+    visit(&InputFiles::EradBC, &ProgramState::EradBC);
+    visit(&InputFiles::NbSamples, &ProgramState::NbSamples);
+    visit(&InputFiles::iRefFile, &ProgramState::iRefFile);
+    visit(&InputFiles::iCalFile, &ProgramState::iCalFile);
+    visit(&InputFiles::iBckFile, &ProgramState::iBckFile);
+    visit(&InputFiles::iDataFile, &ProgramState::iDataFile);
+    visit(&InputFiles::wavflag, &ProgramState::wavflag);
+    visit(&InputFiles::distflag, &ProgramState::distflag);
+    visit(&InputFiles::cxflag, &ProgramState::cxflag);
+    visit(&InputFiles::cyflag, &ProgramState::cyflag);
+    visit(&InputFiles::radBCflag, &ProgramState::radBCflag);
+    visit(&InputFiles::centreOff, &ProgramState::centreOff);
+    visit(&InputFiles::imult, &ProgramState::imult);
+    visit(&InputFiles::nseqrank, &ProgramState::nseqrank);
+    visit(&InputFiles::ndlu, &ProgramState::ndlu);
+    visit(&InputFiles::sRefFile, &ProgramState::sRefFile);
+    visit(&InputFiles::sCalFile, &ProgramState::sCalFile);
+    visit(&InputFiles::sBckFile, &ProgramState::sBckFile);
+}
+
+InputFiles ofProgram() {
+    InputFiles files;
+    eachField([&](auto mine, auto program) { files.*mine = g.*program; });
+    return files;
+}
+
+void intoProgram(const InputFiles& files) {
+    eachField([&](auto mine, auto program) { g.*program = files.*mine; });
+}
+
+// The same files in the same roles, the same number of data files.
+bool sameFiles(const InputFiles& a, const InputFiles& b) {
+    return a.C_fn == b.C_fn && a.nc == b.nc && a.NbSamples == b.NbSamples && a.ndlu == b.ndlu &&
+           a.iRefFile == b.iRefFile && a.iCalFile == b.iCalFile && a.iBckFile == b.iBckFile &&
+           a.iDataFile == b.iDataFile;
+}
+
+// A value the choice holds as it took it from the input in force (`base`) follows the input in force; one
+// the choice changed (a file chosen, a row moved up, a value typed) stays.
+template <class T> void follow(T& chosen, T& base, const T& inForce) {
+    if (chosen == base) chosen = base = inForce;
+}
+template <class T> void follow(Array1<T>& chosen, Array1<T>& base, const Array1<T>& inForce) {
+    if (chosen.lbound() != base.lbound() || chosen.size() != base.size() || inForce.size() != base.size())
+        return;
+    for (long i = base.lbound(); i <= base.ubound(); ++i) follow(chosen(i), base(i), inForce(i));
+}
+
+void follow(InputFiles& chosen, InputFiles& base, const InputFiles& inForce) {
+    eachField([&](auto mine, auto) { follow(chosen.*mine, base.*mine, inForce.*mine); });
+}
+
+// The texts of the form's file rows.
+std::vector<std::string> rowTexts(FEnterData& f) {
+    std::vector<std::string> texts;
+    for (const forms::TextBox* box : fileRowBoxes(f)) texts.push_back(box->Text());
+    return texts;
+}
+
+void showRowTexts(FEnterData& f, const std::vector<std::string>& texts) {
+    const std::vector<forms::TextBox*> boxes = fileRowBoxes(f);
+    if (texts.size() != boxes.size()) return;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i]->Text() != texts[i]) boxes[i]->Text(texts[i]);
+}
+
+// The form and what it holds of a choice not read.
+struct State {
+    std::optional<InputFiles> chosen;
+    // The input in force as the choice took it, and the file rows as the form showed it then: what the
+    // choice holds unchanged from them follows the input in force.
+    InputFiles base;
+    std::vector<std::string> baseTexts;
+    // The file rows as the form shows the input in force: a step outside the form shows them while it
+    // works.
+    std::vector<std::string> inForceTexts;
+    // OK and "+" confirm what was read: a choice not read offers neither; they come back as they were
+    // when the choice is undone.
+    bool okShown = false, plusShown = false;
+    int editing = 0, inForce = 0;
+    // While an edit runs the program holds the input the form shows; the input in force waits here.
+    std::optional<InputFiles> inForceInEdit;
+    bool readInEdit = false;
+    // The form that holds the choice: another one (loaded afresh) holds none.
+    const FEnterData* form = nullptr;
+};
+State state;
+
+FEnterData* loadedForm() {
+    return forms::isLoaded<FEnterData>() ? &forms::form<FEnterData>() : nullptr;
+}
+
+void dropChoice() {
+    state.chosen.reset();
+    state.inForceTexts.clear();
+    state.baseTexts.clear();
+    state.form = nullptr;
+}
+
+// Whether the form holds a choice not read.
+bool holdsChoice() {
+    if (state.chosen && loadedForm() != state.form) dropChoice();
+    return state.chosen.has_value();
+}
+
+void hideConfirmation(FEnterData& f) {
+    f.EnterDataOK.Visible(false);
+    f.EnterdataOKP.Visible(false);
+}
+
+// The count of data files the next choice appends to: the input in force's.
+void countInForce() {
+    writeSampleCount(g.iDataFile == 1 && !g.C_fn(g.Nbc + 1).empty() ? g.NbSamples + 1 : 0);
+}
+
+void log(const std::string& text) {
+    logLine(text);
+}
+
+} // namespace
+
+namespace chosen_files {
+
+Edit::Edit() {
+    if (state.editing++ > 0 || state.inForce > 0) return;
+    FEnterData* f = loadedForm();
+    if (f == nullptr) return;
+    state.readInEdit = false;
+    state.inForceInEdit = ofProgram();
+    if (holdsChoice()) {
+        intoProgram(*state.chosen);
+        return;
+    }
+    // A choice may begin: what the form shows now is the input in force.
+    state.base = *state.inForceInEdit;
+    state.inForceTexts = state.baseTexts = rowTexts(*f);
+    state.okShown = f->EnterDataOK.Visible();
+    state.plusShown = f->EnterdataOKP.Visible();
+    state.form = f;
+}
+
+Edit::~Edit() {
+    if (--state.editing > 0 || !state.inForceInEdit) return;
+    const InputFiles inForce = std::move(*state.inForceInEdit);
+    state.inForceInEdit.reset();
+    FEnterData* f = loadedForm();
+    if (f != state.form) {
+        dropChoice();
+        return;
+    }
+    if (state.readInEdit || sameFiles(ofProgram(), inForce)) {
+        // Nothing chosen that is not in force (a value typed, a choice undone), or read already.
+        if (!state.readInEdit) {
+            f->EnterDataOK.Visible(state.okShown);
+            f->EnterdataOKP.Visible(state.plusShown);
+        }
+        dropChoice();
+        return;
+    }
+    state.chosen = ofProgram();
+    intoProgram(inForce);
+    hideConfirmation(*f);
+    log("Files chosen, not read yet: the input in force stays " + g.C_fn(g.Nbc + 1));
+}
+
+struct Reading::Kept {
+    InputFiles inForce;
+};
+
+Reading::Reading() {
+    if (state.editing > 0 || state.inForce > 0 || !holdsChoice()) return;
+    kept_ = std::make_unique<Kept>(Kept{ofProgram()});
+    intoProgram(*state.chosen);
+    state.chosen.reset();
+}
+
+Reading::~Reading() {
+    done();
+}
+
+void Reading::done() {
+    if (!kept_) return;
+    if (g.lsuccess == 10 || g.lsuccess == 11) {
+        // The reading put the choice back as it found it.
+        state.chosen = ofProgram();
+        intoProgram(kept_->inForce);
+    } else {
+        dropChoice();
+    }
+    kept_.reset();
+}
+
+struct InForce::Kept {
+    FEnterData* form = nullptr;
+    std::vector<std::string> choiceTexts;
+};
+
+InForce::InForce() {
+    ++state.inForce;
+    FEnterData* f = loadedForm();
+    if (state.inForce > 1 || state.editing > 0 || f == nullptr || !holdsChoice()) return;
+    kept_ = std::make_unique<Kept>(Kept{f, rowTexts(*f)});
+    showRowTexts(*f, state.inForceTexts);
+}
+
+InForce::~InForce() {
+    --state.inForce;
+    if (!kept_) return;
+    FEnterData* f = loadedForm();
+    // The form loaded afresh meanwhile holds no choice.
+    if (f != kept_->form || !state.chosen) return;
+    const std::vector<std::string> after = rowTexts(*f);
+    follow(*state.chosen, state.base, ofProgram());
+    std::vector<std::string>& shown = kept_->choiceTexts;
+    if (shown.size() == after.size() && state.baseTexts.size() == after.size())
+        for (size_t i = 0; i < after.size(); ++i) follow(shown[i], state.baseTexts[i], after[i]);
+    state.inForceTexts = after;
+    showRowTexts(*f, shown);
+    // A reading of the input in force offers to confirm it; the choice is not read.
+    hideConfirmation(*f);
+}
+
+void readInEdit() {
+    if (state.editing > 0) state.readInEdit = true;
+}
+
+void forget() {
+    if (!state.chosen || state.editing > 0) return;
+    dropChoice();
+    countInForce();
+}
+
+} // namespace chosen_files
