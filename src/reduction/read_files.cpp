@@ -304,6 +304,10 @@ bool readSet(SetRead& set, bool shown) {
 // The set read whole becomes the maps the corrections work on: the role maps, and the data files' blocks
 // in the sample stack (with their curve points), which start the selection and the removals afresh.
 void takeSet(const SetRead& set) {
+    // A set without a water is not calibrated: the calibration type of a water read before would go on
+    // naming one for these data (results panel, stored reports, corrected files).
+    if (std::none_of(set.roles.begin(), set.roles.end(), [](const auto& role) { return role.first == 2; }))
+        g.nnormt = 0;
     for (const auto& [slot, f] : set.roles) {
         const Role& role = roleOf(slot);
         fillRoleMaps(g.*role.counts, g.*role.errors, f);

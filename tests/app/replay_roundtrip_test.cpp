@@ -748,6 +748,8 @@ TEST_F(ReplayRoundTrip, JoinedHistoriesPlayEachPartOnItsOwnData) {
 // alone, with no correction file. Joined after a part that named the three, and replayed after the user
 // treated the sample with them, the block's "Reference 0" and the lines after it left the three roles in
 // force: their files were read again and corrected the sample (a map maximum of 14031 in place of 24309).
+// The calibration of the part before is not named either: the results panel listed "cell by cell
+// calibration" for the sample alone.
 TEST_F(ReplayRoundTrip, ADataInputWithoutCorrectionFilesUsesNone) {
     f->CReadFiles_Click();
     f->EnterDataOK_Click();
@@ -771,6 +773,11 @@ TEST_F(ReplayRoundTrip, ADataInputWithoutCorrectionFilesUsesNone) {
     const double khi2 = g.khi2sum;
     const auto expectAlone = [&] {
         EXPECT_EQ(g.iRefFile + g.iCalFile + g.iBckFile, 0);
+        EXPECT_EQ(g.nnormt, 0);
+        const Form3& w = forms::form<Form3>();
+        for (int i = w.LMasktype.LBound(); i <= w.LMasktype.UBound(); ++i)
+            if (w.LMasktype.exists(i) && w.LMasktype[i].Visible())
+                EXPECT_EQ(w.LMasktype[i].Caption().find("calibration"), std::string::npos) << i;
         for (int slot = 1; slot <= 3; ++slot) {
             EXPECT_EQ(g.C_fn(slot), "") << slot;
             EXPECT_EQ(g.Trans(slot), 0.0f) << slot;

@@ -193,7 +193,9 @@ namespace {
 
 // A correction file removed after the set was read with it: reading and confirming the input again gives
 // the map of the set chosen without it. The removed file's map went on correcting the data: its slot kept
-// the transmission by which the correction takes a role.
+// the transmission by which the correction takes a role. A removed water leaves no calibration named for
+// the data either: the calibration type kept the water's, which the results panel, a stored group's report
+// and a corrected file name.
 class RemovedRoleTest : public ClassicSampleTest {};
 
 TEST_F(RemovedRoleTest, ARemovedCorrectionFileNoLongerCorrects) {
@@ -224,6 +226,7 @@ TEST_F(RemovedRoleTest, ARemovedCorrectionFileNoLongerCorrects) {
         f->EnterDataOK_Click();
         EXPECT_EQ(g.Trans(role.slot), 0.0f);
         EXPECT_EQ(g.Imax, without);
+        EXPECT_EQ(g.nnormt, role.slot == 2 ? 0 : 1);
     }
 }
 
