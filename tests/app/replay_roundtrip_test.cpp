@@ -775,9 +775,11 @@ TEST_F(ReplayRoundTrip, ADataInputWithoutCorrectionFilesUsesNone) {
         EXPECT_EQ(g.iRefFile + g.iCalFile + g.iBckFile, 0);
         EXPECT_EQ(g.nnormt, 0);
         const Form3& w = forms::form<Form3>();
-        for (int i = w.LMasktype.LBound(); i <= w.LMasktype.UBound(); ++i)
-            if (w.LMasktype.exists(i) && w.LMasktype[i].Visible())
+        for (int i = w.LMasktype.LBound(); i <= w.LMasktype.UBound(); ++i) {
+            if (w.LMasktype.exists(i) && w.LMasktype[i].Visible()) {
                 EXPECT_EQ(w.LMasktype[i].Caption().find("calibration"), std::string::npos) << i;
+            }
+        }
         for (int slot = 1; slot <= 3; ++slot) {
             EXPECT_EQ(g.C_fn(slot), "") << slot;
             EXPECT_EQ(g.Trans(slot), 0.0f) << slot;
