@@ -142,12 +142,12 @@ RowTexts textsOf(const RowBoxes& b) {
 // A role row the validation refuses says why. The calibration row is stored box by box as its boxes pass:
 // the boxes before the one refused keep their values.
 bool roleRowTaken(const RowBoxes& b, int s) {
-    const std::optional<RowRefusal> refused = roleRowRefusal(s, textsOf(b));
+    const RowTexts texts = textsOf(b);
+    const std::optional<RowRefusal> refused = roleRowRefusal(s, texts);
     if (!refused) return true;
     if (s == 2) {
         float* const values[] = {&g.Monit(s), &g.Trans(s),  &g.Wav(s),         &g.Dist(s),
                                  &g.Thick(s), &g.Centre(s), &g.Centre(s + 20), &g.Centre(s + 40)};
-        const RowTexts texts = textsOf(b);
         for (size_t i = 0; i < refused->box; ++i) *values[i] = static_cast<float>(valText(texts[i]));
     }
     forms::MsgBox(refused->message);

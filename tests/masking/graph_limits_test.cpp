@@ -38,6 +38,20 @@ protected:
         g.centreXY(2) = y;
     }
     static double q(double cells) { return kPil * std::sin(kRatio * cells); }
+    // Curves read of 3 points each, file after file, as the reading step leaves them: their abscissae over
+    // Q and their intensities.
+    static void curvesRead(const std::vector<double>& q, const std::vector<double>& I) {
+        g.idimf = 1;
+        g.imask = 1;
+        g.inxny = 3;
+        g.ndlu = static_cast<int32_t>(q.size() / 3);
+        for (size_t i = 0; i < q.size(); ++i) {
+            g.absPoint(static_cast<long>(i + 1)) = q[i];
+            g.amt(static_cast<long>(i + 1)) = static_cast<float>(I[i]);
+        }
+        g.npt1D = 3;
+        g.iiq = 2;
+    }
 };
 
 TEST_F(GraphLimits, DefaultAbscissaFollowsTheFilterTypeAndTheDetector) {
@@ -326,16 +340,7 @@ TEST_F(GraphLimits, OneDimensionalDataTakeTheirAbscissaFromThePoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        g.idimf = 1;
-        g.imask = 1;
-        g.inxny = 3;
-        g.ndlu = static_cast<int32_t>(c.q.size() / 3);
-        for (size_t i = 0; i < c.q.size(); ++i) {
-            g.absPoint(static_cast<long>(i + 1)) = c.q[i];
-            g.amt(static_cast<long>(i + 1)) = static_cast<float>(c.I[i]);
-        }
-        g.npt1D = 3;
-        g.iiq = 2;
+        curvesRead(c.q, c.I);
         g.iscalAbs = c.iscalAbs;
         PGRGLIMT();
         // The limits are single floats: to 1e-4, or to their precision when they are large.
@@ -361,16 +366,7 @@ TEST_F(GraphLimits, CurvesReadTakeOrderedOrdinateLimitsFromTheirValues) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        g.idimf = 1;
-        g.imask = 1;
-        g.inxny = 3;
-        g.ndlu = 1;
-        for (size_t i = 0; i < c.I.size(); ++i) {
-            g.absPoint(static_cast<long>(i + 1)) = 0.01 * static_cast<double>(i + 1);
-            g.amt(static_cast<long>(i + 1)) = static_cast<float>(c.I[i]);
-        }
-        g.npt1D = 3;
-        g.iiq = 2;
+        curvesRead({0.01, 0.02, 0.03}, c.I);
         g.iscalOrdi = c.code;
         g.iylim = 2;
         PGRGLIMT();
