@@ -60,6 +60,24 @@ void appendModelRecord(const history::Lines& lines) {
     if (!history::appendRecord(lines)) log("The history file did not take the Model record");
 }
 
+// The record of a view without a range (the data, the model itself): the kind alone.
+void appendKindRecord(int16_t kind) {
+    appendModelRecord({std::string(history::keywordText(history::Keyword::Model)), plainText(kind)});
+}
+
+// A new map kind shows on both pictures: the graph leaves out the data symbols over a model view.
+void drawBoth() {
+    g.lstat = DRAWMAP();
+    g.lstat = DRAWGRAPH();
+}
+
+// "ModelBack" for the serial run, once in a row.
+void recordModelBackStep() {
+    if (g.nseqrank <= 0 || g.lastSeqStep == "ModelBack") return;
+    g.lastSeqStep = "ModelBack";
+    g.istat = storeSeqStep("ModelBack");
+}
+
 } // namespace
 
 FModelDat::FModelDat() : forms::Form("FModelDat") {
@@ -133,8 +151,9 @@ void FModelDat::chooseKind(int16_t kind) {
     takeRange();
     if (kind <= 2) {
         Hide();
-        g.istat = DRAWMAP();
-        appendModelRecord({std::string(history::keywordText(history::Keyword::Model)), plainText(kind)});
+        drawBoth();
+        g.istat = g.lstat;
+        appendKindRecord(kind);
     } else {
         g.istat = showModelView();
     }
@@ -173,11 +192,11 @@ void FModelDat::TMSD_KeyPress(int& key) {
     if (key == kEnter) takeRange();
 }
 
+// Recorded, so that a replay goes back to the data where the user did.
 void FModelDat::CbackToData_Click() {
     g.istat = showDataView();
-    if (g.nseqrank <= 0 || g.lastSeqStep == "ModelBack") return;
-    g.lastSeqStep = "ModelBack";
-    g.istat = storeSeqStep("ModelBack");
+    appendKindRecord(0);
+    recordModelBackStep();
 }
 
 void FModelDat::BCancel_Click() {
@@ -187,7 +206,7 @@ void FModelDat::BCancel_Click() {
 int16_t showModelView() {
     hideWindow();
     toModelPalette();
-    g.lstat = DRAWMAP();
+    drawBoth();
     appendModelRecord(history::modelRecord({g.imodel, g.rangeMD}));
     return 0;
 }
@@ -199,7 +218,7 @@ int16_t showDataView() {
     g.Imin = g.IminSaved;
     g.Imax = g.ImaxSaved;
     if (!g.PalNameData.empty()) switchPalette(g.PalNameData, false);
-    DRAWMAP();
+    drawBoth();
     return 0;
 }
 
@@ -212,6 +231,14 @@ int16_t replayModelRecord(const std::string& argumentLine, std::string* refusal)
         return 1;
     }
     const history::ModelRecord r = *history::parseModelLine(argumentLine);
+    // Kind 0 is "back to data".
+    if (r.imodel == 0) {
+        g.istat = showDataView();
+        appendKindRecord(0);
+        if (g.nseqrank > 0) g.istepSeq = 5;
+        recordModelBackStep();
+        return 0;
+    }
     // The window's load sets the range to 1: it runs before the record's values are taken.
     FModelDat& window = forms::form<FModelDat>();
     g.imodel = r.imodel;
@@ -225,9 +252,12 @@ int16_t replayModelRecord(const std::string& argumentLine, std::string* refusal)
         window.TMSD.Text(plainText(g.rangeMD));
     }
     if (inModelPalette(g.imodel)) toModelPalette();
-    g.lstat = DRAWMAP();
-    g.lstat = DRAWGRAPH();
-    appendModelRecord(history::modelRecord({g.imodel, g.rangeMD}));
+    drawBoth();
+    // Recorded again as the window's button wrote it.
+    if (g.imodel <= 2)
+        appendKindRecord(g.imodel);
+    else
+        appendModelRecord(history::modelRecord({g.imodel, g.rangeMD}));
     recordModelStep();
     return 0;
 }
