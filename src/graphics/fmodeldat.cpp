@@ -65,14 +65,19 @@ void appendKindRecord(int16_t kind) {
     appendModelRecord({std::string(history::keywordText(history::Keyword::Model)), plainText(kind)});
 }
 
-// A new map kind shows on both pictures: the graph leaves out the data symbols over a model view.
-void drawBoth() {
-    g.lstat = DRAWMAP();
+// A new map kind shows on both pictures: the graph leaves out the data symbols over a model view. The
+// map's status.
+int16_t drawBoth() {
+    const int16_t map = DRAWMAP();
     g.lstat = DRAWGRAPH();
+    return map;
 }
 
-// "ModelBack" for the serial run, once in a row.
-void recordModelBackStep() {
+// "back to data": the data view, recorded (kind 0) so that a replay goes back to the data where the user
+// did, and the serial-run step "ModelBack" once in a row.
+void backToData() {
+    g.istat = showDataView();
+    appendKindRecord(0);
     if (g.nseqrank <= 0 || g.lastSeqStep == "ModelBack") return;
     g.lastSeqStep = "ModelBack";
     g.istat = storeSeqStep("ModelBack");
@@ -151,8 +156,7 @@ void FModelDat::chooseKind(int16_t kind) {
     takeRange();
     if (kind <= 2) {
         Hide();
-        drawBoth();
-        g.istat = g.lstat;
+        g.istat = drawBoth();
         appendKindRecord(kind);
     } else {
         g.istat = showModelView();
@@ -192,11 +196,8 @@ void FModelDat::TMSD_KeyPress(int& key) {
     if (key == kEnter) takeRange();
 }
 
-// Recorded, so that a replay goes back to the data where the user did.
 void FModelDat::CbackToData_Click() {
-    g.istat = showDataView();
-    appendKindRecord(0);
-    recordModelBackStep();
+    backToData();
 }
 
 void FModelDat::BCancel_Click() {
@@ -206,7 +207,7 @@ void FModelDat::BCancel_Click() {
 int16_t showModelView() {
     hideWindow();
     toModelPalette();
-    drawBoth();
+    g.lstat = drawBoth();
     appendModelRecord(history::modelRecord({g.imodel, g.rangeMD}));
     return 0;
 }
@@ -231,12 +232,9 @@ int16_t replayModelRecord(const std::string& argumentLine, std::string* refusal)
         return 1;
     }
     const history::ModelRecord r = *history::parseModelLine(argumentLine);
-    // Kind 0 is "back to data".
     if (r.imodel == 0) {
-        g.istat = showDataView();
-        appendKindRecord(0);
         if (g.nseqrank > 0) g.istepSeq = 5;
-        recordModelBackStep();
+        backToData();
         return 0;
     }
     // The window's load sets the range to 1: it runs before the record's values are taken.
@@ -252,7 +250,7 @@ int16_t replayModelRecord(const std::string& argumentLine, std::string* refusal)
         window.TMSD.Text(plainText(g.rangeMD));
     }
     if (inModelPalette(g.imodel)) toModelPalette();
-    drawBoth();
+    g.lstat = drawBoth();
     // Recorded again as the window's button wrote it.
     if (g.imodel <= 2)
         appendKindRecord(g.imodel);
