@@ -628,16 +628,21 @@ Lines modelRecord(const ModelRecord& r) {
     return {kw(Keyword::Model), plainText(r.imodel) + " " + real(r.rangeMD)};
 }
 
-std::optional<ModelRecord> parseModelLine(std::string_view line) {
-    const std::vector<std::string> f = fieldsOf(line);
+namespace {
+std::optional<ModelRecord> modelOf(const std::vector<std::string>& f) {
     const auto kind = int16Of(at(f, 0));
     if (!kind) return std::nullopt;
     return ModelRecord{*kind, singleOf(at(f, 1)).value_or(1.0f)};
 }
+} // namespace
+
+std::optional<ModelRecord> parseModelLine(std::string_view line) {
+    return modelOf(fieldsOf(line));
+}
 
 std::optional<std::string> modelLineRefusal(std::string_view line) {
     const std::vector<std::string> f = fieldsOf(line);
-    const std::optional<ModelRecord> r = parseModelLine(line);
+    const std::optional<ModelRecord> r = modelOf(f);
     if (!r || r->imodel < 0 || r->imodel > 5)
         return "the map kind (field 1) " + quotedExcerpt(at(f, 0)) + " is not one of 0 to 5";
     if (r->imodel < 4 || at(f, 1).empty()) return std::nullopt;
