@@ -449,13 +449,35 @@ Lines filterRecord(const FilterRecord& r) {
     return {kw(Keyword::Filter), filterLine(r)};
 }
 
+namespace {
+// One pass from the left over the line, whose length stays the same: where a blank is followed by a
+// blank, the first goes and a blank is added at the end, and the pass goes on after the second. Built in
+// one sweep (a line of a megabyte of blanks is read as fast as a short one): `from` runs over the line
+// and the blanks added behind it.
+std::string filterBlanksTaken(std::string_view line) {
+    std::string_view s = line;
+    std::string shifted;
+    if (!s.empty() && s[0] == ' ') {
+        shifted = std::string(s.substr(1)) + " ";
+        s = shifted;
+    }
+    const size_t n = s.size();
+    const auto at = [&](size_t k) { return k < n ? s[k] : ' '; };
+    std::string out;
+    out.reserve(n);
+    size_t from = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const bool pair = at(from) == ' ' && at(from + 1) == ' ';
+        out += pair ? ' ' : at(from);
+        from += pair ? 2 : 1;
+    }
+    if (n > 0) out += at(from);
+    return out;
+}
+} // namespace
+
 FilterRecord parseFilterLine(std::string_view line) {
-    std::string s(line);
-    if (!s.empty() && s[0] == ' ') s = s.substr(1) + " ";
-    // One pass from the left; the length stays the same.
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-        if (s[i] == ' ' && s[i + 1] == ' ') s = s.substr(0, i) + s.substr(i + 1) + " ";
-    const std::vector<std::string> f = fieldsOf(s);
+    const std::vector<std::string> f = fieldsOf(filterBlanksTaken(line));
     FilterRecord r;
     r.type = at(f, 0);
     r.symmetry = at(f, 1);
@@ -606,16 +628,21 @@ Lines modelRecord(const ModelRecord& r) {
     return {kw(Keyword::Model), plainText(r.imodel) + " " + real(r.rangeMD)};
 }
 
-std::optional<ModelRecord> parseModelLine(std::string_view line) {
-    const std::vector<std::string> f = fieldsOf(line);
+namespace {
+std::optional<ModelRecord> modelOf(const std::vector<std::string>& f) {
     const auto kind = int16Of(at(f, 0));
     if (!kind) return std::nullopt;
     return ModelRecord{*kind, singleOf(at(f, 1)).value_or(1.0f)};
 }
+} // namespace
+
+std::optional<ModelRecord> parseModelLine(std::string_view line) {
+    return modelOf(fieldsOf(line));
+}
 
 std::optional<std::string> modelLineRefusal(std::string_view line) {
     const std::vector<std::string> f = fieldsOf(line);
-    const std::optional<ModelRecord> r = parseModelLine(line);
+    const std::optional<ModelRecord> r = modelOf(f);
     if (!r || r->imodel < 0 || r->imodel > 5)
         return "the map kind (field 1) " + quotedExcerpt(at(f, 0)) + " is not one of 0 to 5";
     if (r->imodel < 4 || at(f, 1).empty()) return std::nullopt;
@@ -838,12 +865,17 @@ std::optional<std::string> fitContextRefusal(const std::vector<std::string>& f) 
 
 std::vector<std::string> fitContextFields(std::string_view line) {
     std::vector<std::string> f = fieldsOf(line);
-    for (size_t i = 0; f.size() > 15 && i + 1 < f.size();) {
-        if (f[i].empty() && !f[i + 1].empty())
-            f.erase(f.begin() + static_cast<long>(i));
-        else
-            ++i;
-    }
+    // The fields kept move down over the dropped ones in one sweep: `kept` of them so far, `next` the first
+    // field not yet looked at.
+    size_t kept = 0, next = 0;
+    const auto keep = [&] {
+        if (kept != next) f[kept] = std::move(f[next]);
+        ++kept;
+    };
+    for (; kept + (f.size() - next) > 15 && next + 1 < f.size(); ++next)
+        if (!f[next].empty() || f[next + 1].empty()) keep();
+    for (; next < f.size(); ++next) keep();
+    f.resize(kept);
     return f;
 }
 

@@ -319,6 +319,8 @@ int16_t FMenuMap::CMapOK_f() {
     g.LCScalesMap = CScalesMap.Caption();
     g.LCMapUnit = CMapUnit.Caption();
     g.LCgridMap = CgridMap.Caption();
+    // Applied: a later cancel keeps them.
+    if (found_) noteSwitchesFound();
     // In every mode: the history of a replay holds what the replay applied.
     if (!history::appendRecord(history::mapParametersRecord(currentMapParameters())))
         log("In CMapOK_f  the history file did not take the MAPparameters record");
@@ -332,7 +334,31 @@ void FMenuMap::CMapOK_Click() {
 }
 
 void FMenuMap::CMapCancel_Click() {
+    giveSwitchesBack();
     Hide();
+}
+
+void FMenuMap::Form_QueryUnload(int& cancel, int unloadMode) {
+    if (cancel == 0 && unloadMode == forms::vbFormControlMenu) giveSwitchesBack();
+}
+
+void FMenuMap::noteSwitchesFound() {
+    found_ =
+        Switches{g.iscalesMap,       g.iMapUnit,    g.igridMap,  CScalesMap.Caption(), CMapUnit.Caption(),
+                 CgridMap.Caption(), g.LCScalesMap, g.LCMapUnit, g.LCgridMap};
+}
+
+void FMenuMap::giveSwitchesBack() {
+    if (!found_) return;
+    g.iscalesMap = found_->scales;
+    g.iMapUnit = found_->unit;
+    g.igridMap = found_->grid;
+    CScalesMap.Caption(found_->scalesCaption);
+    CMapUnit.Caption(found_->unitCaption);
+    CgridMap.Caption(found_->gridCaption);
+    g.LCScalesMap = found_->scalesWord;
+    g.LCMapUnit = found_->unitWord;
+    g.LCgridMap = found_->gridWord;
 }
 
 void FMenuMap::CrotMap_Click() {
@@ -561,6 +587,8 @@ void FMenuMap::CrestoreScales_Click() {
 
 void showMapMenu() {
     FMenuMap& w = forms::form<FMenuMap>();
+    // Opened again while it is open, it keeps what it found first.
+    if (!w.Visible()) w.noteSwitchesFound();
     w.Show();
     if (transmissionsMode()) {
         for (int r = 1; r <= kRows; ++r) w.rowBox(r).Text(plainText(g.Trans(transmissionSlot(r))));

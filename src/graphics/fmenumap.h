@@ -53,6 +53,8 @@ public:
 
     // Sets the bars' range and fills the panel for the current mode.
     void Form_Load() override;
+    // The close box is a cancel: the switches go back to what the window found.
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
 
     // Statuses of CMapOK_f.
     static constexpr int16_t kMapDrawn = 0;
@@ -90,13 +92,24 @@ public:
     forms::TextBox& rowBox(int row);
     forms::VScrollBar& rowBar(int row);
 
+    // The scales, unit and grid switches as the window is opened, which "cancel" and the close box give
+    // back: switched and not applied, they would show at the next drawing of the map without its record.
+    void noteSwitchesFound();
+    void giveSwitchesBack();
+
 private:
     void keepInFront();
     bool barSetByValue_ = false; // a value off the bar is being shown: the change step keeps it
+    struct Switches {
+        int16_t scales = 0, unit = 0, grid = 0;
+        std::string scalesCaption, unitCaption, gridCaption; // the buttons'
+        std::string scalesWord, unitWord, gridWord;          // LCScalesMap, LCMapUnit, LCgridMap
+    };
+    std::optional<Switches> found_;
 };
 
-// "Menu" of the workspace window: shows the window (not modal) and presets the panel: the transmissions
-// in "Transmissions" mode, the four factors reset to 1 in "Scales" mode.
+// "Menu" of the workspace window: shows the window (not modal), notes the switches it finds and presets
+// the panel: the transmissions in "Transmissions" mode, the four factors reset to 1 in "Scales" mode.
 void showMapMenu();
 
 // The "MAPparameters" record of the map as it is: data source, intensity type, palette, the colour-scale

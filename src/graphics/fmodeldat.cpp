@@ -60,6 +60,29 @@ void appendModelRecord(const history::Lines& lines) {
     if (!history::appendRecord(lines)) log("The history file did not take the Model record");
 }
 
+// The record of a view without a range (the data, the model itself): the kind alone.
+void appendKindRecord(int16_t kind) {
+    appendModelRecord({std::string(history::keywordText(history::Keyword::Model)), plainText(kind)});
+}
+
+// A new map kind shows on both pictures: the graph leaves out the data symbols over a model view. The
+// map's status.
+int16_t drawBoth() {
+    const int16_t map = DRAWMAP();
+    g.lstat = DRAWGRAPH();
+    return map;
+}
+
+// "back to data": the data view, recorded (kind 0) so that a replay goes back to the data where the user
+// did, and the serial-run step "ModelBack" once in a row.
+void backToData() {
+    g.istat = showDataView();
+    appendKindRecord(0);
+    if (g.nseqrank <= 0 || g.lastSeqStep == "ModelBack") return;
+    g.lastSeqStep = "ModelBack";
+    g.istat = storeSeqStep("ModelBack");
+}
+
 } // namespace
 
 FModelDat::FModelDat() : forms::Form("FModelDat") {
@@ -133,8 +156,8 @@ void FModelDat::chooseKind(int16_t kind) {
     takeRange();
     if (kind <= 2) {
         Hide();
-        g.istat = DRAWMAP();
-        appendModelRecord({std::string(history::keywordText(history::Keyword::Model)), plainText(kind)});
+        g.istat = drawBoth();
+        appendKindRecord(kind);
     } else {
         g.istat = showModelView();
     }
@@ -174,10 +197,7 @@ void FModelDat::TMSD_KeyPress(int& key) {
 }
 
 void FModelDat::CbackToData_Click() {
-    g.istat = showDataView();
-    if (g.nseqrank <= 0 || g.lastSeqStep == "ModelBack") return;
-    g.lastSeqStep = "ModelBack";
-    g.istat = storeSeqStep("ModelBack");
+    backToData();
 }
 
 void FModelDat::BCancel_Click() {
@@ -187,7 +207,7 @@ void FModelDat::BCancel_Click() {
 int16_t showModelView() {
     hideWindow();
     toModelPalette();
-    g.lstat = DRAWMAP();
+    g.lstat = drawBoth();
     appendModelRecord(history::modelRecord({g.imodel, g.rangeMD}));
     return 0;
 }
@@ -199,7 +219,7 @@ int16_t showDataView() {
     g.Imin = g.IminSaved;
     g.Imax = g.ImaxSaved;
     if (!g.PalNameData.empty()) switchPalette(g.PalNameData, false);
-    DRAWMAP();
+    drawBoth();
     return 0;
 }
 
@@ -212,6 +232,11 @@ int16_t replayModelRecord(const std::string& argumentLine, std::string* refusal)
         return 1;
     }
     const history::ModelRecord r = *history::parseModelLine(argumentLine);
+    if (r.imodel == 0) {
+        if (g.nseqrank > 0) g.istepSeq = 5;
+        backToData();
+        return 0;
+    }
     // The window's load sets the range to 1: it runs before the record's values are taken.
     FModelDat& window = forms::form<FModelDat>();
     g.imodel = r.imodel;
@@ -225,9 +250,12 @@ int16_t replayModelRecord(const std::string& argumentLine, std::string* refusal)
         window.TMSD.Text(plainText(g.rangeMD));
     }
     if (inModelPalette(g.imodel)) toModelPalette();
-    g.lstat = DRAWMAP();
-    g.lstat = DRAWGRAPH();
-    appendModelRecord(history::modelRecord({g.imodel, g.rangeMD}));
+    g.lstat = drawBoth();
+    // Recorded again as the window's button wrote it.
+    if (g.imodel <= 2)
+        appendKindRecord(g.imodel);
+    else
+        appendModelRecord(history::modelRecord({g.imodel, g.rangeMD}));
     recordModelStep();
     return 0;
 }

@@ -45,17 +45,19 @@ private:
 };
 
 // The model view: the model palette "TK_25.pal" (the data palette's name kept when the data were shown),
-// the colour bar, the map redrawn, and the record "Model" with the kind and the range. Returns 0.
-int16_t showModelView();
-// Back to the data: kind 0, the data palette, the data limits of the last data map, the map redrawn.
+// the colour bar, the map and the graph redrawn, and the record "Model" with the kind and the range.
 // Returns 0.
+int16_t showModelView();
+// Back to the data: kind 0, the data palette, the data limits of the last data map, the map and the graph
+// redrawn. Records nothing (the window's "back to data" records kind 0). Returns 0.
 int16_t showDataView();
 
-// The replay of a "Model" record: the kind and the range from its argument line, the palette switched as
-// the window did it (the model palette for every kind but 1 and 2, which keep theirs), the map and the
-// graph redrawn, the record written again, and the serial-run step while one is prepared. Returns 0, or 1
-// for a line that cannot be played (history::modelLineRefusal), which changes nothing: why goes into
-// `refusal` when one is given, else into the debug log.
+// The replay of a "Model" record: kind 0 goes back to the data as "back to data" does; another kind and
+// the range come from its argument line, the palette is switched as the window did it (the model palette
+// for every kind but 1 and 2, which keep theirs) and the map and the graph are redrawn. The record is
+// written again as the window wrote it, and the serial-run step recorded while one is prepared. Returns
+// 0, or 1 for a line that cannot be played (history::modelLineRefusal), which changes nothing: why goes
+// into `refusal` when one is given, else into the debug log.
 int16_t replayModelRecord(const std::string& argumentLine, std::string* refusal = nullptr);
 
 // The serial-run steps: "Model" shows the kind last chosen as the window showed it; "ModelBack" is

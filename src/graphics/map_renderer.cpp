@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "graphics/curve_colours.h"
 #include "graphics/display_hold.h"
 #include "graphics/filter_overlay.h"
+#include "graphics/map_layout.h"
 #include "masking/curve_file.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
@@ -24,17 +27,32 @@
 
 namespace map_renderer {
 
+namespace {
+// The limit in millions, followed by "E6": the fewest decimals that give the limit back as the box's text
+// is read (the single nearest the number it writes). Beyond ten million millions, the limit's general form.
+std::string millionsText(float v) {
+    const double millions = static_cast<double>(v) / 1e6;
+    if (!(std::abs(millions) < 1e7)) return exactSingle(v);
+    char buf[64];
+    for (int places = 0; places <= 9; ++places) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, millions, std::chars_format::fixed, places);
+        if (r.ec != std::errc()) break;
+        const std::string text(buf, r.ptr);
+        if (nearestSingle(valText(text + "E6")) == v) return text + "E6";
+    }
+    return exactSingle(v);
+}
+} // namespace
+
 BoxTexts scaleBoxTexts(int16_t imodel, float Imax, float Imin, float ImodMax, float ImodMin) {
-    // Each box first gets the plain text of its limit, then is rewritten from the number it reads as.
-    const double hi = valText(plainText(imodel == 3 ? ImodMax : Imax));
-    const double lo = valText(plainText(imodel == 3 ? ImodMin : Imin));
+    // Each box shows the shortest decimal of its limit, so that the limit the box shows is the one in
+    // force (two decimals of seven significant digits showed 289759.00 for 289758.97).
+    const float hi = imodel == 3 ? ImodMax : Imax;
+    const float lo = imodel == 3 ? ImodMin : Imin;
     BoxTexts t;
     // The data maximum decides on millions, whatever the kind.
-    if (Imax > 1e6f)
-        t.max = FD2(static_cast<float>(hi / 1e6), 10, 2) + "E6";
-    else
-        t.max = FD2(static_cast<float>(hi), 10, 2);
-    t.min = FD2(static_cast<float>(lo), 10, 2);
+    t.max = Imax > 1e6f ? millionsText(hi) : exactSingle(hi);
+    t.min = exactSingle(lo);
     return t;
 }
 
@@ -394,6 +412,10 @@ int16_t DRAWMAP() {
     map.BrushColor(255);
 
     g.inxny = g.nx * g.ny;
+    // The panels are laid out for the scales drawn: switched since the layout (a record played by the
+    // serial run, the map settings' switch before their OK), the map would put its scales over the
+    // image and its filter outline beside the data.
+    if (g.idcalxScalesMap != 60 * g.iscalesMap) g.lsuccess = MAPPOSI();
 
     const BoxTexts boxes = scaleBoxTexts(g.imodel, g.Imax, g.Imin, g.ImodMax, g.ImodMin);
     form.Tamax2.Text(boxes.max);
@@ -460,8 +482,8 @@ int16_t DRAWMAP() {
                     g.ImodMax = range->second;
                 }
             }
-            form.Tamax2.Text(plainText(g.ImodMax));
-            form.Tamin.Text(plainText(g.ImodMin));
+            form.Tamax2.Text(exactSingle(g.ImodMax));
+            form.Tamin.Text(exactSingle(g.ImodMin));
         }
 
         if (g.imodel < 4) form.CIntType.Text(g.IntType);

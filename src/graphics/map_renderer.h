@@ -14,8 +14,9 @@ namespace map_renderer {
 
 constexpr float kNoData = colour_index::kNoData;
 
-// Texts of the colour-scale boxes: the data limits, or the difference limits for kind 3, each as FD2
-// with 2 decimals; the maximum in millions followed by "E6" when the data maximum is above 1e6.
+// Texts of the colour-scale boxes: the data limits, or the difference limits for kind 3, each the
+// shortest decimal that gives the limit back; the maximum in millions followed by "E6" when the data
+// maximum is above 1e6.
 struct BoxTexts {
     std::string max, min;
 };

@@ -14,6 +14,7 @@
 #include "app/palette.h"
 #include "app/serial_run.h"
 #include "graphics/colour_index.h"
+#include "graphics/fmenumap.h"
 #include "graphics/map_renderer.h"
 #include "input_classic/display_choice.h"
 #include "input_classic/fenterdata.h"
@@ -198,6 +199,9 @@ void Form3::CIntType_Click() {
     g.IntType = type;
     g.lstat = DRAWMAP();
     writeContextFile("datv/MapIntensityType.txt", {g.IntType});
+    // The map settings' record holds the intensity type: a replay shows the map in it.
+    if (!history::appendRecord(history::mapParametersRecord(currentMapParameters())))
+        log("The history file did not take the MAPparameters record");
 }
 
 void Form3::Tamax2_KeyPress(int& key) {

@@ -265,6 +265,8 @@ bool printLine(int n, std::string_view text) {
 
 std::vector<std::string> splitFields(std::string_view line) {
     std::vector<std::string> fields;
+    // One allocation: a line of a megabyte of blanks is a million fields.
+    fields.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), ' ')) + 1);
     size_t start = 0;
     for (;;) {
         const size_t end = line.find(' ', start);

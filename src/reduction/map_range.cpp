@@ -164,8 +164,9 @@ RangeTexts rangeTexts(int16_t ixMax, int16_t iyMax, float Imax, float Imin, int1
     RangeTexts t;
     t.LXmax = "x=" + plainText(ixMax);
     t.LYMax = "y=" + plainText(iyMax);
-    t.Tamax2 = plainText(imodel == 3 ? ImodMax : Imax);
-    t.Tamin = plainText(imodel == 3 ? ImodMin : Imin);
+    // The shortest decimals that give the limits back.
+    t.Tamax2 = exactSingle(imodel == 3 ? ImodMax : Imax);
+    t.Tamin = exactSingle(imodel == 3 ? ImodMin : Imin);
     return t;
 }
 

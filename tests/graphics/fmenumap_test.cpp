@@ -269,13 +269,13 @@ TEST_F(MapMenuTest, MapOkAppendsTheEightFieldLine) {
     EXPECT_EQ(g.ipc1x, g.ixPanel1(1));
 }
 
-// The boxes show two decimals; the record keeps the limits' significant digits, and the replay reads
-// them back as they were.
+// The boxes show the limits' shortest decimals; the record keeps the limits' significant digits, and the
+// replay reads them back as they were.
 TEST_F(MapMenuTest, LimitsAreRecordedWithTheirDigitsNotTheirDisplay) {
     g.Imax = 0.0042f;
     g.Imin = 0.0005f;
     ASSERT_EQ(w->CMapOK_f(), FMenuMap::kMapDrawn);
-    EXPECT_EQ(form3->Tamax2.Text(), "0.00");
+    EXPECT_EQ(form3->Tamax2.Text(), "0.0042");
     EXPECT_NE(recorded().find(" TK_13.pal 0.0042 0.0005 "), std::string::npos) << recorded();
 
     // The difference map: its limits, not the data's, and no "E6" display form.
@@ -415,7 +415,7 @@ TEST_F(MapMenuTest, TextOnTheGraphAndInitScales) {
     g.sAutoScale = "no";
     w->CScales.Click();
     EXPECT_EQ(g.sAutoScale, "yes");
-    EXPECT_EQ(form3->Tamax2.Text(), "2500.00");
+    EXPECT_EQ(form3->Tamax2.Text(), "2500");
 }
 
 // Bad file numbers and angles are refused before anything is touched; a good one turns that file about

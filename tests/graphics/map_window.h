@@ -31,6 +31,7 @@ protected:
         write("datv/MapPalName.txt", "TK_13.pal\r\n");
         w = &forms::form<Form3>();
         // One file: intensities 10 .. 80 rising along x, errors 2, the beam catcher cell (1, 1) empty.
+        g.idimf = 2;
         g.nx = g.ny = kN;
         g.inxny = kN * kN;
         g.ndlu = 1;

@@ -41,7 +41,8 @@ TEST_F(ModelView, LoadSetsTheRangeToOne) {
     EXPECT_FLOAT_EQ(g.rangeMD, 1);
 }
 
-// The difference, then the weighted difference, then back to the data, as a serial run is prepared.
+// The difference, then the weighted difference, then back to the data, as a serial run is prepared: each
+// view is recorded, the way back as kind 0.
 TEST_F(ModelView, DifferenceViewsAndBackToData) {
     g.nseqrank = 1;
     g.lastSeqStep = " ";
@@ -85,7 +86,7 @@ TEST_F(ModelView, DifferenceViewsAndBackToData) {
     expectCellsInCurrentPalette();
     EXPECT_FLOAT_EQ(g.Imin, 10);
     EXPECT_FLOAT_EQ(g.Imax, 80);
-    EXPECT_EQ(history(), before + "Model\r\n3 1\r\nModel\r\n4 2.5\r\n");
+    EXPECT_EQ(history(), before + "Model\r\n3 1\r\nModel\r\n4 2.5\r\nModel\r\n0\r\n");
     d.CbackToData.Click();
     EXPECT_EQ(steps(), "Model\r\nModelBack\r\n");
 }
@@ -212,9 +213,9 @@ TEST_F(ModelView, PaletteNameGoesOnlyWithItsReading) {
     expectTable(tk25);
 }
 
-// The replay of "Model" records: the kind and its range, the palette as the window switched it, and the
-// record again as the user's view wrote it; a line without a kind, or whose weighted map has a range
-// outside what the box takes, changes nothing and records nothing.
+// The replay of "Model" records: the kind and its range, the palette as the window switched it (kind 0 is
+// the way back to the data), and the record again as the user's view wrote it; a line without a kind, or
+// whose weighted map has a range outside what the box takes, changes nothing and records nothing.
 TEST_F(ModelView, ReplayedModelRecords) {
     struct Case {
         const char* line;
@@ -234,6 +235,8 @@ TEST_F(ModelView, ReplayedModelRecords) {
         {"3 7", 0, 3, 1, "TK_25.pal", "data - model"},
         {"1", 0, 1, 1, "TK_13.pal", nullptr},
         {"2 1", 0, 2, 1, "TK_13.pal", nullptr},
+        {"0", 0, 0, 1, "TK_13.pal", nullptr},
+        {"0 3", 0, 0, 1, "TK_13.pal", nullptr},
         {"abc", 1, 0, 1, "TK_13.pal", nullptr},
         {"", 1, 0, 1, "TK_13.pal", nullptr},
         {"9 1", 1, 0, 1, "TK_13.pal", nullptr},
@@ -250,8 +253,10 @@ TEST_F(ModelView, ReplayedModelRecords) {
         EXPECT_FLOAT_EQ(g.rangeMD, c.range);
         EXPECT_EQ(g.PalNameshort, c.palette);
         expectTable(std::string(c.palette) == "TK_25.pal" ? tk25 : tk13);
-        const std::string again =
-            c.status == 0 ? "Model\r\n" + history::modelRecord({c.imodel, c.range})[1] + "\r\n" : "";
+        // The data and the model itself are recorded by their kind alone.
+        const std::string line =
+            c.imodel <= 2 ? plainText(c.imodel) : history::modelRecord({c.imodel, c.range})[1];
+        const std::string again = c.status == 0 ? "Model\r\n" + line + "\r\n" : "";
         EXPECT_EQ(history(), before + again);
         EXPECT_FALSE(forms::isLoaded<FModelDat>() && window().Visible());
         if (c.caption) {
@@ -270,6 +275,13 @@ TEST_F(ModelView, ReplayedModelRecords) {
     EXPECT_EQ(steps(), "Model\r\n");
     EXPECT_EQ(g.imodelSave, 5);
     EXPECT_EQ(g.istepSeq, 5);
+    // The way back is the step "ModelBack", and the kind the step "Model" shows stays.
+    replayModelRecord("0");
+    replayModelRecord("0");
+    EXPECT_EQ(steps(), "Model\r\nModelBack\r\n");
+    EXPECT_EQ(g.imodelSave, 5);
+    EXPECT_EQ(g.imodel, 0);
+    EXPECT_FALSE(w->LModelData.Visible());
 }
 
 // The serial-run steps show what the window showed: the model palette for the differences, the data

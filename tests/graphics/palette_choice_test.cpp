@@ -186,7 +186,7 @@ TEST_F(PaletteChoice, EnterInTheLimitBoxes) {
     // Cells of 40 and more at the top of the scale.
     const std::vector<int> idx = expectCellsInCurrentPalette();
     EXPECT_EQ(idx[4 * kN + 3], idx[7 * kN + 3]);
-    EXPECT_EQ(w->Tamax2.Text(), "40.00");
+    EXPECT_EQ(w->Tamax2.Text(), "40");
 
     w->Tamin.Text("2.5E1");
     w->Tamin.KeyPress(13);

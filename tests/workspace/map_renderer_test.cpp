@@ -22,6 +22,7 @@
 #include "graphics/map_renderer.h"
 #include "platform/forms/message_box.h"
 #include "platform/gdi/gdi.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/map_fixture.h"
 #include "support/program_dir.h"
@@ -111,8 +112,8 @@ TEST_F(DrawMap, DataMapPaintsEveryCellOfEveryFileAtItsLevel) {
     EXPECT_EQ(entryAt({g.xbar + 5, g.ybar}), 226);
     EXPECT_EQ(entryAt({g.xbar + 5, g.ybar + g.hbar - 1}), 1);
 
-    EXPECT_EQ(w->Tamax2.Text(), "226.00");
-    EXPECT_EQ(w->Tamin.Text(), "0.00");
+    EXPECT_EQ(w->Tamax2.Text(), "226");
+    EXPECT_EQ(w->Tamin.Text(), "0");
     EXPECT_EQ(w->CIntType.Text(), "I");
     EXPECT_FLOAT_EQ(g.ImaxSaved, 226);
     EXPECT_EQ(g.jfich, 2);
@@ -204,6 +205,8 @@ TEST_F(DrawMap, EmbeddedFilesLabelsStandSideBySide) {
     }
 }
 
+// Each box shows the shortest decimal that gives its limit back (the values' shortest forms checked with
+// numpy's float32); above a million data the maximum in millions followed by "E6".
 TEST(DrawMapTexts, ColourScaleBoxes) {
     struct Case {
         int16_t imodel;
@@ -211,19 +214,26 @@ TEST(DrawMapTexts, ColourScaleBoxes) {
         const char *max, *min;
     };
     const Case cases[] = {
-        {0, 226, 0, 0, 0, "226.00", "0.00"},
-        {0, 2.5e6f, 3, 0, 0, "2.50E6", "3.00"},        // above a million: millions and "E6"
-        {1, 1e6f, -0.5f, 0, 0, "1000000.00", "-0.50"}, // a million exactly: plain
-        {2, 123.456f, 1, 9, 9, "123.46", "1.00"},
-        {3, 10, 0, 7.5f, -2.25f, "7.50", "-2.25"},    // the difference limits
-        {3, 2e6f, 0, 5e5f, -2.5f, "0.50E6", "-2.50"}, // the data maximum decides on millions
-        {4, 360, -120, 9, 9, "360.00", "-120.00"},
+        {0, 226, 0, 0, 0, "226", "0"},
+        {0, 289758.97f, 0.0012345f, 0, 0, "289758.97", "0.0012345"}, // two decimals showed 289759.00, 0.00
+        {0, 2.5e6f, 3, 0, 0, "2.5E6", "3"},                          // above a million: millions and "E6"
+        {0, 2345678.5f, 1.5e-5f, 0, 0, "2.3456785E6", "1.5E-05"},
+        {0, 123456789.0f, 0, 0, 0, "123.45679E6", "0"}, // the single 123456792
+        {0, 3.4e38f, 0, 0, 0, "3.4E+38", "0"},          // too many millions to write out
+        {1, 1e6f, -0.5f, 0, 0, "1000000", "-0.5"},      // a million exactly: plain
+        {2, 123.456f, 1, 9, 9, "123.456", "1"},
+        {3, 10, 0, 7.5f, -2.25f, "7.5", "-2.25"},   // the difference limits
+        {3, 2e6f, 0, 5e5f, -2.5f, "0.5E6", "-2.5"}, // the data maximum decides on millions
+        {4, 360, -120, 9, 9, "360", "-120"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.max));
         const BoxTexts t = scaleBoxTexts(c.imodel, c.Imax, c.Imin, c.ImodMax, c.ImodMin);
         EXPECT_EQ(t.max, c.max);
         EXPECT_EQ(t.min, c.min);
+        // What the box shows is the limit in force.
+        EXPECT_EQ(nearestSingle(valText(t.max)), c.imodel == 3 ? c.ImodMax : c.Imax);
+        EXPECT_EQ(nearestSingle(valText(t.min)), c.imodel == 3 ? c.ImodMin : c.Imin);
     }
 }
 

@@ -1,0 +1,151 @@
+// How the map and the graph are shown, done through the windows on the sample, then the history replayed
+// in a fresh program directory: the replay ends on the map and graph the user ended on.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include <string>
+
+#include "fit_setup/fit_form.h"
+#include "fit_setup/fit_model_fixture.h"
+#include "graphics/fmenumap.h"
+#include "graphics/fmodeldat.h"
+#include "support/classic_input.h"
+#include "workspace/form3.h"
+
+namespace {
+
+// What the user sees of the treatment: the map and the graph pictures, and what they were drawn with.
+struct View {
+    QImage map, graph;
+    int16_t imodel = 0, points = 0, scales = 0;
+    std::string palette, intType, maxBox;
+};
+
+View shown() {
+    Form3& w = forms::form<Form3>();
+    return {w.pct.image().copy(), w.PGraph.image().copy(), g.imodel,  g.ptCount,
+            g.iscalesMap,         g.PalNameshort,          g.IntType, w.Tamax2.Text()};
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + 1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    return n;
+}
+
+void expectSameView(const View& replayed, const View& user) {
+    EXPECT_EQ(replayed.imodel, user.imodel);
+    EXPECT_EQ(replayed.palette, user.palette);
+    EXPECT_EQ(replayed.intType, user.intType);
+    EXPECT_EQ(replayed.scales, user.scales);
+    EXPECT_EQ(replayed.points, user.points);
+    EXPECT_EQ(replayed.maxBox, user.maxBox);
+    EXPECT_EQ(differingPixels(replayed.map, user.map), 0) << "map";
+    EXPECT_EQ(differingPixels(replayed.graph, user.graph), 0) << "graph";
+}
+
+class ViewReplay : public ClassicSampleTest {
+protected:
+    // The data read and confirmed, the ring, and the README's sphere fitted in a few cycles.
+    void fittedRing() {
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "3"));
+        forms::form<FFit>().FitOK_Click();
+        ASSERT_EQ(g.MP, 3);
+        forms::clearMessages();
+    }
+    static void typedMaximum(const std::string& text) {
+        Form3& w = forms::form<Form3>();
+        w.Tamax2.Text(text);
+        int key = 13;
+        w.Tamax2_KeyPress(key);
+    }
+    View replayed(const std::string& history) {
+        EXPECT_EQ(replayInFreshProgram(history), std::vector<std::string>{});
+        return shown();
+    }
+};
+
+} // namespace
+
+// The difference map chosen: the graph is drawn for it (no data symbols over a model view) as the replay
+// of the choice draws it. Then "back to data" and ln(I) chosen in the workspace's list: both are recorded,
+// and the replay ends in the data view, in the data palette and in ln(I), with the graph's symbols back.
+TEST_F(ViewReplay, TheModelViewAndBackToDataReplayAsShown) {
+    fittedRing();
+    const int16_t dataPoints = g.ptCount;
+    ASSERT_GT(dataPoints, 0);
+    Form3& w = forms::form<Form3>();
+
+    w.CmodDat.Click();
+    forms::form<FModelDat>().CDatamModel.Click();
+    EXPECT_EQ(g.imodel, 3);
+    EXPECT_EQ(g.ptCount, 0);
+    const View difference = shown();
+    const std::string historyAtDifference = readTextFile(g.histoPath);
+
+    w.CmodDat.Click();
+    forms::form<FModelDat>().CbackToData.Click();
+    EXPECT_EQ(g.imodel, 0);
+    EXPECT_EQ(g.ptCount, dataPoints);
+    EXPECT_TRUE(readTextFile(g.histoPath).ends_with("Model\r\n0\r\n"));
+    w.CIntType.Text("ln(I)");
+    w.CIntType_Click();
+    typedMaximum("13172.26");
+    const View user = shown();
+    ASSERT_EQ(user.palette, "TK_13.pal");
+    const std::string history = readTextFile(g.histoPath);
+
+    {
+        SCOPED_TRACE("the history up to the difference map");
+        expectSameView(replayed(historyAtDifference), difference);
+    }
+    {
+        SCOPED_TRACE("the whole history");
+        expectSameView(replayed(history), user);
+        // The replay records what it played as the user's steps were.
+        EXPECT_EQ(readTextFile(g.histoPath), history);
+    }
+}
+
+// "Map_scales_off" (and the grid's switch) clicked, then the window left by "cancel" or its close box: it
+// gives back the switches it found, so that a maximum typed afterwards draws the map the user had. Left
+// open, the switches hold and the typed maximum's record says so: the map is laid out for the scales it
+// draws. Either way the replay draws the map the user saw.
+TEST_F(ViewReplay, SwitchedScalesDrawTheMapTheReplayDraws) {
+    enum class Left { Cancel, CloseBox, Open };
+    for (Left left : {Left::Cancel, Left::CloseBox, Left::Open}) {
+        SCOPED_TRACE(left == Left::Cancel ? "cancel" : left == Left::CloseBox ? "close box" : "left open");
+        if (left != Left::Cancel) ClassicSampleTest::SetUp(); // a fresh start
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        Form3& w = forms::form<Form3>();
+        w.CMenuMap_Click();
+        FMenuMap& settings = forms::form<FMenuMap>();
+        settings.CScalesMap.Click();
+        settings.CgridMap.Click();
+        if (left == Left::Cancel) settings.CMapCancel.Click();
+        if (left == Left::CloseBox) {
+            settings.widget()->close();
+            forms::collectUnloaded();
+        }
+        const bool kept = left == Left::Open;
+        EXPECT_EQ(g.iscalesMap, kept ? 1 : 0);
+        EXPECT_EQ(g.igridMap, kept ? 1 : 0);
+        EXPECT_EQ(g.LCScalesMap, kept ? "Map_scales_on" : "Map_scales_off");
+        EXPECT_EQ(g.LCgridMap, kept ? "Map_grid_on" : "Map_grid_off");
+        EXPECT_EQ(forms::form<FMenuMap>().CScalesMap.Caption(), g.LCScalesMap);
+        EXPECT_EQ(forms::form<FMenuMap>().CgridMap.Caption(), g.LCgridMap);
+        typedMaximum("3000");
+        const View user = shown();
+        EXPECT_EQ(g.idcalxScalesMap, kept ? 60 : 0);
+        expectSameView(replayed(readTextFile(g.histoPath)), user);
+    }
+}

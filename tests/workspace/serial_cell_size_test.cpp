@@ -1,0 +1,101 @@
+// A serial run treats every file with the context the first was treated with: the cell size the first
+// file's input took (the context file's, or one typed in its box) is that of each later file, whatever the
+// later file's reading gives.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "reduction/fmult.h"
+#include "support/classic_input.h"
+#include "workspace/form3.h"
+
+namespace {
+
+class SerialCellSize : public ClassicSampleTest {
+protected:
+    // Three curves as the data files of a simple_1D input, read; the input's OK is left to the caller.
+    void readThreeCurves() {
+        for (int k = 1; k <= 3; ++k) {
+            std::string text;
+            for (int i = 1; i <= 50; ++i) {
+                char line[80];
+                std::snprintf(line, sizeof line, "%g %g %g\r\n", 0.01 * i, 100.0 / i + k, 1.0);
+                text += line;
+            }
+            const std::string name = "sample/curve" + std::to_string(k) + ".txt";
+            write(name, text);
+            g.C_fn(g.Nbc + k) = g.nc(g.Nbc + k) = path(name);
+        }
+        f->Datatype.Text("simple_1D");
+        f->Datatype_Click();
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        g.ndlu = 3;
+        g.NbSamples = 2;
+        f->CReadFiles_Click();
+    }
+    // "serial run" chosen for the files, then played to its end.
+    static void serialRun() {
+        forms::form<FMult>().CMult_Click(1);
+        Form3& w = forms::form<Form3>();
+        w.Cseq_Click();
+        for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 200; ++ticks) w.TimerSeq_Timer();
+        ASSERT_FALSE(w.TimerSeq.Enabled());
+    }
+    // The cell size of each data file's context line in the history (field 5), in order.
+    std::vector<std::string> recordedCells() const {
+        std::vector<std::string> cells;
+        const std::string history = readTextFile(g.histoPath);
+        for (size_t at = history.find(".txt curve"); at != std::string::npos;
+             at = history.find(".txt curve", at + 1)) {
+            const size_t start = history.find("\r\n", at) + 2;
+            const std::string line = history.substr(start, history.find("\r\n", start) - start);
+            std::vector<std::string> f;
+            for (size_t from = 0;;) {
+                const size_t blank = line.find(' ', from);
+                f.push_back(line.substr(from, blank == std::string::npos ? blank : blank - from));
+                if (blank == std::string::npos) break;
+                from = blank + 1;
+            }
+            cells.push_back(f.size() > 4 ? f[4] : "");
+        }
+        return cells;
+    }
+    static std::string shownCell() {
+        Form3& w = forms::form<Form3>();
+        for (int i = w.Lwc1.LBound(); i <= w.Lwc1.UBound(); ++i)
+            if (w.Lwc1.exists(i) && w.Lwc1[i].Visible() && w.Lwc1[i].Caption().starts_with("Cell size "))
+                return w.Lwc1[i].Caption();
+        return "";
+    }
+};
+
+} // namespace
+
+TEST_F(SerialCellSize, EachFileTakesTheFirstFilesCellSize) {
+    struct Case {
+        const char* typed; // in the first data row's cell box before OK; nullptr: as read
+        const char *recorded, *shown;
+    };
+    // The shipped context file gives the first reading its cell size, 5.
+    const Case cases[] = {{nullptr, "5", "Cell size 5.00"}, {"2.5", "2.5", "Cell size 2.50"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "as read");
+        if (c.typed) ClassicSampleTest::SetUp(); // a fresh start
+        readThreeCurves();
+        if (c.typed) {
+            f->CData1[0].Text(c.typed);
+            int key = 13;
+            f->CData1_KeyPress(0, key);
+        }
+        f->EnterDataOK_Click();
+        serialRun();
+        EXPECT_EQ(g.Ecell, std::stof(c.recorded));
+        EXPECT_EQ(shownCell(), c.shown) << "the last file's";
+        // The input of the three files, then each later file's read.
+        EXPECT_EQ(recordedCells(),
+                  (std::vector<std::string>{c.recorded, c.recorded, c.recorded, c.recorded, c.recorded}));
+    }
+}
