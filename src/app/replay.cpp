@@ -213,10 +213,14 @@ int32_t lineNaming(Probe&& block, const std::string& path) {
 // of it.
 std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, bool fastStart) {
     Probe probe(s);
+    history::BlockReadError error;
     std::optional<history::EnterDataRecord> block =
-        history::readEnterDataBlock(probe.in, g.CurrentDir, fastStart);
+        history::readEnterDataBlock(probe.in, g.CurrentDir, fastStart, &error);
     if (!block) {
-        refuse(probe.failedLine(), "the data-input block is short or does not read");
+        if (error.why.empty())
+            refuse(probe.failedLine(), "the data-input block is short: the file ends before it does");
+        else
+            refuse(error.line, "in the data-input block, " + error.why);
         return std::nullopt;
     }
     // The source line, "Files", "Configuration", then the configuration line, whose source decides.
