@@ -261,8 +261,9 @@ int32_t valuesLineOf(Probe&& block, int slot) {
 }
 
 // Why the reading of the files of the data-input block read from `block` on stopped, at the line that
-// names the file it stopped at. The reader, or the reading step, said what it found.
-Next refuseReadStop(Probe&& block) {
+// names the file it stopped at, naming the block's data source. The reader, or the reading step, said what
+// it found.
+Next refuseReadStop(Probe&& block, const std::string& source) {
     const ReadStop& stop = lastReadStop();
     if (stop.path.empty())
         return refuse(block.count + 1, "the data files of the data input cannot be treated together");
@@ -271,7 +272,7 @@ Next refuseReadStop(Probe&& block) {
                        std::filesystem::file_size(stop.path, ec) == 0 && !ec;
     const std::string why = !stop.unread ? " cannot be treated"
                             : empty      ? " is empty"
-                                         : " cannot be read as a file of " + g.LComboSource;
+                                         : " cannot be read as a file of " + source;
     return refuse(lineNaming(std::move(block), stop.path), "the file " + stop.path + why);
 }
 
@@ -341,7 +342,8 @@ Next playDataInput(Session& s) {
     // Its files are read on their own first, and its rows validated: a file that cannot be read, or an
     // input the validation refuses, stops the replay before the input form takes the block, so that the
     // input and the data stay those before it.
-    if (!filesReadWhole(readingSetOf(*block))) return refuseReadStop(Probe(s));
+    const std::string& source = block->configuration.LComboSource;
+    if (!filesReadWhole(readingSetOf(*block))) return refuseReadStop(Probe(s), source);
     if (const std::optional<InputRefusal> refused = inputRefusal(*block))
         return refuse(valuesLineOf(Probe(s), refused->slot), refused->message);
     if (g.inxny > 0 && findSource(block->configuration.LComboSource)->id != g.idsource) beginPart();
@@ -355,7 +357,7 @@ Next playDataInput(Session& s) {
     g.istat = 1;
     CReadFiles_f();
     log("Startafile CreadFiles_f done");
-    if (g.lsuccess == 10 || g.lsuccess == 11) return refuseReadStop(Probe(blockStart, itemsBefore));
+    if (g.lsuccess == 10 || g.lsuccess == 11) return refuseReadStop(Probe(blockStart, itemsBefore), source);
     confirmed.putBack();
     if (g.ndlu > 1) g.imult = 2;
     g.imultq = g.imult;

@@ -630,7 +630,10 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadOrIsRefusedLeavesTheFirstPart
     } cases[] = {
         {"garbage", secondInput("garbage.dat"), {"", " cannot be read"}},
         {"truncated", secondInput("KQshort.dat"), {"", " cannot be read"}},
-        {"an ORN file declared a TIFF file", secondInput("KQsphere.dat", "TIFF"), {"", " cannot be read"}},
+        // The block's own source is named, not the first part's.
+        {"an ORN file declared a TIFF file",
+         secondInput("KQsphere.dat", "TIFF"),
+         {"", " cannot be read as a file of TIFF"}},
         {"a calibration transmission of 0",
          withRole("Calibration", "KQwater.dat", "120000 0 6 2000 5 64.5 64.5 4 0.1"),
          {refusedAt(9) + "The calibration transmission box is empty"}},
