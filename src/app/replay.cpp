@@ -229,8 +229,14 @@ std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, 
                                 " (field 10) is not one the program reads: its files cannot be read");
         return std::nullopt;
     }
-    // A block of the batch input names no file: its reference flag stands for the batch input's files,
-    // which the input keeps.
+    // A block of the batch input names no file: its files are the batch input's, which the input keeps.
+    // With none loaded there is nothing to replay it on (the input would open empty).
+    if (block->newRun && !fastStart && g.inxny <= 0) {
+        refuse(probe.in.count(),
+               "the data-input block holds no files to replay: the batch input recorded it "
+               "without them (its \"Samples number\" line ends it), and no data are loaded");
+        return std::nullopt;
+    }
     std::vector<std::string> named;
     if (!block->newRun) {
         if (block->iRefFile == 1) named.push_back(block->reference.path);

@@ -751,6 +751,18 @@ TEST_F(ReplayTest, ADataInputOfTheBatchInputTakesTheFilesInForce) {
     EXPECT_EQ(g.C_fn(1), path("sample/KQempty_cell.dat"));
     EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
     EXPECT_EQ(g.icomax, selected);
+
+    // With no data loaded (a fresh start) it holds no files to replay: the replay stops at its "Samples
+    // number" line. It opened the input empty: "You must enter the wavelength, sample-detector distance,
+    // detector cell size".
+    ASSERT_EQ(block.rfind("EnterData\r\n", 0), 0u) << block;
+    const std::vector<std::string> shown = replayInFreshProgram(block + ring);
+    ASSERT_EQ(shown.size(), 1u) << shown.front();
+    EXPECT_EQ(shown[0],
+              "The replay of treatment.txt stops at line 7:\n\rthe data-input block holds no files to "
+              "replay: the batch input recorded it without them (its \"Samples number\" line ends it), "
+              "and no data are loaded");
+    EXPECT_EQ(g.inxny, 0);
 }
 
 // After a second data input of a 64 x 64 map, a step recorded on the 128 x 128 map of the first part that
