@@ -208,6 +208,9 @@ void setFitDefaults() {
     g.multWeight(1) = 1.0;
 }
 
+// The back colour of linked parameters.
+constexpr int32_t kLinkedColour = 246 + 256 * 126 + 65536 * 126;
+
 void setRestOfGraphDefaults() {
     g.iunitA1 = 0;
     g.negMsgShown = 0;
@@ -394,7 +397,7 @@ int32_t VRQinit() {
     }
 
     setCurveFileDefaults();
-    g.colLinked = 246 + 256 * 126 + 65536 * 126;
+    g.colLinked = kLinkedColour;
     setHoleDefaults();
     setPictureIndexArrays();
     g.cellScale = 1.0f;
@@ -426,4 +429,51 @@ int32_t VRQinit() {
         g.errmess = failedMessage;
     }
     return result;
+}
+
+void freshTreatmentState() {
+    // The sketch's scale and mode are the user's for the run; the khi2's threads and its count, the
+    // program's.
+    const float sketchScale = g.RSscale;
+    const int16_t sketchMode = g.iRSmode;
+    const PointModel khi2Model = g.khi2Model;
+    const int16_t khi2Threads = g.khi2Threads;
+    const int32_t khi2ThreadsFrom = g.khi2ThreadsFrom;
+    const int64_t evaluations = g.nkhi2Evaluations;
+    // What a fit leaves: its table and previous layers, the engine's state, its verdict, errors and the
+    // results panel's values.
+    static_cast<FitState&>(g) = FitState{};
+    static_cast<ModelState&>(g) = ModelState{};
+    static_cast<Model2DState&>(g) = Model2DState{};
+    static_cast<EngineExtraState&>(g) = EngineExtraState{};
+    static_cast<FitSetupState&>(g) = FitSetupState{};
+    static_cast<ResultsState&>(g) = ResultsState{};
+    g.RSscale = sketchScale;
+    g.iRSmode = sketchMode;
+    g.khi2Model = khi2Model;
+    g.khi2Threads = khi2Threads;
+    g.khi2ThreadsFrom = khi2ThreadsFrom;
+    g.nkhi2Evaluations = evaluations;
+    g.colLinked = kLinkedColour;
+    setMapDefaults();
+    setFontDefaults();
+    setDistributionDefaults();
+    setFirstGraphDefaults();
+    setGraphLimits();
+    g.ylimTyped.fill(0);
+    g.iylim = 0;
+    setCurveFileDefaults();
+    setHoleDefaults();
+    g.imult = g.imultq = 2;
+    setFitDefaults();
+    setRestOfGraphDefaults();
+    g.nseqrank = 0;
+    g.istepSeq = 0;
+    // The 1-D model's graph, and the statistics of the cells selected.
+    g.modelGraphLists = 0;
+    g.modelGraphIiq = g.modelGraphKind = 0;
+    g.meanMask = g.variance = g.MSD = g.msdRatio = g.SumMaskMonit = 0;
+    // The wavelength and distance of a map, which curves read after it would take for their Q.
+    g.pil = 0;
+    g.ratioCellDist = 1.0;
 }

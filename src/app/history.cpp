@@ -337,38 +337,103 @@ int recordedDataFiles(int count, bool newRun) {
 
 bool moreDataSections(ReplayReader& in, int read, int count, bool newRun) {
     if (read >= recordedDataFiles(count, newRun)) return false;
-    if (read == 0) return true;
     // A path line holds the path and the short name: never a keyword alone. A block cut short at the end
     // of the file stays short.
     const std::optional<std::string> next = in.peekLine();
     return !next || !keywordOf(trimmed(*next));
 }
 
+std::optional<std::string> configurationRefusal(std::string_view line) {
+    const std::vector<std::string> f = fieldsOf(line);
+    if (f.size() < 14)
+        return "the configuration line holds " + std::to_string(f.size()) + " fields of the 14 it needs";
+    const auto field = [&](size_t i, const char* what) {
+        return "field " + std::to_string(i + 1) + " of the configuration line (" + what + ") " +
+               quotedExcerpt(f[i]) + " ";
+    };
+    if (!int16Of(f[1])) return field(1, "the smoothing switch") + "is not a whole number";
+    if (!singleOf(f[2])) return field(2, "the smoothing threshold") + "is not a number";
+    const char* const context[] = {"the wavelength", "the distance", "the centre X", "the centre Y",
+                                   "the beam-catcher radius"};
+    for (size_t i = 4; i < 9; ++i)
+        if (!f[i].empty() && !singleOf(f[i])) return field(i, context[i - 4]) + "is not a number";
+    if (!int16Of(f[10])) return field(10, "the number of data files less one") + "is not a whole number";
+    const char* const factors[] = {"the water factor", "the cadmium average", "the cadmium monitor"};
+    for (size_t i = 11; i < 14; ++i)
+        if (!singleOf(f[i])) return field(i, factors[i - 11]) + "is not a number";
+    if (f.size() > 14 && !singleOf(f[14])) return field(14, "the calibration threshold") + "is not a number";
+    if (f.size() > 15) {
+        const auto n = int16Of(f[15]);
+        if (!n || normMonitCaption(*n) == nullptr)
+            return field(15, "the monitor normalisation") + "is not 0, 1 or 2";
+    }
+    if (f.size() > 16) {
+        const auto b = singleOf(f[16]);
+        if (!b || binningCaption(*b) == nullptr) return field(16, "the binning") + "is not 1, 2 or 4";
+    }
+    return std::nullopt;
+}
+
 std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::string& programDir,
-                                                  bool fastStart) {
+                                                  bool fastStart, BlockReadError* error) {
+    const auto fail = [&](int32_t line, std::string why) -> std::optional<EnterDataRecord> {
+        if (error) *error = {line, std::move(why)};
+        return std::nullopt;
+    };
+    const auto failHere = [&](std::string why) { return fail(in.count(), std::move(why)); };
+    // The end of the file cuts the block short.
+    const auto cutShort = [&]() { return fail(in.count() + 1, ""); };
+    // A line the restore reads as an item, read whole: a comma in it would end the item there and give the
+    // rest of the line to the next read. Leading blanks are no part of an item.
+    std::string commaIn;
+    const auto itemLine = [&](const char* what) -> std::optional<std::string> {
+        std::optional<std::string> l = in.line();
+        if (!l) return std::nullopt;
+        if (const size_t comma = l->find(','); comma != std::string::npos) {
+            const std::vector<std::string> f = fieldsOf(*l);
+            size_t k = 0;
+            for (size_t end = 0; k < f.size(); ++k) {
+                end += f[k].size();
+                if (end > comma) break;
+                ++end;
+            }
+            commaIn = std::string(what) + " holds a comma in field " + std::to_string(k + 1) + " " +
+                      quotedExcerpt(at(f, k)) + ": numbers take \".\" as their decimal separator";
+            return std::nullopt;
+        }
+        l->erase(0, l->find_first_not_of(' ') == std::string::npos ? l->size() : l->find_first_not_of(' '));
+        return l;
+    };
+    const auto failed = [&]() { return commaIn.empty() ? cutShort() : failHere(commaIn); };
+
     EnterDataRecord r;
-    const auto first = in.item();
-    if (!first || first->empty()) return std::nullopt;
+    const auto first = itemLine("the source line");
+    if (!first) return failed();
+    if (first->empty()) return failHere("the source line is empty");
     {
         const std::vector<std::string> f = fieldsOf(*first);
         r.source = at(f, 0);
         r.intType = at(f, 1);
         r.palette = at(f, 2);
     }
-    if (!in.item() || !in.item()) return std::nullopt; // "Files", "Configuration"
-    const auto config = in.item();
-    if (!config) return std::nullopt;
+    if (!itemLine("the \"Files\" line") || !itemLine("the \"Configuration\" line")) return failed();
+    const auto config = itemLine("the configuration line");
+    if (!config) return failed();
     const auto c = parseConfigurationLine(*config);
-    if (!c) return std::nullopt;
+    if (!c) return failHere(configurationRefusal(*config).value_or("the configuration line does not read"));
     r.configuration = *c;
 
     // A role section: path line whole, values line as an item or whole.
-    auto section = [&](RecordedFile& file, bool valuesWhole) {
+    auto section = [&](RecordedFile& file, bool valuesWhole, const char* what) -> bool {
         const auto path = in.line();
-        const auto values = path ? (valuesWhole ? in.line() : in.item()) : std::nullopt;
+        const auto values = path ? (valuesWhole ? in.line() : itemLine(what)) : std::nullopt;
         if (!values) return false;
         const auto context = parseContextLine(*values);
-        if (!context) return false;
+        if (!context) {
+            commaIn = std::string(what) + " holds " + std::to_string(fieldsOf(*values).size()) +
+                      " fields of the 9 a file's values take";
+            return false;
+        }
         file.path = parsePathLine(*path, programDir).path;
         file.context = *context;
         return true;
@@ -377,63 +442,98 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
         const std::vector<std::string> f = fieldsOf(line);
         return at(f, 0) == "Samples" && at(f, 1) == "number";
     };
-    auto flagged = [](const std::string& line, const char* word) {
+    // A role line: its word, then its flag, 0 or 1. Nothing when it is not, with the reason in commaIn.
+    auto flagOf = [&](const std::string& line, const char* word) -> std::optional<bool> {
         const std::vector<std::string> f = fieldsOf(line);
-        return at(f, 0) == word && at(f, 1) == "1";
+        if (at(f, 0) != word) {
+            commaIn =
+                quotedExcerpt(line) + " stands where \"" + word + " 0\" or \"" + word + " 1\" is expected";
+            return std::nullopt;
+        }
+        if (at(f, 1) != "0" && at(f, 1) != "1") {
+            commaIn = "the flag of \"" + std::string(word) + "\" (field 2) is " + quotedExcerpt(at(f, 1)) +
+                      ": 0 (no file) or 1";
+            return std::nullopt;
+        }
+        return at(f, 1) == "1";
     };
+    // A data file's section read in full, or the reason the block stops there.
+    const auto sectionFailed = [&]() { return commaIn.empty() ? cutShort() : failHere(commaIn); };
 
     // A block written while the batch input was open has no role sections and goes from "Reference"
     // to "Samples number".
     auto reference = in.line();
-    if (!reference) return std::nullopt;
+    if (!reference) return cutShort();
+    const std::optional<bool> referenceFlag = flagOf(*reference, "Reference");
+    if (!referenceFlag) return failHere(commaIn);
     std::optional<std::string> samples;
-    if (flagged(*reference, "Reference")) {
+    if (*referenceFlag) {
         r.iRefFile = 1;
         const auto next = in.line();
-        if (!next) return std::nullopt;
+        if (!next) return cutShort();
         if (isSamplesLine(*next)) {
             r.newRun = true;
             samples = next;
         } else {
-            const auto values = in.item();
+            const auto values = itemLine("the reference's values line");
             const auto context = values ? parseContextLine(*values) : std::nullopt;
-            if (!context) return std::nullopt;
+            if (!values) return failed();
+            if (!context)
+                return failHere("the reference's values line holds " +
+                                std::to_string(fieldsOf(*values).size()) +
+                                " fields of the 9 a file's values take");
             r.reference = {parsePathLine(*next, programDir).path, *context};
         }
     }
     if (!samples) {
-        const auto calibration = in.item();
-        if (!calibration) return std::nullopt;
+        const auto calibration = itemLine("the \"Calibration\" line");
+        if (!calibration) return failed();
         if (isSamplesLine(*calibration)) {
             r.newRun = true;
             samples = calibration;
         } else {
-            if (flagged(*calibration, "Calibration")) {
+            const std::optional<bool> calibrationFlag = flagOf(*calibration, "Calibration");
+            if (!calibrationFlag) return failHere(commaIn);
+            if (*calibrationFlag) {
                 r.iCalFile = 1;
-                if (!section(r.calibration, true)) return std::nullopt;
+                if (!section(r.calibration, true, "the calibration's values line")) return sectionFailed();
             }
             const auto background = in.line();
-            if (!background) return std::nullopt;
-            if (flagged(*background, "Background")) {
+            if (!background) return cutShort();
+            const std::optional<bool> backgroundFlag = flagOf(*background, "Background");
+            if (!backgroundFlag) return failHere(commaIn);
+            if (*backgroundFlag) {
                 r.iBckFile = 1;
-                if (!section(r.background, true)) return std::nullopt;
+                if (!section(r.background, true, "the background's values line")) return sectionFailed();
             }
             samples = in.line();
-            if (!samples) return std::nullopt;
+            if (!samples) return cutShort();
         }
     }
 
+    const int32_t samplesLine = in.count();
     const std::vector<std::string> f = fieldsOf(*samples);
-    if (at(f, 0) != "Samples") return r; // no data files
+    if (!isSamplesLine(*samples))
+        return failHere(quotedExcerpt(*samples) + " stands where \"Samples number\" and the number of data "
+                                                  "files are expected");
     const auto count = int16Of(at(f, 2));
-    if (!count) return std::nullopt;
+    if (!count || *count < 1 || std::to_string(*count) != at(f, 2))
+        return failHere("the number of data files (field 3 of \"Samples number\") is " +
+                        quotedExcerpt(at(f, 2)) + ": a whole number of 1 or more");
     r.configuration.NbSamples = static_cast<int16_t>(*count - 1);
     if (fastStart) return r;
     for (int i = 0; moreDataSections(in, i, *count, r.newRun); ++i) {
         RecordedFile file;
-        if (!section(file, false)) return std::nullopt;
+        if (!section(file, false, "a data file's values line")) return sectionFailed();
         r.dataFiles.push_back(std::move(file));
     }
+    // The recorder names every file it treats: all the files counted, or the one file a serial run treats
+    // at a time.
+    const size_t named = r.dataFiles.size();
+    if (!r.newRun && named != static_cast<size_t>(recordedDataFiles(*count, false)) && named != 1)
+        return fail(samplesLine, "\"Samples number " + at(f, 2) + "\" counts " + at(f, 2) +
+                                     " data files, and the block names " + std::to_string(named) +
+                                     (named == 0 ? " (a data file's path and values follow the line)" : ""));
     return r;
 }
 

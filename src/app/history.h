@@ -169,12 +169,26 @@ int recordedDataFiles(int count, bool newRun);
 // of all: its block ends at the next record's keyword.
 bool moreDataSections(ReplayReader& in, int read, int count, bool newRun);
 
+// Why a configuration line cannot be taken, naming its first field that cannot (fewer than 14 fields, a
+// number that does not read, a setting outside its values); nothing when parseConfigurationLine takes it.
+std::optional<std::string> configurationRefusal(std::string_view line);
+
+// Where a data-input block stops reading: the line (the reader's count) and why, naming the field; `why`
+// is empty for a block the end of the file cuts short.
+struct BlockReadError {
+    int32_t line = 0;
+    std::string why;
+};
 // Reads the block that follows the keyword line, each line as the input form's restore reads it (item
 // or whole line). Role sections are read when their flag is "1"; the data files the recorder wrote
-// (moreDataSections), none in the fast start; NbSamples comes from the "Samples number" line. Nothing
-// when the file ends early or a line does not read.
+// (moreDataSections), none in the fast start; NbSamples comes from the "Samples number" line. Nothing,
+// with the line and the reason in `error`, when the file ends early or a line does not read: a line the
+// restore reads as an item that holds a comma (a decimal comma would end the item there and shift every
+// line after it), a role line whose word or flag (0 or 1) is not the one expected there, a "Samples number"
+// line whose count is not a whole number of 1 or more, and data files fewer than the count other than the
+// one file of a serial run.
 std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::string& programDir,
-                                                  bool fastStart);
+                                                  bool fastStart, BlockReadError* error = nullptr);
 
 // ---- "Filter" and "Q_extension"
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/defaults.h"
 #include "app/demo.h"
 #include "app/form1.h"
 #include "app/history.h"
@@ -212,10 +213,14 @@ int32_t lineNaming(Probe&& block, const std::string& path) {
 // of it.
 std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, bool fastStart) {
     Probe probe(s);
+    history::BlockReadError error;
     std::optional<history::EnterDataRecord> block =
-        history::readEnterDataBlock(probe.in, g.CurrentDir, fastStart);
+        history::readEnterDataBlock(probe.in, g.CurrentDir, fastStart, &error);
     if (!block) {
-        refuse(probe.failedLine(), "the data-input block is short or does not read");
+        if (error.why.empty())
+            refuse(probe.failedLine(), "the data-input block is short: the file ends before it does");
+        else
+            refuse(error.line, "in the data-input block, " + error.why);
         return std::nullopt;
     }
     // The source line, "Files", "Configuration", then the configuration line, whose source decides.
@@ -224,8 +229,14 @@ std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, 
                                 " (field 10) is not one the program reads: its files cannot be read");
         return std::nullopt;
     }
-    // A block of the batch input names no file: its reference flag stands for the batch input's files,
-    // which the input keeps.
+    // A block of the batch input names no file: its files are the batch input's, which the input keeps.
+    // With none loaded there is nothing to replay it on (the input would open empty).
+    if (block->newRun && !fastStart && g.inxny <= 0) {
+        refuse(probe.in.count(),
+               "the data-input block holds no files to replay: the batch input recorded it "
+               "without them (its \"Samples number\" line ends it), and no data are loaded");
+        return std::nullopt;
+    }
     std::vector<std::string> named;
     if (!block->newRun) {
         if (block->iRefFile == 1) named.push_back(block->reference.path);
@@ -256,8 +267,9 @@ int32_t valuesLineOf(Probe&& block, int slot) {
 }
 
 // Why the reading of the files of the data-input block read from `block` on stopped, at the line that
-// names the file it stopped at. The reader, or the reading step, said what it found.
-Next refuseReadStop(Probe&& block) {
+// names the file it stopped at, naming the block's data source. The reader, or the reading step, said what
+// it found.
+Next refuseReadStop(Probe&& block, const std::string& source) {
     const ReadStop& stop = lastReadStop();
     if (stop.path.empty())
         return refuse(block.count + 1, "the data files of the data input cannot be treated together");
@@ -266,7 +278,7 @@ Next refuseReadStop(Probe&& block) {
                        std::filesystem::file_size(stop.path, ec) == 0 && !ec;
     const std::string why = !stop.unread ? " cannot be treated"
                             : empty      ? " is empty"
-                                         : " cannot be read as a file of " + g.LComboSource;
+                                         : " cannot be read as a file of " + source;
     return refuse(lineNaming(std::move(block), stop.path), "the file " + stop.path + why);
 }
 
@@ -305,6 +317,27 @@ FEnterData& inputFormWithBlock(Session& s) {
     return input;
 }
 
+// A data input of another data source than the data in force begins a new part of the replayed file (two
+// histories joined in an editor, the user's work before a replay), which plays as it plays alone in a
+// fresh program: what the part before set up on its data goes with them. Its model and all its fit left
+// (the results panel, and final_matrix.txt rewritten with it), its model view, filter and holes, its map and
+// graph settings (the abscissa its curves were stored over), its several-files mode and serial run, and the
+// wavelength its map gave the Q of curves read after it: the windows that show them are closed, and open
+// as a fresh start opens them. A data input of the same source goes on from the treatment in force, as in
+// the run that recorded it: the input validated again (a centre, a ratio or a transmission typed) and the
+// next file keep the filter, the settings and the fit, which a stored group and the model view then take.
+void beginPart() {
+    if (g.imodel != 0 && forms::isLoaded<Form3>()) g.istat = showDataView();
+    forms::unload<FModelDat>();
+    forms::unload<FMenuScal>();
+    forms::unload<FMenuMap>();
+    forms::unload<FHole>();
+    forms::unload<Form3>();
+    forms::unload<FFit>();
+    freshTreatmentState();
+    g.istat = FitFormInit();
+}
+
 // A data input ("EnterData" and its block), the file's first or one further on, as two histories joined
 // hold it: the block checked, then read by the input form, the files read, the input validated and the
 // data folder listed, so that the steps after it play on the data they were recorded with. A block, a
@@ -315,9 +348,11 @@ Next playDataInput(Session& s) {
     // Its files are read on their own first, and its rows validated: a file that cannot be read, or an
     // input the validation refuses, stops the replay before the input form takes the block, so that the
     // input and the data stay those before it.
-    if (!filesReadWhole(readingSetOf(*block))) return refuseReadStop(Probe(s));
+    const std::string& source = block->configuration.LComboSource;
+    if (!filesReadWhole(readingSetOf(*block))) return refuseReadStop(Probe(s), source);
     if (const std::optional<InputRefusal> refused = inputRefusal(*block))
         return refuse(valuesLineOf(Probe(s), refused->slot), refused->message);
+    if (g.inxny > 0 && findSource(block->configuration.LComboSource)->id != g.idsource) beginPart();
     const textio::TextReader blockStart = s.file;
     const int32_t itemsBefore = g.nlOld;
     // The steps the input runs on the way (the first graph laid out) wrote records of their own when the
@@ -328,7 +363,7 @@ Next playDataInput(Session& s) {
     g.istat = 1;
     CReadFiles_f();
     log("Startafile CreadFiles_f done");
-    if (g.lsuccess == 10 || g.lsuccess == 11) return refuseReadStop(Probe(blockStart, itemsBefore));
+    if (g.lsuccess == 10 || g.lsuccess == 11) return refuseReadStop(Probe(blockStart, itemsBefore), source);
     confirmed.putBack();
     if (g.ndlu > 1) g.imult = 2;
     g.imultq = g.imult;

@@ -280,6 +280,12 @@ int16_t FEnterData::EnterDataOK_f() {
         }
         tsmooth = *typed;
     }
+    // Nor is an infinite calibration threshold taken (the input would record "Infinity").
+    if (const std::optional<std::string> why = calThreshRefusal()) {
+        forms::MsgBox(*why);
+        log("EnterDataOK_f ends: the calibration threshold is beyond the single floats");
+        return 1;
+    }
 
     const int first = g.Nbc + 1; // data file 1
     g.C_Wav(first) = WData1[0].Text();

@@ -11,6 +11,7 @@
 // file_choice.cpp (role buttons, choosers), restore.cpp (EnterData block), remove_files.cpp (delete).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/forms/controls.h"
@@ -170,6 +171,9 @@ public:
     void Cbinning_Click();
     void CCalMethod_Click();
     void TCalThresh_Change();
+    // Why OK refuses the text of the calibration threshold's box: a number beyond the single floats (a text
+    // that is no number counts as its numeric start, or 0). Nothing when OK takes it.
+    std::optional<std::string> calThreshRefusal() const;
     void CnormMonit_Click();
     void Csmooth_Click();
     void CWDC_Click();

@@ -123,8 +123,15 @@ void FEnterData::CCalMethod_Click() {
 }
 
 void FEnterData::TCalThresh_Change() {
-    // Read at every edit: a text that is not (yet) a number counts as its numeric start, or 0.
-    g.calThresh = static_cast<float>(valText(TCalThresh.Text()));
+    // Read at every edit: a text that is not (yet) a number counts as its numeric start, or 0. A number
+    // beyond the single floats is no threshold: the one in force stays, and OK refuses the text.
+    if (const std::optional<float> v = nearestSingle(valText(TCalThresh.Text()))) g.calThresh = *v;
+}
+
+std::optional<std::string> FEnterData::calThreshRefusal() const {
+    const std::string text = TCalThresh.Text();
+    if (nearestSingle(valText(text))) return std::nullopt;
+    return "The calibration threshold \"" + text + "\" is not a number: " + kBeyondSingleRange;
 }
 
 void FEnterData::CnormMonit_Click() {

@@ -1185,3 +1185,83 @@ TEST_F(ReplayRoundTrip, AutomaticLimitsBelowZeroReplay) {
 }
 
 } // namespace
+
+// A part on data of another source than the part before, as two histories joined in an editor hold it,
+// ends as it ends alone: a curve (simple_1D) fitted with a one-dimensional sphere after a map fitted in two
+// dimensions, and a ring on a map stored without a fit after a fitted curve. After the fitted map the
+// curve's fit ran on 0 points ("The number of data points is too small", then "End of start a file because
+// a problem tool place in the fitting process"): the map's model was still set up over the curve, and the
+// curve's limits were taken with the map's wavelength. The map part stored the curve's model in its group
+// and rewrote final_matrix.txt with the curve's fit.
+TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourcePlaysAsItDoesAlone) {
+    std::string folder;
+    const auto fittedMap = [&] {
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "3"));
+        forms::form<FFit>().FitOK_Click();
+        ASSERT_GT(g.lclast, 0);
+    };
+    const auto fittedCurve = [&] {
+        folder = readSphereCurve();
+        ASSERT_EQ(g.idimf, 1);
+        ASSERT_TRUE(windowModel("1_dimension", "sphere", "0.15", "800", "0.023", "10"));
+        forms::form<FFit>().FitOK_Click();
+        ASSERT_GT(g.lclast, 0);
+    };
+    const auto storedRing = [&] {
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing({"0", "180", "8", "40"});
+        storeGroup("second");
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before, part;
+    };
+    const Case cases[] = {{"a fitted curve after a fitted map", fittedMap, fittedCurve},
+                          {"a ring stored after a fitted curve", fittedCurve, storedRing}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.before();
+        const std::string before = left().history;
+        SetUp();
+        c.part();
+        const std::string part = left().history;
+        ASSERT_EQ(replayFresh(part), std::vector<std::string>{});
+        const std::vector<double> fitted = parameters();
+        const double khi2 = g.khi2sum, xmin = g.xmin, xmax = g.xmax;
+        const std::string report = read("final_matrix.txt");
+        const std::map<std::string, std::string> files = written();
+
+        EXPECT_EQ(replayFresh(before + part), std::vector<std::string>{});
+        EXPECT_EQ(parameters(), fitted);
+        EXPECT_EQ(g.khi2sum, khi2);
+        EXPECT_EQ(g.xmin, xmin);
+        EXPECT_EQ(g.xmax, xmax);
+        EXPECT_TRUE(read("final_matrix.txt") == report) << firstDifference(read("final_matrix.txt"), report);
+        const std::map<std::string, std::string> again = written();
+        for (const auto& [name, text] : files) {
+            ASSERT_TRUE(again.count(name)) << name;
+            EXPECT_TRUE(again.at(name) == text) << name << firstDifference(again.at(name), text);
+        }
+        EXPECT_TRUE(readTextFile(g.histoPath) == before + part)
+            << firstDifference(readTextFile(g.histoPath), before + part);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+}
+
+// The next data file taken in the workspace after a fit: the input it records names another file of the same
+// source, and the treatment goes on from the fit in force, in the replay too. The group stored after it
+// holds the model of that fit.
+TEST_F(ReplayRoundTrip, TheNextFileGoesOnFromTheFitInForce) {
+    treat();
+    forms::form<Form3>().Cnext_Click();
+    storeGroup("run2");
+    const Treatment user = left();
+    ASSERT_TRUE(user.files.count("tmp/KQwater_run2F.txt"));
+    expectReplayedTwice(user, [] {});
+}

@@ -630,7 +630,10 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadOrIsRefusedLeavesTheFirstPart
     } cases[] = {
         {"garbage", secondInput("garbage.dat"), {"", " cannot be read"}},
         {"truncated", secondInput("KQshort.dat"), {"", " cannot be read"}},
-        {"an ORN file declared a TIFF file", secondInput("KQsphere.dat", "TIFF"), {"", " cannot be read"}},
+        // The block's own source is named, not the first part's.
+        {"an ORN file declared a TIFF file",
+         secondInput("KQsphere.dat", "TIFF"),
+         {"", " cannot be read as a file of TIFF"}},
         {"a calibration transmission of 0",
          withRole("Calibration", "KQwater.dat", "120000 0 6 2000 5 64.5 64.5 4 0.1"),
          {refusedAt(9) + "The calibration transmission box is empty"}},
@@ -748,6 +751,18 @@ TEST_F(ReplayTest, ADataInputOfTheBatchInputTakesTheFilesInForce) {
     EXPECT_EQ(g.C_fn(1), path("sample/KQempty_cell.dat"));
     EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
     EXPECT_EQ(g.icomax, selected);
+
+    // With no data loaded (a fresh start) it holds no files to replay: the replay stops at its "Samples
+    // number" line. It opened the input empty: "You must enter the wavelength, sample-detector distance,
+    // detector cell size".
+    ASSERT_EQ(block.rfind("EnterData\r\n", 0), 0u) << block;
+    const std::vector<std::string> shown = replayInFreshProgram(block + ring);
+    ASSERT_EQ(shown.size(), 1u) << shown.front();
+    EXPECT_EQ(shown[0],
+              "The replay of treatment.txt stops at line 7:\n\rthe data-input block holds no files to "
+              "replay: the batch input recorded it without them (its \"Samples number\" line ends it), "
+              "and no data are loaded");
+    EXPECT_EQ(g.inxny, 0);
 }
 
 // After a second data input of a 64 x 64 map, a step recorded on the 128 x 128 map of the first part that
@@ -889,3 +904,69 @@ TEST_F(ReplayTest, FastStartWaitsForTheNewDataThenGoesOn) {
 }
 
 } // namespace
+
+// A data-input block the recorder never writes stops the replay at its line, naming the field, before the
+// input form takes any of it: the input and the history stay those before. A role flag other than 0 or 1,
+// a count of data files below 1, a decimal comma (which ended the line's item there and gave the rest to
+// the next read), data files fewer than the count (other than the one file a serial run records) or none
+// at all each played as an empty input: "You must enter the wavelength, sample-detector distance, detector
+// cell size", the workspace empty, and the history rewritten with the empty block; a keyword after the
+// count was taken for a data file's path ("the file .../Filter is missing").
+TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
+    const std::string file = "sample/KQsphere.dat KQsphere.dat\r\n150000 0.83 6 2000 5 64.5 64.5 4 0.1\r\n";
+    const std::string filter =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    struct Case {
+        std::string from, to;
+        int line;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"Reference 1", "Reference 2", 6, "the flag of \"Reference\" (field 2) is \"2\": 0 (no file) or 1"},
+        {"Calibration 1", "Calibration x", 9, "the flag of \"Calibration\" (field 2) is \"x\""},
+        {"Background 1", "Backgrund 1", 12,
+         "\"Backgrund 1\" stands where \"Background 0\" or \"Background 1\""},
+        {"Samples number 1", "Samples number 0", 15,
+         "the number of data files (field 3 of \"Samples number\") "
+         "is \"0\": a whole number of 1 or more"},
+        {"Samples number 1", "Samples number -1", 15, "is \"-1\": a whole number of 1 or more"},
+        {" 0 0.1 1 1\r\n", " 0,5 0.1 1 1\r\n", 5,
+         "the configuration line holds a comma in field 14 \"0,5\": "
+         "numbers take \".\" as their decimal separator"},
+        {"150000 0.83", "150000 0,83", 17, "a data file's values line holds a comma in field 2 \"0,83\""},
+        {"Samples number 1\r\n" + file, "Samples number 3\r\n" + file + file, 15,
+         "\"Samples number 3\" counts 3 data files, and the block names 2"},
+        {"Samples number 1\r\n" + file, "Samples number 17\r\n", 15, "and the block names 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = base + filter;
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        const std::string historyBefore = readTextFile(g.histoPath);
+        const std::vector<std::string> shown = replay(text);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rfind("The replay of replayed.txt stops at line " + std::to_string(c.line) +
+                                     ":\n\rin the data-input block, ",
+                                 0),
+                  0u)
+            << shown[0];
+        EXPECT_NE(shown[0].find(c.said), std::string::npos) << shown[0];
+        expectEnded();
+        EXPECT_EQ(readTextFile(g.histoPath), historyBefore);
+        EXPECT_EQ(g.iRefFile + g.iCalFile + g.iBckFile, 3);
+        EXPECT_EQ(g.NbSamples, 0);
+        EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+    }
+}
+
+// The data input of a serial run over more than 16 files names the file it treats first, alone, under the
+// count of all: a history that ends with it replays.
+TEST_F(ReplayTest, TheDataInputOfALongSerialRunAloneReplays) {
+    std::string text = base;
+    text.replace(text.find("Samples number 1"), 16, "Samples number 20");
+    EXPECT_EQ(replay(text), std::vector<std::string>{});
+    expectEnded();
+    EXPECT_EQ(g.NbSamples, 19);
+    EXPECT_EQ(g.ndlu, 1);
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+}

@@ -169,6 +169,35 @@ TEST_F(Assembly, UnitButtonNamesTheModelsUnit) {
     }
 }
 
+// A one-dimensional model over a regrouped curve runs over the graph kept for it; after "delete all" the
+// model still to be put will run over the graph shown, and the button names that graph's unit: the Q
+// graph's or the ln(Q) graph's, not the cells of the graph kept for the model deleted. A function put
+// then keeps the graph shown.
+TEST_F(Assembly, UnitButtonOfAModelStillToBePutNamesTheGraphShown) {
+    struct Case {
+        int16_t iiq, kind;
+        const char* unit;
+    };
+    for (const Case& c : {Case{2, 1, "A-1 unit"}, Case{2, 7, "ln(Q) unit"}, Case{1, 1, "cell unit"}}) {
+        SCOPED_TRACE(c.unit);
+        g.idimf = 2;
+        // The graph kept for a model over the cells, which "delete all" takes away.
+        g.modelGraphLists = 1;
+        g.modelGraphIiq = 1;
+        g.modelGraphKind = 1;
+        g.iiq = c.iiq;
+        g.iscalAbs = c.kind;
+        f->ComboFitType.Text("1_dimension");
+        f->ComboFitType_Click();
+        ASSERT_EQ(g.nfunc, 0);
+        EXPECT_EQ(g.FitUnit, c.unit);
+        EXPECT_EQ(f->CFfitsUnit.Caption(), c.unit);
+        f->Cbackground_Click();
+        f->CInputFunc_Click();
+        EXPECT_EQ(f->CFfitsUnit.Caption(), c.unit);
+    }
+}
+
 TEST_F(Assembly, DispersionBoxOpensTheDialogOutsideReplay) {
     g.ipic = 1;
     f->FitLoadFunc();

@@ -172,7 +172,7 @@ TEST_F(SettingsBoxesTest, ATextThatIsNoNumberKeepsTheOldValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box.Name());
-        for (const char* bad : {"12a", "1,5"}) {
+        for (const char* bad : {"12a", "1,5", "1e39", "1E39", "-1e39"}) {
             const float before = c.value();
             const std::string file = c.file ? read(c.file) : "";
             forms::clearMessages();

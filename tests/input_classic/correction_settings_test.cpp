@@ -4,6 +4,8 @@
 // catcher shows the threshold acting; the corrected cells are computed here from the calibration's rule.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 #include <QWidget>
 
 #include "app/form1.h"
+#include "app/numeric_text.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
@@ -144,6 +147,34 @@ TEST_F(CorrectionSettingsTest, ATypedSmoothingThresholdIsUsed) {
     EXPECT_EQ(g.lstat, 1);
     EXPECT_EQ(g.tsmooth, 50.0f);
     EXPECT_EQ(readTextFile(g.histoPath), history);
+}
+
+// A calibration threshold beyond the single floats is refused at OK, as a smoothing threshold that is no
+// number is, with nothing done: the input recorded "Infinity", whose replay stopped at its block.
+TEST_F(CorrectionSettingsTest, AnInfiniteCalibrationThresholdIsRefused) {
+    sample([](int, int) { return kFlat; });
+    f->TCalThresh.Text("0.08");
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    const std::string history = readTextFile(g.histoPath);
+    for (const char* typed : {"1e39", "-1E39"}) {
+        SCOPED_TRACE(typed);
+        f->TCalThresh.Text(typed);
+        EXPECT_EQ(g.calThresh, 0.08f);
+        forms::clearMessages();
+        f->EnterDataOK_Click();
+        EXPECT_EQ(forms::shownMessages(),
+                  std::vector<std::string>{"The calibration threshold \"" + std::string(typed) +
+                                           "\" is not a number: " + kBeyondSingleRange});
+        EXPECT_EQ(g.lstat, 1);
+        EXPECT_EQ(g.calThresh, 0.08f);
+        EXPECT_EQ(readTextFile(g.histoPath), history);
+    }
+    f->TCalThresh.Text("3.4028235E+38");
+    forms::clearMessages();
+    f->EnterDataOK_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(g.calThresh, FLT_MAX);
 }
 
 // The calibration method chosen after the files were read is the one the next OK corrects with (and the
