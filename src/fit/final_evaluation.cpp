@@ -33,8 +33,11 @@ constexpr double kScaleStep = 2e-2;
 
 // The steps go on until each lies within this share of its error and the whole step would lower the
 // absolute khi2 (the sum over the points) by no more than this much: along strongly correlated parameters a
-// step a small share of every error may still cross a narrow valley.
-constexpr double kStepShare = 0.05;
+// step a small share of every error may still cross a narrow valley. Along a nearly degenerate valley the
+// curvature changes fast as well: a hundredth of an error away from the minimum, the errors of
+// gen_ellipsoid's angles and length came out 6 % small. Near the minimum the steps are Newton's, each one
+// squaring the distance left, so that the last thousandth takes one step more.
+constexpr double kStepShare = 0.001;
 constexpr double kStepGain = 0.002;
 // A fit ends well where what remains is within these (the khi2 is then within a hundredth of its minimum):
 // the last step may stop short of the above where the khi2 no longer falls by what such a step gains.

@@ -10,7 +10,7 @@
 // not follow a narrow valley at all. From where the cycles ended, this evaluates the khi2, its gradient and
 // its curvature by central differences with a small step (each parameter's step half the error its
 // curvature gives at a reduced khi2 of 1) and takes damped Newton steps (the damping raised until the khi2
-// falls) until every step lies within a twentieth of its error or no step lowers the khi2. A parameter that
+// falls) until every step lies within a thousandth of its error or no step lowers the khi2. A parameter that
 // the khi2 pushes past one of its bounds is held on it, and the others are fitted without it. A
 // size-distribution width that ended near 0 (where the khi2, even in the width, is always stationary) is
 // tried again from its start value, and the lower end kept. Each step is added to the fit's history as a line

@@ -751,6 +751,15 @@ void deferKhi2Batches(bool on) {
     batchesDeferred = on;
 }
 
+int32_t zeroIntensityCurvePoints(const ProgramState& s) {
+    const float* xnt = fromSlot1(s.xnt);
+    const float* amt = fromSlot1(s.amt);
+    const float* rnt = fromSlot1(s.rnt);
+    int32_t n = 0;
+    for (int32_t k = 0; k < kSlots1D; ++k) n += xnt[k] > 0 && amt[k] == 0 && rnt[k] != 0;
+    return n;
+}
+
 double curvePointAbscissa(const ProgramState& s, int32_t i) {
     if (s.imask == 4) return s.xnt(i);
     if (const float* x = regroupedModelAbscissae(s); x != nullptr && i >= 1 && i <= kSlots1D) return x[i];

@@ -23,6 +23,10 @@ constexpr int32_t kSlots1D = 11520;
 inline bool khi2CountsCurvePoint(float xnt, float amt, float rnt) {
     return xnt > 0 && amt != 0 && rnt != 0;
 }
+// The points of the curves that a one-dimensional khi2 leaves out for their intensity 0 alone: points with
+// an error (a slot of neither intensity nor error holds no point, as those the readers put in front of a
+// curve's first point).
+int32_t zeroIntensityCurvePoints(const ProgramState& s);
 // The abscissa at which a one-dimensional model is taken at curve slot i: the abscissa the point is drawn
 // at (graphX) on the graph the model was put over (modelX for a regrouped curve), or its key (xnt) with the
 // angular-sector filter.

@@ -34,12 +34,15 @@ double pmodel2DAt(const model2d::Setup& setup, const ProgramState& s, int n, dou
             resfac = s.cdist(i, 10);
             b = s.bdist(i, 10);
         }
-        sum += b * static_cast<double>(static_cast<float>(model2d::evaluate(setup, a1, a2, resfac)));
+        sum += b * model2d::evaluate(setup, a1, a2, resfac);
     }
     return sum;
 }
 
-double pmodel() {
+namespace {
+
+// pmodel, with each two-dimensional value rounded to a single float before it is weighted where `single`.
+double modelAtCurrentPoint(bool single) {
     g.resfac = 1.0;
     if (g.ikresol == 0) g.npresol = 1;
     const int n = kResolutionPoints(g.ikresol, g.npresol, g.icompmod);
@@ -56,11 +59,22 @@ double pmodel() {
             if (i == 1) value1D = pmodel1D();
             sum += b * value1D;
         } else if (g.idimfunc == 2) {
-            sum += b * static_cast<double>(static_cast<float>(pmodel2D()));
+            const double v = pmodel2D();
+            sum += b * (single ? static_cast<double>(static_cast<float>(v)) : v);
         }
     }
     g.resfac = 1.0;
     return sum;
+}
+
+} // namespace
+
+double pmodel() {
+    return modelAtCurrentPoint(false);
+}
+
+double pmodelMapValue() {
+    return modelAtCurrentPoint(true);
 }
 
 AngularKernel angularKernel(float aresol, int16_t iaresol) {

@@ -230,7 +230,7 @@ void fillMapValues(const FileContext& fc, map_renderer::RunningLimits& weighted)
                 const int32_t ll = (i - 1) * ny + j;
                 g.A1 = i;
                 g.A2 = j;
-                buf[ll - 1] = static_cast<float>(pmodel());
+                buf[ll - 1] = static_cast<float>(pmodelMapValue());
                 if (I(ll) == 0 && corners) cornerFill(i, j, ll);
             }
         }
@@ -242,7 +242,7 @@ void fillMapValues(const FileContext& fc, map_renderer::RunningLimits& weighted)
         for (int32_t k = 1; k <= icomax; ++k) {
             const int32_t ll = selected(k);
             if (ll == 0) continue;
-            buf[ll - 1] = static_cast<float>(pmodel());
+            buf[ll - 1] = static_cast<float>(pmodelMapValue());
             if (I(ll) == 0 && corners) cornerFill(static_cast<int32_t>(g.A1), static_cast<int32_t>(g.A2), ll);
         }
         break;
@@ -262,7 +262,7 @@ void fillMapValues(const FileContext& fc, map_renderer::RunningLimits& weighted)
                     if (I(ll) == 0 && corners) cornerFill(i, j, ll);
                     continue;
                 }
-                float v = differenceValue(g.acon, pmodel(), g.signMD);
+                float v = differenceValue(g.acon, pmodelMapValue(), g.signMD);
                 if (weigh) v = weightedValue(v, g.rangeMD, error[ll - 1], g.ncolMid);
                 buf[ll - 1] = v;
                 weighted.take(v);
@@ -281,7 +281,7 @@ void fillMapValues(const FileContext& fc, map_renderer::RunningLimits& weighted)
         for (int32_t k = 1; k <= icomax; ++k) {
             const int32_t ll = selected(k);
             if (ll == 0) continue;
-            const double m = pmodel();
+            const double m = pmodelMapValue();
             g.acon = g.aPix(k);
             if (g.acon == 0)
                 buf[ll - 1] = g.ncolMid;
@@ -374,7 +374,7 @@ int32_t mapPixelValue(int16_t jf, int32_t ll, int16_t i, int16_t j, float xCur, 
         break;
     case 1:
     case 2:
-        out = static_cast<float>(pmodel());
+        out = static_cast<float>(pmodelMapValue());
         break;
     case 3:
     case 4:
@@ -385,7 +385,7 @@ int32_t mapPixelValue(int16_t jf, int32_t ll, int16_t i, int16_t j, float xCur, 
             out = kNoData;
             break;
         }
-        out = differenceValue(d, pmodel(), g.signMD);
+        out = differenceValue(d, pmodelMapValue(), g.signMD);
         if (g.imodel >= 4) out = weightedValue(out, g.rangeMD, g.SampleErr(p), g.ncolMid);
         break;
     }

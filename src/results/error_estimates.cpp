@@ -6,6 +6,7 @@
 
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "fit/khi2.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -112,6 +113,13 @@ std::string figure(double v, int16_t digits, int32_t places) {
 
 } // namespace
 
+std::string zeroIntensityPoints() {
+    if (g.icod < 4 || g.ifitclass != 1) return "";
+    const int32_t n = zeroIntensityCurvePoints(g);
+    if (n == 0) return "";
+    return plainText(n) + (n == 1 ? " point" : " points");
+}
+
 std::vector<std::string> reportLines() {
     const int m = std::clamp<int>(g.m, 0, 43);
     for (int p = 0; p <= 43; ++p) {
@@ -147,10 +155,12 @@ std::vector<std::string> reportLines() {
         "Linear equations solution",
         "step = " + num(g.ecar - 1, 6, 3),
         "khi2 = " + num(g.valKhi2, 6, 3),
-        "MSD  = " + num(g.MSD, 6, 3),
-        "variance = " + num(g.variance, 6, 3),
-        "Fit khi2 history :",
     };
+    // Said beside the khi2 it concerns.
+    if (const std::string points = zeroIntensityPoints(); !points.empty())
+        out.push_back(points + " of intensity 0 left out of the fit");
+    out.insert(out.end(),
+               {"MSD  = " + num(g.MSD, 6, 3), "variance = " + num(g.variance, 6, 3), "Fit khi2 history :"});
     const int cycles = std::clamp<int>(g.lclast, 0, 100);
     for (int c = 1; c <= cycles; ++c)
         out.push_back("cycle " + plainText(c) + " khi2=" + num(g.khi2cyc(c), 6, 3) +

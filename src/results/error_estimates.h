@@ -27,6 +27,11 @@ Figures figures(double d, double A, double C, double khi2, int dof);
 // The lines of the report from the program state (without line ends). Sets parError/parErrorSet.
 std::vector<std::string> reportLines();
 
+// How many points of the curves a fit set up on them leaves out for their intensity 0 (the khi2 counts no
+// such point): "3 points" ("1 point"), or "" when there is none, or no such fit. The panel and the report
+// say it.
+std::string zeroIntensityPoints();
+
 } // namespace errest
 
 // nInv = m and curvCopy = AMfull over the free parameters.

@@ -94,6 +94,9 @@ std::vector<std::string> contextItems() {
     if (g.sRobustFit == "Huber" || g.sRobustFit == "bisquare") items.push_back("Robust fit " + g.sRobustFit);
     if (g.ikresol > 0) items.push_back("k_resolution = " + plainText(g.kresol) + "%");
     if (g.iaresol >= 1) items.push_back("angular_resol = " + plainText(g.aresol) + "\u00b0");
+    // Short enough for one label.
+    if (const std::string points = errest::zeroIntensityPoints(); !points.empty())
+        items.push_back(points + " of I = 0 left out");
     return items;
 }
 

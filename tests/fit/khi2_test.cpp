@@ -318,12 +318,16 @@ TEST_F(Khi2Test, FewCurvePointsStayOnTheCallingThread) {
 }
 
 #if defined(__x86_64__)
-// Whether the upper halves of this thread's 256-bit registers are in use: -1 where the processor cannot tell.
+// Whether the upper halves of this thread's 256-bit registers are in use: -1 where the processor cannot tell,
+// or cannot run the AVX instruction that sets them (the system must save the registers too).
 int upperHalvesInUse() {
     static const bool canTell = [] {
         unsigned a = 0, b = 0, c = 0, d = 0;
         __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(1), "c"(0));
         if (!(c & (1u << 27)) || !(c & (1u << 28))) return false; // no XGETBV, or no AVX
+        unsigned lo = 0, hi = 0;
+        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        if ((lo & 6u) != 6u) return false; // the system does not save the 256-bit registers
         __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(0xd), "c"(1));
         return (a & (1u << 2)) != 0; // XGETBV can read the registers in use
     }();
@@ -333,9 +337,10 @@ int upperHalvesInUse() {
     return (lo & 4u) != 0 ? 1 : 0;
 }
 
-// What the drawing code of the windows' libraries may leave behind.
+// What the drawing code of the windows' libraries may leave behind: every bit of a 256-bit register set, by
+// an instruction of AVX itself (the comparison that is always true), which the guard above checks for.
 void setUpperHalves() {
-    __asm__ volatile("vpcmpeqd %%ymm15, %%ymm15, %%ymm15" ::: "xmm15");
+    __asm__ volatile("vcmpps $15, %%ymm15, %%ymm15, %%ymm15" ::: "xmm15");
 }
 
 std::atomic<int> callsWithUpperHalves{0};

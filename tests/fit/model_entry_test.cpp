@@ -72,7 +72,7 @@ TEST_F(ModelEntry, KResolutionWeighsTheOneDimensionalValueByRowTen) {
     EXPECT_EQ(kResolutionPoints(1, 900, 0), 256);
 }
 
-TEST_F(ModelEntry, TwoDimensionalValuesAreSmearedOverTheKFactorsInSinglePrecision) {
+TEST_F(ModelEntry, TwoDimensionalValuesAreSmearedOverTheKFactorsInDoublePrecision) {
     // A centred 2-D gauss on a 1-file detector context.
     g.idimfunc = 2;
     g.ifonc = 200;
@@ -94,13 +94,21 @@ TEST_F(ModelEntry, TwoDimensionalValuesAreSmearedOverTheKFactorsInSinglePrecisio
     g.jfcur = 1;
     g.ikresol = 1;
     g.npresol = 15;
-    double want = 0;
+    // The khi2 takes the values whole; the maps show each one rounded to a single float, as they always did.
+    double want = 0, shown = 0;
     for (int i = 1; i <= 15; ++i) {
-        const float v = static_cast<float>(model2d::model2DValue(g, 13, 15, 1, g.cdist(i, 10)));
-        want += g.bdist(i, 10) * static_cast<double>(v);
+        const double v = model2d::model2DValue(g, 13, 15, 1, g.cdist(i, 10));
+        want += g.bdist(i, 10) * v;
+        shown += g.bdist(i, 10) * static_cast<double>(static_cast<float>(v));
     }
     EXPECT_EQ(pmodel(), want);
     EXPECT_EQ(g.resfac, 1.0);
+    model2d::Setup setup;
+    model2d::buildSetup(setup, g, 1);
+    EXPECT_EQ(pmodel2DAt(setup, g, 15, 13, 15), want); // the khi2's thread-safe form
+    EXPECT_EQ(pmodelMapValue(), shown);
+    EXPECT_EQ(g.resfac, 1.0);
+    EXPECT_NE(shown, want);
     // The smearing acts: the unsmeared value differs.
     g.ikresol = 0;
     EXPECT_NE(pmodel(), want);

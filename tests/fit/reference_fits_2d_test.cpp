@@ -1,7 +1,8 @@
 // Fits of synthetic maps held to independent minima: the maps are made here from the models' own formulas,
 // not through the program's model code, and their least-squares minima, standard errors and absolute khi2
-// were worked out by tools/fit_reference/fits_2d.py (scipy), which makes the same maps from the same noise.
-// A fit the program reports as ended well must lie at that minimum.
+// were worked out by tools/fit_reference/fits_2d.py and gen_ellipsoid_2d.py (scipy), which make the same maps
+// from the same noise. A fit the program reports as ended well must lie at that minimum, with the errors of
+// the khi2's curvature there.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -53,6 +54,21 @@ double turnedEllipsoidAt(const Values& p, double X, double Y) {
     return p[0] + p[1] * a * a;
 }
 
+// Model 20 (gen_ellipsoid) centred on the beam centre (32.5, 32.5): background, intensity, angle_H, angle_V
+// in degrees, width_R, width_L. The ray towards the cell, seen from the sample (no curvature term), turned
+// into the particle's frame.
+double genEllipsoidAt(const Values& p, double X, double Y) {
+    const double xl = (X - 32.5) * 0.5, yl = (Y - 32.5) * 0.5, D = 2000;
+    const double ax = std::atan(xl / D), ay = std::atan(yl * std::cos(ax) / D);
+    const double a = std::sin(ax) * std::cos(ay), b = std::sin(ay), d = 1 - std::cos(ax) * std::cos(ay);
+    const double t1 = p[2] * std::numbers::pi / 180, t2 = p[3] * std::numbers::pi / 180;
+    const double K = std::cos(t2) * b + std::sin(t2) * d, P = std::sin(t2) * b - std::cos(t2) * d;
+    const double W = std::cos(t1) * a - std::sin(t1) * P, along = std::sin(t1) * a + std::cos(t1) * P;
+    const double G = std::hypot(W, K) * kDist / p[4], H = along * kDist / p[5];
+    const double A = amplitude(std::hypot(G, H));
+    return p[0] + p[1] * A * A;
+}
+
 // Every value `share` off, the sign alternating across the parameters, the first's given.
 Values offBy(const Values& truth, double share, int firstSign) {
     Values v = truth;
@@ -76,6 +92,7 @@ struct Model {
     std::vector<int16_t> codes; // name codes of the function's parameters
     Formula formula;
     Values truth;
+    bool centred = false;
 };
 
 class ReferenceFits2D : public SyntheticFit {
@@ -86,7 +103,7 @@ protected:
         SetUp(); // afresh for every fit
         twoDimensional(32.5f, 32.5f);
         background({model.truth[0], start[0]});
-        install(model.number, false, {}); // its parameters follow
+        install(model.number, model.centred, {}); // its parameters follow
         g.nptyp(1) = static_cast<int16_t>(model.truth.size() - 1);
         for (size_t k = 1; k < model.truth.size(); ++k) {
             g.iparcode(1, static_cast<int16_t>(k)) = model.codes[k - 1];
@@ -151,20 +168,21 @@ protected:
 // parameter free, from starts 20 % and 30 % off.
 TEST_F(ReferenceFits2D, SphereOffTheBeamCentre) {
     const Model model{"sphere", 5, {10, 1, 2, 5}, sphereAt, {10, 1e4, 30.3, 34.6, 3.0}};
-    fitAll(model, {{"20% off", offBy(model.truth, 0.2, 1)}, {"30% off", offBy(model.truth, 0.3, 1)}},
+    fitAll(model,
+           {{"20% off, first down", offBy(model.truth, 0.2, -1)}, {"30% off", offBy(model.truth, 0.3, 1)}},
            {
                {2101,
-                {{10.00239735248544, 9987.0209838473838, 30.300340158850219, 34.59692050691617,
-                  3.0006818481240378},
-                 {0.067332682664132712, 10.792974477693452, 0.0034979713145387491, 0.0034980202184735688,
-                  0.00093487553556202479},
-                 4050.5087921188542}},
+                {{10.002397352388058, 9987.0209837460443, 30.300340158845675, 34.596920506968743,
+                  3.0006818481398465},
+                 {0.06733268236212489, 10.792974429172839, 0.0034979712988270307, 0.0034980202027616943,
+                  0.00093487553136340255},
+                 4050.5087557687502}},
                {2102,
                 {{10.000036284252149, 10006.817155514587, 30.300787105793603, 34.602794535690798,
                   2.9991313400657846},
-                 {0.068368246866700427, 10.970057213610792, 0.0035504934429474405, 0.0035505235341944498,
-                  0.00094885398890852911},
-                 4177.5598568571022}},
+                 {0.068368247138445873, 10.970057257213828, 0.0035504934570596996, 0.0035505235483068286,
+                  0.0009488539926799693},
+                 4177.5598900664627}},
            });
 }
 
@@ -183,16 +201,102 @@ TEST_F(ReferenceFits2D, TurnedEllipsoid) {
                {2201,
                 {{9.9600670453387767, 9994.860010278664, 30.302229649669162, 34.598648991812176,
                   3.9986324700342646, 2.5021907983295044, 30.051569155799644},
-                 {0.069293950547634736, 10.397096773098923, 0.0041303945807832478, 0.0033007060389159543,
-                  0.0018612835329479915, 0.0011462802955862147, 0.041301898666649399},
-                 4159.110100038235}},
+                 {0.069293950190362094, 10.397096719492538, 0.0041303945594873487, 0.003300706021897846,
+                  0.0018612835233514007, 0.0011462802896761088, 0.041301898453700962},
+                 4159.1100571503284}},
                {2202,
                 {{10.15727583013101, 9995.3363737424261, 30.29873879749502, 34.600022406020848,
                   4.0013029639881958, 2.4997862578196179, 30.022400386524605},
-                 {0.068098910779148258, 10.221344686861546, 0.0040597950824615685, 0.0032457113989105024,
-                  0.0018284658017454457, 0.0011281165883371056, 0.040467933818690079},
-                 4017.69773424817}},
+                 {0.068098910995772297, 10.221344719375855, 0.0040597950953758614, 0.0032457114092351779,
+                  0.0018284658075618334, 0.0011281165919256677, 0.040467933947419411},
+                 4017.6977598089297}},
            });
+}
+
+// gen_ellipsoid (model 20) centred, angles 30 and 80 degrees, widths 4 and 9 cells, started 10 % off: the fit
+// ends well at the minimum, with the errors of the khi2's curvature there (those the results panel shows),
+// within 5 % of the independent J^T W J's. At angles 30 and 50 the khi2 depends on angle_H, angle_V and
+// width_L nearly through one combination of them (the scaled curvature's smallest eigenvalue is 2E-5): a
+// fit that says it ended well there gives those errors too.
+TEST_F(ReferenceFits2D, GenEllipsoidErrorsAreThoseOfTheKhi2sCurvature) {
+    const std::vector<int16_t> codes{10, 28, 29, 33, 34};
+    const struct Case {
+        Model model;
+        Reference ref;
+        bool endsWell;
+    } cases[] = {
+        {{"gen_ellipsoid 30/80", 20, codes, genEllipsoidAt, {10, 1e4, 30, 80, 4, 9}, true},
+         {2301,
+          {{10.039235861624791, 10001.870542612134, 29.982740169805176, 80.031108871290598,
+            3.9985247947944673, 8.9973344319823472},
+           {0.10409170581402084, 5.8421457487451738, 0.097745790771994134, 1.2717286784388859,
+            0.0010476720494031811, 0.10700758539028594},
+           4148.9986854613644}},
+         true},
+        {{"gen_ellipsoid 30/50", 20, codes, genEllipsoidAt, {10, 1e4, 30, 50, 4, 9}, true},
+         {2302,
+          {{9.9544101651183059, 9999.6349993393706, 29.979264780193628, 49.928468293208965,
+            4.0011123228940333, 9.0163466809438848},
+           {0.099201881028208774, 6.8675559097791119, 1.2441577457844428, 3.4163049493746311,
+            0.001234043029252861, 1.3836112683710098},
+           4189.3360880496666}},
+         false},
+    };
+    for (const Case& c : cases) {
+        const Model& model = c.model;
+        prepare(model, model.truth, c.ref.seed);
+        expectSameData(model, c.ref);
+        prepare(model, offBy(model.truth, 0.1, 1), c.ref.seed);
+        launch();
+        const std::string why = runAsRunFit();
+        const std::vector<double> errors = reportedErrors();
+        std::ostringstream shown;
+        for (int j = 1; j <= g.m && static_cast<size_t>(j) <= errors.size(); ++j)
+            shown << " " << errors[j - 1] / c.ref.at.error[static_cast<size_t>(g.lpa(j) - 1)];
+        const std::string where = whereItEnded(why, c.ref.at) + ", errors over the reference's" + shown.str();
+        SCOPED_TRACE(std::string(model.name) + ": " + where);
+        if (c.endsWell) {
+            EXPECT_TRUE(endedWell(why));
+        }
+        if (!endedWell(why)) continue;
+        expectAtMinimum(c.ref.at, model.name);
+        ASSERT_EQ(errors.size(), static_cast<size_t>(g.m));
+        for (int j = 1; j <= g.m; ++j) {
+            const int16_t p = g.lpa(j);
+            EXPECT_NEAR(errors[j - 1] / c.ref.at.error[static_cast<size_t>(p - 1)], 1, 0.05)
+                << "parameter " << p;
+        }
+    }
+}
+
+// A two-dimensional khi2 is smooth down to the rounding of doubles: at the minimum of gen_ellipsoid 30/50,
+// its second difference along each parameter is the same over a step of 1E-4 of the parameter's error as
+// over 1E-2, so that the curvature the errors and steps come from is the khi2's own.
+TEST_F(ReferenceFits2D, TwoDimensionalKhi2IsSmoothWellBelowTheErrors) {
+    const Model model{"gen_ellipsoid 30/50",   20,  {10, 28, 29, 33, 34}, genEllipsoidAt,
+                      {10, 1e4, 30, 50, 4, 9}, true};
+    const Values minimum{9.9544101651183059, 9999.6349993393706, 29.979264780193628,
+                         49.928468293208965, 4.0011123228940333, 9.0163466809438848};
+    const Values error{0.099201881028208774, 6.8675559097791119,   1.2441577457844428,
+                       3.4163049493746311,   0.001234043029252861, 1.3836112683710098};
+    prepare(model, model.truth, 2302);
+    launch();
+    for (size_t k = 0; k < minimum.size(); ++k) {
+        auto secondDifference = [&](double share) {
+            const double h = share * error[k];
+            Values v = minimum;
+            setParameters(v);
+            const double at = khi2();
+            v[k] = minimum[k] + h;
+            setParameters(v);
+            const double up = khi2();
+            v[k] = minimum[k] - h;
+            setParameters(v);
+            const double down = khi2();
+            return (up - 2 * at + down) / (h * h);
+        };
+        EXPECT_NEAR(secondDifference(1e-4) / secondDifference(1e-2), 1, 0.01) << "parameter " << k + 1;
+    }
 }
 
 } // namespace

@@ -778,7 +778,13 @@ TEST_F(Launch, AFitStoppedInItsFinalEvaluationReplaysToTheSameStop) {
         EXPECT_EQ(g.ifitstat, 6);
         EXPECT_EQ(g.sStatCyc(g.lclast), "Fit ended because end command");
         EXPECT_EQ(g.errorsUnavailable, c.atMinimum ? 0 : 1);
-        EXPECT_EQ(g.fitEndNote, c.atMinimum ? "at the minimum all the same" : "");
+        // Stopped before the minimum, the note names at most the bounds the parameters stand on there (the
+        // steps may hold one on its bound for a while).
+        if (c.atMinimum) {
+            EXPECT_EQ(g.fitEndNote, "at the minimum all the same");
+        } else {
+            EXPECT_EQ(g.fitEndNote.find("minimum"), std::string::npos) << g.fitEndNote;
+        }
         if (!c.atMinimum) {
             EXPECT_NE(fitParameters(), unstopped);
         }

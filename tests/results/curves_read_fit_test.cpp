@@ -453,6 +453,44 @@ TEST_F(CurvesReadFit, TheTotalIsThatOfTheCurvesPoints) {
     EXPECT_NEAR(std::stod(total.substr(8)), sum, 1e-5 * sum) << total;
 }
 
+// Points of intensity 0 are left out of the fit, as the khi2 leaves them out: the context list and
+// final_matrix.txt say how many (nothing is said of a curve without them).
+TEST_F(CurvesReadFit, PointsOfIntensityZeroLeftOutAreCounted) {
+    std::vector<double> qs;
+    for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
+    const std::string text = curveText(
+        qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); },
+        [](size_t, double y) { return 0.03 * y; }, 3);
+    // Points 10, 50 and 120 read 0, their errors kept.
+    std::istringstream in(text);
+    std::string zeros;
+    int n = 0;
+    for (std::string q, a, e; in >> q >> a >> e;) {
+        ++n;
+        zeros += q + " " + (n == 10 || n == 50 || n == 120 ? "0" : a) + " " + e + "\r\n";
+    }
+    const std::string item = "3 points of I = 0 left out",
+                      line = "3 points of intensity 0 left out of the fit";
+    for (const bool withZeros : {false, true}) {
+        SCOPED_TRACE(withZeros ? "with 3 points of intensity 0" : "without");
+        ClassicSampleTest::SetUp();
+        readCurves({withZeros ? zeros : text});
+        model("sphere", "0.15", "800", "0.023").FitOK_Click();
+        ASSERT_EQ(g.ifitstat, 2) << why();
+        EXPECT_EQ(g.khi2km, withZeros ? 197 : 200);
+        Form3& w = forms::form<Form3>();
+        bool shown = false;
+        for (int i = w.LMasktype.LBound(); i <= w.LMasktype.UBound(); ++i)
+            shown = shown ||
+                    (w.LMasktype.exists(i) && w.LMasktype[i].Visible() && w.LMasktype[i].Caption() == item);
+        EXPECT_EQ(shown, withZeros);
+        const std::string report = read("final_matrix.txt");
+        EXPECT_EQ(report.find("intensity 0") != std::string::npos, withZeros);
+        EXPECT_EQ(report.find("\r\n" + line + "\r\n") != std::string::npos, withZeros)
+            << report.substr(0, 900);
+    }
+}
+
 // Two treatments of curves in one history (as two histories joined hold them), replayed in a fresh program:
 // the total the context list shows is that of the second part's curve, which the panel shows, not the
 // first's.

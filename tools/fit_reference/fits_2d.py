@@ -5,8 +5,8 @@ Makes the maps of the test outside the program's model code: a sphere (model 5) 
 (model 33), not centred, on a flat background, over cells 1..64 x 1..64 of one data file at 2000 mm with
 cells of 0.5 mm. Each cell holds y + sqrt(y) x normal(), y the model at the true parameters, its variance
 y, the normal deviates from the same generator as tests/support/noise.h (same seed, same order). The model
-of the fit is the program's: the offsets pass through the detector's curvature, d sin(offset / d), and the
-value is rounded to single precision.
+of the fit is the program's: the offsets pass through the detector's curvature, d sin(offset / d), all in
+double precision.
 
 For every case and seed it prints the minimum of the khi2 found by scipy.optimize.least_squares ('trf',
 tight tolerances, x_scale='jac') within the fit form's default bounds (start / 3 to 3 x start), started at
@@ -124,19 +124,10 @@ def make_map(model, truth, seed):
     return X, Y, data, y
 
 
-def program_value(model, p, X, Y):
-    """The program's model value: rounded to single precision."""
-    v, _ = model(p, X, Y)
-    return v.astype(np.float32).astype(float)
-
-
 def fit(model, X, Y, data, var, start, bounds):
     used = (var != 0) & (data != 0)
     X, Y, data, w = X[used], Y[used], data[used], 1 / np.sqrt(var[used])
 
-    # The minimum of the model in double precision: its rounding to single precision moves the khi2 by up
-    # to 1e-4 at random, a step function on which the minimiser stops anywhere within a few 1e-3 errors.
-    # The khi2 given is the program's, of the rounded model.
     def res(p):
         return (model(p, X, Y)[0] - data) * w
 
@@ -145,8 +136,7 @@ def fit(model, X, Y, data, var, start, bounds):
 
     r = least_squares(res, np.array(start, dtype=float), jac=jac, bounds=bounds, method="trf", x_scale="jac",
                       ftol=1e-15, xtol=1e-15, gtol=1e-15, max_nfev=10000)
-    khi2 = float(np.sum(((program_value(model, r.x, X, Y) - data) * w) ** 2))
-    r.khi2_double = float(np.sum(res(r.x) ** 2))
+    khi2 = float(np.sum(res(r.x) ** 2))
     J = jac(r.x)
     n, m = J.shape
     cov = np.linalg.inv(J.T @ J) * khi2 / (n - m)
@@ -179,7 +169,7 @@ CASES = [
         "name": "sphere",
         "model": sphere,
         "truth": TRUTH_SPHERE,
-        "starts": [("20% off", offset(TRUTH_SPHERE, 0.2, +1)), ("30% off", offset(TRUTH_SPHERE, 0.3, +1))],
+        "starts": [("20% off, first down", offset(TRUTH_SPHERE, 0.2, -1)), ("30% off", offset(TRUTH_SPHERE, 0.3, +1))],
         "seeds": [2101, 2102],
     },
     {
@@ -211,13 +201,13 @@ def main():
                 results.append((khi2, label, x, err, n, r))
                 # Bounds of the fit from the truth: those of the starts hold the minimum too.
                 at_bound = [k for k in range(len(x)) if np.isclose(x[k], lo[k]) or np.isclose(x[k], hi[k])]
-                print(f"// seed {seed}, from {label}: khi2 {khi2:.10f} ({khi2 - r.khi2_double:+.1e} for the rounding),"
-                      f" status {r.status}, nfev {r.nfev}" + (f", at a bound: {at_bound}" if at_bound else ""))
-            best = min(results, key=lambda t: t[5].khi2_double)
+                print(f"// seed {seed}, from {label}: khi2 {khi2:.10f}, status {r.status}, nfev {r.nfev}" +
+                      (f", at a bound: {at_bound}" if at_bound else ""))
+            best = min(results, key=lambda t: t[0])
             for khi2, label, x, err, n, r in results:
                 dist = np.max(np.abs(x - best[2]) / best[3])
-                if r.khi2_double - best[5].khi2_double > 1e-6 or dist > 1e-4:
-                    print(f"//   from {label}: another end, khi2 +{r.khi2_double - best[5].khi2_double:.3g}, "
+                if khi2 - best[0] > 1e-6 or dist > 1e-4:
+                    print(f"//   from {label}: another end, khi2 +{khi2 - best[0]:.3g}, "
                           f"{dist:.3g} errors away")
             khi2, label, x, err, n, _ = best
             print(f"// seed {seed}: the minimum from {label}; N = {n}, reduced khi2 {khi2 / (n - len(x)):.6f}")
