@@ -3,6 +3,7 @@
 // replays.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,16 @@ namespace {
 
 class FitsInputTest : public ClassicSampleTest {
 protected:
+    // A file choice makes the program directory the current one; the next test gets its own.
     void SetUp() override {
+        if (cwd.empty()) cwd = std::filesystem::current_path();
         ClassicSampleTest::SetUp();
         g.iRefFile = g.iCalFile = g.iBckFile = 0;
         for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(cwd);
+        ClassicSampleTest::TearDown();
     }
     // A camera image of 100 x 90 pixels with the instrument's cards, with or without their comments: a
     // flat field and a bump around the centre the cards give.
@@ -59,6 +66,7 @@ protected:
         EXPECT_EQ(g.iOldProcess, 0);
         return forms::shownMessages();
     }
+    std::filesystem::path cwd;
 };
 
 } // namespace
