@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct AppState {
+    bool operator==(const AppState&) const = default;
     // Program directory (always ends with '/'); both names hold the same value.
     std::string CurrentDir;
     std::string dirNameFull;

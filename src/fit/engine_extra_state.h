@@ -12,11 +12,13 @@
 // A function set here reads the program state but writes none of it; with `threadSafe` the khi2 calls it
 // from several threads at once.
 struct PointModel {
+    bool operator==(const PointModel&) const = default;
     double (*value)(double A1, double A2, int16_t jfich) = nullptr;
     bool threadSafe = false;
 };
 
 struct EngineExtraState {
+    bool operator==(const EngineExtraState&) const = default;
     // Robust rule of the khi2: "Huber", "bisquare"; any other text plain least squares (fit options).
     std::string sRobustFit;
     PointModel khi2Model;

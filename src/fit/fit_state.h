@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct FitState {
+    bool operator==(const FitState&) const = default;
     // Counts and indices.
     int16_t MP = 0; // number of parameters, 0 no model
     int16_t m = 0;  // number of free parameters

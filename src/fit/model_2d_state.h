@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct Model2DState {
+    bool operator==(const Model2DState&) const = default;
     // Distance and wavelength ratios of the first data file to the file being evaluated.
     double ratioWavel = 0, ratioDist = 0, ratioWD = 0;
     double tilt = 0; // global tilt of the last evaluation, degrees

@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct ModelState {
+    bool operator==(const ModelState&) const = default;
     // k resolution: factor of the smearing point being evaluated (1.0 outside pmodel's loop) and the
     // number of points of row 10 (15 while the resolution is on).
     double resfac = 1.0;

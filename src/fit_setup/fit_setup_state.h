@@ -11,6 +11,7 @@ class ReplayReader;
 }
 
 struct FitSetupState {
+    bool operator==(const FitSetupState&) const = default;
     std::string sFitOn;
     // While the engine runs a fit started by the program, the workspace window's fit button ("end fit")
     // and QUIT reach it: iendstop 1 ends the fit after its cycle in course (status 6), or in the final

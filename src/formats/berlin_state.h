@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct BerlinState {
+    bool operator==(const BerlinState&) const = default;
     // Header fields of the last Berlin file read (one set for the program, not per slot); a key missing
     // from a file leaves its field as it was. The corrected header writer copies them.
     std::string Ber_Instrument, Ber_Type, Ber_User, Ber_SampleName, Ber_Position, Ber_VerticalPosition,

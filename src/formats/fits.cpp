@@ -22,7 +22,6 @@
 #include "app/utilities.h"
 #include "formats/cells_without_data.h"
 #include "formats/map_storage.h"
-#include "formats/single_values.h"
 #include "formats/slot_values.h"
 #include "platform/bridges/fits_bridge.h"
 #include "platform/forms/message_box.h"
@@ -234,26 +233,33 @@ struct OpenFits {
     }
 };
 
-// The slot's values from the keywords, the date and time texts of the file.
+// The slot's values from the keywords, the date and time texts of the file. A card that gives a number
+// gives it as value and as the text of that value: the card's blanks (up to the end of its 80 characters
+// when it has no comment) would make a box look empty and a record that does not read back.
 void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, SlotValues& slot,
                   std::string& fileDate, std::string& fileTime) {
     auto cartit = [&](int i) -> std::string& { return slot.cartit[static_cast<size_t>(i)]; };
+    auto number = [](const std::string& value) { return static_cast<float>(fitsCardNumber(value)); };
     if (k.sampleName) cartit(3) = *k.sampleName;
     if (k.date) fileDate = *k.date;
     if (k.time) fileTime = *k.time;
-    if (k.countTime) cartit(8) = *k.countTime;
-    if (k.monitor) cartit(9) = *k.monitor;
-    if (k.wavelength) slot.cWav = *k.wavelength;
+    if (k.countTime) cartit(8) = exactSingle(number(*k.countTime));
+    if (k.monitor) cartit(9) = exactSingle(number(*k.monitor));
+    if (k.wavelength) slot.cWav = exactSingle(number(*k.wavelength));
     // The centre as the prepared map has it, value and text.
     if (k.centreX) {
-        slot.centreX = fitsMapPosition(static_cast<float>(valText(*k.centreX)), 1, geometry);
+        slot.centreX = fitsMapPosition(number(*k.centreX), 1, geometry);
         slot.cCentreX = plainText(slot.centreX);
     }
     if (k.centreY) {
-        slot.centreY = fitsMapPosition(static_cast<float>(valText(*k.centreY)), 2, geometry);
+        slot.centreY = fitsMapPosition(number(*k.centreY), 2, geometry);
         slot.cCentreY = plainText(slot.centreY);
     }
-    if (k.beamCatcher) slot.cRadius = *k.beamCatcher;
+    // The beam-catcher's size: a size of 0 is none, which the read entry completes from the context.
+    if (k.beamCatcher) {
+        slot.radius = number(*k.beamCatcher);
+        slot.cRadius = exactSingle(slot.radius);
+    }
 
     slot.wav = slot.cWav.empty() ? 0.0f : static_cast<float>(valText(slot.cWav));
     cartit(5) = fileDate.empty() ? " " : fileDate;
@@ -334,10 +340,20 @@ FitsKeywords scanFitsKeywords(std::string_view file) {
         const size_t cardEnd = std::min(line.size(), (at / kCardLength + 1) * kCardLength);
         const size_t end = std::min(cardEnd, line.find('/', at));
         const std::string value(line.substr(at + 1, end - (at + 1)));
-        if (found->value == &FitsKeywords::wavelength && valText(value) == 0) continue;
+        if (found->value == &FitsKeywords::wavelength && fitsCardNumber(value) == 0) continue;
         k.*(found->value) = value;
     }
     return k;
+}
+
+double fitsCardNumber(std::string_view value) {
+    const size_t first = value.find_first_not_of(' ');
+    // A number written as a text: what its quotes hold.
+    if (first != std::string_view::npos && value[first] == '\'') {
+        value.remove_prefix(first + 1);
+        value = value.substr(0, value.find('\''));
+    }
+    return valText(value);
 }
 
 FitsGeometry fitsGeometry(int32_t nx, int32_t ny, float binning) {
@@ -666,8 +682,9 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
                                       {"MONITOR", &keywords.monitor},
                                       {"WAVELENG", &keywords.wavelength},
                                       {"CRPIX1", &keywords.centreX},
-                                      {"CRPIX2", &keywords.centreY}})
-        if (*value && !tolerantSingle(**value))
+                                      {"CRPIX2", &keywords.centreY},
+                                      {"BEAMTP", &keywords.beamCatcher}})
+        if (*value && !nearestSingle(fitsCardNumber(**value)))
             return refuse(path,
                           std::string("its ") + name + " " + quotedExcerpt(**value) + " is not a number");
 

@@ -25,6 +25,10 @@ struct FitsKeywords {
 };
 FitsKeywords scanFitsKeywords(std::string_view file);
 
+// The number a card's value gives: read as the program reads numbers (blanks skipped, an exponent with E
+// or D, 0 for no number); a number written as a text (in quotes) is what its quotes hold.
+double fitsCardNumber(std::string_view value);
+
 // Sizes of an image of nx x ny pixels through the preparation: whether it is cut to 512 x 512, the
 // binning n (1 for none) and the size of the map that comes out.
 struct FitsGeometry {

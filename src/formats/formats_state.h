@@ -8,6 +8,7 @@
 #include "state/arrays.h"
 
 struct FormatsState {
+    bool operator==(const FormatsState&) const = default;
     // Per-file context table, slots 1..20 (1 reference, 2 calibration, 3 background, 4 cadmium,
     // Nbc + k data file k); each value has its text twin.
     int16_t Nbc = 0;
@@ -38,6 +39,7 @@ struct FormatsState {
 
     // The last raw laboratory (ORN) file read, for the writers of corrected files.
     struct OrnHeaderFields {
+        bool operator==(const OrnHeaderFields&) const = default;
         std::string head1, title, sampleName, countText, monitorText, date, hour, head8, head9, head10,
             head11, x0, y0, ieee1, ieee2, ieee3, ieee4, totalSum, comment;
     } ORNHeader;

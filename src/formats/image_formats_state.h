@@ -6,4 +6,6 @@
 
 #include "state/arrays.h"
 
-struct ImageFormatsState {};
+struct ImageFormatsState {
+    bool operator==(const ImageFormatsState&) const = default;
+};

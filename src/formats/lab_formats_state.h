@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct LabFormatsState {
+    bool operator==(const LabFormatsState&) const = default;
     // The data file just read (jfich - Nbc), as the CAEP, CAEP64 and Julich readers leave it.
     int16_t isamp = 0;
 };

@@ -128,12 +128,14 @@ void completeCentre(int16_t s) {
     log("In FVread  ECentreX=" + plainText(g.ECentreX) + " ECentreY=" + plainText(g.ECentreY));
 }
 
+// The cell size stays the one the reader gave (of its format or of the file's header): taken from the
+// context only when the radius had to be, it made the scale of Q depend on how often the files were read
+// (the first read found the radius 0, a second the radius the first had put there).
 void completeRadius(int16_t s) {
     if (g.Centre(s + 40) != 0) return;
     const InstrumentDefaults d = readInstrumentDefaults(g.CurrentDir + "datv/MKQradBC.txt");
     if (!d.fault.empty()) damagedContextFile("datv/MKQradBC.txt", d.fault, "what it does not give is");
     if (d.radBC) g.EradBC = *d.radBC;
-    if (d.cellSize) g.Ecell = *d.cellSize;
     if (g.radBCflag != 1) setValue(g.Centre, g.C_Centre, s + 40, g.EradBC);
 }
 

@@ -13,6 +13,7 @@ class PictureBox;
 }
 
 struct AxesState {
+    bool operator==(const AxesState&) const = default;
     // The axis to draw, set by the renderers before each PECHSAS: kind (1, 2 abscissa; 3, 4 ordinate,
     // 4 with its title), frame in pixels of the surface (left, right, bottom, top), value range, targets.
     int16_t itymkq = 0;

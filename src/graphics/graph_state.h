@@ -8,6 +8,7 @@
 #include "state/arrays.h"
 
 struct GraphState {
+    bool operator==(const GraphState&) const = default;
     // Curve points 1..11520 (index 0 unused), in transformed ordinate units: data, model, error-bar
     // half-length, and the model's components (columns 1..5).
     Array1<float> ant{0, 11520}, bnt{0, 11520}, errnt{0, 11520};

@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct GraphicsState {
+    bool operator==(const GraphicsState&) const = default;
     // Graph state.
     int32_t icod = 0; // processing stage
     int16_t iscalAbs = 0, iscalOrdi = 0;

@@ -11,6 +11,7 @@ class PictureBox;
 }
 
 struct MapLayoutState {
+    bool operator==(const MapLayoutState&) const = default;
     // Panel geometry (MAPPOSI): size in pixels of one file's image, the corners of grid slots 1..16.
     float panelW = 0, panelH = 0;
     Array1<int32_t> ixPanel1{1, 16}, iyPanel1{1, 16}, ixPanel2{1, 16}, iyPanel2{1, 16};

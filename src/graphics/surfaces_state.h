@@ -8,6 +8,7 @@
 #include "graphics/virtual_dc.h"
 
 struct SurfacesState {
+    bool operator==(const SurfacesState&) const = default;
     std::shared_ptr<dataVirtualDC> vdcMap, vdcMap0, vdcGraph, vdcRS;
     // Display held (graphics/display_hold.h): how many holds are on, whether the last drawing of the map
     // and of the graph was left unpainted, and whether the last list of selected pixels was not written.

@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct InputBatchState {
+    bool operator==(const InputBatchState&) const = default;
     int16_t irankrow = 0;
     int32_t lranklast = 0;     // the last rank in use
     int32_t lranklast_loc = 0; // the rank after the last one edited; the view position of a scroll

@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct InputClassicState {
+    bool operator==(const InputClassicState&) const = default;
     float CadAv = 0, CadMon = 0;
     int16_t iRefFile = 0, iCalFile = 0, iBckFile = 0, iCadFile = 0, iDataFile = 0;
     int16_t wavflag = 0, distflag = 0, cxflag = 0, cyflag = 0, radBCflag = 0;

@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct MaskingState {
+    bool operator==(const MaskingState&) const = default;
     // The filter definition: type, symmetry and repeat as shown, the 24 coordinate texts, the applied
     // coordinates IXM, the cell window JXM and the sector record sectorTab (0: start angle, 1: end angle,
     // 2/3: outer/inner semi-axis along the rows, 4/5: outer/inner semi-axis along the columns).

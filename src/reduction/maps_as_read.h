@@ -11,6 +11,7 @@
 #include "state/arrays.h"
 
 struct MapsAsRead {
+    bool operator==(const MapsAsRead&) const = default;
     // The data files' maps one after the other, as the sample stack held them after the reading, with
     // the detector size they were read at.
     int32_t nx = 0, ny = 0;
@@ -20,6 +21,7 @@ struct MapsAsRead {
     // What the adding of the data files changed outside the maps, put back with them: the number of
     // data files and of samples, and the first file's monitor before and after.
     struct Added {
+        bool operator==(const Added&) const = default;
         int32_t ndlu = 0;
         int16_t NbSamples = 0;
         float monitor = 0, monitorSum = 0;

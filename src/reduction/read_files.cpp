@@ -8,6 +8,7 @@
 
 #include "app/logs.h"
 #include "formats/read_entry.h"
+#include "formats/read_entry_state.h"
 #include "formats/scratch_read.h"
 #include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
@@ -27,8 +28,6 @@ void log(const std::string& text) {
     g.istat = writeLog(text);
 }
 
-ReadStop lastStop;
-
 // A file read, as the read entry left it: what the reading step makes its maps of, once every file of the
 // set is read.
 struct FileRead {
@@ -39,13 +38,16 @@ struct FileRead {
     Array1<float> buffer, bufferu2, bufferx, bufferu;
 };
 
-FileRead fileJustRead() {
+// The file just read; its maps only when they are to be taken (a reading that only checks that the files
+// read has no use for copies of them).
+FileRead fileJustRead(bool maps) {
     FileRead f;
     f.nx = g.nx;
     f.ny = g.ny;
     f.count = g.nx * g.ny;
     f.idimf = g.idimf;
     f.ownErrors = g.calibrmark == "CCCCCCCCCC";
+    if (!maps) return f;
     f.buffer = g.buffer;
     if (f.ownErrors) f.bufferu2 = g.bufferu2;
     if (f.idimf == 1) {
@@ -60,6 +62,7 @@ struct SetRead {
     std::vector<std::pair<int16_t, FileRead>> roles; // by slot, in the reading order
     std::vector<FileRead> data;                      // data file k at k - 1
     int32_t firstCount = 0;                          // values of the first data file
+    bool maps = true;                                // the files' maps kept, to be taken
     bool curves = false;
 };
 
@@ -81,7 +84,7 @@ void fillRoleMaps(Map2<float>& counts, Map2<float>& errors, const FileRead& f) {
 bool readStops(const std::string& path, int16_t slot, bool shown) {
     g.lsuccess = FVread(path, slot);
     if (g.lsuccess == 10 || g.lsuccess == 11) {
-        lastStop = {path, true};
+        g.lastReadStop = {path, true};
         return true;
     }
     if (shown && forms::isLoaded<FEnterData>()) Enterdatainit();
@@ -119,7 +122,7 @@ private:
 void refuse(const std::string& message, const std::string& path = "") {
     forms::MsgBox(message);
     g.lsuccess = 10;
-    lastStop = {path, false};
+    g.lastReadStop = {path, false};
 }
 
 // Block of data file k (1-based) in the sample stack, from the file as read.
@@ -256,7 +259,7 @@ bool readDataFiles(SetRead& set, bool shown) {
             }
         }
         g.inxny = g.nx * g.ny;
-        FileRead f = fileJustRead();
+        FileRead f = fileJustRead(set.maps);
         if (curves && g.inxny > set.firstCount) {
             announceCutCurve(g.C_fn(slot), g.inxny, set.firstCount, firstPoints);
             g.inxny = f.count = set.firstCount;
@@ -296,7 +299,7 @@ bool readSet(SetRead& set, bool shown) {
         log(role.text + g.C_fn(role.slot));
         if (g.iOldProcess == 0) g.Trans(role.slot) = 1.0f;
         g.inxny = g.nx * g.ny;
-        set.roles.emplace_back(role.slot, fileJustRead());
+        set.roles.emplace_back(role.slot, fileJustRead(set.maps));
     }
     return !hasDataFiles() || readDataFiles(set, shown);
 }
@@ -351,21 +354,24 @@ void CReadFiles_f() {
     log("CreadFiles_f starts");
     writeJournal("ReadFiles click");
     g.lsuccess = 0;
-    lastStop = {};
+    g.lastReadStop = {};
 
     // A set that is not read whole leaves the program as it was: nothing read is taken, what the reads
-    // changed is put back, and the input form shows what it showed (the files chosen among them).
-    ReadEntryState before;
-    const InputTexts shown;
+    // set is put back, and the input form shows what it showed (the files chosen among them).
     SetRead set;
-    const bool complete = readSet(set, true);
-    if (complete) {
-        takeSet(set);
-    } else {
-        const int32_t stop = g.lsuccess;
-        before.putBack();
-        shown.putBack();
-        g.lsuccess = stop;
+    bool complete = false;
+    {
+        ReadEntryState before;
+        const InputTexts shown;
+        complete = readSet(set, true);
+        if (complete) {
+            takeSet(set);
+        } else {
+            const int32_t stop = g.lsuccess;
+            before.putBack();
+            shown.putBack();
+            g.lsuccess = stop;
+        }
     }
 
     // OK and "+" validate what was read: a set that was not read whole offers neither.
@@ -385,29 +391,24 @@ void CReadFiles_f() {
 }
 
 bool filesReadWhole(const ReadingSet& files) {
+    // What the reading is given is a read's too: it is put back with what the reads set.
     ScratchRead scratch;
-    const int32_t ndlu = g.ndlu;
-    const float binning = g.binning;
     for (int s = 1; s <= 20; ++s) g.C_fn(s) = files.paths[static_cast<size_t>(s)];
     g.ndlu = files.ndlu;
     g.idsource = files.idsource;
     g.binning = files.binning;
-    lastStop = {};
+    g.lastReadStop = {};
     SetRead set;
-    bool whole = false;
-    {
-        forms::HeldMessages said;
-        whole = readSet(set, false);
-        // The reading that follows says it again.
-        if (whole) said.take();
-    }
-    g.ndlu = ndlu;
-    g.binning = binning;
+    set.maps = false;
+    forms::HeldMessages said;
+    const bool whole = readSet(set, false);
+    // The reading that follows says it again.
+    if (whole) said.take();
     return whole;
 }
 
 const ReadStop& lastReadStop() {
-    return lastStop;
+    return g.lastReadStop;
 }
 
 void keepFirstDataFile() {

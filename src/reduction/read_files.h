@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "reduction/reduction_state.h"
+
 // Reads the role files (calibration, cadmium, background, reference) into their maps and the data files
 // into the sample stack, sets the range of the loaded data. lsuccess is 10 or 11 when a read (or a
 // refused set of data files) stopped it, 0 otherwise; the program is then left as before the step (the
@@ -25,13 +27,7 @@ struct ReadingSet {
 // the messages of a reading that went through are left to the reading that follows.
 bool filesReadWhole(const ReadingSet& files);
 
-// The file at which the last reading step stopped: its path (empty when none stopped it, or when the data
-// files as a whole were too many), and whether its read stopped (the reader said why) or the file read
-// could not go with the first data file.
-struct ReadStop {
-    std::string path;
-    bool unread = false;
-};
+// The file at which the last reading step stopped (ReadStop).
 const ReadStop& lastReadStop();
 
 // The first data file alone goes on, as if it had been read alone: the points that the further data files

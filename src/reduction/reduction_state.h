@@ -7,7 +7,17 @@
 #include "reduction/maps_as_read.h"
 #include "state/arrays.h"
 
+// The file at which the last reading step stopped: its path (empty when none stopped it, or when the data
+// files as a whole were too many), and whether its read stopped (the reader said why) or the file read
+// could not go with the first data file.
+struct ReadStop {
+    bool operator==(const ReadStop&) const = default;
+    std::string path;
+    bool unread = false;
+};
+
 struct ReductionState {
+    bool operator==(const ReductionState&) const = default;
     // Instrument constants of data file 1: 1 cell size x binning, 3 wavelength, 6 distance, 28 and 29
     // the beam centre.
     Array1<float> geomPar{1, 40};
@@ -45,4 +55,5 @@ struct ReductionState {
     int16_t nFilesInDir = 0, inFilesDir = 0;
     // The maps as the last reading left them, from which every correction starts.
     MapsAsRead mapsAsRead;
+    ReadStop lastReadStop;
 };

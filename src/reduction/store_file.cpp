@@ -9,6 +9,7 @@
 #include "app/serial_run.h"
 #include "formats/berlin_writer.h"
 #include "formats/orn.h"
+#include "formats/read_entry.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -63,6 +64,13 @@ void cannotBeWritten(const std::string& path) {
     forms::MsgBox(msg);
 }
 
+const std::string kNoRawOrnData = "No corrected ORN file can be stored: the data are not of a raw ORN file.";
+
+void say(const std::string& msg) {
+    log("In fStorefile   " + msg);
+    forms::MsgBox(msg);
+}
+
 // The raw files of data files 1 .. files, each read for its records; a message when one is missing or is
 // not a raw ORN file (nothing is then written).
 bool rawRecordsOf(int files, std::vector<OrnRawRecords>& records) {
@@ -72,14 +80,27 @@ bool rawRecordsOf(int files, std::vector<OrnRawRecords>& records) {
         std::string why;
         const OrnRawStatus status = readOrnRawRecords(path, records[static_cast<size_t>(k - 1)], why);
         if (status == OrnRawStatus::Read) continue;
-        const std::string msg = status == OrnRawStatus::Missing
-                                    ? "The filename : " + path + " cannot be found"
-                                    : "The file " + path + " is not a raw ORN file:" + kNewLine + why;
-        log("In fStorefile   " + msg);
-        forms::MsgBox(msg);
+        say(status == OrnRawStatus::Missing
+                ? "The filename : " + path + " cannot be found"
+                : kNoRawOrnData + kNewLine + "The data file " + path + ": " + why);
         return false;
     }
     return true;
+}
+
+// A corrected ORN file carries the records of the raw ORN files its data were read from: data of another
+// format, or of files that are not raw ORN files, are said to be so before a file is named or a file there
+// is offered to be replaced.
+bool ofRawOrnFiles(int files) {
+    if (files > 0 && readerOf(g.idsource) != FVreadORN) {
+        const std::string source =
+            g.LComboSource.empty() ? "the data source " + plainText(g.idsource) : g.LComboSource;
+        say(kNoRawOrnData + kNewLine + "The data file " + g.C_fn(g.Nbc + 1) + " was read as a file of " +
+            source + ".");
+        return false;
+    }
+    std::vector<OrnRawRecords> records;
+    return rawRecordsOf(files, records);
 }
 
 // Mode 1's files, relative to the program directory: data file 1 (or the sum of the added files) under
@@ -211,6 +232,9 @@ int16_t fStoreFile::Tstorefile_f() {
         forms::MsgBox("There is no data file to store: read the data files first");
         return kRefused;
     }
+    if ((g.imodeStore == 1 && !ofRawOrnFiles(static_cast<int>(ornStoreNames().size()))) ||
+        (g.imodeStore == 3 && !ofRawOrnFiles(loadedDataFiles())))
+        return kRefused;
     if (!ensureDataFolder()) {
         forms::MsgBox("The folder " + dataFolder() + " cannot be created");
         return kRefused;

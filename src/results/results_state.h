@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct ResultsState {
+    bool operator==(const ResultsState&) const = default;
     float RSscale = 0;
     int16_t iRSmode = 0; // 1 shape
 

@@ -48,7 +48,9 @@ struct StateMembers : AppState,
                       FitSetupState,
                       ResultsState,
                       InputBatchState,
-                      WorkspaceState {};
+                      WorkspaceState {
+    bool operator==(const StateMembers&) const = default;
+};
 
 // The state's copies, moves and fresh values are made in one place: inline, every unit that resets or saves
 // the state would compile all of them again.

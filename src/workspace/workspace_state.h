@@ -7,6 +7,7 @@
 #include "state/arrays.h"
 
 struct WorkspaceState {
+    bool operator==(const WorkspaceState&) const = default;
     double distRef = 0; // distance of the first data file in binned-cell units
     float Iclick = 0;   // measured intensity of the last clicked map cell
     int32_t ipix = 0;   // index in SampleInt of the cell read last

@@ -684,7 +684,7 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
 
 // A curve read from a file (simple_1D) fitted in one dimension, its history replayed in a fresh program
 // directory: the same fit, and the history of the replay is the user's, twice over. The replay recorded
-// the cell size 1 where the user's history holds 5, and a second "GRAPHparameters" record.
+// the cell size 1 where the user's history held the context's 5, and a second "GRAPHparameters" record.
 TEST_F(ReplayRoundTrip, AOneDimensionalFileFitIsRecordedAsTheUsersWas) {
     const std::string folder = readSphereCurve();
     ASSERT_EQ(g.idimf, 1);
@@ -703,7 +703,7 @@ TEST_F(ReplayRoundTrip, AOneDimensionalFileFitIsRecordedAsTheUsersWas) {
     expectReplayedTwice(user, [&] {
         EXPECT_EQ(parameters(), fitted);
         EXPECT_EQ(graphRecords(readTextFile(g.histoPath)), graphRecords(user.history));
-        EXPECT_EQ(forms::form<FEnterData>().CData1[0].Text(), "5");
+        EXPECT_EQ(forms::form<FEnterData>().CData1[0].Text(), "1"); // the reader's cell size
     });
     std::error_code ec;
     fs::remove_all(folder, ec);

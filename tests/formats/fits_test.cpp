@@ -198,6 +198,50 @@ TEST(FitsKeywords, ValuesEndAtTheCommentTheCardOrTheLine) {
     EXPECT_EQ(t.wavelength, " 6.5 ");
 }
 
+TEST(FitsKeywords, ACardsNumber) {
+    const std::pair<std::string, double> cases[] = {
+        {"                4 ", 4},                                // up to a comment
+        {"               100000" + std::string(50, ' '), 100000}, // to the end of the card
+        {"              1.5E-05", 1.5e-5},
+        {"               1.5D+3", 1500}, // a FITS exponent
+        {" '12      '", 12},             // a number written as a text
+        {" '  7.5 '", 7.5},
+        {" '12", 12}, // a text cut at a "/"
+        {" 'water   '", 0},
+        {"", 0},
+    };
+    for (const auto& [value, number] : cases) EXPECT_EQ(fitsCardNumber(value), number) << value;
+}
+
+// The instrument's numbers as cfitsio and astropy write them, with or without a comment (without one, the
+// value runs to the end of its 80-character card), read once and twice: each is a value and the text of
+// that value, never the card's padded text (a box that looks empty, a record that does not read back).
+TEST_F(FitsTest, CardsGiveTheirNumbersWithOrWithoutComments) {
+    for (const bool comments : {true, false}) {
+        FitsFixture f;
+        f.comments = comments;
+        f.numbers = {{"MONITOR", 100000}, {"BEAMTP", 4},     {"MECOUNT", 600},
+                     {"WAVELENG", 5.5},   {"CRPIX1", 200.5}, {"CRPIX2", 1.5}};
+        const std::string file = write("camera.fits", f, [](long, long) { return 7.0; });
+        for (int read = 1; read <= 2; ++read) {
+            SCOPED_TRACE(std::string(comments ? "with" : "without") + " comments, read " +
+                         std::to_string(read));
+            ASSERT_EQ(FVreadFIT(file, 5), 0);
+            EXPECT_EQ(g.Monit(5), 100000.0f);
+            EXPECT_EQ(g.C_Monit(5), "100000");
+            EXPECT_EQ(cartit(9, 5), "100000");
+            EXPECT_EQ(g.countTime(5), 600.0f);
+            EXPECT_EQ(cartit(8, 5), "600");
+            EXPECT_EQ(g.Centre(45), 4.0f);
+            EXPECT_EQ(g.C_Centre(45), "4");
+            EXPECT_EQ(g.Wav(5), 5.5f);
+            EXPECT_EQ(g.C_Wav(5), "5.5");
+            EXPECT_EQ(g.C_Centre(5), "200.5");
+            EXPECT_EQ(g.C_Centre(25), "1.5");
+        }
+    }
+}
+
 TEST_F(FitsTest, CameraImageIsCutOffsetAndBlanked) {
     FitsFixture f;
     f.axes = {520, 520};
@@ -243,15 +287,18 @@ TEST_F(FitsTest, CameraImageIsCutOffsetAndBlanked) {
     EXPECT_EQ(cartit(5, 5), " '12");
     EXPECT_EQ(cartit(6, 5), " '10:11:12'           ");
     EXPECT_EQ(g.countTime(5), 600.0f);
+    EXPECT_EQ(cartit(8, 5), "600"); // numbers as their text
     EXPECT_EQ(g.Monit(5), 12345.0f);
-    EXPECT_EQ(valText(g.C_Monit(5)), 12345.0);
+    EXPECT_EQ(g.C_Monit(5), "12345");
+    EXPECT_EQ(cartit(9, 5), "12345");
     EXPECT_EQ(g.Wav(5), 5.5f);
     EXPECT_EQ(g.C_Wav(5), "5.5");
     EXPECT_EQ(g.Centre(5), 251.5f);
     EXPECT_EQ(g.Centre(25), 251.0f);
     EXPECT_EQ(g.C_Centre(5), "251.5");
     EXPECT_EQ(g.C_Centre(25), "251");
-    EXPECT_EQ(g.C_Centre(45), " '12      '           ");
+    EXPECT_EQ(g.Centre(45), 12.0f); // a number written as a text
+    EXPECT_EQ(g.C_Centre(45), "12");
     EXPECT_EQ(g.Trans(5), 1.0f);
     EXPECT_EQ(g.C_Trans(5), "1");
     EXPECT_EQ(g.C_Dist(5), "0");
@@ -265,7 +312,7 @@ TEST_F(FitsTest, BinningSumsBlocksAndMovesTheCentre) {
     FitsFixture f;
     f.axes = {512, 512};
     f.bitpix = LONG_IMG;
-    f.numbers = {{"CRPIX1", 256.5}, {"CRPIX2", 100}};
+    f.numbers = {{"CRPIX1", 200.5}, {"CRPIX2", 100}};
     // Corners 0 (no offset); elsewhere a value that tells the cell, negatives kept (no cut).
     auto value = [](long c, long r) -> double {
         return inCorner(c, r, 512, 512) ? 0 : c * 1000 + r - 300000;
@@ -287,9 +334,14 @@ TEST_F(FitsTest, BinningSumsBlocksAndMovesTheCentre) {
                     ADD_FAILURE() << "bin " << n << " cell (" << c << ", " << r << ") " << cell(c, r)
                                   << " not " << sum;
             }
-        EXPECT_EQ(g.Centre(5), (256.5f + (n - 1) / 2.0f) / n);
+        // The centre is where the beam falls on the binned map, not the file's pixel position: 200.5, between
+        // pixels 200 and 201, lies between binned cells 100 and 101 at 2 x 2.
+        EXPECT_EQ(g.Centre(5), (200.5f + (n - 1) / 2.0f) / n);
         EXPECT_EQ(g.Centre(25), (100.0f + (n - 1) / 2.0f) / n);
         EXPECT_EQ(g.C_Centre(5), plainText(g.Centre(5)));
+        if (n == 2) {
+            EXPECT_EQ(g.C_Centre(5), "100.5");
+        }
     }
 }
 

@@ -69,7 +69,7 @@ TEST_F(ReadEntryTest, AReadFileIsCompletedFromTheContextFiles) {
     EXPECT_EQ(g.ECentreX, 0.0f);   // data file 1 (slot 5) has none yet
     EXPECT_EQ(g.Centre(46), 3.5f); // radius
     EXPECT_EQ(g.EradBC, 3.5f);
-    EXPECT_EQ(g.Ecell, 4.8f); // the context's cell size replaces the format's
+    EXPECT_EQ(g.Ecell, 5.0f); // the format's cell size stays: the context's is not taken
     EXPECT_EQ(g.Thick(6), 1.0f);
     EXPECT_EQ(g.C_Thick(6), "1");
     EXPECT_EQ(g.Trans(6), 1.0f);
@@ -78,6 +78,9 @@ TEST_F(ReadEntryTest, AReadFileIsCompletedFromTheContextFiles) {
     const std::string log = read("DebugFile.txt");
     EXPECT_NE(log.find("In FVread start   idsource=1 jfich=6"), std::string::npos);
     EXPECT_NE(log.find("End of FVread"), std::string::npos);
+    // Read again, the slot now holding the radius the first read completed: the same cell size.
+    ASSERT_EQ(FVread(file, 6), 0);
+    EXPECT_EQ(g.Ecell, 5.0f);
 }
 
 TEST_F(ReadEntryTest, TypedValuesAndSetValuesAreKept) {
@@ -180,13 +183,13 @@ TEST_F(ReadEntryTest, OneReaderOfTheInstrumentDefaultsFile) {
     // field empty. A damaged field is told and changes nothing; the other field is still taken.
     struct Case {
         const char* line;
-        float radius, cell;
+        float radius;
         bool message;
     };
-    // With one field or a damaged cell size, the format's cell size, 5 mm, stays.
+    // The cell size is the format's, 5 mm, whatever the file gives.
     const Case cases[] = {
-        {"6 9", 6, 9, false}, {" 9", 2, 9, false},      {"6", 2, 5, true},     {"7,8 9", 2, 5, true},
-        {"x 9", 2, 9, true},  {"3.5e38 9", 2, 9, true}, {"6 nan", 6, 5, true},
+        {"6 9", 6, false}, {" 9", 2, false},      {"6", 2, true},     {"7,8 9", 2, true},
+        {"x 9", 2, true},  {"3.5e38 9", 2, true}, {"6 nan", 6, true},
     };
     for (const Case& c : cases) {
         write("datv/MKQradBC.txt", std::string(c.line) + "\r\n");
@@ -196,7 +199,7 @@ TEST_F(ReadEntryTest, OneReaderOfTheInstrumentDefaultsFile) {
         ASSERT_EQ(FVread(file, 5), 0) << c.line;
         EXPECT_EQ(g.EradBC, c.radius) << c.line;
         EXPECT_EQ(g.Centre(45), c.radius) << c.line;
-        EXPECT_EQ(g.Ecell, c.cell) << c.line;
+        EXPECT_EQ(g.Ecell, 5.0f) << c.line;
         ASSERT_EQ(forms::shownMessages().size(), c.message ? 1u : 0u) << c.line;
         if (c.message) {
             EXPECT_EQ(forms::shownMessages()[0].rfind("The file datv/MKQradBC.txt cannot be used", 0), 0u)

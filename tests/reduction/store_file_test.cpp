@@ -15,6 +15,7 @@
 #include "reduction/store_file.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
+#include "support/fits_fixtures.h"
 #include "support/orn_fixtures.h"
 #include "workspace/form3.h"
 
@@ -378,6 +379,66 @@ TEST_F(StoreDialogTest, EachDataFileKeepsItsOwnHeaderAndContext) {
                   std::string::npos);
         EXPECT_NE(text.find(std::string("\r\nsample file     ") + names[k] + "\r\n"), std::string::npos);
     }
+}
+
+} // namespace
+
+namespace {
+
+// FITS data in the workspace: a corrected ORN file (alone or in the Berlin form) takes the records of the
+// raw ORN file the data were read from, which these data have none of. The dialog says so at once, before
+// it names a file it would store or asks whether to replace one; nothing is written. It said "The data
+// file will be stored in ... as: imgA.001", asked to replace the file there, then found the data file's
+// name not that of a raw ORN file.
+TEST_F(StoreDialogTest, DataNotOfARawOrnFileAreSaidSoBeforeAnyFileIsNamed) {
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
+    g.idsource = 6;
+    g.LComboSource = "FIT";
+    writeFits(path("tmp/imgA.fits"), FitsFixture{},
+              [](long c, long r) { return inCorner(c, r, 100, 90) ? 3.0 : 100.0 + c; });
+    sample("tmp/imgA.fits");
+    readAndOpen();
+    fs::create_directories(path("data"));
+    write("data/imgA.001", "mine");
+    for (forms::CommandButton* mode : {&d->StoreFileORN, &d->StoreFileORNBer}) {
+        SCOPED_TRACE(mode->Caption());
+        forms::clearMessages();
+        d->Lstorefile2.Caption("");
+        d->Lstorefile2.Visible(false);
+        store(*mode, "001");
+        ASSERT_EQ(forms::shownMessages().size(), 1u) << forms::shownMessages().front();
+        EXPECT_EQ(
+            forms::shownMessages()[0],
+            "No corrected ORN file can be stored: the data are not of a raw ORN file.\n\rThe data file " +
+                path("tmp/imgA.fits") + " was read as a file of FIT.");
+        EXPECT_FALSE(d->Lstorefile2.Visible());
+        EXPECT_EQ(d->Lstorefile2.Caption(), "");
+        EXPECT_TRUE(d->Visible()) << "the user may choose another store";
+    }
+    EXPECT_EQ(read("data/imgA.001"), "mine");
+    EXPECT_FALSE(fs::exists(path("data/D000A.txt")));
+}
+
+// A corrected ORN file stored, then read as the data: it is not a raw ORN file, and the dialog says so
+// before it names the file it would store.
+TEST_F(StoreDialogTest, ACorrectedOrnFileReadAsDataIsSaidSoBeforeAnyFileIsNamed) {
+    readAndOpen();
+    store(d->StoreFileORN, "001");
+    ASSERT_TRUE(fs::exists(path("data/KQsphere.001")));
+    sample("data/KQsphere.001");
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::clearMessages();
+    forms::form<Form3>().Cstorefile.Click();
+    d->Lstorefile2.Visible(false);
+    store(d->StoreFileORN, "002");
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(forms::shownMessages()[0],
+              "No corrected ORN file can be stored: the data are not of a raw ORN file.\n\rThe data file " +
+                  path("data/KQsphere.001") + ": its name is not that of a raw ORN file");
+    EXPECT_FALSE(d->Lstorefile2.Visible());
+    EXPECT_FALSE(fs::exists(path("data/KQsphere.002")));
 }
 
 } // namespace

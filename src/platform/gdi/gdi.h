@@ -107,6 +107,7 @@ constexpr uint32_t SRCINVERT = 0x00660046;
 // Font record: height in pixels (negative: the character height; positive: the cell height),
 // escapement in tenths of a degree (0, 900, -900 are drawn rotated), weight 400 normal, 700 bold.
 struct LOGFONT {
+    bool operator==(const LOGFONT&) const = default;
     int32_t lfHeight = 0, lfWidth = 0, lfEscapement = 0, lfOrientation = 0, lfWeight = 400;
     uint8_t lfItalic = 0, lfUnderline = 0, lfStrikeOut = 0, lfCharSet = 0;
     uint8_t lfOutPrecision = 0, lfClipPrecision = 0, lfQuality = 0, lfPitchAndFamily = 0;
