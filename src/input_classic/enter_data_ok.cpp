@@ -427,7 +427,8 @@ void FEnterData::EnterDataOK_Click() {
 
 void FEnterData::EnterdataOKP_Click() {
     log("EnterDataOKP_Click starts");
-    g.lstat = EnterDataOK_f();
+    // Several data files take the choice below: nothing is asked.
+    g.lstat = EnterDataOK_f(false);
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) EnterDataOK.Cancel(true);
     resumeFastStart();

@@ -220,9 +220,31 @@ TEST_F(FMultTest, SeventeenFilesReadMakeASerialRun) {
 // "Multiple_data_files" record) replays the files corrected side by side, the mode a replay takes for
 // several files: no message about the map's size, which was never laid out, and the choice recorded in
 // the history the replay writes, before the step.
-class FMultReplayTest : public ClassicSampleTest {};
+class SeveralFilesInputTest : public ClassicSampleTest {};
 
-TEST_F(FMultReplayTest, AReplayWithoutTheChoiceShowsTheFilesSideBySide) {
+// The reading buttons take the side-by-side choice themselves for several data files: the question is not
+// left open (under the workspace they show).
+TEST_F(SeveralFilesInputTest, TheReadingButtonsAskNothing) {
+    g.LCCalMeth = "cell_by_cell";
+    secondSample("sample/KQsphere.dat");
+    const struct {
+        const char* name;
+        void (FEnterData::*click)();
+    } buttons[] = {{"Read files + OK", &FEnterData::CreadFilesOK_Click},
+                   {"Read files OK draw", &FEnterData::CreadFilesOKDraw_Click},
+                   {"OK after reading", &FEnterData::EnterdataOKP_Click}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        forms::form<FMult>().Hide();
+        (f->*b.click)();
+        EXPECT_FALSE(forms::form<FMult>().Visible());
+        EXPECT_EQ(g.imult, 2);
+        EXPECT_EQ(g.ndlu, 2);
+        EXPECT_TRUE(forms::form<Form3>().Visible());
+    }
+}
+
+TEST_F(SeveralFilesInputTest, AReplayWithoutTheChoiceShowsTheFilesSideBySide) {
     g.LCCalMeth = "cell_by_cell";
     secondSample("sample/KQsphere.dat");
     f->CReadFiles_Click();

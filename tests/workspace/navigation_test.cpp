@@ -43,10 +43,10 @@ std::vector<Cell> cellsOf(int file) {
 }
 
 // The raw laboratory file `from` written again as `to` with every count halved (the counts are 2-byte
-// numbers, high byte first, after a 254-byte header).
+// numbers, high byte first, after the 256 bytes of the header records).
 void writeHalfCounts(const std::string& from, const std::string& to) {
     std::string bytes = readTextFile(from);
-    for (size_t i = 254; i + 1 < 254 + 2 * 128 * 128; i += 2) {
+    for (size_t i = 256; i + 1 < 256 + 2 * 128 * 128; i += 2) {
         const unsigned v =
             (static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1])) / 2;
         bytes[i] = static_cast<char>(v >> 8);
