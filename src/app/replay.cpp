@@ -163,6 +163,19 @@ bool nextDrawingIsAFilter(const Session& s) {
     return false;
 }
 
+// Whether steps follow before the next data input, and none of them is a several-files choice.
+bool stepsWithoutChoiceFollow(const Session& s) {
+    using history::Keyword;
+    Probe probe(s);
+    bool steps = false;
+    for (std::optional<Keyword> k = probe.in.nextKeyword();
+         k && *k != Keyword::EnterData && *k != Keyword::End; k = probe.in.nextKeyword()) {
+        if (*k == Keyword::MultipleDataFiles) return false;
+        steps = true;
+    }
+    return steps;
+}
+
 // Whether the data input ("EnterData") comes further on.
 bool dataInputFollows(history::ReplayReader& in) {
     while (const auto item = in.item())
@@ -371,6 +384,14 @@ Next playDataInput(Session& s) {
     log("Startafile EnterDataOK_f done");
     if (g.lstat != 0) return Next::Stop;
     g.istat = filesinDir(g.nc(g.Nbc + 1));
+    // Several data files are corrected and shown once their several-files choice is taken, which the
+    // user's answer recorded after the input. Steps that follow without one (a history joined or edited)
+    // work on the files shown side by side, the mode the replay takes for several files: the choice is
+    // taken and recorded before them.
+    if (g.ndlu > 1 && stepsWithoutChoiceFollow(s)) {
+        const history::PlayedRecord choice(history::Keyword::MultipleDataFiles);
+        g.istat = takeMultChoice(g.imult);
+    }
     return Next::GoOn;
 }
 

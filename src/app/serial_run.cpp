@@ -12,6 +12,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/fmult.h"
 #include "reduction/read_files.h"
 #include "results/capture.h"
 #include "state/program_state.h"
@@ -204,7 +205,10 @@ int16_t rerunProcess() {
     CReadFiles_f();
     // A file that cannot be read was reported; the rest would work on the data of the previous one.
     if (g.lsuccess >= 10) return 0;
-    g.istat = forms::form<FEnterData>().EnterDataOK_f();
+    // Several data files are corrected in the mode chosen for those before them; an input refused said
+    // why, and its maps are not corrected: nothing is filtered or fitted on them.
+    g.istat = validateInModeInForce();
+    if (g.istat != 0) return 0;
     if (reached >= 3) {
         g.istat = forms::form<FFilter>().FCOK_f();
         // The filter said why it failed; a fit would take the curves of the file before.

@@ -86,37 +86,40 @@ Prepared prepare(int16_t imask, const Coords& IXM, int32_t nx, int32_t ny, doubl
             p.badSector = true;
             return p;
         }
-        const double a1 = S[0] * kDegree, a2 = S[1] * kDegree;
-        const double corners[4][2] = {
-            {xc + S[5] * std::cos(a1), yc + S[3] * std::sin(a1)},
-            {xc + S[4] * std::cos(a1), yc + S[2] * std::sin(a1)},
-            {xc + S[4] * std::cos(a2), yc + S[2] * std::sin(a2)},
-            {xc + S[5] * std::cos(a2), yc + S[3] * std::sin(a2)},
-        };
-        J[0] = nx;
-        J[1] = 0;
-        J[2] = ny;
-        J[3] = 0;
-        for (const auto& c : corners) {
-            const int32_t x = roundInt(c[0]), y = roundInt(c[1]);
-            if (x < J[0]) J[0] = x;
-            if (x > J[1]) J[1] = x + 1;
-            if (y < J[2]) J[2] = y;
-            if (y > J[3]) J[3] = y + 1;
-        }
-        // Where the sector crosses an axis its extent is the outer radius there.
-        const int32_t s1 = S[0], s2 = S[1];
-        const int32_t cx = roundInt(xc), cy = roundInt(yc);
-        if (s2 < s1 || s1 < 0) J[1] = cx + S[4];
-        if (s2 > 180 && s1 < 180) J[0] = cx - S[4];
-        if (s2 > 90 && s1 < 90) J[3] = cy + S[2];
-        if (s2 > 270 && s1 < 270) J[2] = cy - S[2];
+        const std::array<int32_t, 4> window = sectorWindow(S, nx, ny, xc, yc);
+        std::copy(window.begin(), window.end(), J.begin());
         break;
     }
     default:
         break;
     }
     return p;
+}
+
+std::array<int32_t, 4> sectorWindow(const Coords& S, int32_t nx, int32_t ny, double xc, double yc) {
+    const double a1 = S[0] * kDegree, a2 = S[1] * kDegree;
+    const double corners[4][2] = {
+        {xc + S[5] * std::cos(a1), yc + S[3] * std::sin(a1)},
+        {xc + S[4] * std::cos(a1), yc + S[2] * std::sin(a1)},
+        {xc + S[4] * std::cos(a2), yc + S[2] * std::sin(a2)},
+        {xc + S[5] * std::cos(a2), yc + S[3] * std::sin(a2)},
+    };
+    std::array<int32_t, 4> J{nx, 0, ny, 0};
+    for (const auto& c : corners) {
+        const int32_t x = roundInt(c[0]), y = roundInt(c[1]);
+        if (x < J[0]) J[0] = x;
+        if (x > J[1]) J[1] = x + 1;
+        if (y < J[2]) J[2] = y;
+        if (y > J[3]) J[3] = y + 1;
+    }
+    // Where the sector crosses an axis its extent is the outer radius there.
+    const int32_t s1 = S[0], s2 = S[1];
+    const int32_t cx = roundInt(xc), cy = roundInt(yc);
+    if (s2 < s1 || s1 < 0) J[1] = cx + S[4];
+    if (s2 > 180 && s1 < 180) J[0] = cx - S[4];
+    if (s2 > 90 && s1 < 90) J[3] = cy + S[2];
+    if (s2 > 270 && s1 < 270) J[2] = cy - S[2];
+    return J;
 }
 
 PixRect mirroredRectangle(const RectFrame& f, const CellRect& r, int mx, int my) {

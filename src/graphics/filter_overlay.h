@@ -28,6 +28,9 @@ struct Prepared {
 // along y, 4/5 along x) and, about the beam centre (xc, yc) of an nx x ny detector, the cell window
 // JXM 0..3 (first and last + 1 column, first and last + 1 row) widened where the sector crosses an axis.
 Prepared prepare(int16_t imask, const Coords& IXM, int32_t nx, int32_t ny, double xc, double yc);
+// The cell window of a sector record (first and last + 1 column, first and last + 1 row) about the beam
+// centre (xc, yc), as prepare works it out.
+std::array<int32_t, 4> sectorWindow(const Coords& sectorTab, int32_t nx, int32_t ny, double xc, double yc);
 
 struct PixRect {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;

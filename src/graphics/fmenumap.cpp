@@ -28,6 +28,7 @@
 #include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
+#include "reduction/fmult.h"
 #include "reduction/read_files.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -533,7 +534,8 @@ void FMenuMap::CtransOK_Click() {
         log(" ");
         log("Transmissions change  T1=" + TTref.Text() + "  T2=" + TTcalibr.Text() +
             "  T3=" + TTbackgr.Text() + "  Tn=" + TTsample.Text());
-        g.istat = input.EnterDataOK_f();
+        // Several data files are corrected in the mode in force, as before the change.
+        g.istat = validateInModeInForce();
         // The input form has said what it refused; the data shown are those of the last good input.
         if (g.istat != 0) return;
         if (g.icod >= 3) g.istat = forms::form<FFilter>().FCOK_f();

@@ -260,7 +260,7 @@ bool writeEnterDataBlock(const history::EnterDataRecord& record) {
 
 // ---- The OK step
 
-int16_t FEnterData::EnterDataOK_f() {
+int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     // Files chosen and not read are not validated: the input in force is.
     const chosen_files::InForce inForce;
     log("EnterDataOK_f starts");
@@ -391,7 +391,7 @@ int16_t FEnterData::EnterDataOK_f() {
 
     if (g.ndlu == 1) {
         g.lstat = EnterDatadisplay_f();
-    } else if (g.ndlu > 1 && fresh) {
+    } else if (g.ndlu > 1 && fresh && askSeveralFiles) {
         // Several data files: the several-files dialog asks what to do with them; its choice goes on. It
         // opens beside the input, where it leaves the rows just filled in sight.
         FMult& ask = forms::form<FMult>();
@@ -433,7 +433,8 @@ void FEnterData::EnterDataOK_Click() {
 
 void FEnterData::EnterdataOKP_Click() {
     log("EnterDataOKP_Click starts");
-    g.lstat = EnterDataOK_f();
+    // Several data files take the choice below: nothing is asked.
+    g.lstat = EnterDataOK_f(false);
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) EnterDataOK.Cancel(true);
     resumeFastStart();

@@ -186,7 +186,9 @@ public:
 
     // Validation and the input record (enter_data_ok.cpp). 0 success, 1 a box of a role row empty (or
     // the smoothing threshold no number), 2 a data monitor empty, 3 a data file's beam-catcher radius 0.
-    int16_t EnterDataOK_f();
+    // Several data files are displayed once the several-files choice is taken: without askSeveralFiles
+    // the caller takes it (the choice in force), and the question is not shown.
+    int16_t EnterDataOK_f(bool askSeveralFiles = true);
     // The three reading buttons: read only; read and validate; read, validate, filter and curves.
     void CReadFiles_Click();
     void CreadFilesOK_Click();

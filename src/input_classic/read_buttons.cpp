@@ -29,7 +29,8 @@ bool readValidateAndList(FEnterData& form, const std::string& button, bool resum
     CReadFiles_f();
     chosen.done();
     if (g.lsuccess == 10 || g.lsuccess == 11) return false;
-    g.lstat = form.EnterDataOK_f();
+    // The choice for several data files is the buttons' own, taken below: nothing is asked.
+    g.lstat = form.EnterDataOK_f(false);
     g.istat = filesinDir(g.nc(g.Nbc + 1));
     if (g.lstat == 1) form.EnterDataOK.Cancel(true);
     // The boxes can be mended and the input given again.

@@ -97,11 +97,11 @@ inline int16_t elementKms(const Geometry& g, int32_t k) {
 }
 
 // The file of a list key: its keys per file to the nearest integer, plus 1.
-inline int32_t keyFile(float a, int32_t npixfile) {
+inline int32_t keyFile(double a, int32_t npixfile) {
     if (npixfile <= 0) return 1;
     // Well inside the first file's keys the quotient rounds to 0: no division needed.
     if (a >= 0 && a < 0.5 * npixfile - 1) return 1;
-    return static_cast<int32_t>(std::nearbyint(static_cast<double>(a) / npixfile)) + 1;
+    return static_cast<int32_t>(std::nearbyint(a / npixfile)) + 1;
 }
 
 // The whole number nearest to v (halves to even) for |v| < 2^51, without a library call.
@@ -317,11 +317,13 @@ struct Placer {
         t.file[i] = 0;
         t.q[i] = qx[i] = qy[i] = 0;
         if (L.ix[i] == 0) return;
-        const float a = static_cast<float>(L.key[i]);
+        // The key read whole: as a single, a later file's or curve's key (500000 + r) would keep its
+        // abscissa r to 1/32 only, and cells near a bin's edge would change bin.
+        const double a = L.key[i];
         const int32_t f = keyFile(a, G.npixfile);
         if (f < 1 || f > G.files) return;
         t.file[i] = static_cast<int16_t>(f);
-        const double x = static_cast<double>(a) - static_cast<double>(f - 1) * G.npixfile;
+        const double x = a - static_cast<double>(f - 1) * G.npixfile;
         // The first curve's keys (the usual case) need no division.
         const double kd = x >= 0 && x < G.npcurve ? 0.0 : std::floor(x / G.npcurve);
         // A key beyond the curves of its file would land in the next file's bins.

@@ -12,6 +12,7 @@
 #include "app/numeric_text.h"
 #include "graphics/curve_colours.h"
 #include "graphics/display_hold.h"
+#include "graphics/filter_overlay.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -67,10 +68,12 @@ private:
         bool vertical = false; // first side along the rows: tested as the box of the corners
         float bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
     };
-    void pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, float as, float ae);
+    void pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, const Box& w, float as,
+              float ae);
     void prepareOblique();
     bool obliqueInside(int32_t x, int32_t y) const;
-    sector::Panels panels() const { return d_.panels; }
+    Box inFileCells(const Box& b, int32_t file) const;
+    Box elementBoxOf(int32_t file, const Box& firstFiles) const;
 
     const Filter& f_;
     const Detector& d_;
@@ -127,20 +130,53 @@ bool Run::obliqueInside(int32_t x, int32_t y) const {
     return false;
 }
 
-void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, float as, float ae) {
+// A box of the first file's cells as the cells of data file `file`. The embedding modes draw every file in
+// the first one's panel, each scaled about its own beam centre: a rectangle drawn there covers, in file k,
+// the cells at the same place about file k's centre, the distances scaled by its cell ratio. The panels'
+// drawing offsets are no part of it. The sector types and the oblique rectangle test each cell against
+// their own geometry (the file's centre, the coordinates in cells): their boxes are not converted, nor is
+// an empty box or the whole detector.
+Box Run::inFileCells(const Box& b, int32_t file) const {
+    const int16_t imask = f_.imask;
+    const bool rectangles = imask == 1 || imask == 2 || imask == 5 || imask == 6;
+    if (d_.imult < 4 || file <= 1 || !rectangles) return b;
+    if (b.x1 < b.x0 || b.y1 < b.y0 || b.x1 < 1 || b.y1 < 1) return b;
+    if (b.x0 <= 1 && b.x1 >= d_.nx && b.y0 <= 1 && b.y1 >= d_.ny) return b;
+    const size_t k = static_cast<size_t>(file);
+    const double s = d_.cellRatio[k] > 0 ? d_.cellRatio[k] : 1.0;
+    auto at = [s](int32_t v, float first, float own) {
+        return whole(static_cast<double>(own) + (v - static_cast<double>(first)) * s);
+    };
+    return {at(b.x0, d_.centreX[1], d_.centreX[k]), at(b.x1, d_.centreX[1], d_.centreX[k]),
+            at(b.y0, d_.centreY[1], d_.centreY[k]), at(b.y1, d_.centreY[1], d_.centreY[k])};
+}
+
+// The element box of data file `file`. A sector's box is the window about the beam centre the map drew it
+// around (the first file's in the embedding modes, the last file's side by side): with several files each
+// takes the window of the sector about its own centre, as its cell test does, unless the box is the whole
+// detector (several sectors, the regrouping mode). The other types convert the first file's box.
+Box Run::elementBoxOf(int32_t file, const Box& firstFiles) const {
+    const Box& b = firstFiles;
+    const bool entire = b.x0 <= 1 && b.x1 >= d_.nx && b.y0 <= 1 && b.y1 >= d_.ny;
+    if (f_.imask != 3 && f_.imask != 4) return inFileCells(b, file);
+    if (res_.files <= 1 || entire) return b;
+    // A sector without an outer radius stops the collection at its first cell.
+    if (f_.sectorTab[4] == 0) return b;
+    const size_t k = static_cast<size_t>(file);
+    const std::array<int32_t, 4> w =
+        filter_overlay::sectorWindow(f_.sectorTab, d_.nx, d_.ny, d_.centreX[k], d_.centreY[k]);
+    Box own{w[0], w[1], w[2], w[3]};
+    if (own.x0 < 2) own.x0 = 1;
+    if (own.x1 > d_.nx) own.x1 = d_.nx;
+    if (own.y0 < 2) own.y0 = 1;
+    if (own.y1 > d_.ny) own.y1 = d_.ny;
+    return own;
+}
+
+void Run::pass(int32_t file, int32_t element, int32_t passNo, const Box& cur, const Box& w, float as,
+               float ae) {
     const int32_t nx = d_.nx, ny = d_.ny;
     Box pb = cur;
-    Box w{f_.JXM[4], f_.JXM[5], f_.JXM[6], f_.JXM[7]};
-    if (d_.imult >= 4 && file > 1) {
-        // Embedded files: the box and the window in the second file's cells.
-        const sector::Panels p = panels();
-        const sector::Cell c0 = sector::convertCell(to16(cur.x0), to16(cur.y0), 0, 0, 2, p);
-        const sector::Cell c1 = sector::convertCell(to16(cur.x1), to16(cur.y1), 0, 0, 2, p);
-        pb = {c0.x, c1.x, c0.y, c1.y};
-        const sector::Cell w0 = sector::convertCell(to16(w.x0), to16(w.y0), 0, 0, 2, p);
-        const sector::Cell w1 = sector::convertCell(to16(w.x1), to16(w.y1), 0, 0, 2, p);
-        w = {w0.x, w1.x, w0.y, w1.y};
-    }
     pb.x0 = std::max(pb.x0, 1);
     pb.x1 = std::min(pb.x1, nx);
     pb.y0 = std::max(pb.y0, 1);
@@ -375,6 +411,8 @@ void Run::twoDimensional(const Box& elementBox, int32_t elements) {
     sec_ = f_.sectorTab;
     if (imask == 7) prepareOblique();
     for (int32_t file = 1; file <= res_.files && !stopped; ++file) {
+        const Box fileBox = elementBoxOf(file, elementBox);
+        const Box window = inFileCells({f_.JXM[4], f_.JXM[5], f_.JXM[6], f_.JXM[7]}, file);
         std::array<float, 13> as{}, ae{};
         for (int e = 1; e <= 12; ++e) {
             as[static_cast<size_t>(e)] = static_cast<float>(sec_[0]);
@@ -394,29 +432,33 @@ void Run::twoDimensional(const Box& elementBox, int32_t elements) {
             }
             const float eAs = as[static_cast<size_t>(std::min(e, 12))];
             const float eAe = ae[static_cast<size_t>(std::min(e, 12))];
-            pass(file, e, 0, elementBox, eAs, eAe);
+            pass(file, e, 0, fileBox, window, eAs, eAe);
             int32_t passNo = 0;
             while (!stopped) {
                 if ((imask == 5 || imask == 6) && passNo == 0) {
                     passNo = 1;
-                    pass(file, e, passNo, {f_.JXM[4], f_.JXM[5], f_.JXM[6], f_.JXM[7]}, eAs, eAe);
+                    pass(file, e, passNo, inFileCells({f_.JXM[4], f_.JXM[5], f_.JXM[6], f_.JXM[7]}, file),
+                         window, eAs, eAe);
                 } else if (imask == 6 && passNo >= 1 && passNo <= 4) {
                     ++passNo;
                     const size_t q = static_cast<size_t>(4 * passNo);
-                    pass(file, e, passNo, {f_.JXM[q], f_.JXM[q + 1], f_.JXM[q + 2], f_.JXM[q + 3]}, eAs, eAe);
+                    pass(file, e, passNo,
+                         inFileCells({f_.JXM[q], f_.JXM[q + 1], f_.JXM[q + 2], f_.JXM[q + 3]}, file), window,
+                         eAs, eAe);
                 } else if (f_.isymfil >= 1 && passNo == 0 && imask != 5 && imask != 6) {
                     passNo = 1;
+                    // Mirrored about the file's own centre, in its own cells.
                     const float xc = d_.centreX[static_cast<size_t>(file)];
                     const float yc = d_.centreY[static_cast<size_t>(file)];
-                    Box m = elementBox;
+                    Box m = fileBox;
                     float mAs = eAs, mAe = eAe;
                     if (f_.isymfil == 1 || f_.isymfil == 3) {
-                        m.y0 = whole(2 * yc - static_cast<float>(elementBox.y1));
-                        m.y1 = whole(2 * yc - static_cast<float>(elementBox.y0));
+                        m.y0 = whole(2 * yc - static_cast<float>(fileBox.y1));
+                        m.y1 = whole(2 * yc - static_cast<float>(fileBox.y0));
                     }
                     if (f_.isymfil == 2 || f_.isymfil == 3) {
-                        m.x0 = whole(2 * xc - static_cast<float>(elementBox.x1));
-                        m.x1 = whole(2 * xc - static_cast<float>(elementBox.x0));
+                        m.x0 = whole(2 * xc - static_cast<float>(fileBox.x1));
+                        m.x1 = whole(2 * xc - static_cast<float>(fileBox.x0));
                     }
                     if (f_.isymfil == 1) {
                         mAs = -eAe;
@@ -433,7 +475,7 @@ void Run::twoDimensional(const Box& elementBox, int32_t elements) {
                     }
                     if (mAs < 0) mAs += 360;
                     if (mAe < 0) mAe += 360;
-                    pass(file, e, passNo, m, mAs, mAe);
+                    pass(file, e, passNo, m, window, mAs, mAe);
                 } else {
                     break;
                 }
@@ -836,8 +878,11 @@ collector::Detector dataLoaded() {
     d.holeShape = g.holeTab(0);
     for (int v = 1; v <= 4; ++v) d.holeScanBox[static_cast<size_t>(v - 1)] = g.holeScanBox(1, v);
     for (int v = 1; v <= 8; ++v) d.holeCorners[static_cast<size_t>(v - 1)] = g.holeParam(1, v);
-    if (g.Nbc + 2 >= 1 && g.Nbc + 2 <= 20)
-        d.panels = {g.dc, g.dc5(g.Nbc + 2), g.tr(1, 1), g.tr(1, 2), g.tr(4, 1), g.tr(4, 2)};
+    for (int k = 1; k <= 16; ++k) {
+        const long slot = g.Nbc + k;
+        if (slot >= g.dc5.lbound() && slot <= g.dc5.ubound() && g.dc5(slot) > 0 && g.dc > 0)
+            d.cellRatio[static_cast<size_t>(k)] = g.dc / g.dc5(slot);
+    }
     d.degrad2 = g.degrad2;
     return d;
 }

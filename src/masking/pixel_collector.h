@@ -40,7 +40,9 @@ struct Detector {
     int16_t holeShape = 0;                      // shape code of hole slot 1
     std::array<int16_t, 4> holeScanBox{};       // its first, last column, first, last row
     std::array<float, 8> holeCorners{};         // x1, y1 ... x4, y4
-    sector::Panels panels;
+    // Cells of data file k (1..16) per cell of the first file in the embedding modes: the map draws file k
+    // at dc5 pixels a cell against the first file's dc (0 where the map has no panel for it: taken as 1).
+    std::array<float, 17> cellRatio{};
     float degrad2 = 0.017453292f;
 };
 

@@ -10,6 +10,7 @@
 #include "app/serial_run.h"
 #include "fit_setup/fit_form.h"
 #include "graphics/graph_renderer.h"
+#include "input_classic/fenterdata.h"
 #include "masking/curves.h"
 #include "platform/numtext.h"
 #include "reduction/correction.h"
@@ -141,4 +142,12 @@ int16_t applyMultChoice(int16_t imult) {
 
 int16_t readButtonsMultChoice() {
     return g.NbSamples + 1 > 16 ? 1 : 2;
+}
+
+int16_t validateInModeInForce() {
+    const int16_t mode = g.imult;
+    const int16_t status = forms::form<FEnterData>().EnterDataOK_f(false);
+    if (status != 0) return status;
+    if (g.ndlu > 1) g.istat = takeMultChoice(mode);
+    return 0;
 }

@@ -46,3 +46,9 @@ int16_t applyMultChoice(int16_t imult);
 // The choice the read buttons apply: side by side (2), except from the 17th data file on, which the
 // data-file choice turns into a serial run (1).
 int16_t readButtonsMultChoice();
+
+// The input in force validated again and displayed, its several data files corrected in the mode in force
+// as the files before them were, the question not asked again: what "next" and the workspace's edits of a
+// file's values do with a set already shown. The choice is recorded after the input, so that a replay
+// corrects the files the same way. The validation's status (0, or its refusal, which said why).
+int16_t validateInModeInForce();

@@ -107,7 +107,7 @@ void newCentre(forms::TextBox& box, int index, int offset) {
         row.Text(box.Text());
         takeEnteredFiles();
         // An input refused said why; nothing of the new centre stays.
-        if (input->EnterDataOK_f() != 0) {
+        if (input->EnterDataOK_f(false) != 0) {
             row.Text(rowText);
             g.C_Centre(e) = old;
             g.Centre(e) = oldValue;
@@ -169,14 +169,15 @@ void Form3::TWC1_14_KeyPress(int index, int& key) {
     const float ratioInForce = g.angsolr(index + 1);
     g.angsolr(index + 1) = *v;
     // An input refused said why; nothing of the new ratio stays.
-    if (forms::form<FEnterData>().EnterDataOK_f() != 0) {
+    if (forms::form<FEnterData>().EnterDataOK_f(false) != 0) {
         g.angsolr(index + 1) = ratioInForce;
         box.Text(old);
         return;
     }
     g.istat = DRAWMAP();
     if (g.MP > 0) g.istat = forms::form<FFit>().FitOK_f();
-    if (g.imult == 5) forms::form<FMult>().CMult_Click(5);
+    // The forced ratios are those of mode 5; several files in another mode are corrected again in theirs.
+    if (g.imult == 5 || g.ndlu > 1) forms::form<FMult>().CMult_Click(g.imult);
     g.istat = pgrg();
     g.istat = static_cast<int16_t>(DRAWGRAPH());
 }

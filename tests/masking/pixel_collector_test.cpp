@@ -287,6 +287,71 @@ TEST_F(CollectorTest, KeysOfEveryFileDecodeBackToTheirFile) {
     }
 }
 
+// With several files each takes the cells its own geometry selects: a sector about its own beam centre
+// (side by side the map leaves the box of the last file drawn; embedded, the first's), a rectangle of the
+// embedding modes where the first file's panel shows it, scaled about its own centre by its own cell
+// ratio, whatever the panels' drawing offsets.
+TEST_F(CollectorTest, EachFileTakesTheCellsItsOwnGeometrySelects) {
+    using Cells = std::set<std::pair<int, int>>;
+    const float centres[3][2] = {{64.5f, 64.5f}, {70.5f, 60.5f}, {64.5f, 64.5f}};
+    auto setUpFiles = [&](int16_t imult) {
+        detector(128, 128, 3, [](int, int, int) { return 1.0f; });
+        for (int k = 1; k <= 3; ++k) {
+            g.Centre(g.Nbc + k) = centres[k - 1][0];
+            g.Centre(g.Nbc + k + 20) = centres[k - 1][1];
+        }
+        g.ndlu = 3;
+        g.imult = imult;
+        // The second file drawn at half the first's scale, the third at the same; the panels' offsets
+        // as the map places them.
+        g.dc = 2;
+        g.dc5(g.Nbc + 1) = 2;
+        g.dc5(g.Nbc + 2) = 1;
+        g.dc5(g.Nbc + 3) = 2;
+        g.tr(1, 1) = 0;
+        g.tr(4, 1) = 0;
+        g.tr(1, 2) = 2 * 64.5f - 70.5f - 1;
+        g.tr(4, 2) = 2 * 64.5f + (60.5f - 128) + 2.4f;
+    };
+    auto cellsOfFile = [](int file) {
+        Cells c;
+        for (const Entry& e : entries())
+            if (fileOf(e.key) == file) c.insert({e.x, e.y});
+        return c;
+    };
+    auto shifted = [](const Cells& c, int dx, int dy) {
+        Cells out;
+        for (auto [x, y] : c) out.insert({x + dx, y + dy});
+        return out;
+    };
+
+    // A ring of radii 10 to 40, its box as the map leaves it about the first file's centre.
+    for (const int16_t imult : {2, 4, 5}) {
+        SCOPED_TRACE(imult);
+        setUpFiles(imult);
+        sector(3, 0, 360, 40, 10);
+        const int box[4] = {24, 106, 24, 106};
+        for (int i = 0; i < 4; ++i) g.JXM(i) = box[i];
+        ASSERT_EQ(MKQRGT(), 0);
+        const Cells first = cellsOfFile(1);
+        EXPECT_EQ(first.size(), 4708u); // every cell of the ring (numpy)
+        EXPECT_EQ(cellsOfFile(2), shifted(first, 6, -4));
+        EXPECT_EQ(cellsOfFile(3), first);
+    }
+
+    // "rectangle_H" over columns 70 to 100 and rows 60 to 69: in the second file's cells 82 to 128 and 52
+    // to 70 (distances from its centre twice the first's), in the third's the first's cells.
+    setUpFiles(4);
+    rectangle(1, 70, 100, 60, 69);
+    ASSERT_EQ(MKQRGT(), 0);
+    Cells second;
+    for (int x = 82; x <= 128; ++x)
+        for (int y = 52; y <= 70; ++y) second.insert({x, y});
+    EXPECT_EQ(cellsOfFile(1).size(), 31u * 10u);
+    EXPECT_EQ(cellsOfFile(2), second);
+    EXPECT_EQ(cellsOfFile(3), cellsOfFile(1));
+}
+
 TEST_F(CollectorTest, NothingSelectedLeavesEmptyListsAndAnEmptyFile) {
     detector(32, 32, 1, [](int, int, int) { return 0.0f; });
     rectangle(1, 1, 32, 1, 32);

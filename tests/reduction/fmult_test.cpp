@@ -216,4 +216,61 @@ TEST_F(FMultTest, SeventeenFilesReadMakeASerialRun) {
     EXPECT_TRUE(forms::form<Form3>().Cseq.Visible());
 }
 
+// A history whose input of several data files is followed by a step without its several-files choice (a
+// "Multiple_data_files" record) replays the files corrected side by side, the mode a replay takes for
+// several files: no message about the map's size, which was never laid out, and the choice recorded in
+// the history the replay writes, before the step.
+class SeveralFilesInputTest : public ClassicSampleTest {};
+
+// The reading buttons take the side-by-side choice themselves for several data files: the question is not
+// left open (under the workspace they show).
+TEST_F(SeveralFilesInputTest, TheReadingButtonsAskNothing) {
+    g.LCCalMeth = "cell_by_cell";
+    secondSample("sample/KQsphere.dat");
+    const struct {
+        const char* name;
+        void (FEnterData::*click)();
+    } buttons[] = {{"Read files + OK", &FEnterData::CreadFilesOK_Click},
+                   {"Read files OK draw", &FEnterData::CreadFilesOKDraw_Click},
+                   {"OK after reading", &FEnterData::EnterdataOKP_Click}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        forms::form<FMult>().Hide();
+        (f->*b.click)();
+        EXPECT_FALSE(forms::form<FMult>().Visible());
+        EXPECT_EQ(g.imult, 2);
+        EXPECT_EQ(g.ndlu, 2);
+        EXPECT_TRUE(forms::form<Form3>().Visible());
+    }
+}
+
+TEST_F(SeveralFilesInputTest, AReplayWithoutTheChoiceShowsTheFilesSideBySide) {
+    g.LCCalMeth = "cell_by_cell";
+    secondSample("sample/KQsphere.dat");
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    FMult& dialog = forms::form<FMult>();
+    ASSERT_TRUE(dialog.Visible());
+    dialog.CMult_Click(2);
+    applyRing();
+    ASSERT_EQ(g.istat, 0);
+    const std::vector<double> cells(&g.aPix(1), &g.aPix(1) + g.icomax);
+    ASSERT_EQ(cells.size(), 2 * 11224u);
+    std::string history = readTextFile(g.histoPath);
+    const std::string choice = "Multiple_data_files\r\n2 1 1 1\r\n";
+    const size_t at = history.find(choice);
+    ASSERT_NE(at, std::string::npos);
+    history.erase(at, choice.size());
+    ASSERT_EQ(history.find("Multiple_data_files"), std::string::npos);
+
+    EXPECT_EQ(replayInFreshProgram(history), std::vector<std::string>{});
+    EXPECT_FALSE(forms::form<FMult>().Visible());
+    EXPECT_EQ(g.imult, 2);
+    EXPECT_EQ(std::vector<double>(&g.aPix(1), &g.aPix(1) + g.icomax), cells);
+    const std::string replayed = readTextFile(g.histoPath);
+    const size_t recorded = replayed.find(choice);
+    ASSERT_NE(recorded, std::string::npos);
+    EXPECT_LT(recorded, replayed.find("Filter\r\nsector_Radius"));
+}
+
 } // namespace

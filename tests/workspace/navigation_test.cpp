@@ -5,13 +5,57 @@
 #include <gtest/gtest.h>
 
 #include "app/serial_run.h"
+#include "graphics/fmenumap.h"
 #include "masking/ffilter.h"
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "reduction/display_chain.h"
+#include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
+#include "support/orn_fixtures.h"
 #include "workspace/form3.h"
+
+namespace {
+
+// A cell selected by the filter: its place, its key within its file, intensity and variance.
+struct Cell {
+    int32_t x, y;
+    double key, a, var;
+    bool operator==(const Cell&) const = default;
+};
+
+void PrintTo(const Cell& c, std::ostream* os) {
+    *os << "(" << c.x << ", " << c.y << ") key " << c.key << " a " << c.a << " var " << c.var;
+}
+
+// The selected cells of data file `file`.
+std::vector<Cell> cellsOf(int file) {
+    std::vector<Cell> cells;
+    const double offset = static_cast<double>(g.npixfile) * (file - 1);
+    for (int32_t k = 1; k <= g.icomax; ++k) {
+        const double key = g.absPix(k) - offset;
+        if (key < 0 || (g.npixfile > 0 && key >= 0.5 * g.npixfile)) continue;
+        cells.push_back({g.ixPix(k), g.iyPix(k), key, g.aPix(k), g.varPix(k)});
+    }
+    return cells;
+}
+
+// The raw laboratory file `from` written again as `to` with every count halved (the counts are 2-byte
+// numbers, high byte first, after the 256 bytes of the header records).
+void writeHalfCounts(const std::string& from, const std::string& to) {
+    std::string bytes = readTextFile(from);
+    for (size_t i = 256; i + 1 < 256 + 2 * 128 * 128; i += 2) {
+        const unsigned v =
+            (static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1])) / 2;
+        bytes[i] = static_cast<char>(v >> 8);
+        bytes[i + 1] = static_cast<char>(v & 255);
+    }
+    writeBinaryFile(to, bytes);
+}
+
+} // namespace
 
 class NavigationTest : public ClassicSampleTest {
 protected:
@@ -126,4 +170,114 @@ TEST_F(NavigationTest, MessagesKeepTheCurrentFile) {
     EXPECT_EQ(g.inFilesDir, 2);
     ASSERT_EQ(forms::openFileRequests().size(), 4u);
     EXPECT_EQ(forms::openFileRequests()[0].initDir, g.Dir_data);
+}
+
+// With several data files "next" corrects the files it reads in the several-files mode in force, as the
+// files before them were, and asks nothing: each file's cells are those of that file treated alone, the
+// table names the file shown, and the history holds the choice, so that its replay ends on the same cells.
+TEST_F(NavigationTest, NextOverSeveralFilesCorrectsThemInTheModeInForce) {
+    writeHalfCounts(path("sample/KQsphere.dat"), path("sample/KQsphere_half.dat"));
+    g.LCCalMeth = "cell_by_cell";
+    // The file "next" reaches, treated alone.
+    start("KQsphere_half.dat");
+    applyRing();
+    const std::vector<Cell> alone = cellsOf(1);
+    ASSERT_EQ(alone.size(), 11224u);
+
+    sample("sample/KQsphere.dat");
+    secondSample("sample/KQsphere_half.dat");
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    filesinDir(g.nc(g.Nbc + 1));
+    forms::form<FMult>().CMult_Click(2);
+    applyRing();
+    ASSERT_EQ(cellsOf(2), alone);
+    forms::clearMessages();
+    const std::string before = readTextFile(g.histoPath);
+
+    w->Cnext_Click();
+    EXPECT_EQ(current(), path("sample/KQsphere_half.dat"));
+    EXPECT_FALSE(forms::form<FMult>().Visible()) << "the choice in force is not asked again";
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_EQ(g.imult, 2);
+    ASSERT_EQ(g.ndlu, 2);
+    EXPECT_EQ(cellsOf(1), alone);
+    EXPECT_EQ(cellsOf(2), alone);
+    EXPECT_EQ(w->Lwc1[0].Caption(), "Filename   KQsphere_half.dat");
+    const std::string added = readTextFile(g.histoPath).substr(before.size());
+    const size_t block = added.find("Samples number 2"),
+                 choice = added.find("Multiple_data_files\r\n2 1 1 1\r\n"),
+                 filter = added.find("Filter\r\nsector_Radius");
+    ASSERT_NE(block, std::string::npos);
+    ASSERT_NE(choice, std::string::npos);
+    ASSERT_NE(filter, std::string::npos);
+    EXPECT_LT(block, choice);
+    EXPECT_LT(choice, filter);
+
+    // The history replayed in a fresh program that holds the same files.
+    const std::vector<double> shown(&g.aPix(1), &g.aPix(1) + g.icomax);
+    const std::string history = readTextFile(g.histoPath);
+    WindowsTest::SetUp();
+    forms::form<Form1>();
+    g.iHelpBeg = 0;
+    writeHalfCounts(path("sample/KQsphere.dat"), path("sample/KQsphere_half.dat"));
+    write("tmp/treatment.txt", history);
+    forms::clearMessages();
+    forms::queueOpenFile({path("tmp/treatment.txt")});
+    forms::form<Form1>().ExecOldProcess_Click();
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_FALSE(forms::form<FMult>().Visible());
+    EXPECT_EQ(cellsOf(1), alone);
+    EXPECT_EQ(std::vector<double>(&g.aPix(1), &g.aPix(1) + g.icomax), shown);
+}
+
+// The workspace's edits of the files' values validate the input again; with several data files they
+// correct them in the mode in force and ask nothing: an edit that changes nothing leaves every cell as it
+// was.
+TEST_F(NavigationTest, EditsOfSeveralFilesKeepTheModeInForce) {
+    writeHalfCounts(path("sample/KQsphere.dat"), path("sample/KQsphere_half.dat"));
+    g.LCCalMeth = "cell_by_cell";
+    sample("sample/KQsphere.dat");
+    secondSample("sample/KQsphere_half.dat");
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(4);
+    applyRing();
+    const std::vector<Cell> first = cellsOf(1), second = cellsOf(2);
+    ASSERT_EQ(first.size(), 11224u);
+    const std::string cellsBefore = read("tmp/F_MKQRGT.txt");
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } edits[] = {
+        {"forced ratio",
+         [&] {
+             w->TWC1_14[1].Text(plainText(g.angsolr(2)));
+             int key = 13;
+             w->TWC1_14_KeyPress(1, key);
+         }},
+        {"transmission",
+         [&] {
+             FMenuMap& m = forms::form<FMenuMap>();
+             g.MenuMapMode = "Transmissions";
+             m.fillPanel();
+             m.CtransOK.Click();
+         }},
+        {"centre",
+         [&] {
+             w->TWC1_12[1].Text(g.C_Centre(g.Nbc + 2));
+             int key = 13;
+             w->TWC1_12_KeyPress(1, key);
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        forms::clearMessages();
+        e.edit();
+        EXPECT_FALSE(forms::form<FMult>().Visible());
+        EXPECT_TRUE(forms::shownMessages().empty());
+        EXPECT_EQ(g.imult, 4);
+        EXPECT_EQ(cellsOf(1), first);
+        EXPECT_EQ(cellsOf(2), second);
+    }
 }
