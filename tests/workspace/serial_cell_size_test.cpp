@@ -1,6 +1,6 @@
 // A serial run treats every file with the context the first was treated with: the cell size the first
-// file's input took (the context file's, or one typed in its box) is that of each later file, whatever the
-// later file's reading gives.
+// file's input took (the reader's, or one typed in its box) is that of each later file, whatever the later
+// file's reading gives.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -79,8 +79,8 @@ TEST_F(SerialCellSize, EachFileTakesTheFirstFilesCellSize) {
         const char* typed; // in the first data row's cell box before OK; nullptr: as read
         const char *recorded, *shown;
     };
-    // The shipped context file gives the first reading its cell size, 5.
-    const Case cases[] = {{nullptr, "5", "Cell size 5.00"}, {"2.5", "2.5", "Cell size 2.50"}};
+    // The curve reader gives every reading its cell size, 1, whatever the context file holds.
+    const Case cases[] = {{nullptr, "1", "Cell size 1.00"}, {"2.5", "2.5", "Cell size 2.50"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed ? c.typed : "as read");
         if (c.typed) ClassicSampleTest::SetUp(); // a fresh start
