@@ -410,6 +410,10 @@ const ReadStop& lastReadStop() {
     return lastStop;
 }
 
+void resetReadFilesState() {
+    lastStop = {};
+}
+
 void keepFirstDataFile() {
     if (g.inxny <= 0) return; // nothing read yet
     log("keepFirstDataFile: the data files after the first are left aside");

@@ -33,6 +33,8 @@ struct ReadStop {
     bool unread = false;
 };
 const ReadStop& lastReadStop();
+// No reading step has stopped yet: the state of a new run.
+void resetReadFilesState();
 
 // The first data file alone goes on, as if it had been read alone: the points that the further data files
 // left in the curve slots are dropped, and the range of the loaded data (its maximum named in the
