@@ -1,39 +1,32 @@
-# Precompiled headers: the Qt, GoogleTest and standard headers that most units include are parsed once per
-# target instead of once per unit, which takes a good part off a build from scratch. A compiler cache cannot
-# use them (it would compile every unit afresh), so they are off by default when the compiler is launched
-# through one. Either way the code means the same: only the order in which the compiler meets the library
-# declarations changes, which may move its inlining and register choices, not a computed value.
+# Precompiled headers: the GoogleTest, Qt and standard headers that most test units include are parsed once
+# for all the test programs instead of once per unit, which takes a good part off a build from scratch. A
+# compiler cache cannot use them (it would compile every unit afresh), so they are off by default when the
+# compiler is launched through one. Either way the code means the same: only the order in which the compiler
+# meets the library declarations changes.
 if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache|sccache")
     set(vraq_pch_default OFF)
 else()
     set(vraq_pch_default ON)
 endif()
-option(VRAQ_PRECOMPILED_HEADERS "Precompile the common library headers" ${vraq_pch_default})
+option(VRAQ_PRECOMPILED_HEADERS "Precompile the common headers of the test programs" ${vraq_pch_default})
 
-# The library's units: most draw or lay out controls (Qt's image and geometry types), all use the standard
-# containers and strings.
-set(VRAQ_PCH_LIBRARY_HEADERS
-    <QImage> <QRect>
-    <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <functional> <map> <memory> <numeric> <optional>
-    <string> <unordered_map> <utility> <variant> <vector>)
-# The test programs' units: the same, with GoogleTest and the file streams the tests read back.
-set(VRAQ_PCH_TEST_HEADERS <gtest/gtest.h> ${VRAQ_PCH_LIBRARY_HEADERS} <filesystem> <fstream> <sstream>)
-
-# Through precompiled headers g++ 12 no longer sees that its false warnings on std::string concatenation
-# (kin of the -Wrestrict one turned off at the top: array bounds, string overflow and overread) lie in its
-# own headers, and reports them in dozens of units, even with <string> alone precompiled. Builds without
-# precompiled headers (those of a compiler cache) keep these warnings.
-function(vraq_pch_warnings target)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
-                                                 -Wno-stringop-overread)
-    endif()
-endfunction()
+# The program's own units are compiled without them. g++ 12 drops the `#pragma GCC diagnostic` lines of a
+# precompiled header (its bug 64117, mended in g++ 13), among them those with which libstdc++'s
+# <bits/char_traits.h> turns off its false -Warray-bounds, -Wstringop-overflow and -Wstringop-overread on
+# std::string: an optimised unit that joins a std::string temporary with texts (std::string("a") + "b")
+# then gets the false warning, and turning the three off for such units would turn them off for the
+# program's own code too. Read as text, the headers keep their pragmas, and every warning stays on the
+# program. (Precompiled, the program's units took about a sixth less CPU.) The tests' own code is compiled
+# without optimisation, where nothing of std::string is inlined into it and none of these false warnings
+# arises: it keeps the precompiled headers, and every warning.
+set(VRAQ_PCH_TEST_HEADERS
+    <gtest/gtest.h> <QImage> <QRect>
+    <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map> <memory>
+    <numeric> <optional> <sstream> <string> <unordered_map> <utility> <variant> <vector>)
 
 function(vraq_precompile_headers target)
     if(VRAQ_PRECOMPILED_HEADERS)
         target_precompile_headers(${target} PRIVATE ${ARGN})
-        vraq_pch_warnings(${target})
     endif()
 endfunction()
 
@@ -42,6 +35,5 @@ endfunction()
 function(vraq_reuse_precompiled_headers target owner)
     if(VRAQ_PRECOMPILED_HEADERS)
         target_precompile_headers(${target} REUSE_FROM ${owner})
-        vraq_pch_warnings(${target})
     endif()
 endfunction()

@@ -806,6 +806,10 @@ void resumeFastStart() {
     if (g.iOldProcess == 4) g.istat = forms::form<Form1>().startafile();
 }
 
+void resetReplayState() {
+    session().reset();
+}
+
 void Form1::ExecOldProcess_Click() {
     log("ExecOldProcess CurrentDir = " + g.CurrentDir);
     forms::form<FEnterData>().Show();

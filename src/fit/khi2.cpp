@@ -830,6 +830,13 @@ void keepCellRays(bool on) {
     cellRaysKept = on;
 }
 
+void resetKhi2State() {
+    keptSetups().clear();
+    lastPerPoint = 0;
+    cellRaysKept = true;
+    batchesDeferred = true;
+}
+
 double khi2() {
     vector_registers::clearUpperHalves(); // the windows' drawing may have left them in use
     ++g.nkhi2Evaluations;

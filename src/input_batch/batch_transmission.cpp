@@ -368,3 +368,7 @@ int16_t FEnterdata3::showCorrControls() {
     Cmorebuttons.Visible(false);
     return 0;
 }
+
+void resetTransmissionState() {
+    sums = SumState{};
+}

@@ -281,4 +281,8 @@ void forget() {
     countInForce();
 }
 
+void resetState() {
+    state = State{};
+}
+
 } // namespace chosen_files

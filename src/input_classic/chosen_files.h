@@ -61,4 +61,7 @@ void readInEdit();
 // next choice appends to is that of the input in force.
 void forget();
 
+// No choice held, no edit or step under way: the state of a new run.
+void resetState();
+
 } // namespace chosen_files

@@ -1067,3 +1067,8 @@ void noteFittedCurve() {
     c.lists = g.pixelListGen;
     c.graph = GraphKey::shown();
 }
+
+void resetCurvesState() {
+    keptTable() = KeptTable{};
+    fittedCurve() = FittedCurve{};
+}

@@ -2,7 +2,8 @@
 // The one program-wide state object. Each subsystem declares the variables it produces in its own
 // folder; a name declared by two subsystems does not compile. `g = ProgramState{}` gives a clean state
 // (every number 0, every text empty, every array at its declared bounds), which VRQinit then fills
-// with the fresh-start values.
+// with the fresh-start values. resetProgramState (app/program_reset.h) does it together with the state
+// the subsystems keep beside `g`.
 
 #include "app/app_state.h"
 #include "fit/engine_extra_state.h"

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/file_dialog.h"
@@ -15,6 +16,7 @@
 #include "platform/forms/pause.h"
 #include "platform/forms/program_end.h"
 #include "platform/forms/screen.h"
+#include "support/program_dir.h"
 #include "support/qt_messages.h"
 
 namespace {
@@ -214,14 +216,29 @@ TEST_F(FormsServices, ScriptedPausesAreRecordedNotWaited) {
     EXPECT_TRUE(forms::pausesRequested().empty());
 }
 
+// In interactive mode the end also ends the application's event loop, the one main runs. The loop runs here
+// for it: an end asked with no loop running would make every later loop of the application return at once
+// (the pauses of the cases after this one).
 TEST_F(FormsServices, EndProgramIsRecordedInBothModes) {
-    for (const auto mode : {forms::ServiceMode::Scripted, forms::ServiceMode::Interactive}) {
-        forms::setServiceMode(mode);
-        forms::resetProgramEnd();
-        EXPECT_FALSE(forms::programEnding());
+    ensureQtApp();
+    forms::endProgram();
+    EXPECT_TRUE(forms::programEnding());
+
+    forms::setServiceMode(forms::ServiceMode::Interactive);
+    forms::resetProgramEnd();
+    EXPECT_FALSE(forms::programEnding());
+    bool recorded = false;
+    QTimer::singleShot(0, [&] {
         forms::endProgram();
-        EXPECT_TRUE(forms::programEnding());
-    }
+        recorded = forms::programEnding();
+    });
+    // Should the end leave the loop running, the case fails instead of waiting for ever.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stuck.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(recorded);
 }
 
 // While messages are held, a box that only informs is kept, a question is asked; what is taken is never

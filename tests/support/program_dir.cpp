@@ -7,16 +7,13 @@
 #include <QApplication>
 
 #include "app/defaults.h"
-#include "app/logs.h"
+#include "app/program_reset.h"
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/forms/file_dialog.h"
-#include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
-#include "platform/forms/program_end.h"
 #include "platform/forms/screen.h"
-#include "platform/text_io.h"
 #include "state/program_state.h"
 
 namespace fs = std::filesystem;
@@ -41,22 +38,33 @@ void writeTextFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
+void startAfresh() {
+    resetProgramState();
+    forms::setServiceMode(forms::ServiceMode::Scripted);
+    forms::clearMessages();
+    forms::setMessageObserver(nullptr);
+    forms::clearOpenFileScript();
+    forms::clearPauses();
+    forms::resetScreen();
+    forms::resetLocaleSample();
+    setClock({});
+    setProgramDirectory("");
+}
+
 void ProgramDirTest::SetUp() {
-    g = ProgramState{};
+    startAfresh();
     if (!dir.empty()) { // a test that starts afresh within itself
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
     dir = makeProgramDir();
     g.CurrentDir = g.dirNameFull = dir;
-    forms::setServiceMode(forms::ServiceMode::Scripted);
-    forms::clearMessages();
     setClock([] { return DateTime{2018, 3, 15, 9, 7, 5}; });
 }
 
 void ProgramDirTest::TearDown() {
-    closeDebugLog();
-    setClock({});
+    // The windows go before their folder: their Unload handlers may still write there.
+    startAfresh();
     std::error_code ec;
     fs::remove_all(dir, ec);
     dir.clear();
@@ -81,25 +89,8 @@ void ReaderTest::SetUp() {
 void WindowsTest::SetUp() {
     ProgramDirTest::SetUp();
     ensureQtApp();
-    forms::unloadAll();
-    forms::collectUnloaded();
-    textio::closeAll();
-    forms::resetProgramEnd();
-    forms::clearOpenFileScript();
-    forms::clearPauses();
     forms::setScreen({15, 15, 1920 * 15, 1080 * 15});
     takeWindowScale(); // as the start panel does: the windows' layout scales by it
     forms::setLocaleSample("2.5");
     setProgramDirectory(dir);
-}
-
-void WindowsTest::TearDown() {
-    forms::unloadAll();
-    forms::collectUnloaded();
-    textio::closeAll();
-    forms::resetScreen();
-    forms::resetLocaleSample();
-    forms::resetProgramEnd();
-    setProgramDirectory("");
-    ProgramDirTest::TearDown();
 }

@@ -14,6 +14,12 @@ void writeTextFile(const std::string& path, const std::string& content);
 // The one QApplication of a test program (offscreen), made on first use.
 void ensureQtApp();
 
+// The program (resetProgramState) and the platform's scripted services (message boxes, file dialogs,
+// pauses, clock, screen, locale, program directory) as a test program starts with them. The test programs'
+// main does it before every case, so that a case runs as it would alone, whatever cases its process ran
+// before it.
+void startAfresh();
+
 class ProgramDirTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -44,5 +50,4 @@ protected:
 class WindowsTest : public ProgramDirTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 };

@@ -25,4 +25,7 @@ private:
     std::vector<std::string> texts_;
 };
 
+// No hold on: the texts of a hold that a step left behind are dropped, and boxes show again.
+void resetHeldMessages();
+
 } // namespace forms

@@ -92,6 +92,10 @@ std::vector<std::string> HeldMessages::take() {
     return std::exchange(texts_, {});
 }
 
+void resetHeldMessages() {
+    innermostHold = nullptr;
+}
+
 void clearMessages() {
     shown.clear();
     answers.clear();
