@@ -322,9 +322,9 @@ int16_t FMenuMap::CMapOK_f() {
     g.LCgridMap = CgridMap.Caption();
     // Applied: a later cancel keeps them.
     if (found_) noteSwitchesFound();
-    // In every mode: the history of a replay holds what the replay applied.
-    if (!history::appendRecord(history::mapParametersRecord(currentMapParameters())))
-        log("In CMapOK_f  the history file did not take the MAPparameters record");
+    // In every mode: the history of a replay holds what the replay applied. A serial run's step applies
+    // them too.
+    if (!recordMapSettings()) log("In CMapOK_f  the history file did not take the MAPparameters record");
     return kMapDrawn;
 }
 
