@@ -505,6 +505,9 @@ void FMenuMap::CtransOK_Click() {
     const chosen_files::InForce inForce;
     const bool transmissions = transmissionsMode(), scales = scalesMode();
     if (!transmissions && !scales) return;
+    // The maps of several files waiting for their several-files answer are as read: neither read again
+    // nor scaled before it.
+    if (stopForSeveralFilesChoice()) return;
     // All four boxes must hold numbers (and factors above 0) before anything is read or scaled.
     std::array<float, kRows + 1> values{};
     for (int r = 1; r <= kRows; ++r) {
