@@ -27,6 +27,7 @@
 #include "platform/forms/pause.h"
 #include "platform/forms/program_end.h"
 #include "platform/numtext.h"
+#include "reduction/fmult.h"
 #include "results/error_estimates.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -330,6 +331,8 @@ void redraw(const std::string& who) {
 // message, when the box shows neither, or the model cannot be repeated.
 bool takeMultipleFilesBox(FFit& f) {
     if (g.ndlu < 2) return true;
+    // Not taken before the several-files question has its answer.
+    if (stopForSeveralFilesChoice()) return false;
     const std::string shown = history::trimmed(f.CMultipleFiles.Text());
     if (shown == "repeated_function") {
         if (g.MP == 0 || (g.iparm == 1 && f.repeatedCopiesExist())) return true;
@@ -358,6 +361,11 @@ void FFit::FitOK_Click() {
 }
 
 int16_t FFit::FitOK_f() {
+    // Several data files waiting for their several-files answer have no corrected pixels to fit.
+    if (stopForSeveralFilesChoice()) {
+        g.istat = 1;
+        return 1;
+    }
     // "repeated_function" as the several-files choice sets it, before the model was repeated for each
     // file: the further files' blocks would hold no function, and the fit would run on zeros.
     if (g.ndlu >= 2 && g.iparm == 1 && g.MP > 0 && !repeatedCopiesExist()) {

@@ -322,9 +322,9 @@ int16_t FMenuMap::CMapOK_f() {
     g.LCgridMap = CgridMap.Caption();
     // Applied: a later cancel keeps them.
     if (found_) noteSwitchesFound();
-    // In every mode: the history of a replay holds what the replay applied.
-    if (!history::appendRecord(history::mapParametersRecord(currentMapParameters())))
-        log("In CMapOK_f  the history file did not take the MAPparameters record");
+    // In every mode: the history of a replay holds what the replay applied. A serial run's step applies
+    // them too.
+    if (!recordMapSettings()) log("In CMapOK_f  the history file did not take the MAPparameters record");
     return kMapDrawn;
 }
 
@@ -505,6 +505,9 @@ void FMenuMap::CtransOK_Click() {
     const chosen_files::InForce inForce;
     const bool transmissions = transmissionsMode(), scales = scalesMode();
     if (!transmissions && !scales) return;
+    // The maps of several files waiting for their several-files answer are as read: neither read again
+    // nor scaled before it.
+    if (stopForSeveralFilesChoice()) return;
     // All four boxes must hold numbers (and factors above 0) before anything is read or scaled.
     std::array<float, kRows + 1> values{};
     for (int r = 1; r <= kRows; ++r) {

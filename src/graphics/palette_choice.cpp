@@ -154,6 +154,22 @@ history::MapParametersRecord colourScaleRecord(bool maxTyped, const std::string&
             g.LCScalesMap, g.LCMapUnit, g.LCgridMap};
 }
 
+bool recordMapSettings() {
+    const history::MapParametersRecord now = currentMapParameters();
+    textio::TextReader in;
+    std::string keyword, line;
+    if (in.open(g.CurrentDir + "datv/MAPparameters.txt") && in.readLine(keyword) && in.readLine(line)) {
+        if (const std::optional<history::MapParametersRecord> typed = history::parseMapParametersLine(line)) {
+            history::MapParametersRecord forRun = now;
+            forRun.maximum = typed->maximum;
+            forRun.minimum = typed->minimum;
+            const history::Lines lines = history::mapParametersRecord(forRun);
+            writeContextFile("datv/MAPparameters.txt", {lines[0], lines[1]});
+        }
+    }
+    return history::appendRecord(history::mapParametersRecord(now));
+}
+
 void recordMapParametersStep() {
     if (g.nseqrank <= 0 || g.lastSeqStep == "MAPparameters") return;
     g.lastSeqStep = "MAPparameters";
@@ -185,6 +201,8 @@ int16_t Form3::CD_Palette_f() {
     if (!switchPalette(name, true)) return 0;
     writeContextFile("datv/MapPalName.txt", {g.PalNameshort, paletteFiguresLine(figures)});
     g.lstat = DRAWMAP();
+    // The map settings' record holds the palette: a replay, and a serial run, show the maps in it.
+    if (!recordMapSettings()) log("The history file did not take the MAPparameters record");
     recordMapParametersStep();
     return 0;
 }
@@ -199,9 +217,8 @@ void Form3::CIntType_Click() {
     g.IntType = type;
     g.lstat = DRAWMAP();
     writeContextFile("datv/MapIntensityType.txt", {g.IntType});
-    // The map settings' record holds the intensity type: a replay shows the map in it.
-    if (!history::appendRecord(history::mapParametersRecord(currentMapParameters())))
-        log("The history file did not take the MAPparameters record");
+    // The map settings' record holds the intensity type: a replay, and a serial run, show the maps in it.
+    if (!recordMapSettings()) log("The history file did not take the MAPparameters record");
 }
 
 void Form3::Tamax2_KeyPress(int& key) {

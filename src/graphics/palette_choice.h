@@ -33,3 +33,10 @@ history::MapParametersRecord colourScaleRecord(bool maxTyped, const std::string&
 
 // While a serial run is prepared, records the step "MAPparameters" (once in a row).
 void recordMapParametersStep();
+
+// The map settings in force recorded as the map settings' OK records them: the "MAPparameters" record
+// appended to the history file, so that a replay ends in them. datv/MAPparameters.txt, which the serial
+// run's "MAPparameters" step applies to each file, takes them too, with the limits typed last, which it
+// keeps for the run (before any limit was typed it holds no settings, and the run keeps those in force).
+// False when the history file did not take the record.
+bool recordMapSettings();

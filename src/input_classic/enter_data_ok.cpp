@@ -397,6 +397,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
         FMult& ask = forms::form<FMult>();
         ask.placeBeside(*this);
         ask.Show();
+        g.multChoiceAwaited = true;
     }
     // A replay with several data files displays nothing here: the replay goes on from its own file.
 

@@ -29,6 +29,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -597,6 +598,8 @@ void clearRegroupedCurves() {
 } // namespace
 
 int16_t pgrg() {
+    // Pixels are collected from corrected maps only: the curves drawn stay those collected before.
+    if (g.ixyrgt == 0 && stopForSeveralFilesChoice()) return 1;
     g.iscalAbsCur = g.iscalAbs;
     g.iscalOrdiCur = g.iscalOrdi;
     if (g.icod >= 4) g.bckGraph = static_cast<float>(g.parr(1));

@@ -97,6 +97,9 @@ std::vector<std::string> normalFilesOf(const std::string& directory) {
 
 int32_t EnterDatadisplay_f() {
     log("EnterDatadisplay_f starts");
+    // The files are corrected in the mode in force: a several-files question still open no longer holds
+    // anything back.
+    g.multChoiceAwaited = false;
     const display_chain::SurfaceSizes sizes = display_chain::surfaceSizes(g.form3ratio, g.idimf == 1);
     g.graphW0 = sizes.graphW0;
     g.graphH = sizes.graphH;

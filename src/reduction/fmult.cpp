@@ -12,6 +12,7 @@
 #include "graphics/graph_renderer.h"
 #include "input_classic/fenterdata.h"
 #include "masking/curves.h"
+#include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "reduction/correction.h"
 #include "reduction/display_chain.h"
@@ -25,6 +26,7 @@ void log(const std::string& text) {
     g.istat = writeLog(text);
 }
 
+const char* const kNewLine = "\n\r";
 constexpr int32_t kCyan = forms::RGB(0, 255, 255);
 
 // The fit mode and the fit window's list that shows it.
@@ -138,6 +140,19 @@ int16_t applyMultChoice(int16_t imult) {
         break;
     }
     return 0;
+}
+
+bool stopForSeveralFilesChoice() {
+    if (!g.multChoiceAwaited || g.ndlu < 2) return false;
+    log("Several data files wait for the several-files choice: nothing is regrouped");
+    forms::MsgBox(
+        std::string("You have entered several data files: choose first what to do with them, in the ") +
+        "window that asks it." + kNewLine +
+        "Until then the files are not corrected and nothing is regrouped from them.");
+    FMult& ask = forms::form<FMult>();
+    if (forms::isLoaded<FEnterData>()) ask.placeBeside(forms::form<FEnterData>());
+    ask.Show();
+    return true;
 }
 
 int16_t readButtonsMultChoice() {

@@ -87,6 +87,11 @@ void newCentre(forms::TextBox& box, int index, int offset) {
     // The input validated again is the one in force, not files chosen in the input form and not read.
     const chosen_files::InForce inForce;
     const int e = g.Nbc + index + 1 + offset;
+    // The input the several-files answer corrects stays the one it asks about.
+    if (stopForSeveralFilesChoice()) {
+        box.Text(g.C_Centre(e));
+        return;
+    }
     const std::string old = g.C_Centre(e);
     const float oldValue = g.Centre(e);
     const std::optional<float> v = typedValue(box, old);
@@ -146,6 +151,10 @@ void Form3::TWC1_14_KeyPress(int index, int& key) {
     const chosen_files::InForce inForce;
     forms::TextBox& box = TWC1_14[index];
     const std::string old = plainText(g.angsolr(index + 1));
+    if (stopForSeveralFilesChoice()) {
+        box.Text(old);
+        return;
+    }
     const std::optional<float> v = typedValue(box, old);
     if (!v) return;
     if (!history::takesForcedRatio(*v)) {

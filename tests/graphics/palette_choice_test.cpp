@@ -26,7 +26,7 @@ TEST(PaletteFigures, LengthLastSeparatorAndNameLength) {
 }
 
 // A palette of PALETTES: the settings file, the box, the colour table, the colour bar and the map in the
-// new colours; the serial-run step once; no history record.
+// new colours; the serial-run step once; the map settings' record with the palette, each time.
 TEST_F(PaletteChoice, ChosenPaletteIsWrittenLoadedAndDrawn) {
     const std::vector<int> before = expectCellsInCurrentPalette();
     const std::vector<int32_t> grey = paletteFile("grey.pal");
@@ -60,7 +60,10 @@ TEST_F(PaletteChoice, ChosenPaletteIsWrittenLoadedAndDrawn) {
     forms::queueOpenFile({chosen});
     EXPECT_EQ(w->CD_Palette_f(), 0);
     EXPECT_EQ(steps(), "MAPparameters\r\n");
-    EXPECT_EQ(history(), historyBefore);
+    const std::string record =
+        "MAPparameters\r\n I grey.pal 80 10 Map_scales_off Map_Unit:_cell Map_grid_off\r\n";
+    EXPECT_EQ(history(), historyBefore + record + record);
+    // No limit typed yet: the serial run's settings stay those in force.
     EXPECT_EQ(read("datv/MAPparameters.txt"), mapParameters);
 }
 

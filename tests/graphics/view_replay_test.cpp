@@ -5,12 +5,15 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
+#include "app/history.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_model_fixture.h"
 #include "graphics/fmenumap.h"
 #include "graphics/fmodeldat.h"
+#include "reduction/fmult.h"
 #include "support/classic_input.h"
 #include "workspace/form3.h"
 
@@ -27,6 +30,16 @@ View shown() {
     Form3& w = forms::form<Form3>();
     return {w.pct.image().copy(), w.PGraph.image().copy(), g.imodel,  g.ptCount,
             g.iscalesMap,         g.PalNameshort,          g.IntType, w.Tamax2.Text()};
+}
+
+// The settings of the last "MAPparameters" record of a history (or of the settings file), which ends it.
+std::optional<history::MapParametersRecord> lastMapParameters(const std::string& text) {
+    const std::string keyword = "MAPparameters\r\n";
+    const size_t at = text.rfind(keyword);
+    if (at == std::string::npos) return std::nullopt;
+    const size_t from = at + keyword.size(), end = text.find("\r\n", from);
+    EXPECT_EQ(end + 2, text.size()) << "the record ends the text";
+    return history::parseMapParametersLine(text.substr(from, end - from));
 }
 
 int differingPixels(const QImage& a, const QImage& b) {
@@ -148,4 +161,63 @@ TEST_F(ViewReplay, SwitchedScalesDrawTheMapTheReplayDraws) {
         EXPECT_EQ(g.idcalxScalesMap, kept ? 60 : 0);
         expectSameView(replayed(readTextFile(g.histoPath)), user);
     }
+}
+
+// A palette chosen with "Pal" after a typed maximum: the history ends on the palette's record, and its replay
+// ends in the user's palette, on the map the user saw.
+TEST_F(ViewReplay, APaletteChosenLastIsTheReplaysPalette) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    typedMaximum("3000");
+    forms::queueOpenFile({path("PALETTES/grey.pal")});
+    forms::form<Form3>().CD_Palette.Click();
+    const View user = shown();
+    ASSERT_EQ(user.palette, "grey.pal");
+    const std::string history = readTextFile(g.histoPath);
+    const std::optional<history::MapParametersRecord> recorded = lastMapParameters(history);
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->palette, "grey.pal");
+    EXPECT_EQ(recorded->maximum, "3000");
+
+    expectSameView(replayed(history), user);
+    EXPECT_EQ(readTextFile(g.histoPath), history);
+}
+
+// A serial run over two files prepared with a typed maximum, then the intensity type, the palette and the
+// map's scales chosen: its "MAPparameters" step gives each file the settings chosen last, not those of
+// the typed maximum, and the typed maximum stays.
+TEST_F(ViewReplay, TheSerialRunKeepsTheMapSettingsChosenLast) {
+    secondSample("sample/KQsphere.dat");
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(1);
+    applyRing();
+    typedMaximum("3000");
+    Form3& w = forms::form<Form3>();
+    w.CIntType.Text("ln(I)");
+    w.CIntType_Click();
+    forms::queueOpenFile({path("PALETTES/grey.pal")});
+    w.CD_Palette.Click();
+    w.CMenuMap_Click();
+    forms::form<FMenuMap>().CScalesMap.Click();
+    forms::form<FMenuMap>().CMapOK.Click();
+    ASSERT_EQ(g.iscalesMap, 1);
+    // What the run's step applies: the settings chosen last, and the maximum typed.
+    const std::optional<history::MapParametersRecord> kept =
+        lastMapParameters(read("datv/MAPparameters.txt"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->intType, "ln(I)");
+    EXPECT_EQ(kept->palette, "grey.pal");
+    EXPECT_EQ(kept->maximum, "3000");
+    EXPECT_EQ(kept->scales, "Map_scales_on");
+
+    ASSERT_EQ(serialRunTable().size(), 3u);
+    EXPECT_EQ(g.IntType, "ln(I)");
+    EXPECT_EQ(w.CIntType.Text(), "ln(I)");
+    EXPECT_EQ(g.PalNameshort, "grey.pal");
+    EXPECT_EQ(w.TPalName.Text(), "grey.pal");
+    EXPECT_EQ(g.iscalesMap, 1);
+    EXPECT_EQ(g.LCScalesMap, "Map_scales_on");
+    EXPECT_EQ(g.Imax, 3000.0f);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/serial_run.h"
+#include "fit_setup/fit_form.h"
 #include "graphics/fmenumap.h"
 #include "masking/ffilter.h"
 #include "platform/forms/file_dialog.h"
@@ -74,6 +75,39 @@ protected:
         forms::clearMessages();
     }
     std::string current() const { return g.C_fn(g.Nbc + 1); }
+    // The sample at half its counts read alone and filtered by the ring (its cells returned), then the
+    // sample and that copy read as two data files and confirmed: the several-files question is asked.
+    std::vector<Cell> halfAloneThenBoth() {
+        writeHalfCounts(path("sample/KQsphere.dat"), path("sample/KQsphere_half.dat"));
+        g.LCCalMeth = "cell_by_cell";
+        start("KQsphere_half.dat");
+        applyRing();
+        std::vector<Cell> alone = cellsOf(1);
+        EXPECT_EQ(alone.size(), 11224u);
+        sample("sample/KQsphere.dat");
+        secondSample("sample/KQsphere_half.dat");
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        return alone;
+    }
+    // The workspace's edits of a data file's values (file index from 0), each with Enter.
+    void enterRatio(int index, const std::string& text) {
+        w->TWC1_14[index].Text(text);
+        int key = 13;
+        w->TWC1_14_KeyPress(index, key);
+    }
+    void enterCentreX(int index, const std::string& text) {
+        w->TWC1_12[index].Text(text);
+        int key = 13;
+        w->TWC1_12_KeyPress(index, key);
+    }
+    // The transmissions of the map settings' panel, as they stand, applied.
+    static void applyTransmissions() {
+        FMenuMap& m = forms::form<FMenuMap>();
+        g.MenuMapMode = "Transmissions";
+        m.fillPanel();
+        m.CtransOK.Click();
+    }
     Form3* w = nullptr;
 };
 
@@ -176,18 +210,8 @@ TEST_F(NavigationTest, MessagesKeepTheCurrentFile) {
 // files before them were, and asks nothing: each file's cells are those of that file treated alone, the
 // table names the file shown, and the history holds the choice, so that its replay ends on the same cells.
 TEST_F(NavigationTest, NextOverSeveralFilesCorrectsThemInTheModeInForce) {
-    writeHalfCounts(path("sample/KQsphere.dat"), path("sample/KQsphere_half.dat"));
-    g.LCCalMeth = "cell_by_cell";
     // The file "next" reaches, treated alone.
-    start("KQsphere_half.dat");
-    applyRing();
-    const std::vector<Cell> alone = cellsOf(1);
-    ASSERT_EQ(alone.size(), 11224u);
-
-    sample("sample/KQsphere.dat");
-    secondSample("sample/KQsphere_half.dat");
-    f->CReadFiles_Click();
-    f->EnterDataOK_Click();
+    const std::vector<Cell> alone = halfAloneThenBoth();
     filesinDir(g.nc(g.Nbc + 1));
     forms::form<FMult>().CMult_Click(2);
     applyRing();
@@ -250,25 +274,9 @@ TEST_F(NavigationTest, EditsOfSeveralFilesKeepTheModeInForce) {
         const char* what;
         std::function<void()> edit;
     } edits[] = {
-        {"forced ratio",
-         [&] {
-             w->TWC1_14[1].Text(plainText(g.angsolr(2)));
-             int key = 13;
-             w->TWC1_14_KeyPress(1, key);
-         }},
-        {"transmission",
-         [&] {
-             FMenuMap& m = forms::form<FMenuMap>();
-             g.MenuMapMode = "Transmissions";
-             m.fillPanel();
-             m.CtransOK.Click();
-         }},
-        {"centre",
-         [&] {
-             w->TWC1_12[1].Text(g.C_Centre(g.Nbc + 2));
-             int key = 13;
-             w->TWC1_12_KeyPress(1, key);
-         }},
+        {"forced ratio", [&] { enterRatio(1, plainText(g.angsolr(2))); }},
+        {"transmission", [] { applyTransmissions(); }},
+        {"centre", [&] { enterCentreX(1, g.C_Centre(g.Nbc + 2)); }},
     };
     for (const auto& e : edits) {
         SCOPED_TRACE(e.what);
@@ -280,4 +288,53 @@ TEST_F(NavigationTest, EditsOfSeveralFilesKeepTheModeInForce) {
         EXPECT_EQ(cellsOf(1), first);
         EXPECT_EQ(cellsOf(2), second);
     }
+}
+
+// Several data files read and confirmed on a workspace left open from before: the several-files question
+// opens. Unanswered, the files are as read: the workspace's filter, file steps and edits of the files' values
+// regroup nothing, record nothing and answer nothing for the user; each says why and shows the question
+// again. The answer then corrects the files and regroups them.
+TEST_F(NavigationTest, NothingIsRegroupedWhileTheSeveralFilesQuestionWaits) {
+    const std::vector<Cell> alone = halfAloneThenBoth();
+    FMult& question = forms::form<FMult>();
+    ASSERT_TRUE(question.Visible());
+    const std::string history = readTextFile(g.histoPath);
+    const std::string expected = "You have entered several data files: choose first what to do with them, in "
+                                 "the window that asks it.\n\rUntil then the files are not corrected and "
+                                 "nothing is regrouped from them.";
+    const struct {
+        const char* what;
+        std::function<void()> action;
+    } actions[] = {
+        {"filter", [] { applyRing(); }},
+        {"next", [&] { w->Cnext_Click(); }},
+        {"centre", [&] { enterCentreX(0, "64"); }},
+        {"forced ratio", [&] { enterRatio(0, "2"); }},
+        {"transmissions", [] { applyTransmissions(); }},
+        {"graph settings", [] { graphScales("Q", "I"); }},
+        {"fit", [] { forms::form<FFit>().FitOK_Click(); }},
+        {"test calculation", [] { forms::form<FFit>().CTestF_Click(); }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.what);
+        forms::clearMessages();
+        question.Hide();
+        a.action();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{expected});
+        EXPECT_TRUE(question.Visible());
+        EXPECT_EQ(current(), path("sample/KQsphere.dat"));
+        EXPECT_EQ(g.angsolr(1), 1.0f);
+        EXPECT_EQ(cellsOf(1), alone) << "the cells regrouped before stay";
+        EXPECT_EQ(readTextFile(g.histoPath), history);
+    }
+
+    // The answer corrects both files and regroups them with the filter in force.
+    forms::clearMessages();
+    question.CMult_Click(2);
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_EQ(cellsOf(2), alone);
+    EXPECT_TRUE(readTextFile(g.histoPath).substr(history.size()).starts_with("Multiple_data_files\r\n2 "));
+    applyRing();
+    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_EQ(cellsOf(2), alone);
 }
