@@ -1,7 +1,10 @@
 #include "app/treatment_part.h"
 
 #include "app/defaults.h"
+#include "fit_setup/fdistrib.h"
 #include "fit_setup/fit_form.h"
+#include "fit_setup/flinked_form.h"
+#include "fit_setup/list_func.h"
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
 #include "graphics/fmodeldat.h"
@@ -25,6 +28,11 @@ void beginPart() {
     forms::unload<FMenuMap>();
     forms::unload<FHole>();
     forms::unload<Form3>();
+    // The fit window with its model catalogue (built for the fit type of the part before), links and
+    // size distributions.
+    forms::unload<ListFunc>();
+    forms::unload<FlinkedForm>();
+    forms::unload<FDistrib>();
     forms::unload<FFit>();
     freshTreatmentState();
     g.istat = FitFormInit();

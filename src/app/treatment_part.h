@@ -15,8 +15,9 @@ bool beginsPart(int16_t source);
 // Begins the part, before its files are read (the replay reads them after): the model and all the fit left
 // (the results panel, and final_matrix.txt rewritten with it), the model view, filter and holes, the map and
 // graph settings (the abscissa the curves were stored over), the several-files mode and serial run, and the
-// wavelength a map gave the Q of curves read after it. The windows that show them are closed, and open as
-// a fresh start opens them. No data are in force until the new input is validated.
+// wavelength a map gave the Q of curves read after it. The windows that show them (the fit window's
+// catalogue of models too) are closed, and open as a fresh start opens them. No data are in force until the
+// new input is validated.
 void beginPart();
 
 // The input form's reading, before its files are read: files that would begin a new part are read as a

@@ -1290,10 +1290,11 @@ TEST_F(ReplayRoundTrip, TheNextFileGoesOnFromTheFitInForce) {
 // Parts on data of two sources in one run of the program, as the user gives them: the classic input opened
 // again after a map fitted in two dimensions, the source simple_1D chosen, a curve read and confirmed (OK
 // after "Read the files", "Read files + OK" or "Read files OK draw"), the graph settings applied and a 1-D
-// sphere fitted; and a ring stored on the sample map read and confirmed after a fitted curve. Each part ends
-// as in a fresh program, and the run's history replays to the same end. The curve's fit ran on 0 points
-// (the map's model stayed set up over the curve, the curve's limits took the map's wavelength, the results
-// panel went on showing the map's fit), and the map's group was stored with the curve's model.
+// sphere fitted (the fit type the fit window shows taken, the sphere chosen in its catalogue); and a ring
+// stored on the sample map read and confirmed after a fitted curve. Each part ends as in a fresh program, and
+// the run's history replays to the same end. The curve's fit ran on 0 points (the map's model stayed set up
+// over the curve, the curve's limits took the map's wavelength, the results panel went on showing the map's
+// fit, the catalogue still listed the map's models), and the map's group was stored with the curve's model.
 TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
     // The graph limits right after the part's input, which the graph settings show.
     std::vector<double> inputLimits;
@@ -1348,8 +1349,18 @@ TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
         inputTaken();
         openGraphSettings("abscissa");
         forms::form<FMenuScal>().CScalOK_Click();
-        ASSERT_TRUE(windowModel("1_dimension", "sphere", "0.15", "800", "0.023", "10"));
-        forms::form<FFit>().FitOK_Click();
+        // The fit window opened over a curve shows the fit type 1_dimension: the user takes it as shown.
+        forms::form<Form3>().Cfit_Click();
+        FFit& fit = forms::form<FFit>();
+        ASSERT_EQ(fit.ComboFitType.Text(), "1_dimension");
+        fit.Cbackground_Click();
+        typeValue(0, "0.15");
+        ASSERT_TRUE(chooseFunction("sphere"));
+        typeValue(1, "800");
+        typeValue(2, "0.023");
+        fit.ComboCyclesNb.Text("10");
+        fit.ComboCyclesNb_Click();
+        fit.FitOK_Click();
         ASSERT_GT(g.lclast, 0);
     };
     const auto storedRing = [&] {
