@@ -29,7 +29,6 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "reduction/fmult.h"
-#include "reduction/read_files.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -522,7 +521,7 @@ void FMenuMap::CtransOK_Click() {
     }
 
     if (transmissions) {
-        CReadFiles_f();
+        readInputInForce();
         if (g.lsuccess == 10 || g.lsuccess == 11) {
             log("In CtransOK_Click  the data set could not be read again: the transmissions are not applied");
             return;
