@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/defaults.h"
 #include "app/demo.h"
 #include "app/form1.h"
 #include "app/history.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/replay.h"
+#include "app/treatment_part.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
 #include "fit_setup/proposal.h"
@@ -330,27 +330,6 @@ FEnterData& inputFormWithBlock(Session& s) {
     return input;
 }
 
-// A data input of another data source than the data in force begins a new part of the replayed file (two
-// histories joined in an editor, the user's work before a replay), which plays as it plays alone in a
-// fresh program: what the part before set up on its data goes with them. Its model and all its fit left
-// (the results panel, and final_matrix.txt rewritten with it), its model view, filter and holes, its map and
-// graph settings (the abscissa its curves were stored over), its several-files mode and serial run, and the
-// wavelength its map gave the Q of curves read after it: the windows that show them are closed, and open
-// as a fresh start opens them. A data input of the same source goes on from the treatment in force, as in
-// the run that recorded it: the input validated again (a centre, a ratio or a transmission typed) and the
-// next file keep the filter, the settings and the fit, which a stored group and the model view then take.
-void beginPart() {
-    if (g.imodel != 0 && forms::isLoaded<Form3>()) g.istat = showDataView();
-    forms::unload<FModelDat>();
-    forms::unload<FMenuScal>();
-    forms::unload<FMenuMap>();
-    forms::unload<FHole>();
-    forms::unload<Form3>();
-    forms::unload<FFit>();
-    freshTreatmentState();
-    g.istat = FitFormInit();
-}
-
 // A data input ("EnterData" and its block), the file's first or one further on, as two histories joined
 // hold it: the block checked, then read by the input form, the files read, the input validated and the
 // data folder listed, so that the steps after it play on the data they were recorded with. A block, a
@@ -365,7 +344,9 @@ Next playDataInput(Session& s) {
     if (!filesReadWhole(readingSetOf(*block))) return refuseReadStop(Probe(s), source);
     if (const std::optional<InputRefusal> refused = inputRefusal(*block))
         return refuse(valuesLineOf(Probe(s), refused->slot), refused->message);
-    if (g.inxny > 0 && findSource(block->configuration.LComboSource)->id != g.idsource) beginPart();
+    // A part on data of another source plays as it plays alone (two histories joined, the user's work
+    // before the replay): it begins before its files are read.
+    if (beginsPart(findSource(source)->id)) beginPart();
     const textio::TextReader blockStart = s.file;
     const int32_t itemsBefore = g.nlOld;
     // The steps the input runs on the way (the first graph laid out) wrote records of their own when the

@@ -199,10 +199,21 @@ int16_t nextprev() {
     return 0;
 }
 
+void readInputInForce() {
+    const chosen_files::InForce inForce;
+    forms::TextBox& box = forms::form<FEnterData>().CData1[0];
+    const float cell = g.Ecell;
+    const std::string cellText = box.Text();
+    CReadFiles_f();
+    if (g.lsuccess >= 10) return;
+    g.Ecell = cell;
+    box.Text(cellText);
+}
+
 int16_t rerunProcess() {
     // The stage reached before the new file: reading it starts the treatment over.
     const int16_t reached = g.icod;
-    CReadFiles_f();
+    readInputInForce();
     // A file that cannot be read was reported; the rest would work on the data of the previous one.
     if (g.lsuccess >= 10) return 0;
     // Several data files are corrected in the mode chosen for those before them; an input refused said

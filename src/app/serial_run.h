@@ -20,6 +20,13 @@ int16_t runSequence();
 int16_t nextprev();
 // The treatment reached so far, run again on the file now in the first data slot.
 int16_t rerunProcess();
+// Reads the files of the input in force again: with the file stepped to in the first data slot (next,
+// previous, other file, each further file of a serial run), or the same files for a transmission typed in
+// the map settings. They are treated as the files before: with the cell size in force. A reading gives the
+// format's (a curve's 1, an ORN file's 5 mm), where the files before may have taken one the user typed or
+// the context's; the input's OK takes the first data row's box. lsuccess as the reading step leaves it (10
+// or 11: the files were not read, nothing changed).
+void readInputInForce();
 
 // Whether the serial run's step timer is playing steps.
 bool serialRunPlaying();

@@ -30,7 +30,6 @@
 #include "platform/numtext.h"
 #include "reduction/fmult.h"
 #include "reduction/uncorrected_data.h"
-#include "reduction/read_files.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -529,7 +528,7 @@ void FMenuMap::CtransOK_Click() {
     }
 
     if (transmissions) {
-        CReadFiles_f();
+        readInputInForce();
         if (g.lsuccess == 10 || g.lsuccess == 11) {
             log("In CtransOK_Click  the data set could not be read again: the transmissions are not applied");
             return;

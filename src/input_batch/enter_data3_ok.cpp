@@ -19,6 +19,7 @@ int16_t FEnterdata3::EnterData3OK_f() {
     g.ECentreY = g.Centre(first + 20);
     writeMKQradBC();
     writeIDSource();
+    g.idsourceInForce = g.idsource;
 
     // Recorded in a fresh run or a replay, not in a fast start nor a demonstration. Each block is
     // appended with its own keyword (unless the history still ends with the start-up's) and each file

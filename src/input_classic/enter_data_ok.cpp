@@ -16,6 +16,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/replay.h"
+#include "app/treatment_part.h"
 #include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/options.h"
@@ -385,6 +386,14 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
         log("EnterDataOK_f ends: a beam-catcher radius is 0");
         return 3;
     }
+
+    // Data of another source than the data in force begin a new part of the treatment, on the files the
+    // form has read: the treatment before goes with its data, as the replay of this input has it.
+    if (beginsPart(g.idsource)) {
+        beginPartOverFilesRead();
+        record.palette = g.PalNameshort; // a model view's palette gave way to the data's
+    }
+    g.idsourceInForce = g.idsource;
 
     g.tsmooth = tsmooth;
     if (kept) writeKeptContext(*kept);

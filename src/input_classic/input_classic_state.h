@@ -41,6 +41,9 @@ struct InputClassicState {
     // every choice, and the run-number digits of the batch input's file names.
     Array1<std::string> SourceNames{0, 30};
     int16_t idsource2 = 0;
+    // The data source of the data in force: the input validated last (0 before any). The source chosen in
+    // the form, and the files read with it, are not in force until their input is validated.
+    int16_t idsourceInForce = 0;
     int16_t nDigitsRun = 0;
 
     // Files of the input: every data path in the order entered (reference 1, calibration 2,

@@ -1,6 +1,7 @@
 // The form's three reading buttons.
 #include "app/logs.h"
 #include "app/replay.h"
+#include "app/treatment_part.h"
 #include "graphics/graph_renderer.h"
 #include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
@@ -18,16 +19,22 @@ void log(const std::string& text) {
 }
 const char* const kNewLine = "\n\r";
 
+// The files chosen in the form are the ones read; files of another source than the data in force are read
+// as their part, which begins at their OK, reads them.
+void readChosenFiles() {
+    chosen_files::Reading chosen;
+    beforeReadingOfInput();
+    CReadFiles_f();
+    chosen.done();
+}
+
 // Reads the files, validates the input, lists the data folder and displays the data. With resume, a fast
 // start waiting for this input goes on. False when the input was refused: a file the reader refused
 // (wrong kind, missing) or an input the validation refused stops the chain there, with its message
 // alone, so that nothing is validated, recorded, displayed or filtered for it.
 bool readValidateAndList(FEnterData& form, const std::string& button, bool resume = false) {
     log(button + " starts");
-    // The files chosen in the form are the ones read.
-    chosen_files::Reading chosen;
-    CReadFiles_f();
-    chosen.done();
+    readChosenFiles();
     if (g.lsuccess == 10 || g.lsuccess == 11) return false;
     // The choice for several data files is the buttons' own, taken below: nothing is asked.
     g.lstat = form.EnterDataOK_f(false);
@@ -44,10 +51,7 @@ bool readValidateAndList(FEnterData& form, const std::string& button, bool resum
 
 void FEnterData::CReadFiles_Click() {
     log("Enterdata starts");
-    // The files chosen in the form are the ones read.
-    chosen_files::Reading chosen;
-    CReadFiles_f();
-    chosen.done();
+    readChosenFiles();
     for (forms::CommandButton* b :
          {&CReadFiles, &CreadFilesOK, &CreadFilesOKDraw, &DataFileName, &CDeleteFile})
         b->Visible(true);

@@ -40,10 +40,11 @@ int16_t CALIBPREP() {
         g.iregs = 2;
     }
 
+    // The cell size stays the one the files were read with, as the read entry keeps it: the defaults file
+    // gives the radius only.
     if (g.radBC == 0) {
         const InstrumentDefaults defaults = readInstrumentDefaults(g.CurrentDir + "datv/MKQradBC.txt");
         if (defaults.radBC) g.radBC = *defaults.radBC;
-        if (defaults.cellSize) g.Ecell = *defaults.cellSize;
         for (int32_t k = 1; k <= g.ndlu; ++k) {
             g.Centre(g.Nbc + k + 40) = g.radBC;
             g.C_Centre(g.Nbc + k + 40) = plainText(g.radBC);

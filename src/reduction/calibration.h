@@ -1,6 +1,7 @@
 #pragma once
 // Calibration preparation: the calibration average and error factor, the instrument geometry of data
-// file 1, the beam-catcher radius with its instrument default, then the beam-catcher mask.
+// file 1, the beam-catcher radius with its instrument default (the defaults file's radius; the cell size
+// stays the one the files were read with), then the beam-catcher mask.
 
 #include <cstdint>
 

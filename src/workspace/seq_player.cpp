@@ -22,7 +22,6 @@
 #include "platform/forms/forms.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
-#include "reduction/read_files.h"
 #include "reduction/store_file.h"
 #include "reduction/uncorrected_data.h"
 #include "results/capture.h"
@@ -49,21 +48,15 @@ void mapParametersStep() {
         applyMapParameters(*r);
 }
 
-// Each file is treated with the cell size the first was: its reading gives its format's (a curve's 1,
-// where the first reading took the context file's), and the input's OK takes the first data row's box.
+// Each file is treated with the cell size the first was.
 Played readStep() {
     Form3& w = forms::form<Form3>();
     log(" ");
     log("In runSeqence  nseqrank=" + plainText(g.nseqrank));
     w.LModelData.Visible(false);
-    FEnterData& input = forms::form<FEnterData>();
-    const float cell = g.Ecell;
-    const std::string cellText = input.CData1[0].Text();
-    CReadFiles_f();
+    readInputInForce();
     if (g.lsuccess >= 10) return Played::FileUnreadable;
-    g.Ecell = cell;
-    input.CData1[0].Text(cellText);
-    g.istat = input.EnterDataOK_f();
+    g.istat = forms::form<FEnterData>().EnterDataOK_f();
     log("In runsequence *****   end of EnterdataOK");
     return Played::Done;
 }

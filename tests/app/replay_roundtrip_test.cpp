@@ -19,7 +19,9 @@
 #include "fit_setup/fit_model_fixture.h"
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
+#include "graphics/fmodeldat.h"
 #include "input_classic/fenterdata.h"
+#include "input_classic/file_choice.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "platform/forms/file_dialog.h"
@@ -205,9 +207,22 @@ protected:
         scales.CScalOK_Click();
     }
 
+    // The sample map read and confirmed, the ring, and the README's sphere fitted in two dimensions.
+    void fitTheMapInTwoDimensions() {
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "3"));
+        forms::form<FFit>().FitOK_Click();
+        ASSERT_GT(g.lclast, 0);
+    }
+
+    // The input's buttons that read its files and confirm them.
+    enum class Confirm { ReadThenOK, ReadFilesOK, ReadFilesOKDraw, None };
     // A sphere's curve (simple_1D) in a file of the user's outside the program directory (a fresh one
-    // reads it there too), read alone with "Read files OK draw"; the folder, which the test removes.
-    std::string readSphereCurve() {
+    // reads it there too), read alone and confirmed (by default with "Read files OK draw"); the folder,
+    // which the test removes.
+    std::string readSphereCurve(Confirm confirm = Confirm::ReadFilesOKDraw) {
         std::string curve;
         for (int i = 0; i < 60; ++i) {
             const double q = 0.01 + 0.005 * i, t = q * 50;
@@ -225,7 +240,20 @@ protected:
         f->Datatype_Click();
         g.iRefFile = g.iCalFile = g.iBckFile = 0;
         g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
-        f->CreadFilesOKDraw_Click();
+        switch (confirm) {
+        case Confirm::ReadThenOK:
+            f->CReadFiles_Click();
+            f->EnterDataOK_Click();
+            break;
+        case Confirm::ReadFilesOK:
+            f->CreadFilesOK_Click();
+            break;
+        case Confirm::ReadFilesOKDraw:
+            f->CreadFilesOKDraw_Click();
+            break;
+        case Confirm::None:
+            break;
+        }
         return folder;
     }
 
@@ -1195,14 +1223,7 @@ TEST_F(ReplayRoundTrip, AutomaticLimitsBelowZeroReplay) {
 // and rewrote final_matrix.txt with the curve's fit.
 TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourcePlaysAsItDoesAlone) {
     std::string folder;
-    const auto fittedMap = [&] {
-        f->CReadFiles_Click();
-        f->EnterDataOK_Click();
-        applyRing();
-        ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "3"));
-        forms::form<FFit>().FitOK_Click();
-        ASSERT_GT(g.lclast, 0);
-    };
+    const auto fittedMap = [&] { fitTheMapInTwoDimensions(); };
     const auto fittedCurve = [&] {
         folder = readSphereCurve();
         ASSERT_EQ(g.idimf, 1);
@@ -1264,4 +1285,173 @@ TEST_F(ReplayRoundTrip, TheNextFileGoesOnFromTheFitInForce) {
     const Treatment user = left();
     ASSERT_TRUE(user.files.count("tmp/KQwater_run2F.txt"));
     expectReplayedTwice(user, [] {});
+}
+
+// Parts on data of two sources in one run of the program, as the user gives them: the classic input opened
+// again after a map fitted in two dimensions, the source simple_1D chosen, a curve read and confirmed (OK
+// after "Read the files", "Read files + OK" or "Read files OK draw"), the graph settings applied and a 1-D
+// sphere fitted (the fit type the fit window shows taken, the sphere chosen in its catalogue); and a ring
+// stored on the sample map read and confirmed after a fitted curve. Each part ends as in a fresh program, and
+// the run's history replays to the same end. The curve's fit ran on 0 points (the map's model stayed set up
+// over the curve, the curve's limits took the map's wavelength, the results panel went on showing the map's
+// fit, the catalogue still listed the map's models), and the map's group was stored with the curve's model.
+TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
+    // The graph limits right after the part's input, which the graph settings show.
+    std::vector<double> inputLimits;
+    const auto inputTaken = [&] { inputLimits = {g.xmin, g.xmax, g.ymin, g.ymax}; };
+    struct Ends {
+        std::vector<double> inputLimits, parameters;
+        double khi2, xmin, xmax, ymin, ymax;
+        int16_t imult, nseqrank;
+        std::string palette, report;
+        std::map<std::string, std::string> files;
+    };
+    const auto ends = [&] {
+        return Ends{inputLimits,
+                    parameters(),
+                    g.khi2sum,
+                    g.xmin,
+                    g.xmax,
+                    g.ymin,
+                    g.ymax,
+                    g.imult,
+                    g.nseqrank,
+                    g.PalNameshort,
+                    read("final_matrix.txt"),
+                    written()};
+    };
+    const auto expectEnds = [](const Ends& now, const Ends& alone) {
+        EXPECT_EQ(now.inputLimits, alone.inputLimits);
+        EXPECT_EQ(now.parameters, alone.parameters);
+        EXPECT_EQ(now.khi2, alone.khi2);
+        EXPECT_EQ(now.xmin, alone.xmin);
+        EXPECT_EQ(now.xmax, alone.xmax);
+        EXPECT_EQ(now.ymin, alone.ymin);
+        EXPECT_EQ(now.ymax, alone.ymax);
+        EXPECT_EQ(now.imult, alone.imult);
+        EXPECT_EQ(now.nseqrank, alone.nseqrank);
+        EXPECT_EQ(now.palette, alone.palette);
+        // A part without a fit of its own leaves the report of the fit before it.
+        if (!alone.report.empty()) {
+            EXPECT_TRUE(now.report == alone.report) << firstDifference(now.report, alone.report);
+        }
+        for (const auto& [name, text] : alone.files) {
+            if (!name.starts_with("tmp/")) continue; // the context files keep what the part before left
+            ASSERT_TRUE(now.files.count(name)) << name;
+            EXPECT_TRUE(now.files.at(name) == text) << name << firstDifference(now.files.at(name), text);
+        }
+    };
+    std::string folder;
+    const auto fittedMap = [&] { fitTheMapInTwoDimensions(); };
+    const auto fittedCurve = [&](Confirm confirm) {
+        forms::form<Form1>().FullSoft0_Click(); // the classic input, opened again
+        folder = readSphereCurve(confirm);
+        inputTaken();
+        openGraphSettings("abscissa");
+        forms::form<FMenuScal>().CScalOK_Click();
+        // The fit window opened over a curve shows the fit type 1_dimension: the user takes it as shown.
+        forms::form<Form3>().Cfit_Click();
+        FFit& fit = forms::form<FFit>();
+        ASSERT_EQ(fit.ComboFitType.Text(), "1_dimension");
+        fit.Cbackground_Click();
+        typeValue(0, "0.15");
+        ASSERT_TRUE(chooseFunction("sphere"));
+        typeValue(1, "800");
+        typeValue(2, "0.023");
+        fit.ComboCyclesNb.Text("10");
+        fit.ComboCyclesNb_Click();
+        fit.FitOK_Click();
+        ASSERT_GT(g.lclast, 0);
+    };
+    const auto storedRing = [&] {
+        forms::form<Form1>().FullSoft0_Click();
+        f->Datatype.Text("MOKQ_MO20_(ORN)");
+        f->Datatype_Click();
+        g.iRefFile = g.iCalFile = g.iBckFile = 1;
+        g.C_fn(1) = path("sample/KQempty_cell.dat");
+        g.C_fn(2) = path("sample/KQwater.dat");
+        g.C_fn(3) = path("sample/KQbackground.dat");
+        sample("sample/KQsphere.dat");
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        inputTaken();
+        applyRing({"0", "180", "8", "40"});
+        storeGroup("second");
+    };
+    // More than 16 curves chosen make a serial run of them, the first read and confirmed.
+    const auto serialRunOfCurves = [&] {
+        forms::form<Form1>().FullSoft0_Click();
+        folder = readSphereCurve(Confirm::None);
+        std::vector<std::string> curves;
+        for (int k = 1; k <= 17; ++k) {
+            curves.push_back(folder + "curve" + std::to_string(k) + ".txt");
+            fs::copy_file(folder + "curve.txt", curves.back(), fs::copy_options::overwrite_existing);
+        }
+        writeSampleCount(0); // the data files chosen before left aside
+        forms::queueOpenFile(curves);
+        f->CInSample_Click();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        inputTaken();
+        ASSERT_EQ(g.nseqrank, 1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before, part;
+    };
+    const Case cases[] = {
+        {"more than 16 curves chosen", fittedMap, serialRunOfCurves},
+        {"a curve confirmed with OK after Read the files", fittedMap,
+         [&] { fittedCurve(Confirm::ReadThenOK); }},
+        {"a curve confirmed with Read files + OK", fittedMap, [&] { fittedCurve(Confirm::ReadFilesOK); }},
+        {"a curve confirmed with Read files OK draw", fittedMap,
+         [&] { fittedCurve(Confirm::ReadFilesOKDraw); }},
+        {"a curve after a map left in its difference view",
+         [&] {
+             fittedMap();
+             forms::form<Form3>().CmodDat.Click();
+             forms::form<FModelDat>().CDatamModel.Click();
+             ASSERT_EQ(g.imodel, 3);
+         },
+         [&] { fittedCurve(Confirm::ReadThenOK); }},
+        {"a ring stored after a fitted curve", [&] { fittedCurve(Confirm::ReadThenOK); }, storedRing}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.part();
+        const Ends alone = ends();
+        // A replay takes the graph limits as its record holds them, to a single float.
+        ASSERT_EQ(replayFresh(readTextFile(g.histoPath)), std::vector<std::string>{});
+        const Ends aloneReplayed = ends();
+
+        SetUp();
+        c.before();
+        forms::clearMessages();
+        c.part();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        expectEnds(ends(), alone);
+
+        EXPECT_EQ(replayFresh(readTextFile(g.histoPath)), std::vector<std::string>{});
+        expectEnds(ends(), aloneReplayed);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+}
+
+// The input of the map in force confirmed again (its files read again, a centre typed) goes on from the fit
+// in force: the group stored after it holds that fit's model, in the replay too.
+TEST_F(ReplayRoundTrip, TheInputOfTheSameSourceConfirmedAgainGoesOnFromTheFitInForce) {
+    treat();
+    const std::vector<double> fitted = parameters();
+    const int16_t filter = g.imask;
+    forms::form<Form1>().FullSoft0_Click();
+    f->CReadFiles_Click();
+    enter(f->CentrXData[0], "64.5", [&](int& k) { f->CentrXData_KeyPress(0, k); });
+    f->EnterDataOK_Click();
+    EXPECT_EQ(parameters(), fitted);
+    EXPECT_EQ(g.imask, filter);
+    storeGroup("again");
+    const Treatment user = left();
+    ASSERT_TRUE(user.files.count("tmp/KQsphere_again.txt"));
+    expectReplayedTwice(user, [] { EXPECT_EQ(g.MP, 3); });
 }

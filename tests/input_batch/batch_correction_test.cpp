@@ -11,6 +11,7 @@
 #include "input_batch/batch_correction.h"
 #include "input_batch/fenterdata3.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/berlin_fixtures.h"
 #include "support/hostile_files.h"
@@ -461,3 +462,30 @@ TEST_F(BatchCorrectionTest, RanksOfTheSameCountsGiveTheSameBerlinFile) {
 }
 
 } // namespace
+
+// A batch without correction files whose beam-catcher radius is typed as 0 (the calibration preparation
+// then takes the radius of the context file) is corrected with the cell size of its files, 10 mm for these
+// 64 x 64 laboratory files, whatever cell size the run before left in force and in the context file beside
+// the radius: the Q of the 1-D files does not depend on it.
+TEST_F(BatchCorrectionTest, ARankWithoutABeamCatcherRadiusKeepsTheCellSizeOfItsFiles) {
+    run("00101", 10);
+    g.C_runFile(1, 1) = "00101";
+    std::vector<std::string> curves;
+    for (const float before : {5.0f, 10.0f}) {
+        SCOPED_TRACE(before);
+        fs::remove_all(path("data_corr_1D"));
+        fs::remove_all(path("data_corr_2D"));
+        g.Ecell = before;
+        w->TBCr.Text("0");
+        int enter = 13;
+        w->TBCr_KeyPress(enter);
+        ASSERT_EQ(read("datv/MKQradBC.txt"), "0 " + plainText(before) + "\r\n");
+        w->CcalcCorr_Click();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        EXPECT_EQ(g.Ecell, 10.0f);
+        EXPECT_DOUBLE_EQ(g.ratioCellDist, 10.0 / 2000);
+        curves.push_back(read("data_corr_1D/KE00101.003"));
+        ASSERT_FALSE(curves.back().empty());
+    }
+    EXPECT_EQ(curves[0], curves[1]);
+}

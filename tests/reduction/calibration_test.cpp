@@ -91,19 +91,21 @@ TEST_F(CalibPrepTest, NoCalibrationAverageStopsTheChain) {
     EXPECT_EQ(g.iregs, 3);
 }
 
+// The radius from the defaults file when data file 1 has none; the cell size stays the one the files were
+// read with, whatever the file gives, as the read entry keeps it.
 TEST_F(CalibPrepTest, RadiusFromTheDefaultsFile) {
     struct Case {
         const char* content; // nullptr: no file
         int32_t nx;
-        float radBC, ecell, slotRadius;
+        float radBC, slotRadius;
         const char* slotText;
     };
     const std::vector<Case> cases = {
-        {"6 5\r\n", 128, 6, 5, 6, "6"},   {" 5\r\n", 64, 4.5f, 5, 0, "0"}, // empty radius field
-        {"7,8 9\r\n", 128, 9, 2, 0, "0"},                                  // one field before the comma
-        {"x 3\r\n", 128, 9, 3, 0, "0"},                                    // not a number
-        {"", 128, 9, 2, 0, "0"},                                           // empty file
-        {nullptr, 128, 9, 2, 0, "0"},                                      // no file
+        {"6 5\r\n", 128, 6, 6, "6"},   {" 5\r\n", 64, 4.5f, 0, "0"}, // empty radius field
+        {"7,8 9\r\n", 128, 9, 0, "0"},                               // one field before the comma
+        {"x 3\r\n", 128, 9, 0, "0"},                                 // not a number
+        {"", 128, 9, 0, "0"},                                        // empty file
+        {nullptr, 128, 9, 0, "0"},                                   // no file
     };
     for (const Case& c : cases) {
         SetUp();
@@ -118,13 +120,13 @@ TEST_F(CalibPrepTest, RadiusFromTheDefaultsFile) {
         const std::string label = c.content != nullptr ? c.content : "no file";
         EXPECT_EQ(CALIBPREP(), 0) << label;
         EXPECT_EQ(g.radBC, c.radBC) << label;
-        EXPECT_EQ(g.Ecell, c.ecell) << label;
+        EXPECT_EQ(g.Ecell, 2.0f) << label;
         for (int k = 1; k <= 2; ++k) {
             EXPECT_EQ(g.Centre(g.Nbc + k + 40), c.slotRadius) << label;
             EXPECT_EQ(g.C_Centre(g.Nbc + k + 40), c.slotText) << label;
         }
-        EXPECT_EQ(g.geomPar(1), 2.0f) << "the cell size before the file: " << label;
-        EXPECT_DOUBLE_EQ(g.ratioCellDist, c.ecell / 2000.0) << label;
+        EXPECT_EQ(g.geomPar(1), 2.0f) << label;
+        EXPECT_DOUBLE_EQ(g.ratioCellDist, 2.0 / 2000.0) << label;
     }
 }
 

@@ -445,3 +445,73 @@ TEST_F(NavigationTest, FilesReadWaitForTheInputsOK) {
     EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
     EXPECT_EQ(cellsOf(1), sphere);
 }
+
+// A cell size typed in the data row's box holds for the files "next", "previous" and "other_file" go to, and
+// for the files read again for a transmission typed in the map settings, as it holds for each file of a
+// serial run: the reading of each gave its format's cell size (5 mm), which the
+// input's OK took, the file table showed, the Q of the ring's curve followed and the history recorded. The
+// history replays with the typed cell size.
+TEST_F(NavigationTest, TheFileSteppedToKeepsTheCellSizeInForce) {
+    sample("sample/KQsphere.dat");
+    f->NData[0].Text("KQsphere.dat");
+    f->CReadFiles_Click();
+    f->CData1[0].Text("4.8");
+    int enter = 13;
+    f->CData1_KeyPress(0, enter);
+    f->EnterDataOK_Click();
+    filesinDir(g.nc(g.Nbc + 1));
+    forms::form<FFilter>().FCOK_Click();
+    ASSERT_EQ(g.Ecell, 4.8f);
+    const double ratio = g.ratioCellDist;
+    // The cell size of the last data input recorded (the fifth field of its file's context line).
+    const auto recordedCell = [this] {
+        const std::string history = readTextFile(g.histoPath);
+        const size_t file = history.rfind("Samples number");
+        const size_t line = history.find("\r\n", history.find("\r\n", file) + 2) + 2;
+        size_t at = line;
+        for (int field = 1; field < 5; ++field) at = history.find(' ', at) + 1;
+        return history.substr(at, history.find(' ', at) - at);
+    };
+    const auto shownCell = [this] {
+        for (int i = w->Lwc1.LBound(); i <= w->Lwc1.UBound(); ++i)
+            if (w->Lwc1.exists(i) && w->Lwc1[i].Visible() && w->Lwc1[i].Caption().starts_with("Cell size "))
+                return w->Lwc1[i].Caption();
+        return std::string();
+    };
+    ASSERT_EQ(recordedCell(), "4.8");
+    forms::queueOpenFile({path("sample/KQwater.dat")});
+    struct Step {
+        const char* name;
+        std::function<void()> go;
+        bool toAnotherFile;
+    };
+    const Step steps[] = {{"next", [this] { w->Cnext_Click(); }, true},
+                          {"previous", [this] { w->Cprevious_Click(); }, true},
+                          {"other_file", [this] { w->CotherFile_Click(); }, true},
+                          {"a transmission of the map settings",
+                           [] {
+                               FMenuMap& m = forms::form<FMenuMap>();
+                               g.MenuMapMode = "Transmissions";
+                               m.fillPanel();
+                               m.CtransOK.Click();
+                           },
+                           false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::string before = current();
+        step.go();
+        ASSERT_EQ(current() != before, step.toAnotherFile);
+        EXPECT_EQ(g.Ecell, 4.8f);
+        EXPECT_EQ(f->CData1[0].Text(), "4.8");
+        EXPECT_EQ(shownCell(), "Cell size 4.80");
+        EXPECT_EQ(g.ratioCellDist, ratio);
+        EXPECT_EQ(recordedCell(), "4.8");
+    }
+    EXPECT_EQ(current(), path("sample/KQwater.dat"));
+
+    // The history replays to the same treatment.
+    EXPECT_EQ(replayInFreshProgram(readTextFile(g.histoPath)), std::vector<std::string>{});
+    EXPECT_EQ(current(), path("sample/KQwater.dat"));
+    EXPECT_EQ(g.Ecell, 4.8f);
+    EXPECT_EQ(g.ratioCellDist, ratio);
+}
