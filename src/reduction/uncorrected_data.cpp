@@ -56,10 +56,11 @@ bool stopForUncorrectedData() {
     }
     case Uncorrected::awaitingInputOK:
         log("The files read wait for the data input's OK: nothing is regrouped");
-        forms::MsgBox(std::string("The files read are not corrected yet: click \"OK\" in the data input (or ") +
-                      "\"Read files + OK\") to correct and show them." + kNewLine +
-                      "Until then the workspace shows the data corrected before, and nothing is regrouped, " +
-                      "fitted, drawn or recorded from the files read.");
+        forms::MsgBox(
+            std::string("The files read are not corrected yet: click \"OK\" in the data input (or ") +
+            "\"Read files + OK\") to correct and show them." + kNewLine +
+            "Until then the workspace shows the data corrected before, and nothing is regrouped, " +
+            "fitted, drawn or recorded from the files read.");
         if (input != nullptr) input->Show();
         return true;
     }

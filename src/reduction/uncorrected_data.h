@@ -8,9 +8,9 @@
 #include <cstdint>
 
 enum class Uncorrected : int16_t {
-    no,                  // the maps in force are those the display chain made
-    awaitingInputOK,     // files read, waiting for the data input's OK
-    awaitingMultChoice,  // several data files confirmed, waiting for the several-files answer
+    no,                 // the maps in force are those the display chain made
+    awaitingInputOK,    // files read, waiting for the data input's OK
+    awaitingMultChoice, // several data files confirmed, waiting for the several-files answer
 };
 
 // A reading took the files' maps as read.

@@ -24,8 +24,8 @@
 #include "platform/numtext.h"
 #include "reduction/beam_catcher.h"
 #include "reduction/fmult.h"
-#include "reduction/uncorrected_data.h"
 #include "reduction/maps_as_read.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
