@@ -27,7 +27,7 @@
 #include "platform/forms/pause.h"
 #include "platform/forms/program_end.h"
 #include "platform/numtext.h"
-#include "reduction/fmult.h"
+#include "reduction/uncorrected_data.h"
 #include "results/error_estimates.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -330,9 +330,11 @@ void redraw(const std::string& who) {
 // model for each file when that is not done yet, "single_function" keeps one model. False, with the
 // message, when the box shows neither, or the model cannot be repeated.
 bool takeMultipleFilesBox(FFit& f) {
+    // Not taken before the data are corrected (the several-files question answered among them): the
+    // commands that fit or test go through here. The set-up alone (FitOK_f) reads no data: a replay plays
+    // it where the user set it up, also between several files read and their several-files record.
+    if (stopForUncorrectedData()) return false;
     if (g.ndlu < 2) return true;
-    // Not taken before the several-files question has its answer.
-    if (stopForSeveralFilesChoice()) return false;
     const std::string shown = history::trimmed(f.CMultipleFiles.Text());
     if (shown == "repeated_function") {
         if (g.MP == 0 || (g.iparm == 1 && f.repeatedCopiesExist())) return true;
@@ -361,11 +363,6 @@ void FFit::FitOK_Click() {
 }
 
 int16_t FFit::FitOK_f() {
-    // Several data files waiting for their several-files answer have no corrected pixels to fit.
-    if (stopForSeveralFilesChoice()) {
-        g.istat = 1;
-        return 1;
-    }
     // "repeated_function" as the several-files choice sets it, before the model was repeated for each
     // file: the further files' blocks would hold no function, and the fit would run on zeros.
     if (g.ndlu >= 2 && g.iparm == 1 && g.MP > 0 && !repeatedCopiesExist()) {
@@ -528,7 +525,10 @@ int16_t replayFitTestRecord() {
     std::vector<std::array<std::string, 3>> rows;
     for (int16_t r = 0; r < g.MP; ++r)
         rows.push_back({boxText(f.TParValue, r), boxText(f.TParLL, r), boxText(f.TParHL, r)});
-    redraw("STARTAFILE line FitTest");
+    // Several data files read and not corrected yet wait for their several-files record, which follows (a
+    // ratio typed in the workspace sets the fit up in between, on the maps corrected before): it corrects
+    // them and draws the model over their curves.
+    if (!dataUncorrected()) redraw("STARTAFILE line FitTest");
     for (int16_t r = 0; r < static_cast<int16_t>(rows.size()); ++r) {
         const auto& t = rows[static_cast<size_t>(r)];
         forms::quietly(f.TParValue, r, [&](forms::TextBox& b) { b.Text(t[0]); });

@@ -14,6 +14,7 @@
 #include "masking/curves.h"
 #include "platform/forms/forms.h"
 #include "platform/numtext.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 
 namespace {
@@ -116,6 +117,8 @@ std::pair<double, double> cellCentre(double first, double second) {
 } // namespace proposal
 
 bool FFit::proposeFromMap(bool widths) {
+    // The start values are read from corrected maps only.
+    if (stopForUncorrectedData()) return true;
     auto [xc, yc] = proposal::beamCentre();
     const auto [bx, by] = proposal::beamCentre();
     const bool notCentred = g.nfunc >= 1 && g.icetyp(1) == 1;

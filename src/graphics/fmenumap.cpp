@@ -29,6 +29,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "reduction/fmult.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -283,11 +284,14 @@ void FMenuMap::CgridMap_Click() {
 }
 
 void FMenuMap::CScales_Click() {
+    if (stopForUncorrectedData()) return;
     g.sAutoScale = "yes";
     g.istat = DRAWMAP();
 }
 
 int16_t FMenuMap::CMapOK_f() {
+    // Maps not corrected yet are neither drawn nor recorded: the window keeps its settings for the next OK.
+    if (stopForUncorrectedData()) return kMapRefused;
     Form3& workspace = forms::form<Form3>();
     g.iaxGraph = 0;
     g.iaxMap = 1;
@@ -329,6 +333,7 @@ int16_t FMenuMap::CMapOK_f() {
 
 void FMenuMap::CMapOK_Click() {
     const int16_t status = CMapOK_f();
+    if (status == kMapRefused) return;
     Hide();
     if (status == kMapDrawn) recordMapStep();
 }
@@ -362,6 +367,8 @@ void FMenuMap::giveSwitchesBack() {
 }
 
 void FMenuMap::CrotMap_Click() {
+    // Maps as read are not turned.
+    if (stopForUncorrectedData()) return;
     const std::string angleText = TrotDeg.Text();
     if (blank(angleText)) {
         forms::MsgBox("You must input an angle value in °");
@@ -504,9 +511,9 @@ void FMenuMap::CtransOK_Click() {
     const chosen_files::InForce inForce;
     const bool transmissions = transmissionsMode(), scales = scalesMode();
     if (!transmissions && !scales) return;
-    // The maps of several files waiting for their several-files answer are as read: neither read again
-    // nor scaled before it.
-    if (stopForSeveralFilesChoice()) return;
+    // Maps not corrected yet (files read and not confirmed, several files waiting for their answer) are
+    // neither read again nor scaled.
+    if (stopForUncorrectedData()) return;
     // All four boxes must hold numbers (and factors above 0) before anything is read or scaled.
     std::array<float, kRows + 1> values{};
     for (int r = 1; r <= kRows; ++r) {
@@ -569,6 +576,7 @@ void FMenuMap::CtransCancel_Click() {
 }
 
 void FMenuMap::CrestoreScales_Click() {
+    if (stopForUncorrectedData()) return;
     const int files = std::clamp<int>(g.ndlu, 0, static_cast<int>(g.MapScaleDone.ubound()));
     for (int k = 1; k <= files; ++k) {
         const float total = g.MapScaleDone(k);
@@ -660,6 +668,7 @@ void applyMapParameters(const history::MapParametersRecord& r) {
 }
 
 int16_t replayMapParametersRecord(const std::string& argumentLine) {
+    if (stopForUncorrectedData()) return FMenuMap::kMapRefused;
     const std::optional<history::MapParametersRecord> r = history::parseMapParametersLine(argumentLine);
     if (!r) {
         log("In STARTAFILE line MAPparameters: fewer than 8 fields, nothing applied: " +

@@ -58,7 +58,8 @@ public:
 
     // Statuses of CMapOK_f.
     static constexpr int16_t kMapDrawn = 0;
-    static constexpr int16_t kMapFailed = 1; // the map drawing reported an error: nothing recorded
+    static constexpr int16_t kMapFailed = 1;  // the map drawing reported an error: nothing recorded
+    static constexpr int16_t kMapRefused = 2; // the maps wait for their correction: nothing drawn or recorded
 
     // Applies the map settings: lays the panels out again, redraws the map and appends the
     // "MAPparameters" record to the history file (also while a history is replayed).

@@ -16,7 +16,7 @@
 #include "masking/graph_limits.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
-#include "reduction/fmult.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -548,8 +548,8 @@ int16_t FMenuScal::comboScalOrdi_f() {
 // ---- OK and Cancel
 
 int16_t FMenuScal::CScalOK_f() {
-    // Curves of several files waiting for their several-files answer would be regrouped from maps as read.
-    if (stopForSeveralFilesChoice()) return kRefused;
+    // Curves would be regrouped from maps not corrected yet.
+    if (stopForUncorrectedData()) return kRefused;
     // The two limits of a pair as OK takes them (single floats); false after the message that refused
     // them.
     auto readPair = [this](forms::TextBox& minBox, forms::TextBox& maxBox, double currentMin,

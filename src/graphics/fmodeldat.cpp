@@ -11,6 +11,7 @@
 #include "graphics/palette_choice.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -152,6 +153,8 @@ void FModelDat::takeRange() {
 }
 
 void FModelDat::chooseKind(int16_t kind) {
+    // Model and data are compared on corrected maps only.
+    if (stopForUncorrectedData()) return;
     g.imodel = kind;
     takeRange();
     if (kind <= 2) {
@@ -197,6 +200,7 @@ void FModelDat::TMSD_KeyPress(int& key) {
 }
 
 void FModelDat::CbackToData_Click() {
+    if (stopForUncorrectedData()) return;
     backToData();
 }
 

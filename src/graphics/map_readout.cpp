@@ -11,6 +11,7 @@
 #include "masking/q_conversions.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -311,6 +312,9 @@ void colourBarLabel(Form3& form, float x, float y) {
 } // namespace
 
 void Form3::pct_MouseDown(int16_t, int16_t, float x, float y) {
+    // The map shows the data corrected before: the maps in force, as read, would answer for other cells
+    // and another scale (and a hole's point would cut them).
+    if (stopForUncorrectedData()) return;
     g.ipixclick = 1;
     g.k = 1;
     bool toBar = true;

@@ -21,6 +21,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -64,6 +65,7 @@ void recordColourScale(Limit typed, float otherLimit, bool alsoSettingsFile) {
 // Enter in a limit box (full form): the difference limit while the difference map is shown, the data
 // limit otherwise; the map is drawn with the typed limits kept.
 void limitEntered(Form3& w, Limit which) {
+    if (stopForUncorrectedData()) return;
     // The record keeps the text as typed: the limit is the single that text stands for.
     if (const std::optional<float> v = typedSingle(boxOf(w, which).Text())) {
         const bool difference = g.imodel == 3;
@@ -85,6 +87,7 @@ void limitEntered(Form3& w, Limit which) {
 
 // Double click in a limit box (short form): always the data limit, no settings file, no serial step.
 void limitTaken(Form3& w, Limit which) {
+    if (stopForUncorrectedData()) return;
     if (const std::optional<float> v = typedSingle(boxOf(w, which).Text())) {
         (which == Limit::Max ? g.Imax : g.Imin) = *v;
         recordColourScale(which, which == Limit::Max ? g.Imin : g.Imax, false);
@@ -179,6 +182,8 @@ void recordMapParametersStep() {
 // ---- The handlers of the workspace window
 
 int16_t Form3::CD_Palette_f() {
+    // The map would be drawn again from maps not corrected yet.
+    if (stopForUncorrectedData()) return 0;
     const std::string folder = g.CurrentDir + "PALETTES";
     CommonDialog1.InitDir = folder;
     CommonDialog1.Filter = "Files |*.pal";
@@ -214,6 +219,10 @@ void Form3::CD_Palette_Click() {
 void Form3::CIntType_Click() {
     const std::string type = CIntType.Text();
     if (!isIntensityType(type)) return; // the list offers nothing else
+    if (stopForUncorrectedData()) {
+        CIntType.Text(g.IntType);
+        return;
+    }
     g.IntType = type;
     g.lstat = DRAWMAP();
     writeContextFile("datv/MapIntensityType.txt", {g.IntType});

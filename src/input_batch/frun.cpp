@@ -18,6 +18,7 @@
 #include "reduction/display_chain.h"
 #include "reduction/fmult.h"
 #include "reduction/read_files.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/banner.h"
 #include "workspace/form3.h"
@@ -336,6 +337,10 @@ int16_t Frun::Rselect_f() {
         // The rest of the program counts the data files from 0.
         g.NbSamples = static_cast<int16_t>(std::max<int32_t>(g.ndlu - 1, 0));
         g.istat = forms::form<FMult>().Cmult_f();
+        // The viewer shows its files as they are: raw and transmission files as measured, corrected files as
+        // the collective correction wrote them. The display corrects none of them without the classic
+        // input's context, which a batch never passes through: the workspace works on them as they are.
+        dataCorrected();
 
         const bool lastPath = kind == RunFileKind::Corrected2D && g.extInput != ".sca";
         g.istat = filesinDir(lastPath ? g.nc(g.Nbc + g.ndlu) : std::string());

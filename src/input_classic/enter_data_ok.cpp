@@ -25,6 +25,7 @@
 #include "platform/text_io.h"
 #include "reduction/display_chain.h"
 #include "reduction/fmult.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -406,7 +407,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
         FMult& ask = forms::form<FMult>();
         ask.placeBeside(*this);
         ask.Show();
-        g.multChoiceAwaited = true;
+        severalFilesChoiceAwaited();
     }
     // A replay with several data files displays nothing here: the replay goes on from its own file.
 

@@ -13,6 +13,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -462,6 +463,9 @@ std::string batchOneDimensionalPath() {
 }
 
 int16_t TStorgSuffixa_f() {
+    // The curves in force were regrouped from the data before the files read: they are not stored under
+    // the new files' name.
+    if (stopForUncorrectedData()) return 1;
     Form3& w = forms::form<Form3>();
     const std::string suffix = w.TStorgSuffixa.Text();
     if (refusedSuffix(suffix)) return 1;

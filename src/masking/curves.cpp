@@ -29,7 +29,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
-#include "reduction/fmult.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -599,7 +599,7 @@ void clearRegroupedCurves() {
 
 int16_t pgrg() {
     // Pixels are collected from corrected maps only: the curves drawn stay those collected before.
-    if (g.ixyrgt == 0 && stopForSeveralFilesChoice()) return 1;
+    if (g.ixyrgt == 0 && stopForUncorrectedData()) return 1;
     g.iscalAbsCur = g.iscalAbs;
     g.iscalOrdiCur = g.iscalOrdi;
     if (g.icod >= 4) g.bckGraph = static_cast<float>(g.parr(1));

@@ -26,7 +26,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
-#include "reduction/fmult.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -517,7 +517,7 @@ int16_t FFilter::FCOK_f() {
     // Choosing a data source clears the type code behind an open window: the type the window shows holds.
     if (g.imask == 0) g.imask = filter::typeCode(CFilter.Text());
     // Maps not corrected yet are not regrouped: the window keeps what it shows for the next OK.
-    if (stopForSeveralFilesChoice()) return refuse(kAwaitingChoice, kNoBox);
+    if (stopForUncorrectedData()) return refuse(kUncorrectedData, kNoBox);
     if (regroupingMode()) {
         // The regrouping modes always take the full ring, whatever the window held.
         const filter::Definition ring = filter::fullRing(g.EradBC, g.nx);

@@ -52,7 +52,7 @@ public:
     static constexpr int16_t kInvalidText = 2;    // "There is an invalid character:  ..."
     static constexpr int16_t kMapFailed = 3;      // the map redraw refused the filter
     static constexpr int16_t kCurvesFailed = 4;   // the selected pixels or their curves could not be computed
-    static constexpr int16_t kAwaitingChoice = 5; // several data files wait for the several-files choice
+    static constexpr int16_t kUncorrectedData = 5; // the maps in force wait for their correction
 
     // Applies what the window holds to the current data: validation, datv/VRQfilter.txt, the map, the
     // history records, the selected pixels and the curves. A definition refused (a bad character, a

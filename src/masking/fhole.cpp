@@ -19,6 +19,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 
 namespace {
@@ -273,6 +274,7 @@ void completeHole(bool pointsTaken) {
 
 // Every removed cell back, the series emptied, the map and filter again, and the restore recorded.
 void restoreHoles() {
+    if (stopForUncorrectedData()) return;
     menuhole();
     if (g.idimf != 1) g.istat = DRAWMAP();
     g.holeTab.fill(0);
@@ -284,6 +286,8 @@ void restoreHoles() {
 
 // A "Hole" line of the history file or of datv/Hole.txt.
 int16_t applyHoleLine(const std::string& line, bool go) {
+    // Maps not corrected yet are cut by no hole: nothing of the line is taken.
+    if (stopForUncorrectedData()) return 1;
     const auto r = history::parseHoleLine(line);
     if (!r || (!r->isRestore() && (r->points < 0 || r->points > kMaxPoints))) {
         log("Hole line ignored (23 fields, a slot 1 to 10 and at most 6 points expected): " + line);
@@ -536,6 +540,8 @@ int32_t FHole_f() {
 }
 
 int32_t CRemPixOK_f() {
+    // Maps not corrected yet are not cut: the point is not taken, and the hole waits for the correction.
+    if (stopForUncorrectedData()) return 1;
     const bool slot = slotInRange(g.isha);
     bool taken = false;
     if (g.ipthole >= 1 && g.bHoleGo == 0 && slot && g.ipthole <= g.holeNpt(g.isha) &&

@@ -20,6 +20,7 @@
 #include "reduction/maps_as_read.h"
 #include "reduction/read_files.h"
 #include "reduction/smoothing.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/banner.h"
 #include "workspace/form3.h"
@@ -57,6 +58,8 @@ bool showImage() {
         forms::form<Form3>();
         g.lsuccess = DVRRECA();
     }
+    // The maps in force are those shown from now on: the workspace works on them.
+    dataCorrected();
     // The correction may have added the files into one: the panels follow.
     g.lsuccess = MAPPOSI();
     log("In EnterDatadisplay_f  call DrawMap");
@@ -98,8 +101,9 @@ std::vector<std::string> normalFilesOf(const std::string& directory) {
 int32_t EnterDatadisplay_f() {
     log("EnterDatadisplay_f starts");
     // The files are corrected in the mode in force: a several-files question still open no longer holds
-    // anything back.
-    g.multChoiceAwaited = false;
+    // them back. Maps as read stay held back until the correction below has run on them (a context without
+    // wavelength, distance or cell size, or no calibration average, corrects nothing).
+    correctionStarts();
     const display_chain::SurfaceSizes sizes = display_chain::surfaceSizes(g.form3ratio, g.idimf == 1);
     g.graphW0 = sizes.graphW0;
     g.graphH = sizes.graphH;
@@ -123,6 +127,8 @@ int32_t EnterDatadisplay_f() {
     if (g.idebug > 0) log("In EnterDatadisplay_f  idimf=" + plainText(g.idimf));
 
     if (g.idimf == 1) {
+        // Curves are shown as read.
+        dataCorrected();
         g.lsuccess = WC1();
         // New curves take limits of their own in the scales shown, not those of the curves read before.
         g.iregs = 0;

@@ -12,11 +12,11 @@
 #include "graphics/graph_renderer.h"
 #include "input_classic/fenterdata.h"
 #include "masking/curves.h"
-#include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "reduction/correction.h"
 #include "reduction/display_chain.h"
 #include "reduction/read_files.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -26,7 +26,6 @@ void log(const std::string& text) {
     g.istat = writeLog(text);
 }
 
-const char* const kNewLine = "\n\r";
 constexpr int32_t kCyan = forms::RGB(0, 255, 255);
 
 // The fit mode and the fit window's list that shows it.
@@ -87,8 +86,8 @@ int16_t takeMultChoice(int16_t imult) {
     g.lstat = EnterDatadisplay_f();
     // Curves already regrouped from the maps just corrected again are regrouped and drawn again, as the
     // filter applied again would: they are what a stored group or a fit takes next (the display draws the
-    // curves read from files itself).
-    if (g.idimf == 2 && g.icod >= 3 && g.imask > 0) {
+    // curves read from files itself). Maps the display could not correct are not regrouped.
+    if (g.idimf == 2 && g.icod >= 3 && g.imask > 0 && !dataUncorrected()) {
         g.istat = pgrg();
         g.lstat = DRAWGRAPH();
     }
@@ -140,19 +139,6 @@ int16_t applyMultChoice(int16_t imult) {
         break;
     }
     return 0;
-}
-
-bool stopForSeveralFilesChoice() {
-    if (!g.multChoiceAwaited || g.ndlu < 2) return false;
-    log("Several data files wait for the several-files choice: nothing is regrouped");
-    forms::MsgBox(
-        std::string("You have entered several data files: choose first what to do with them, in the ") +
-        "window that asks it." + kNewLine +
-        "Until then the files are not corrected and nothing is regrouped from them.");
-    FMult& ask = forms::form<FMult>();
-    if (forms::isLoaded<FEnterData>()) ask.placeBeside(forms::form<FEnterData>());
-    ask.Show();
-    return true;
 }
 
 int16_t readButtonsMultChoice() {

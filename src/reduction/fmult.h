@@ -43,11 +43,6 @@ std::optional<std::string> forcedRatioLeavesNoData(int32_t file, float ratio);
 // errors), 4 and 5 the single function. Any other value applies nothing. Returns 0.
 int16_t applyMultChoice(int16_t imult);
 
-// True while several data files confirmed on a fresh input wait for the several-files answer: their maps
-// are as read, so nothing is regrouped, read in their place or edited before it. The user is told so once
-// for each refused action, and the question is shown again.
-bool stopForSeveralFilesChoice();
-
 // The choice the read buttons apply: side by side (2), except from the 17th data file on, which the
 // data-file choice turns into a serial run (1).
 int16_t readButtonsMultChoice();

@@ -17,6 +17,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "reduction/maps_as_read.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 
 namespace {
@@ -381,6 +382,8 @@ void CReadFiles_f() {
         f.EnterdataOKP.Visible(complete);
     }
     if (complete) {
+        // The maps just taken are as read until the display chain corrects them.
+        filesReadNotCorrected();
         // Data maps read afresh hold no scale factor of the map settings left to undo.
         if (!set.data.empty()) g.MapScaleDone.fill(1.0f);
         takeDataRange(g.ndlu * g.inxny);

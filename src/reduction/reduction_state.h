@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reduction/maps_as_read.h"
+#include "reduction/uncorrected_data.h"
 #include "state/arrays.h"
 
 // The file at which the last reading step stopped: its path (empty when none stopped it, or when the data
@@ -48,9 +49,9 @@ struct ReductionState {
     double ratioCellDist = 0;
     // Several-files choice: 1 serial run, 2 side by side, 3 add, 4 embed, 5 embed with forced ratios.
     int16_t imult = 0;
-    // Several data files of a fresh input wait for the several-files answer: their maps are as read, and
-    // nothing may be regrouped from them until the answer corrects them (the display clears it).
-    bool multChoiceAwaited = false;
+    // Whether the data maps in force are as read, and what their correction waits for: nothing may be
+    // regrouped, drawn or recorded from them until the display chain corrects them.
+    Uncorrected uncorrected = Uncorrected::no;
     // Display chain: base width of the graph surface (660, 1100 for curves); the files of the first data
     // file's folder (full paths from 1), their count and the first data file's place among them.
     float graphW0 = 0;

@@ -13,6 +13,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 
 namespace {
@@ -216,6 +217,8 @@ std::vector<std::string> fStoreFile::outputsOfMode() const {
 }
 
 int16_t fStoreFile::Tstorefile_f() {
+    // Maps as read are not stored as corrected data.
+    if (stopForUncorrectedData()) return kRefused;
     const std::string base = storeBase(dataName(1));
     const std::string suffix = Tstorefile.Text();
     if (suffix.empty() || g.imodeStore < 1 || g.imodeStore > 4) {

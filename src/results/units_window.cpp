@@ -14,6 +14,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/uncorrected_data.h"
 #include "results/result_units.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -77,6 +78,8 @@ void Form3::TRvaluei_KeyPress(int index, int& key) {
     // Only Enter takes the value: the map and the history stay as they are while the user types.
     if (key != kEnter) return;
 
+    // The model is computed again over the data: not over maps not corrected yet.
+    if (stopForUncorrectedData()) return;
     const std::string typed = box.Text();
     textio::writeLines(trace, {"textbox entered = " + typed});
     box.Text(checkNumText(typed, kNumChars));

@@ -25,6 +25,7 @@
 #include "reduction/beam_catcher.h"
 #include "reduction/fmult.h"
 #include "reduction/maps_as_read.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -87,8 +88,8 @@ void newCentre(forms::TextBox& box, int index, int offset) {
     // The input validated again is the one in force, not files chosen in the input form and not read.
     const chosen_files::InForce inForce;
     const int e = g.Nbc + index + 1 + offset;
-    // The input the several-files answer corrects stays the one it asks about.
-    if (stopForSeveralFilesChoice()) {
+    // The input that waits for its OK or for the several-files answer stays the one read.
+    if (stopForUncorrectedData()) {
         box.Text(g.C_Centre(e));
         return;
     }
@@ -151,7 +152,7 @@ void Form3::TWC1_14_KeyPress(int index, int& key) {
     const chosen_files::InForce inForce;
     forms::TextBox& box = TWC1_14[index];
     const std::string old = plainText(g.angsolr(index + 1));
-    if (stopForSeveralFilesChoice()) {
+    if (stopForUncorrectedData()) {
         box.Text(old);
         return;
     }

@@ -23,6 +23,7 @@
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "reduction/store_file.h"
+#include "reduction/uncorrected_data.h"
 #include "results/capture.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -198,6 +199,8 @@ void Form3::Cseq_Click() {
         log("Cseq click ignored: the serial run is playing");
         return;
     }
+    // Its first row and picture would be those of maps not corrected yet.
+    if (stopForUncorrectedData()) return;
     g.lastSeqStep = std::string(seqstep::EndSeq);
     g.istat = storeSeqStep(g.lastSeqStep);
     g.istat = runSequence();

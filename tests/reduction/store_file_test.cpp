@@ -103,6 +103,8 @@ protected:
         f->CReadFiles_Click();
         ASSERT_EQ(g.lsuccess, 0);
         f->EnterDataOK_Click();
+        // Several data files are corrected once the several-files question has its answer.
+        if (g.ndlu > 1) forms::form<FMult>().CMult_Click(g.imult);
         ASSERT_TRUE(forms::form<Form3>().Visible());
         forms::clearMessages();
         forms::form<Form3>().Cstorefile.Click();

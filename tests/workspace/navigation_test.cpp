@@ -1,19 +1,26 @@
 // Next, previous and another file of the data folder, from the workspace window's buttons, on the sample
 // folder (KQbackground, KQempty_cell, KQsphere, KQwater in that order).
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "app/serial_run.h"
+#include "app/utilities.h"
 #include "fit_setup/fit_form.h"
 #include "graphics/fmenumap.h"
+#include "graphics/fmodeldat.h"
 #include "masking/ffilter.h"
+#include "masking/fhole.h"
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "reduction/display_chain.h"
 #include "reduction/fmult.h"
+#include "reduction/store_file.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "support/orn_fixtures.h"
@@ -109,6 +116,8 @@ protected:
         m.fillPanel();
         m.CtransOK.Click();
     }
+    void expectEveryCommandRefused(const std::string& expected, forms::Form& waiting,
+                                   const std::vector<Cell>& cells);
     Form3* w = nullptr;
 };
 
@@ -291,43 +300,107 @@ TEST_F(NavigationTest, EditsOfSeveralFilesKeepTheModeInForce) {
     }
 }
 
-// Several data files read and confirmed on a workspace left open from before: the several-files question
-// opens. Unanswered, the files are as read: the workspace's filter, file steps and edits of the files' values
-// regroup nothing, record nothing and answer nothing for the user; each says why and shows the question
-// again. The answer then corrects the files and regroups them.
-TEST_F(NavigationTest, NothingIsRegroupedWhileTheSeveralFilesQuestionWaits) {
-    const std::vector<Cell> alone = halfAloneThenBoth();
-    FMult& question = forms::form<FMult>();
-    ASSERT_TRUE(question.Visible());
+// The workspace's commands that regroup, fit, draw, store or record from the data in force, the edits of a
+// data file's values and the file steps, each from the workspace or its dialogs. Files read and not
+// corrected yet refuse every one of them with `expected` alone and show `waiting` (the window the user
+// answers in) again: nothing is read in their place, regrouped, cut, drawn, stored or recorded, and the
+// workspace keeps the data corrected before (the cells `cells` of its first file).
+void NavigationTest::expectEveryCommandRefused(const std::string& expected, forms::Form& waiting,
+                                               const std::vector<Cell>& cells) {
     const std::string history = readTextFile(g.histoPath);
-    const std::string expected = "You have entered several data files: choose first what to do with them, in "
-                                 "the window that asks it.\n\rUntil then the files are not corrected and "
-                                 "nothing is regrouped from them.";
+    const std::string file = current();
+    const std::vector<float> maps(g.SampleInt.data(), g.SampleInt.data() + 2 * 128 * 128);
+    const QImage map = w->pct.image().copy();
+    write("datv/Hole.txt", "single_pixel 1 1 10 70 70 70 70 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\r\n");
+    const auto typedHole = [](const char* shape, int points) {
+        openHoleWindow();
+        FHole& hole = forms::form<FHole>();
+        hole.CRemPixC_Click();
+        newHoleShape(shape);
+        for (int p = 1; p <= points; ++p) {
+            hole.xBox(p).Text(p == 1 ? "60" : "70");
+            hole.yBox(p).Text(p == 1 ? "60" : "70");
+        }
+        hole.CRemPixOK_Click();
+    };
+    const auto enter = [](forms::TextBox& box, const std::string& text, auto&& handler) {
+        box.Text(text);
+        int key = 13;
+        handler(key);
+    };
     const struct {
         const char* what;
         std::function<void()> action;
     } actions[] = {
         {"filter", [] { applyRing(); }},
         {"next", [&] { w->Cnext_Click(); }},
+        {"previous", [&] { w->Cprevious_Click(); }},
         {"centre", [&] { enterCentreX(0, "64"); }},
         {"forced ratio", [&] { enterRatio(0, "2"); }},
         {"transmissions", [] { applyTransmissions(); }},
         {"graph settings", [] { graphScales("Q", "I"); }},
         {"fit", [] { forms::form<FFit>().FitOK_Click(); }},
         {"test calculation", [] { forms::form<FFit>().CTestF_Click(); }},
+        {"a single-cell hole typed", [&] { typedHole("single_pixel", 1); }},
+        {"the hole of Go", [&] { w->Chole2_Click(); }},
+        {"restore removed pixels", [] { forms::form<FHole>().CRestRemPix_Click(); }},
+        {"map click", [&] { w->pct_MouseDown(1, 0, g.ixPanel1(1) + 60.0f, g.iyPanel1(1) + 60.0f); }},
+        {"palette",
+         [&] {
+             forms::queueOpenFile({path("PALETTES/TK_13.pal")});
+             w->CD_Palette_Click();
+         }},
+        {"intensity type",
+         [&] {
+             w->CIntType.Text("ln(I)");
+             w->CIntType_Click();
+         }},
+        {"colour-scale maximum", [&] { enter(w->Tamax2, "500", [&](int& k) { w->Tamax2_KeyPress(k); }); }},
+        {"map settings", [] { forms::form<FMenuMap>().CMapOK_Click(); }},
+        {"model view", [] { forms::form<FModelDat>().Cmodelfull_Click(); }},
+        {"store group",
+         [&] { enter(w->TStorgSuffixa, "sg", [&](int& k) { w->TStorgSuffixa_KeyPress(k); }); }},
+        {"store file",
+         [] {
+             fStoreFile& store = forms::form<fStoreFile>();
+             store.StoreFileBerlin_Click();
+             store.Tstorefile.Text("sto");
+             store.Tstorefile_f();
+         }},
+        {"serial run", [&] { w->Cseq_Click(); }},
     };
     for (const auto& a : actions) {
         SCOPED_TRACE(a.what);
         forms::clearMessages();
-        question.Hide();
+        waiting.Hide();
         a.action();
+        forms::clearOpenFileScript();
         EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{expected});
-        EXPECT_TRUE(question.Visible());
-        EXPECT_EQ(current(), path("sample/KQsphere.dat"));
+        EXPECT_TRUE(waiting.Visible());
+        EXPECT_EQ(current(), file);
         EXPECT_EQ(g.angsolr(1), 1.0f);
-        EXPECT_EQ(cellsOf(1), alone) << "the cells regrouped before stay";
+        EXPECT_EQ(cellsOf(1), cells) << "the cells regrouped before stay";
+        EXPECT_TRUE(std::equal(maps.begin(), maps.end(), g.SampleInt.data())) << "the maps as read stay";
+        EXPECT_TRUE(w->pct.image() == map) << "the map shown stays";
+        EXPECT_FALSE(w->TimerSeq.Enabled());
         EXPECT_EQ(readTextFile(g.histoPath), history);
     }
+    EXPECT_FALSE(fileExists(path("data/KQsphere.sto"))) << "no map stored";
+}
+
+// Several data files read and confirmed on a workspace left open from before: the several-files question
+// opens. Unanswered, the files are as read: no command of the workspace regroups, draws or records
+// anything from them, nor answers for the user; each says why and shows the question again. The answer
+// then corrects the files and regroups them.
+TEST_F(NavigationTest, NothingIsRegroupedWhileTheSeveralFilesQuestionWaits) {
+    const std::vector<Cell> alone = halfAloneThenBoth();
+    FMult& question = forms::form<FMult>();
+    ASSERT_TRUE(question.Visible());
+    const std::string history = readTextFile(g.histoPath);
+    expectEveryCommandRefused(
+        "You have entered several data files: choose first what to do with them, in the window that asks "
+        "it.\n\rUntil then the files are not corrected and nothing is regrouped from them.",
+        question, alone);
 
     // The answer corrects both files and regroups them with the filter in force.
     forms::clearMessages();
@@ -338,6 +411,39 @@ TEST_F(NavigationTest, NothingIsRegroupedWhileTheSeveralFilesQuestionWaits) {
     applyRing();
     EXPECT_TRUE(forms::shownMessages().empty());
     EXPECT_EQ(cellsOf(2), alone);
+}
+
+// "Read the files" of one new data file, without OK, on a workspace left open from before: the reading
+// replaced the maps with the file's counts as read, and the workspace still shows the file before. No
+// command of the workspace regroups, draws or records those counts (the filter regrouped them without a
+// word); each says that the files read wait for the data input's OK and shows the input. OK then corrects
+// the file, and the filter regroups it as the file treated alone.
+TEST_F(NavigationTest, FilesReadWaitForTheInputsOK) {
+    g.LCCalMeth = "cell_by_cell";
+    start("KQsphere.dat");
+    applyRing();
+    const std::vector<Cell> sphere = cellsOf(1);
+    writeHalfCounts(path("sample/KQsphere.dat"), path("sample/KQsphere_half.dat"));
+    start("KQsphere_half.dat");
+    applyRing();
+    const std::vector<Cell> half = cellsOf(1);
+    ASSERT_NE(half, sphere);
+
+    sample("sample/KQsphere.dat");
+    f->NData[0].Text("KQsphere.dat");
+    f->CReadFiles_Click();
+    ASSERT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    expectEveryCommandRefused("The files read are not corrected yet: click \"OK\" in the data input (or "
+                              "\"Read files + OK\") to correct and show them.\n\rUntil then the workspace "
+                              "shows the data corrected before, and nothing is regrouped, fitted, drawn or "
+                              "recorded from the files read.",
+                              *f, half);
+
+    forms::clearMessages();
+    f->EnterDataOK_Click();
+    applyRing();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(cellsOf(1), sphere);
 }
 
 // A cell size typed in the data row's box holds for the files "next", "previous" and "other_file" go to, and

@@ -1,0 +1,31 @@
+#pragma once
+// The data in force not corrected yet. A reading replaces the data maps with the files' values as read;
+// the display chain corrects them. In between the workspace still shows the data corrected before, and
+// none of its commands may regroup, fit, cut, draw, store or record anything from the maps as read. Two
+// things hold the correction back: the data input's OK (files read and not confirmed, or an input the
+// validation refused), and the several-files question of a fresh input, which the OK opens.
+
+#include <cstdint>
+
+enum class Uncorrected : int16_t {
+    no,                 // the maps in force are those the display chain made
+    awaitingInputOK,    // files read, waiting for the data input's OK
+    awaitingMultChoice, // several data files confirmed, waiting for the several-files answer
+};
+
+// A reading took the files' maps as read.
+void filesReadNotCorrected();
+// The several-files question opens for the files confirmed.
+void severalFilesChoiceAwaited();
+// The display chain runs: an answer given or an input confirmed no longer waits for anything but the
+// correction, which dataCorrected() then marks.
+void correctionStarts();
+// The display chain corrected the maps (or shows them as read on purpose, as the run viewer's raw files).
+void dataCorrected();
+// Whether the maps in force wait for their correction.
+bool dataUncorrected();
+
+// The guard of every command that works on the data in force: false when they are corrected; otherwise
+// the user is told once what the data wait for and what to do, the window that asks it is shown again,
+// and the command changes, records and answers nothing.
+bool stopForUncorrectedData();
