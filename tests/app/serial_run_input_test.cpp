@@ -18,7 +18,7 @@ class SerialRunInput : public ClassicSampleTest {
 protected:
     // The three files chosen in the form (the input had none), read, confirmed, "Serial run" chosen, the
     // ring applied and the run started.
-    void prepareAndStart() {
+    void prepareAndStart(bool ring = true) {
         g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = "";
         g.ndlu = 0;
         g.NbSamples = 0;
@@ -30,7 +30,7 @@ protected:
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         forms::form<FMult>().CMult_Click(1);
-        applyRing();
+        if (ring) applyRing();
         forms::form<Form3>().Cseq_Click();
     }
     // Ticks until the run is over, or until `rank` is the file in place and its steps are played.
@@ -134,4 +134,35 @@ TEST_F(SerialRunInput, FilesChosenWhileTheRunPlaysStayShown) {
     const std::vector<std::string> shown = shownDataFiles();
     ASSERT_EQ(shown.size(), chosen.size());
     EXPECT_EQ(shown.back(), "KQsphere.dat");
+}
+
+// A run whose files get the data input alone ends its history on the last file's input, as an OK in the
+// form after the run does: the history replays to that file. The replay took the end of the file for a
+// block cut short.
+TEST_F(SerialRunInput, AHistoryEndingOnTheInputOfARunsFileReplays) {
+    prepareAndStart(false);
+    play();
+    ASSERT_EQ(g.nseqrank, 4);
+    std::string history = readTextFile(g.histoPath);
+    ASSERT_TRUE(
+        history.ends_with("Samples number 3\r\nsample/KQbackground.dat KQbackground.dat\r\n150000 1 6 "
+                          "2000 5 64.5 64.5 4 0.1\r\n"));
+    for (bool okAfterTheRun : {false, true}) {
+        SCOPED_TRACE(okAfterTheRun ? "OK after the run" : "the run's history");
+        if (okAfterTheRun) {
+            ClassicSampleTest::SetUp(); // a fresh start
+            prepareAndStart();
+            play();
+            f->Show();
+            f->EnterDataOK_Click();
+            history = readTextFile(g.histoPath);
+        }
+        // The blocked beam corrected by itself is negative everywhere, which its map says.
+        for (const std::string& m : replayInFreshProgram(history))
+            EXPECT_EQ(m, "Intensity is negative for all pixels");
+        f = &forms::form<FEnterData>();
+        EXPECT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), "KQbackground.dat");
+        EXPECT_EQ(shownDataFiles(), std::vector<std::string>{"KQbackground.dat"});
+        EXPECT_EQ(readTextFile(g.histoPath), history);
+    }
 }
