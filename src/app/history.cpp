@@ -337,10 +337,12 @@ int recordedDataFiles(int count, bool newRun) {
 
 bool moreDataSections(ReplayReader& in, int read, int count, bool newRun) {
     if (read >= recordedDataFiles(count, newRun)) return false;
-    // A path line holds the path and the short name: never a keyword alone. A block cut short at the end
-    // of the file stays short.
+    // A path line holds the path and the short name: never a keyword alone. The end of the file after the
+    // first file ends the files as a keyword does: a serial run's input of the file it treats may end the
+    // history (its last file's input, or an OK after the run). Cut anywhere else, the block is short.
     const std::optional<std::string> next = in.peekLine();
-    return !next || !keywordOf(trimmed(*next));
+    if (!next) return read != 1;
+    return !keywordOf(trimmed(*next));
 }
 
 std::optional<std::string> configurationRefusal(std::string_view line) {

@@ -166,7 +166,7 @@ std::optional<EnterDataConfiguration> parseConfigurationLine(std::string_view li
 int recordedDataFiles(int count, bool newRun);
 // Whether another data-file section follows the `read` ones already read: one the count gives, unless the
 // block ends before it. A serial run of fewer files records the file it treats alone too, under the count
-// of all: its block ends at the next record's keyword.
+// of all: its block ends at the next record's keyword, or at the end of the file.
 bool moreDataSections(ReplayReader& in, int read, int count, bool newRun);
 
 // Why a configuration line cannot be taken, naming its first field that cannot (fewer than 14 fields, a

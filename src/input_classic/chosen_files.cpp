@@ -108,6 +108,19 @@ std::vector<std::string> rowTexts(FEnterData& f) {
     return texts;
 }
 
+// Which of the form's file-row boxes are shown.
+std::vector<bool> rowsShown(FEnterData& f) {
+    std::vector<bool> shown;
+    for (const forms::TextBox* box : fileRowBoxes(f)) shown.push_back(box->Visible());
+    return shown;
+}
+
+void showRows(FEnterData& f, const std::vector<bool>& shown) {
+    const std::vector<forms::TextBox*> boxes = fileRowBoxes(f);
+    if (shown.size() != boxes.size()) return;
+    for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->Visible(shown[i]);
+}
+
 void showRowTexts(FEnterData& f, const std::vector<std::string>& texts) {
     const std::vector<forms::TextBox*> boxes = fileRowBoxes(f);
     if (texts.size() != boxes.size()) return;
@@ -244,13 +257,15 @@ void Reading::done() {
 struct InForce::Kept {
     FEnterData* form = nullptr;
     std::vector<std::string> choiceTexts;
+    // The rows the choice shows: the input in force may show fewer (one file of a serial run).
+    std::vector<bool> choiceRows;
 };
 
 InForce::InForce() {
     ++state.inForce;
     FEnterData* f = loadedForm();
     if (state.inForce > 1 || state.editing > 0 || f == nullptr || !holdsChoice()) return;
-    kept_ = std::make_unique<Kept>(Kept{f, rowTexts(*f)});
+    kept_ = std::make_unique<Kept>(Kept{f, rowTexts(*f), rowsShown(*f)});
     showRowTexts(*f, state.inForceTexts);
 }
 
@@ -267,6 +282,7 @@ InForce::~InForce() {
         for (size_t i = 0; i < after.size(); ++i) follow(shown[i], state.baseTexts[i], after[i]);
     state.inForceTexts = after;
     showRowTexts(*f, shown);
+    showRows(*f, kept_->choiceRows);
     // A reading of the input in force offers to confirm it; the choice is not read.
     hideConfirmation(*f);
 }

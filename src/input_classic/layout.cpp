@@ -13,7 +13,9 @@
 
 namespace {
 
-void log(const std::string& text) { logLine(text); }
+void log(const std::string& text) {
+    logLine(text);
+}
 
 int16_t I(float v) {
     return static_cast<int16_t>(std::nearbyint(v));
@@ -82,6 +84,14 @@ void fillRow(const Row& row, int s) {
 // (a serial run) stay out of the rows and out of the 20 slots.
 int lastDataRow() {
     return std::min(std::clamp<int>(g.NbSamples, -1, kDataRows - 1), 19 - g.Nbc);
+}
+
+// One data file of several is the input (a serial run treats its files one at a time, each in the first
+// data row's place): the rows show that file alone. The other rows keep the files as entered, which the
+// first row's file would otherwise be shown beside, a second time once the run has reached it.
+void showDataRowsInForce(FEnterData& f) {
+    if (g.iDataFile != 1 || g.ndlu != 1 || g.NbSamples < 1 || g.NbSamples >= kDataRows) return;
+    for (int k = 1; k < kDataRows; ++k) showRow(dataRow(f, k), false);
 }
 
 } // namespace
@@ -216,6 +226,7 @@ int32_t PosiWindows1() {
         } else {
             for (int k = 0; k <= m; ++k) showRow(dataRow(f, k), true);
         }
+        showDataRowsInForce(f);
     }
 
     const int L = g.ytopLabels;
@@ -276,6 +287,7 @@ int16_t Enterdatainit() {
         row[0]->Text(shortName(g.C_fn(s)));
         fillRow(row, s);
     }
+    showDataRowsInForce(f);
     log("In Enterdatainit  end of text input");
 
     if (!g.C_fn(1).empty()) f.NReference.Text(shortName(g.C_fn(1)));

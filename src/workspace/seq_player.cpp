@@ -37,15 +37,16 @@ void log(const std::string& text) {
 // The outcome of a played step.
 enum class Played { Done, FileUnreadable, RunStops };
 
-// The map settings recorded in datv/MAPparameters.txt (keyword line, settings line); nothing is redrawn.
+// The map settings recorded in datv/MAPparameters.txt (keyword line, settings line), played as a replay
+// plays their record: the map is drawn with them and the history records them, so that the run's history
+// replays to the map the run shows (the file's own limits had been drawn, and the replay kept them).
 void mapParametersStep() {
     textio::TextReader in;
     std::string keyword, settings;
     if (!in.open(g.CurrentDir + "datv/MAPparameters.txt") || !in.readLine(keyword) || !in.readLine(settings))
         return;
     if (settings.empty()) return;
-    if (const std::optional<history::MapParametersRecord> r = history::parseMapParametersLine(settings))
-        applyMapParameters(*r);
+    g.istat = replayMapParametersRecord(settings);
 }
 
 // Each file is treated with the cell size the first was.

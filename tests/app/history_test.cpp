@@ -638,11 +638,19 @@ TEST(HistoryRoundTrip, TheEnterDataBlockReadsBackValueForValue) {
 
 TEST(HistoryRoundTrip, ShortOrBadRecordsAreRefused) {
     const Lines block = enterDataLines(fullRecord("/prog/"), "/prog/").history;
-    // The block cut after each of its lines (after its first data file too: only a keyword ends the
-    // sections before the count).
+    // The block cut after each of its lines. Cut after its first data file, it is a serial run's input of
+    // the file it treats, which may end a history: it names that file alone under the count of both.
+    const size_t firstFileEnds = block.size() - 2;
     for (size_t n = 0; n + 1 < block.size(); ++n) {
         Replay in(Lines(block.begin(), block.begin() + static_cast<long>(n)));
-        EXPECT_EQ(readEnterDataBlock(in.reader, "/prog/", false), std::nullopt) << n;
+        const std::optional<EnterDataRecord> back = readEnterDataBlock(in.reader, "/prog/", false);
+        if (n != firstFileEnds) {
+            EXPECT_EQ(back, std::nullopt) << n;
+            continue;
+        }
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->configuration.NbSamples, 1);
+        EXPECT_EQ(back->dataFiles, std::vector<RecordedFile>{fullRecord("/prog/").dataFiles[0]});
     }
     Lines badNumber = block;
     badNumber[3] = "stored_values x 0 cell_by_cell 6 2000 64.5 64.5 4 MOKQ 1 1 0 0";

@@ -221,3 +221,47 @@ TEST_F(ViewReplay, TheSerialRunKeepsTheMapSettingsChosenLast) {
     EXPECT_EQ(g.LCScalesMap, "Map_scales_on");
     EXPECT_EQ(g.Imax, 3000.0f);
 }
+
+// A serial run played to its end over the sphere and the water, the first treated with the ring, a palette
+// chosen with "Pal", ln(I) and a typed maximum (before the ring or after it): the history it writes
+// replays, in a fresh program, to the run's last view: the water in the map settings the run gave it.
+TEST_F(ViewReplay, TheSerialRunsHistoryReplaysToTheRunsView) {
+    for (bool maximumFirst : {false, true}) {
+        SCOPED_TRACE(maximumFirst ? "maximum typed before the ring" : "maximum typed after the ring");
+        ClassicSampleTest::SetUp(); // a fresh start
+        secondSample("sample/KQwater.dat");
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        forms::form<FMult>().CMult_Click(1);
+        if (!maximumFirst) applyRing();
+        Form3& w = forms::form<Form3>();
+        forms::queueOpenFile({path("PALETTES/grey.pal")});
+        w.CD_Palette.Click();
+        w.CIntType.Text("ln(I)");
+        w.CIntType_Click();
+        typedMaximum("300");
+        if (maximumFirst) {
+            applyRing();
+            // The ring's map is drawn over the file's own range, as it is on each further file.
+            EXPECT_NE(g.Imax, 300.0f);
+        }
+        forms::clearMessages();
+        ASSERT_EQ(serialRunTable().size(), 3u);
+        ASSERT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), "KQwater.dat");
+        const View run = shown();
+        const float imax = g.Imax, imin = g.Imin;
+        const std::string selected = read("tmp/F_MKQRGT.txt"); // the pixels the curves are made of
+        ASSERT_FALSE(selected.empty());
+        ASSERT_EQ(run.intType, "ln(I)");
+        ASSERT_EQ(run.palette, "grey.pal");
+        if (!maximumFirst) {
+            EXPECT_EQ(imax, 300.0f);
+        }
+
+        expectSameView(replayed(readTextFile(g.histoPath)), run);
+        EXPECT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), "KQwater.dat");
+        EXPECT_EQ(g.Imax, imax);
+        EXPECT_EQ(g.Imin, imin);
+        EXPECT_EQ(read("tmp/F_MKQRGT.txt"), selected);
+    }
+}

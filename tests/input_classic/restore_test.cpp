@@ -146,7 +146,7 @@ TEST_F(RestoreTest, RecordedInputComesBackWhole) {
     f->CnormMonit_Click(); // off
     f->Cbinning_Click();
     f->Cbinning_Click(); // 4 x 4
-    g.iOldProcess = 1; // a replay records its input too, without displaying several files
+    g.iOldProcess = 1;   // a replay records its input too, without displaying several files
     ASSERT_EQ(f->EnterDataOK_f(), 0);
     // The restore reads the source, the cell size and the short names as the OK step left them.
     g.idsource = 3;
@@ -345,7 +345,7 @@ TEST_F(RestoreTest, FaultyBlocks) {
           head + "stored_values x 0 cell_by_cell 6 2000 64 64 4 MOKQ_MO20_(ORN) 0 1 0 0\r\nReference 0\r\n",
           head + "stored_values 0 0 cell_by_cell 6 2000 64 64 4 MOKQ_MO20_(ORN) 0 1 0 0\r\nReference 0\r\n"
                  "Calibration 0\r\nBackground 0\r\nSamples number 2\r\ndata/s1.001 s1.001\r\n1 1 6 2000 5 1 "
-                 "1 1 1\r\n",
+                 "1 1 1\r\ndata/s2.001 s2.001\r\n",
           head + items14 + " 0.2 3 1\r\nReference 0\r\n", head + items14 + " x\r\nReference 0\r\n"}) {
         SCOPED_TRACE(text);
         Replay replay(text);

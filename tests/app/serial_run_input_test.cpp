@@ -1,0 +1,168 @@
+// The data input as a serial run leaves it: three data files chosen in the input form, "Serial run"
+// chosen for them, the ring applied, then "serial run" in the workspace. Each file of the run is read in
+// the first data row's place; the input form shows the file in force once, and its OK and "Read files +
+// OK" treat and record that file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/history.h"
+#include "reduction/fmult.h"
+#include "support/classic_input.h"
+#include "workspace/form3.h"
+
+namespace {
+
+class SerialRunInput : public ClassicSampleTest {
+protected:
+    // The three files chosen in the form (the input had none), read, confirmed, "Serial run" chosen, the
+    // ring applied and the run started.
+    void prepareAndStart(bool ring = true) {
+        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = "";
+        g.ndlu = 0;
+        g.NbSamples = 0;
+        g.iDataFile = 0;
+        write("datv/NbSamples.txt", " 0 \r\n");
+        forms::queueOpenFile(
+            {path("sample/KQsphere.dat"), path("sample/KQwater.dat"), path("sample/KQbackground.dat")});
+        f->CInSample_Click();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        forms::form<FMult>().CMult_Click(1);
+        if (ring) applyRing();
+        forms::form<Form3>().Cseq_Click();
+    }
+    // Ticks until the run is over, or until `rank` is the file in place and its steps are played.
+    static void play(int rank = 0) {
+        Form3& w = forms::form<Form3>();
+        for (int ticks = 0; w.TimerSeq.Enabled() && ticks < 500; ++ticks) {
+            if (rank > 0 && g.nseqrank == rank && g.iSeqStep == g.nSeqSteps - 1) break;
+            w.TimerSeq_Timer();
+        }
+    }
+    // The names in the data rows the form shows.
+    std::vector<std::string> shownDataFiles() const {
+        std::vector<std::string> names;
+        for (int r = 0; r < 16; ++r)
+            if (f->NData[r].Visible()) names.push_back(f->NData[r].Text());
+        return names;
+    }
+    // The file the workspace's file table names.
+    static std::string shownFileName() {
+        Form3& w = forms::form<Form3>();
+        for (int i = w.Lwc1.LBound(); i <= w.Lwc1.UBound(); ++i)
+            if (w.Lwc1.exists(i) && w.Lwc1[i].Visible() && w.Lwc1[i].Caption().starts_with("Filename"))
+                return w.Lwc1[i].Caption();
+        return "";
+    }
+    // The data files of the history's last "EnterData" block: its count, then each file's path line.
+    std::vector<std::string> lastRecordedDataFiles() const {
+        const std::string history = readTextFile(g.histoPath);
+        size_t at = history.rfind("Samples number ");
+        if (at == std::string::npos) return {};
+        std::vector<std::string> lines;
+        for (size_t end; (end = history.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            const std::string line = history.substr(at, end - at);
+            if (!lines.empty() && line.find(' ') == std::string::npos) break; // the next keyword
+            if (lines.empty() || line.starts_with("sample/")) lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+} // namespace
+
+// Run to its end, or stopped on its second file: the form shows the file in force in the data row, once,
+// and its OK and "Read files + OK" read, show and record that file.
+TEST_F(SerialRunInput, TheFormShowsTheFileInForceOnce) {
+    struct Case {
+        const char* name;
+        int stopAt; // 0: to the end
+        const char* inForce;
+    };
+    const Case cases[] = {{"to the end", 0, "KQbackground.dat"}, {"stopped", 2, "KQwater.dat"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassicSampleTest::SetUp(); // a fresh start
+        prepareAndStart();
+        play(c.stopAt);
+        Form3& w = forms::form<Form3>();
+        EXPECT_EQ(g.nseqrank, c.stopAt == 0 ? 4 : c.stopAt);
+        w.TimerSeq.Enabled(false);
+        ASSERT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), c.inForce);
+        EXPECT_EQ(shownDataFiles(), std::vector<std::string>{c.inForce});
+
+        for (bool readFirst : {false, true}) {
+            SCOPED_TRACE(readFirst ? "Read files + OK" : "OK");
+            f->Show();
+            if (readFirst)
+                f->CreadFilesOK_Click();
+            else
+                f->EnterDataOK_Click();
+            EXPECT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), c.inForce);
+            EXPECT_EQ(shownFileName(), std::string("Filename   ") + c.inForce);
+            EXPECT_EQ(lastRecordedDataFiles(),
+                      (std::vector<std::string>{"Samples number 3",
+                                                std::string("sample/") + c.inForce + " " + c.inForce}));
+            EXPECT_EQ(shownDataFiles(), std::vector<std::string>{c.inForce});
+        }
+        // The history replays to the same input.
+        // The blocked beam corrected by itself is negative everywhere, which its map says.
+        for (const std::string& m : replayInFreshProgram(readTextFile(g.histoPath)))
+            EXPECT_EQ(m, "Intensity is negative for all pixels");
+        f = &forms::form<FEnterData>();
+        EXPECT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), c.inForce);
+        EXPECT_EQ(shownDataFiles(), std::vector<std::string>{c.inForce});
+    }
+}
+
+// Files chosen in the form while the run plays stay the form's choice, shown in their rows: the readings of
+// the run's files show them again after each file.
+TEST_F(SerialRunInput, FilesChosenWhileTheRunPlaysStayShown) {
+    prepareAndStart();
+    play(2);
+    forms::queueOpenFile({path("sample/KQsphere.dat")});
+    f->CInSample_Click();
+    const std::vector<std::string> chosen = shownDataFiles();
+    ASSERT_EQ(chosen.size(), 4u);
+    EXPECT_EQ(chosen.back(), "KQsphere.dat");
+    play();
+    EXPECT_FALSE(forms::form<Form3>().TimerSeq.Enabled());
+    EXPECT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), "KQbackground.dat");
+    // The choice's first row follows the file in force, as a value the choice kept from it does.
+    const std::vector<std::string> shown = shownDataFiles();
+    ASSERT_EQ(shown.size(), chosen.size());
+    EXPECT_EQ(shown.back(), "KQsphere.dat");
+}
+
+// A run whose files get the data input alone ends its history on the last file's input, as an OK in the
+// form after the run does: the history replays to that file. The replay took the end of the file for a
+// block cut short.
+TEST_F(SerialRunInput, AHistoryEndingOnTheInputOfARunsFileReplays) {
+    prepareAndStart(false);
+    play();
+    ASSERT_EQ(g.nseqrank, 4);
+    std::string history = readTextFile(g.histoPath);
+    ASSERT_TRUE(
+        history.ends_with("Samples number 3\r\nsample/KQbackground.dat KQbackground.dat\r\n150000 1 6 "
+                          "2000 5 64.5 64.5 4 0.1\r\n"));
+    for (bool okAfterTheRun : {false, true}) {
+        SCOPED_TRACE(okAfterTheRun ? "OK after the run" : "the run's history");
+        if (okAfterTheRun) {
+            ClassicSampleTest::SetUp(); // a fresh start
+            prepareAndStart();
+            play();
+            f->Show();
+            f->EnterDataOK_Click();
+            history = readTextFile(g.histoPath);
+        }
+        // The blocked beam corrected by itself is negative everywhere, which its map says.
+        for (const std::string& m : replayInFreshProgram(history))
+            EXPECT_EQ(m, "Intensity is negative for all pixels");
+        f = &forms::form<FEnterData>();
+        EXPECT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), "KQbackground.dat");
+        EXPECT_EQ(shownDataFiles(), std::vector<std::string>{"KQbackground.dat"});
+        EXPECT_EQ(readTextFile(g.histoPath), history);
+    }
+}
