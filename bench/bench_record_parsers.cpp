@@ -9,11 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include <cstdio>
-
 #include "app/form1.h"
 #include "app/history.h"
-#include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
 #include "platform/text_io.h"
 #include "program_dir.h"
@@ -155,13 +152,7 @@ void BM_ReplayLongLine(benchmark::State& state) {
     const bool fit = state.range(1) == 1;
     bench::StartedProgram p("vraq_bench_long_lines");
     bench::readSampleFiles(p.dir);
-    std::string history;
-    {
-        textio::TextReader file;
-        std::string line;
-        if (file.open(g.histoPath))
-            while (file.readLine(line)) history += line + "\r\n";
-    }
+    std::string history = bench::historyText();
     if (history.rfind("EnterData", 0) != 0) {
         state.SkipWithError("the data input was not recorded");
         return;
@@ -170,21 +161,12 @@ void BM_ReplayLongLine(benchmark::State& state) {
     while (line.size() < bytes) line += fit ? "  x" : "  0";
     history += (fit ? "FIT\r\n" : "Filter\r\n") + line + "\r\n";
     const std::string replayed = p.dir + "tmp/long_line.txt";
-    {
-        std::FILE* f = std::fopen(replayed.c_str(), "wb");
-        if (f == nullptr || std::fwrite(history.data(), 1, history.size(), f) != history.size()) {
-            if (f) std::fclose(f);
-            state.SkipWithError("the history could not be written");
-            return;
-        }
-        std::fclose(f);
+    if (!bench::writeFile(replayed, history)) {
+        state.SkipWithError("the history could not be written");
+        return;
     }
     g.idebug = 0; // the replay's own time, without the debug log
-    for (auto _ : state) {
-        forms::clearMessages();
-        forms::queueOpenFile({replayed});
-        forms::form<Form1>().ExecOldProcess_Click();
-    }
+    for (auto _ : state) bench::replayFromStartPanel(replayed);
     // The ring selects its cells; the fit context line is refused with a message.
     if (!fit && (!forms::shownMessages().empty() || g.icomax == 0))
         state.SkipWithError("the filter line was not played");

@@ -5,7 +5,6 @@
 // Counters: the lines replayed and the pixels the filter selected.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "app/form1.h"
@@ -13,10 +12,8 @@
 #include "graphics/fmenuscal.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
-#include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
-#include "platform/text_io.h"
 #include "program_dir.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -56,16 +53,9 @@ struct SampleTreatment : bench::StartedProgram {
         int key = 13;
         w.TStorgSuffixa_KeyPress(key);
 
-        textio::TextReader file;
-        if (file.open(g.histoPath)) {
-            std::string line;
-            while (file.readLine(line)) history += line + "\r\n";
-        }
+        history = bench::historyText();
         replayed = dir + "tmp/treatment.txt";
-        ok = history.find("Store QOLMIR") != std::string::npos;
-        std::FILE* f = std::fopen(replayed.c_str(), "wb");
-        ok = ok && f != nullptr && std::fwrite(history.data(), 1, history.size(), f) == history.size();
-        if (f) std::fclose(f);
+        ok = history.find("Store QOLMIR") != std::string::npos && bench::writeFile(replayed, history);
         g.idebug = 0; // the replay's own time, without the debug log
     }
     std::string replayed;
@@ -78,11 +68,7 @@ void BM_ReplaySampleTreatment(benchmark::State& state) {
         state.SkipWithError("the sample treatment could not be recorded");
         return;
     }
-    for (auto _ : state) {
-        forms::clearMessages();
-        forms::queueOpenFile({p.replayed});
-        forms::form<Form1>().ExecOldProcess_Click();
-    }
+    for (auto _ : state) bench::replayFromStartPanel(p.replayed);
     if (!forms::shownMessages().empty()) state.SkipWithError(forms::shownMessages().front().c_str());
     state.counters["lines"] = g.nlOld;
     state.counters["pixels"] = g.icomax;
@@ -100,13 +86,7 @@ namespace {
 void BM_ReplayFilterRecords(benchmark::State& state) {
     bench::StartedProgram p("vraq_bench_replay_filters");
     bench::readSampleFiles(p.dir);
-    std::string history;
-    {
-        textio::TextReader file;
-        std::string line;
-        if (file.open(g.histoPath))
-            while (file.readLine(line)) history += line + "\r\n";
-    }
+    std::string history = bench::historyText();
     if (history.rfind("EnterData", 0) != 0) {
         state.SkipWithError("the data input was not recorded");
         return;
@@ -115,20 +95,11 @@ void BM_ReplayFilterRecords(benchmark::State& state) {
         history += std::string("Filter\r\nsector_Radius none 0 0 360 5 ") + (k % 2 ? "60" : "50") +
                    " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
     const std::string replayed = p.dir + "tmp/filters.txt";
-    {
-        std::FILE* f = std::fopen(replayed.c_str(), "wb");
-        if (f == nullptr || std::fwrite(history.data(), 1, history.size(), f) != history.size()) {
-            if (f) std::fclose(f);
-            state.SkipWithError("the history could not be written");
-            return;
-        }
-        std::fclose(f);
+    if (!bench::writeFile(replayed, history)) {
+        state.SkipWithError("the history could not be written");
+        return;
     }
-    for (auto _ : state) {
-        forms::clearMessages();
-        forms::queueOpenFile({replayed});
-        forms::form<Form1>().ExecOldProcess_Click();
-    }
+    for (auto _ : state) bench::replayFromStartPanel(replayed);
     if (!forms::shownMessages().empty()) state.SkipWithError(forms::shownMessages().front().c_str());
     if (g.icomax == 0) state.SkipWithError("the filter selected nothing");
     state.counters["records"] = static_cast<double>(state.range(0));

@@ -4,6 +4,7 @@
 // program runs; `StartedProgram` adds the windows layer and the start panel, as after a start on a
 // 1080-line screen.
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -14,9 +15,11 @@
 #include "app/logs.h"
 #include "app/startup.h"
 #include "input_classic/fenterdata.h"
+#include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/screen.h"
+#include "platform/text_io.h"
 #include "state/program_state.h"
 
 namespace bench {
@@ -97,6 +100,31 @@ inline void readSampleFiles(const std::string& dir) {
     FEnterData& input = forms::form<FEnterData>();
     input.CReadFiles_Click();
     input.EnterDataOK_Click();
+}
+
+// The history the program has written so far, each line ended by CR LF ("" when there is none).
+inline std::string historyText() {
+    std::string text;
+    textio::TextReader file;
+    std::string line;
+    if (file.open(g.histoPath))
+        while (file.readLine(line)) text += line + "\r\n";
+    return text;
+}
+
+// `text` written to `path` as it stands; false when it could not be.
+inline bool writeFile(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f) std::fclose(f);
+    return ok;
+}
+
+// "Replay process" on the start panel, the dialog answered with `path`.
+inline void replayFromStartPanel(const std::string& path) {
+    forms::clearMessages();
+    forms::queueOpenFile({path});
+    forms::form<Form1>().ExecOldProcess_Click();
 }
 
 } // namespace bench

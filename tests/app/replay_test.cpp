@@ -21,7 +21,6 @@
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
-#include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "support/orn_fixtures.h"
@@ -702,12 +701,7 @@ TEST_F(ReplayTest, ASerialRunOverMoreThan16FilesReplays) {
 // does not read".
 TEST_F(ReplayTest, ASerialRunPlayedToItsEndReplays) {
     forms::clearMessages();
-    forms::queueOpenFile(
-        {path("sample/KQsphere.dat"), path("sample/KQwater.dat"), path("sample/KQbackground.dat")});
-    f->CInSample_Click();
-    f->CReadFiles_Click();
-    f->EnterDataOK_Click();
-    forms::form<FMult>().CMult_Click(1);
+    chooseSerialRunOfThree();
     applyRing();
     Form3& w = forms::form<Form3>();
     w.Cseq_Click();

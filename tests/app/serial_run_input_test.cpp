@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/history.h"
-#include "reduction/fmult.h"
 #include "support/classic_input.h"
 #include "workspace/form3.h"
 
@@ -24,12 +23,7 @@ protected:
         g.NbSamples = 0;
         g.iDataFile = 0;
         write("datv/NbSamples.txt", " 0 \r\n");
-        forms::queueOpenFile(
-            {path("sample/KQsphere.dat"), path("sample/KQwater.dat"), path("sample/KQbackground.dat")});
-        f->CInSample_Click();
-        f->CReadFiles_Click();
-        f->EnterDataOK_Click();
-        forms::form<FMult>().CMult_Click(1);
+        chooseSerialRunOfThree();
         if (ring) applyRing();
         forms::form<Form3>().Cseq_Click();
     }

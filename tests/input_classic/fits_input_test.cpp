@@ -55,16 +55,7 @@ protected:
     // "Replay process" of `history` in a fresh program directory that holds the same camera image; the
     // messages it showed.
     std::vector<std::string> replayInFreshProgram(const std::string& history, bool comments) {
-        WindowsTest::SetUp();
-        forms::form<Form1>();
-        g.iHelpBeg = 0;
-        writeCamera(comments);
-        write("tmp/treatment.txt", history);
-        forms::clearMessages();
-        forms::queueOpenFile({path("tmp/treatment.txt")});
-        forms::form<Form1>().ExecOldProcess_Click();
-        EXPECT_EQ(g.iOldProcess, 0);
-        return forms::shownMessages();
+        return ClassicSampleTest::replayInFreshProgram(history, [&] { writeCamera(comments); });
     }
     std::filesystem::path cwd;
 };

@@ -2,6 +2,7 @@
 // The classic input form on a fresh program directory: the start panel loaded (the start-up ran), then
 // the form, and no message recorded yet.
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "masking/ffilter.h"
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
+#include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
 #include "workspace/form3.h"
@@ -78,18 +80,30 @@ protected:
         g.ndlu = 1;
         g.NbSamples = 0;
     }
+    // KQsphere, KQwater and KQbackground added as data files in the form, read, confirmed, and "Serial run"
+    // answered to the several-files question.
+    void chooseSerialRunOfThree() {
+        forms::queueOpenFile(
+            {path("sample/KQsphere.dat"), path("sample/KQwater.dat"), path("sample/KQbackground.dat")});
+        f->CInSample_Click();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        forms::form<FMult>().CMult_Click(1);
+    }
     // A second data file after the first.
     void secondSample(const std::string& relative) {
         g.C_fn(g.Nbc + 2) = g.nc(g.Nbc + 2) = path(relative);
         g.ndlu = 2;
         g.NbSamples = 1;
     }
-    // "Replay process" of `history` after a restart of the program in a fresh program directory; the
-    // messages it showed.
-    std::vector<std::string> replayInFreshProgram(const std::string& history) {
+    // "Replay process" of `history` after a restart of the program in a fresh program directory (to which
+    // `prepare` adds what the history reads besides the sample files); the messages it showed.
+    std::vector<std::string> replayInFreshProgram(const std::string& history,
+                                                  const std::function<void()>& prepare = {}) {
         WindowsTest::SetUp();
         forms::form<Form1>();
         g.iHelpBeg = 0;
+        if (prepare) prepare();
         write("tmp/treatment.txt", history);
         forms::clearMessages();
         forms::queueOpenFile({path("tmp/treatment.txt")});

@@ -27,28 +27,13 @@ import math
 import numpy as np
 from scipy.optimize import least_squares
 
-SIDE = 64
+# The noise, the cells' order and the starts are those of the other two-dimensional references.
+from fits_2d import Noise, cells, offset
+
 CELL = 0.5
 D = 2000.0
 DIST_REF = D / CELL
 CENTRE = 32.5
-MASK64 = (1 << 64) - 1
-
-
-class Noise:
-    """tests/support/noise.h: the first uniform deviate goes to the radius, the second to the angle."""
-
-    def __init__(self, seed):
-        self.seed = seed
-
-    def uniform(self):
-        self.seed = (self.seed * 6364136223846793005 + 1442695040888963407) & MASK64
-        return ((self.seed >> 11) + 0.5) / 9007199254740992.0
-
-    def normal(self):
-        a = self.uniform()
-        b = self.uniform()
-        return math.sqrt(-2 * math.log(a)) * math.cos(6.283185307179586 * b)
 
 
 def amplitude(L):
@@ -60,12 +45,6 @@ def amplitude(L):
     a_small = 1 - t2 * (1.0 / 10 - t2 * (1.0 / 280 - t2 * (1.0 / 15120 - t2 * (
         1.0 / 1330560 - t2 * (1.0 / 172972800 - t2 / 31135104000.0)))))
     return np.where(small, a_small, a)
-
-
-def cells():
-    """The cells in the order the test fills them: X outer, Y inner."""
-    X, Y = np.meshgrid(np.arange(1, SIDE + 1, dtype=float), np.arange(1, SIDE + 1, dtype=float), indexing="ij")
-    return X.ravel(), Y.ravel()
 
 
 def rays(X, Y):
@@ -143,11 +122,6 @@ def fit(X, Y, data, var, start, bounds):
     s = 1 / np.sqrt(np.diag(JTJ))
     eig = np.linalg.eigvalsh(JTJ * np.outer(s, s))
     return r, khi2, err, err_h, eig[0], n
-
-
-def offset(values, share, first_sign):
-    """Every value `share` off, the sign alternating across the parameters."""
-    return [v * (1 + share * (first_sign if k % 2 == 0 else -first_sign)) for k, v in enumerate(values)]
 
 
 CASES = [
