@@ -109,7 +109,8 @@ std::string at(const std::vector<std::string>& f, size_t i) {
     return i < f.size() ? f[i] : std::string();
 }
 
-std::string fontNameOf(std::string text) {
+// The text a field stands for: its "_" are the blanks the text held.
+std::string textOfField(std::string text) {
     for (char& c : text)
         if (c == '_') c = ' ';
     return text;
@@ -243,8 +244,9 @@ std::string contextLine(const FileContextTexts& c) {
 }
 
 std::optional<FileContextTexts> parseContextLine(std::string_view line) {
-    const std::vector<std::string> f = fieldsOf(line);
+    std::vector<std::string> f = fieldsOf(line);
     if (f.size() < 9) return std::nullopt;
+    for (std::string& value : f) value = textOfField(value);
     return FileContextTexts{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]};
 }
 
@@ -715,7 +717,7 @@ std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view l
                                  f[5],
                                  f[6],
                                  f[7],
-                                 fontNameOf(font),
+                                 textOfField(font),
                                  after(9),
                                  after(10),
                                  static_cast<int16_t>(after(11) == "1"),

@@ -109,7 +109,8 @@ struct FileContextTexts {
     bool operator==(const FileContextTexts&) const = default;
 };
 std::string contextLine(const FileContextTexts& c);
-// Nothing for a line of fewer than nine fields.
+// Nothing for a line of fewer than nine fields. A value's blanks, recorded as "_", come back (the
+// monitor and beam-catcher boxes once held their cards' texts padded with blanks).
 std::optional<FileContextTexts> parseContextLine(std::string_view line);
 
 struct RecordedFile {

@@ -96,5 +96,18 @@ TEST_F(FitsInputTest, CardsAreNumbersAndTheHistoryReplays) {
             EXPECT_EQ(g.icomax, cells);
             EXPECT_EQ(g.Ecell, 0.348f);
             EXPECT_EQ(g.Centre(g.Nbc + 1 + 40), 4.0f);
+
+            // The same history as the program wrote it while its boxes took the cards' texts: the blanks
+            // around the monitor and the beam-catcher radius recorded as "_". It replays the same.
+            const std::string values = "100000 1 6 2000 0.348 50.5 45.5 4 ";
+            std::string padded = history;
+            const size_t at = padded.find("\r\n" + values);
+            ASSERT_NE(at, std::string::npos) << history;
+            padded.replace(at + 2, values.size(),
+                           "_______________100000_ 1 6 2000 0.348 50.5 45.5 ____________________4_ ");
+            EXPECT_EQ(replayInFreshProgram(padded, comments), std::vector<std::string>{});
+            EXPECT_EQ(g.icomax, cells);
+            EXPECT_EQ(g.Centre(g.Nbc + 1 + 40), 4.0f);
+            EXPECT_EQ(g.Monit(g.Nbc + 1), 100000.0f);
         }
 }
