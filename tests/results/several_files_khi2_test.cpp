@@ -3,8 +3,8 @@
 // final_matrix.txt give one khi2: the reduced khi2 the fit minimised, at the parameters shown.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "app/numeric_text.h"
@@ -60,24 +60,12 @@ protected:
 
     // Curves of spheres read from text files (Q, I, error), one intensity per file.
     void curveFiles(int files) {
-        for (int k = 1; k <= files; ++k) {
-            std::string text;
-            for (int i = 1; i <= 80; ++i) {
-                const double q = 0.002 * i, u = q / 0.01;
-                const double a = 3 * (std::sin(u) - u * std::cos(u)) / (u * u * u);
-                const double I = (5000 + 300 * k) * a * a + 7 + 0.3 * std::sin(7.0 * i * k);
-                char line[100];
-                std::snprintf(line, sizeof line, "%g %g %g\r\n", q, I, 0.1 * std::sqrt(I));
-                text += line;
-            }
-            const std::string name = "sample/curve" + std::to_string(k) + ".txt";
-            write(name, text);
-            g.C_fn(g.Nbc + k) = g.nc(g.Nbc + k) = path(name);
-        }
-        f->Datatype.Text("simple_1D");
-        f->Datatype_Click();
-        g.iRefFile = g.iCalFile = g.iBckFile = 0;
-        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        curveDataFiles(files, 80, [](int k, int i) {
+            const double q = 0.002 * i, u = q / 0.01;
+            const double a = 3 * (std::sin(u) - u * std::cos(u)) / (u * u * u);
+            const double I = (5000 + 300 * k) * a * a + 7 + 0.3 * std::sin(7.0 * i * k);
+            return std::array<double, 3>{q, I, 0.1 * std::sqrt(I)};
+        });
     }
 
     void fit(const Case& c) {

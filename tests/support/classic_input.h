@@ -2,6 +2,8 @@
 // The classic input form on a fresh program directory: the start panel loaded (the start-up ran), then
 // the form, and no message recorded yet.
 
+#include <array>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -89,6 +91,26 @@ protected:
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         forms::form<FMult>().CMult_Click(1);
+    }
+    // `files` curves of `points` rows as the data files of a simple_1D input without role files, written as
+    // sample/curve1.txt, curve2.txt ...; `row`(file, point), both from 1, gives a row's Q, I and error.
+    void curveDataFiles(int files, int points, const std::function<std::array<double, 3>(int, int)>& row) {
+        for (int k = 1; k <= files; ++k) {
+            std::string text;
+            for (int i = 1; i <= points; ++i) {
+                const std::array<double, 3> v = row(k, i);
+                char line[100];
+                std::snprintf(line, sizeof line, "%g %g %g\r\n", v[0], v[1], v[2]);
+                text += line;
+            }
+            const std::string name = "sample/curve" + std::to_string(k) + ".txt";
+            write(name, text);
+            g.C_fn(g.Nbc + k) = g.nc(g.Nbc + k) = path(name);
+        }
+        f->Datatype.Text("simple_1D");
+        f->Datatype_Click();
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
     }
     // A second data file after the first.
     void secondSample(const std::string& relative) {

@@ -3,7 +3,7 @@
 // file's reading gives.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,21 +17,9 @@ class SerialCellSize : public ClassicSampleTest {
 protected:
     // Three curves as the data files of a simple_1D input, read; the input's OK is left to the caller.
     void readThreeCurves() {
-        for (int k = 1; k <= 3; ++k) {
-            std::string text;
-            for (int i = 1; i <= 50; ++i) {
-                char line[80];
-                std::snprintf(line, sizeof line, "%g %g %g\r\n", 0.01 * i, 100.0 / i + k, 1.0);
-                text += line;
-            }
-            const std::string name = "sample/curve" + std::to_string(k) + ".txt";
-            write(name, text);
-            g.C_fn(g.Nbc + k) = g.nc(g.Nbc + k) = path(name);
-        }
-        f->Datatype.Text("simple_1D");
-        f->Datatype_Click();
-        g.iRefFile = g.iCalFile = g.iBckFile = 0;
-        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        curveDataFiles(3, 50, [](int k, int i) {
+            return std::array<double, 3>{0.01 * i, 100.0 / i + k, 1.0};
+        });
         g.ndlu = 3;
         g.NbSamples = 2;
         f->CReadFiles_Click();
