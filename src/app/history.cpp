@@ -388,8 +388,9 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
     // The end of the file cuts the block short.
     const auto cutShort = [&]() { return fail(in.count() + 1, ""); };
     // A line the restore reads as an item, read whole: a comma in it would end the item there and give the
-    // rest of the line to the next read. Leading blanks are no part of an item.
-    std::string commaIn;
+    // rest of the line to the next read. Leading blanks are no part of an item. `why` holds the reason a
+    // line the block stops at does not read.
+    std::string why;
     const auto itemLine = [&](const char* what) -> std::optional<std::string> {
         std::optional<std::string> l = in.line();
         if (!l) return std::nullopt;
@@ -401,14 +402,19 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
                 if (end > comma) break;
                 ++end;
             }
-            commaIn = std::string(what) + " holds a comma in field " + std::to_string(k + 1) + " " +
-                      quotedExcerpt(at(f, k)) + ": numbers take \".\" as their decimal separator";
+            why = std::string(what) + " holds a comma in field " + std::to_string(k + 1) + " " +
+                  quotedExcerpt(at(f, k)) + ": numbers take \".\" as their decimal separator";
             return std::nullopt;
         }
         l->erase(0, l->find_first_not_of(' ') == std::string::npos ? l->size() : l->find_first_not_of(' '));
         return l;
     };
-    const auto failed = [&]() { return commaIn.empty() ? cutShort() : failHere(commaIn); };
+    // No line, or a line that does not read.
+    const auto failed = [&]() { return why.empty() ? cutShort() : failHere(why); };
+    const auto valuesRefusal = [](const char* what, const std::string& values) {
+        return std::string(what) + " holds " + std::to_string(fieldsOf(values).size()) +
+               " fields of the 9 a file's values take";
+    };
 
     EnterDataRecord r;
     const auto first = itemLine("the source line");
@@ -434,8 +440,7 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
         if (!values) return false;
         const auto context = parseContextLine(*values);
         if (!context) {
-            commaIn = std::string(what) + " holds " + std::to_string(fieldsOf(*values).size()) +
-                      " fields of the 9 a file's values take";
+            why = valuesRefusal(what, *values);
             return false;
         }
         file.path = parsePathLine(*path, programDir).path;
@@ -446,30 +451,27 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
         const std::vector<std::string> f = fieldsOf(line);
         return at(f, 0) == "Samples" && at(f, 1) == "number";
     };
-    // A role line: its word, then its flag, 0 or 1. Nothing when it is not, with the reason in commaIn.
+    // A role line: its word, then its flag, 0 or 1. Nothing when it is not, with the reason in `why`.
     auto flagOf = [&](const std::string& line, const char* word) -> std::optional<bool> {
         const std::vector<std::string> f = fieldsOf(line);
         if (at(f, 0) != word) {
-            commaIn =
-                quotedExcerpt(line) + " stands where \"" + word + " 0\" or \"" + word + " 1\" is expected";
+            why = quotedExcerpt(line) + " stands where \"" + word + " 0\" or \"" + word + " 1\" is expected";
             return std::nullopt;
         }
         if (at(f, 1) != "0" && at(f, 1) != "1") {
-            commaIn = "the flag of \"" + std::string(word) + "\" (field 2) is " + quotedExcerpt(at(f, 1)) +
-                      ": 0 (no file) or 1";
+            why = "the flag of \"" + std::string(word) + "\" (field 2) is " + quotedExcerpt(at(f, 1)) +
+                  ": 0 (no file) or 1";
             return std::nullopt;
         }
         return at(f, 1) == "1";
     };
-    // A data file's section read in full, or the reason the block stops there.
-    const auto sectionFailed = [&]() { return commaIn.empty() ? cutShort() : failHere(commaIn); };
 
     // A block written while the batch input was open has no role sections and goes from "Reference"
     // to "Samples number".
     auto reference = in.line();
     if (!reference) return cutShort();
     const std::optional<bool> referenceFlag = flagOf(*reference, "Reference");
-    if (!referenceFlag) return failHere(commaIn);
+    if (!referenceFlag) return failHere(why);
     std::optional<std::string> samples;
     if (*referenceFlag) {
         r.iRefFile = 1;
@@ -482,10 +484,7 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
             const auto values = itemLine("the reference's values line");
             const auto context = values ? parseContextLine(*values) : std::nullopt;
             if (!values) return failed();
-            if (!context)
-                return failHere("the reference's values line holds " +
-                                std::to_string(fieldsOf(*values).size()) +
-                                " fields of the 9 a file's values take");
+            if (!context) return failHere(valuesRefusal("the reference's values line", *values));
             r.reference = {parsePathLine(*next, programDir).path, *context};
         }
     }
@@ -497,18 +496,18 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
             samples = calibration;
         } else {
             const std::optional<bool> calibrationFlag = flagOf(*calibration, "Calibration");
-            if (!calibrationFlag) return failHere(commaIn);
+            if (!calibrationFlag) return failHere(why);
             if (*calibrationFlag) {
                 r.iCalFile = 1;
-                if (!section(r.calibration, true, "the calibration's values line")) return sectionFailed();
+                if (!section(r.calibration, true, "the calibration's values line")) return failed();
             }
             const auto background = in.line();
             if (!background) return cutShort();
             const std::optional<bool> backgroundFlag = flagOf(*background, "Background");
-            if (!backgroundFlag) return failHere(commaIn);
+            if (!backgroundFlag) return failHere(why);
             if (*backgroundFlag) {
                 r.iBckFile = 1;
-                if (!section(r.background, true, "the background's values line")) return sectionFailed();
+                if (!section(r.background, true, "the background's values line")) return failed();
             }
             samples = in.line();
             if (!samples) return cutShort();
@@ -528,7 +527,7 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
     if (fastStart) return r;
     for (int i = 0; moreDataSections(in, i, *count, r.newRun); ++i) {
         RecordedFile file;
-        if (!section(file, false, "a data file's values line")) return sectionFailed();
+        if (!section(file, false, "a data file's values line")) return failed();
         r.dataFiles.push_back(std::move(file));
     }
     // The recorder names every file it treats: all the files counted, or the one file a serial run treats

@@ -327,7 +327,7 @@ int16_t FMenuMap::CMapOK_f() {
     if (found_) noteSwitchesFound();
     // In every mode: the history of a replay holds what the replay applied. A serial run's step applies
     // them too.
-    if (!recordMapSettings()) log("In CMapOK_f  the history file did not take the MAPparameters record");
+    recordMapSettings();
     return kMapDrawn;
 }
 

@@ -52,13 +52,17 @@ forms::TextBox& boxOf(Form3& w, Limit which) {
     return which == Limit::Max ? w.Tamax2 : w.Tamin;
 }
 
+void appendMapParameters(const history::Lines& lines) {
+    if (!history::appendRecord(lines)) log("The history file did not take the MAPparameters record");
+}
+
 // Appends the "MAPparameters" record of a limit typed into its box to the history file; with
 // `alsoSettingsFile` datv/MAPparameters.txt is rewritten with the same two lines.
 void recordColourScale(Limit typed, float otherLimit, bool alsoSettingsFile) {
     Form3& w = forms::form<Form3>();
     const history::Lines lines = history::mapParametersRecord(
         colourScaleRecord(typed == Limit::Max, boxOf(w, typed).Text(), otherLimit));
-    if (!history::appendRecord(lines)) log("The history file did not take the MAPparameters record");
+    appendMapParameters(lines);
     if (alsoSettingsFile) writeContextFile("datv/MAPparameters.txt", {lines[0], lines[1]});
 }
 
@@ -157,7 +161,7 @@ history::MapParametersRecord colourScaleRecord(bool maxTyped, const std::string&
             g.LCScalesMap, g.LCMapUnit, g.LCgridMap};
 }
 
-bool recordMapSettings() {
+void recordMapSettings() {
     const history::MapParametersRecord now = currentMapParameters();
     textio::TextReader in;
     std::string keyword, line;
@@ -170,7 +174,7 @@ bool recordMapSettings() {
             writeContextFile("datv/MAPparameters.txt", {lines[0], lines[1]});
         }
     }
-    return history::appendRecord(history::mapParametersRecord(now));
+    appendMapParameters(history::mapParametersRecord(now));
 }
 
 void recordMapParametersStep() {
@@ -207,7 +211,7 @@ int16_t Form3::CD_Palette_f() {
     writeContextFile("datv/MapPalName.txt", {g.PalNameshort, paletteFiguresLine(figures)});
     g.lstat = DRAWMAP();
     // The map settings' record holds the palette: a replay, and a serial run, show the maps in it.
-    if (!recordMapSettings()) log("The history file did not take the MAPparameters record");
+    recordMapSettings();
     recordMapParametersStep();
     return 0;
 }
@@ -227,7 +231,7 @@ void Form3::CIntType_Click() {
     g.lstat = DRAWMAP();
     writeContextFile("datv/MapIntensityType.txt", {g.IntType});
     // The map settings' record holds the intensity type: a replay, and a serial run, show the maps in it.
-    if (!recordMapSettings()) log("The history file did not take the MAPparameters record");
+    recordMapSettings();
 }
 
 void Form3::Tamax2_KeyPress(int& key) {

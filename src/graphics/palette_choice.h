@@ -38,5 +38,5 @@ void recordMapParametersStep();
 // appended to the history file, so that a replay ends in them. datv/MAPparameters.txt, which the serial
 // run's "MAPparameters" step applies to each file, takes them too, with the limits typed last, which it
 // keeps for the run (before any limit was typed it holds no settings, and the run keeps those in force).
-// False when the history file did not take the record.
-bool recordMapSettings();
+// A history file that does not take the record is logged.
+void recordMapSettings();

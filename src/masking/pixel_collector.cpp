@@ -73,6 +73,9 @@ private:
     void prepareOblique();
     bool obliqueInside(int32_t x, int32_t y) const;
     Box inFileCells(const Box& b, int32_t file) const;
+    bool wholeDetector(const Box& b) const {
+        return b.x0 <= 1 && b.x1 >= d_.nx && b.y0 <= 1 && b.y1 >= d_.ny;
+    }
     Box elementBoxOf(int32_t file, const Box& firstFiles) const;
 
     const Filter& f_;
@@ -141,7 +144,7 @@ Box Run::inFileCells(const Box& b, int32_t file) const {
     const bool rectangles = imask == 1 || imask == 2 || imask == 5 || imask == 6;
     if (d_.imult < 4 || file <= 1 || !rectangles) return b;
     if (b.x1 < b.x0 || b.y1 < b.y0 || b.x1 < 1 || b.y1 < 1) return b;
-    if (b.x0 <= 1 && b.x1 >= d_.nx && b.y0 <= 1 && b.y1 >= d_.ny) return b;
+    if (wholeDetector(b)) return b;
     const size_t k = static_cast<size_t>(file);
     const double s = d_.cellRatio[k] > 0 ? d_.cellRatio[k] : 1.0;
     auto at = [s](int32_t v, float first, float own) {
@@ -157,9 +160,8 @@ Box Run::inFileCells(const Box& b, int32_t file) const {
 // detector (several sectors, the regrouping mode). The other types convert the first file's box.
 Box Run::elementBoxOf(int32_t file, const Box& firstFiles) const {
     const Box& b = firstFiles;
-    const bool entire = b.x0 <= 1 && b.x1 >= d_.nx && b.y0 <= 1 && b.y1 >= d_.ny;
     if (f_.imask != 3 && f_.imask != 4) return inFileCells(b, file);
-    if (res_.files <= 1 || entire) return b;
+    if (res_.files <= 1 || wholeDetector(b)) return b;
     // A sector without an outer radius stops the collection at its first cell.
     if (f_.sectorTab[4] == 0) return b;
     const size_t k = static_cast<size_t>(file);

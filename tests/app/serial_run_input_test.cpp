@@ -42,14 +42,6 @@ protected:
             if (f->NData[r].Visible()) names.push_back(f->NData[r].Text());
         return names;
     }
-    // The file the workspace's file table names.
-    static std::string shownFileName() {
-        Form3& w = forms::form<Form3>();
-        for (int i = w.Lwc1.LBound(); i <= w.Lwc1.UBound(); ++i)
-            if (w.Lwc1.exists(i) && w.Lwc1[i].Visible() && w.Lwc1[i].Caption().starts_with("Filename"))
-                return w.Lwc1[i].Caption();
-        return "";
-    }
     // The data files of the history's last "EnterData" block: its count, then each file's path line.
     std::vector<std::string> lastRecordedDataFiles() const {
         const std::string history = readTextFile(g.histoPath);
@@ -95,7 +87,7 @@ TEST_F(SerialRunInput, TheFormShowsTheFileInForceOnce) {
             else
                 f->EnterDataOK_Click();
             EXPECT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), c.inForce);
-            EXPECT_EQ(shownFileName(), std::string("Filename   ") + c.inForce);
+            EXPECT_EQ(fileTableLine("Filename"), std::string("Filename   ") + c.inForce);
             EXPECT_EQ(lastRecordedDataFiles(),
                       (std::vector<std::string>{"Samples number 3",
                                                 std::string("sample/") + c.inForce + " " + c.inForce}));

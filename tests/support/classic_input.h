@@ -33,6 +33,14 @@ protected:
         f = &forms::form<FEnterData>();
         forms::clearMessages();
     }
+    // The line of the workspace's file table that starts with `start`, "" when none shows.
+    static std::string fileTableLine(const std::string& start) {
+        Form3& w = forms::form<Form3>();
+        for (int i = w.Lwc1.LBound(); i <= w.Lwc1.UBound(); ++i)
+            if (w.Lwc1.exists(i) && w.Lwc1[i].Visible() && w.Lwc1[i].Caption().starts_with(start))
+                return w.Lwc1[i].Caption();
+        return "";
+    }
     FEnterData* f = nullptr;
 };
 

@@ -472,12 +472,6 @@ TEST_F(NavigationTest, TheFileSteppedToKeepsTheCellSizeInForce) {
         for (int field = 1; field < 5; ++field) at = history.find(' ', at) + 1;
         return history.substr(at, history.find(' ', at) - at);
     };
-    const auto shownCell = [this] {
-        for (int i = w->Lwc1.LBound(); i <= w->Lwc1.UBound(); ++i)
-            if (w->Lwc1.exists(i) && w->Lwc1[i].Visible() && w->Lwc1[i].Caption().starts_with("Cell size "))
-                return w->Lwc1[i].Caption();
-        return std::string();
-    };
     ASSERT_EQ(recordedCell(), "4.8");
     forms::queueOpenFile({path("sample/KQwater.dat")});
     struct Step {
@@ -503,7 +497,7 @@ TEST_F(NavigationTest, TheFileSteppedToKeepsTheCellSizeInForce) {
         ASSERT_EQ(current() != before, step.toAnotherFile);
         EXPECT_EQ(g.Ecell, 4.8f);
         EXPECT_EQ(f->CData1[0].Text(), "4.8");
-        EXPECT_EQ(shownCell(), "Cell size 4.80");
+        EXPECT_EQ(fileTableLine("Cell size "), "Cell size 4.80");
         EXPECT_EQ(g.ratioCellDist, ratio);
         EXPECT_EQ(recordedCell(), "4.8");
     }

@@ -51,13 +51,6 @@ protected:
         }
         return cells;
     }
-    static std::string shownCell() {
-        Form3& w = forms::form<Form3>();
-        for (int i = w.Lwc1.LBound(); i <= w.Lwc1.UBound(); ++i)
-            if (w.Lwc1.exists(i) && w.Lwc1[i].Visible() && w.Lwc1[i].Caption().starts_with("Cell size "))
-                return w.Lwc1[i].Caption();
-        return "";
-    }
 };
 
 } // namespace
@@ -81,7 +74,7 @@ TEST_F(SerialCellSize, EachFileTakesTheFirstFilesCellSize) {
         f->EnterDataOK_Click();
         serialRun();
         EXPECT_EQ(g.Ecell, std::stof(c.recorded));
-        EXPECT_EQ(shownCell(), c.shown) << "the last file's";
+        EXPECT_EQ(fileTableLine("Cell size "), c.shown) << "the last file's";
         // The input of the three files, then each later file's read.
         EXPECT_EQ(recordedCells(),
                   (std::vector<std::string>{c.recorded, c.recorded, c.recorded, c.recorded, c.recorded}));
