@@ -35,6 +35,7 @@ void beginPart() {
     forms::unload<FDistrib>();
     forms::unload<FFit>();
     freshTreatmentState();
+    g.imask = 0; // the filter type of the data before, as a source chosen in the input form leaves it
     g.istat = FitFormInit();
     g.idsourceInForce = 0;
 }

@@ -25,6 +25,9 @@ struct InputFiles {
     int16_t imult = 0, nseqrank = 0;
     int32_t ndlu = 0;
     std::string sRefFile, sCalFile, sBckFile;
+    // The data source the files are read with, and what its choice sets beside it.
+    std::string LComboSource, Lunit;
+    int16_t idsource = 0, idsource2 = 0, idimformat = 0, nDigitsRun = 0;
 };
 
 // Calls `visit` with each field of InputFiles and the program's variable it holds.
@@ -67,6 +70,12 @@ template <class Visit> void eachField(Visit&& visit) {
     visit(&InputFiles::sRefFile, &ProgramState::sRefFile);
     visit(&InputFiles::sCalFile, &ProgramState::sCalFile);
     visit(&InputFiles::sBckFile, &ProgramState::sBckFile);
+    visit(&InputFiles::LComboSource, &ProgramState::LComboSource);
+    visit(&InputFiles::Lunit, &ProgramState::Lunit);
+    visit(&InputFiles::idsource, &ProgramState::idsource);
+    visit(&InputFiles::idsource2, &ProgramState::idsource2);
+    visit(&InputFiles::idimformat, &ProgramState::idimformat);
+    visit(&InputFiles::nDigitsRun, &ProgramState::nDigitsRun);
 }
 
 InputFiles ofProgram() {
@@ -79,9 +88,11 @@ void intoProgram(const InputFiles& files) {
     eachField([&](auto mine, auto program) { g.*program = files.*mine; });
 }
 
-// The same files in the same roles, the same number of data files.
+// The same files in the same roles, the same number of data files, read with the same source once data are
+// in force (before, a source chosen is in force at once, as a typed value).
 bool sameFiles(const InputFiles& a, const InputFiles& b) {
-    return a.C_fn == b.C_fn && a.nc == b.nc && a.NbSamples == b.NbSamples && a.ndlu == b.ndlu &&
+    const bool sameSource = g.idsourceInForce == 0 || (a.LComboSource == b.LComboSource && a.idsource == b.idsource);
+    return sameSource && a.C_fn == b.C_fn && a.nc == b.nc && a.NbSamples == b.NbSamples && a.ndlu == b.ndlu &&
            a.iRefFile == b.iRefFile && a.iCalFile == b.iCalFile && a.iBckFile == b.iBckFile &&
            a.iDataFile == b.iDataFile;
 }

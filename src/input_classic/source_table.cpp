@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/logs.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/message_box.h"
@@ -146,8 +147,11 @@ void registerBatchUnitButton(forms::CommandButton* BLunit) {
 }
 
 void FEnterData::Datatype_Click() {
+    // The source chosen is read with the files: until the form reads them the data in force keep theirs.
+    const chosen_files::Edit edit;
     g.LComboSource = Datatype.Text();
     g.lstat = sourceIdOf();
-    g.imask = 0;
+    // The filter type goes with the data: data of another source begin their part without one.
+    if (g.idsourceInForce == 0) g.imask = 0;
     EnterData.Caption("Enter data       " + Datatype.Text() + "  format");
 }

@@ -235,11 +235,15 @@ protected:
         const std::string folder = dir.substr(0, dir.size() - 1) + "_curves/";
         fs::create_directories(folder);
         writeTextFile(folder + "curve.txt", curve);
-        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = folder + "curve.txt";
-        f->Datatype.Text("simple_1D");
-        f->Datatype_Click();
-        g.iRefFile = g.iCalFile = g.iBckFile = 0;
-        g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        {
+            // The source and the curve chosen in the form: with data in force, its choice.
+            const InputAsShown choice;
+            g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = folder + "curve.txt";
+            f->Datatype.Text("simple_1D");
+            f->Datatype_Click();
+            g.iRefFile = g.iCalFile = g.iBckFile = 0;
+            g.C_fn(1) = g.C_fn(2) = g.C_fn(3) = "";
+        }
         switch (confirm) {
         case Confirm::ReadThenOK:
             f->CReadFiles_Click();
@@ -1365,13 +1369,16 @@ TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
     };
     const auto storedRing = [&] {
         forms::form<Form1>().FullSoft0_Click();
-        f->Datatype.Text("MOKQ_MO20_(ORN)");
-        f->Datatype_Click();
-        g.iRefFile = g.iCalFile = g.iBckFile = 1;
-        g.C_fn(1) = path("sample/KQempty_cell.dat");
-        g.C_fn(2) = path("sample/KQwater.dat");
-        g.C_fn(3) = path("sample/KQbackground.dat");
-        sample("sample/KQsphere.dat");
+        {
+            const InputAsShown choice;
+            f->Datatype.Text("MOKQ_MO20_(ORN)");
+            f->Datatype_Click();
+            g.iRefFile = g.iCalFile = g.iBckFile = 1;
+            g.C_fn(1) = path("sample/KQempty_cell.dat");
+            g.C_fn(2) = path("sample/KQwater.dat");
+            g.C_fn(3) = path("sample/KQbackground.dat");
+            sample("sample/KQsphere.dat");
+        }
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         inputTaken();

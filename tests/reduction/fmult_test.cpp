@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,7 +237,7 @@ TEST_F(SeveralFilesInputTest, TheReadingButtonsAskNothing) {
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.name);
         forms::form<FMult>().Hide();
-        (f->*b.click)();
+        std::invoke(b.click, *f); // not (f->*b.click)(): see scripts/test-sanitizers.sh
         EXPECT_FALSE(forms::form<FMult>().Visible());
         EXPECT_EQ(g.imult, 2);
         EXPECT_EQ(g.ndlu, 2);

@@ -509,3 +509,48 @@ TEST_F(NavigationTest, TheFileSteppedToKeepsTheCellSizeInForce) {
     EXPECT_EQ(g.Ecell, 4.8f);
     EXPECT_EQ(g.ratioCellDist, ratio);
 }
+
+// A source chosen in the input form's list and not read is the form's choice, as a file chosen is: "next"
+// steps through the data folder with the source of the data in force, whose filter type stays, the form
+// keeps the source chosen, and its own reading reads with it. "next" read the next file with the source
+// chosen and refused it as not of that source.
+TEST_F(NavigationTest, ASourceChosenAndNotReadLeavesTheDataInForceOnTheirSource) {
+    g.LCCalMeth = "cell_by_cell";
+    start("KQsphere.dat");
+    applyRing();
+    ASSERT_EQ(g.icod, 3);
+    const size_t cells = cellsOf(1).size();
+    const int16_t filterType = g.imask;
+    f->Datatype.Text("simple_1D");
+    f->Datatype_Click();
+    EXPECT_EQ(g.imask, filterType);
+    EXPECT_EQ(g.idsource, 1);
+    EXPECT_EQ(g.LComboSource, "MOKQ_MO20_(ORN)");
+    EXPECT_FALSE(f->EnterDataOK.Visible());
+
+    w->Cnext_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(current(), path("sample/KQwater.dat"));
+    EXPECT_EQ(g.lsuccess, 0);
+    EXPECT_EQ(g.idsource, 1);
+    EXPECT_EQ(g.icod, 3);
+    EXPECT_EQ(cellsOf(1).size(), cells);
+    EXPECT_EQ(f->Datatype.Text(), "simple_1D");
+
+    // The form's reading takes the source chosen: the laboratory file is not a curve.
+    f->CReadFiles_Click();
+    EXPECT_EQ(g.LComboSource, "MOKQ_MO20_(ORN)");
+    EXPECT_EQ(g.idsource, 1);
+    EXPECT_EQ(f->Datatype.Text(), "simple_1D");
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_NE(forms::shownMessages()[0].find("KQwater.dat is not a simple 1D file"), std::string::npos);
+    forms::clearMessages();
+
+    // The source in force chosen again is no choice left: OK confirms the input in force.
+    f->Datatype.Text("MOKQ_MO20_(ORN)");
+    f->Datatype_Click();
+    EXPECT_TRUE(f->EnterDataOK.Visible());
+    w->Cprevious_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(current(), path("sample/KQsphere.dat"));
+}
