@@ -90,8 +90,9 @@ void intoProgram(const InputFiles& files) {
 
 // The same files in the same roles, the same number of data files, read with the same source once data are
 // in force (before, a source chosen is in force at once, as a typed value).
-bool sameFiles(const InputFiles& a, const InputFiles& b) {
-    const bool sameSource = g.idsourceInForce == 0 || (a.LComboSource == b.LComboSource && a.idsource == b.idsource);
+bool sameInput(const InputFiles& a, const InputFiles& b) {
+    const bool sameSource =
+        g.idsourceInForce == 0 || (a.LComboSource == b.LComboSource && a.idsource == b.idsource);
     return sameSource && a.C_fn == b.C_fn && a.nc == b.nc && a.NbSamples == b.NbSamples && a.ndlu == b.ndlu &&
            a.iRefFile == b.iRefFile && a.iCalFile == b.iCalFile && a.iBckFile == b.iBckFile &&
            a.iDataFile == b.iDataFile;
@@ -223,7 +224,7 @@ Edit::~Edit() {
         dropChoice();
         return;
     }
-    if (state.readInEdit || sameFiles(ofProgram(), inForce)) {
+    if (state.readInEdit || sameInput(ofProgram(), inForce)) {
         // Nothing chosen that is not in force (a value typed, a choice undone), or read already.
         if (!state.readInEdit) {
             f->EnterDataOK.Visible(state.okShown);
