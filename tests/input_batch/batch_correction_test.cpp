@@ -463,10 +463,10 @@ TEST_F(BatchCorrectionTest, RanksOfTheSameCountsGiveTheSameBerlinFile) {
 
 } // namespace
 
-// A batch without correction files whose beam-catcher radius is typed as 0 (the calibration preparation
-// then takes the radius of the context file) is corrected with the cell size of its files, 10 mm for these
-// 64 x 64 laboratory files, whatever cell size the run before left in force and in the context file beside
-// the radius: the Q of the 1-D files does not depend on it.
+// A batch without correction files whose beam-catcher radius is 0 as the context left it (no radius of 0
+// can be typed; the calibration preparation then takes the radius of the context file) is corrected with
+// the cell size of its files, 10 mm for these 64 x 64 laboratory files, whatever cell size the run before
+// left in force and in the context file beside the radius: the Q of the 1-D files does not depend on it.
 TEST_F(BatchCorrectionTest, ARankWithoutABeamCatcherRadiusKeepsTheCellSizeOfItsFiles) {
     run("00101", 10);
     g.C_runFile(1, 1) = "00101";
@@ -476,10 +476,9 @@ TEST_F(BatchCorrectionTest, ARankWithoutABeamCatcherRadiusKeepsTheCellSizeOfItsF
         fs::remove_all(path("data_corr_1D"));
         fs::remove_all(path("data_corr_2D"));
         g.Ecell = before;
-        w->TBCr.Text("0");
-        int enter = 13;
-        w->TBCr_KeyPress(enter);
-        ASSERT_EQ(read("datv/MKQradBC.txt"), "0 " + plainText(before) + "\r\n");
+        g.EradBC = 0;
+        for (int s = 1; s <= 20; ++s) g.Centre(s + 40) = 0;
+        write("datv/MKQradBC.txt", "0 " + plainText(before) + "\r\n");
         w->CcalcCorr_Click();
         EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
         EXPECT_EQ(g.Ecell, 10.0f);
