@@ -294,8 +294,8 @@ TEST_F(BatchCorrectionTest, AnUnreadableFileStopsTheCalculation) {
     g.C_runFile(2, 1) = "00201";
     g.C_runFile(3, 1) = "00301";
     w->CcalcCorr_Click();
-    EXPECT_TRUE(
-        shown("The correction stops: the following file could not be read:\n\r" + path("runs/KE00201.dat")));
+    EXPECT_TRUE(shown("The correction stops at rank 2: the following file could not be read:\n\r" +
+                      path("runs/KE00201.dat") + "\n\rThe ranks before it keep their files"));
     EXPECT_TRUE(fs::exists(path("data_corr_2D/KE00101.002")));
     for (const char* f : {"data_corr_2D/KE00201.002", "data_corr_1D/KE00201.003", "data_corr_2D/KE00301.002"})
         EXPECT_FALSE(fs::exists(path(f))) << f;
@@ -322,11 +322,15 @@ TEST_F(BatchCorrectionTest, APipeOrADeviceIsNotTakenForAMissingFile) {
             g.C_runFile(2, 1) = where == SecondRank ? "00201" : "";
             g.cadmiumFiles(0) = where == Cadmium ? "00201" : "";
             w->CcalcCorr_Click();
-            EXPECT_EQ(
-                forms::shownMessages(),
-                std::vector<std::string>{"the following file is not an ordinary file (a pipe, a device or a "
-                                         "folder stands under its name):\n\r" +
-                                         special});
+            // A rank's file names the rank the calculation stops at.
+            EXPECT_EQ(forms::shownMessages(),
+                      std::vector<std::string>{
+                          "the following file is not an ordinary file (a pipe, a device or a "
+                          "folder stands under its name):\n\r" +
+                          special +
+                          (where == SecondRank
+                               ? "\n\rThe correction stops at rank 2\n\rThe ranks before it keep their files"
+                               : "")});
             EXPECT_EQ(g.MODEPROG, "0");
             removeHostile(special);
         }
