@@ -163,6 +163,12 @@ void FEnterdata3::CcalcTrans_Click() {
 
     bool summed = false; // the empty beam was summed: the centre is looked for
     float emptyBeam = 0;
+    // Transmissions calculated outside (0, 1] (counting noise on a sample that hardly absorbs, a list
+    // without counts): said once at the end, as the correction will refuse them.
+    std::vector<std::string> outside;
+    auto noteOutside = [&outside](const std::string& what, float t) {
+        if (!(t > 0 && t <= 1)) outside.push_back(what + ": " + plainText(t));
+    };
     for (int pass = 1;; ++pass) {
         sums.centres.clear();
         summed = false;
@@ -243,6 +249,7 @@ void FEnterdata3::CcalcTrans_Click() {
             r.trans.Text("0.");
             for (int i = 0; i <= 4; ++i) g.transNames(i) = r.names[i].Text();
             const float t = listTransmission(*this, 4, emptyBeam, r.what);
+            noteOutside(r.what, t);
             r.trans.Text(decimalsText(t, 3));
             r.trans.Visible(true);
             r.thick.Visible(true);
@@ -262,6 +269,7 @@ void FEnterdata3::CcalcTrans_Click() {
                 }
                 for (int c = 1; c <= 5; ++c) g.transNames(c - 1) = g.C_transFile(r, c);
                 g.transRank(r) = listTransmission(*this, 4, emptyBeam, "rank " + plainText(r));
+                noteOutside("rank " + plainText(r), g.transRank(r));
                 last = r;
                 if (r <= 20) {
                     forms::TextBox& box = Ttransmission.Load(r - 1);
@@ -306,6 +314,16 @@ void FEnterdata3::CcalcTrans_Click() {
         }
         writeMKQcentre();
         writeTransArea(*this);
+    }
+    if (!outside.empty()) {
+        std::string text =
+            "These transmissions lie outside the range of a transmission (above 0, at most 1):";
+        for (std::size_t k = 0; k < outside.size() && k < 10; ++k) text += "\n\r" + outside[k];
+        if (outside.size() > 10)
+            text += "\n\r... (" + plainText(static_cast<long long>(outside.size())) + " in all)";
+        forms::MsgBox(text +
+                      "\n\rThe correction does not take them: check their files, or type a transmission "
+                      "in the box");
     }
     forms::form<Frun>().CtransFiles.Visible(true);
     showCorrControls();
