@@ -120,11 +120,15 @@ SumState sums;
 
 constexpr int kMaxPasses = 5;
 
-// A whole number typed in a box of 16-bit range; nothing (the program's message shown) otherwise.
-std::optional<int> boxNumber(const forms::TextBox& box, double lo, double hi) {
-    const std::optional<double> v = typedNumber(box.Text(), true, lo, hi);
-    if (!v) return std::nullopt;
-    return static_cast<int>(*v);
+// A whole number typed in a box from lo to hi; nothing (the program's message shown, naming the box)
+// otherwise.
+std::optional<int> boxNumber(const forms::TextBox& box, const char* name, double lo, double hi) {
+    const TypedNumber n = checkTypedNumber(box.Text(), true, lo, hi);
+    if (!n.value) {
+        forms::MsgBox(std::string(name) + ": " + n.refusal);
+        return std::nullopt;
+    }
+    return static_cast<int>(*n.value);
 }
 
 void writeTransArea(const FEnterdata3& w) {
@@ -172,8 +176,10 @@ void FEnterdata3::CcalcTrans_Click() {
     for (int pass = 1;; ++pass) {
         sums.centres.clear();
         summed = false;
-        const auto x1 = boxNumber(TX1, -32768, 32767), x2 = boxNumber(TX2, -32768, 32767);
-        const auto y1 = boxNumber(TY1, -32768, 32767), y2 = boxNumber(TY2, -32768, 32767);
+        const auto x1 = boxNumber(TX1, "The summed area X1", -32768, 32767);
+        const auto x2 = x1 ? boxNumber(TX2, "The summed area X2", -32768, 32767) : std::nullopt;
+        const auto y1 = x2 ? boxNumber(TY1, "The summed area Y1", -32768, 32767) : std::nullopt;
+        const auto y2 = y1 ? boxNumber(TY2, "The summed area Y2", -32768, 32767) : std::nullopt;
         if (!x1 || !x2 || !y1 || !y2) break;
         if (*x1 <= 0 || *x2 <= 0 || *y1 <= 0 || *y2 <= 0) {
             forms::MsgBox("All summing area coordinates should be positive");
@@ -258,8 +264,8 @@ void FEnterdata3::CcalcTrans_Click() {
         if (scope != 2) g.Trans(4) = 1.0f;
 
         if (scope == 0 || scope == 2) {
-            const auto from = boxNumber(TcalcTrf, 1, 1000);
-            const auto to = from ? boxNumber(TcalcTrt, 1, 1000) : std::nullopt;
+            const auto from = boxNumber(TcalcTrf, "The first rank (from)", 1, 1000);
+            const auto to = from ? boxNumber(TcalcTrt, "The last rank (to)", 1, 1000) : std::nullopt;
             bool complete = from && to;
             int last = 0;
             for (int r = from.value_or(1); complete && r <= to.value_or(0); ++r) {

@@ -366,7 +366,8 @@ TEST_F(BatchTransmissionTest, RangeBeyondTheRunTableOrNotANumberCalculatesNoRank
         forms::clearMessages();
         w->TcalcTrt.Text(to);
         w->CcalcTrans_Click();
-        EXPECT_EQ(messages().size(), 1u);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].rfind("The last rank (to): ", 0), 0u) << messages()[0];
         EXPECT_FLOAT_EQ(g.transRank(1), 1.0f);
     }
 }
