@@ -159,18 +159,11 @@ double valText(std::string_view text) {
     return convert(normalised).value_or(0);
 }
 
-std::optional<double> strictNumber(std::string_view text) {
-    size_t a = 0, b = text.size();
-    while (a < b && isBlank(text[a])) ++a;
-    while (b > a && isBlank(text[b - 1])) --b;
-    std::string_view core = text.substr(a, b - a);
-    std::string normalised;
-    size_t n = numberPrefix(core, normalised);
-    if (n == 0 || n != core.size()) return std::nullopt; // "1E", "1E5x", "1.2.3" stop short
-    return convert(normalised);
-}
+namespace {
 
-std::optional<double> strictNumberUnbounded(std::string_view text) {
+// The normalised form of a text that is one number whole (blanks around it allowed); nothing otherwise:
+// "1E", "1E5x", "1.2.3" stop short.
+std::optional<std::string> wholeNumber(std::string_view text) {
     size_t a = 0, b = text.size();
     while (a < b && isBlank(text[a])) ++a;
     while (b > a && isBlank(text[b - 1])) --b;
@@ -178,9 +171,23 @@ std::optional<double> strictNumberUnbounded(std::string_view text) {
     std::string normalised;
     size_t n = numberPrefix(core, normalised);
     if (n == 0 || n != core.size()) return std::nullopt;
-    if (const std::optional<double> v = convert(normalised)) return v;
-    const double sign = normalised[0] == '-' ? -1.0 : 1.0;
-    return aboveTheDoubles(normalised) ? sign * HUGE_VAL : sign * 0.0;
+    return normalised;
+}
+
+} // namespace
+
+std::optional<double> strictNumber(std::string_view text) {
+    const std::optional<std::string> normalised = wholeNumber(text);
+    if (!normalised) return std::nullopt;
+    return convert(*normalised);
+}
+
+std::optional<double> strictNumberUnbounded(std::string_view text) {
+    const std::optional<std::string> normalised = wholeNumber(text);
+    if (!normalised) return std::nullopt;
+    if (const std::optional<double> v = convert(*normalised)) return v;
+    const double sign = (*normalised)[0] == '-' ? -1.0 : 1.0;
+    return aboveTheDoubles(*normalised) ? sign * HUGE_VAL : sign * 0.0;
 }
 
 std::optional<float> nearestSingle(double v) {
