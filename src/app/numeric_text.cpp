@@ -218,12 +218,12 @@ std::string numTextE(std::string text, int16_t n) {
 }
 
 std::optional<float> typedSingle(const std::string& text) {
-    const std::optional<double> checked = typedNumber(text);
-    if (!checked) return std::nullopt;
-    const std::optional<double> typed = strictNumber(text);
-    const std::optional<float> v = nearestSingle(typed.value_or(*checked));
-    if (!v) forms::MsgBox(std::string(kBeyondSingleRange) + ":  " + text);
-    return v;
+    const TypedNumber n = checkTypedSingle(text);
+    if (!n.value) {
+        forms::MsgBox(n.refusal);
+        return std::nullopt;
+    }
+    return static_cast<float>(*n.value);
 }
 
 std::string FD2(float value, int16_t digits, int32_t places) {
@@ -248,7 +248,7 @@ std::string FD2pad(float value, int16_t digits, int32_t places) {
 }
 
 bool beyondSingleRange(const std::string& text) {
-    const std::optional<double> v = strictNumber(text);
+    const std::optional<double> v = strictNumberUnbounded(text);
     return v && !nearestSingle(*v);
 }
 
@@ -256,28 +256,32 @@ bool badCharacter(const std::string& text) {
     return g.badChar != "0" && !(g.badChar == "E" && beyondSingleRange(text));
 }
 
-std::optional<double> typedNumber(const std::string& text, bool whole, double lo, double hi) {
+TypedNumber checkTypedNumber(const std::string& text, bool whole, double lo, double hi) {
     const std::string checked = checkNumText(text, g.nValidNum);
-    if (badCharacter(checked)) {
-        forms::MsgBox("There is an invalid character:  " + g.badChar + "\n\r" + text);
-        return std::nullopt;
-    }
-    if (beyondSingleRange(checked)) {
-        forms::MsgBox(std::string(kBeyondSingleRange) + ":  " + text);
-        return std::nullopt;
-    }
+    if (badCharacter(checked))
+        return {std::nullopt, "There is an invalid character:  " + g.badChar + "\n\r" + text};
+    if (beyondSingleRange(checked)) return {std::nullopt, std::string(kBeyondSingleRange) + ":  " + text};
     std::optional<double> v = strictNumber(checked);
-    if (!v) {
-        forms::MsgBox("This is not a number:  " + text);
-        return std::nullopt;
-    }
+    if (!v) return {std::nullopt, "This is not a number:  " + text};
     if (std::fabs(*v) > FLT_MAX) v = *nearestSingle(*v);
-    if ((whole && *v != std::trunc(*v)) || *v < lo || *v > hi) {
-        forms::MsgBox("The value " + text + " is not " + (whole ? "a whole number" : "a number") + " from " +
-                      plainText(lo) + " to " + plainText(hi));
-        return std::nullopt;
-    }
-    return v;
+    if ((whole && *v != std::trunc(*v)) || *v < lo || *v > hi)
+        return {std::nullopt, "The value " + text + " is not " + (whole ? "a whole number" : "a number") +
+                                  " from " + plainText(lo) + " to " + plainText(hi)};
+    return {v, {}};
+}
+
+std::optional<double> typedNumber(const std::string& text, bool whole, double lo, double hi) {
+    const TypedNumber n = checkTypedNumber(text, whole, lo, hi);
+    if (!n.value) forms::MsgBox(n.refusal);
+    return n.value;
+}
+
+TypedNumber checkTypedSingle(const std::string& text) {
+    TypedNumber n = checkTypedNumber(text);
+    if (!n.value) return n;
+    const std::optional<float> v = nearestSingle(strictNumber(text).value_or(*n.value));
+    if (!v) return {std::nullopt, std::string(kBeyondSingleRange) + ":  " + text};
+    return {*v, {}};
 }
 
 std::string exponentText(double value, size_t width) {

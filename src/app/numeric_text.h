@@ -46,10 +46,20 @@ bool badCharacter(const std::string& text);
 std::optional<double> typedNumber(const std::string& text, bool whole = false, double lo = -FLT_MAX,
                                   double hi = FLT_MAX);
 
+// typedNumber's checks without the message box: the number, or the message that refuses the text.
+struct TypedNumber {
+    std::optional<double> value;
+    std::string refusal;
+};
+TypedNumber checkTypedNumber(const std::string& text, bool whole = false, double lo = -FLT_MAX,
+                             double hi = FLT_MAX);
+
 // A number typed in a box as the single its text stands for: typedNumber's checks and messages, then the
 // number of the text as typed. The check rebuilds an exponent form in seven digits by steps of ten, which
 // can end on another single (3.4028235E+38, the largest, became 3.402823E+38).
 std::optional<float> typedSingle(const std::string& text);
+// The same without the message box: the single (as a double), or the message that refuses the text.
+TypedNumber checkTypedSingle(const std::string& text);
 
 // FD2's text when it reads back as the same single float; otherwise the single's general form with the
 // digits it takes to read back so (a value put into a box the program reads again).

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/logs.h"
+#include "app/numeric_text.h"
 #include "app/utilities.h"
 #include "formats/berlin_writer.h"
 #include "formats/read_entry.h"
@@ -16,8 +17,10 @@
 #include "input_batch/frun.h"
 #include "input_batch/run_table.h"
 #include "input_classic/fenterdata.h"
+#include "input_classic/options.h"
 #include "masking/curve_store.h"
 #include "masking/ffilter.h"
+#include "masking/filter.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -129,25 +132,37 @@ struct ModeReset {
     }
 };
 
-bool missing(const std::string& path) {
+// Where the calculation stops, for a message about a file of a rank (0: a correction file).
+std::string stopsAt(int32_t rank) {
+    return rank > 0 ? " at rank " + plainText(rank) : std::string();
+}
+// The line that ends such a message: the ranks done stay.
+std::string ranksKept(int32_t rank) {
+    return rank > 1 ? kNewLine + std::string("The ranks before it keep their files") : std::string();
+}
+
+bool missing(const std::string& path, int32_t rank = 0) {
     if (fileExists(path)) return false;
-    forms::MsgBox(unreadableFileText(path));
+    forms::MsgBox(unreadableFileText(path) +
+                  (rank > 0 ? kNewLine + ("The correction stops" + stopsAt(rank)) + ranksKept(rank) : ""));
     return true;
 }
 
 // Reads a file of the batch into the slot. A file that cannot be read, or whose map is not of the
-// batch's size, stops the calculation: summing the buffer anyway would add the former file again.
-bool readBatchFile(const std::string& path, int16_t slot, int32_t nx, int32_t ny) {
+// batch's size, stops the calculation: summing the buffer anyway would add the former file again. `rank`
+// is the rank the file is a copy of, 0 for a correction file.
+bool readBatchFile(const std::string& path, int16_t slot, int32_t nx, int32_t ny, int32_t rank = 0) {
     log("In CcalcCorr  file_curr=" + path);
     const int16_t status = g.istat = FVread(path, slot);
     if (status == 10 || status == 11) {
-        forms::MsgBox("The correction stops: the following file could not be read:" + std::string(kNewLine) +
-                      path);
+        forms::MsgBox("The correction stops" + stopsAt(rank) +
+                      ": the following file could not be read:" + kNewLine + path + ranksKept(rank));
         return false;
     }
     if (g.nx != nx || g.ny != ny || g.buffer.size() < static_cast<long>(nx) * ny) {
-        forms::MsgBox("The correction stops: the following file is not of the size of the first file (" +
-                      plainText(nx) + " x " + plainText(ny) + "):" + kNewLine + path);
+        forms::MsgBox("The correction stops" + stopsAt(rank) +
+                      ": the following file is not of the size of the first file (" + plainText(nx) + " x " +
+                      plainText(ny) + "):" + kNewLine + path + ranksKept(rank));
         return false;
     }
     return true;
@@ -215,6 +230,101 @@ std::string textOfBox(forms::TextBox& box) {
     return box.Text();
 }
 
+bool hasNames(const Array1<std::string>& names) {
+    for (long k = names.lbound(); k <= std::min<long>(names.ubound(), 14); ++k)
+        if (!names(k).empty()) return true;
+    return false;
+}
+
+// What the correction reads from the window and the run table, checked before anything is written: the
+// calibration threshold, the transmission of every role it has files for, and the transmission and
+// thickness of every rank. The boxes of a rank's row have no Enter to wait for: what they show is read.
+// Nothing is taken when one of them is refused.
+bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
+    const TypedNumber threshold = calThreshOfText(w.Tcalibr.Text());
+    if (!threshold.value) {
+        forms::MsgBox(threshold.refusal);
+        return false;
+    }
+    const struct {
+        const Array1<std::string>& names;
+        forms::TextBox& box;
+        const char* role;
+    } roles[] = {{g.substractFiles, w.TtransSubstract, "the sample background"},
+                 {g.calibrateFiles, w.TtransCalibrate, "the water"},
+                 {g.backgroundFiles, w.TtransBackground, "the water background"}};
+    for (const auto& r : roles) {
+        if (!hasNames(r.names)) continue;
+        const TypedNumber t = transmissionOfText(r.box.Text());
+        if (!t.value) {
+            forms::MsgBox("The transmission of " + std::string(r.role) + ": " + t.refusal);
+            return false;
+        }
+    }
+
+    const auto corrected = [&list](int32_t rank) {
+        return rank >= 1 && static_cast<std::size_t>(rank) <= list.ranks.size();
+    };
+    std::vector<std::pair<int32_t, float>> transmissions;
+    std::vector<std::pair<int32_t, std::string>> thicknesses;
+    for (int row = 0; row <= 20; ++row) {
+        if (!w.Crank.exists(row)) continue;
+        const int32_t rank = rankOfCaption(w.Crank[row].Caption());
+        if (!corrected(rank)) continue;
+        if (w.Ttransmission.exists(row) && w.Ttransmission[row].Visible() &&
+            w.Ttransmission[row].Text() != transRankText(g.transRank(rank))) {
+            const TypedNumber t = transmissionOfText(w.Ttransmission[row].Text());
+            if (!t.value) {
+                forms::MsgBox("The transmission of rank " + plainText(rank) + ": " + t.refusal);
+                return false;
+            }
+            transmissions.emplace_back(rank, static_cast<float>(*t.value));
+        }
+        if (w.TthckSample.exists(row) && w.TthckSample[row].Visible() &&
+            w.TthckSample[row].Text() != g.thickText(rank))
+            thicknesses.emplace_back(rank, w.TthckSample[row].Text());
+    }
+    auto typedOr = [](const auto& typed, int32_t rank, auto held) {
+        for (const auto& [r, v] : typed)
+            if (r == rank) return v;
+        return held;
+    };
+    for (const RankRun& run : list.ranks) {
+        const int32_t r = run.rank;
+        const float t = typedOr(transmissions, r, g.transRank(r));
+        if (!(t > 0 && t <= 1)) {
+            forms::MsgBox("The transmission of rank " + plainText(r) +
+                          ": a transmission lies above 0 and at most 1:  " + plainText(t));
+            return false;
+        }
+        const std::string thickness = typedOr(thicknesses, r, g.thickText(r));
+        if (voidThickness(thickness)) {
+            forms::MsgBox("The thickness in rank " + plainText(r) + "  is void or 0");
+            return false;
+        }
+        if (const TypedNumber n = thicknessOfText(thickness); !n.value) {
+            forms::MsgBox("The thickness of rank " + plainText(r) + ": " + n.refusal);
+            return false;
+        }
+    }
+
+    g.calThresh = static_cast<float>(*threshold.value);
+    showCalThreshInInput();
+    for (const auto& [r, t] : transmissions) g.transRank(r) = t;
+    for (const auto& [r, text] : thicknesses) g.thickText(r) = text;
+    return true;
+}
+
+// The header of a rank's 2-D file names the filter its 1-D file is regrouped with: the full ring that the
+// regrouping mode applies, taken before the file is written, as the filter step takes it.
+void takeRegroupingRing(int32_t nx) {
+    const filter::Definition ring = filter::fullRing(g.EradBC, nx);
+    g.filterText = ring.type;
+    g.symText = ring.symmetry;
+    for (int i = 0; i < filter::kBoxes; ++i)
+        g.coordText(i) = checkNumText(ring.boxes[static_cast<std::size_t>(i)], g.nValidNum);
+}
+
 } // namespace
 
 void FEnterdata3::CcalcCorr_Click() {
@@ -229,6 +339,15 @@ void FEnterdata3::CcalcCorr_Click() {
         forms::MsgBox("Please, input filenames !");
         return;
     }
+    // The ranks, each with its outputs. The data-path list holds the data files after the correction
+    // slots: ranks beyond it cannot be corrected in one run.
+    const int32_t limit = static_cast<int32_t>(g.nc.ubound()) - g.Nbc;
+    const RankList list = ranksToCorrect(g.C_runFile, g.idsource, limit);
+    if (list.ranks.empty()) {
+        forms::MsgBox("Please, input filenames !");
+        return;
+    }
+    if (!correctionInputChecked(*this, list)) return;
     g.istat = trans_write(0);
 
     // A corrected ORN file is written from the records of the raw ORN file of its rank: runs of any other
@@ -254,14 +373,7 @@ void FEnterdata3::CcalcCorr_Click() {
     const std::string suffix2D = Tsuff2D.Text();
     g.suffix1D = Tsuff1D.Text();
 
-    // The ranks and their outputs, checked before anything is read or written. The data-path list holds
-    // the data files after the correction slots: ranks beyond it cannot be corrected in one run.
-    const int32_t limit = static_cast<int32_t>(g.nc.ubound()) - g.Nbc;
-    const RankList list = ranksToCorrect(g.C_runFile, g.idsource, limit);
-    if (list.ranks.empty()) {
-        forms::MsgBox("Please, input filenames !");
-        return;
-    }
+    // The outputs of the ranks, checked before anything is read or written.
     const bool writes2D = g.idwrite == 1 || g.idwrite == 8;
     std::vector<std::string> outputs, names2D, names1D;
     for (const RankRun& run : list.ranks) {
@@ -362,7 +474,7 @@ void FEnterdata3::CcalcCorr_Click() {
         if (i < 3) {
             if (role.flag == 1) {
                 errorsOf(role.counts, role.errors);
-                g.Trans(s) = static_cast<float>(valText(transBoxes[i]->Text()));
+                g.Trans(s) = static_cast<float>(transmissionOfText(transBoxes[i]->Text()).value.value_or(0));
                 g.Monit(s) = sum.monitor;
                 setTwins(s, sum.monitor);
             } else {
@@ -438,10 +550,10 @@ void FEnterdata3::CcalcCorr_Click() {
             const std::string name = filledName(g.C_runFile(r, c), g.idsource);
             g.sSampleFiles += " " + g.namePrefix + name + g.nameSuffix;
             path = runTablePath(name);
-            if (missing(path)) return endOfRanks();
+            if (missing(path, r)) return endOfRanks();
             if (g.Nbc + r <= g.nc.ubound()) g.nc(g.Nbc + r) = path;
             g.Ber_Sum.clear(); // a reader that gives no total leaves none of the former file
-            if (!readBatchFile(path, static_cast<int16_t>(sampleSlot), nx, ny)) return endOfRanks();
+            if (!readBatchFile(path, static_cast<int16_t>(sampleSlot), nx, ny, r)) return endOfRanks();
             monitor += g.Monit(sampleSlot);
             time += g.countTime(sampleSlot);
             sumTotal += static_cast<float>(valText(g.Ber_Sum.empty() ? "0." : g.Ber_Sum));
@@ -462,11 +574,8 @@ void FEnterdata3::CcalcCorr_Click() {
         g.Ber_Type = "SANSDani";
         g.Ber_Lambda = plainText(g.Wav(sampleSlot));
         g.BerSD = g.Lunit == "m" ? g.Dist(sampleSlot) / 1000 : g.Dist(sampleSlot);
-        if (voidThickness(g.thickText(r))) {
-            forms::MsgBox("The thickness in rank " + plainText(r) + "  is void or 0");
-            return endOfRanks();
-        }
-        g.Thick(sampleSlot) = static_cast<float>(valText(g.thickText(r)));
+        // Checked with the other values before the first rank.
+        g.Thick(sampleSlot) = static_cast<float>(thicknessOfText(g.thickText(r)).value.value_or(1));
 
         g.Ber_Sum = plainText(sumTotal);
         g.Ber_Time = plainText(time);
@@ -496,6 +605,7 @@ void FEnterdata3::CcalcCorr_Click() {
         g.buffer.redim(1, n);
         std::copy_n(g.SampleInt.data(), n, g.buffer.data());
 
+        takeRegroupingRing(nx);
         const std::string out2D = g.Dir2DCorr + "/" + names2D[i];
         log("InCcalcCorr  store corr file " + plainText(r) + " in:  " + out2D);
         g.calibrdat = "C";

@@ -120,11 +120,15 @@ SumState sums;
 
 constexpr int kMaxPasses = 5;
 
-// A whole number typed in a box of 16-bit range; nothing (the program's message shown) otherwise.
-std::optional<int> boxNumber(const forms::TextBox& box, double lo, double hi) {
-    const std::optional<double> v = typedNumber(box.Text(), true, lo, hi);
-    if (!v) return std::nullopt;
-    return static_cast<int>(*v);
+// A whole number typed in a box from lo to hi; nothing (the program's message shown, naming the box)
+// otherwise.
+std::optional<int> boxNumber(const forms::TextBox& box, const char* name, double lo, double hi) {
+    const TypedNumber n = checkTypedNumber(box.Text(), true, lo, hi);
+    if (!n.value) {
+        forms::MsgBox(std::string(name) + ": " + n.refusal);
+        return std::nullopt;
+    }
+    return static_cast<int>(*n.value);
 }
 
 void writeTransArea(const FEnterdata3& w) {
@@ -163,11 +167,19 @@ void FEnterdata3::CcalcTrans_Click() {
 
     bool summed = false; // the empty beam was summed: the centre is looked for
     float emptyBeam = 0;
+    // Transmissions calculated outside (0, 1] (counting noise on a sample that hardly absorbs, a list
+    // without counts): said once at the end, as the correction will refuse them.
+    std::vector<std::string> outside;
+    auto noteOutside = [&outside](const std::string& what, float t) {
+        if (!(t > 0 && t <= 1)) outside.push_back(what + ": " + plainText(t));
+    };
     for (int pass = 1;; ++pass) {
         sums.centres.clear();
         summed = false;
-        const auto x1 = boxNumber(TX1, -32768, 32767), x2 = boxNumber(TX2, -32768, 32767);
-        const auto y1 = boxNumber(TY1, -32768, 32767), y2 = boxNumber(TY2, -32768, 32767);
+        const auto x1 = boxNumber(TX1, "The summed area X1", -32768, 32767);
+        const auto x2 = x1 ? boxNumber(TX2, "The summed area X2", -32768, 32767) : std::nullopt;
+        const auto y1 = x2 ? boxNumber(TY1, "The summed area Y1", -32768, 32767) : std::nullopt;
+        const auto y2 = y1 ? boxNumber(TY2, "The summed area Y2", -32768, 32767) : std::nullopt;
         if (!x1 || !x2 || !y1 || !y2) break;
         if (*x1 <= 0 || *x2 <= 0 || *y1 <= 0 || *y2 <= 0) {
             forms::MsgBox("All summing area coordinates should be positive");
@@ -243,6 +255,7 @@ void FEnterdata3::CcalcTrans_Click() {
             r.trans.Text("0.");
             for (int i = 0; i <= 4; ++i) g.transNames(i) = r.names[i].Text();
             const float t = listTransmission(*this, 4, emptyBeam, r.what);
+            noteOutside(r.what, t);
             r.trans.Text(decimalsText(t, 3));
             r.trans.Visible(true);
             r.thick.Visible(true);
@@ -251,8 +264,8 @@ void FEnterdata3::CcalcTrans_Click() {
         if (scope != 2) g.Trans(4) = 1.0f;
 
         if (scope == 0 || scope == 2) {
-            const auto from = boxNumber(TcalcTrf, 1, 1000);
-            const auto to = from ? boxNumber(TcalcTrt, 1, 1000) : std::nullopt;
+            const auto from = boxNumber(TcalcTrf, "The first rank (from)", 1, 1000);
+            const auto to = from ? boxNumber(TcalcTrt, "The last rank (to)", 1, 1000) : std::nullopt;
             bool complete = from && to;
             int last = 0;
             for (int r = from.value_or(1); complete && r <= to.value_or(0); ++r) {
@@ -262,6 +275,7 @@ void FEnterdata3::CcalcTrans_Click() {
                 }
                 for (int c = 1; c <= 5; ++c) g.transNames(c - 1) = g.C_transFile(r, c);
                 g.transRank(r) = listTransmission(*this, 4, emptyBeam, "rank " + plainText(r));
+                noteOutside("rank " + plainText(r), g.transRank(r));
                 last = r;
                 if (r <= 20) {
                     forms::TextBox& box = Ttransmission.Load(r - 1);
@@ -306,6 +320,16 @@ void FEnterdata3::CcalcTrans_Click() {
         }
         writeMKQcentre();
         writeTransArea(*this);
+    }
+    if (!outside.empty()) {
+        std::string text =
+            "These transmissions lie outside the range of a transmission (above 0, at most 1):";
+        for (std::size_t k = 0; k < outside.size() && k < 10; ++k) text += "\n\r" + outside[k];
+        if (outside.size() > 10)
+            text += "\n\r... (" + plainText(static_cast<long long>(outside.size())) + " in all)";
+        forms::MsgBox(text +
+                      "\n\rThe correction does not take them: check their files, or type a transmission "
+                      "in the box");
     }
     forms::form<Frun>().CtransFiles.Visible(true);
     showCorrControls();

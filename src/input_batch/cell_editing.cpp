@@ -23,15 +23,14 @@ void focusAndSelect(forms::ControlArray<forms::TextBox>& boxes, int i) {
     if (auto* edit = qobject_cast<QLineEdit*>(boxes[i].widget())) edit->selectAll();
 }
 
-// A thickness typed in a box: a number above 0, else the message and nothing.
-std::optional<float> typedThickness(const std::string& text) {
-    const std::optional<double> v = typedNumber(text);
-    if (!v) return std::nullopt;
-    if (*v <= 0) {
-        forms::MsgBox("The thickness must be above 0:  " + text);
+// A thickness typed in a box: a number above 0, else the message, which names the box, and nothing.
+std::optional<float> typedThickness(const std::string& text, const std::string& box) {
+    const TypedNumber n = thicknessOfText(text);
+    if (!n.value) {
+        forms::MsgBox("The thickness of " + box + ": " + n.refusal);
         return std::nullopt;
     }
-    return static_cast<float>(*v);
+    return static_cast<float>(*n.value);
 }
 
 } // namespace
@@ -208,10 +207,24 @@ void FEnterdata3::TthckSample_KeyPress(int row, int& key) {
     const std::string text = TthckSample[row].Text();
     const int32_t rank = Crank.exists(row) ? rankOfCaption(Crank[row].Caption()) : 0;
     if (text.empty() || rank == 0) return;
-    if (typedThickness(text))
+    if (typedThickness(text, "rank " + plainText(rank)))
         g.thickText(rank) = text;
     else
         TthckSample[row].Text(g.thickText(rank));
+}
+
+// A rank's transmission typed in its box; a text that is none is refused, naming the rank, and the box
+// keeps it for the user to mend (the correction refuses it too).
+void FEnterdata3::Ttransmission_KeyPress(int row, int& key) {
+    if (key != kEnter || !Ttransmission.exists(row)) return;
+    const int32_t rank = Crank.exists(row) ? rankOfCaption(Crank[row].Caption()) : 0;
+    if (rank == 0) return;
+    const TypedNumber t = transmissionOfText(Ttransmission[row].Text());
+    if (!t.value) {
+        forms::MsgBox("The transmission of rank " + plainText(rank) + ": " + t.refusal);
+        return;
+    }
+    g.transRank(rank) = static_cast<float>(*t.value);
 }
 
 // A role thickness: its text and value in the role's slot (1 sample background, 2 water, 3 water
@@ -219,7 +232,8 @@ void FEnterdata3::TthckSample_KeyPress(int row, int& key) {
 void FEnterdata3::enterRoleThickness(forms::TextBox& box, int slot) {
     const std::string text = box.Text();
     if (text.empty()) return;
-    if (const std::optional<float> v = typedThickness(text)) {
+    const char* role = slot == 1 ? "the sample background" : slot == 2 ? "the water" : "the water background";
+    if (const std::optional<float> v = typedThickness(text, role)) {
         g.C_Thick(slot) = text;
         g.Thick(slot) = *v;
     } else if (!g.C_Thick(slot).empty()) {

@@ -372,7 +372,8 @@ void FEnterdata3::Form_Load() {
     CCalMethod.Text(g.LCCalMeth);
     if (g.LCCalMeth == "cell_by_cell") g.nnormt = 1;
     if (g.LCCalMeth == "line_column") g.nnormt = 2;
-    if (const auto t = strictNumber(Tcalibr.Text())) g.calThresh = static_cast<float>(*t);
+    if (const std::optional<double> t = calThreshOfText(Tcalibr.Text()).value)
+        g.calThresh = static_cast<float>(*t);
     TXc.Text(plainText(g.ECentreX));
     TYc.Text(plainText(g.ECentreY));
     TBCr.Text(plainText(g.EradBC));

@@ -266,6 +266,7 @@ public:
     void TTbackground_KeyPress(int box, int& key);
     void Temptybeam_KeyPress(int box, int& key);
     void TthckSample_KeyPress(int row, int& key);
+    void Ttransmission_KeyPress(int row, int& key);
     void TthckSubstract_KeyPress(int& key);
     void TthckCalibrate_KeyPress(int& key);
     void TthckBackground_KeyPress(int& key);

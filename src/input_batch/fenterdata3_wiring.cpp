@@ -117,6 +117,7 @@ void FEnterdata3::wireHandlers() {
     TfilenameC.onDblClick = [this](int row) { TfilenameC_DblClick(row); };
     TfilenameC1.onDblClick = [this](int row) { TfilenameC1_DblClick(row); };
     TthckSample.onKeyPress = [this](int row, int& key) { TthckSample_KeyPress(row, key); };
+    Ttransmission.onKeyPress = [this](int row, int& key) { Ttransmission_KeyPress(row, key); };
     VScrollData.onChange = [this] { VScrollData_Change(); };
     VScrollC.onChange = [this] { VScrollC_Change(); };
 }

@@ -136,20 +136,33 @@ std::string piece(const std::vector<std::string>& pieces, std::size_t k) {
     return k < pieces.size() ? pieces[k] : std::string();
 }
 
+// An item of a command file, with the line it stands on (from 1).
+struct Item {
+    std::string text;
+    std::size_t line;
+};
+
 // The items of the command part, read one after the other; none past the last finish item.
 class Items {
 public:
-    Items(std::vector<std::string> items, std::size_t end) : items_(std::move(items)), end_(end) {}
+    Items(std::vector<Item> items, std::size_t end) : items_(std::move(items)), end_(end) {}
     bool next(std::string& item) {
         if (pos_ >= end_) return false;
-        item = items_[pos_++];
+        line_ = items_[pos_].line;
+        item = items_[pos_++].text;
         return true;
     }
+    // The line of the item read last.
+    std::size_t line() const { return line_; }
 
 private:
-    std::vector<std::string> items_;
-    std::size_t end_, pos_ = 0;
+    std::vector<Item> items_;
+    std::size_t end_, pos_ = 0, line_ = 0;
 };
+
+bool allDigits(const std::string& s) {
+    return !s.empty() && std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
+}
 
 constexpr std::string_view kFinished = "*Execution finished:";
 constexpr std::string_view kEndOfCommands = "*End of command file.";
@@ -159,32 +172,85 @@ constexpr std::string_view kWrittenName = "*             D0";
 
 CommandFile parseCommandFile(const std::string& text) {
     CommandFile file;
-    std::vector<std::string> all;
+    std::vector<Item> all;
     textio::TextReader reader(text);
-    std::size_t end = 0;
-    for (std::string item; reader.readItem(item);) {
-        all.push_back(item);
+    std::size_t end = 0, line = 1, counted = 0;
+    for (std::string item;;) {
+        const std::size_t start = reader.position();
+        if (!reader.readItem(item)) break;
+        // The line of the item: the line ends before where it starts.
+        line += static_cast<std::size_t>(std::count(text.begin() + static_cast<long>(counted),
+                                                    text.begin() + static_cast<long>(start), '\n'));
+        counted = start;
+        all.push_back({item, line});
         if (item.starts_with(kFinished)) end = all.size();
     }
+    auto refuse = [&file](std::size_t at, const std::string& why) {
+        file.refusal = "line " + std::to_string(at) + ": " + why;
+        file.blocks.clear();
+        return file;
+    };
+    if (end == 0) {
+        const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                                  (text.empty() || text.back() == '\n' ? 0 : 1);
+        return refuse(lines, "the file ends without the line \"" + std::string(kFinished) +
+                                 "\": it is not whole (cut short?)");
+    }
+    // The whole line of an item: a value cut at a comma is seen whole.
+    auto lineText = [&text](std::size_t number) {
+        std::size_t at = 0;
+        for (std::size_t k = 1; k < number && at != std::string::npos; ++k) {
+            at = text.find('\n', at);
+            if (at != std::string::npos) ++at;
+        }
+        if (at == std::string::npos) return std::string();
+        std::string l = text.substr(at, text.find('\n', at) - at);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        return l;
+    };
     Items items(std::move(all), end);
 
     std::string sep, item;
     bool logPart = false, firstSample = true;
     std::optional<std::string> roleSuffix;
-    // Name lines up to "End", each cut into its pieces; false when the file ends first.
-    auto nameLines = [&](auto&& onLine) {
-        for (std::string line;;) {
-            if (!items.next(line)) return false;
-            if (line == "End") return true;
-            onLine(nameLinePieces(line));
+    std::optional<std::string> fault; // why the block read last cannot be taken, with its line
+    // Name lines up to "End", each cut into its pieces; false when the file ends first. `runPiece` is the
+    // piece that holds the run number: a piece there that is no run number refuses the file.
+    auto nameLines = [&](std::size_t runPiece, auto&& onLine) {
+        for (std::string l;;) {
+            if (!items.next(l)) return false;
+            if (l == "End") return true;
+            const std::vector<std::string> p = nameLinePieces(l);
+            const std::string run = piece(p, runPiece);
+            if (!fault && (l.starts_with("DataType=") || l.starts_with("*Data type:")))
+                fault = "line " + std::to_string(items.line()) + ": \"" + excerpt(l) +
+                        "\" stands among the runs of a block: the \"End\" of the block is missing";
+            else if (!fault && !run.empty() && !allDigits(run))
+                fault =
+                    "line " + std::to_string(items.line()) + ": \"" + excerpt(run) + "\" is not a run number";
+            onLine(p);
         }
     };
-    // The item after a header: "Transmission" + separator + value.
+    // The item after a header: "Transmission" + separator + value, the value taken from the whole line.
     auto transmission = [&](CommandBlock& b) {
         std::string t;
         if (!items.next(t)) return false;
         const std::vector<std::string> p = cutAt(t, sep);
-        if (piece(p, 0) == "Transmission" && !piece(p, 1).empty()) b.transmission = piece(p, 1);
+        if (piece(p, 0) != "Transmission") return true;
+        const std::string whole = lineText(items.line());
+        const std::size_t at = whole.find(sep);
+        std::string value = at == std::string::npos ? std::string() : whole.substr(at + sep.size());
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+        if (value.empty()) return true;
+        if (TypedNumber n = transmissionOfText(value); !n.value) {
+            if (const std::size_t v = n.refusal.rfind(value); v != std::string::npos)
+                n.refusal.replace(v, value.size(), excerpt(value));
+            if (!fault)
+                fault = "line " + std::to_string(items.line()) + ": the transmission of the block \"" +
+                        b.value + "\": " + n.refusal;
+            return true;
+        }
+        b.transmission = value;
         return true;
     };
 
@@ -222,7 +288,7 @@ CommandFile parseCommandFile(const std::string& text) {
             ok = items.next(a) && items.next(second);
             b.notUsed = ok && second == "*not used.";
             if (ok && !b.notUsed)
-                ok = nameLines([&](const std::vector<std::string>& p) {
+                ok = nameLines(emptyHole ? 1 : 0, [&](const std::vector<std::string>& p) {
                     const std::string run = piece(p, emptyHole ? 1 : 0);
                     const std::string suffix = piece(p, emptyHole ? 2 : 1);
                     if (!run.empty()) b.names.push_back(padZeros(run, 7));
@@ -238,7 +304,7 @@ CommandFile parseCommandFile(const std::string& text) {
                 if (skip.empty() || skip.starts_with("*  Run")) break;
             }
             if (ok)
-                ok = nameLines([&](const std::vector<std::string>& p) {
+                ok = nameLines(0, [&](const std::vector<std::string>& p) {
                     if (piece(p, 0).empty()) return;
                     b.names.push_back(padZeros(p[0], 7));
                     if (!roleSuffix && !piece(p, 1).empty()) roleSuffix = commandSuffix(p[1]);
@@ -252,7 +318,7 @@ CommandFile parseCommandFile(const std::string& text) {
                 if (skip.starts_with("*  Run") || skip.starts_with("*    Read")) break;
             }
             if (ok)
-                ok = nameLines([&](const std::vector<std::string>& p) {
+                ok = nameLines(0, [&](const std::vector<std::string>& p) {
                     if (piece(p, 0).empty()) return;
                     b.names.push_back(padZeros(p[0], 7));
                     if (firstSample) {
@@ -262,10 +328,14 @@ CommandFile parseCommandFile(const std::string& text) {
                 });
             firstSample = false;
         }
-        if (!ok) {
-            file.complete = false;
+        if (fault) {
+            file.refusal = *fault;
+            file.blocks.clear();
             return file;
         }
+        if (!ok)
+            return refuse(items.line(), "the file ends inside a block of \"" + excerpt(value) +
+                                            "\": its line \"End\" is missing");
         file.blocks.push_back(std::move(b));
     }
     if (!file.suffix) file.suffix = roleSuffix;
@@ -379,15 +449,10 @@ void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmission
                 tooMany = true;
                 continue;
             }
-            if (!b.transmission.empty()) {
-                const std::optional<double> t = strictNumber(b.transmission);
-                if (t && *t > 0 && *t < 1e30) {
-                    g.transRank(samples) = static_cast<float>(*t);
-                    sampleTrans[static_cast<std::size_t>(samples)] = b.transmission;
-                } else {
-                    log("In inputdb transmission of sample " + plainText(samples) +
-                        " is not a number: " + excerpt(b.transmission));
-                }
+            // A transmission the file gives was checked with the file.
+            if (const std::optional<double> t = transmissionOfText(b.transmission).value) {
+                g.transRank(samples) = static_cast<float>(*t);
+                sampleTrans[static_cast<std::size_t>(samples)] = b.transmission;
             }
             const int n = std::min<int>(static_cast<int>(b.names.size()), 5);
             auto& copies = transmissionRuns ? g.C_transFile : g.C_runFile;
@@ -461,8 +526,8 @@ bool readCommandFile(FEnterdata3& f, const std::string& path) {
     std::string text;
     for (std::string line; in.readLine(line);) text += line + "\n";
     const CommandFile file = parseCommandFile(text);
-    if (!file.complete) {
-        forms::MsgBox("The command file ends inside a block (an \"End\" is missing): " + path);
+    if (!file.refusal.empty()) {
+        forms::MsgBox("This command file cannot be used:\n\r" + path + "\n\r" + file.refusal);
         return false;
     }
     f.FcorrectedFiles.Left(f.FTransFiles.Left() + f.FTransFiles.Width() + 100);

@@ -70,7 +70,11 @@ struct CommandBlock {
 };
 
 struct CommandFile {
-    bool complete = true; // false: the file ended inside a block (before its "End")
+    // Why the file cannot be taken, naming its line ("line 12: ..."); empty when it can. A file is refused
+    // when it has no "*Execution finished:" item (it may be cut short), ends inside a block, gives a
+    // transmission that is no number above 0 and at most 1, or a run that is no run number (a lost "End"
+    // makes the next block's lines runs).
+    std::string refusal;
     std::vector<CommandBlock> blocks;
     std::vector<std::string> corrNames; // names written during the execution (the log part)
     // The suffix shared by the batch: from the name lines of the first Sample block; when no Sample
@@ -79,8 +83,7 @@ struct CommandFile {
     bool samplePrefix = false; // a Sample block named a run: the batch's prefix is "D"
 };
 
-// Reads the items of a command file up to its first "*Execution finished:" item (nothing at all when
-// it has none).
+// Reads the items of a command file up to its first "*Execution finished:" item.
 CommandFile parseCommandFile(const std::string& text);
 
 } // namespace batchnames

@@ -31,6 +31,20 @@ bool isPlainName(const std::string& name) {
     return true;
 }
 
+TypedNumber transmissionOfText(const std::string& text) {
+    TypedNumber n = checkTypedSingle(text);
+    if (n.value && !(*n.value > 0 && *n.value <= 1))
+        n = {std::nullopt, "a transmission lies above 0 and at most 1:  " + text};
+    return n;
+}
+
+TypedNumber thicknessOfText(const std::string& text) {
+    TypedNumber n = checkTypedSingle(text);
+    if (n.value && !(static_cast<float>(*n.value) > 0))
+        n = {std::nullopt, "a thickness is above 0:  " + text};
+    return n;
+}
+
 int32_t rankOfCaption(const std::string& caption) {
     const std::optional<double> v = strictNumber(caption);
     if (!v || *v != std::trunc(*v) || *v < 1 || *v > kMaxRank) return 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/numeric_text.h"
+
 class FEnterdata3;
 
 // The typed name left-padded with "0" to nDigitsRun characters (unchanged when as long or longer).
@@ -27,6 +29,13 @@ constexpr int32_t kRankChosenColour = 116 + 256 * 208 + 65536 * 241;
 int32_t rankOfCaption(const std::string& caption);
 // The text of a transmission in the table: rounded to 3 decimals, in its shortest form.
 std::string transRankText(float value);
+
+// A transmission as a box or a file gives it: a finite single above 0 and at most 1; or why the text is
+// none (the caller says where it stands). The boxes, the run-table file and the command files take their
+// transmissions through it, and so does the correction before it uses one.
+TypedNumber transmissionOfText(const std::string& text);
+// A rank's thickness as typed or read: a finite single above 0; or why the text is none.
+TypedNumber thicknessOfText(const std::string& text);
 // True when the rank is one of the selection (selRank 1..nselRank).
 bool rankSelected(int32_t rank);
 // The role rows show their list entries from roleListOffset; an entry outside the lists shows empty.

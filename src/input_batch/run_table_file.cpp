@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/logs.h"
+#include "app/numeric_text.h"
 #include "app/utilities.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/run_table.h"
@@ -102,6 +103,7 @@ std::string runTableText(const RunTableFile& file) {
 }
 
 std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines, std::string& why) {
+    why.clear();
     RunTableFile file;
     std::size_t i = 0;
     int k = 0;
@@ -119,33 +121,49 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
     };
     // The lines of a block, `count` of them after the keyword line.
     auto take = [&](std::size_t count) { return i + count <= lines.size(); };
-    // A value after "=", or nothing when the line holds no number (an empty value is allowed).
-    auto numberAfter = [](const std::string& line, const std::string& head) -> std::optional<std::string> {
-        if (!startsWith(trimmed(line), head)) return std::nullopt;
-        std::string value = trimmed(trimmed(line).substr(head.size()));
-        if (!value.empty() && !strictNumber(value)) return std::nullopt;
+    // The value after `head` on line `at` (an empty value is allowed), or nothing with `why` naming the line
+    // when the line is not of that kind or its value is refused by `rule`.
+    auto valueAt = [&](std::size_t at, const std::string& head, const std::string& what,
+                       TypedNumber (*rule)(const std::string&)) -> std::optional<std::string> {
+        if (!startsWith(trimmed(lines[at]), head)) {
+            why = "line " + std::to_string(at + 1) + ": " + what + " is missing (\"" + head +
+                  "\" is looked for)";
+            return std::nullopt;
+        }
+        std::string value = trimmed(trimmed(lines[at]).substr(head.size()));
+        if (value.empty()) return value;
+        if (TypedNumber n = rule(value); !n.value) {
+            // The reason quotes the value: a long one only by its start.
+            if (const std::size_t v = n.refusal.rfind(value); v != std::string::npos)
+                n.refusal.replace(v, value.size(), excerpt(value));
+            why = "line " + std::to_string(at + 1) + ": " + what + ": " + n.refusal;
+            return std::nullopt;
+        }
         return value;
     };
     // The optional "Thickness=" line that follows the names of a role or a rank.
-    auto thickness = [&](std::optional<std::string>& out) -> bool {
+    auto thickness = [&](std::optional<std::string>& out, const std::string& what) -> bool {
         if (i >= lines.size() || !startsWith(trimmed(lines[i]), "Thickness=")) return true;
-        const std::optional<std::string> v = numberAfter(lines[i], "Thickness=");
-        if (!v || (!v->empty() && *strictNumber(*v) <= 0)) return false;
+        const std::optional<std::string> v =
+            valueAt(i, "Thickness=", "the thickness of " + what, thicknessOfText);
+        if (!v) return false;
         out = *v;
         ++i;
         return true;
     };
-    auto role = [&](bool withTransmission, std::optional<RunTableRole>& out) -> bool {
+    auto role = [&](bool withTransmission, const std::string& what,
+                    std::optional<RunTableRole>& out) -> bool {
         RunTableRole r;
         if (withTransmission) {
             if (!take(3)) return false;
-            const std::optional<std::string> t = numberAfter(lines[i], "Transmission=");
+            const std::optional<std::string> t =
+                valueAt(i, "Transmission=", "the transmission of " + what, transmissionOfText);
             if (!t) return false;
             r.transmission = *t;
             r.names = namesOf(lines[i + 1], kListEntries);
             r.transFiles = namesOf(lines[i + 2], 5);
             i += 3;
-            if (!thickness(r.thickness)) return false;
+            if (!thickness(r.thickness, what)) return false;
         } else {
             if (!take(1)) return false;
             r.names = namesOf(lines[i], kListEntries);
@@ -188,29 +206,38 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
             file.area = std::array<std::string, 4>{words[0], words[1], words[2], words[3]};
             ++i;
         } else if (item == "Datatype=Cadmium") {
-            if (!role(false, file.cadmium)) return damaged(at, "the cadmium names are missing");
+            if (!role(false, "the cadmium", file.cadmium))
+                return damaged(at, "the cadmium names are missing");
         } else if (item == "DataType=Water" || item == "DataType=WaterBackground" ||
                    item == "DataType=SampleBackground") {
-            std::optional<RunTableRole>& r = item == "DataType=Water"             ? file.water
-                                             : item == "DataType=WaterBackground" ? file.waterBackground
-                                                                                  : file.sampleBackground;
-            if (!role(true, r)) return damaged(at, item + ": the block is not complete or not in order");
+            const bool water = item == "DataType=Water", background = item == "DataType=WaterBackground";
+            std::optional<RunTableRole>& r = water        ? file.water
+                                             : background ? file.waterBackground
+                                                          : file.sampleBackground;
+            const char* what = water        ? "the water"
+                               : background ? "the water background"
+                                            : "the sample background";
+            if (!role(true, what, r)) {
+                if (!why.empty()) return std::nullopt;
+                return damaged(at, item + ": the block is not complete or not in order");
+            }
         } else if (item == "DataType=EmptyBeam") {
             if (!take(1)) return damaged(at, "the empty-beam names are missing");
             file.emptyBeam = namesOf(lines[i++], kEmptyBeamBoxes);
         } else if (item == "DataType=Sample") {
             RunTableRank r;
             if (!take(3)) return damaged(at, "a rank block is not complete");
-            const std::optional<std::string> t = numberAfter(lines[i], "Transmission=");
-            if (!t) return damaged(at + 1, "the transmission of a rank is not a number");
+            const std::string rank = "rank " + std::to_string(file.ranks.size() + 1);
+            const std::optional<std::string> t =
+                valueAt(i, "Transmission=", "the transmission of " + rank, transmissionOfText);
+            if (!t) return std::nullopt;
             r.transmission = *t;
             const std::vector<std::string> raw = namesOf(lines[i + 1], 5);
             const std::vector<std::string> trans = namesOf(lines[i + 2], 5);
             std::copy(raw.begin(), raw.end(), r.raw.begin());
             std::copy(trans.begin(), trans.end(), r.trans.begin());
             i += 3;
-            if (!thickness(r.thickness))
-                return damaged(i + 1, "the thickness of a rank is not a number above 0");
+            if (!thickness(r.thickness, rank)) return std::nullopt;
             file.ranks.push_back(std::move(r));
         } else if (k == 1) {
             const double count = valText(item);

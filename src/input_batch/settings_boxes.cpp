@@ -2,7 +2,10 @@
 
 #include <QLineEdit>
 
+#include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/context_files.h"
 #include "app/numeric_text.h"
@@ -22,12 +25,43 @@ void focusAndSelect(forms::TextBox& box) {
     if (auto* edit = qobject_cast<QLineEdit*>(box.widget())) edit->selectAll();
 }
 
-// The number in a box as a single float; nothing (after the program's message) for a text that is not
-// one: the caller then keeps every value as it was.
-std::optional<float> boxNumber(const forms::TextBox& box) {
-    const std::optional<double> v = typedNumber(box.Text());
-    if (!v) return std::nullopt;
-    return static_cast<float>(*v);
+// What a box's value may be beside being a number.
+enum class Allowed { any, aboveZero, notNegative };
+
+// The name a message gives a settings box.
+std::string boxName(const FEnterdata3& w, const forms::TextBox& box) {
+    const std::pair<const forms::TextBox*, const char*> names[] = {
+        {&w.TXc, "The beam centre Xc"},
+        {&w.TYc, "The beam centre Yc"},
+        {&w.TBCr, "The beam-catcher radius r"},
+        {&w.Twave, "The wavelength"},
+        {&w.Tdist, "The distance"},
+        {&w.Tsmooth, "The smoothing threshold"},
+        {&w.T1step, "The step"},
+        {&w.TX1, "The summed area X1"},
+        {&w.TX2, "The summed area X2"},
+        {&w.TY1, "The summed area Y1"},
+        {&w.TY2, "The summed area Y2"},
+    };
+    for (const auto& [b, name] : names)
+        if (b == &box) return name;
+    return "The box " + box.Name();
+}
+
+// The number in a box as a single float; nothing (after the program's message, which names the box) for
+// a text that is not one or a value the box cannot take: the caller then keeps every value as it was.
+std::optional<float> boxNumber(const FEnterdata3& w, const forms::TextBox& box,
+                               Allowed allowed = Allowed::any) {
+    TypedNumber n = checkTypedSingle(box.Text());
+    if (n.value && allowed == Allowed::aboveZero && !(*n.value > 0))
+        n = {std::nullopt, "it must be above 0:  " + box.Text()};
+    if (n.value && allowed == Allowed::notNegative && *n.value < 0)
+        n = {std::nullopt, "it must not be below 0 (0 lets the program choose):  " + box.Text()};
+    if (!n.value) {
+        forms::MsgBox(boxName(w, box) + ": " + n.refusal);
+        return std::nullopt;
+    }
+    return static_cast<float>(*n.value);
 }
 
 // datv/MKQcentre.txt with the context centre in every one of the 20 pairs.
@@ -38,9 +72,10 @@ void writeContextCentre() {
 }
 
 // The number in a box as the context value and as the value of the 20 slots at `offset` in Centre (0 the
-// centre X, 20 the centre Y, 40 the beam-catcher radius). False when the box holds no number.
-bool takeForEverySlot(const forms::TextBox& box, float& context, int offset) {
-    const auto v = boxNumber(box);
+// centre X, 20 the centre Y, 40 the beam-catcher radius). False when the box holds no number it can take.
+bool takeForEverySlot(const FEnterdata3& w, const forms::TextBox& box, float& context, int offset,
+                      Allowed allowed = Allowed::any) {
+    const auto v = boxNumber(w, box, allowed);
     if (!v) return false;
     context = *v;
     for (int s = 1; s <= 20; ++s) g.Centre(s + offset) = context;
@@ -60,18 +95,23 @@ void FEnterdata3::T1step_KeyPress(int& key) {
         g.Step1D = 0;
         return;
     }
-    if (const auto v = boxNumber(T1step)) g.Step1D = *v;
+    if (const auto v = boxNumber(*this, T1step, Allowed::notNegative)) g.Step1D = *v;
 }
 
 void FEnterdata3::Tcalibr_KeyPress(int& key) {
     if (key != kEnter) return;
-    if (const auto v = boxNumber(Tcalibr)) g.calThresh = *v;
+    const TypedNumber n = calThreshOfText(Tcalibr.Text());
+    if (!n.value) {
+        forms::MsgBox(n.refusal);
+        return;
+    }
+    g.calThresh = static_cast<float>(*n.value);
     showCalThreshInInput();
 }
 
 void FEnterdata3::Tsmooth_KeyPress(int& key) {
     if (key != kEnter) return;
-    const auto v = boxNumber(Tsmooth);
+    const auto v = boxNumber(*this, Tsmooth);
     if (!v) return;
     g.tsmooth = *v;
     if (g.tsmooth == 0) g.ismooth = 0;
@@ -90,20 +130,20 @@ void FEnterdata3::Tdir2DCorr_KeyPress(int& key) {
 }
 
 void FEnterdata3::TXc_KeyPress(int& key) {
-    if (key == kEnter && takeForEverySlot(TXc, g.ECentreX, 0)) writeContextCentre();
+    if (key == kEnter && takeForEverySlot(*this, TXc, g.ECentreX, 0)) writeContextCentre();
 }
 
 void FEnterdata3::TYc_KeyPress(int& key) {
-    if (key == kEnter && takeForEverySlot(TYc, g.ECentreY, 20)) writeContextCentre();
+    if (key == kEnter && takeForEverySlot(*this, TYc, g.ECentreY, 20)) writeContextCentre();
 }
 
 void FEnterdata3::TBCr_KeyPress(int& key) {
-    if (key == kEnter && takeForEverySlot(TBCr, g.EradBC, 40)) writeMKQradBC();
+    if (key == kEnter && takeForEverySlot(*this, TBCr, g.EradBC, 40, Allowed::aboveZero)) writeMKQradBC();
 }
 
 void FEnterdata3::Twave_KeyPress(int& key) {
     if (key != kEnter) return;
-    const auto v = boxNumber(Twave);
+    const auto v = boxNumber(*this, Twave, Allowed::aboveZero);
     if (!v) return;
     g.EWav = *v;
     for (int s = 1; s <= 20; ++s) g.Wav(s) = g.EWav;
@@ -113,9 +153,15 @@ void FEnterdata3::Twave_KeyPress(int& key) {
 
 void FEnterdata3::Tdist_KeyPress(int& key) {
     if (key != kEnter) return;
-    const auto v = boxNumber(Tdist);
+    const auto v = boxNumber(*this, Tdist, Allowed::aboveZero);
     if (!v) return;
-    g.EDist = g.Lunit == "m" ? *v * 1000.0f : *v;
+    const float millimetres = g.Lunit == "m" ? *v * 1000.0f : *v;
+    if (!std::isfinite(millimetres)) {
+        forms::MsgBox("The distance: " + std::string(kBeyondSingleRange) +
+                      " in millimetres:  " + Tdist.Text());
+        return;
+    }
+    g.EDist = millimetres;
     for (int s = 1; s <= 20; ++s) g.Dist(s) = g.EDist;
     writeMKQWavDist();
 }
@@ -125,7 +171,7 @@ void FEnterdata3::Tdist_KeyPress(int& key) {
 void FEnterdata3::summedAreaEnter(forms::TextBox& box, forms::TextBox* next) {
     // The file holds numbers only: a box that holds none is refused and nothing changes.
     for (const forms::TextBox* b : {&box, &TX1, &TX2, &TY1, &TY2})
-        if (!boxNumber(*b)) return;
+        if (!boxNumber(*this, *b)) return;
     writeContextFile("datv/transarea.txt",
                      {TX1.Text() + " " + TX2.Text() + " " + TY1.Text() + " " + TY2.Text()});
     if (next) focusAndSelect(*next);

@@ -282,10 +282,11 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
         }
         tsmooth = *typed;
     }
-    // Nor is an infinite calibration threshold taken (the input would record "Infinity").
+    // Nor is a calibration threshold that is no finite single taken (the input would record "Infinity",
+    // or 0 for a text that is no number).
     if (const std::optional<std::string> why = calThreshRefusal()) {
         forms::MsgBox(*why);
-        log("EnterDataOK_f ends: the calibration threshold is beyond the single floats");
+        log("EnterDataOK_f ends: the calibration threshold is no finite number");
         return 1;
     }
 

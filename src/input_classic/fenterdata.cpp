@@ -152,6 +152,7 @@ FEnterData::FEnterData() : forms::Form("FEnterData") {
     Cbinning.onClick = [this] { Cbinning_Click(); };
     CCalMethod.onClick = [this] { CCalMethod_Click(); };
     TCalThresh.onChange = [this] { TCalThresh_Change(); };
+    TCalThresh.onKeyPress = [this](int& key) { TCalThresh_KeyPress(key); };
     CnormMonit.onClick = [this] { CnormMonit_Click(); };
     Csmooth.onClick = [this] { Csmooth_Click(); };
     CWDC.onClick = [this] { CWDC_Click(); };

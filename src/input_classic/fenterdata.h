@@ -171,6 +171,7 @@ public:
     void Cbinning_Click();
     void CCalMethod_Click();
     void TCalThresh_Change();
+    void TCalThresh_KeyPress(int& key);
     // Why OK refuses the text of the calibration threshold's box: a number beyond the single floats (a text
     // that is no number counts as its numeric start, or 0). Nothing when OK takes it.
     std::optional<std::string> calThreshRefusal() const;

@@ -122,16 +122,33 @@ void FEnterData::CCalMethod_Click() {
     takeCalibrationMethod();
 }
 
+TypedNumber calThreshOfText(const std::string& text) {
+    TypedNumber n = checkTypedSingle(text);
+    if (!n.value) n.refusal = "The calibration threshold: " + n.refusal;
+    return n;
+}
+
 void FEnterData::TCalThresh_Change() {
-    // Read at every edit: a text that is not (yet) a number counts as its numeric start, or 0. A number
-    // beyond the single floats is no threshold: the one in force stays, and OK refuses the text.
-    if (const std::optional<float> v = nearestSingle(valText(TCalThresh.Text()))) g.calThresh = *v;
+    // Read at every edit, without a word: a text that is no threshold (yet) leaves the one in force, and
+    // Enter or OK refuses it.
+    if (const std::optional<double> v = calThreshOfText(TCalThresh.Text()).value)
+        g.calThresh = static_cast<float>(*v);
+}
+
+void FEnterData::TCalThresh_KeyPress(int& key) {
+    if (key != 13) return;
+    const TypedNumber n = calThreshOfText(TCalThresh.Text());
+    if (!n.value) {
+        forms::MsgBox(n.refusal);
+        return;
+    }
+    g.calThresh = static_cast<float>(*n.value);
 }
 
 std::optional<std::string> FEnterData::calThreshRefusal() const {
-    const std::string text = TCalThresh.Text();
-    if (nearestSingle(valText(text))) return std::nullopt;
-    return "The calibration threshold \"" + text + "\" is not a number: " + kBeyondSingleRange;
+    const TypedNumber n = calThreshOfText(TCalThresh.Text());
+    if (n.value) return std::nullopt;
+    return n.refusal;
 }
 
 void FEnterData::CnormMonit_Click() {

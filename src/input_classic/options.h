@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/numeric_text.h"
+
 // What a fresh program starts with: the design values of the input form (the threshold box's "0.2",
 // "norm to 1st monit", "no binning").
 constexpr float kFreshCalThresh = 0.2f;
@@ -29,6 +31,11 @@ const char* normMonitCaption(int16_t inormMonit);
 // The classic input's threshold box, when the form is loaded, shows the calibration threshold in force
 // (which the batch input sets too).
 void showCalThreshInInput();
+
+// The calibration threshold a box's text gives, a finite single; or the message that refuses the text,
+// naming the box. The threshold boxes of both inputs take their text through it, at Enter and again when
+// their input is confirmed.
+TypedNumber calThreshOfText(const std::string& text);
 
 // The calibration type of the corrections (nnormt) from the method LCCalMeth, when the input has a
 // calibration file: 1 "cell_by_cell", 2 "line_column"; any other method or no file leaves it.

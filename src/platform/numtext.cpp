@@ -81,6 +81,29 @@ std::optional<double> convert(const std::string& normalised) {
     return v;
 }
 
+// Whether a normalised number ([-] digits [. digits] [e [sign] digits]) that the doubles cannot hold lies
+// above them rather than below: the decimal exponent of its first significant digit is not negative.
+bool aboveTheDoubles(const std::string& normalised) {
+    const size_t e = normalised.find('e');
+    const std::string_view mantissa = std::string_view(normalised).substr(0, e);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        size_t i = e + 1;
+        const bool negative = i < normalised.size() && normalised[i] == '-';
+        if (i < normalised.size() && (normalised[i] == '-' || normalised[i] == '+')) ++i;
+        for (; i < normalised.size(); ++i)
+            exponent = std::min<long long>(exponent * 10 + (normalised[i] - '0'), 1'000'000'000);
+        if (negative) exponent = -exponent;
+    }
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return false; // a zero is held
+    // The place of the first significant digit: 0 for the units, 1 for the tens, -1 for the tenths.
+    const long long place =
+        first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
+    return place + exponent >= 0;
+}
+
 } // namespace
 
 std::string generalSingle(float v) {
@@ -136,15 +159,35 @@ double valText(std::string_view text) {
     return convert(normalised).value_or(0);
 }
 
-std::optional<double> strictNumber(std::string_view text) {
+namespace {
+
+// The normalised form of a text that is one number whole (blanks around it allowed); nothing otherwise:
+// "1E", "1E5x", "1.2.3" stop short.
+std::optional<std::string> wholeNumber(std::string_view text) {
     size_t a = 0, b = text.size();
     while (a < b && isBlank(text[a])) ++a;
     while (b > a && isBlank(text[b - 1])) --b;
     std::string_view core = text.substr(a, b - a);
     std::string normalised;
     size_t n = numberPrefix(core, normalised);
-    if (n == 0 || n != core.size()) return std::nullopt; // "1E", "1E5x", "1.2.3" stop short
-    return convert(normalised);
+    if (n == 0 || n != core.size()) return std::nullopt;
+    return normalised;
+}
+
+} // namespace
+
+std::optional<double> strictNumber(std::string_view text) {
+    const std::optional<std::string> normalised = wholeNumber(text);
+    if (!normalised) return std::nullopt;
+    return convert(*normalised);
+}
+
+std::optional<double> strictNumberUnbounded(std::string_view text) {
+    const std::optional<std::string> normalised = wholeNumber(text);
+    if (!normalised) return std::nullopt;
+    if (const std::optional<double> v = convert(*normalised)) return v;
+    const double sign = (*normalised)[0] == '-' ? -1.0 : 1.0;
+    return aboveTheDoubles(*normalised) ? sign * HUGE_VAL : sign * 0.0;
 }
 
 std::optional<float> nearestSingle(double v) {

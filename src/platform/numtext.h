@@ -48,6 +48,9 @@ std::string linePrinterText(double v);
 double valText(std::string_view text);
 // Strict reading: the whole text (blanks around it allowed) must be one number; nothing otherwise.
 std::optional<double> strictNumber(std::string_view text);
+// The same reading for a number beyond the doubles: a text that is one number in form whose value lies
+// above the largest double gives an infinity of its sign, one below the smallest a zero.
+std::optional<double> strictNumberUnbounded(std::string_view text);
 
 // The single float a number stands for; nothing beyond the single floats. The text that gives back the
 // largest single (3.4028235E+38) reads a little beyond it, within half a step of it: it stands for it.

@@ -53,6 +53,8 @@ public:
     bool readLine(std::string& out);
 
     bool eof() const { return pos_ >= text_.size(); }
+    // Where the next read starts, counted in bytes from the start of the text.
+    std::size_t position() const { return pos_; }
 
 private:
     void skipDelimiter();

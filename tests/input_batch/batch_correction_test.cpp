@@ -294,8 +294,8 @@ TEST_F(BatchCorrectionTest, AnUnreadableFileStopsTheCalculation) {
     g.C_runFile(2, 1) = "00201";
     g.C_runFile(3, 1) = "00301";
     w->CcalcCorr_Click();
-    EXPECT_TRUE(
-        shown("The correction stops: the following file could not be read:\n\r" + path("runs/KE00201.dat")));
+    EXPECT_TRUE(shown("The correction stops at rank 2: the following file could not be read:\n\r" +
+                      path("runs/KE00201.dat") + "\n\rThe ranks before it keep their files"));
     EXPECT_TRUE(fs::exists(path("data_corr_2D/KE00101.002")));
     for (const char* f : {"data_corr_2D/KE00201.002", "data_corr_1D/KE00201.003", "data_corr_2D/KE00301.002"})
         EXPECT_FALSE(fs::exists(path(f))) << f;
@@ -322,11 +322,15 @@ TEST_F(BatchCorrectionTest, APipeOrADeviceIsNotTakenForAMissingFile) {
             g.C_runFile(2, 1) = where == SecondRank ? "00201" : "";
             g.cadmiumFiles(0) = where == Cadmium ? "00201" : "";
             w->CcalcCorr_Click();
-            EXPECT_EQ(
-                forms::shownMessages(),
-                std::vector<std::string>{"the following file is not an ordinary file (a pipe, a device or a "
-                                         "folder stands under its name):\n\r" +
-                                         special});
+            // A rank's file names the rank the calculation stops at.
+            EXPECT_EQ(forms::shownMessages(),
+                      std::vector<std::string>{
+                          "the following file is not an ordinary file (a pipe, a device or a "
+                          "folder stands under its name):\n\r" +
+                          special +
+                          (where == SecondRank
+                               ? "\n\rThe correction stops at rank 2\n\rThe ranks before it keep their files"
+                               : "")});
             EXPECT_EQ(g.MODEPROG, "0");
             removeHostile(special);
         }
@@ -463,10 +467,10 @@ TEST_F(BatchCorrectionTest, RanksOfTheSameCountsGiveTheSameBerlinFile) {
 
 } // namespace
 
-// A batch without correction files whose beam-catcher radius is typed as 0 (the calibration preparation
-// then takes the radius of the context file) is corrected with the cell size of its files, 10 mm for these
-// 64 x 64 laboratory files, whatever cell size the run before left in force and in the context file beside
-// the radius: the Q of the 1-D files does not depend on it.
+// A batch without correction files whose beam-catcher radius is 0 as the context left it (no radius of 0
+// can be typed; the calibration preparation then takes the radius of the context file) is corrected with
+// the cell size of its files, 10 mm for these 64 x 64 laboratory files, whatever cell size the run before
+// left in force and in the context file beside the radius: the Q of the 1-D files does not depend on it.
 TEST_F(BatchCorrectionTest, ARankWithoutABeamCatcherRadiusKeepsTheCellSizeOfItsFiles) {
     run("00101", 10);
     g.C_runFile(1, 1) = "00101";
@@ -476,10 +480,9 @@ TEST_F(BatchCorrectionTest, ARankWithoutABeamCatcherRadiusKeepsTheCellSizeOfItsF
         fs::remove_all(path("data_corr_1D"));
         fs::remove_all(path("data_corr_2D"));
         g.Ecell = before;
-        w->TBCr.Text("0");
-        int enter = 13;
-        w->TBCr_KeyPress(enter);
-        ASSERT_EQ(read("datv/MKQradBC.txt"), "0 " + plainText(before) + "\r\n");
+        g.EradBC = 0;
+        for (int s = 1; s <= 20; ++s) g.Centre(s + 40) = 0;
+        write("datv/MKQradBC.txt", "0 " + plainText(before) + "\r\n");
         w->CcalcCorr_Click();
         EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
         EXPECT_EQ(g.Ecell, 10.0f);

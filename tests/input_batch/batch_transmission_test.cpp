@@ -10,6 +10,7 @@
 #include "input_batch/frun.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/batch_sample.h"
 #include "support/berlin_fixtures.h"
@@ -327,6 +328,26 @@ TEST_F(BatchTransmissionTest, BadAreasAndEmptyBeamsStopWithAMessage) {
     }
 }
 
+// A transmission calculated outside (0, 1] (files with more counts than the empty beam, or none in the
+// area) is said at the end, naming its rank or role, since the correction will refuse it.
+TEST_F(BatchTransmissionTest, TransmissionsOutsideTheRangeAreSaid) {
+    const std::string brighter = berlinFile("0099001", {{{64, 64}, 1e9}});
+    const std::string dark = berlinFile("0099002", {{{2, 2}, 100}});
+    g.iCalcTrans = 0;
+    w->TcalcTrt.Text("2");
+    g.C_transFile(1, 1) = brighter;
+    g.C_transFile(2, 1) = batchsample::runName(batchsample::sampleTransRun(2));
+    w->TTcalibrate[0].Text(dark);
+    w->CcalcTrans_Click();
+    ASSERT_EQ(messages().size(), 1u);
+    const std::string& said = messages()[0];
+    EXPECT_EQ(said.rfind("These transmissions lie outside the range of a transmission", 0), 0u) << said;
+    EXPECT_NE(said.find("\n\rthe water: 0\n\r"), std::string::npos) << said;
+    EXPECT_NE(said.find("\n\rrank 1: " + plainText(g.transRank(1))), std::string::npos) << said;
+    EXPECT_GT(g.transRank(1), 1.0f);
+    EXPECT_EQ(said.find("rank 2"), std::string::npos) << said;
+}
+
 TEST_F(BatchTransmissionTest, ShortRunNamesArePaddedForTheBerlinSource) {
     // "12300" is read as D0012300.001.
     w->Temptybeam[0].Text("12300");
@@ -345,7 +366,8 @@ TEST_F(BatchTransmissionTest, RangeBeyondTheRunTableOrNotANumberCalculatesNoRank
         forms::clearMessages();
         w->TcalcTrt.Text(to);
         w->CcalcTrans_Click();
-        EXPECT_EQ(messages().size(), 1u);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].rfind("The last rank (to): ", 0), 0u) << messages()[0];
         EXPECT_FLOAT_EQ(g.transRank(1), 1.0f);
     }
 }

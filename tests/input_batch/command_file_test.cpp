@@ -5,6 +5,7 @@
 
 #include "input_batch/name_input.h"
 #include "input_batch/names_window.h"
+#include "support/program_dir.h"
 
 using namespace batchnames;
 
@@ -30,7 +31,10 @@ std::string written(const std::string& name) {
     return "*             " + name + " written\r\n";
 }
 
-TEST(CommandFileParse, NameLinesAndSuffixes) {
+// The transmissions of a command file are checked with the valid characters of the program directory.
+class CommandFileParse : public ReaderTest {};
+
+TEST_F(CommandFileParse, NameLinesAndSuffixes) {
     const std::pair<std::string, std::vector<std::string>> lines[] = {
         {"12345     1", {"12345", "1"}},
         {"EB     99     7", {"EB", "99", "7"}},
@@ -46,29 +50,30 @@ TEST(CommandFileParse, NameLinesAndSuffixes) {
     for (const auto& [piece, suffix] : suffixes) EXPECT_EQ(commandSuffix(piece), suffix) << piece;
 }
 
-TEST(CommandFileParse, OnlyTheCommandPartUpToTheFirstFinishIsRead) {
+TEST_F(CommandFileParse, OnlyTheCommandPartUpToTheFirstFinishIsRead) {
     const std::string a = block("Sample", "0.8", runs(11, 1)), b = block("Sample", "0.7", runs(22, 1));
-    // Without a finish item nothing is read.
+    // Without a finish item the file is not whole: nothing is read, and the last line is named.
     EXPECT_TRUE(parseCommandFile(a + b).blocks.empty());
-    EXPECT_TRUE(parseCommandFile(a + b).complete);
+    EXPECT_EQ(parseCommandFile(a + b).refusal.rfind("line 10: ", 0), 0u) << parseCommandFile(a + b).refusal;
     // Two finish items: reading stops at the first.
     const CommandFile two = parseCommandFile(a + kFinished + b + kFinished);
+    EXPECT_EQ(two.refusal, "");
     ASSERT_EQ(two.blocks.size(), 1u);
     EXPECT_EQ(two.blocks[0].names, std::vector<std::string>{"0000011"});
     EXPECT_EQ(two.blocks[0].transmission, "0.8");
     // A block whose "End" is missing makes the file unreadable.
     const std::string cut = "DataType=Sample\r\nTransmission=1\r\n*  Run\r\n12     1\r\n";
-    EXPECT_FALSE(parseCommandFile(cut + kFinished).complete);
+    EXPECT_EQ(parseCommandFile(cut + kFinished).refusal.rfind("line 5: ", 0), 0u);
 }
 
-TEST(CommandFileParse, HeadersLogPartAndSharedSuffix) {
+TEST_F(CommandFileParse, HeadersLogPartAndSharedSuffix) {
     const std::string text = "*Command file of the day\r\n*Data type: 'Water'\r\nTransmission: 0.41\r\n"
                              "*  Run     Suffix\r\n" +
                              runs(7, 2, "9")[0] + "\r\nEnd\r\n" + block("Sample", "", runs(100, 2, "1")) +
                              kLogStart + written("D0000100.002") + "*             X0 not a name\r\n" +
                              "DataType=Sample\r\n" + written("D0000101.002") + kFinished;
     const CommandFile file = parseCommandFile(text);
-    ASSERT_TRUE(file.complete);
+    ASSERT_EQ(file.refusal, "");
     ASSERT_EQ(file.blocks.size(), 2u);
     EXPECT_EQ(file.blocks[0].kind, CommandBlock::Role);
     EXPECT_EQ(file.blocks[0].value, "Water");
@@ -92,9 +97,11 @@ TEST(CommandFileParse, HeadersLogPartAndSharedSuffix) {
 
 class CommandFileTest : public NamesWindowTest {
 protected:
-    void choose(const std::string& name, const std::string& text) {
+    // The file chosen in the dialog; `refused`: the file is refused and the dialog shown again is cancelled.
+    void choose(const std::string& name, const std::string& text, bool refused = false) {
         writeTextFile(run(name), text);
         forms::queueOpenFile({run(name)});
+        if (refused) forms::queueOpenFileCancel();
         f->inputDB();
     }
 };
@@ -150,14 +157,14 @@ TEST_F(CommandFileTest, SampleRunsGoStraightIntoTheirRanks) {
 
 TEST_F(CommandFileTest, TransmissionRunsAndRoleBlocks) {
     choose("day.sct",
-           block("Sample", "abc", runs(70, 2)) + "DataType=Cadmium\r\nTransmission=\r\n*not used.\r\n" +
+           block("Sample", "", runs(70, 2)) + "DataType=Cadmium\r\nTransmission=\r\n*not used.\r\n" +
                "DataType=EmptyHole\r\nx\r\n*  Run\r\nEB     0099     1\r\nEB     0098     1\r\nEnd\r\n" +
                kFinished);
+    EXPECT_TRUE(messages().empty());
     EXPECT_EQ(g.C_transFile(1, 2), "0000071");
     EXPECT_TRUE(g.C_runFile(1, 1).empty());
-    // A transmission that is no number is not taken.
+    // A block without a transmission leaves the rank's.
     EXPECT_FLOAT_EQ(g.transRank(1), 1.0f);
-    EXPECT_NE(debugLog().find("is not a number: abc"), std::string::npos);
     // A cadmium block "not used" places nothing; the empty beam names fill its boxes.
     EXPECT_TRUE(g.cadmiumFiles(0).empty());
     EXPECT_EQ(f->Temptybeam[0].Text(), "0000099");
@@ -165,13 +172,71 @@ TEST_F(CommandFileTest, TransmissionRunsAndRoleBlocks) {
     EXPECT_EQ(g.nameSuffix, ".001");
 }
 
-// A transmission that is no number is logged by its first few dozen characters, whatever its length.
-TEST_F(CommandFileTest, ALongTransmissionIsLoggedShort) {
-    choose("day.sct", block("Sample", std::string(100000, '9') + "x", runs(70, 2)) + kFinished);
-    EXPECT_EQ(g.C_transFile(1, 1), "0000070");
-    const std::string log = debugLog();
-    EXPECT_NE(log.find("is not a number: " + std::string(40, '9') + "…\r\n"), std::string::npos);
-    EXPECT_LT(log.size(), 10000u);
+// A transmission that is no number is quoted by its first few dozen characters, whatever its length.
+TEST_F(CommandFileTest, ALongTransmissionIsQuotedShort) {
+    choose("day.sct", block("Sample", std::string(100000, '9') + "x", runs(70, 2)) + kFinished, true);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_NE(messages()[0].find(std::string(40, '9') + "…"), std::string::npos)
+        << messages()[0].substr(0, 300);
+    EXPECT_LT(messages()[0].size(), 1000u);
+    EXPECT_TRUE(g.C_transFile(1, 1).empty());
+    EXPECT_LT(debugLog().size(), 10000u);
+}
+
+// A damaged command file is refused at its line, and nothing of it is taken: a file cut short, a
+// transmission that is not one (of a sample or a role), a block whose "End" is lost (the next block would
+// be read as its runs), a run that is no run number. The dialog is shown again (cancelled here).
+TEST_F(CommandFileTest, ADamagedCommandFileIsRefusedAtItsLine) {
+    const std::string sca = readTextFile(dir + "sample/batch/series.sca");
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < sca.size();) {
+        const size_t end = sca.find("\r\n", at);
+        lines.push_back(sca.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines[22], "DataType=Sample");
+    ASSERT_EQ(lines[23], "Transmission=1");
+    ASSERT_EQ(lines[26], "End");
+    const auto file = [&](size_t count, size_t at, const std::string& line, bool remove = false) {
+        std::string text;
+        for (size_t k = 0; k < count; ++k) {
+            if (k == at && remove) continue;
+            text += (k == at ? line : lines[k]) + "\r\n";
+        }
+        return text;
+    };
+    const size_t all = lines.size();
+    const struct {
+        const char* what;
+        std::string text;
+        std::string says;
+    } cases[] = {
+        {"cut in half", file(all / 2, all, ""), "line " + std::to_string(all / 2) + ": "},
+        {"sample transmission NaN", file(all, 23, "Transmission=NaN"), "line 24: "},
+        {"sample transmission 0,5", file(all, 23, "Transmission=0,5"), "line 24: "},
+        {"sample transmission 1e39", file(all, 23, "Transmission=1e39"), "line 24: "},
+        {"sample transmission 0", file(all, 23, "Transmission=0"), "line 24: "},
+        {"water transmission 0,52", file(all, 8, "Transmission=0,52"), "line 9: "},
+        {"water transmission 1.5", file(all, 8, "Transmission=1.5"), "line 9: "},
+        {"a lost End", file(all, 26, "", true), "line 27: "},
+        {"run -5", file(all, 25, "-5     1"), "line 26: "},
+        {"run 12a", file(all, 25, "0012a11     1"), "line 26: "},
+    };
+    g.C_runFile(1, 1) = "kept";
+    g.transRank(1) = 0.25f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forms::clearMessages();
+        choose("bad.sca", c.text, true);
+        ASSERT_EQ(messages().size(), 2u);
+        EXPECT_NE(messages()[0].find(run("bad.sca")), std::string::npos) << messages()[0];
+        EXPECT_NE(messages()[0].find(c.says), std::string::npos) << messages()[0];
+        EXPECT_EQ(messages()[1], "No filename input");
+        EXPECT_EQ(g.C_runFile(1, 1), "kept");
+        EXPECT_EQ(g.transRank(1), 0.25f);
+        EXPECT_TRUE(g.calibrateFiles(0).empty());
+        EXPECT_NE(f->TtransCalibrate.Text(), "0");
+    }
 }
 
 TEST_F(CommandFileTest, LimitsAndUnreadableFiles) {
@@ -182,14 +247,14 @@ TEST_F(CommandFileTest, LimitsAndUnreadableFiles) {
     EXPECT_TRUE(f->HScroll1.Visible());
     EXPECT_EQ(f->TtransSubstract.Text(), "0.9");
 
-    // No finish item: nothing read, yet the boxes of prefix and suffix are set.
+    // No finish item: the file may be cut short; it is refused and nothing is read.
     forms::clearMessages();
     f->Tsuffix.Text("");
-    choose("none.sca", block("Sample", "0.5", runs(5, 1)));
-    EXPECT_TRUE(messages().empty());
+    choose("none.sca", block("Sample", "0.5", runs(5, 1)), true);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_NE(messages()[0].find("*Execution finished:"), std::string::npos) << messages()[0];
     EXPECT_TRUE(g.C_runFile(1, 1).empty());
-    EXPECT_EQ(f->Tsuffix.Text(), ".001");
-    EXPECT_EQ(f->Tprefix.Text(), "D");
+    EXPECT_EQ(f->Tsuffix.Text(), "");
 
     // A block without its "End": a message, nothing taken, and the dialog again (cancelled here).
     forms::clearMessages();

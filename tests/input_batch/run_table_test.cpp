@@ -5,6 +5,7 @@
 #include "input_batch/run_table.h"
 #include "input_batch/table_fixture.h"
 #include "state/program_state.h"
+#include "support/program_dir.h"
 
 namespace {
 
@@ -24,6 +25,35 @@ TEST(RunTableRules, PadNumber) {
         EXPECT_EQ(padNumber(c.text), c.padded) << c.width << " '" << c.text << "'";
     }
     g.nDigitsRun = 0;
+}
+
+// A transmission is a finite single above 0 and at most 1, a thickness one above 0; what is none gets a
+// reason, which says a number beyond the singles is one. (The valid characters come with the program
+// directory's tables.)
+class TypedRunValues : public ReaderTest {};
+
+TEST_F(TypedRunValues, TransmissionsAndThicknesses) {
+    const struct {
+        const char* text;
+        bool transmission, thickness;
+    } cases[] = {
+        {"0.52", true, true},    {"1", true, true},      {"1.", true, true},      {" 0.5 ", true, true},
+        {"1.5", false, true},    {"1e39", false, false}, {"1e400", false, false}, {"0", false, false},
+        {"-0.52", false, false}, {"0,52", false, false}, {"NaN", false, false},   {"inf", false, false},
+        {"", false, false},      {"x", false, false},    {"1e-50", false, false}, {"2.5E1", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TypedNumber t = transmissionOfText(c.text), d = thicknessOfText(c.text);
+        EXPECT_EQ(t.value.has_value(), c.transmission);
+        EXPECT_EQ(d.value.has_value(), c.thickness);
+        EXPECT_EQ(t.refusal.empty(), c.transmission);
+        if (std::string(c.text).find("e39") != std::string::npos || std::string(c.text) == "1e400") {
+            EXPECT_EQ(t.refusal.rfind(kBeyondSingleRange, 0), 0u) << t.refusal;
+        }
+    }
+    EXPECT_EQ(transmissionOfText("1.5").refusal, "a transmission lies above 0 and at most 1:  1.5");
+    EXPECT_EQ(*transmissionOfText("0.52").value, static_cast<double>(0.52f));
 }
 
 TEST(RunTableRules, ShownNamesCaptionsAndTransmissions) {

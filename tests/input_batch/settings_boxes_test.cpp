@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/numeric_text.h"
 #include "batch_window.h"
 #include "input_batch/fenterdata3.h"
 #include "input_classic/fenterdata.h"
@@ -127,6 +128,38 @@ TEST_F(BatchWindowTest, TheClassicInputShowsTheThresholdOfTheBatchBox) {
     EXPECT_EQ(classic.TCalThresh.Text(), "0.3");
 }
 
+// A calibration threshold that is no finite single is refused at the box of either input, by one check:
+// the same message, which names the box, and the threshold in force stays. A number beyond the singles is
+// said to be one.
+TEST_F(BatchWindowTest, BothInputsRefuseAThresholdThatIsNoFiniteSingleAtTheBox) {
+    FEnterData& classic = forms::form<FEnterData>();
+    open();
+    f().Tcalibr.Text("0.3");
+    f().Tcalibr.KeyPress(kEnter);
+    ASSERT_EQ(g.calThresh, 0.3f);
+    for (const char* text : {"1e39", "-1E39", "1e400", "1e999", "inf", "NaN", "x", "0,2", ""}) {
+        SCOPED_TRACE(text);
+        std::vector<std::string> said;
+        for (forms::TextBox* box : {&classic.TCalThresh, &f().Tcalibr}) {
+            forms::clearMessages();
+            box->Text(text);
+            box->KeyPress(kEnter);
+            ASSERT_EQ(messages().size(), 1u) << box->Name();
+            said.push_back(messages()[0]);
+            EXPECT_EQ(g.calThresh, 0.3f) << box->Name();
+            EXPECT_EQ(box->Text(), text) << box->Name();
+        }
+        EXPECT_EQ(said[0], said[1]);
+        EXPECT_EQ(said[0].rfind("The calibration threshold: ", 0), 0u) << said[0];
+        const std::string t = text;
+        if (t.find_first_of("eE") != std::string::npos &&
+            t.find_first_not_of("-1eE3490") == std::string::npos)
+            EXPECT_EQ(said[0], std::string("The calibration threshold: ") + kBeyondSingleRange + ":  " + t);
+        else
+            EXPECT_EQ(said[0].find("beyond"), std::string::npos) << said[0];
+    }
+}
+
 TEST_F(SettingsBoxesTest, SummedAreaIsSavedAndOffersTheCalculationWithoutZeros) {
     FEnterdata3& w = f();
     w.TX2.Text("60");
@@ -150,40 +183,55 @@ TEST_F(SettingsBoxesTest, SummedAreaIsSavedAndOffersTheCalculationWithoutZeros) 
     EXPECT_TRUE(messages().empty());
 }
 
-// A text that is no number gets the program's message and changes neither a value nor a file.
+// A text that is no number, and a value that cannot be meant (a wavelength, distance or radius of 0 or
+// less, a negative step), get the program's message, which names the box, and change neither a value nor
+// a file.
 TEST_F(SettingsBoxesTest, ATextThatIsNoNumberKeepsTheOldValue) {
     FEnterdata3& w = f();
     struct Case {
         forms::TextBox& box;
+        const char* name;
         std::function<float()> value;
         const char* file;
+        std::vector<const char*> meaningless = {};
     };
     const Case cases[] = {
-        {w.TXc, [] { return g.Centre(3); }, "datv/MKQcentre.txt"},
-        {w.TYc, [] { return g.ECentreY; }, "datv/MKQcentre.txt"},
-        {w.TBCr, [] { return g.Centre(43); }, "datv/MKQradBC.txt"},
-        {w.Twave, [] { return g.Wav(2); }, "datv/MKQWavDist.txt"},
-        {w.Tdist, [] { return g.EDist; }, "datv/MKQWavDist.txt"},
-        {w.Tsmooth, [] { return g.tsmooth; }, "datv/Csmooth.txt"},
-        {w.Tcalibr, [] { return g.calThresh; }, nullptr},
-        {w.T1step, [] { return g.Step1D; }, nullptr},
-        {w.TX1, [] { return 0.0f; }, "datv/transarea.txt"},
-        {w.TY2, [] { return 0.0f; }, "datv/transarea.txt"},
+        {w.TXc, "The beam centre Xc", [] { return g.Centre(3); }, "datv/MKQcentre.txt"},
+        {w.TYc, "The beam centre Yc", [] { return g.ECentreY; }, "datv/MKQcentre.txt"},
+        {w.TBCr, "The beam-catcher radius r", [] { return g.Centre(43); }, "datv/MKQradBC.txt", {"0", "-5"}},
+        {w.Twave, "The wavelength", [] { return g.Wav(2); }, "datv/MKQWavDist.txt", {"0", "-5", "-0.1"}},
+        {w.Tdist, "The distance", [] { return g.EDist; }, "datv/MKQWavDist.txt", {"0", "-5"}},
+        {w.Tsmooth, "The smoothing threshold", [] { return g.tsmooth; }, "datv/Csmooth.txt"},
+        {w.Tcalibr, "The calibration threshold", [] { return g.calThresh; }, nullptr},
+        {w.T1step, "The step", [] { return g.Step1D; }, nullptr, {"-5"}},
+        {w.TX1, "The summed area X1", [] { return 0.0f; }, "datv/transarea.txt"},
+        {w.TY2, "The summed area Y2", [] { return 0.0f; }, "datv/transarea.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box.Name());
-        for (const char* bad : {"12a", "1,5", "1e39", "1E39", "-1e39"}) {
+        std::vector<const char*> bad{"12a", "1,5", "1e39", "1E39", "-1e39", "1e400", "inf", "NaN"};
+        bad.insert(bad.end(), c.meaningless.begin(), c.meaningless.end());
+        for (const char* text : bad) {
             const float before = c.value();
             const std::string file = c.file ? read(c.file) : "";
             forms::clearMessages();
-            enter(c.box, bad);
-            EXPECT_EQ(messages().size(), 1u) << bad;
-            EXPECT_EQ(c.value(), before) << bad;
+            enter(c.box, text);
+            ASSERT_EQ(messages().size(), 1u) << text;
+            EXPECT_EQ(messages()[0].rfind(std::string(c.name) + ": ", 0), 0u) << messages()[0];
+            EXPECT_EQ(c.value(), before) << text;
             if (c.file) {
-                EXPECT_EQ(read(c.file), file) << bad;
+                EXPECT_EQ(read(c.file), file) << text;
             }
         }
     }
+    // A distance typed in metres is refused as well.
+    if (w.BLunit.Caption() != "m") w.BLunit.Click();
+    const float distance = g.EDist;
+    forms::clearMessages();
+    enter(w.Tdist, "-0.5");
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(g.EDist, distance);
+    EXPECT_EQ(g.Dist(20), distance);
     // A bad corner elsewhere keeps the file too.
     w.TX1.Text("40");
     w.TX2.Text("x");

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/numeric_text.h"
 #include "input_batch/run_table_file.h"
 #include "input_batch/table_fixture.h"
 #include "state/program_state.h"
@@ -409,6 +411,51 @@ TEST_F(StoFileTest, DamagedFilesChangeNothing) {
     EXPECT_EQ(messages(),
               std::vector<std::string>{"This run-table file cannot be read:\n\r" + path("tmp/missing.sto")});
     EXPECT_EQ(g.C_runFile(1, 1), "kept");
+}
+
+// A transmission (of a rank or a role) or a thickness the table cannot take refuses the file at its line,
+// with the reason, and changes nothing: a transmission lies above 0 and at most 1, a thickness above 0, and
+// neither is beyond the single floats.
+TEST_F(StoFileTest, AValueTheTableCannotTakeRefusesTheFileAtItsLine) {
+    fillRanks(3);
+    ASSERT_EQ(f->trans_write(0), 0);
+    const std::string good = readTextFile(autoCopy());
+    const struct {
+        const char* block; // the line of the block the value belongs to
+        const char* line;  // what replaces the block's first line of the same kind ("Transmission=", ...)
+        std::string reason;
+    } cases[] = {
+        {"Transmission=0.51", "Transmission=1e39", kBeyondSingleRange},
+        {"Transmission=0.51", "Transmission=0", "a transmission lies above 0 and at most 1:  0"},
+        {"Transmission=0.51", "Transmission=-0.5", "a transmission lies above 0 and at most 1:  -0.5"},
+        {"Transmission=0.51", "Transmission=1.5", "a transmission lies above 0 and at most 1:  1.5"},
+        {"Transmission=0.51", "Transmission=0,5", "There is an invalid character:  ,"},
+        {"Transmission=0.51", "Transmission=NaN", "There is an invalid character:  N"},
+        {"DataType=Water\r", "Transmission=1e39", kBeyondSingleRange},
+        {"DataType=SampleBackground", "Transmission=0", "a transmission lies above 0 and at most 1:  0"},
+        {"Transmission=0.52", "Thickness=1e39", kBeyondSingleRange},
+        {"Transmission=0.52", "Thickness=0", "a thickness is above 0:  0"},
+    };
+    g.C_runFile(1, 1) = "kept";
+    g.transRank(1) = 0.25f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string kind = std::string(c.line).substr(0, std::string(c.line).find('=') + 1);
+        std::string text = good;
+        const size_t at = text.find("\n" + kind, text.find(c.block)) + 1;
+        text.replace(at, text.find("\r\n", at) - at, c.line);
+        const std::string line =
+            "line " +
+            std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + ": ";
+        forms::clearMessages();
+        writeTextFile(path("tmp/bad.sto"), text);
+        EXPECT_EQ(f->trans_read(path("tmp/bad.sto")), 0);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_NE(messages()[0].find(line), std::string::npos) << messages()[0];
+        EXPECT_NE(messages()[0].find(c.reason), std::string::npos) << messages()[0];
+        EXPECT_EQ(g.C_runFile(1, 1), "kept");
+        EXPECT_EQ(g.transRank(1), 0.25f);
+    }
 }
 
 } // namespace

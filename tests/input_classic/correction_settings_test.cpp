@@ -149,23 +149,34 @@ TEST_F(CorrectionSettingsTest, ATypedSmoothingThresholdIsUsed) {
     EXPECT_EQ(readTextFile(g.histoPath), history);
 }
 
-// A calibration threshold beyond the single floats is refused at OK, as a smoothing threshold that is no
-// number is, with nothing done: the input recorded "Infinity", whose replay stopped at its block.
+// A calibration threshold that is no finite single is refused at OK, as a smoothing threshold that is no
+// number is, with nothing done: the input recorded "Infinity", or 0 for a number beyond the doubles, "inf"
+// or "NaN". A number beyond the singles is said to be one, not to be no number.
 TEST_F(CorrectionSettingsTest, AnInfiniteCalibrationThresholdIsRefused) {
     sample([](int, int) { return kFlat; });
     f->TCalThresh.Text("0.08");
     f->CReadFiles_Click();
     f->EnterDataOK_Click();
     const std::string history = readTextFile(g.histoPath);
-    for (const char* typed : {"1e39", "-1E39"}) {
-        SCOPED_TRACE(typed);
-        f->TCalThresh.Text(typed);
+    struct Case {
+        const char* typed;
+        bool beyond; // a number beyond the singles
+    };
+    for (const Case c : {Case{"1e39", true}, Case{"-1E39", true}, Case{"1e400", true}, Case{"1e999", true},
+                         Case{"inf", false}, Case{"NaN", false}, Case{"0.1x", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.typed);
+        f->TCalThresh.Text(c.typed);
         EXPECT_EQ(g.calThresh, 0.08f);
         forms::clearMessages();
         f->EnterDataOK_Click();
-        EXPECT_EQ(forms::shownMessages(),
-                  std::vector<std::string>{"The calibration threshold \"" + std::string(typed) +
-                                           "\" is not a number: " + kBeyondSingleRange});
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        const std::string& said = forms::shownMessages()[0];
+        EXPECT_EQ(said.rfind("The calibration threshold: ", 0), 0u) << said;
+        if (c.beyond)
+            EXPECT_EQ(said,
+                      std::string("The calibration threshold: ") + kBeyondSingleRange + ":  " + c.typed);
+        else
+            EXPECT_EQ(said.find("beyond"), std::string::npos) << said;
         EXPECT_EQ(g.lstat, 1);
         EXPECT_EQ(g.calThresh, 0.08f);
         EXPECT_EQ(readTextFile(g.histoPath), history);

@@ -76,8 +76,11 @@ TEST_F(OptionsTest, ChoicesGoToTheirSettingsFiles) {
 
     f->TCalThresh.Text("0.35");
     EXPECT_EQ(g.calThresh, 0.35f);
-    f->TCalThresh.Text("");
-    EXPECT_EQ(g.calThresh, 0);
+    // A text that is no threshold (yet) leaves the one in force: OK refuses it.
+    for (const char* partial : {"", "-", "1e400", "0.3x"}) {
+        f->TCalThresh.Text(partial);
+        EXPECT_EQ(g.calThresh, 0.35f) << partial;
+    }
 }
 
 TEST_F(OptionsTest, CadmiumConstantsOnEnter) {

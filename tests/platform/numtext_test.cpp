@@ -85,6 +85,26 @@ TEST(NumText, StrictReading) {
         EXPECT_FALSE(strictNumber(bad).has_value()) << '"' << bad << '"';
 }
 
+// A number in form beyond the doubles reads as an infinity above them and as a zero below them, wherever
+// its point and first digit stand; what is no number in form stays none.
+TEST(NumText, StrictReadingBeyondTheDoubles) {
+    const double inf = HUGE_VAL;
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"1e400", inf}, {"-1E999", -inf}, {"0.001e312", inf}, {"12345e-10", 12345e-10},
+                 {"1e-400", 0},  {"-1e-400", 0},   {"1000e-330", 0},   {"0.0001E-320", 0},
+                 {"2.5", 2.5},   {"1D400", inf},   {"0e999", 0},       {"100000000000000e300", inf}};
+    for (const auto& c : cases) {
+        const std::optional<double> v = strictNumberUnbounded(c.text);
+        ASSERT_TRUE(v.has_value()) << c.text;
+        EXPECT_EQ(*v, c.value) << c.text;
+    }
+    EXPECT_TRUE(std::signbit(*strictNumberUnbounded("-1e-400")));
+    for (const char* bad : {"", "1E", "inf", "NaN", "1e400x", "Infinity"})
+        EXPECT_FALSE(strictNumberUnbounded(bad).has_value()) << bad;
+}
+
 // The single float of a text read strictly, whichever reader asks: a detector file's value, a context file's,
 // a record's or a box's. The text of the largest single reads as it, though it lies a little beyond it.
 TEST(NumText, SingleOfText) {
