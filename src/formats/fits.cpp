@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -239,7 +240,8 @@ struct OpenFits {
 void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, SlotValues& slot,
                   std::string& fileDate, std::string& fileTime) {
     auto cartit = [&](int i) -> std::string& { return slot.cartit[static_cast<size_t>(i)]; };
-    auto number = [](const std::string& value) { return static_cast<float>(fitsCardNumber(value)); };
+    // Every card was checked before: each gives a number.
+    auto number = [](const std::string& value) { return fitsCardNumber(value).value_or(0.0f); };
     if (k.sampleName) cartit(3) = *k.sampleName;
     if (k.date) fileDate = *k.date;
     if (k.time) fileTime = *k.time;
@@ -340,20 +342,36 @@ FitsKeywords scanFitsKeywords(std::string_view file) {
         const size_t cardEnd = std::min(line.size(), (at / kCardLength + 1) * kCardLength);
         const size_t end = std::min(cardEnd, line.find('/', at));
         const std::string value(line.substr(at + 1, end - (at + 1)));
-        if (found->value == &FitsKeywords::wavelength && fitsCardNumber(value) == 0) continue;
+        // A wavelength of 0 is none; one that is no number is kept, to be refused.
+        if (found->value == &FitsKeywords::wavelength && fitsCardNumber(value) == 0.0f) continue;
         k.*(found->value) = value;
     }
     return k;
 }
 
-double fitsCardNumber(std::string_view value) {
+std::optional<float> fitsCardNumber(std::string_view value, std::string* why) {
     const size_t first = value.find_first_not_of(' ');
     // A number written as a text: what its quotes hold.
     if (first != std::string_view::npos && value[first] == '\'') {
         value.remove_prefix(first + 1);
         value = value.substr(0, value.find('\''));
     }
-    return valText(value);
+    const std::optional<float> number = singleOfText(value);
+    if (!number && why != nullptr) {
+        const size_t a = value.find_first_not_of(' '), b = value.find_last_not_of(' ');
+        const std::string_view text =
+            a == std::string_view::npos ? std::string_view() : value.substr(a, b - a + 1);
+        // A number all the same: one beyond the single floats, or beyond the doubles (1e999).
+        double ignored = 0;
+        const bool beyond =
+            strictNumber(text) || std::from_chars(text.data(), text.data() + text.size(), ignored).ec ==
+                                      std::errc::result_out_of_range;
+        *why = text.empty()
+                   ? "has no value"
+                   : quotedExcerpt(std::string(text)) +
+                         (beyond ? " lies beyond the numbers a single float holds" : " is not a number");
+    }
+    return number;
 }
 
 FitsGeometry fitsGeometry(int32_t nx, int32_t ny, float binning) {
@@ -677,16 +695,19 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
         return 11;
     }
     const FitsKeywords keywords = scanFitsKeywords(*header);
-    // A number beyond the single floats would become an infinite slot value.
+    // A card of the instrument's numbers that gives none (no number, an infinity, a number beyond the single
+    // floats, nothing) names the file's fault: read as 0, it became the monitor 1 or left the context's
+    // values in place without a word.
     for (const auto& [name, value] : {std::pair{"MECOUNT", &keywords.countTime},
                                       {"MONITOR", &keywords.monitor},
                                       {"WAVELENG", &keywords.wavelength},
                                       {"CRPIX1", &keywords.centreX},
                                       {"CRPIX2", &keywords.centreY},
-                                      {"BEAMTP", &keywords.beamCatcher}})
-        if (*value && !nearestSingle(fitsCardNumber(**value)))
-            return refuse(path,
-                          std::string("its ") + name + " " + quotedExcerpt(**value) + " is not a number");
+                                      {"BEAMTP", &keywords.beamCatcher}}) {
+        std::string why;
+        if (*value && !fitsCardNumber(**value, &why))
+            return refuse(path, std::string("its card ") + name + " " + why);
+    }
 
     log("In FVreadFIT filename=" + path);
     int32_t status = 0, handle = 0;
@@ -720,6 +741,14 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     if (static_cast<int64_t>(geo.nx) * geo.ny > stack ||
         static_cast<int64_t>(nx) * ny > stack * kLargestBin * kLargestBin)
         return refuse(path, "its image of " + plainText(nx) + " x " + plainText(ny) + " pixels is too large");
+
+    // A file cut short: cfitsio reads past its end as a value beyond the 32-bit integers (status 412), or
+    // fails otherwise; the file's fault is that its data are not all there.
+    int64_t size = 0, declared = 0;
+    if (qfits_data_cut(handle, path, size, declared))
+        return refuse(path, "its data are shorter than its header declares: the file holds " +
+                                plainText(size) + " bytes, its header puts the end of its data at byte " +
+                                plainText(declared));
 
     const size_t n = static_cast<size_t>(nx) * static_cast<size_t>(ny);
     const auto storage = std::make_unique_for_overwrite<int32_t[]>(n); // the library writes every value

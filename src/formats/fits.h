@@ -25,9 +25,11 @@ struct FitsKeywords {
 };
 FitsKeywords scanFitsKeywords(std::string_view file);
 
-// The number a card's value gives: read as the program reads numbers (blanks skipped, an exponent with E
-// or D, 0 for no number); a number written as a text (in quotes) is what its quotes hold.
-double fitsCardNumber(std::string_view value);
+// The number a card's value gives: the whole value one number (blanks around it, an exponent with E or D)
+// that a single float holds; a number written as a text (in quotes) is what its quotes hold. Nothing for
+// anything else (no value, a text, NaN, an infinity, a number beyond the single floats), with `why` set to
+// what is wrong when given.
+std::optional<float> fitsCardNumber(std::string_view value, std::string* why = nullptr);
 
 // Sizes of an image of nx x ny pixels through the preparation: whether it is cut to 512 x 512, the
 // binning n (1 for none) and the size of the map that comes out.

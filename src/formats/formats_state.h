@@ -19,6 +19,18 @@ struct FormatsState {
     Array1<float> Centre{1, 60};
     Array1<std::string> C_Centre{1, 60};
     float Ecell = 0; // detector cell size, one for all files
+    // Wavelength and distance of each slot as they stood before its last read, apart from what the files
+    // read before gave (typed, restored, or as the program started), and the texts that read left: while
+    // the slot still holds those texts its values are that read's, and the next read starts from the values
+    // as they stood.
+    struct WavDistRead {
+        bool operator==(const WavDistRead&) const = default;
+        bool read = false;
+        float wav = 0, dist = 0;
+        std::string cWav, cDist;       // as they stood
+        std::string wavLeft, distLeft; // the texts the read left
+    };
+    Array1<WavDistRead> wavDistRead{1, 20};
 
     // Detector size of the data just read, and the shared buffers the readers fill: buffer(n) is the
     // value of cell (x, y) at n = (x - 1) * ny + y.

@@ -120,12 +120,16 @@ int32_t FVreadJulich(const std::string& path, int16_t jfich) {
     const int s = jfich;
     g.Ecell = 5.0f;
     g.isamp = static_cast<int16_t>(jfich - g.Nbc);
-    // The monitor text is left to the callers' defaults.
     g.Monit(s) = c.monitor.value_or(0.0f);
     if (c.countTime) {
         g.countTime(s) = *c.countTime;
         g.C_Cartit(7 * 25 + s) = plainText(*c.countTime);
     }
+    // The defaults the other readers give (a monitor, time or transmission of 0 is 1, an empty text its
+    // value's), and the monitor's text that of the file's monitor: the boxes show what OK takes, where they
+    // showed an empty transmission beside the value 1, or the monitor text of the file read before.
+    defaultSlotValues(jfich);
+    g.C_Monit(s) = plainText(g.Monit(s));
     g.nx = g.ny = c.image.side;
     g.inxny = c.n;
     g.buffer = std::move(c.image.values);

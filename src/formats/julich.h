@@ -28,6 +28,7 @@ struct JulichContent {
 JulichContent decodeJulich(LineSource& in);
 
 // Reads a Julich file into the shared buffer and slot jfich (cells of 5 mm; isamp = jfich - Nbc): the
-// monitor (0 when the file gives none; its text is not set), the counting time and header text 8. Returns 0
+// monitor with its text (1 when the file gives none or 0), the counting time and header text 8, and the
+// defaults of the other readers (a time or transmission of 0 is 1, an empty transmission text 1). Returns 0
 // when read, 10 when the file is not of that kind, 11 when it is missing.
 int32_t FVreadJulich(const std::string& path, int16_t jfich);

@@ -29,9 +29,11 @@ int32_t FVreadPNPI(const std::string& path, int16_t jfich) {
     g.buffer = std::move(m.values);
     g.Ecell = 4.5f;
     markRawCounts();
-    // The format gives no monitor, transmission or beam catcher: their texts say 1, their values stay.
+    // The format gives no monitor or transmission: their texts say 1, their values stay. It gives no
+    // beam catcher either: the radius stays as it stood, value and text, and the read entry completes a
+    // radius of 0 from the context. A text "1" beside it made the box, and OK, take 1 on a second read where
+    // the first showed the context's radius.
     g.C_Monit(jfich) = "1";
     g.C_Trans(jfich) = "1";
-    g.C_Centre(jfich + 40) = "1";
     return 0;
 }

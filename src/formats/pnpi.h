@@ -12,7 +12,8 @@
 // not a square.
 SquareImage decodePnpi(LineSource& in);
 
-// Reads a PNPI file into the shared buffer and slot jfich (cells of 4.5 mm); the slot's monitor,
-// transmission and beam-catcher texts become "1", their values stay. Returns 0 when read, 10 when the
+// Reads a PNPI file into the shared buffer and slot jfich (cells of 4.5 mm); the slot's monitor and
+// transmission texts become "1", their values stay; the beam-catcher radius stays as it stood, value and
+// text (the read entry completes a radius of 0 from the context). Returns 0 when read, 10 when the
 // file is not a PNPI file (its slot's values then become 0), 11 when it is missing.
 int32_t FVreadPNPI(const std::string& path, int16_t jfich);

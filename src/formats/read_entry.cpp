@@ -82,25 +82,101 @@ void setValue(Array1<float>& values, Array1<std::string>& twins, int i, float v)
     twins(i) = plainText(v);
 }
 
-void completeWavelengthAndDistance(int16_t s) {
-    if (g.LCWavDist != "stored_values" || g.Wav(s) * g.Dist(s) != 0) return;
+// A slot's wavelength and distance, values and texts.
+struct WavDist {
+    float wav = 0, dist = 0;
+    std::string cWav, cDist;
+};
+
+WavDist wavDistOf(int16_t s) {
+    return {g.Wav(s), g.Dist(s), g.C_Wav(s), g.C_Dist(s)};
+}
+
+// The slot's wavelength and distance as they stood apart from the files read into it before: those before
+// its last read while it still holds the texts that read left (the values are that file's), those it holds
+// otherwise (typed or restored since).
+WavDist asItStood(int16_t s) {
+    WavDist v = wavDistOf(s);
+    const FormatsState::WavDistRead& last = g.wavDistRead(s);
+    if (!last.read) return v;
+    if (v.cWav == last.wavLeft) {
+        v.wav = last.wav;
+        v.cWav = last.cWav;
+    }
+    if (v.cDist == last.distLeft) {
+        v.dist = last.dist;
+        v.cDist = last.cDist;
+    }
+    return v;
+}
+
+// The slot without a wavelength and a distance, so that what the reader puts there is what the file gives.
+void clearWavDist(int16_t s) {
+    g.Wav(s) = g.Dist(s) = 0;
+    g.C_Wav(s).clear();
+    g.C_Dist(s).clear();
+}
+
+// After a refused file: what the reader did not touch is put back (a reader that empties the slot of a
+// file it does not know empties it).
+void putBackWavDist(int16_t s, const WavDist& before) {
+    if (g.Wav(s) == 0 && g.C_Wav(s).empty()) {
+        g.Wav(s) = before.wav;
+        g.C_Wav(s) = before.cWav;
+    }
+    if (g.Dist(s) == 0 && g.C_Dist(s).empty()) {
+        g.Dist(s) = before.dist;
+        g.C_Dist(s) = before.cDist;
+    }
+}
+
+// The stored wavelength and distance into EWav and EDist; false when the context file cannot give them.
+bool readStoredWavDist() {
     const std::string file = "datv/MKQWavDist.txt", unchanged = "wavelength and distance";
     textio::TextReader in;
     std::vector<std::string> items(2);
-    if (!openContextFile(in, file, unchanged)) return;
+    if (!openContextFile(in, file, unchanged)) return false;
     if (!in.readItem(items[0])) {
         log("In FVread  " + file + " is empty: " + unchanged + " unchanged");
-        return;
+        return false;
     }
     in.readItem(items[1]);
     std::string why;
     const auto v = contextValues(items, why);
-    if (!v) return damagedContextFile(file, why, unchanged);
+    if (!v) {
+        damagedContextFile(file, why, unchanged);
+        return false;
+    }
     if ((*v)[0]) g.EWav = *(*v)[0];
     if ((*v)[1]) g.EDist = *(*v)[1];
+    return true;
+}
+
+// The wavelength and distance of the file just read: what it gives (a value other than 0), the rest as it
+// stood apart from the files read before. With the stored context, a slot left so without a wavelength or a
+// distance takes the stored pair, the wavelength and the distance each unless the user typed it for the data
+// files. The slot's values so depend on the file, the user's values and the context, not on the files read
+// into the slot before nor on how often it was read (the slot's wavelength once held the stored one, and a
+// second read kept the file's wavelength beside the stored distance).
+void completeWavelengthAndDistance(int16_t s, const WavDist& stood, bool completing) {
+    if (g.Wav(s) == 0) {
+        g.Wav(s) = stood.wav;
+        g.C_Wav(s) = stood.cWav;
+    }
+    if (g.Dist(s) == 0) {
+        g.Dist(s) = stood.dist;
+        g.C_Dist(s) = stood.cDist;
+    }
+    if (!completing || g.LCWavDist != "stored_values" || g.Wav(s) * g.Dist(s) != 0 || !readStoredWavDist())
+        return;
     if (g.wavflag != 1) setValue(g.Wav, g.C_Wav, s, g.EWav);
     if (g.distflag != 1) setValue(g.Dist, g.C_Dist, s, g.EDist);
     log("In FVread  EWav=" + plainText(g.EWav) + " EDist=" + plainText(g.EDist));
+}
+
+// What the read leaves, for the next read of the slot.
+void noteWavDistRead(int16_t s, const WavDist& stood) {
+    g.wavDistRead(s) = {true, stood.wav, stood.dist, stood.cWav, stood.cDist, g.C_Wav(s), g.C_Dist(s)};
 }
 
 // The slot read takes its centre from the centre file; the other slots keep theirs.
@@ -221,14 +297,22 @@ int16_t FVread(const std::string& path, int16_t jfich) {
         forms::MsgBox(unreadableFileText(path));
         return 11;
     }
+    // The context is completed from the context files for the user's input, not in a replay or a demo,
+    // whose recorded values stand.
+    const bool completing = (g.iOldProcess == 0 || g.iOldProcess == 4) && g.iDemo == 0;
+    const WavDist before = wavDistOf(s), stood = completing ? asItStood(s) : before;
+    clearWavDist(s);
     g.lsuccess = 0;
     g.idimf = g.idsource == 7 || g.idsource == 12 ? 1 : 2;
     g.lsuccess = reader(path, s);
     log("In FVread  lsuccess=" + plainText(g.lsuccess));
-    if (g.lsuccess == 10 || g.lsuccess == 11) return static_cast<int16_t>(g.lsuccess);
+    if (g.lsuccess == 10 || g.lsuccess == 11) {
+        putBackWavDist(s, before);
+        return static_cast<int16_t>(g.lsuccess);
+    }
 
-    if ((g.iOldProcess == 0 || g.iOldProcess == 4) && g.iDemo == 0) {
-        completeWavelengthAndDistance(s);
+    completeWavelengthAndDistance(s, stood, completing);
+    if (completing) {
         completeCentre(s);
         completeRadius(s);
         if (g.Thick(s) == 0) g.Thick(s) = 1.0f;
@@ -250,6 +334,7 @@ int16_t FVread(const std::string& path, int16_t jfich) {
             batch.Tdist.Text(plainText(g.EDist));
         }
     }
+    noteWavDistRead(s, stood);
     log("End of FVread");
     return g.lsuccess == 1 ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <fitsio.h>
@@ -199,16 +200,23 @@ TEST(FitsKeywords, ValuesEndAtTheCommentTheCardOrTheLine) {
 }
 
 TEST(FitsKeywords, ACardsNumber) {
-    const std::pair<std::string, double> cases[] = {
+    const std::pair<std::string, std::optional<float>> cases[] = {
         {"                4 ", 4},                                // up to a comment
         {"               100000" + std::string(50, ' '), 100000}, // to the end of the card
-        {"              1.5E-05", 1.5e-5},
+        {"              1.5E-05", 1.5e-5f},
         {"               1.5D+3", 1500}, // a FITS exponent
         {" '12      '", 12},             // a number written as a text
         {" '  7.5 '", 7.5},
         {" '12", 12}, // a text cut at a "/"
-        {" 'water   '", 0},
-        {"", 0},
+        // No number: a text, nothing, NaN, an infinity, numbers beyond the single floats.
+        {" 'water   '", std::nullopt},
+        {"", std::nullopt},
+        {"    ", std::nullopt},
+        {"   NaN", std::nullopt},
+        {"  -inf", std::nullopt},
+        {"  1e999", std::nullopt},
+        {" 1" + std::string(69, '0'), std::nullopt},
+        {" 12 x", std::nullopt},
     };
     for (const auto& [value, number] : cases) EXPECT_EQ(fitsCardNumber(value), number) << value;
 }
@@ -494,6 +502,85 @@ TEST_F(FitsTest, FailuresGiveTheirStatusAndLeaveTheBufferAsItWas) {
     ASSERT_EQ(FVreadFIT(path("tmp/large.fits"), 5), 0);
     EXPECT_EQ(g.nx, 650);
     EXPECT_EQ(cell(300, 300), 4.0f);
+}
+
+// A card of the instrument's numbers that gives no number, and a file whose data end before its header
+// says: refused, the card or the cut named, and nothing of the file in force.
+TEST_F(FitsTest, CardsWithoutANumberAndCutDataAreRefusedByName) {
+    FitsFixture plain;
+    plain.numbers = {{"MONITOR", 5000}, {"WAVELENG", 8}, {"CRPIX1", 50},
+                     {"CRPIX2", 45},    {"BEAMTP", 4},   {"MECOUNT", 600}};
+    const std::string good = write("good.fits", plain, [](long c, long) { return c; });
+    const std::string bytes = readTextFile(good);
+    // The value of a card replaced, its 80 characters kept.
+    auto withCard = [&](const std::string& key, const std::string& value) {
+        std::string name = key;
+        name.resize(8, ' ');
+        std::string card = name + "= " + value;
+        card.resize(80, ' ');
+        std::string changed = bytes;
+        for (size_t at = 0; at + 80 <= 2880; at += 80)
+            if (changed.compare(at, 8, name) == 0) return changed.replace(at, 80, card);
+        ADD_FAILURE() << key << " not found";
+        return changed;
+    };
+    const size_t dataStart = 2880; // one block of cards
+    ASSERT_EQ(bytes.find("END     "), bytes.rfind("END     "));
+    ASSERT_LT(bytes.find("END     "), dataStart);
+    struct Case {
+        std::string content;
+        std::string why;
+    };
+    const std::string cut = "its data are shorter than its header declares: the file holds ";
+    const Case cases[] = {
+        {withCard("MONITOR", "NaN"), "its card MONITOR \"NaN\" is not a number"},
+        {withCard("MONITOR", "inf"), "its card MONITOR \"inf\" is not a number"},
+        {withCard("MONITOR", "1e999"),
+         "its card MONITOR \"1e999\" lies beyond the numbers a single float holds"},
+        {withCard("MONITOR", "'abc'"), "its card MONITOR \"abc\" is not a number"},
+        {withCard("MONITOR", ""), "its card MONITOR has no value"},
+        {withCard("MONITOR", "1" + std::string(69, '0')), "its card MONITOR \"10000000000000000000"},
+        {withCard("WAVELENG", "NaN"), "its card WAVELENG \"NaN\" is not a number"},
+        {withCard("WAVELENG", "-Infinity"), "its card WAVELENG \"-Infinity\" is not a number"},
+        {withCard("CRPIX1", "NaN"), "its card CRPIX1 \"NaN\" is not a number"},
+        {withCard("CRPIX2", "1e40"), "its card CRPIX2 \"1e40\" lies beyond the numbers a single float holds"},
+        {withCard("BEAMTP", "inf"), "its card BEAMTP \"inf\" is not a number"},
+        {withCard("MECOUNT", "'600 s'"), "its card MECOUNT \"600 s\" is not a number"},
+        {bytes.substr(0, dataStart), cut + "2880 bytes, its header puts the end of its data at byte 20880"},
+        {bytes.substr(0, dataStart + 1000),
+         cut + "3880 bytes, its header puts the end of its data at byte 20880"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        writeTextFile(path("tmp/bad.fits"), c.content);
+        g.nx = 7;
+        g.buffer.redim(1, 7, 2.0f);
+        g.Monit(5) = 3;
+        g.C_Wav(5) = "6";
+        g.Centre(5) = 64.5f;
+        g.FileDate = "before";
+        forms::clearMessages();
+        EXPECT_EQ(FVreadFIT(path("tmp/bad.fits"), 5), 10);
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        EXPECT_EQ(forms::shownMessages()[0].rfind(
+                      kLibraryError + "\n\r" + path("tmp/bad.fits") + "\n\r" + c.why, 0),
+                  0u)
+            << forms::shownMessages()[0];
+        if (c.why.find("1000000") != std::string::npos) {
+            EXPECT_NE(forms::shownMessages()[0].find("lies beyond the numbers a single float holds"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(g.nx, 7);
+        EXPECT_EQ(g.buffer.size(), 7);
+        EXPECT_EQ(g.Monit(5), 3.0f);
+        EXPECT_EQ(g.C_Wav(5), "6");
+        EXPECT_EQ(g.Centre(5), 64.5f);
+        EXPECT_EQ(g.FileDate, "before");
+    }
+    // The file whole reads.
+    ASSERT_EQ(FVreadFIT(good, 5), 0);
+    EXPECT_EQ(g.Monit(5), 5000.0f);
+    EXPECT_EQ(g.Wav(5), 8.0f);
 }
 
 // A file that leaves no cell of its map with data (every pixel NaN, an infinity or the BLANK value, or all

@@ -60,7 +60,7 @@ TEST_F(JulichTest, AFieldOf16384ValuesIsA128By128MapListedRowByRow) {
     EXPECT_EQ(g.Imin, 1.0f);
     EXPECT_EQ(g.Imax, 16384.0f);
     EXPECT_EQ(g.Monit(6), 250000.0f);
-    EXPECT_EQ(g.C_Monit(6), "typed"); // the monitor text is not the reader's
+    EXPECT_EQ(g.C_Monit(6), "250000"); // the box shows the file's monitor, not the text before
     EXPECT_EQ(g.countTime(6), 600.0f);
     EXPECT_EQ(g.C_Cartit(7 * 25 + 6), "600");
     EXPECT_EQ(g.Ecell, 5.0f);
@@ -95,9 +95,9 @@ TEST_F(JulichTest, LargeFieldsSignedAndFractionalValues) {
     for (int i = 1; i <= 9; ++i) EXPECT_EQ(g.buffer(i), expected[static_cast<size_t>(i - 1)]) << i;
     EXPECT_EQ(g.Imin, -15.0f);
     EXPECT_EQ(g.Imax, 9.0f);
-    // No monitor line: the monitor is 0 for the defaults of the read entry; the time is not given.
-    EXPECT_EQ(g.Monit(5), 0.0f);
-    EXPECT_EQ(g.C_Monit(5), "");
+    // No monitor line: the monitor is 1, as the other readers have it; the time is not given.
+    EXPECT_EQ(g.Monit(5), 1.0f);
+    EXPECT_EQ(g.C_Monit(5), "1");
     EXPECT_EQ(g.countTime(5), 42.0f);
 }
 

@@ -18,8 +18,8 @@ TEST_F(PnpiTest, TheFirstListedRowIsTheBottomRowOfTheMap) {
     g.C_Monit(5) = "";
     g.Trans(5) = 0.5f;
     g.C_Trans(5) = "0.5";
-    g.Centre(5 + 40) = 0;
-    g.C_Centre(5 + 40) = "";
+    g.Centre(5 + 40) = 3;
+    g.C_Centre(5 + 40) = "3";
     ASSERT_EQ(FVreadPNPI(path("tmp/p1.txt"), 5), 0);
     EXPECT_EQ(g.nx, 3);
     EXPECT_EQ(g.ny, 3);
@@ -30,13 +30,14 @@ TEST_F(PnpiTest, TheFirstListedRowIsTheBottomRowOfTheMap) {
     for (int i = 1; i <= 9; ++i) EXPECT_EQ(g.buffer(i), expected[static_cast<size_t>(i - 1)]) << i;
     EXPECT_EQ(g.Ecell, 4.5f);
     EXPECT_EQ(g.calibrmark, "RRRRRRRRRR");
-    // The texts say 1, the values stay as they were.
+    // The monitor and transmission texts say 1, their values stay as they were; the beam-catcher radius
+    // stays, value and text.
     EXPECT_EQ(g.Monit(5), 0.0f);
     EXPECT_EQ(g.C_Monit(5), "1");
     EXPECT_EQ(g.Trans(5), 0.5f);
     EXPECT_EQ(g.C_Trans(5), "1");
-    EXPECT_EQ(g.Centre(5 + 40), 0.0f);
-    EXPECT_EQ(g.C_Centre(5 + 40), "1");
+    EXPECT_EQ(g.Centre(5 + 40), 3.0f);
+    EXPECT_EQ(g.C_Centre(5 + 40), "3");
     EXPECT_TRUE(forms::shownMessages().empty());
 }
 

@@ -20,6 +20,7 @@
 #include "input_classic/fenterdata.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/hostile_files.h"
 #include "support/orn_fixtures.h"
@@ -102,6 +103,64 @@ TEST_F(ReadEntryTest, TypedValuesAndSetValuesAreKept) {
     g.Wav(7) = 0;
     ASSERT_EQ(FVread(file, 7), 0);
     EXPECT_EQ(g.Wav(7), 0.0f);
+}
+
+// What a file does not give stands as the user left it, not as a file read before left it: a wavelength
+// typed for the data files (or any value typed with "data_file") comes back after a file that gave its own,
+// and the stored pair completes a slot the file and the user's values leave without a wavelength or a
+// distance, on every read.
+TEST_F(ReadEntryTest, WhatAFileDoesNotGiveStandsAsTypedNotAsAFileLeftIt) {
+    OrnRawFile withLambda; // its trailer gives the wavelength 6.05, no ORN file gives a distance
+    withLambda.header.date = "12/05/1990";
+    const std::string lambda = path("tmp/KQ000124.dat");
+    writeBinaryFile(lambda, ornRawBytes(withLambda));
+    struct Case {
+        const char* context;
+        int16_t wavflag;
+        float typedDist; // the wavelength 5 is typed, and this distance
+        float wavWithLambda, distWithLambda, wavWithout, distWithout;
+        const char* wavTypedAgain; // after 7.0 is typed
+    };
+    const Case cases[] = {
+        // The stored pair for the missing distance; the typed wavelength where the file gives none.
+        {"stored_values", 1, 0, 6.05f, 4000, 5, 4000, "7.0"},
+        {"stored_values", 0, 0, 6.5f, 4000, 6.5f, 4000, "6.5"},
+        // A distance typed too: the slot has a pair, the file gives its wavelength.
+        {"stored_values", 0, 3000, 6.05f, 3000, 5, 3000, "7.0"},
+        // What the file gives, and the typed values for the rest.
+        {"data_file", 1, 0, 6.05f, 0, 5, 0, "7.0"},
+    };
+    int16_t s = 5; // a slot of its own for each case
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.context) + " wavflag " + std::to_string(c.wavflag) + " distance " +
+                     std::to_string(c.typedDist));
+        g.LCWavDist = c.context;
+        g.wavflag = c.wavflag;
+        g.Wav(s) = 5;
+        g.C_Wav(s) = "5";
+        g.Dist(s) = c.typedDist;
+        g.C_Dist(s) = plainText(c.typedDist);
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(FVread(lambda, s), 0);
+            EXPECT_EQ(g.Wav(s), c.wavWithLambda);
+            EXPECT_EQ(g.Dist(s), c.distWithLambda);
+            ASSERT_EQ(FVread(file, s), 0);
+            EXPECT_EQ(g.Wav(s), c.wavWithout);
+            EXPECT_EQ(g.C_Wav(s), plainText(c.wavWithout));
+            EXPECT_EQ(g.Dist(s), c.distWithout);
+            EXPECT_EQ(g.C_Dist(s), plainText(c.distWithout));
+        }
+        // A value typed after a read is the one that stands.
+        g.Wav(s) = 7;
+        g.C_Wav(s) = "7.0";
+        ASSERT_EQ(FVread(file, s), 0);
+        EXPECT_EQ(g.C_Wav(s), c.wavTypedAgain);
+        // A file that is not there changes neither.
+        ASSERT_EQ(FVread(path("tmp/KQ999999.dat"), s), 11);
+        EXPECT_EQ(g.C_Wav(s), c.wavTypedAgain);
+        EXPECT_EQ(g.C_Dist(s), plainText(c.distWithout));
+        ++s;
+    }
 }
 
 TEST_F(ReadEntryTest, AReplayReadsNoContextFile) {

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -208,6 +210,38 @@ bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpi
     ::close(fd);
     zero = static_cast<int32_t>(offset);
     return whole;
+}
+
+bool qfits_data_cut(int32_t handle, const std::string& path, int64_t& size, int64_t& declared) {
+    fitsfile* f = fileOf(handle);
+    if (f == nullptr) return false;
+    // The unit's data as its own header counts them: |BITPIX| / 8 x GCOUNT x (PCOUNT + NAXIS1 x .. x NAXISn),
+    // the keywords as they stand (a tile-compressed image's are those of its table).
+    int s = 0;
+    long bitpix = 0, naxis = 0;
+    if (ffgkyj(f, "BITPIX", &bitpix, nullptr, &s) > 0 || ffgkyj(f, "NAXIS", &naxis, nullptr, &s) > 0 ||
+        naxis < 0 || naxis > 999)
+        return false;
+    LONGLONG elements = naxis > 0 ? 1 : 0, pcount = 0, gcount = 1;
+    for (long k = 1; k <= naxis; ++k) {
+        LONGLONG length = 0;
+        const std::string key = "NAXIS" + std::to_string(k);
+        if (ffgkyjj(f, key.c_str(), &length, nullptr, &s) > 0 || length < 0) return false;
+        if (length > 0 && elements > INT64_MAX / 16 / length) return false;
+        elements *= length;
+    }
+    if (ffgkyjj(f, "PCOUNT", &pcount, nullptr, &s) > 0) s = 0;
+    if (ffgkyjj(f, "GCOUNT", &gcount, nullptr, &s) > 0) s = 0;
+    if (pcount < 0 || gcount < 0 || pcount > INT64_MAX / 16 - elements) return false;
+    const LONGLONG bytes = std::abs(bitpix) / 8;
+    if (gcount > 0 && (elements + pcount) > INT64_MAX / 16 / gcount) return false;
+    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
+    if (ffghadll(f, &headStart, &dataStart, &dataEnd, &s) > 0) return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    size = static_cast<int64_t>(st.st_size);
+    declared = static_cast<int64_t>(dataStart + bytes * gcount * (pcount + elements));
+    return size < declared;
 }
 
 int32_t qfits_close_file(int32_t handle, int32_t& status) {

@@ -45,6 +45,11 @@ int32_t qfits_read_subset(int32_t handle, int32_t type, std::span<const int32_t>
 bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpix, std::span<std::byte> bytes,
                           int32_t& zero);
 
+// Whether the file at `path` ends before the data of the image's unit as its header declares them
+// (padding aside): `size` the file's bytes, `declared` where its header puts the end of the data. False when
+// the file holds them, or when the header or the file cannot be looked at.
+bool qfits_data_cut(int32_t handle, const std::string& path, int64_t& size, int64_t& declared);
+
 int32_t qfits_close_file(int32_t handle, int32_t& status);
 
 // cfitsio's short text for a status ("datatype conversion overflow" for 412); empty for 0.
