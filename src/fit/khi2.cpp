@@ -751,12 +751,21 @@ void deferKhi2Batches(bool on) {
     batchesDeferred = on;
 }
 
-int32_t zeroIntensityCurvePoints(const ProgramState& s) {
+CurvePointsLeftOut curvePointsLeftOut(const ProgramState& s) {
     const float* xnt = fromSlot1(s.xnt);
     const float* amt = fromSlot1(s.amt);
     const float* rnt = fromSlot1(s.rnt);
-    int32_t n = 0;
-    for (int32_t k = 0; k < kSlots1D; ++k) n += xnt[k] > 0 && amt[k] == 0 && rnt[k] != 0;
+    const uint8_t* filePoint = fromSlot1(s.filePoint);
+    // The bins of a regrouped curve are all points; of curves read, the files' own.
+    const bool read = s.idimf == 1;
+    CurvePointsLeftOut n;
+    for (int32_t k = 0; k < kSlots1D; ++k) {
+        if (!(xnt[k] > 0) || khi2CountsCurvePoint(xnt[k], amt[k], rnt[k]) || (read && filePoint[k] == 0))
+            continue;
+        ++n.points;
+        n.zeroIntensity += amt[k] == 0;
+        n.zeroError += rnt[k] == 0;
+    }
     return n;
 }
 

@@ -23,10 +23,13 @@ constexpr int32_t kSlots1D = 11520;
 inline bool khi2CountsCurvePoint(float xnt, float amt, float rnt) {
     return xnt > 0 && amt != 0 && rnt != 0;
 }
-// The points of the curves that a one-dimensional khi2 leaves out for their intensity 0 alone: points with
-// an error (a slot of neither intensity nor error holds no point, as those the readers put in front of a
-// curve's first point).
-int32_t zeroIntensityCurvePoints(const ProgramState& s);
+// The points of the curves that a one-dimensional khi2 leaves out: how many, and how many of them have
+// the intensity 0 and the error 0 (a point may have both). Of curves read, only the files' points count,
+// not the empty ones the reading puts in front of a curve and after a shorter one.
+struct CurvePointsLeftOut {
+    int32_t points = 0, zeroIntensity = 0, zeroError = 0;
+};
+CurvePointsLeftOut curvePointsLeftOut(const ProgramState& s);
 // The abscissa at which a one-dimensional model is taken at curve slot i: the abscissa the point is drawn
 // at (graphX) on the graph the model was put over (modelX for a regrouped curve), or its key (xnt) with the
 // angular-sector filter.

@@ -671,6 +671,8 @@ int32_t FVreadBer(const std::string& path, int16_t jfich) {
         g.bufferx = std::move(c.x);
         g.buffer = std::move(c.y);
         g.bufferu = std::move(c.e);
+        g.curveFirstPoint = c.pad + 1;
+        g.curvePoints = c.points;
         g.Imin = c.Imin;
         g.Imax = c.Imax;
     }
@@ -733,6 +735,8 @@ int32_t FVreadBer_1D(const std::string& path, int16_t jfich) {
     g.bufferx.redim(1, n);
     g.buffer.redim(1, n);
     g.bufferu.redim(1, n);
+    g.curveFirstPoint = 1;
+    g.curvePoints = n;
     g.Imin = 1000000000.0f;
     g.Imax = 0;
     for (int32_t k = 1; k <= n; ++k) {

@@ -38,6 +38,10 @@ struct FormatsState {
     int32_t inxny = 0;
     int16_t idimf = 0; // 2 detector image, 1 curve
     Array1<float> buffer, bufferu2, bufferx, bufferu;
+    // A curve read (idimf 1): the file's own points are buffer(curveFirstPoint) and the curvePoints after
+    // it; the points in front of them (padded down to Q = 0) and after them (the widening to the first
+    // curve's length) are the reader's, with neither intensity nor error.
+    int32_t curveFirstPoint = 0, curvePoints = 0;
     Array1<float> countTime{1, 20};
     // Header texts: field k (1..10) of slot s at (k - 1) * 25 + s.
     Array1<std::string> C_Cartit{1, 250};

@@ -148,6 +148,8 @@ int32_t FVreadSimple1D(const std::string& path, int16_t jfich) {
     g.bufferx = std::move(c.x);
     g.buffer = std::move(c.y);
     g.bufferu = std::move(c.e);
+    g.curveFirstPoint = c.pad + 1;
+    g.curvePoints = static_cast<int32_t>(points->x.size());
 
     float lo = 1e9f, hi = -1e9f, xlo = 1e9f, xhi = -1e9f;
     for (long i = 1; i <= g.nx; ++i) {

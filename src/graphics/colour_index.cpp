@@ -288,10 +288,17 @@ int16_t mapColourIndex() {
     using namespace colour_index;
     g.ncolbar = g.ncol - 30;
     g.ncolmap = static_cast<float>(g.ncolbar);
-    const ColourScale s = colourScale({g.imodel, intensityType(g.IntType), g.Imin, g.Imax, g.ImodMin,
-                                       g.ImodMax, g.ImodMinT, g.ImodMaxT, g.ncol, g.maxIndex});
+    const ScaleInput input{g.imodel,   intensityType(g.IntType),
+                           g.Imin,     g.Imax,
+                           g.ImodMin,  g.ImodMax,
+                           g.ImodMinT, g.ImodMaxT,
+                           g.ncol,     g.maxIndex};
+    const ColourScale s = colourScale(input);
     g.ImodMinT = s.ImodMinT;
     g.ImodMaxT = s.ImodMaxT;
+    g.barScale = input;
+    g.barNcolMid = g.ncolMid;
+    g.barRangeMD = g.rangeMD;
 
     if (g.TRJ(2) == 0 || g.TRJ(6) == 0) {
         forms::MsgBox("The pixel size is 0 in the transformation matrix");

@@ -34,6 +34,7 @@ struct ColourScale {
 };
 
 struct ScaleInput {
+    bool operator==(const ScaleInput&) const = default;
     int32_t imodel = 0;
     IntensityType type = IntensityType::I;
     float Imin = 0, Imax = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/colour_index.h"
 #include "state/arrays.h"
 
 namespace forms {
@@ -43,6 +44,10 @@ struct MapLayoutState {
     // Intensity type (the caption chosen in CIntType) and the difference limits after its transform.
     std::string IntType;
     float ImodMinT = 0, ImodMaxT = 0;
+    // The colour scale the map was last drawn with, and the middle and range of the weighted scales then:
+    // what the colour bar beside it stands for, also while files read wait for their correction.
+    colour_index::ScaleInput barScale;
+    float barNcolMid = 0, barRangeMD = 0;
 
     // Left by the map renderer: where the current file's cells start in SampleInt and SampleErr
     // ((jfich - 1) x inxny), the data limits of the last data map, the short names of the files drawn.

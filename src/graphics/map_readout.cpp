@@ -293,16 +293,16 @@ void colourBarLabel(Form3& form, float x, float y) {
         label.Visible(false);
     if (!(X > g.xbar)) return;
 
-    // The scale of the map as drawn: its limits and transform, as the colour indexing takes them.
-    const colour_index::ColourScale s =
-        colour_index::colourScale({g.imodel, colour_index::intensityType(g.IntType), g.Imin, g.Imax,
-                                   g.ImodMin, g.ImodMax, g.ImodMinT, g.ImodMaxT, g.ncol, g.maxIndex});
-    const bool noScale = g.imodel == 3   ? s.ImodMinT == 0 && s.ImodMaxT == 0
-                         : g.imodel >= 4 ? g.Imin == 0 && g.Imax == 0
-                                         : s.lo == 0 && s.hi == 0;
+    // The scale of the map as drawn: its limits and transform, as the colour indexing took them (files
+    // read since have ranges of their own).
+    const colour_index::ScaleInput& drawn = g.barScale;
+    const colour_index::ColourScale s = colour_index::colourScale(drawn);
+    const bool noScale = drawn.imodel == 3   ? s.ImodMinT == 0 && s.ImodMaxT == 0
+                         : drawn.imodel >= 4 ? drawn.Imin == 0 && drawn.Imax == 0
+                                             : s.lo == 0 && s.hi == 0;
     if (noScale) return;
     const int16_t level = levelUnder(static_cast<int32_t>(std::floor(y)));
-    const std::optional<float> value = levelValue(level, s, g.ncolMid, g.rangeMD);
+    const std::optional<float> value = levelValue(level, s, g.barNcolMid, g.barRangeMD);
     if (!value) return;
     label.Visible(true);
     label.Caption(plainText(*value));
@@ -313,12 +313,13 @@ void colourBarLabel(Form3& form, float x, float y) {
 
 void Form3::pct_MouseDown(int16_t, int16_t, float x, float y) {
     // The map shows the data corrected before: the maps in force, as read, would answer for other cells
-    // and another scale (and a hole's point would cut them).
-    if (stopForUncorrectedData()) return;
+    // (and a hole's point would cut them). The colour bar answers for itself, as drawn.
+    const bool onMap = std::nearbyint(x) < g.xbar;
+    if (onMap && stopForUncorrectedData()) return;
     g.ipixclick = 1;
     g.k = 1;
     bool toBar = true;
-    if (std::nearbyint(x) < g.xbar) {
+    if (onMap) {
         if (g.imult <= 3)
             toBar = panelReadout(x, y);
         else

@@ -37,7 +37,11 @@ void log(const std::string& text) {
 // when a step stopped the chain.
 bool showImage() {
     g.lsuccess = MAPPOSI();
-    if (g.iContextOK != 1) return true;
+    if (g.iContextOK != 1) {
+        // Files read wait for values the input must give: the commands say which.
+        if (dataUncorrected()) correctionImpossible(Uncorrected::contextUnusable);
+        return true;
+    }
     // Each run starts from the maps as read: the steps below transform them in place, and an earlier
     // run (OK pressed again, a replay) must not be corrected a second time. Added files have their
     // errors combined again, as the several-files step did.
@@ -48,6 +52,9 @@ bool showImage() {
         g.lsuccess = CALIBPREP();
         if (g.lsuccess == 1) {
             log("In EnterDatadisplay_f  no calibration average: nothing is corrected or drawn");
+            // The maps in force are as read again: nothing may work on them until another input corrects
+            // them.
+            correctionImpossible(Uncorrected::noCalibrationAverage);
             return false;
         }
     }

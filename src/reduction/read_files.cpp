@@ -35,7 +35,8 @@ struct FileRead {
     int32_t nx = 0, ny = 0;
     int32_t count = 0; // values taken: the cells of a map, the points of a curve (up to the first's)
     int16_t idimf = 0;
-    bool ownErrors = false; // corrected data: the errors the file gives
+    bool ownErrors = false;             // corrected data: the errors the file gives
+    int32_t firstPoint = 1, points = 0; // a curve's own points, as the reader gives them
     Array1<float> buffer, bufferu2, bufferx, bufferu;
 };
 
@@ -52,6 +53,8 @@ FileRead fileJustRead(bool maps) {
     f.buffer = g.buffer;
     if (f.ownErrors) f.bufferu2 = g.bufferu2;
     if (f.idimf == 1) {
+        f.firstPoint = g.curveFirstPoint;
+        f.points = g.curvePoints;
         f.bufferx = g.bufferx;
         f.bufferu = g.bufferu;
     }
@@ -154,6 +157,7 @@ void stackDataFile(int k, const FileRead& f, int32_t stride) {
         g.xnt(lk) = static_cast<float>(k - 1) * g.xfileoffset + static_cast<float>(lk);
         g.amt(lk) = v;
         g.rnt(lk) = e;
+        g.filePoint(lk) = ll <= count && ll >= f.firstPoint && ll - f.firstPoint < f.points;
         if (g.idebug > 0)
             points.line([&] {
                 return "Creadfiles   lk=" + plainText(lk) + "  xnt=" + plainText(g.xnt(lk)) +
@@ -192,6 +196,7 @@ void announceCutCurve(const std::string& path, int32_t values, int32_t kept, int
 void forgetCurvePoints(int32_t first = 1) {
     for (int32_t i = std::max(first, 1); i <= kCurvePointCapacity; ++i) {
         g.xnt(i) = g.amt(i) = g.rnt(i) = 0;
+        g.filePoint(i) = 0;
         g.jfnt(i) = 0;
         if (i <= g.absPoint.ubound()) g.absPoint(i) = 0;
     }

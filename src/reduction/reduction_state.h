@@ -44,6 +44,9 @@ struct ReductionState {
     Array1<float> graphX;
     Array1<int16_t> jfnt{0, 111520};
     Array1<float> xnt{0, 11520}, amt{0, 11520}, rnt{0, 11520};
+    // 1 where a slot of curves read holds a point of its file, 0 where it holds one of the empty points the
+    // reading puts in front of a curve and after a shorter one.
+    Array1<uint8_t> filePoint{0, 11520};
     Array1<double> absPoint{1, 1000001}; // abscissa of each one-dimensional point as read
     int32_t nnormt = 0;
     double ratioCellDist = 0;

@@ -176,7 +176,19 @@ fStoreFile::fStoreFile() : forms::Form("fStoreFile") {
     Tstorefile.onKeyPress = [this](int& key) { Tstorefile_KeyPress(key); };
 }
 
+bool fStoreFile::refusedFor(int16_t mode) const {
+    if (loadedDataFiles() == 0 || g.C_fn(g.Nbc + 1).empty()) {
+        forms::MsgBox("There is no data file to store: read the data files first");
+        return true;
+    }
+    return (mode == 1 && !ofRawOrnFiles(static_cast<int>(ornStoreNames().size()))) ||
+           (mode == 3 && !ofRawOrnFiles(loadedDataFiles()));
+}
+
 void fStoreFile::arm(int16_t mode) {
+    // What the suffix cannot change is said when the mode is chosen, before a suffix is asked for; the
+    // dialog then stays as it was.
+    if (refusedFor(mode)) return;
     g.imodeStore = mode;
     Lstorefile1.Visible(true);
     Tstorefile.Visible(true);
@@ -231,13 +243,8 @@ int16_t fStoreFile::Tstorefile_f() {
                       "it may hold neither a folder separator (/ or \\) nor \"..\"");
         return kRefused;
     }
-    if (loadedDataFiles() == 0 || g.C_fn(g.Nbc + 1).empty()) {
-        forms::MsgBox("There is no data file to store: read the data files first");
-        return kRefused;
-    }
-    if ((g.imodeStore == 1 && !ofRawOrnFiles(static_cast<int>(ornStoreNames().size()))) ||
-        (g.imodeStore == 3 && !ofRawOrnFiles(loadedDataFiles())))
-        return kRefused;
+    // Other data may have been read since the mode was chosen: the dialog stays open.
+    if (refusedFor(g.imodeStore)) return kRefused;
     if (!ensureDataFolder()) {
         forms::MsgBox("The folder " + dataFolder() + " cannot be created");
         return kRefused;

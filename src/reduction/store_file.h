@@ -55,7 +55,11 @@ public:
     int16_t CconvertORNtoBer_f();
 
 private:
+    // Arms the mode and shows the suffix box, unless the data in force cannot be stored in it.
     void arm(int16_t mode);
+    // Whether the data in force cannot be stored in `mode` whatever the suffix (no data file, or, for a
+    // corrected ORN file, data not of raw ORN files): a message says why.
+    bool refusedFor(int16_t mode) const;
     // The files the armed mode writes (full paths).
     std::vector<std::string> outputsOfMode() const;
 };

@@ -1,6 +1,7 @@
 #include "reduction/uncorrected_data.h"
 
 #include <string>
+#include <vector>
 
 #include "app/logs.h"
 #include "input_classic/fenterdata.h"
@@ -11,9 +12,49 @@
 namespace {
 
 const char* const kNewLine = "\n\r";
+const char* const kUntilThen = "Until then the workspace shows the data corrected before, and nothing is "
+                               "regrouped, fitted, drawn or recorded from the files read.";
 
 void log(const std::string& text) {
     g.istat = writeLog(text);
+}
+
+// The values of the input's context that are 0, as a list ("wavelength and sample-detector distance").
+std::vector<std::string> zeroContextValues() {
+    std::vector<std::string> names;
+    if (g.EWav == 0) names.push_back("wavelength");
+    if (g.EDist == 0) names.push_back("sample-detector distance");
+    if (g.Ecell == 0) names.push_back("detector cell size");
+    return names;
+}
+
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+// What the correction of the files read waits for, and what the user is to do.
+std::string waitingText() {
+    if (g.uncorrected == Uncorrected::contextUnusable) {
+        // Values typed since the OK have not been taken yet: the OK is what remains to do.
+        if (const std::vector<std::string> zero = zeroContextValues(); !zero.empty())
+            return "The files read are not corrected: the data input's " + listed(zero) +
+                   (zero.size() == 1 ? " is 0." : " are 0.") + kNewLine + "Enter " +
+                   (zero.size() == 1 ? "it" : "them") +
+                   " in the data input, then click \"OK\" to correct and show the files." + kNewLine +
+                   kUntilThen;
+    }
+    if (g.uncorrected == Uncorrected::noCalibrationAverage)
+        return "The files read are not corrected: the calibration file " + g.C_fn(2) +
+               " gives no average (the calculated average is 0)." + kNewLine +
+               "Choose another calibration file, or remove it, in the data input, then click \"OK\" to "
+               "correct "
+               "and show the files." +
+               kNewLine + kUntilThen;
+    return std::string("The files read are not corrected yet: click \"OK\" in the data input (or ") +
+           "\"Read files + OK\") to correct and show them." + kNewLine + kUntilThen;
 }
 
 } // namespace
@@ -24,6 +65,10 @@ void filesReadNotCorrected() {
 
 void severalFilesChoiceAwaited() {
     g.uncorrected = Uncorrected::awaitingMultChoice;
+}
+
+void correctionImpossible(Uncorrected why) {
+    g.uncorrected = why;
 }
 
 void correctionStarts() {
@@ -55,12 +100,10 @@ bool stopForUncorrectedData() {
         return true;
     }
     case Uncorrected::awaitingInputOK:
-        log("The files read wait for the data input's OK: nothing is regrouped");
-        forms::MsgBox(
-            std::string("The files read are not corrected yet: click \"OK\" in the data input (or ") +
-            "\"Read files + OK\") to correct and show them." + kNewLine +
-            "Until then the workspace shows the data corrected before, and nothing is regrouped, " +
-            "fitted, drawn or recorded from the files read.");
+    case Uncorrected::contextUnusable:
+    case Uncorrected::noCalibrationAverage:
+        log("The files read wait for the data input: nothing is regrouped");
+        forms::MsgBox(waitingText());
         if (input != nullptr) input->Show();
         return true;
     }

@@ -27,10 +27,11 @@ Figures figures(double d, double A, double C, double khi2, int dof);
 // The lines of the report from the program state (without line ends). Sets parError/parErrorSet.
 std::vector<std::string> reportLines();
 
-// How many points of the curves a fit set up on them leaves out for their intensity 0 (the khi2 counts no
-// such point): "3 points" ("1 point"), or "" when there is none, or no such fit. The panel and the report
-// say it.
-std::string zeroIntensityPoints();
+// The points of the curves that a fit set up on them leaves out for their intensity 0 or their error 0 (the
+// khi2 counts no such point), with the intensity named `intensity`: "3 points of I = 0", "1 point of error
+// 0", "2 points of I = 0 and error 0" (each has both), "2 points of I = 0 or error 0"; "" when there is
+// none, or no such fit. The panel and the report say it.
+std::string pointsLeftOut(const std::string& intensity);
 
 } // namespace errest
 

@@ -95,8 +95,8 @@ std::vector<std::string> contextItems() {
     if (g.ikresol > 0) items.push_back("k_resolution = " + plainText(g.kresol) + "%");
     if (g.iaresol >= 1) items.push_back("angular_resol = " + plainText(g.aresol) + "\u00b0");
     // Short enough for one label.
-    if (const std::string points = errest::zeroIntensityPoints(); !points.empty())
-        items.push_back(points + " of I = 0 left out");
+    if (const std::string points = errest::pointsLeftOut("I ="); !points.empty())
+        items.push_back(points + " left out");
     return items;
 }
 

@@ -173,6 +173,9 @@ Form3::Form3() : forms::Form("Form3") {
     CotherFile.ToolTipText("Move to another file in the same directory.");
     CmdQuit.ToolTipText("Quit !");
     Cxystorg.ToolTipText("Record the grouped data in files in the  tmp  directory");
+    Cseq.ToolTipText(
+        "When several data files have been input, once a fit has been performed on the 1st file, "
+        "performs a similar one on the others.");
     LStorgSuffixa.Caption("Suffix");
     LStorgSuffixa.Visible(false);
     TStorgSuffixa.Text("000");

@@ -300,6 +300,9 @@ TEST_F(BerlinTest, CurvesArePaddedTowardsQZero) {
     EXPECT_EQ(g.buffer(4), -2.0f);
     EXPECT_EQ(g.buffer(5), 1.0f);
     EXPECT_EQ(g.buffer(6), 0.0f);
+    // The file's own points among them, which a point of intensity and error 0 would not tell.
+    EXPECT_EQ(g.curveFirstPoint, 4);
+    EXPECT_EQ(g.curvePoints, 2);
     // A correction file is padded but neither widened nor sets nx1.
     ASSERT_EQ(FVreadBer(file("D3.txt", berlinCurveText({}, {0.01, 0.02}, {1, 1}, {1, 1}, ",")), 3), 0);
     EXPECT_EQ(g.nx, 3);

@@ -315,11 +315,12 @@ TEST_F(MapReadout, ColourBarEdges) {
     click(g.xbar - 2, top - label.Height() / 2);
     EXPECT_FALSE(label.Visible());
 
-    // Without limits the label stays as it was.
+    // A map drawn without limits: the label stays as it was.
     MAPPOSI();
     EXPECT_EQ(click(g.xbar + 3, g.ybar + 20), "");
     const std::string caption = label.Caption();
     g.Imin = g.Imax = 0;
+    ASSERT_EQ(DRAWMAP(), 0);
     EXPECT_EQ(click(g.xbar + 3, g.ybar + 60), "");
     EXPECT_TRUE(label.Visible());
     EXPECT_EQ(label.Top(), g.ybar + 20);

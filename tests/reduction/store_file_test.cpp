@@ -328,12 +328,15 @@ TEST_F(StoreDialogTest, NoFolderOrNoRawFileWritesNothing) {
     EXPECT_EQ(forms::shownMessages()[0], "The folder " + path("data/") + " cannot be created");
     fs::remove(path("data"));
 
+    // The raw file gone: said when the mode is chosen, before a suffix is asked for.
     forms::clearMessages();
+    d->Tstorefile.Visible(false);
     const std::string raw = g.C_fn(g.Nbc + 1);
     fs::rename(raw, raw + ".moved");
-    store(d->StoreFileORN, "001");
+    d->StoreFileORN.Click();
     ASSERT_EQ(forms::shownMessages().size(), 1u);
     EXPECT_EQ(forms::shownMessages()[0], "The filename : " + raw + " cannot be found");
+    EXPECT_FALSE(d->Tstorefile.Visible());
     EXPECT_FALSE(fs::exists(path("data/KQsphere.001")));
 }
 
@@ -388,11 +391,10 @@ TEST_F(StoreDialogTest, EachDataFileKeepsItsOwnHeaderAndContext) {
 namespace {
 
 // FITS data in the workspace: a corrected ORN file (alone or in the Berlin form) takes the records of the
-// raw ORN file the data were read from, which these data have none of. The dialog says so at once, before
-// it names a file it would store or asks whether to replace one; nothing is written. It said "The data
-// file will be stored in ... as: imgA.001", asked to replace the file there, then found the data file's
-// name not that of a raw ORN file.
-TEST_F(StoreDialogTest, DataNotOfARawOrnFileAreSaidSoBeforeAnyFileIsNamed) {
+// raw ORN file the data were read from, which these data have none of. The dialog says so when the mode is
+// chosen: it asked for a suffix first and only then refused. The refused choice leaves the dialog as it
+// was (the mode armed before, its suffix box), and nothing is written.
+TEST_F(StoreDialogTest, DataNotOfARawOrnFileAreSaidSoWhenTheModeIsChosen) {
     g.iRefFile = g.iCalFile = g.iBckFile = 0;
     for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
     g.idsource = 6;
@@ -403,28 +405,66 @@ TEST_F(StoreDialogTest, DataNotOfARawOrnFileAreSaidSoBeforeAnyFileIsNamed) {
     readAndOpen();
     fs::create_directories(path("data"));
     write("data/imgA.001", "mine");
+    const std::string refusal =
+        "No corrected ORN file can be stored: the data are not of a raw ORN file.\n\rThe data file " +
+        path("tmp/imgA.fits") + " was read as a file of FIT.";
     for (forms::CommandButton* mode : {&d->StoreFileORN, &d->StoreFileORNBer}) {
         SCOPED_TRACE(mode->Caption());
         forms::clearMessages();
         d->Lstorefile2.Caption("");
         d->Lstorefile2.Visible(false);
-        store(*mode, "001");
+        const int16_t before = g.imodeStore;
+        mode->Click();
         ASSERT_EQ(forms::shownMessages().size(), 1u) << forms::shownMessages().front();
-        EXPECT_EQ(
-            forms::shownMessages()[0],
-            "No corrected ORN file can be stored: the data are not of a raw ORN file.\n\rThe data file " +
-                path("tmp/imgA.fits") + " was read as a file of FIT.");
+        EXPECT_EQ(forms::shownMessages()[0], refusal);
+        EXPECT_FALSE(d->Tstorefile.Visible()) << "no suffix is asked for";
+        EXPECT_FALSE(d->Lstorefile1.Visible());
+        EXPECT_EQ(g.imodeStore, before);
         EXPECT_FALSE(d->Lstorefile2.Visible());
         EXPECT_EQ(d->Lstorefile2.Caption(), "");
         EXPECT_TRUE(d->Visible()) << "the user may choose another store";
     }
+    // A Berlin file can be stored from these data: its mode stays armed when a corrected ORN file is
+    // then refused.
+    forms::clearMessages();
+    d->StoreFileBerlin.Click();
+    EXPECT_TRUE(forms::shownMessages().empty());
+    ASSERT_TRUE(d->Tstorefile.Visible());
+    d->StoreFileORN.Click();
+    ASSERT_EQ(forms::shownMessages(), std::vector<std::string>{refusal});
+    EXPECT_EQ(g.imodeStore, 2);
+    EXPECT_TRUE(d->Tstorefile.Visible());
     EXPECT_EQ(read("data/imgA.001"), "mine");
     EXPECT_FALSE(fs::exists(path("data/D000A.txt")));
 }
 
-// A corrected ORN file stored, then read as the data: it is not a raw ORN file, and the dialog says so
-// before it names the file it would store.
-TEST_F(StoreDialogTest, ACorrectedOrnFileReadAsDataIsSaidSoBeforeAnyFileIsNamed) {
+// Raw ORN data when the mode is chosen, other data read before Enter (the dialog stays open): the store
+// still refuses at Enter.
+TEST_F(StoreDialogTest, DataReadAfterTheModeWasChosenAreCheckedAtEnter) {
+    readAndOpen();
+    d->StoreFileORN.Click();
+    ASSERT_TRUE(d->Tstorefile.Visible());
+    ASSERT_TRUE(forms::shownMessages().empty());
+    g.iRefFile = g.iCalFile = g.iBckFile = 0;
+    for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
+    g.idsource = 6;
+    g.LComboSource = "FIT";
+    writeFits(path("tmp/imgA.fits"), FitsFixture{},
+              [](long c, long r) { return inCorner(c, r, 100, 90) ? 3.0 : 100.0 + c; });
+    sample("tmp/imgA.fits");
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::clearMessages();
+    d->Tstorefile.Text("001");
+    EXPECT_EQ(d->Tstorefile_f(), fStoreFile::kRefused);
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_EQ(forms::shownMessages()[0].substr(0, 38), "No corrected ORN file can be stored: t");
+    EXPECT_FALSE(fs::exists(path("data/imgA.001")));
+}
+
+// A corrected ORN file stored, then read as the data: it is not a raw ORN file, and the dialog says so when
+// the mode is chosen.
+TEST_F(StoreDialogTest, ACorrectedOrnFileReadAsDataIsSaidSoWhenTheModeIsChosen) {
     readAndOpen();
     store(d->StoreFileORN, "001");
     ASSERT_TRUE(fs::exists(path("data/KQsphere.001")));
@@ -434,7 +474,9 @@ TEST_F(StoreDialogTest, ACorrectedOrnFileReadAsDataIsSaidSoBeforeAnyFileIsNamed)
     forms::clearMessages();
     forms::form<Form3>().Cstorefile.Click();
     d->Lstorefile2.Visible(false);
-    store(d->StoreFileORN, "002");
+    d->Tstorefile.Visible(false);
+    d->StoreFileORN.Click();
+    EXPECT_FALSE(d->Tstorefile.Visible());
     ASSERT_EQ(forms::shownMessages().size(), 1u);
     EXPECT_EQ(forms::shownMessages()[0],
               "No corrected ORN file can be stored: the data are not of a raw ORN file.\n\rThe data file " +

@@ -453,41 +453,111 @@ TEST_F(CurvesReadFit, TheTotalIsThatOfTheCurvesPoints) {
     EXPECT_NEAR(std::stod(total.substr(8)), sum, 1e-5 * sum) << total;
 }
 
-// Points of intensity 0 are left out of the fit, as the khi2 leaves them out: the context list and
-// final_matrix.txt say how many (nothing is said of a curve without them).
-TEST_F(CurvesReadFit, PointsOfIntensityZeroLeftOutAreCounted) {
+// Points of intensity 0 or of error 0 are left out of the fit, as the khi2 leaves them out: the context
+// list and final_matrix.txt say how many, and of which kind (nothing is said of a curve without them). A
+// line "q 0 0" is a point of the file, also as its first line, below which the reading pads the curve
+// with empty points down to Q = 0: those are not the file's and are not counted.
+TEST_F(CurvesReadFit, PointsOfIntensityOrErrorZeroLeftOutAreCounted) {
     std::vector<double> qs;
     for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
-    const std::string text = curveText(
-        qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); },
-        [](size_t, double y) { return 0.03 * y; }, 3);
-    // Points 10, 50 and 120 read 0, their errors kept.
-    std::istringstream in(text);
-    std::string zeros;
-    int n = 0;
-    for (std::string q, a, e; in >> q >> a >> e;) {
-        ++n;
-        zeros += q + " " + (n == 10 || n == 50 || n == 120 ? "0" : a) + " " + e + "\r\n";
-    }
-    const std::string item = "3 points of I = 0 left out",
-                      line = "3 points of intensity 0 left out of the fit";
-    for (const bool withZeros : {false, true}) {
-        SCOPED_TRACE(withZeros ? "with 3 points of intensity 0" : "without");
+    const auto sphere = [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); };
+    const auto error = [](size_t, double y) { return 0.03 * y; };
+    // Points (from 1) whose intensity, error or both read 0.
+    struct Case {
+        const char* name;
+        std::vector<int> zeroI, zeroE, both;
+        const char* format;
+        int used;
+        const char* item; // "" for nothing said
+        const char* line;
+    };
+    const Case cases[] = {
+        {"none", {}, {}, {}, "simple_1D", 200, "", ""},
+        {"intensity 0",
+         {10, 50, 120},
+         {},
+         {},
+         "simple_1D",
+         197,
+         "3 points of I = 0 left out",
+         "3 points of intensity 0 left out of the fit"},
+        {"error 0",
+         {},
+         {20},
+         {},
+         "simple_1D",
+         199,
+         "1 point of error 0 left out",
+         "1 point of error 0 left out of the fit"},
+        {"q 0 0 and error 0",
+         {},
+         {150},
+         {100},
+         "simple_1D",
+         198,
+         "2 points of I = 0 or error 0 left out",
+         "2 points of intensity 0 or error 0 left out of the fit"},
+        {"q 0 0 first",
+         {},
+         {},
+         {1, 2},
+         "simple_1D",
+         198,
+         "2 points of I = 0 and error 0 left out",
+         "2 points of intensity 0 and error 0 left out of the fit"},
+        {"every kind, Berlin_1",
+         {7},
+         {8},
+         {1, 9},
+         "Berlin_1",
+         196,
+         "4 points of I = 0 or error 0 left out",
+         "4 points of intensity 0 or error 0 left out of the fit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool berlin = std::string(c.format) == "Berlin_1";
+        const std::string text = curveText(qs, sphere, error, 3, berlin);
+        std::istringstream in(text);
+        std::string changed, line;
+        int n = 0;
+        const auto has = [](const std::vector<int>& v, int k) {
+            return std::find(v.begin(), v.end(), k) != v.end();
+        };
+        const char separator = berlin ? ',' : ' ';
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::vector<std::string> items;
+            std::stringstream fields(line);
+            for (std::string item; std::getline(fields, item, separator);) items.push_back(item);
+            if (items.size() != 3) {
+                changed += line + "\r\n"; // the Berlin header
+                continue;
+            }
+            ++n;
+            if (has(c.zeroI, n) || has(c.both, n)) items[1] = "0";
+            if (has(c.zeroE, n) || has(c.both, n)) items[2] = "0";
+            changed += items[0] + separator + items[1] + separator + items[2] + "\r\n";
+        }
+        ASSERT_EQ(n, 200);
         ClassicSampleTest::SetUp();
-        readCurves({withZeros ? zeros : text});
+        readCurves({changed}, c.format);
         model("sphere", "0.15", "800", "0.023").FitOK_Click();
         ASSERT_EQ(g.ifitstat, 2) << why();
-        EXPECT_EQ(g.khi2km, withZeros ? 197 : 200);
+        EXPECT_EQ(g.khi2km, c.used);
         Form3& w = forms::form<Form3>();
-        bool shown = false;
+        std::string said;
         for (int i = w.LMasktype.LBound(); i <= w.LMasktype.UBound(); ++i)
-            shown = shown ||
-                    (w.LMasktype.exists(i) && w.LMasktype[i].Visible() && w.LMasktype[i].Caption() == item);
-        EXPECT_EQ(shown, withZeros);
+            if (w.LMasktype.exists(i) && w.LMasktype[i].Visible() &&
+                w.LMasktype[i].Caption().find(" left out") != std::string::npos)
+                said = w.LMasktype[i].Caption();
+        EXPECT_EQ(said, c.item);
         const std::string report = read("final_matrix.txt");
-        EXPECT_EQ(report.find("intensity 0") != std::string::npos, withZeros);
-        EXPECT_EQ(report.find("\r\n" + line + "\r\n") != std::string::npos, withZeros)
-            << report.substr(0, 900);
+        EXPECT_EQ(report.find(" left out") != std::string::npos, *c.line != 0);
+        if (*c.line != 0) {
+            EXPECT_NE(report.find("\r\n" + std::string(c.line) + "\r\n"), std::string::npos)
+                << report.substr(0, 900);
+        }
     }
 }
 

@@ -50,6 +50,9 @@ TEST_F(CommandsTest, CaptionsAndTooltips) {
         {w().Cprevious, "previous", "Move to another file; filename partly numeric, current number - 1"},
         {w().CotherFile, "other_file", "Move to another file in the same directory."},
         {w().Cxystorg, "store group", "Record the grouped data in files in the  tmp  directory"},
+        {w().Cseq, "serial run",
+         "When several data files have been input, once a fit has been performed on the 1st file, performs a "
+         "similar one on the others."},
         {w().CmdQuit, "QUIT", "Quit !"},
         {w().CmdQuit_end, "", ""},
     };

@@ -51,13 +51,14 @@ std::vector<Cell> cellsOf(int file) {
     return cells;
 }
 
-// The raw laboratory file `from` written again as `to` with every count halved (the counts are 2-byte
-// numbers, high byte first, after the 256 bytes of the header records).
-void writeHalfCounts(const std::string& from, const std::string& to) {
+// The raw laboratory file `from` written again as `to` with every count halved, or made 0 (the counts are
+// 2-byte numbers, high byte first, after the 256 bytes of the header records).
+void writeHalfCounts(const std::string& from, const std::string& to, bool zero = false) {
     std::string bytes = readTextFile(from);
     for (size_t i = 256; i + 1 < 256 + 2 * 128 * 128; i += 2) {
         const unsigned v =
-            (static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1])) / 2;
+            zero ? 0u
+                 : (static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1])) / 2;
         bytes[i] = static_cast<char>(v >> 8);
         bytes[i + 1] = static_cast<char>(v & 255);
     }
@@ -444,6 +445,119 @@ TEST_F(NavigationTest, FilesReadWaitForTheInputsOK) {
     applyRing();
     EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
     EXPECT_EQ(cellsOf(1), sphere);
+}
+
+const char* const kUntilThen = "Until then the workspace shows the data corrected before, and nothing is "
+                               "regrouped, fitted, drawn or recorded from the files read.";
+
+// A data input whose distance is 0: its OK says that the wavelength, distance and cell size must be entered
+// and corrects nothing. Every command of the workspace said to click "OK", which only said that again:
+// each now says what is missing. OK with the values corrects the files, as read alone.
+TEST_F(NavigationTest, FilesThatCannotBeCorrectedSayWhatIsMissing) {
+    g.LCCalMeth = "cell_by_cell";
+    writeHalfCounts(path("sample/KQsphere.dat"), path("sample/KQsphere_half.dat"));
+    start("KQsphere_half.dat");
+    applyRing();
+    const std::vector<Cell> half = cellsOf(1);
+    start("KQsphere.dat");
+    applyRing();
+    const std::vector<Cell> sphere = cellsOf(1);
+    ASSERT_NE(half, sphere);
+
+    sample("sample/KQsphere_half.dat");
+    f->NData[0].Text("KQsphere_half.dat");
+    f->CReadFiles_Click();
+    const std::string wavelength = f->WData1[0].Text(), distance = f->DData1[0].Text();
+    f->DData1[0].Text("0");
+    forms::clearMessages();
+    f->EnterDataOK_Click();
+    ASSERT_EQ(forms::shownMessages().size(), 2u);
+    EXPECT_EQ(forms::shownMessages()[0],
+              "You must enter the wavelength, sample-detector distance, detector cell size");
+    expectEveryCommandRefused(
+        std::string("The files read are not corrected: the data input's sample-detector "
+                    "distance is 0.\n\rEnter it in the data input, then click \"OK\" to "
+                    "correct and show the files.\n\r") +
+            kUntilThen,
+        *f, sphere);
+
+    f->WData1[0].Text("0");
+    f->EnterDataOK_Click();
+    forms::clearMessages();
+    applyRing();
+    EXPECT_EQ(
+        forms::shownMessages(),
+        std::vector<std::string>{std::string("The files read are not corrected: the data input's wavelength "
+                                             "and sample-detector distance are 0.\n\rEnter them in the data "
+                                             "input, then click \"OK\" to correct and show the files.\n\r") +
+                                 kUntilThen});
+    EXPECT_EQ(cellsOf(1), sphere);
+
+    f->WData1[0].Text(wavelength);
+    f->DData1[0].Text(distance);
+    forms::clearMessages();
+    f->EnterDataOK_Click();
+    applyRing();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(cellsOf(1), half);
+}
+
+// A calibration (water) file without an average: OK says "The calculated average is 0" and corrects
+// nothing; every command then names the calibration file and what to do, not "click OK".
+TEST_F(NavigationTest, ACalibrationWithoutAverageIsNamedByEveryCommand) {
+    g.LCCalMeth = "cell_by_cell";
+    start("KQsphere.dat");
+    applyRing();
+    const std::vector<Cell> sphere = cellsOf(1);
+
+    writeHalfCounts(path("sample/KQwater.dat"), path("tmp/KQwater_0.dat"), true);
+    g.C_fn(2) = path("tmp/KQwater_0.dat");
+    f->CReadFiles_Click();
+    forms::clearMessages();
+    f->EnterDataOK_Click();
+    ASSERT_EQ(forms::shownMessages(), std::vector<std::string>{"The calculated average is 0"});
+    expectEveryCommandRefused("The files read are not corrected: the calibration file " +
+                                  path("tmp/KQwater_0.dat") +
+                                  " gives no average (the calculated average is 0).\n\rChoose another "
+                                  "calibration file, or remove it, in the data input, then click \"OK\" to "
+                                  "correct and show the files.\n\r" +
+                                  kUntilThen,
+                              *f, sphere);
+}
+
+// While files read wait for the data input's OK, a click on the colour bar reads the bar as it is drawn
+// (the data corrected before): it was refused as a command on the files read, which it does not touch. A
+// click on the map beside it stays refused.
+TEST_F(NavigationTest, TheColourBarReadsWhileFilesWait) {
+    g.LCCalMeth = "cell_by_cell";
+    start("KQsphere.dat");
+    forms::Label& label = w->LabelColScale;
+    const float x = static_cast<float>(g.xbar + 5), y = static_cast<float>(g.ybar + 40);
+    w->pct_MouseDown(1, 0, x, y);
+    ASSERT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    ASSERT_TRUE(label.Visible());
+    const std::string value = label.Caption();
+    label.Visible(false);
+    const QImage map = w->pct.image().copy();
+    const float shownMax = g.Imax;
+
+    writeHalfCounts(path("sample/KQsphere.dat"), path("sample/KQsphere_half.dat"));
+    sample("sample/KQsphere_half.dat");
+    f->NData[0].Text("KQsphere_half.dat");
+    f->CReadFiles_Click();
+    ASSERT_NE(g.Imax, shownMax) << "the range of the files as read";
+    forms::clearMessages();
+    w->pct_MouseDown(1, 0, x, y);
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_TRUE(label.Visible());
+    EXPECT_EQ(label.Caption(), value);
+    EXPECT_EQ(label.Top(), y);
+    EXPECT_TRUE(w->pct.image() == map);
+
+    forms::clearMessages();
+    w->pct_MouseDown(1, 0, g.ixPanel1(1) + 60.0f, g.iyPanel1(1) + 60.0f);
+    ASSERT_EQ(forms::shownMessages().size(), 1u);
+    EXPECT_TRUE(forms::shownMessages()[0].starts_with("The files read are not corrected yet"));
 }
 
 // A cell size typed in the data row's box holds for the files "next", "previous" and "other_file" go to, and
