@@ -7,10 +7,12 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <system_error>
 #include <utility>
 
 #include "fit_setup/fit_codes.h"
+#include "input_classic/display_choice.h"
 #include "input_classic/options.h"
 #include "masking/abscissa_choices.h"
 #include "platform/numtext.h"
@@ -243,9 +245,69 @@ std::string contextLine(const FileContextTexts& c) {
                  field(c.cell), field(c.centreX), field(c.centreY), field(c.radius), field(c.thickness)});
 }
 
-std::optional<FileContextTexts> parseContextLine(std::string_view line) {
+namespace {
+
+// Where a comma stands in a line of fields: why the line cannot be read, naming the field it falls in (a
+// decimal comma, or a comma that would end the line's item there and give the rest to the next read).
+std::optional<std::string> commaRefusal(std::string_view line) {
+    const size_t comma = line.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::vector<std::string> f = fieldsOf(line);
+    size_t k = 0;
+    for (size_t end = 0; k < f.size(); ++k) {
+        end += f[k].size();
+        if (end > comma) break;
+        ++end;
+    }
+    return " holds a comma in field " + std::to_string(k + 1) + " " + quotedExcerpt(at(f, k)) +
+           ": numbers take \".\" as their decimal separator";
+}
+
+// The fields of a line, without the empty ones a blank left at its end gives beyond the `fields` it takes.
+std::vector<std::string> fieldsUpTo(std::string_view line, size_t fields) {
     std::vector<std::string> f = fieldsOf(line);
-    if (f.size() < 9) return std::nullopt;
+    while (f.size() > fields && f.back().empty()) f.pop_back();
+    return f;
+}
+
+constexpr size_t kContextValues = 9;
+constexpr const char* kContextNames[kContextValues] = {
+    "the monitor",  "the transmission", "the wavelength",          "the distance", "the cell size",
+    "the centre X", "the centre Y",     "the beam-catcher radius", "the thickness"};
+constexpr size_t kThickness = 8;
+
+std::string singleRange() {
+    return "from " + exactSingle(-FLT_MAX) + " to " + exactSingle(FLT_MAX);
+}
+
+} // namespace
+
+std::optional<std::string> contextLineRefusal(std::string_view line) {
+    if (auto comma = commaRefusal(line)) return comma;
+    const std::vector<std::string> f = fieldsUpTo(line, kContextValues);
+    if (f.size() != kContextValues)
+        return " holds " + std::to_string(f.size()) + " fields of the 9 a file's values take";
+    for (size_t i = 0; i < kContextValues; ++i) {
+        // A box left empty is a value never set; the validation of the input says what it needs. The blanks
+        // a box takes are no part of its number, as the program reads it.
+        std::string text = textOfField(f[i]);
+        std::erase(text, ' ');
+        if (text.empty()) continue;
+        const std::string field =
+            ": field " + std::to_string(i + 1) + " (" + kContextNames[i] + ") " + quotedExcerpt(f[i]);
+        const std::optional<double> v = strictNumber(text);
+        if (!v) return field + " is not a number";
+        const std::optional<float> single = nearestSingle(*v);
+        if (!single) return field + " is beyond the single floats (" + singleRange() + ")";
+        if (*single == 0 && *v != 0) return field + " is too small for a single float: it would be 0";
+        if (i == kThickness && *v < 0) return field + " is below 0";
+    }
+    return std::nullopt;
+}
+
+std::optional<FileContextTexts> parseContextLine(std::string_view line) {
+    if (contextLineRefusal(line)) return std::nullopt;
+    std::vector<std::string> f = fieldsUpTo(line, kContextValues);
     for (std::string& value : f) value = textOfField(value);
     return FileContextTexts{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]};
 }
@@ -347,6 +409,11 @@ bool moreDataSections(ReplayReader& in, int read, int count, bool newRun) {
     return !keywordOf(trimmed(*next));
 }
 
+bool isPathLine(std::string_view line) {
+    const PathLine p = parsePathLine(line, "");
+    return !p.name.empty() && shortName(p.path) == p.name;
+}
+
 std::optional<std::string> configurationRefusal(std::string_view line) {
     const std::vector<std::string> f = fieldsOf(line);
     if (f.size() < 14)
@@ -391,29 +458,32 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
     // rest of the line to the next read. Leading blanks are no part of an item. `why` holds the reason a
     // line the block stops at does not read.
     std::string why;
+    const auto withoutLeadingBlanks = [](std::string& l) {
+        l.erase(0, l.find_first_not_of(' ') == std::string::npos ? l.size() : l.find_first_not_of(' '));
+    };
     const auto itemLine = [&](const char* what) -> std::optional<std::string> {
         std::optional<std::string> l = in.line();
         if (!l) return std::nullopt;
-        if (const size_t comma = l->find(','); comma != std::string::npos) {
-            const std::vector<std::string> f = fieldsOf(*l);
-            size_t k = 0;
-            for (size_t end = 0; k < f.size(); ++k) {
-                end += f[k].size();
-                if (end > comma) break;
-                ++end;
-            }
-            why = std::string(what) + " holds a comma in field " + std::to_string(k + 1) + " " +
-                  quotedExcerpt(at(f, k)) + ": numbers take \".\" as their decimal separator";
+        if (const auto comma = commaRefusal(*l)) {
+            why = what + *comma;
             return std::nullopt;
         }
-        l->erase(0, l->find_first_not_of(' ') == std::string::npos ? l->size() : l->find_first_not_of(' '));
+        withoutLeadingBlanks(*l);
         return l;
     };
     // No line, or a line that does not read.
     const auto failed = [&]() { return why.empty() ? cutShort() : failHere(why); };
-    const auto valuesRefusal = [](const char* what, const std::string& values) {
-        return std::string(what) + " holds " + std::to_string(fieldsOf(values).size()) +
-               " fields of the 9 a file's values take";
+    // A file's values line, read as the restore reads it (whole, or as an item without its leading blanks),
+    // the one check for the files of every role and every data file.
+    const auto valuesLine = [&](bool whole, const char* what) -> std::optional<FileContextTexts> {
+        std::optional<std::string> l = in.line();
+        if (!l) return std::nullopt;
+        if (!whole) withoutLeadingBlanks(*l);
+        if (const auto refused = contextLineRefusal(*l)) {
+            why = what + *refused;
+            return std::nullopt;
+        }
+        return parseContextLine(*l);
     };
 
     EnterDataRecord r;
@@ -436,13 +506,8 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
     // A role section: path line whole, values line as an item or whole.
     auto section = [&](RecordedFile& file, bool valuesWhole, const char* what) -> bool {
         const auto path = in.line();
-        const auto values = path ? (valuesWhole ? in.line() : itemLine(what)) : std::nullopt;
-        if (!values) return false;
-        const auto context = parseContextLine(*values);
-        if (!context) {
-            why = valuesRefusal(what, *values);
-            return false;
-        }
+        const auto context = path ? valuesLine(valuesWhole, what) : std::nullopt;
+        if (!context) return false;
         file.path = parsePathLine(*path, programDir).path;
         file.context = *context;
         return true;
@@ -481,10 +546,8 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
             r.newRun = true;
             samples = next;
         } else {
-            const auto values = itemLine("the reference's values line");
-            const auto context = values ? parseContextLine(*values) : std::nullopt;
-            if (!values) return failed();
-            if (!context) return failHere(valuesRefusal("the reference's values line", *values));
+            const auto context = valuesLine(false, "the reference's values line");
+            if (!context) return failed();
             r.reference = {parsePathLine(*next, programDir).path, *context};
         }
     }
@@ -531,9 +594,16 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
         r.dataFiles.push_back(std::move(file));
     }
     // The recorder names every file it treats: all the files counted, or the one file a serial run treats
-    // at a time.
-    const size_t named = r.dataFiles.size();
-    if (!r.newRun && named != static_cast<size_t>(recordedDataFiles(*count, false)) && named != 1)
+    // at a time. Sections beyond those are counted to be named: their files would be dropped unread.
+    if (r.newRun) return r;
+    size_t named = r.dataFiles.size();
+    for (auto next = in.peekLine(); next && isPathLine(*next); next = in.peekLine()) {
+        in.line();
+        in.line();
+        ++named;
+    }
+    if (named != r.dataFiles.size() ||
+        (named != static_cast<size_t>(recordedDataFiles(*count, false)) && named != 1))
         return fail(samplesLine, "\"Samples number " + at(f, 2) + "\" counts " + at(f, 2) +
                                      " data files, and the block names " + std::to_string(named) +
                                      (named == 0 ? " (a data file's path and values follow the line)" : ""));
@@ -589,6 +659,15 @@ FilterRecord parseFilterLine(std::string_view line) {
     return r;
 }
 
+std::optional<std::string> filterLineRefusal(std::string_view line) {
+    // The blanks the reading moves to the end are no fields.
+    std::vector<std::string> f = fieldsOf(filterBlanksTaken(line));
+    while (!f.empty() && f.back().empty()) f.pop_back();
+    if (f.size() == 27) return std::nullopt;
+    return "the filter line holds " + std::to_string(f.size()) +
+           " fields of the 27 it takes (type, symmetry, repeat count and the 24 boxes)";
+}
+
 Lines qExtensionRecord(const QExtensionRecord& r) {
     return {kw(Keyword::QExtension), field(r.qext) + " " + field(r.subpix) + " 0 0 "};
 }
@@ -597,6 +676,25 @@ QExtensionRecord parseQExtensionLine(std::string_view line) {
     const std::vector<std::string> f = fieldsOf(line);
     if (at(f, 0).empty()) return {"OFF", "OFF"};
     return {f[0], at(f, 1)};
+}
+
+std::optional<std::string> qExtensionLineRefusal(std::string_view line) {
+    std::vector<std::string> f = fieldsOf(line);
+    while (!f.empty() && f.back().empty()) f.pop_back();
+    // An empty first field turns both switches off.
+    if (at(f, 0).empty()) return std::nullopt;
+    if (f.size() != 4)
+        return "the line holds " + std::to_string(f.size()) +
+               " fields of the 4 it takes (Q extension, sub-pixels, 0, 0)";
+    const char* const names[] = {"the Q extension", "the sub-pixels"};
+    for (size_t i = 0; i < 2; ++i)
+        if (f[i] != "ON" && f[i] != "OFF")
+            return std::string(names[i]) + " (field " + std::to_string(i + 1) + ") " + quotedExcerpt(f[i]) +
+                   " is not ON or OFF";
+    for (size_t i = 2; i < 4; ++i)
+        if (!numberOf(f[i]))
+            return "field " + std::to_string(i + 1) + " " + quotedExcerpt(f[i]) + " is not a number";
+    return std::nullopt;
 }
 
 // ---- "Hole"
@@ -639,6 +737,11 @@ Lines storeQolmirRecord(const std::string& suffix) {
     return {kw(Keyword::StoreQolmir), field(suffix)};
 }
 
+std::optional<std::string> storeQolmirLineRefusal(std::string_view line) {
+    if (line.find(' ') == std::string_view::npos) return std::nullopt;
+    return "the suffix (field 1) holds a blank: " + quotedExcerpt(line);
+}
+
 // ---- "MAPparameters"
 
 Lines mapParametersRecord(const MapParametersRecord& r) {
@@ -647,15 +750,42 @@ Lines mapParametersRecord(const MapParametersRecord& r) {
                   field(r.scales), field(r.unit), field(r.grid)})};
 }
 
-std::optional<MapParametersRecord> parseMapParametersLine(std::string_view line) {
+namespace {
+std::vector<std::string> mapFields(std::string_view line) {
     std::vector<std::string> f = fieldsOf(line);
     // Older records hold a maximum in thousands or millions with its blanks ("12.5 * E06"): one field.
     if (f.size() >= 10 && f[4] == "*" && (f[5] == "E03" || f[5] == "E06")) {
         f[3] += " * " + f[5];
         f.erase(f.begin() + 4, f.begin() + 6);
     }
+    return f;
+}
+} // namespace
+
+std::optional<MapParametersRecord> parseMapParametersLine(std::string_view line) {
+    const std::vector<std::string> f = mapFields(line);
     if (f.size() < 8) return std::nullopt;
     return MapParametersRecord{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
+}
+
+std::optional<std::string> mapParametersLineRefusal(std::string_view line) {
+    std::vector<std::string> f = mapFields(line);
+    while (f.size() > 8 && f.back().empty()) f.pop_back();
+    if (f.size() != 8) return "the line holds " + std::to_string(f.size()) + " fields of the 8 it takes";
+    if (!isIntensityType(f[1]))
+        return "the intensity type (field 2) " + quotedExcerpt(f[1]) + " is not one the map draws";
+    // The captions the three switches have had; an empty word leaves its switch off.
+    const std::pair<const char*, std::vector<std::string_view>> words[] = {
+        {"the scales word", {"", "Map_scales_on", "Map_scales_off"}},
+        {"the unit word", {"", "Map_Unit:_A-1", "Map_Unit:_cell", "Map_unit:_cell"}},
+        {"the grid word", {"", "Map_grid_on", "grid_on", "Map_grid_off"}}};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& [name, known] = words[i];
+        if (std::ranges::find(known, f[5 + i]) == known.end())
+            return std::string(name) + " (field " + std::to_string(6 + i) + ") " + quotedExcerpt(f[5 + i]) +
+                   " is none of its captions";
+    }
+    return std::nullopt;
 }
 
 std::optional<float> mapLimitOf(std::string_view text) {
@@ -825,6 +955,17 @@ Lines fitContextRecord(int16_t layer) {
     return {kw(Keyword::FitContext), plainText(layer)};
 }
 
+std::optional<std::string> fitContextLineRefusal(std::string_view line) {
+    std::vector<std::string> f = fieldsOf(line);
+    while (f.size() > 1 && f.back().empty()) f.pop_back();
+    if (f.size() != 1)
+        return "the line holds " + std::to_string(f.size()) + " fields of the 1 it takes (the layer)";
+    const std::optional<double> layer = numberOf(f[0]);
+    if (!layer || *layer != std::trunc(*layer) || *layer < INT16_MIN || *layer > INT16_MAX)
+        return "the layer (field 1) " + quotedExcerpt(f[0]) + " is not a whole number";
+    return std::nullopt;
+}
+
 Lines proposeParamRecord() {
     return {kw(Keyword::ProposeParam), " "};
 }
@@ -955,14 +1096,64 @@ std::string cyclesRefused(std::string_view text) {
            std::to_string(kMaxCycles) + ".";
 }
 
+namespace {
+
+// Why the fit window cannot take value i (from 0) of a context line.
+std::optional<std::string> contextValueRefusal(size_t i, const std::string& text) {
+    const auto value = [&](const char* name) {
+        return std::string("The ") + name + " (field " + std::to_string(i + 1) + ") " + quotedExcerpt(text);
+    };
+    const auto notSingle = [&](const char* name) {
+        return value(name) + " is not a number within the single floats (" + singleRange() + ").";
+    };
+    // The words of the window's choices, as it shows them (the multiple-files box may show none).
+    const auto choice = [&](const char* name,
+                            std::initializer_list<std::string_view> words) -> std::optional<std::string> {
+        if (std::ranges::find(words, text) != words.end()) return std::nullopt;
+        std::string list;
+        for (std::string_view w : words)
+            if (!w.empty()) list += (list.empty() ? "" : ", ") + std::string(w);
+        return value(name) + " is none of the window's choices (" + list + ").";
+    };
+    switch (i) {
+    case 2:
+        return choice("robust fit", {"none", "Huber", "bisquare"});
+    case 3:
+        return choice("centre fit", {"no", "yes"});
+    case 5:
+        if (!cycleCountOf(text)) return cyclesRefused(text);
+        break;
+    case 6:
+        if (const std::optional<float> p = singleOf(text); !p || !(*p > 0))
+            return value("precision") + " is not a number above 0 within the single floats.";
+        break;
+    case 8:
+        if (!singleOf(text)) return notSingle("k resolution");
+        break;
+    case 9:
+        if (!singleOf(text)) return notSingle("angular resolution");
+        break;
+    case 10:
+        return choice("background input", {"keyboard", "mouse"});
+    case 11:
+        return choice("centring", {"centered", "not_centered"});
+    // A text the window may hold empty. (The sampling and the annealing change nothing: any text plays.)
+    case 13:
+        if (!text.empty() && !singleOf(text)) return notSingle("tilt");
+        break;
+    case 14:
+        return choice("multiple files", {"", "single_function", "repeated_function", "straight"});
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::string> fitContextRefusal(const std::vector<std::string>& f) {
-    if (f.size() > 5 && !cycleCountOf(f[5])) return cyclesRefused(f[5]);
-    for (const auto& [i, name] :
-         {std::pair{size_t{8}, "k resolution"}, std::pair{size_t{9}, "angular resolution"}})
-        if (i < f.size() && !singleOf(f[i]))
-            return std::string("The ") + name + " (field " + std::to_string(i + 1) + ") " +
-                   quotedExcerpt(f[i]) + " is not a number within the single floats (from " +
-                   exactSingle(-FLT_MAX) + " to " + exactSingle(FLT_MAX) + ").";
+    for (size_t i = 0; i < f.size(); ++i)
+        if (auto why = contextValueRefusal(i, f[i])) return why;
     return std::nullopt;
 }
 
@@ -1015,9 +1206,9 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
         line = in.item();
         return line.has_value();
     };
-    std::string tooLarge;
+    std::string why;
     auto fail = [&]() -> std::optional<std::vector<FileBlock>> {
-        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)"), tooLarge};
+        if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)"), why};
         return std::nullopt;
     };
     // A linked parameter names one before it. Values and bounds stay where the fit's single-float
@@ -1028,13 +1219,13 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
             return false;
         for (const std::string* t : {&p->value, &p->low, &p->high})
             if (!(std::fabs(*numberOf(*t)) <= kMaxFitValue)) {
-                tooLarge = "The value " + *t + " " + kTooLargeForFit + ".";
+                why = "The value " + *t + " " + kTooLargeForFit + ".";
                 return false;
             }
         const double linked =
             p->ipa == 2 ? p->alink1 * values[static_cast<size_t>(p->linkpar - 1)] + p->alink2 : 0.0;
         if (!(std::fabs(linked) <= kMaxFitValue)) {
-            tooLarge = "Its linked value " + real(linked) + " " + kTooLargeForFit + ".";
+            why = "Its linked value " + real(linked) + " " + kTooLargeForFit + ".";
             return false;
         }
         values.push_back(*numberOf(p->value));
@@ -1083,6 +1274,20 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
         }
         files.push_back(std::move(file));
     } while (startsFileBlock(in.peekItem()));
+    // The counts end the block: a line they leave (a parameter line once more, a function after "functions
+    // 0") would be skipped, and the fit would run on the lines they took.
+    const bool parameters = std::ranges::any_of(files, [](const FileBlock& f) {
+        return !f.background.empty() ||
+               std::ranges::any_of(f.functions, [](const FitFunction& fn) { return !fn.parameters.empty(); });
+    });
+    const std::optional<std::string> after = in.peekItem();
+    const std::optional<Keyword> keyword = after ? keywordOf(*after) : std::nullopt;
+    if (parameters ? keyword != Keyword::FitTest : after && !keyword) {
+        line = in.item();
+        why = parameters ? "The block's counts end it here, where \"FitTest\" is due."
+                         : "The block's counts end it here, where the next record is due.";
+        return fail();
+    }
     return files;
 }
 

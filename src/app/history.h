@@ -109,8 +109,13 @@ struct FileContextTexts {
     bool operator==(const FileContextTexts&) const = default;
 };
 std::string contextLine(const FileContextTexts& c);
-// Nothing for a line of fewer than nine fields. A value's blanks, recorded as "_", come back (the
-// monitor and beam-catcher boxes once held their cards' texts padded with blanks).
+// Why a context line cannot be taken, to follow the name of the line ("the calibration's values line"): a
+// decimal comma, other than nine fields (an empty field after the ninth, a blank left at the end, is none),
+// or a value that is no number (an empty value, a box left empty, is one), beyond the single floats, so
+// small that its single is 0, or a thickness below 0. Nothing when the line can be taken.
+std::optional<std::string> contextLineRefusal(std::string_view line);
+// The nine texts; nothing for a line contextLineRefusal refuses. A value's blanks, recorded as "_", come
+// back (the monitor and beam-catcher boxes once held their cards' texts padded with blanks).
 std::optional<FileContextTexts> parseContextLine(std::string_view line);
 
 struct RecordedFile {
@@ -169,6 +174,8 @@ int recordedDataFiles(int count, bool newRun);
 // block ends before it. A serial run of fewer files records the file it treats alone too, under the count
 // of all: its block ends at the next record's keyword, or at the end of the file.
 bool moreDataSections(ReplayReader& in, int read, int count, bool newRun);
+// Whether the line is a path line: a path, a blank and the path's short name.
+bool isPathLine(std::string_view line);
 
 // Why a configuration line cannot be taken, naming its first field that cannot (fewer than 14 fields, a
 // number that does not read, a setting outside its values); nothing when parseConfigurationLine takes it.
@@ -185,9 +192,10 @@ struct BlockReadError {
 // (moreDataSections), none in the fast start; NbSamples comes from the "Samples number" line. Nothing,
 // with the line and the reason in `error`, when the file ends early or a line does not read: a line the
 // restore reads as an item that holds a comma (a decimal comma would end the item there and shift every
-// line after it), a role line whose word or flag (0 or 1) is not the one expected there, a "Samples number"
-// line whose count is not a whole number of 1 or more, and data files fewer than the count other than the
-// one file of a serial run.
+// line after it), a values line that contextLineRefusal refuses, a role line whose word or flag (0 or 1)
+// is not the one expected there, a "Samples number" line whose count is not a whole number of 1 or more,
+// data files fewer than the count other than the one file of a serial run, and data-file sections beyond
+// those the recorder writes for the count.
 std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::string& programDir,
                                                   bool fastStart, BlockReadError* error = nullptr);
 
@@ -204,6 +212,10 @@ Lines filterRecord(const FilterRecord& r);
 // As the filter window reads a definition line: a leading blank moves to the end, each doubled blank
 // loses one (a blank goes to the end instead), then the fields; missing boxes are "0".
 FilterRecord parseFilterLine(std::string_view line);
+// Why a "Filter" line, read so, cannot be played: other than its 27 fields (type, symmetry, repeat count and
+// the 24 boxes; the blanks left at the end are none), which the padding or the cut would shift. Its texts
+// are the filter window's to check.
+std::optional<std::string> filterLineRefusal(std::string_view line);
 
 struct QExtensionRecord {
     std::string qext, subpix; // "ON" or "OFF"
@@ -213,6 +225,9 @@ struct QExtensionRecord {
 Lines qExtensionRecord(const QExtensionRecord& r);
 // An empty first field gives "OFF" for both.
 QExtensionRecord parseQExtensionLine(std::string_view line);
+// Why a "Q_extension" line cannot be played, naming its field: other than four fields (a blank at the end is
+// none), the two switches "ON" or "OFF", then two numbers. A line without fields (both switches "OFF") can.
+std::optional<std::string> qExtensionLineRefusal(std::string_view line);
 
 // ---- "Hole"
 
@@ -233,6 +248,8 @@ std::optional<HoleRecord> parseHoleLine(std::string_view line);
 // ---- "Store QOLMIR": the line is the suffix of the stored curve files
 
 Lines storeQolmirRecord(const std::string& suffix);
+// Why a suffix line cannot be played: a blank in it (the recorder writes "_" for one) would name other files.
+std::optional<std::string> storeQolmirLineRefusal(std::string_view line);
 
 // ---- "MAPparameters"
 
@@ -250,6 +267,10 @@ struct MapParametersRecord {
 Lines mapParametersRecord(const MapParametersRecord& r);
 // Nothing for fewer than 8 fields. An older maximum written with its blanks ("12.5 * E06") is one field.
 std::optional<MapParametersRecord> parseMapParametersLine(std::string_view line);
+// Why a "MAPparameters" line cannot be played, naming its field: other than its 8 fields, an intensity type
+// the map does not draw, or a word of the three switches that is none of their captions (or empty). The
+// palette and the limits are the replay's to check.
+std::optional<std::string> mapParametersLineRefusal(std::string_view line);
 // The colour-scale limit a Tamax2 or Tamin text stands for: "12.5E6" is 12 500 000, "4 * E03" 4000.
 // Nothing for a text that is no number (an empty one included) or one beyond the single-float range.
 std::optional<float> mapLimitOf(std::string_view text);
@@ -319,6 +340,8 @@ std::string forcedRatioRange();
 // ---- Small records
 
 Lines fitContextRecord(int16_t layer);
+// Why a "FitContext" line cannot be played: other than one field, the layer, a whole number.
+std::optional<std::string> fitContextLineRefusal(std::string_view line);
 Lines proposeParamRecord(); // its line holds a single blank
 struct DemoRecord {
     std::string a, b; // datv/demo + a + "_" + b + ".txt"
@@ -420,9 +443,11 @@ std::optional<int32_t> cycleCountOf(std::string_view text);
 // What the messages that refuse a cycle count say of it.
 std::string cyclesRefused(std::string_view text);
 // Why the values of a context line (its fields) cannot be taken, naming the first that cannot: a cycle
-// count the fit window refuses (cycleCountOf), or a resolution (values 9 and 10) that is no number within
-// the single floats, which the resolution boxes refuse too. Values the line does not hold are not looked
-// at. Nothing when every value can be taken.
+// count the fit window refuses (cycleCountOf); a precision that is no number above 0 within the single
+// floats; a resolution (values 9 and 10) that is no number within the single floats, which the resolution
+// boxes refuse too; a tilt that is no such number (or empty); a word of the window's choices (robust fit,
+// centre fit, background input, centring, multiple files, which may be empty) that is none of them. Values
+// the line does not hold are not looked at. Nothing when every value can be taken.
 std::optional<std::string> fitContextRefusal(const std::vector<std::string>& fields);
 
 // A context value or box text as the records hold it: without leading and trailing blanks.
@@ -438,10 +463,11 @@ std::string fitFunctionLine(const FitFunction& fn);
 // parameter.
 Lines fitBlockLines(const FitBlock& b);
 // Reads the file blocks that follow the "dimension" line: one, then one more for each further line
-// starting with "background". Stops before the next line (the "FitTest" that ends the block, or the
-// next record). Nothing when the file ends early or a line is not the one expected at its place (each
-// keyword, count, number and status is checked, a link must name an earlier parameter, and no value,
-// bound or linked value may be larger than kMaxFitValue); the line is then given in `error`.
+// starting with "background". Stops before the next line, which its counts end the block on: the "FitTest"
+// that closes a block of parameters, or, for a block of none, the next record's keyword or the end of the
+// file. Nothing when the file ends early or a line is not the one expected at its place (each keyword,
+// count, number and status is checked, a link must name an earlier parameter, and no value, bound or
+// linked value may be larger than kMaxFitValue); the line is then given in `error`.
 std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error = nullptr);
 // Why the "dimension" line's third field cannot name the graph a one-dimensional model runs over.
 std::string modelAbscissaRefused(std::string_view name);

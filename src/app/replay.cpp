@@ -29,6 +29,7 @@
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
 #include "graphics/fmodeldat.h"
+#include "graphics/palette_choice.h"
 #include "input_classic/enter_data_ok.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
@@ -183,11 +184,26 @@ bool dataInputFollows(history::ReplayReader& in) {
     return false;
 }
 
-// The argument line of the record just read; nothing (the replay stopped) when the file ends.
+// The argument line of the record just read; nothing (the replay stopped) when the file ends, or when a
+// keyword stands where the line is due: the record lost its line, and the keyword's record would be lost
+// with it.
 std::optional<std::string> argumentLine(history::ReplayReader& in, const std::string& keyword) {
     std::optional<std::string> line = in.line();
-    if (!line) refuse(in.count() + 1, "the file ends before the line of " + keyword);
+    if (!line) {
+        refuse(in.count() + 1, "the file ends before the line of " + keyword);
+    } else if (history::keywordOf(history::trimmed(*line))) {
+        refuse(in.count(), "the keyword " + quotedExcerpt(history::trimmed(*line)) +
+                               " stands where the line of \"" + keyword + "\" is due");
+        return std::nullopt;
+    }
     return line;
+}
+
+// Why a palette a record names cannot be played: the map would be drawn in another.
+std::optional<std::string> paletteRefusal(const std::string& name, const std::string& field) {
+    if (recordedPalette(name)) return std::nullopt;
+    return "the palette " + quotedExcerpt(name) + " (" + field +
+           ") is no palette of the PALETTES folder that can be read";
 }
 
 // The colour-scale limits of a "MAPparameters" record as the map takes them: why the map cannot take
@@ -234,6 +250,11 @@ std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, 
             refuse(probe.failedLine(), "the data-input block is short: the file ends before it does");
         else
             refuse(error.line, "in the data-input block, " + error.why);
+        return std::nullopt;
+    }
+    // The map is drawn in the palette the block names: the one shown and recorded.
+    if (const auto why = paletteRefusal(block->palette, "field 3 of the source line")) {
+        refuse(g.nlOld + 1, "in the data-input block, " + *why);
         return std::nullopt;
     }
     // The source line, "Files", "Configuration", then the configuration line, whose source decides.
@@ -472,6 +493,8 @@ Next play(Session& s, history::Keyword k) {
         const auto line = argumentLine(in, "Filter");
         if (!line) return Next::Stop;
         const int32_t at = in.count();
+        if (const auto why = history::filterLineRefusal(*line))
+            return refuse(at, "in \"Filter\", " + *why + kNewLine + lineExcerpt(*line));
         const bool replaced = nextDrawingIsAFilter(s);
         int16_t status = 0;
         std::vector<std::string> said;
@@ -496,6 +519,8 @@ Next play(Session& s, history::Keyword k) {
         g.graphParKey = "Q_extension";
         const auto line = argumentLine(in, "Q_extension");
         if (!line) return Next::Stop;
+        if (const auto why = history::qExtensionLineRefusal(*line))
+            return refuse(in.count(), "in \"Q_extension\", " + *why + kNewLine + lineExcerpt(*line));
         g.istat = replayQExtensionRecord(*line);
         return Next::GoOn;
     }
@@ -517,8 +542,19 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::StoreQolmir: {
         const auto line = argumentLine(in, "Store QOLMIR");
         if (!line) return Next::Stop;
-        g.istat = replayStoreRecord(*line);
-        return Next::GoOn;
+        if (const auto why = history::storeQolmirLineRefusal(*line))
+            return refuse(in.count(), "in \"Store QOLMIR\", " + *why);
+        // A suffix the store refuses, or curves it cannot store, stop the replay with what it said.
+        std::vector<std::string> said;
+        {
+            forms::HeldMessages messages;
+            g.istat = replayStoreRecord(*line);
+            if (g.istat != 0) said = messages.take();
+        }
+        if (g.istat == 0) return Next::GoOn;
+        std::string why;
+        for (const std::string& text : said) why += (why.empty() ? "" : kNewLine) + text;
+        return refuse(in.count(), why.empty() ? "the curves are not stored: " + lineExcerpt(*line) : why);
     }
     case Keyword::Fit:
     case Keyword::FitRepeated:
@@ -538,9 +574,12 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::MapParameters: {
         const auto line = argumentLine(in, "MAPparameters");
         if (!line) return Next::Stop;
-        const std::optional<history::MapParametersRecord> r = history::parseMapParametersLine(*line);
-        if (!r) return refuse(in.count(), "\"MAPparameters\" needs 8 fields: " + lineExcerpt(*line));
-        if (const auto why = colourScaleRefusal(*r))
+        if (const auto why = history::mapParametersLineRefusal(*line))
+            return refuse(in.count(), "in \"MAPparameters\", " + *why + kNewLine + lineExcerpt(*line));
+        const history::MapParametersRecord r = *history::parseMapParametersLine(*line);
+        if (const auto why = paletteRefusal(r.palette, "field 3"))
+            return refuse(in.count(), "in \"MAPparameters\", " + *why + kNewLine + lineExcerpt(*line));
+        if (const auto why = colourScaleRefusal(r))
             return refuse(in.count(), *why + kNewLine + lineExcerpt(*line));
         g.istat = replayMapParametersRecord(*line);
         return Next::GoOn;
@@ -568,6 +607,8 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::FitContext: {
         const auto line = argumentLine(in, "FitContext");
         if (!line) return Next::Stop;
+        if (const auto why = history::fitContextLineRefusal(*line))
+            return refuse(in.count(), "in \"FitContext\", " + *why + kNewLine + lineExcerpt(*line));
         g.istat = replayFitContextRecord(*line);
         if (g.istat == 0) recordPlayed(history::fitContextRecord(g.ilayer));
         return Next::GoOn;

@@ -145,10 +145,9 @@ void firstPanelCorner() {
 // check as the palette choice) leaves the current palette (table and names) as it was.
 bool takePalette(const std::string& name) {
     const std::string kept = g.PalNameshort;
-    const bool bareName = name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
-    if (bareName && paletteReadable(paletteFullName(name))) {
-        g.PalNameshort = name;
-        g.PalNamefull = paletteFullName(name);
+    if (const std::optional<std::string> file = recordedPalette(name)) {
+        g.PalNameshort = *file;
+        g.PalNamefull = paletteFullName(*file);
         if (readPalette() == 0) return true;
     }
     forms::MsgBox("The palette  " + name + "  cannot be read: the palette  " + kept + "  is kept");

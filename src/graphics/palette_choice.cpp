@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -110,6 +111,19 @@ void selectWhole(Form3& w, Limit which) {
 bool paletteReadable(const std::string& path) {
     textio::TextReader in;
     return in.open(path, kMaxPaletteBytes) && parsePalette(in).complete();
+}
+
+std::optional<std::string> recordedPalette(const std::string& field) {
+    const auto readable = [](const std::string& name) {
+        const bool bareName =
+            !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+        return bareName && paletteReadable(paletteFullName(name));
+    };
+    if (readable(field)) return field;
+    std::string withBlanks = field;
+    std::ranges::replace(withBlanks, '_', ' ');
+    if (readable(withBlanks)) return withBlanks;
+    return std::nullopt;
 }
 
 bool switchPalette(const std::string& name, bool tell) {

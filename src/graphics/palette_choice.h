@@ -11,6 +11,10 @@
 
 // True when the file holds a whole palette: three header items and 256 colour lines.
 bool paletteReadable(const std::string& path);
+// The palette a record's field names, when it can be drawn with: a bare file name of the PALETTES folder
+// whose file holds a whole palette, the field as it stands or with its "_" read as the blanks the records
+// write them for. Nothing otherwise.
+std::optional<std::string> recordedPalette(const std::string& field);
 
 // Makes `name`, a file of the PALETTES folder, the current palette: PalNameshort, the palette box of the
 // workspace window, PalNamefull, the colour table and the colour bar beside the map. A file that cannot

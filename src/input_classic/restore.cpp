@@ -11,6 +11,7 @@
 #include "app/history.h"
 #include "app/logs.h"
 #include "app/palette.h"
+#include "graphics/palette_choice.h"
 #include "input_classic/display_choice.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
@@ -129,12 +130,19 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
         return 1;
     }
     std::vector<std::string> source = fieldsAtLeast(first, 3, "the source line");
+    const std::optional<std::string> palette = recordedPalette(source[2]);
     for (std::string& text : source) text = recordedText(text);
     Datatype.Text(source[0]);
     EnterData.Caption("Enter data   " + Datatype.Text() + "  format");
     workspaceUnshown().CIntType.Text(source[1]);
     g.IntType = source[1];
-    g.PalNameshort = source[2];
+    // The palette the block names is the one the map is drawn in, its box shows and the records name,
+    // whatever palette the workspace window took as it loaded (the folder's last choice). One that cannot
+    // be read leaves the palette in force whole; the replay refuses such a block before.
+    if (palette)
+        switchPalette(*palette, false);
+    else
+        log("Enterdata: the palette " + source[2] + " cannot be read, " + g.PalNameshort + " is kept");
 
     need(in.item(), "the Files line");
     g.LComboSource = source[0];

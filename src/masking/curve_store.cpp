@@ -487,12 +487,10 @@ int16_t TStorgSuffixa_f() {
 }
 
 int16_t replayStoreRecord(const std::string& argumentLine) {
-    textio::TextReader in(argumentLine);
-    std::string suffix;
-    in.readItem(suffix);
-    // As the user stored: the suffix typed, then Enter (the record, the curves, the serial-run step).
+    // As the user stored: the suffix typed, then Enter (the record, the curves, the serial-run step). The
+    // line is the suffix, a comma in it included: an item would end there and name other files.
     Form3& w = forms::form<Form3>();
-    w.TStorgSuffixa.Text(suffix);
+    w.TStorgSuffixa.Text(argumentLine);
     int key = 13;
     w.TStorgSuffixa_KeyPress(key);
     return static_cast<int16_t>(g.lstat);

@@ -100,7 +100,7 @@ int16_t MKQstorg3(const std::string& path);
 // runName and the suffix.
 std::string batchOneDimensionalPath();
 
-// The replay of a "Store QOLMIR" record: its argument line read as one item is the suffix, typed into
+// The replay of a "Store QOLMIR" record: its argument line, whole, is the suffix, typed into
 // the workspace window's box and entered as the user did, so that the record and the serial-run step
 // are written again and the curves stored. Returns the status of the store.
 int16_t replayStoreRecord(const std::string& argumentLine);

@@ -285,6 +285,45 @@ TEST(HistoryRoundTrip, AFitBlockLineOfTheWrongKindIsNamed) {
     EXPECT_EQ(error.text, "(end of file)");
 }
 
+// The counts of a fit block end it: on "FitTest" when it holds parameters, on the next record (or the end
+// of the file) when it holds none. A line they leave was skipped, the fit running on the lines they took.
+TEST(HistoryRoundTrip, AFitBlockEndsWhereItsCountsEndIt) {
+    const Lines l = fitBlockLines(fitBlock());
+    Lines extra(l.begin() + 1, l.end());
+    extra.insert(extra.end() - 1, extra[extra.size() - 2]); // the last parameter line once more
+    FitBlock none = fitBlock();
+    none.files.resize(1);
+    none.files[0].background.clear();
+    none.files[0].functions.clear();
+    const Lines n = fitBlockLines(none);
+    ASSERT_EQ(n.back(), "functions 0");
+    const Lines empty(n.begin() + 1, n.end());
+    const auto plus = [](Lines lines, const std::string& line) {
+        lines.push_back(line);
+        return lines;
+    };
+    const struct {
+        Lines body;
+        int32_t line; // 0: read
+    } cases[] = {
+        {extra, static_cast<int32_t>(extra.size() - 1)},
+        {Lines(l.begin() + 1, l.end() - 1), static_cast<int32_t>(l.size() - 1)}, // no "FitTest"
+        {empty, 0},
+        {plus(empty, "FitTest"), 0},
+        {plus(empty, "Filter"), 0},
+        {plus(empty, "sphere 1 3 2 0 1"), static_cast<int32_t>(empty.size() + 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.back());
+        Replay in(c.body);
+        FitReadError error;
+        EXPECT_EQ(readFitBlock(in.reader, false, &error).has_value(), c.line == 0);
+        if (c.line != 0) {
+            EXPECT_EQ(error.line, c.line);
+        }
+    }
+}
+
 // The context's cycle count is held to what the fit window takes: a number that rounds to 0 to 100. Any
 // other is refused with its line, before any fit runs (the conversion of 1E+10 had no defined result).
 TEST(HistoryRoundTrip, ACycleCountTheFitWindowRefusesIsNamed) {
@@ -299,7 +338,7 @@ TEST(HistoryRoundTrip, ACycleCountTheFitWindowRefusesIsNamed) {
         FitBlock b = fitBlock();
         b.context[5] = c.cycles;
         const Lines lines = fitBlockLines(b);
-        Replay in(Lines(lines.begin() + 1, lines.end() - 1));
+        Replay in(Lines(lines.begin() + 1, lines.end()));
         FitReadError error;
         const std::optional<FitBlock> read = readFitBlock(in.reader, true, &error);
         EXPECT_EQ(read.has_value(), c.reads);
@@ -633,6 +672,44 @@ TEST(HistoryRoundTrip, TheEnterDataBlockReadsBackValueForValue) {
         EXPECT_TRUE(back->newRun);
         EXPECT_EQ(back->configuration.NbSamples, 0);
         EXPECT_EQ(in.reader.line(), std::nullopt);
+    }
+}
+
+// A file's values line reads nine values, each empty (a box left empty) or a number of a single float, the
+// blanks a box takes (recorded as "_") being no part of it; refused, its reason names the field.
+TEST(HistoryRecords, AValuesLineTakesNineValuesOfTheirKind) {
+    const struct {
+        const char* line;
+        const char* why; // "" read
+    } cases[] = {
+        {"150000 0.52 6 2000 5 64.5 64.5 4 0.1", ""},
+        {"1_000 0.52 6 2000 5 -3 70000 ____4_ 0", ""},
+        {"150000    5    ", ""}, // empty boxes, a blank left at the end
+        {"150000 1e-40 6 2000 5 64.5 64.5 4 3.4028235E+38", ""},
+        {"150000 0,52 6 2000 5 64.5 64.5 4 0.1", " holds a comma in field 2 \"0,52\""},
+        {"150000 0.52 6 2000 5 64.5 64.5 4", " holds 8 fields of the 9"},
+        {"150000 0.52 6 2000 5 64.5 64.5 64.5 4 0.1", " holds 10 fields of the 9"},
+        {"150000 x 6 2000 5 64.5 64.5 4 0.1", ": field 2 (the transmission) \"x\" is not a number"},
+        {"150000 0.52 6 2000 5 64.5 64.5 4 NaN", ": field 9 (the thickness) \"NaN\" is not a number"},
+        {"150000 0.52 inf 2000 5 64.5 64.5 4 0.1", ": field 3 (the wavelength) \"inf\" is not a number"},
+        {"150000 0.52 6 1e39 5 64.5 64.5 4 0.1",
+         ": field 4 (the distance) \"1e39\" is beyond the single floats"},
+        {"150000 0.52 6 2000 5 64.5 64.5 1e308 0.1",
+         ": field 8 (the beam-catcher radius) \"1e308\" is beyond"},
+        {"150000 0.52 6 2000 4.9e-324 64.5 64.5 4 0.1",
+         ": field 5 (the cell size) \"4.9e-324\" is too small"},
+        {"150000 0.52 6 2000 5 64.5 64.5 4 -0.1", ": field 9 (the thickness) \"-0.1\" is below 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::optional<std::string> why = contextLineRefusal(c.line);
+        EXPECT_EQ(parseContextLine(c.line).has_value(), !why);
+        if (std::string(c.why).empty()) {
+            EXPECT_EQ(why, std::nullopt);
+        } else {
+            ASSERT_TRUE(why);
+            EXPECT_EQ(why->rfind(c.why, 0), 0u) << *why;
+        }
     }
 }
 

@@ -82,13 +82,13 @@ TEST(RecordBlanks, LongLinesReadWhole) {
     EXPECT_EQ(r.boxes[3], "60");
     for (size_t i = 4; i < r.boxes.size(); ++i) EXPECT_EQ(r.boxes[i], "1") << i;
 
-    // Every empty field goes: the values stand in their places, and the replay names the resolution that
+    // Every empty field goes: the values stand in their places, and the replay names the precision that
     // is no number.
-    const std::vector<std::string> f = fitContextFields("RFit_0 1 0 0 0 20" + repeat("  x", 300000));
+    const std::vector<std::string> f = fitContextFields("RFit_0 1 none no 0 20" + repeat("  x", 300000));
     ASSERT_EQ(f.size(), 300006u);
     EXPECT_EQ(f[5], "20");
     EXPECT_EQ(f.back(), "x");
     const std::optional<std::string> why = fitContextRefusal(f);
     ASSERT_TRUE(why);
-    EXPECT_NE(why->find("The k resolution (field 9)"), std::string::npos) << *why;
+    EXPECT_NE(why->find("The precision (field 7)"), std::string::npos) << *why;
 }

@@ -687,6 +687,58 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
                              h.substr(0, map)));
     }
 
+    // Every record reads exactly its fields, with their kinds: a keyword where a value is due, a line of more
+    // or fewer fields, a value of another kind stops the replay at its line, naming the field. A keyword
+    // that is misspelt stays a line of no keyword.
+    const size_t filterAt = recordAt("Filter"), storeAt = recordAt("Store QOLMIR");
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = h;
+        t.replace(t.find(from, fit), from.size(), to);
+        return t;
+    };
+    const std::string lastParameter = "5 3 1.00 9.00 fitted 1 3\r\n";
+    const std::string filterLine = h.substr(filterAt + 8, h.find("\r\n", filterAt + 8) - filterAt - 8);
+    for (Row row : {
+             stops("\"Store QOLMIR\" without its suffix", std::string(h).erase(storeAt + 14, 6),
+                   argumentLineOf(storeAt), "the keyword \"FIT\" stands where the line of \"Store QOLMIR\"",
+                   h.substr(0, storeAt)),
+             stops("a suffix with a blank",
+                   withLine(storeAt,
+                            [](auto& f) {
+                                f = {"run", "1"};
+                            }),
+                   argumentLineOf(storeAt), "the suffix (field 1) holds a blank: \"run 1\"",
+                   h.substr(0, storeAt)),
+             stops("\"Q_extension\" followed by a keyword", h + "Q_extension\r\nMultiple_data_files\r\n1\r\n",
+                   lineCount(h) + 2, "the keyword \"Multiple_data_files\" stands where the line of", h),
+             stops("\"Q_extension\" of another word", h + "Q_extension\r\non OFF 0 0 \r\n", lineCount(h) + 2,
+                   "the Q extension (field 1) \"on\" is not ON or OFF", h),
+             stops("\"FitContext\" followed by a keyword", h + "FitContext\r\nFitOK\r\n", lineCount(h) + 2,
+                   "the keyword \"FitOK\" stands where the line of \"FitContext\"", h),
+             stops("a layer that is no number", h + "FitContext\r\nx\r\n", lineCount(h) + 2,
+                   "the layer (field 1) \"x\" is not a whole number", h),
+             stops("a filter line of 26 fields",
+                   withLine(filterAt, [](std::vector<std::string>& f) { f.erase(f.begin() + 4); }),
+                   argumentLineOf(filterAt), "the filter line holds 26 fields of the 27"),
+             stops("a filter line of 28 fields",
+                   withLine(filterAt, [](std::vector<std::string>& f) { f.insert(f.begin() + 4, "5"); }),
+                   argumentLineOf(filterAt), "the filter line holds 28 fields of the 27"),
+             plays("a misspelt keyword", h + "Filtre\r\n" + filterLine + "\r\n", h),
+             stops("a parameter line once more", replaced(lastParameter, lastParameter + lastParameter),
+                   argumentLineOf(fit) + 8, "\"FitTest\"", h.substr(0, fit)),
+             stops("\"functions 0\" before a function", replaced("functions 1", "functions 0"),
+                   argumentLineOf(fit) + 5, "\"FitTest\"", h.substr(0, fit)),
+             stops("precision x", fitContext(6, "x"), argumentLineOf(fit), "precision (field 7)",
+                   h.substr(0, fit)),
+             stops("tilt NaN", fitContext(13, "NaN"), argumentLineOf(fit), "tilt (field 14)",
+                   h.substr(0, fit)),
+             stops("multiple files 1.5", fitContext(14, "1.5"), argumentLineOf(fit),
+                   "multiple files (field 15)", h.substr(0, fit)),
+             stops("a map record of 9 fields", withLine(map, [](auto& f) { f.push_back("x"); }),
+                   argumentLineOf(map), "holds 9 fields of the 8", h.substr(0, map)),
+         })
+        rows.push_back(std::move(row));
+
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::vector<std::string> shown = replayFresh(row.text);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -905,7 +906,10 @@ TEST_F(ReplayTest, FastStartWaitsForTheNewDataThenGoesOn) {
 // the next read), data files fewer than the count (other than the one file a serial run records) or none
 // at all each played as an empty input: "You must enter the wavelength, sample-detector distance, detector
 // cell size", the workspace empty, and the history rewritten with the empty block; a keyword after the
-// count was taken for a data file's path ("the file .../Filter is missing").
+// count was taken for a data file's path ("the file .../Filter is missing"). The values lines of the
+// calibration and background (read whole) were not checked at all, nor any values line for its numbers:
+// "0,52", "x", "NaN", 1e39 or a negative thickness played as 0, a tenth field shifted the values. Data-file
+// sections beyond those the count gives were dropped: "Samples number 17" played the first of five.
 TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
     const std::string file = "sample/KQsphere.dat KQsphere.dat\r\n150000 0.83 6 2000 5 64.5 64.5 4 0.1\r\n";
     const std::string filter =
@@ -931,6 +935,35 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
         {"Samples number 1\r\n" + file, "Samples number 3\r\n" + file + file, 15,
          "\"Samples number 3\" counts 3 data files, and the block names 2"},
         {"Samples number 1\r\n" + file, "Samples number 17\r\n", 15, "and the block names 0"},
+        // Every values line takes nine numbers, each within the single floats and the thickness not below 0,
+        // as the reference's line takes no decimal comma: each was played as 0, or shifted the values after
+        // it.
+        {"150000 0.52", "150000 0,52", 11, "the calibration's values line holds a comma in field 2 \"0,52\""},
+        {"150000 1 6", "150000 0,52 6", 14, "the background's values line holds a comma in field 2 \"0,52\""},
+        {"150000 0.94", "150000 x", 8,
+         "the reference's values line: field 2 (the transmission) \"x\" is not a number"},
+        // A blank left after the ninth value (an edit) adds no value: played.
+        {"64.5 4 0.1\r\nSamples", "64.5 4 0.1 \r\nSamples", 0, ""},
+        {"150000 0.83 6 2000 5 64.5 64.5 4 0.1", "150000 0.83 6 2000 5 64.5 64.5 4 NaN", 17,
+         "a data file's values line: field 9 (the thickness) \"NaN\" is not a number"},
+        {"150000 0.52 6 2000", "150000 0.52 6 1e39", 11,
+         "the calibration's values line: field 4 (the distance) \"1e39\" is beyond the single floats"},
+        {"150000 0.83", "1e308 0.83", 17,
+         "a data file's values line: field 1 (the monitor) \"1e308\" is beyond"},
+        {"150000 1 6", "150000 4.9e-324 6", 14,
+         "the background's values line: field 2 (the transmission) \"4.9e-324\" is too small for a single "
+         "float"},
+        {"150000 0.94 6 2000 5 64.5 64.5 4 0.1", "150000 0.94 6 2000 5 64.5 64.5 4 -0.1", 8,
+         "the reference's values line: field 9 (the thickness) \"-0.1\" is below 0"},
+        {"150000 0.52 6 2000 5 64.5 64.5 4 0.1", "150000 0.52 6 2000 5 64.5 64.5 64.5 4 0.1", 11,
+         "the calibration's values line holds 10 fields of the 9 a file's values take"},
+        // Data files beyond those the count gives: the first file alone was played, the others dropped.
+        {"Samples number 1\r\n" + file, "Samples number 17\r\n" + file + file, 15,
+         "\"Samples number 17\" counts 17 data files, and the block names 2"},
+        {"Samples number 1\r\n" + file, "Samples number 17\r\n" + file + file + file + file + file, 15,
+         "\"Samples number 17\" counts 17 data files, and the block names 5"},
+        {"Samples number 1\r\n" + file, "Samples number 2\r\n" + file + file + file, 15,
+         "\"Samples number 2\" counts 2 data files, and the block names 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
@@ -938,6 +971,11 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
         text.replace(text.find(c.from), c.from.size(), c.to);
         const std::string historyBefore = readTextFile(g.histoPath);
         const std::vector<std::string> shown = replay(text);
+        if (c.line == 0) { // played
+            EXPECT_EQ(shown, std::vector<std::string>{});
+            expectEnded();
+            continue;
+        }
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].rfind("The replay of replayed.txt stops at line " + std::to_string(c.line) +
                                      ":\n\rin the data-input block, ",
@@ -950,6 +988,46 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
         EXPECT_EQ(g.iRefFile + g.iCalFile + g.iBckFile, 3);
         EXPECT_EQ(g.NbSamples, 0);
         EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+    }
+}
+
+// The palette a data-input block names is the one a replay shows, records and replays, whatever palette the
+// program folder last chose: with TK_25 chosen in an earlier session, a block naming TK_13 showed the map in
+// TK_25 (the box too) and recorded TK_13 for a limit typed afterwards, so that the history replayed
+// elsewhere in other colours.
+TEST_F(ReplayTest, TheDataInputsPaletteIsTheOneShownAndRecorded) {
+    const auto lastChosen = [this](const std::string& palette) {
+        return [this, palette] { write("datv/MapPalName.txt", palette + "\r\n"); };
+    };
+    const std::string named25 = [&] {
+        std::string t = base;
+        t.replace(t.find("I TK_13.pal"), 11, "I TK_25.pal");
+        return t;
+    }();
+    for (const auto& [history, palette, other] :
+         {std::tuple{base, "TK_13.pal", "TK_25.pal"}, std::tuple{named25, "TK_25.pal", "TK_13.pal"}}) {
+        SCOPED_TRACE(palette);
+        ASSERT_EQ(replayInFreshProgram(history, lastChosen(palette)), std::vector<std::string>{});
+        const QImage map = forms::form<Form3>().pct.image().copy();
+        const Array1<int32_t> colours = g.colorTable;
+
+        ASSERT_EQ(replayInFreshProgram(history, lastChosen(other)), std::vector<std::string>{});
+        Form3& w = forms::form<Form3>();
+        EXPECT_EQ(g.PalNameshort, palette);
+        EXPECT_EQ(g.PalNamefull, path(std::string("PALETTES/") + palette));
+        EXPECT_EQ(w.TPalName.Text(), palette);
+        EXPECT_TRUE(g.colorTable == colours);
+        EXPECT_TRUE(w.pct.image() == map);
+        // A limit typed afterwards records the palette shown.
+        w.Tamax2.Text("3000");
+        int key = 13;
+        w.Tamax2_KeyPress(key);
+        const std::string recorded = readTextFile(g.histoPath);
+        EXPECT_NE(recorded.find("MAPparameters\r\nMOKQ_MO20_(ORN) I " + std::string(palette) + " 3000 "),
+                  std::string::npos)
+            << recorded;
+        // The user's choice for the next start stays.
+        EXPECT_EQ(read("datv/MapPalName.txt"), other + std::string("\r\n"));
     }
 }
 

@@ -204,6 +204,8 @@ TEST_F(RestoreTest, BlanksRecordedAsUnderscoresComeBack) {
     f->ThData1[0].Text(" 0.1");
     g.LComboSource = " "; // the blank entry of the source list
     g.IntType = "sqrt(I)";
+    // A palette of the user's, whose name holds a blank.
+    write("PALETTES/my pal.pal", read("PALETTES/grey.pal"));
     g.PalNameshort = "my pal.pal";
     g.LCWavDist = "data_file";
     g.LCCalMeth = "line_column";
