@@ -325,4 +325,9 @@ void resetState() {
     state = State{};
 }
 
+bool stateKept() {
+    return state.chosen.has_value() || state.form != nullptr || state.editing != 0 || state.inForce != 0 ||
+           state.inForceInEdit.has_value();
+}
+
 } // namespace chosen_files

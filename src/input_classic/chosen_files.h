@@ -79,5 +79,7 @@ void forget();
 
 // No choice held, no edit or step under way: the state of a new run.
 void resetState();
+// Whether a choice is held, or an edit or a step is under way.
+bool stateKept();
 
 } // namespace chosen_files

@@ -210,6 +210,14 @@ bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpi
     return whole;
 }
 
+void qfits_close_all() {
+    for (const auto& [handle, f] : openFiles()) {
+        int ignored = 0;
+        ffclos(f, &ignored);
+    }
+    openFiles().clear();
+}
+
 int32_t qfits_close_file(int32_t handle, int32_t& status) {
     auto& files = openFiles();
     const auto it = files.find(handle);

@@ -47,6 +47,9 @@ bool qfits_read_raw_image(int32_t handle, const std::string& path, int32_t bitpi
 
 int32_t qfits_close_file(int32_t handle, int32_t& status);
 
+// Closes every file left open (a run that ended before closing its image): no handle is open afterwards.
+void qfits_close_all();
+
 // cfitsio's short text for a status ("datatype conversion overflow" for 412); empty for 0.
 std::string qfits_status_text(int32_t status);
 
