@@ -35,14 +35,24 @@ constexpr std::array<ReadValue, 6> kReadValues{{{&ProgramState::Monit, &ProgramS
                                                 {&ProgramState::Centre, &ProgramState::C_Centre, 41}}};
 constexpr int kSlots = 20;
 
-// The header texts of every slot and its read values, as a fresh start has them: none.
+// Calls f(k, s, value, text) for the read value k of kReadValues at entry s, for every slot.
+template <class F> void eachReadValue(F f) {
+    for (size_t k = 0; k < kReadValues.size(); ++k) {
+        const ReadValue& r = kReadValues[k];
+        for (int s = r.first; s < r.first + kSlots; ++s) f(k, s, (g.*r.value)(s), (g.*r.text)(s));
+    }
+}
+
+// A read value as a fresh start has it: none.
+void forget(float& value, std::string& text) {
+    value = 0;
+    text.clear();
+}
+
+// The header texts of every slot and its read values, as a fresh start has them.
 void forgetReadsOfTheDataBefore() {
     g.C_Cartit.fill("");
-    for (const ReadValue& r : kReadValues)
-        for (int s = r.first; s < r.first + kSlots; ++s) {
-            (g.*r.value)(s) = 0;
-            (g.*r.text)(s).clear();
-        }
+    eachReadValue([](size_t, int, float& value, std::string& text) { forget(value, text); });
 }
 
 // Unloads the windows that show a treatment: they open afresh for the next one.
@@ -116,16 +126,10 @@ InputReading::InputReading() : held_(std::make_unique<Slots>()) {
     // Files of another source in place of those the program held: a value of their rows that is still the
     // one the reads of those files left was typed for none of the new files.
     if (held_->idsource == g.idsource) return;
-    for (size_t k = 0; k < kReadValues.size(); ++k) {
-        const ReadValue& r = kReadValues[k];
-        for (int s = r.first; s < r.first + kSlots; ++s) {
-            float& value = (g.*r.value)(s);
-            std::string& text = (g.*r.text)(s);
-            if (value != held_->values[k](s) || text != held_->texts[k](s)) continue;
-            value = 0;
-            text.clear();
-        }
-    }
+    const Slots& held = *held_;
+    eachReadValue([&held](size_t k, int s, float& value, std::string& text) {
+        if (value == held.values[k](s) && text == held.texts[k](s)) forget(value, text);
+    });
 }
 
 InputReading::~InputReading() {
