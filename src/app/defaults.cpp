@@ -141,6 +141,19 @@ void setCurveFileDefaults() {
     g.ifiledraw(3) = 3;
 }
 
+// The filter definition of a start: no type, symmetry, repeat or coordinates (the filter window shows the
+// one last applied, from its file).
+void setFilterDefaults() {
+    g.filterText.clear();
+    g.symText.clear();
+    g.repeatText.clear();
+    g.isymfil = 0;
+    g.nrepeat = 0;
+    g.coordText.fill("");
+    for (Array1<int32_t>* a : {&g.IXM, &g.JXM, &g.sectorTab}) a->fill(0);
+    g.repeatTab.fill(0);
+}
+
 void setHoleDefaults() {
     g.imask = 0;
     g.repeatTab(24) = 2.0f;
@@ -463,6 +476,7 @@ void freshTreatmentState() {
     g.ylimTyped.fill(0);
     g.iylim = 0;
     setCurveFileDefaults();
+    setFilterDefaults();
     setHoleDefaults();
     g.imult = g.imultq = 2;
     setFitDefaults();

@@ -6,6 +6,8 @@
 #include "input_batch/batch_transmission.h"
 #include "input_classic/chosen_files.h"
 #include "masking/curves.h"
+#include "platform/bridges/fits_bridge.h"
+#include "platform/bridges/tiff_bridge.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/held_messages.h"
 #include "platform/forms/program_end.h"
@@ -20,6 +22,8 @@ void resetProgramState() {
     forms::resetHeldMessages();
     forms::resetProgramEnd();
     textio::closeAll();
+    qfits_close_all();
+    qTIFFCloseAll();
     closeDebugLog();
 
     g = ProgramState{};

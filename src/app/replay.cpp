@@ -832,6 +832,10 @@ void resetReplayState() {
     session().reset();
 }
 
+bool replayStateKept() {
+    return session() != nullptr;
+}
+
 void Form1::ExecOldProcess_Click() {
     log("ExecOldProcess CurrentDir = " + g.CurrentDir);
     forms::form<FEnterData>().Show();

@@ -7,3 +7,5 @@ void resumeFastStart();
 
 // No replay under way, no fast start waiting: the state of a new run.
 void resetReplayState();
+// Whether a replay is under way or a fast start waits (its file open).
+bool replayStateKept();

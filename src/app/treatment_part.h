@@ -7,6 +7,9 @@
 // group and the model view then take. The input form and the replay begin a part by this one rule.
 
 #include <cstdint>
+#include <memory>
+
+#include "input_classic/chosen_files.h"
 
 // Whether a data input of `source` (a data-source id) begins a new part: the data validated last, which are
 // in force, are of another source. Before any data are validated, none does.
@@ -14,18 +17,38 @@ bool beginsPart(int16_t source);
 
 // Begins the part, before its files are read (the replay reads them after): the model and all the fit left
 // (the results panel, and final_matrix.txt rewritten with it), the model view, filter and holes, the map and
-// graph settings (the abscissa the curves were stored over), the several-files mode and serial run, and the
-// wavelength a map gave the Q of curves read after it. The windows that show them (the fit window's
-// catalogue of models too) are closed, and open as a fresh start opens them. No data are in force until the
-// new input is validated.
+// graph settings (the abscissa the curves were stored over), the several-files mode and serial run, the
+// wavelength a map gave the Q of curves read after it, and what the reads of the data before left in the
+// slots (the header texts of their files, and their values but for the beam centres, which the input gives
+// every slot from its context as a fresh start does). The windows that show them (the fit window's catalogue
+// of models too) are closed, and open as a fresh start opens them; the filter window, which keeps the filter
+// last applied as its file does, stays. No data are in force until the new input is validated.
 void beginPart();
 
-// The input form's reading, before its files are read: files that would begin a new part are read as a
-// fresh program reads them, on no graph limits (a curve's reader sets its own, a map's reading its intensity
-// maximum only). A reading that does not go through puts the limits back.
-void beforeReadingOfInput();
+// The input form's reading of its files, while it lives: the files chosen in the form are the ones read
+// (chosen_files::Reading). Files that would begin a new part are read as a fresh program reads them: on no
+// graph limits or filter window (a curve's reader sets its own, a map's reading its intensity maximum
+// only), without the
+// header texts the reads of the data before left and, when the form chose them in place of files of another
+// source, without the values those reads left in their rows (a value typed for the new files stays). A
+// reading that does not go through (lsuccess 10 or 11 when it ends) changes nothing: what was set aside for
+// it comes back, and the files stay the form's choice.
+class InputReading {
+public:
+    InputReading();
+    ~InputReading();
+    InputReading(const InputReading&) = delete;
+    InputReading& operator=(const InputReading&) = delete;
+
+private:
+    struct Slots;
+    std::unique_ptr<Slots> held_; // the rows of the input the program held before the choice was taken
+    chosen_files::Reading chosen_;
+    std::unique_ptr<Slots> setAside_; // what this reading set aside, for a reading that does not go through
+};
 
 // Begins the part once the new input's files are read, as the input form reads them before its OK: what the
-// choice of the files and their reading set for them stays (the graph limits they were read on, the serial
-// run that more than 16 files make).
+// choice of the files and their reading set for them stays (what a read sets, ReadEntryState, and the input
+// the program holds, chosen_files::HeldInput: the graph limits they were read on, the serial run that more
+// than 16 files make, the slots' values and header texts).
 void beginPartOverFilesRead();

@@ -846,6 +846,10 @@ void resetKhi2State() {
     batchesDeferred = true;
 }
 
+bool khi2StateKept() {
+    return !keptSetups().empty() || lastPerPoint != 0 || !cellRaysKept.load() || !batchesDeferred.load();
+}
+
 double khi2() {
     vector_registers::clearUpperHalves(); // the windows' drawing may have left them in use
     ++g.nkhi2Evaluations;

@@ -126,3 +126,5 @@ void deferKhi2Batches(bool on);
 // The khi2 as at the start of a run: no set-up or timing kept from earlier evaluations, cell rays kept and
 // batches deferred.
 void resetKhi2State();
+// Whether anything of earlier evaluations is kept (a set-up, a timing) or a switch is off.
+bool khi2StateKept();

@@ -22,7 +22,9 @@ constexpr auto kSetBeside = std::make_tuple(
     &ProgramState::Imin, &ProgramState::Imax, &ProgramState::xmin, &ProgramState::xmax, &ProgramState::ymin,
     &ProgramState::ymax, &ProgramState::xyscale, &ProgramState::IXM, &ProgramState::JXM,
     &ProgramState::geomPar,
-    // What a reading is given beside the paths and the data source.
+    // What a reading is given beside the paths and the data source, which no reader sets: the check of a
+    // replayed block's files (filesReadWhole) reads them with the block's number of data files and binning
+    // (the FITS reader bins by it), and leaves those in force as they were.
     &ProgramState::ndlu, &ProgramState::binning);
 
 template <class> struct ValueOf;

@@ -396,3 +396,8 @@ int16_t FEnterdata3::showCorrControls() {
 void resetTransmissionState() {
     sums = SumState{};
 }
+
+bool transmissionStateKept() {
+    return sums.named != 0 || sums.read != 0 || sums.top.has_value() || !sums.centres.empty() ||
+           sums.area != Area{} || sums.nx != 0 || sums.ny != 0;
+}

@@ -67,3 +67,5 @@ std::string decimalsText(double value, int places);
 // What the last summing of the transmission areas left (files read, brightest pixel, centres), forgotten:
 // the state of a new run.
 void resetTransmissionState();
+// Whether anything of the last summing is kept.
+bool transmissionStateKept();

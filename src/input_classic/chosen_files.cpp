@@ -299,6 +299,18 @@ InForce::~InForce() {
     hideConfirmation(*f);
 }
 
+struct HeldInput::Kept {
+    InputFiles files;
+};
+
+HeldInput::HeldInput() : kept_(std::make_unique<Kept>(Kept{ofProgram()})) {}
+
+HeldInput::~HeldInput() = default;
+
+void HeldInput::putBack() const {
+    intoProgram(kept_->files);
+}
+
 void readInEdit() {
     if (state.editing > 0) state.readInEdit = true;
 }
@@ -311,6 +323,11 @@ void forget() {
 
 void resetState() {
     state = State{};
+}
+
+bool stateKept() {
+    return state.chosen.has_value() || state.form != nullptr || state.editing != 0 || state.inForce != 0 ||
+           state.inForceInEdit.has_value();
 }
 
 } // namespace chosen_files

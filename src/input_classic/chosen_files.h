@@ -53,6 +53,22 @@ private:
     std::unique_ptr<Kept> kept_;
 };
 
+// The input the program holds, kept while it lives: the files of every role and their values, the data
+// source they are read with, and what their choice set beside them (the number of data files, the serial
+// run that more than 16 files make). putBack() gives it back to the program.
+class HeldInput {
+public:
+    HeldInput();
+    ~HeldInput();
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+    void putBack() const;
+
+private:
+    struct Kept;
+    std::unique_ptr<Kept> kept_;
+};
+
 // A reading inside the present edit took its files (the program modes that read at once): they are the
 // input in force.
 void readInEdit();
@@ -63,5 +79,7 @@ void forget();
 
 // No choice held, no edit or step under way: the state of a new run.
 void resetState();
+// Whether a choice is held, or an edit or a step is under way.
+bool stateKept();
 
 } // namespace chosen_files

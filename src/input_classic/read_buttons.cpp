@@ -3,7 +3,6 @@
 #include "app/replay.h"
 #include "app/treatment_part.h"
 #include "graphics/graph_renderer.h"
-#include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "masking/curves.h"
 #include "masking/ffilter.h"
@@ -22,10 +21,8 @@ const char* const kNewLine = "\n\r";
 // The files chosen in the form are the ones read; files of another source than the data in force are read
 // as their part, which begins at their OK, reads them.
 void readChosenFiles() {
-    chosen_files::Reading chosen;
-    beforeReadingOfInput();
+    const InputReading reading;
     CReadFiles_f();
-    chosen.done();
 }
 
 // Reads the files, validates the input, lists the data folder and displays the data. With resume, a fast

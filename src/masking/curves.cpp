@@ -1075,3 +1075,9 @@ void resetCurvesState() {
     keptTable() = KeptTable{};
     fittedCurve() = FittedCurve{};
 }
+
+bool curvesStateKept() {
+    const KeptTable& k = keptTable();
+    const FittedCurve& c = fittedCurve();
+    return k.gen != 0 || k.table.count != 0 || c.lists != 0 || c.figures.has_value();
+}

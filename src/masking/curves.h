@@ -28,3 +28,5 @@ void noteFittedCurve();
 
 // No regrouping table or fitted curve kept from earlier curves: the state of a new run.
 void resetCurvesState();
+// Whether a regrouping table or a fitted curve is kept from earlier curves.
+bool curvesStateKept();

@@ -22,6 +22,7 @@
 #include "graphics/fmodeldat.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/file_choice.h"
+#include "input_classic/layout.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "platform/forms/file_dialog.h"
@@ -1355,12 +1356,50 @@ TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
     // The graph limits right after the part's input, which the graph settings show.
     std::vector<double> inputLimits;
     const auto inputTaken = [&] { inputLimits = {g.xmin, g.xmax, g.ymin, g.ymax}; };
+    // What the part shows and records: the results panel (the context list, the khi2 block, the parameter
+    // table and the file table with the data file's header), the input form's file rows, and the part's
+    // records in the history, from its data input on.
+    std::string partStart;
+    const auto partTaken = [&] { partStart = readTextFile(g.histoPath); };
     struct Ends {
         std::vector<double> inputLimits, parameters;
         double khi2, xmin, xmax, ymin, ymax;
         int16_t imult, nseqrank;
         std::string palette, report;
         std::map<std::string, std::string> files;
+        std::vector<std::string> panel, rows;
+        std::string records;
+    };
+    const auto panel = [] {
+        std::vector<std::string> texts;
+        Form3& w = forms::form<Form3>();
+        const auto shown = [&](const char* name, auto& labels) {
+            for (auto& [i, label] : labels)
+                if (label->Visible()) texts.push_back(std::string(name) + " " + label->Caption());
+        };
+        shown("context", w.LMasktype);
+        shown("khi2", w.Lkhi2);
+        shown("parameter", w.LRpar);
+        shown("end value", w.LRvaluef);
+        shown("error", w.LRvaluer);
+        shown("file table", w.Lwc1);
+        return texts;
+    };
+    const auto rows = [&] {
+        std::vector<std::string> texts;
+        for (const forms::TextBox* box : fileRowBoxes(forms::form<FEnterData>()))
+            if (box->Visible()) texts.push_back(box->Text());
+        return texts;
+    };
+    std::string folder;
+    // The part's records, with the program directory and the user's folder of curves taken out.
+    const auto records = [&] {
+        std::string history = readTextFile(g.histoPath);
+        if (history.starts_with(partStart)) history.erase(0, partStart.size());
+        if (!folder.empty())
+            for (size_t at = history.find(folder); at != std::string::npos; at = history.find(folder, at))
+                history.replace(at, folder.size(), "<curves>/");
+        return withoutDir(history);
     };
     const auto ends = [&] {
         return Ends{inputLimits,
@@ -1374,9 +1413,15 @@ TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
                     g.nseqrank,
                     g.PalNameshort,
                     read("final_matrix.txt"),
-                    written()};
+                    written(),
+                    panel(),
+                    rows(),
+                    records()};
     };
     const auto expectEnds = [](const Ends& now, const Ends& alone) {
+        EXPECT_EQ(now.panel, alone.panel);
+        EXPECT_EQ(now.rows, alone.rows);
+        EXPECT_TRUE(now.records == alone.records) << firstDifference(now.records, alone.records);
         EXPECT_EQ(now.inputLimits, alone.inputLimits);
         EXPECT_EQ(now.parameters, alone.parameters);
         EXPECT_EQ(now.khi2, alone.khi2);
@@ -1397,7 +1442,6 @@ TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
             EXPECT_TRUE(now.files.at(name) == text) << name << firstDifference(now.files.at(name), text);
         }
     };
-    std::string folder;
     const auto fittedMap = [&] { fitTheMapInTwoDimensions(); };
     const auto fittedCurve = [&](Confirm confirm) {
         forms::form<Form1>().FullSoft0_Click(); // the classic input, opened again
@@ -1477,23 +1521,33 @@ TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        c.part();
-        const Ends alone = ends();
-        // A replay takes the graph limits as its record holds them, to a single float.
-        ASSERT_EQ(replayFresh(readTextFile(g.histoPath)), std::vector<std::string>{});
-        const Ends aloneReplayed = ends();
-
-        SetUp();
         c.before();
+        // The filter and fit windows open on the filter applied last and the fit context saved last.
+        const std::string filter = read("datv/VRQfilter.txt"), fitContext = read("datv/FitContext.txt"),
+                          fitSetUp = read("datv/FITdat.txt");
         forms::clearMessages();
+        partTaken();
         c.part();
         EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
-        expectEnds(ends(), alone);
-
+        const Ends joined = ends();
+        const std::string joinedFolder = folder;
+        // A replay takes the graph limits as its record holds them, to a single float.
         EXPECT_EQ(replayFresh(readTextFile(g.histoPath)), std::vector<std::string>{});
-        expectEnds(ends(), aloneReplayed);
+        const Ends joinedReplayed = ends();
+
+        // The part alone: a fresh program, whose filter and fit windows open on the same files.
+        SetUp();
+        write("datv/VRQfilter.txt", filter);
+        write("datv/FitContext.txt", fitContext);
+        write("datv/FITdat.txt", fitSetUp);
+        partStart.clear();
+        c.part();
+        expectEnds(joined, ends());
+        ASSERT_EQ(replayFresh(readTextFile(g.histoPath)), std::vector<std::string>{});
+        expectEnds(joinedReplayed, ends());
         std::error_code ec;
         fs::remove_all(folder, ec);
+        fs::remove_all(joinedFolder, ec);
     }
 }
 

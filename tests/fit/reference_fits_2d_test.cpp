@@ -217,7 +217,8 @@ TEST_F(ReferenceFits2D, TurnedEllipsoid) {
 // ends well at the minimum, with the errors of the khi2's curvature there (those the results panel shows),
 // within 5 % of the independent J^T W J's. At angles 30 and 50 the khi2 depends on angle_H, angle_V and
 // width_L nearly through one combination of them (the scaled curvature's smallest eigenvalue is 2E-5): a
-// fit that says it ended well there gives those errors too.
+// fit that says it ended well there gives those errors too, and one that does not says that they act only
+// together.
 TEST_F(ReferenceFits2D, GenEllipsoidErrorsAreThoseOfTheKhi2sCurvature) {
     const std::vector<int16_t> codes{10, 28, 29, 33, 34};
     const struct Case {
@@ -258,7 +259,14 @@ TEST_F(ReferenceFits2D, GenEllipsoidErrorsAreThoseOfTheKhi2sCurvature) {
         if (c.endsWell) {
             EXPECT_TRUE(endedWell(why));
         }
-        if (!endedWell(why)) continue;
+        if (!endedWell(why)) {
+            // Short of the minimum, the verdict names the valley the fit stopped in: the two angles and
+            // width_L.
+            EXPECT_NE(why.find("parameter 3, parameter 4 and parameter 6 act only together"),
+                      std::string::npos)
+                << why;
+            continue;
+        }
         expectAtMinimum(c.ref.at, model.name);
         ASSERT_EQ(errors.size(), static_cast<size_t>(g.m));
         for (int j = 1; j <= g.m; ++j) {

@@ -89,7 +89,8 @@ protected:
 
 // The difference map chosen: the graph is drawn for it (no data symbols over a model view) as the replay
 // of the choice draws it. Then "back to data" and ln(I) chosen in the workspace's list: both are recorded,
-// and the replay ends in the data view, in the data palette and in ln(I), with the graph's symbols back.
+// and the replay ends in the data view, in the data palette and in ln(I), with the graph's symbols back. The
+// replay of the history up to "back to data" ends on the data view the user saw then.
 TEST_F(ViewReplay, TheModelViewAndBackToDataReplayAsShown) {
     fittedRing();
     const int16_t dataPoints = g.ptCount;
@@ -108,6 +109,8 @@ TEST_F(ViewReplay, TheModelViewAndBackToDataReplayAsShown) {
     EXPECT_EQ(g.imodel, 0);
     EXPECT_EQ(g.ptCount, dataPoints);
     EXPECT_TRUE(readTextFile(g.histoPath).ends_with("Model\r\n0\r\n"));
+    const View data = shown();
+    const std::string historyAtData = readTextFile(g.histoPath);
     w.CIntType.Text("ln(I)");
     w.CIntType_Click();
     typedMaximum("13172.26");
@@ -118,6 +121,10 @@ TEST_F(ViewReplay, TheModelViewAndBackToDataReplayAsShown) {
     {
         SCOPED_TRACE("the history up to the difference map");
         expectSameView(replayed(historyAtDifference), difference);
+    }
+    {
+        SCOPED_TRACE("the history up to \"back to data\"");
+        expectSameView(replayed(historyAtData), data);
     }
     {
         SCOPED_TRACE("the whole history");

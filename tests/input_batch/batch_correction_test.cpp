@@ -14,6 +14,7 @@
 #include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/berlin_fixtures.h"
+#include "support/esrf_fixtures.h"
 #include "support/hostile_files.h"
 #include "support/orn_fixtures.h"
 #include "support/program_dir.h"
@@ -463,6 +464,54 @@ TEST_F(BatchCorrectionTest, RanksOfTheSameCountsGiveTheSameBerlinFile) {
     EXPECT_TRUE(maps(first) == maps(second));
     ASSERT_EQ(readBack("data_corr_2D/D0000101.002", 8), 0);
     EXPECT_EQ(g.nx, 64);
+}
+
+// Ranks whose files give their own cell size (ESRF images of 0.1 and 0.2 mm pixels), corrected with a
+// beam-catcher radius typed as 0, which the calibration preparation then takes from the context file: each
+// rank keeps the cell size of its files, whatever the rank before it left in that file beside the radius.
+// The second rank is corrected as it is alone (with the first rank's cell size, its scattering angle per
+// cell was half as large).
+TEST_F(BatchCorrectionTest, RanksWithoutABeamCatcherRadiusKeepTheCellSizesOfTheirFiles) {
+    g.idsource = 4;
+    g.idwrite = 8;
+    g.namePrefix = "ID";
+    g.nameSuffix = ".edf";
+    const auto image = [&](const std::string& run, const char* pixel) {
+        EsrfLayout e = esrfImage(64, 64, std::vector<double>(64 * 64, 10.0));
+        e.set("PSize_1", pixel);
+        e.set("PSize_2", pixel);
+        writeBinaryFile(path("runs/ID" + run + ".edf"), esrfBytes(e));
+    };
+    image("00201", "0.0001");
+    image("00202", "0.0002");
+    // The cell size and scattering angle per cell the second rank was corrected with.
+    struct Corrected {
+        float cell;
+        double ratioCellDist;
+    };
+    const auto secondRank = [&](const std::vector<std::string>& runs) {
+        fs::remove_all(path("data_corr_1D"));
+        fs::remove_all(path("data_corr_2D"));
+        for (size_t r = 1; r <= 2; ++r)
+            g.C_runFile(static_cast<long>(r), 1) = r <= runs.size() ? runs[r - 1] : "";
+        w->TBCr.Text("0");
+        int enter = 13;
+        w->TBCr_KeyPress(enter);
+        g.idsource = 4;
+        forms::clearMessages();
+        w->CcalcCorr_Click();
+        // ESRF ranks give no one-dimensional files, which is said.
+        for (const std::string& m : forms::shownMessages())
+            if (!m.starts_with("There is no one-dimensional file format")) ADD_FAILURE() << m;
+        EXPECT_FALSE(read("data_corr_2D/ID00202.002").empty());
+        return Corrected{g.Ecell, g.ratioCellDist};
+    };
+    const Corrected alone = secondRank({"00202"});
+    EXPECT_EQ(alone.cell, 0.2f);
+    EXPECT_DOUBLE_EQ(alone.ratioCellDist, static_cast<double>(0.2f) / 2500); // the images' distance, 2.5 m
+    const Corrected both = secondRank({"00201", "00202"});
+    EXPECT_EQ(both.cell, alone.cell);
+    EXPECT_EQ(both.ratioCellDist, alone.ratioCellDist);
 }
 
 } // namespace

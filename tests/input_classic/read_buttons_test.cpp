@@ -17,6 +17,7 @@
 #include "graphics/fmenumap.h"
 #include "graphics/fmenuscal.h"
 #include "input_classic/fenterdata.h"
+#include "input_classic/layout.h"
 #include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "platform/forms/file_dialog.h"
@@ -284,6 +285,47 @@ TEST_F(ReadButtonsTest, ASourceChosenAgainKeepsTheFilterTheWindowShows) {
     chooseSource("MOKQ_MO20_(ORN)");
     readAndFilter();
     expectSame(seen(), first);
+}
+
+// Files of another data source than the treatment in force, whose reading the reader refuses (a curve file
+// that is missing, a picture given as Berlin data), with each reading button: nothing changes, neither the
+// graph limits of the ring in force (they were left 0, as a new part's reading starts them, and the graph
+// settings showed 0 0 0 0), nor what the files read before left in the slots, nor the rows the form shows.
+TEST_F(ReadButtonsTest, ARefusedReadingOfAnotherSourceChangesNothing) {
+    struct Case {
+        const char *name, *source, *file;
+        void (FEnterData::*button)();
+    };
+    const Case cases[] = {
+        {"a missing curve, Read the files", "simple_1D", "tmp/missing.txt", &FEnterData::CReadFiles_Click},
+        {"a picture as Berlin data, Read files + OK", "QN-KWE_Berlin", "PALETTES/grey.pal",
+         &FEnterData::CreadFilesOK_Click},
+        {"a missing curve, Read files OK draw", "simple_1D", "tmp/missing.txt",
+         &FEnterData::CreadFilesOKDraw_Click},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        chooseSampleSet();
+        readAndFilter();
+        ASSERT_NE(g.ymax, 0);
+        const std::vector<double> limits{g.xmin, g.xmax, g.ymin, g.ymax};
+        FormatsState read = g;
+        chooseSource(c.source);
+        choose(&FEnterData::CInSample_Click, path(c.file));
+        std::vector<std::string> rows;
+        for (const forms::TextBox* box : fileRowBoxes(*f)) rows.push_back(box->Text());
+        forms::clearMessages();
+
+        std::invoke(c.button, *f);
+        EXPECT_EQ(forms::shownMessages().size(), 1u);
+        EXPECT_EQ((std::vector<double>{g.xmin, g.xmax, g.ymin, g.ymax}), limits);
+        read.FormatMsgShown = g.FormatMsgShown; // a doubt about a file's format, said once a run
+        EXPECT_TRUE(static_cast<const FormatsState&>(g) == read);
+        std::vector<std::string> shown;
+        for (const forms::TextBox* box : fileRowBoxes(*f)) shown.push_back(box->Text());
+        EXPECT_EQ(shown, rows);
+    }
 }
 
 // A FITS data file that the reader refuses, read where a good one was read before (its workspace open, the

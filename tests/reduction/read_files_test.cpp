@@ -133,6 +133,23 @@ TEST_F(ReadFilesTest, AFailedOrRefusedSetStopsTheStep) {
     }
 }
 
+// The check of a replayed block's files reads them with the block's binning, which no reader sets (the FITS
+// reader bins by it): read or refused, the reading leaves the binning in force as it was, with the paths.
+TEST_F(ReadFilesTest, ABlocksFilesReadAsideLeaveTheBinningInForce) {
+    g.binning = 1;
+    for (const std::string& data : {rawFile("KQ000001.dat", 100), path("tmp/missing.dat")}) {
+        SCOPED_TRACE(data);
+        ReadingSet files;
+        files.paths[static_cast<size_t>(g.Nbc + 1)] = data;
+        files.ndlu = 1;
+        files.idsource = 1;
+        files.binning = 4;
+        EXPECT_EQ(filesReadWhole(files), data.ends_with(".dat") && !data.ends_with("missing.dat"));
+        EXPECT_EQ(g.binning, 1.0f);
+        EXPECT_EQ(g.C_fn(g.Nbc + 1), "");
+    }
+}
+
 TEST_F(ReadFilesTest, AddingFilesCombinesTheirErrors) {
     g.inxny = 4;
     g.ndlu = 2;

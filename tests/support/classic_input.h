@@ -29,6 +29,10 @@ class ClassicInputTest : public WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
+        openInput();
+    }
+    // The start panel loaded (the start-up ran), then the form, and no message recorded yet.
+    void openInput() {
         forms::form<Form1>();
         f = &forms::form<FEnterData>();
         forms::clearMessages();
@@ -50,6 +54,9 @@ class ClassicSampleTest : public ClassicInputTest {
 protected:
     void SetUp() override {
         ClassicInputTest::SetUp();
+        chooseSampleSet();
+    }
+    void chooseSampleSet() {
         g.iOldProcess = 0;
         g.iDemo = 0;
         g.iHelpBeg = 0;

@@ -268,7 +268,10 @@ TEST_F(NavigationTest, NextOverSeveralFilesCorrectsThemInTheModeInForce) {
 
 // The workspace's edits of the files' values validate the input again; with several data files they
 // correct them in the mode in force and ask nothing: an edit that changes nothing leaves every cell as it
-// was.
+// was, and so does an edit that changes a value and the edit that gives it back (a centre moved left the
+// cells under the beam catcher's other place removed; a forced ratio of the second file, which the
+// embedding does not take, or the transmission of the first, which changes the second file's ratio to it),
+// in the program and in the replay of its history.
 TEST_F(NavigationTest, EditsOfSeveralFilesKeepTheModeInForce) {
     writeHalfCounts(path("sample/KQsphere.dat"), path("sample/KQsphere_half.dat"));
     g.LCCalMeth = "cell_by_cell";
@@ -288,6 +291,35 @@ TEST_F(NavigationTest, EditsOfSeveralFilesKeepTheModeInForce) {
         {"forced ratio", [&] { enterRatio(1, plainText(g.angsolr(2))); }},
         {"transmission", [] { applyTransmissions(); }},
         {"centre", [&] { enterCentreX(1, g.C_Centre(g.Nbc + 2)); }},
+        {"forced ratio changed and given back",
+         [&] {
+             const std::string ratio = plainText(g.angsolr(2));
+             enterRatio(1, "2");
+             EXPECT_EQ(g.angsolr(2), 2.0f);
+             enterRatio(1, ratio);
+         }},
+        {"centre moved and given back",
+         [&] {
+             const std::string x = g.C_Centre(g.Nbc + 2);
+             enterCentreX(1, "58.5");
+             EXPECT_EQ(g.Centre(g.Nbc + 2), 58.5f);
+             enterCentreX(1, x);
+         }},
+        {"transmission changed and given back",
+         [&] {
+             FMenuMap& m = forms::form<FMenuMap>();
+             g.MenuMapMode = "Transmissions";
+             m.fillPanel();
+             const std::string t = m.TTsample.Text();
+             const float ratio = g.ratioEmb(g.Nbc + 2);
+             m.TTsample.Text("0.5");
+             m.CtransOK.Click();
+             EXPECT_NE(g.ratioEmb(g.Nbc + 2), ratio);
+             m.fillPanel();
+             m.TTsample.Text(t);
+             m.CtransOK.Click();
+             EXPECT_EQ(g.ratioEmb(g.Nbc + 2), ratio);
+         }},
     };
     for (const auto& e : edits) {
         SCOPED_TRACE(e.what);
@@ -298,7 +330,22 @@ TEST_F(NavigationTest, EditsOfSeveralFilesKeepTheModeInForce) {
         EXPECT_EQ(g.imult, 4);
         EXPECT_EQ(cellsOf(1), first);
         EXPECT_EQ(cellsOf(2), second);
+        // The mode follows the input the edit validated again in the history, as the user's answer follows
+        // an input: a replay corrects the files in it.
+        const std::string history = readTextFile(g.histoPath);
+        const size_t input = history.rfind("EnterData\r\n");
+        ASSERT_NE(input, std::string::npos);
+        EXPECT_NE(history.find("Multiple_data_files\r\n4 ", input), std::string::npos);
     }
+    // Each edit recorded the mode after the input it validated again: the history replays to the same cells.
+    const std::string history = readTextFile(g.histoPath);
+    EXPECT_EQ(
+        replayInFreshProgram(
+            history, [&] { writeHalfCounts(path("sample/KQsphere.dat"), path("sample/KQsphere_half.dat")); }),
+        std::vector<std::string>{});
+    EXPECT_EQ(g.imult, 4);
+    EXPECT_EQ(cellsOf(1), first);
+    EXPECT_EQ(cellsOf(2), second);
 }
 
 // The workspace's commands that regroup, fit, draw, store or record from the data in force, the edits of a

@@ -244,6 +244,14 @@ bool qfits_data_cut(int32_t handle, const std::string& path, int64_t& size, int6
     return size < declared;
 }
 
+void qfits_close_all() {
+    for (const auto& [handle, f] : openFiles()) {
+        int ignored = 0;
+        ffclos(f, &ignored);
+    }
+    openFiles().clear();
+}
+
 int32_t qfits_close_file(int32_t handle, int32_t& status) {
     auto& files = openFiles();
     const auto it = files.find(handle);

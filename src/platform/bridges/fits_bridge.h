@@ -52,6 +52,9 @@ bool qfits_data_cut(int32_t handle, const std::string& path, int64_t& size, int6
 
 int32_t qfits_close_file(int32_t handle, int32_t& status);
 
+// Closes every file left open (a run that ended before closing its image): no handle is open afterwards.
+void qfits_close_all();
+
 // cfitsio's short text for a status ("datatype conversion overflow" for 412); empty for 0.
 std::string qfits_status_text(int32_t status);
 

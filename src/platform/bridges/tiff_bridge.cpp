@@ -175,6 +175,11 @@ int32_t qTIFFReadStripRows(int32_t handle, int32_t row, int32_t rows, std::span<
     return static_cast<int32_t>(rowBytes);
 }
 
+void qTIFFCloseAll() {
+    for (const auto& [handle, tif] : openFiles()) TIFFClose(tif);
+    openFiles().clear();
+}
+
 void qTIFFClose(int32_t handle) {
     auto& files = openFiles();
     const auto it = files.find(handle);

@@ -33,3 +33,6 @@ int32_t qTIFFReadScanline(int32_t handle, std::span<int32_t> words, int32_t row,
 int32_t qTIFFReadStripRows(int32_t handle, int32_t row, int32_t rows, std::span<unsigned char> bytes);
 
 void qTIFFClose(int32_t handle);
+
+// Closes every file left open (a run that ended before closing its image): no handle is open afterwards.
+void qTIFFCloseAll();
