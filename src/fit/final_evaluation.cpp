@@ -677,10 +677,10 @@ HeavyPoint swampingPoint() {
     const int16_t file = g.jfnt(i);
     if (g.idimf == 1) {
         // A file's points lie in a block of slots of their own, in the file's order, after the empty points
-        // the reading put in front of its first one.
+        // the reading put in front of its first one (a point of intensity and error 0 is still the file's).
         int32_t first = i;
         while (first > 1 && g.jfnt(first - 1) == file) --first;
-        while (first < i && g.amt(first) == 0 && g.rnt(first) == 0) ++first;
+        while (first < i && g.filePoint(first) == 0) ++first;
         h.name = "point " + plainText(i - first + 1) + (g.ndlu > 1 ? " of file " + plainText(file) : "");
         h.detail = "Q " + numberText(g.qnt(i)) + ", error " + numberText(g.rnt(i));
     } else {

@@ -49,12 +49,14 @@ FileRead fileJustRead(bool maps) {
     f.count = g.nx * g.ny;
     f.idimf = g.idimf;
     f.ownErrors = g.calibrmark == "CCCCCCCCCC";
+    if (f.idimf == 1) {
+        f.firstPoint = g.curveFirstPoint;
+        f.points = g.curvePoints;
+    }
     if (!maps) return f;
     f.buffer = g.buffer;
     if (f.ownErrors) f.bufferu2 = g.bufferu2;
     if (f.idimf == 1) {
-        f.firstPoint = g.curveFirstPoint;
-        f.points = g.curvePoints;
         f.bufferx = g.bufferx;
         f.bufferu = g.bufferu;
     }
@@ -166,29 +168,23 @@ void stackDataFile(int k, const FileRead& f, int32_t stride) {
     }
 }
 
-// A point of a curve read: the empty points a reader puts in front of a curve's first one, down to Q = 0, and
-// those after a shorter curve's last one hold neither an intensity nor an error.
-bool ownPoint(float intensity, float error) {
-    return intensity != 0 || error != 0;
-}
-
-// The points of the curve just read, among its first `values`.
-int32_t ownPoints(int32_t values) {
-    int32_t n = 0;
-    for (int32_t ll = 1; ll <= values; ++ll) n += ownPoint(g.buffer(ll), g.bufferu(ll));
-    return n;
+// The points of curve `f` among its first `values`: the reader's empty points in front of them are not
+// the file's.
+int32_t pointsAmong(const FileRead& f, int32_t values) {
+    return std::clamp(values - f.firstPoint + 1, 0, f.points);
 }
 
 // Curves read side by side each take the slots of the first one's: a longer one read later loses its last
 // points there (neither the graph nor a fit of the files together has them), which the user is told. A
 // serial run reads each file alone, whole.
-void announceCutCurve(const std::string& path, int32_t values, int32_t kept, int32_t firstPoints) {
-    const int32_t points = ownPoints(values), lost = points - ownPoints(kept);
+void announceCutCurve(const std::string& path, const FileRead& f, int32_t kept, int32_t firstPoints) {
+    const int32_t lost = f.points - pointsAmong(f, kept);
     if (lost == 0) return;
-    forms::MsgBox("The curve of the data file " + path + " has " + plainText(points) + " points, the first " +
-                  "data file's " + plainText(firstPoints) + ": read side by side with it, its last " +
-                  plainText(lost) + " points are left out of the graph and of a fit of the files together." +
-                  "\n\r" + "A serial run reads each file whole.");
+    forms::MsgBox("The curve of the data file " + path + " has " + plainText(f.points) +
+                  " points, the first " + "data file's " + plainText(firstPoints) +
+                  ": read side by side with it, its last " + plainText(lost) +
+                  " points are left out of the graph and of a fit of the files together." + "\n\r" +
+                  "A serial run reads each file whole.");
 }
 
 // The points of the curves read before, or of a curve regrouped before, from slot `first` on, all empty: a
@@ -208,7 +204,7 @@ void takeDataRange(int32_t n) {
     g.Imin = 1e10f;
     g.Imax = -1e10f;
     for (int32_t i = 1; i <= n; ++i) {
-        if (g.idimf == 1 && !ownPoint(g.SampleInt(i), g.SampleErr(i))) continue;
+        if (g.idimf == 1 && g.filePoint(i) == 0) continue;
         g.Imin = std::min(g.Imin, g.SampleInt(i));
         g.Imax = std::max(g.Imax, g.SampleInt(i));
     }
@@ -249,7 +245,6 @@ bool readDataFiles(SetRead& set, bool shown) {
                " can be treated together. Please choose fewer files.");
         return false;
     }
-    const int32_t firstPoints = curves ? ownPoints(set.firstCount) : 0;
 
     for (int k = 1; k <= g.ndlu; ++k) {
         const int16_t slot = static_cast<int16_t>(g.Nbc + k);
@@ -267,7 +262,7 @@ bool readDataFiles(SetRead& set, bool shown) {
         g.inxny = g.nx * g.ny;
         FileRead f = fileJustRead(set.maps);
         if (curves && g.inxny > set.firstCount) {
-            announceCutCurve(g.C_fn(slot), g.inxny, set.firstCount, firstPoints);
+            announceCutCurve(g.C_fn(slot), f, set.firstCount, set.data.front().points);
             g.inxny = f.count = set.firstCount;
         }
         set.data.push_back(std::move(f));
@@ -345,7 +340,7 @@ void takeSet(const SetRead& set) {
     double sum = 0;
     int32_t n = 0;
     for (int32_t i = 1; i <= g.inxny1; ++i) {
-        if (curves && !ownPoint(g.SampleInt(i), g.SampleErr(i))) continue;
+        if (curves && g.filePoint(i) == 0) continue;
         sum += g.SampleInt(i);
         ++n;
     }

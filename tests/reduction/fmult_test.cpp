@@ -245,6 +245,45 @@ TEST_F(SeveralFilesInputTest, TheReadingButtonsAskNothing) {
     }
 }
 
+// Two data files confirmed by "Read files + OK" (side by side, taken by the button) and by "Read the files",
+// "OK" and a choice of the question: the history holds one choice after the input, and its replay in a fresh
+// program ends on the mode and the corrected cells of the live run.
+TEST_F(SeveralFilesInputTest, EachConfirmationReplaysAsItRan) {
+    const struct {
+        const char* name;
+        int choice; // 0: "Read files + OK"; otherwise the choice answered after "Read the files" and "OK"
+    } paths[] = {
+        {"Read files + OK", 0}, {"Read the files, OK, side by side", 2}, {"Read the files, OK, embed", 4}};
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.name);
+        ClassicSampleTest::SetUp();
+        g.LCCalMeth = "cell_by_cell";
+        secondSample("sample/KQsphere.dat");
+        if (p.choice == 0) {
+            f->CreadFilesOK_Click();
+        } else {
+            f->CReadFiles_Click();
+            f->EnterDataOK_Click();
+            ASSERT_TRUE(forms::form<FMult>().Visible());
+            forms::form<FMult>().CMult_Click(p.choice);
+        }
+        const int16_t mode = g.imult;
+        ASSERT_EQ(mode, p.choice == 0 ? 2 : p.choice);
+        ASSERT_EQ(g.ndlu, 2);
+        const std::vector<float> cells(&g.SampleInt(1), &g.SampleInt(1) + 2 * g.inxny);
+        const std::string history = readTextFile(g.histoPath);
+        const size_t choice = history.find("Multiple_data_files\r\n" + std::to_string(mode) + " ");
+        ASSERT_NE(choice, std::string::npos) << history;
+        EXPECT_EQ(history.find("Multiple_data_files", choice + 1), std::string::npos) << "one choice";
+        EXPECT_LT(history.rfind("Samples number 2"), choice);
+
+        EXPECT_EQ(replayInFreshProgram(history), std::vector<std::string>{});
+        EXPECT_EQ(g.imult, mode);
+        ASSERT_EQ(g.ndlu, 2);
+        EXPECT_EQ(std::vector<float>(&g.SampleInt(1), &g.SampleInt(1) + 2 * g.inxny), cells);
+    }
+}
+
 TEST_F(SeveralFilesInputTest, AReplayWithoutTheChoiceShowsTheFilesSideBySide) {
     g.LCCalMeth = "cell_by_cell";
     secondSample("sample/KQsphere.dat");

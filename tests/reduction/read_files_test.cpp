@@ -238,6 +238,43 @@ TEST_F(ReadFilesTest, ALongerCurveReadLaterIsCutWithAMessage) {
     }
 }
 
+// Lines "q 0 0" are points of their file, also its first ones: the first file's average and the range count
+// them, and so does the message about a longer curve cut short; the empty points read in front of a curve
+// (down to Q = 0) are not counted. The first curve: Q 0.05 to 0.14, four empty points in front, its first
+// two lines "q 0 0", then 10 to 80. The second: Q 0.01 to 0.16, its first and last lines "q 0 0", between
+// them 102 to 115; it keeps 14 points, the first curve's slots, and loses its last two.
+TEST_F(ReadFilesTest, PointsOfIntensityAndErrorZeroAreTheirFilesPoints) {
+    g.idsource = 7; // simple_1D
+    g.ndlu = 2;
+    std::string first, second;
+    for (int i = 1; i <= 10; ++i) {
+        const int v = i <= 2 ? 0 : 10 * (i - 2);
+        first += std::to_string(0.04 + 0.01 * i) + " " + std::to_string(v) + " " + (v ? "1" : "0") + "\r\n";
+    }
+    for (int i = 1; i <= 16; ++i) {
+        const bool empty = i == 1 || i == 16;
+        second += std::to_string(0.01 * i) + (empty ? " 0 0" : " " + std::to_string(100 + i) + " 1") + "\r\n";
+    }
+    g.C_fn(5) = path("tmp/curve1.txt");
+    g.C_fn(6) = path("tmp/curve2.txt");
+    writeTextFile(g.C_fn(5), first);
+    writeTextFile(g.C_fn(6), second);
+    forms::clearMessages();
+    CReadFiles_f();
+    ASSERT_NE(g.lsuccess, 10);
+    ASSERT_EQ(g.inxny1, 14) << "four empty points in front of the first curve";
+    EXPECT_EQ(
+        forms::shownMessages(),
+        std::vector<std::string>{
+            "The curve of the data file " + g.C_fn(6) +
+            " has 16 points, the first data file's 10: read side by side with it, its last 2 points are "
+            "left out of the graph and of a fit of the files together.\n\rA serial run reads each file "
+            "whole."});
+    EXPECT_EQ(g.dataav, 36.0f) << "the mean of the first file's ten points";
+    EXPECT_EQ(g.Imin, 0.0f);
+    EXPECT_EQ(g.Imax, 114.0f);
+}
+
 // A data file whose curve is longer than the curves the program holds (11520 points) is refused by its name,
 // with one file or as the first of several: choosing fewer files would not help. Curves that only together
 // pass that length are refused as too many files. A QN-KWE curve from Q 0.3 in steps of 0.00001 is padded

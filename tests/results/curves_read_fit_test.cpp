@@ -643,28 +643,42 @@ TEST_F(CurvesReadFit, ANegativeBackgroundTypedAsItStandsReachesTheMinimum) {
 
 // A point given an error of 1E-30 or 1E-45 outweighs all the others together: the khi2 is that point's alone,
 // which no step fine enough in double precision fits to its error. The fit does not end well, and its verdict
-// names the point instead of a parameter on which the khi2 depends all the same.
+// names the point instead of a parameter on which the khi2 depends all the same, by its number in its file:
+// the file's first lines "q 0 0" are its points too.
 TEST_F(CurvesReadFit, APointWhoseWeightSwampsTheOthersIsNamed) {
     const struct {
         const char* format;
         double error;
-        size_t point; // from 1
-    } rows[] = {{"simple_1D", 1e-30, 1}, {"simple_1D", 1e-45, 101}, {"Berlin_1", 1e-30, 1}};
+        size_t point;     // from 1
+        size_t zeroFirst; // the file's first lines made "q 0 0"
+    } rows[] = {{"simple_1D", 1e-30, 1, 0},
+                {"simple_1D", 1e-45, 101, 0},
+                {"Berlin_1", 1e-30, 1, 0},
+                {"simple_1D", 1e-30, 101, 2},
+                {"Berlin_1", 1e-30, 101, 2}};
     for (const auto& r : rows) {
         const std::string point = "point " + std::to_string(r.point);
         SCOPED_TRACE(std::string(r.format) + ", error " + generalSingle(static_cast<float>(r.error)) +
-                     " at " + point);
+                     " at " + point + ", " + std::to_string(r.zeroFirst) + " lines q 0 0 first");
         ClassicSampleTest::SetUp();
         std::vector<double> qs;
         for (int i = 1; i <= 200; ++i) qs.push_back(0.03 + 0.27 * (i - 1) / 199);
-        readCurves({curveText(
-                       qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); },
-                       [&](size_t i, double y) {
-                           return i + 1 == r.point ? r.error
-                                                   : (0.02 + 0.03 * static_cast<double>(i) / 199) * y;
-                       },
-                       3, std::string(r.format) == "Berlin_1")},
-                   r.format);
+        const bool berlin = std::string(r.format) == "Berlin_1";
+        std::string text = curveText(
+            qs, [](double q) { return 0.1 + 1000 * std::pow(sphereTruth(q * 50), 2); },
+            [&](size_t i, double y) {
+                return i + 1 == r.point ? r.error : (0.02 + 0.03 * static_cast<double>(i) / 199) * y;
+            },
+            3, berlin);
+        // The first lines of points (after the Berlin header): Q kept, intensity and error 0.
+        size_t line = berlin ? text.find("%Counts\r\n") + 9 : 0;
+        for (size_t k = 0; k < r.zeroFirst; ++k) {
+            const size_t end = text.find("\r\n", line);
+            const size_t q = text.find_first_of(berlin ? "," : " ", line);
+            text.replace(q, end - q, berlin ? ",0,0" : " 0 0");
+            line = text.find("\r\n", line) + 2;
+        }
+        readCurves({text}, r.format);
         FFit& fit = model("sphere", "0.15", "800", "0.023");
         forms::clearMessages();
         fit.FitOK_Click();
