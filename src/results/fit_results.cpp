@@ -94,9 +94,12 @@ std::vector<std::string> contextItems() {
     if (g.sRobustFit == "Huber" || g.sRobustFit == "bisquare") items.push_back("Robust fit " + g.sRobustFit);
     if (g.ikresol > 0) items.push_back("k_resolution = " + plainText(g.kresol) + "%");
     if (g.iaresol >= 1) items.push_back("angular_resol = " + plainText(g.aresol) + "\u00b0");
-    // Short enough for one label.
-    if (const std::string points = errest::pointsLeftOut("I ="); !points.empty())
-        items.push_back(points + " left out");
+    // Two labels: "2 points left out:" over "I = 0 and error 0" (one label wrapped over the next).
+    if (const std::string points = errest::pointsLeftOut("I ="); !points.empty()) {
+        const size_t of = points.find(" of ");
+        items.push_back(points.substr(0, of) + " left out:");
+        items.push_back(points.substr(of + 4));
+    }
     return items;
 }
 

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <QFontMetrics>
+#include <QWidget>
+
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_model_fixture.h"
 #include "platform/forms/file_dialog.h"
@@ -479,7 +482,7 @@ TEST_F(CurvesReadFit, PointsOfIntensityOrErrorZeroLeftOutAreCounted) {
          {},
          "simple_1D",
          197,
-         "3 points of I = 0 left out",
+         "3 points left out: I = 0",
          "3 points of intensity 0 left out of the fit"},
         {"error 0",
          {},
@@ -487,7 +490,7 @@ TEST_F(CurvesReadFit, PointsOfIntensityOrErrorZeroLeftOutAreCounted) {
          {},
          "simple_1D",
          199,
-         "1 point of error 0 left out",
+         "1 point left out: error 0",
          "1 point of error 0 left out of the fit"},
         {"q 0 0 and error 0",
          {},
@@ -495,7 +498,7 @@ TEST_F(CurvesReadFit, PointsOfIntensityOrErrorZeroLeftOutAreCounted) {
          {100},
          "simple_1D",
          198,
-         "2 points of I = 0 or error 0 left out",
+         "2 points left out: I = 0 or error 0",
          "2 points of intensity 0 or error 0 left out of the fit"},
         {"q 0 0 first",
          {},
@@ -503,7 +506,7 @@ TEST_F(CurvesReadFit, PointsOfIntensityOrErrorZeroLeftOutAreCounted) {
          {1, 2},
          "simple_1D",
          198,
-         "2 points of I = 0 and error 0 left out",
+         "2 points left out: I = 0 and error 0",
          "2 points of intensity 0 and error 0 left out of the fit"},
         {"every kind, Berlin_1",
          {7},
@@ -511,7 +514,7 @@ TEST_F(CurvesReadFit, PointsOfIntensityOrErrorZeroLeftOutAreCounted) {
          {1, 9},
          "Berlin_1",
          196,
-         "4 points of I = 0 or error 0 left out",
+         "4 points left out: I = 0 or error 0",
          "4 points of intensity 0 or error 0 left out of the fit"},
     };
     for (const Case& c : cases) {
@@ -547,10 +550,17 @@ TEST_F(CurvesReadFit, PointsOfIntensityOrErrorZeroLeftOutAreCounted) {
         EXPECT_EQ(g.khi2km, c.used);
         Form3& w = forms::form<Form3>();
         std::string said;
-        for (int i = w.LMasktype.LBound(); i <= w.LMasktype.UBound(); ++i)
+        for (int i = w.LMasktype.LBound(); i < w.LMasktype.UBound(); ++i)
             if (w.LMasktype.exists(i) && w.LMasktype[i].Visible() &&
-                w.LMasktype[i].Caption().find(" left out") != std::string::npos)
-                said = w.LMasktype[i].Caption();
+                w.LMasktype[i].Caption().find(" left out:") != std::string::npos) {
+                // Two labels, each within its width.
+                said = w.LMasktype[i].Caption() + " " + w.LMasktype[i + 1].Caption();
+                for (int k : {i, i + 1})
+                    EXPECT_LE(QFontMetrics(w.LMasktype[k].widget()->font())
+                                  .horizontalAdvance(QString::fromStdString(w.LMasktype[k].Caption())),
+                              w.LMasktype[k].widget()->width())
+                        << w.LMasktype[k].Caption();
+            }
         EXPECT_EQ(said, c.item);
         const std::string report = read("final_matrix.txt");
         EXPECT_EQ(report.find(" left out") != std::string::npos, *c.line != 0);
