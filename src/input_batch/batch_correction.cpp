@@ -570,6 +570,9 @@ void FEnterdata3::CcalcCorr_Click() {
         g.Trans(sampleSlot) = g.transRank(r);
         g.Monit(sampleSlot) = monitor;
         setTwins(static_cast<int16_t>(sampleSlot), monitor);
+        // The 2-D header names the beam centre the rank is corrected with. The window's centre boxes set the
+        // values alone, so the texts still held what the window had loaded, until something read them again.
+        for (int k : {0, 20, 40}) g.C_Centre(sampleSlot + k) = plainText(g.Centre(sampleSlot + k));
         g.C_Thick(sampleSlot) = g.thickText(r);
         g.Ber_Type = "SANSDani";
         g.Ber_Lambda = plainText(g.Wav(sampleSlot));

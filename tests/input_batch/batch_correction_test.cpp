@@ -138,6 +138,14 @@ protected:
             if (m.starts_with(start)) return true;
         return false;
     }
+    // An ESRF image of the batch (ID<run>.edf, 64 x 64 cells of 10 counts) with its pixel size in metres;
+    // such an image gives no beam centre.
+    void esrfRun(const std::string& run, const char* pixel) {
+        EsrfLayout e = esrfImage(64, 64, std::vector<double>(64 * 64, 10.0));
+        e.set("PSize_1", pixel);
+        e.set("PSize_2", pixel);
+        writeBinaryFile(path("runs/ID" + run + ".edf"), esrfBytes(e));
+    }
     // Reads a file back through the read entry with the data source; the status.
     int16_t readBack(const std::string& relative, int16_t source) {
         g.idsource = source;
@@ -476,14 +484,8 @@ TEST_F(BatchCorrectionTest, RanksWithoutABeamCatcherRadiusKeepTheCellSizesOfThei
     g.idwrite = 8;
     g.namePrefix = "ID";
     g.nameSuffix = ".edf";
-    const auto image = [&](const std::string& run, const char* pixel) {
-        EsrfLayout e = esrfImage(64, 64, std::vector<double>(64 * 64, 10.0));
-        e.set("PSize_1", pixel);
-        e.set("PSize_2", pixel);
-        writeBinaryFile(path("runs/ID" + run + ".edf"), esrfBytes(e));
-    };
-    image("00201", "0.0001");
-    image("00202", "0.0002");
+    esrfRun("00201", "0.0001");
+    esrfRun("00202", "0.0002");
     // The cell size and scattering angle per cell the second rank was corrected with.
     struct Corrected {
         float cell;
@@ -512,6 +514,49 @@ TEST_F(BatchCorrectionTest, RanksWithoutABeamCatcherRadiusKeepTheCellSizesOfThei
     const Corrected both = secondRank({"00201", "00202"});
     EXPECT_EQ(both.cell, alone.cell);
     EXPECT_EQ(both.ratioCellDist, alone.ratioCellDist);
+}
+
+// A rank's files are the same whatever ranks run before it in its batch and whatever batches ran before:
+// run alone, after another rank and again, the second ESRF rank gives the same 2-D file byte for byte, whose
+// header names the beam centre typed in the batch window, which the rank is corrected with. The header gave
+// the centre the window had loaded, until a batch of one rank ended by loading the input form, which read
+// the centre again.
+TEST_F(BatchCorrectionTest, ARanksFilesAreTheSameAloneAfterOtherRanksAndRunAgain) {
+    w->Datatype.Text("ID01_ID02_(ESRF)");
+    w->Datatype_Click();
+    w->CoutFormat.Text("QN-KWE_Berlin");
+    w->CoutFormat_Click();
+    g.namePrefix = "ID";
+    g.nameSuffix = ".edf";
+    esrfRun("00201", "0.0001");
+    esrfRun("00202", "0.0002");
+    int enter = 13;
+    w->TXc.Text("40");
+    w->TXc_KeyPress(enter);
+    w->TYc.Text("35");
+    w->TYc_KeyPress(enter);
+    const auto secondRank = [&](const std::vector<std::string>& runs) {
+        fs::remove_all(path("data_corr_1D"));
+        fs::remove_all(path("data_corr_2D"));
+        for (size_t r = 1; r <= 2; ++r)
+            g.C_runFile(static_cast<long>(r), 1) = r <= runs.size() ? runs[r - 1] : "";
+        forms::clearMessages();
+        w->CcalcCorr_Click();
+        for (const std::string& m : forms::shownMessages())
+            if (!m.starts_with("There is no one-dimensional file format")) ADD_FAILURE() << m;
+        return read("data_corr_2D/ID00202.002");
+    };
+    const auto header = [](const std::string& text) { return text.substr(0, text.find("%Counts")); };
+    const std::string alone = secondRank({"00202"});
+    ASSERT_FALSE(alone.empty());
+    EXPECT_NE(alone.find("\r\nBeamcenterX=40\r\nBeamcenterY=35\r\n"), std::string::npos) << header(alone);
+    const std::vector<std::vector<std::string>> batches = {{"00201", "00202"}, {"00202"}, {"00201", "00202"}};
+    for (const auto& runs : batches) {
+        SCOPED_TRACE(runs.size() == 1 ? "alone again" : "after the first rank");
+        const std::string again = secondRank(runs);
+        EXPECT_EQ(header(again), header(alone));
+        EXPECT_TRUE(again == alone);
+    }
 }
 
 } // namespace

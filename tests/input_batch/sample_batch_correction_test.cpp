@@ -183,6 +183,42 @@ TEST_F(SampleBatchCorrectionTest, TheSameBatchTwiceGivesTheSameFiles) {
     for (const auto& [file, bytes] : first) EXPECT_TRUE(second.at(file) == bytes) << file;
 }
 
+// A rank's files are the same alone and with the other ranks, and the same batch gives the same files before
+// and after a batch of one rank: the 2-D header names the beam centre typed in the window after the
+// transmission calculation, which the ranks are corrected with. It named the centre that calculation had
+// found, until a batch of one rank ended by loading the input form, which read the typed centre again.
+TEST_F(SampleBatchCorrectionTest, ARanksFilesAreTheSameAloneWithTheOthersAndAgain) {
+    w->TXc.Text("64");
+    w->TXc.KeyPress(kEnter);
+    w->TYc.Text("63.5");
+    w->TYc.KeyPress(kEnter);
+    const auto correct = [&] {
+        fs::remove_all(path("data_corr_1D"));
+        fs::remove_all(path("data_corr_2D"));
+        forms::clearMessages();
+        w->CcalcCorr_Click();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        return outputs();
+    };
+    const std::map<std::string, std::string> all = correct();
+    ASSERT_EQ(all.size(), 2u * kSamples);
+    const std::string first2D = "data_corr_2D/" + g.corrFileName(1);
+    EXPECT_NE(all.at(first2D).find("\r\nBeamcenterX=64\r\nBeamcenterY=63.5\r\n"), std::string::npos);
+
+    const std::string second = g.C_runFile(2, 1);
+    g.C_runFile(2, 1).clear(); // the batch ends after its first rank
+    for (const char* run : {"alone", "alone again"}) {
+        SCOPED_TRACE(run);
+        const std::map<std::string, std::string> alone = correct();
+        ASSERT_EQ(alone.size(), 2u);
+        for (const auto& [file, bytes] : alone) EXPECT_TRUE(bytes == all.at(file)) << file;
+    }
+    g.C_runFile(2, 1) = second;
+    const std::map<std::string, std::string> again = correct();
+    ASSERT_EQ(again.size(), all.size());
+    for (const auto& [file, bytes] : all) EXPECT_TRUE(again.at(file) == bytes) << file;
+}
+
 // A rank whose file is missing, or there but not readable, ends the batch as a missing file does; the
 // message names the rank, and the ranks before it keep their files.
 TEST_F(SampleBatchCorrectionTest, ARankWhoseFileCannotBeReadIsNamed) {
