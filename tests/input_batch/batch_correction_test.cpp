@@ -474,8 +474,8 @@ TEST_F(BatchCorrectionTest, RanksOfTheSameCountsGiveTheSameBerlinFile) {
     EXPECT_EQ(g.nx, 64);
 }
 
-// Ranks whose files give their own cell size (ESRF images of 0.1 and 0.2 mm pixels), corrected with a
-// beam-catcher radius typed as 0, which the calibration preparation then takes from the context file: each
+// Ranks whose files give their own cell size (ESRF images of 0.1 and 0.2 mm pixels), corrected without a
+// beam-catcher radius, which the calibration preparation then takes from the context file: each
 // rank keeps the cell size of its files, whatever the rank before it left in that file beside the radius.
 // The second rank is corrected as it is alone (with the first rank's cell size, its scattering angle per
 // cell was half as large).
@@ -496,9 +496,11 @@ TEST_F(BatchCorrectionTest, RanksWithoutABeamCatcherRadiusKeepTheCellSizesOfThei
         fs::remove_all(path("data_corr_2D"));
         for (size_t r = 1; r <= 2; ++r)
             g.C_runFile(static_cast<long>(r), 1) = r <= runs.size() ? runs[r - 1] : "";
-        w->TBCr.Text("0");
-        int enter = 13;
-        w->TBCr_KeyPress(enter);
+        // No beam-catcher radius (the box refuses 0: the context gives it), and a context cell size other
+        // than either rank's.
+        g.EradBC = 0;
+        for (int s = 1; s <= 20; ++s) g.Centre(s + 40) = 0;
+        write("datv/MKQradBC.txt", "0 5\r\n");
         g.idsource = 4;
         forms::clearMessages();
         w->CcalcCorr_Click();
