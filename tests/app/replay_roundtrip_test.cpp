@@ -1348,10 +1348,12 @@ TEST_F(ReplayRoundTrip, TheNextFileGoesOnFromTheFitInForce) {
 // again after a map fitted in two dimensions, the source simple_1D chosen, a curve read and confirmed (OK
 // after "Read the files", "Read files + OK" or "Read files OK draw"), the graph settings applied and a 1-D
 // sphere fitted (the fit type the fit window shows taken, the sphere chosen in its catalogue); and a ring
-// stored on the sample map read and confirmed after a fitted curve. Each part ends as in a fresh program, and
-// the run's history replays to the same end. The curve's fit ran on 0 points (the map's model stayed set up
-// over the curve, the curve's limits took the map's wavelength, the results panel went on showing the map's
-// fit, the catalogue still listed the map's models), and the map's group was stored with the curve's model.
+// stored on the sample map read and confirmed after a fitted curve. Each part ends as in a fresh program
+// whose filter and fit windows open on what the part before left, and the run's history replays to the same
+// end; in a fresh program directory without those files the part fits and draws the same. The curve's fit ran
+// on 0 points (the map's model stayed set up over the curve, the curve's limits took the map's wavelength,
+// the results panel went on showing the map's fit, the catalogue still listed the map's models), and the
+// map's group was stored with the curve's model.
 TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
     // The graph limits right after the part's input, which the graph settings show.
     std::vector<double> inputLimits;
@@ -1440,6 +1442,27 @@ TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
             if (!name.starts_with("tmp/")) continue; // the context files keep what the part before left
             ASSERT_TRUE(now.files.count(name)) << name;
             EXPECT_TRUE(now.files.at(name) == text) << name << firstDifference(now.files.at(name), text);
+        }
+    };
+    // In a program whose filter and fit windows open on their defaults, the part's fit, graph and report are
+    // the same: the filter applied last and the fit context saved last change only the filter lines of the
+    // panel (the context list) and the records, not a number.
+    const auto expectSameFitAndGraph = [](const Ends& now, const Ends& fresh) {
+        const auto withoutContextList = [](std::vector<std::string> texts) {
+            std::erase_if(texts, [](const std::string& t) { return t.starts_with("context "); });
+            return texts;
+        };
+        EXPECT_EQ(withoutContextList(now.panel), withoutContextList(fresh.panel));
+        EXPECT_EQ(now.rows, fresh.rows);
+        EXPECT_EQ(now.inputLimits, fresh.inputLimits);
+        EXPECT_EQ(now.parameters, fresh.parameters);
+        EXPECT_EQ(now.khi2, fresh.khi2);
+        EXPECT_EQ(now.xmin, fresh.xmin);
+        EXPECT_EQ(now.xmax, fresh.xmax);
+        EXPECT_EQ(now.ymin, fresh.ymin);
+        EXPECT_EQ(now.ymax, fresh.ymax);
+        if (!fresh.report.empty()) {
+            EXPECT_TRUE(now.report == fresh.report) << firstDifference(now.report, fresh.report);
         }
     };
     const auto fittedMap = [&] { fitTheMapInTwoDimensions(); };
@@ -1545,9 +1568,16 @@ TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
         expectEnds(joined, ends());
         ASSERT_EQ(replayFresh(readTextFile(g.histoPath)), std::vector<std::string>{});
         expectEnds(joinedReplayed, ends());
+        const std::string aloneFolder = folder;
+
+        // The part in a fresh program directory, without the files the part before left.
+        SetUp();
+        partStart.clear();
+        c.part();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        expectSameFitAndGraph(joined, ends());
         std::error_code ec;
-        fs::remove_all(folder, ec);
-        fs::remove_all(joinedFolder, ec);
+        for (const std::string& f : {folder, aloneFolder, joinedFolder}) fs::remove_all(f, ec);
     }
 }
 
