@@ -550,9 +550,8 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::StoreQolmir: {
         const auto line = argumentLine(in, "Store QOLMIR");
         if (!line) return Next::Stop;
-        if (const auto why = history::storeQolmirLineRefusal(*line))
-            return refuse(in.count(), "in \"Store QOLMIR\", " + *why);
-        // A suffix the store refuses, or curves it cannot store, stop the replay with what it said.
+        // A suffix the store refuses (one the box refuses: the same rule), or curves it cannot store, stop
+        // the replay with what it said.
         std::string why;
         {
             forms::HeldMessages messages;

@@ -708,8 +708,7 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
                             [](auto& f) {
                                 f = {"run", "1"};
                             }),
-                   argumentLineOf(storeAt), "the suffix (field 1) holds a blank: \"run 1\"",
-                   h.substr(0, storeAt)),
+                   argumentLineOf(storeAt), "The suffix \"run 1\" cannot be used", h.substr(0, storeAt)),
              stops("\"Q_extension\" followed by a keyword", h + "Q_extension\r\nMultiple_data_files\r\n1\r\n",
                    lineCount(h) + 2, "the keyword \"Multiple_data_files\" stands where the line of", h),
              stops("\"Q_extension\" of another word", h + "Q_extension\r\non OFF 0 0 \r\n", lineCount(h) + 2,
@@ -1624,6 +1623,30 @@ TEST_F(ReplayRoundTrip, AFitStepWhoseSetUpIsRefusedStopsTheReplayAtItsLine) {
         // That history plays whole, and writes itself again.
         EXPECT_EQ(replayedInFreshDir(again).history, again);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Stored groups under the suffixes the box takes ("000", one with a comma), replayed twice: the same files
+// and the same history. The suffixes a replay cannot give back are refused in the box and leave nothing:
+// "run 1" stored tmp/KQsphere_run 1*.txt and recorded "run_1", whose replay stored KQsphere_run_1*.txt,
+// and "FIT" or "end" stored their files, then stopped the replay at their line.
+TEST_F(ReplayRoundTrip, StoredGroupsReplayUnderTheirSuffixes) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    for (const char* suffix : {"000", "a,b", "run 1", "FIT", "end"}) {
+        forms::clearMessages();
+        storeGroup(suffix);
+        const bool taken = forms::shownMessages().empty();
+        EXPECT_EQ(taken, suffix == std::string("000") || suffix == std::string("a,b")) << suffix;
+    }
+    const Treatment user = left();
+    ASSERT_TRUE(user.files.count("tmp/KQsphere_a,b.txt"));
+    ASSERT_TRUE(user.files.count("tmp/KQsphere_000.txt"));
+    expectReplayedTwice(user, [] {});
 }
 
 } // namespace
