@@ -733,13 +733,9 @@ std::optional<HoleRecord> parseHoleLine(std::string_view line) {
 
 // ---- "Store QOLMIR"
 
+// The suffix as typed: the box takes none that its line would not give back (a blank among them).
 Lines storeQolmirRecord(const std::string& suffix) {
-    return {kw(Keyword::StoreQolmir), field(suffix)};
-}
-
-std::optional<std::string> storeQolmirLineRefusal(std::string_view line) {
-    if (line.find(' ') == std::string_view::npos) return std::nullopt;
-    return "the suffix (field 1) holds a blank: " + quotedExcerpt(line);
+    return {kw(Keyword::StoreQolmir), suffix};
 }
 
 // ---- "MAPparameters"

@@ -248,8 +248,6 @@ std::optional<HoleRecord> parseHoleLine(std::string_view line);
 // ---- "Store QOLMIR": the line is the suffix of the stored curve files
 
 Lines storeQolmirRecord(const std::string& suffix);
-// Why a suffix line cannot be played: a blank in it (the recorder writes "_" for one) would name other files.
-std::optional<std::string> storeQolmirLineRefusal(std::string_view line);
 
 // ---- "MAPparameters"
 

@@ -84,6 +84,12 @@ Next refuse(int32_t line, const std::string& what) {
     return Next::Stop;
 }
 
+// A fit step whose set-up the fit window refuses (the window's reason): what follows would play on the model
+// before, and the history of the replay would lose the step.
+Next refuseSetUp(int32_t line, const std::string& why) {
+    return refuse(line, "the fit set-up is refused:" + std::string(kNewLine) + why);
+}
+
 bool tooLarge(const std::string& path) {
     std::error_code ec;
     return textio::isOrdinaryFile(path) && std::filesystem::file_size(path, ec) > kMaxReplayBytes && !ec;
@@ -439,9 +445,10 @@ Next playFit(Session& s, bool repeated) {
     forms::form<FMenuScal>().CBackSub.Caption("background_substraction_on");
     // The fit form's reading of the block ends the reading mode it runs in: the replay goes on.
     const int16_t mode = g.iOldProcess;
-    const int16_t status = replayFitRecord(*s.in, repeated);
+    std::string why;
+    const int16_t status = replayFitRecord(*s.in, repeated, &why);
     g.iOldProcess = mode;
-    if (status != 0) return Next::Stop; // the form named the line it refused
+    if (status != 0) return why.empty() ? Next::Stop : refuseSetUp(at, why); // else the form named the line
     if (g.MP > 0) {
         FFit& f = forms::form<FFit>();
         f.CTestF.Visible(true);
@@ -469,6 +476,7 @@ void recordPlayed(const history::Lines& record) {
 }
 
 Next playFitOK(history::ReplayReader& in) {
+    const int32_t at = in.count();
     // A fit the user ended carries its stop mark; an older "FitOK", or one of a fit that ended by its own
     // rules, is followed by the next record.
     std::optional<history::FitStop> stoppedAt;
@@ -480,7 +488,9 @@ Next playFitOK(history::ReplayReader& in) {
                                           lineExcerpt(line.value_or("")));
     }
     // The fit's own message tells a failure; the replay ends on it.
-    return replayFitOKRecord(stoppedAt) != 0 ? Next::Stop : Next::GoOn;
+    std::string why;
+    if (replayFitOKRecord(stoppedAt, &why) == 0) return Next::GoOn;
+    return why.empty() ? Next::Stop : refuseSetUp(at, why);
 }
 
 Next play(Session& s, history::Keyword k) {
@@ -497,13 +507,13 @@ Next play(Session& s, history::Keyword k) {
             return refuse(at, "in \"Filter\", " + *why + kNewLine + lineExcerpt(*line));
         const bool replaced = nextDrawingIsAFilter(s);
         int16_t status = 0;
-        std::vector<std::string> said;
+        std::string why;
         {
             forms::HeldMessages messages;
             std::optional<DisplayHold> hold;
             if (replaced) hold.emplace();
             status = replayFilterRecord(*line);
-            if (status != 0) said = messages.take();
+            if (status != 0) why = messages.takeJoined();
         }
         // A filter refused, or whose curves could not be made (one made for other data), said why; what
         // follows would work on the curves of the filter before. The replay stops at its line with that,
@@ -511,8 +521,6 @@ Next play(Session& s, history::Keyword k) {
         if (status != 0 || !replaced) showHeldOutput();
         g.istat = status;
         if (status == 0) return Next::GoOn;
-        std::string why;
-        for (const std::string& text : said) why += (why.empty() ? "" : kNewLine) + text;
         return refuse(at, why.empty() ? "the filter is refused: " + lineExcerpt(*line) : why);
     }
     case Keyword::QExtension: {
@@ -542,18 +550,15 @@ Next play(Session& s, history::Keyword k) {
     case Keyword::StoreQolmir: {
         const auto line = argumentLine(in, "Store QOLMIR");
         if (!line) return Next::Stop;
-        if (const auto why = history::storeQolmirLineRefusal(*line))
-            return refuse(in.count(), "in \"Store QOLMIR\", " + *why);
-        // A suffix the store refuses, or curves it cannot store, stop the replay with what it said.
-        std::vector<std::string> said;
+        // A suffix the store refuses (one the box refuses: the same rule), or curves it cannot store, stop
+        // the replay with what it said.
+        std::string why;
         {
             forms::HeldMessages messages;
             g.istat = replayStoreRecord(*line);
-            if (g.istat != 0) said = messages.take();
+            if (g.istat != 0) why = messages.takeJoined();
         }
         if (g.istat == 0) return Next::GoOn;
-        std::string why;
-        for (const std::string& text : said) why += (why.empty() ? "" : kNewLine) + text;
         return refuse(in.count(), why.empty() ? "the curves are not stored: " + lineExcerpt(*line) : why);
     }
     case Keyword::Fit:
@@ -561,10 +566,14 @@ Next play(Session& s, history::Keyword k) {
         return playFit(s, k == Keyword::FitRepeated);
     // The fit form's routines that these steps run write no record of their own: the step writes it, as
     // the user's click did.
-    case Keyword::FitTest:
-        g.istat = replayFitTestRecord();
-        if (g.istat == 0) recordPlayed({"FitTest"});
+    case Keyword::FitTest: {
+        const int32_t at = in.count();
+        std::string why;
+        g.istat = replayFitTestRecord(&why);
+        if (g.istat != 0) return refuseSetUp(at, why);
+        recordPlayed({"FitTest"});
         return Next::GoOn;
+    }
     case Keyword::FitOK:
         return playFitOK(in);
     case Keyword::ProposeParam:

@@ -201,6 +201,8 @@ public:
     int16_t installFitBlock(const std::vector<history::FileBlock>& files);
     // Clears the form and the table and names the line that cannot be taken; 1.
     int16_t refuseBlock(int32_t line, const std::string& text, const std::string& why);
+    // The form and the table without the model of a block refused.
+    void clearRefusedBlock();
 
     // ---- Links, repeated functions, size distributions (links.cpp, repeated_function.cpp,
     // size_distribution.cpp).

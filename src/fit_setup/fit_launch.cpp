@@ -23,6 +23,7 @@
 #include "masking/distributions.h"
 #include "platform/clock.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/held_messages.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pause.h"
 #include "platform/forms/program_end.h"
@@ -487,13 +488,25 @@ void FFit::CTestF_Click() {
     recordStep(4, "FitTest");
 }
 
+int16_t playedSetUp(std::string* refusal) {
+    FFit& f = forms::form<FFit>();
+    if (refusal == nullptr) return f.FitOK_f();
+    forms::HeldMessages held;
+    const int16_t status = f.FitOK_f();
+    if (status != 0) {
+        *refusal = held.takeJoined();
+        if (refusal->empty()) *refusal = "The fit window does not take the model's boxes.";
+    }
+    return status;
+}
+
 namespace {
 // The fit of the replay and of the serial run, `failure` shown when the engine fails; `endAt` ends it where
 // the user ended the fit recorded.
-int16_t playedFitOK(const std::string& failure, const std::string& who,
-                    std::optional<history::FitStop> endAt) {
+int16_t playedFitOK(const std::string& failure, const std::string& who, std::optional<history::FitStop> endAt,
+                    std::string* refusal = nullptr) {
     FFit& f = forms::form<FFit>();
-    if (f.FitOK_f() != 0) return 1;
+    if (playedSetUp(refusal) != 0) return 1;
     const Run run = runEngine(failure, endAt);
     if (run.outcome != Outcome::Ended) return 1;
     redraw(who);
@@ -504,9 +517,9 @@ int16_t playedFitOK(const std::string& failure, const std::string& who,
 }
 } // namespace
 
-int16_t replayFitOKRecord(std::optional<history::FitStop> stoppedAt) {
+int16_t replayFitOKRecord(std::optional<history::FitStop> stoppedAt, std::string* refusal) {
     return playedFitOK("End of start a file because a problem tool place in the fitting process",
-                       "STARTAFILE line FitOK", stoppedAt);
+                       "STARTAFILE line FitOK", stoppedAt, refusal);
 }
 
 int16_t playFitOKStep(std::optional<history::FitStop> stoppedAt) {
@@ -514,10 +527,10 @@ int16_t playFitOKStep(std::optional<history::FitStop> stoppedAt) {
                        "RUNSEQUENCE line FitOK", stoppedAt);
 }
 
-int16_t replayFitTestRecord() {
+int16_t replayFitTestRecord(std::string* refusal) {
     FFit& f = forms::form<FFit>();
     // A refused set-up has nothing to draw.
-    if (f.FitOK_f() != 0) return 1;
+    if (playedSetUp(refusal) != 0) return 1;
     g.ncycl = 0;
     // The test draws the model of the recorded block; the rows keep that block's texts, which the results
     // display would write again rounded, so that the "FitOK" recorded after the block fits from them as

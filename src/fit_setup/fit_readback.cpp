@@ -191,11 +191,15 @@ void FFit::Form_Load() {
     formLoad_f();
 }
 
-int16_t FFit::refuseBlock(int32_t line, const std::string& text, const std::string& why) {
+void FFit::clearRefusedBlock() {
     FitUnLoadAll();
     clearModelTable();
     FitOK.Visible(false);
     CTestF.Visible(false);
+}
+
+int16_t FFit::refuseBlock(int32_t line, const std::string& text, const std::string& why) {
+    clearRefusedBlock();
     const std::string where = g.iInputPar > 0 ? std::string(" of ") + kSetUpFile : std::string();
     forms::MsgBox("The fit set-up cannot be read, line " + plainText(line) + where + ":\n\r" +
                   lineExcerpt(text) + (why.empty() ? std::string() : "\n\r" + why));

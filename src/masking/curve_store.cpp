@@ -44,11 +44,26 @@ std::string rank(int32_t j) {
 } // namespace
 
 std::optional<std::string> suffixRefusal(std::string_view suffix) {
-    const bool separator = suffix.find_first_of("/\\:") != std::string_view::npos;
-    if (!separator && suffix.find("..") == std::string_view::npos) return std::nullopt;
-    return "The suffix \"" + std::string(suffix) + "\" cannot be used:" + kNewLine +
-           "the grouped data files are named after it in the tmp directory," + kNewLine +
-           "so it may hold no \"/\", \"\\\", \":\" or \"..\"";
+    const std::string refused = "The suffix \"" + std::string(suffix) + "\" cannot be used:" + kNewLine;
+    if (suffix.find_first_of("/\\:") != std::string_view::npos || suffix.find("..") != std::string_view::npos)
+        return refused + "the grouped data files are named after it in the tmp directory," + kNewLine +
+               "so it may hold no \"/\", \"\\\", \":\" or \"..\"";
+    // The history gives the suffix back to the replay, which stores under it what the user stored: its
+    // record is one field of a line, and it is read whole where the suffix is due, but the replay looks
+    // ahead through the file item by item (an item ends at a comma; blanks and quotes around it go).
+    if (suffix.find(' ') != std::string_view::npos)
+        return refused + "the history file records it as one field of a line," + kNewLine +
+               "so it may hold no blank";
+    textio::TextReader items{std::string(suffix)};
+    for (std::string item; items.readItem(item);) {
+        if (!history::keywordOf(item)) continue;
+        if (history::isEndMark(item))
+            return refused + "\"" + item + "\" is an end mark of the history file," + kNewLine +
+                   "whose replay would end there";
+        return refused + "\"" + item + "\" is a keyword of the history file," + kNewLine +
+               "whose replay would read it as a step";
+    }
+    return std::nullopt;
 }
 
 std::string baseName(std::string_view path, bool wholeName) {

@@ -15,7 +15,9 @@
 namespace curvestore {
 
 // The message that refuses a suffix that would lead out of tmp/ or name another folder ("/", "\", ":"
-// or ".."), or nothing for a usable one.
+// or ".."), or that the history file cannot give back to its replay as typed (a blank, a keyword or end
+// mark of the history file, alone or between commas); nothing for a usable one. The box and the replay
+// of a "Store QOLMIR" record both hold to it.
 std::optional<std::string> suffixRefusal(std::string_view suffix);
 
 // The base name of a data file: the part of its path after the last separator, without the text from

@@ -708,8 +708,7 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
                             [](auto& f) {
                                 f = {"run", "1"};
                             }),
-                   argumentLineOf(storeAt), "the suffix (field 1) holds a blank: \"run 1\"",
-                   h.substr(0, storeAt)),
+                   argumentLineOf(storeAt), "The suffix \"run 1\" cannot be used", h.substr(0, storeAt)),
              stops("\"Q_extension\" followed by a keyword", h + "Q_extension\r\nMultiple_data_files\r\n1\r\n",
                    lineCount(h) + 2, "the keyword \"Multiple_data_files\" stands where the line of", h),
              stops("\"Q_extension\" of another word", h + "Q_extension\r\non OFF 0 0 \r\n", lineCount(h) + 2,
@@ -1598,3 +1597,86 @@ TEST_F(ReplayRoundTrip, TheInputOfTheSameSourceConfirmedAgainGoesOnFromTheFitInF
     ASSERT_TRUE(user.files.count("tmp/KQsphere_again.txt"));
     expectReplayedTwice(user, [] { EXPECT_EQ(g.MP, 3); });
 }
+
+namespace {
+
+// A fit step whose set-up the fit window refuses stops the replay at its line with the window's reason, as
+// every refused record does; the history the replay wrote ends before that step and replays to the same.
+// The step was passed over: after the several-files choice of a repeated function (written in by hand) a
+// "FitTest" or "FitOK" of the one model, or a block holding a start value typed "8D3", played on, and the
+// history of the replay lost the step (a "FitTest" missing ends the block's counts on the next record), and
+// the steps after it played and were recorded.
+TEST_F(ReplayRoundTrip, AFitStepWhoseSetUpIsRefusedStopsTheReplayAtItsLine) {
+    g.LCCalMeth = "cell_by_cell";
+    secondSample("sample/KQwater.dat");
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(4);
+    applyRing();
+    ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "2"));
+    forms::form<FFit>().CTestF_Click();
+    const std::string h = left().history;
+    ASSERT_TRUE(h.ends_with("FitTest\r\n")) << h;
+    const auto lineCount = [](const std::string& text) {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    };
+    const std::string repeated = h + "Multiple_data_files\r\n2 1 1 1\r\n";
+    const size_t fit = h.find("\nFIT\r\n") + 1;
+    std::string typed = h;
+    typed.replace(typed.find(" 10000 ", fit), 7, " 8D3 ");
+    const struct {
+        const char* name;
+        std::string text;
+        int line;
+        std::string message, before;
+    } cases[] = {
+        {"FitTest", repeated + "FitTest\r\n", lineCount(repeated) + 1, "In the 'Multiple_Files Box' choose",
+         repeated},
+        {"FitOK", repeated + "FitOK\r\n", lineCount(repeated) + 1, "In the 'Multiple_Files Box' choose",
+         repeated},
+        {"a start value of the block", typed, lineCount(h.substr(0, fit)) + 1,
+         "There is an invalid character:  D", h.substr(0, fit)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the records before the step write; a store after it is not played.
+        const std::string written = replayedInFreshDir(c.before).history;
+        const std::vector<std::string> shown = replayFresh(c.text + "Store QOLMIR\r\nafter\r\n");
+        EXPECT_EQ(shown.size(), 1u) << (shown.empty() ? "" : shown.front() + "|" + shown.back());
+        if (shown.size() != 1) continue;
+        EXPECT_NE(shown[0].find(" stops at line " + std::to_string(c.line) + ":"), std::string::npos)
+            << shown[0];
+        EXPECT_NE(shown[0].find("the fit set-up is refused"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
+        const std::string again = readTextFile(g.histoPath);
+        EXPECT_TRUE(again == written) << firstDifference(again, written);
+        // That history plays whole, and writes itself again.
+        EXPECT_EQ(replayedInFreshDir(again).history, again);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Stored groups under the suffixes the box takes ("000", one with a comma), replayed twice: the same files
+// and the same history. The suffixes a replay cannot give back are refused in the box and leave nothing:
+// "run 1" stored tmp/KQsphere_run 1*.txt and recorded "run_1", whose replay stored KQsphere_run_1*.txt,
+// and "FIT" or "end" stored their files, then stopped the replay at their line.
+TEST_F(ReplayRoundTrip, StoredGroupsReplayUnderTheirSuffixes) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    for (const char* suffix : {"000", "a,b", "run 1", "FIT", "end"}) {
+        forms::clearMessages();
+        storeGroup(suffix);
+        const bool taken = forms::shownMessages().empty();
+        EXPECT_EQ(taken, suffix == std::string("000") || suffix == std::string("a,b")) << suffix;
+    }
+    const Treatment user = left();
+    ASSERT_TRUE(user.files.count("tmp/KQsphere_a,b.txt"));
+    ASSERT_TRUE(user.files.count("tmp/KQsphere_000.txt"));
+    expectReplayedTwice(user, [] {});
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -361,6 +362,55 @@ TEST_F(CurveStoreTest, SuffixesThatLeaveTmpAreRefused) {
     EXPECT_EQ(curvestore::suffixRefusal("../x").value(),
               "The suffix \"../x\" cannot be used:\n\rthe grouped data files are named after it in the tmp "
               "directory,\n\rso it may hold no \"/\", \"\\\", \":\" or \"..\"");
+}
+
+// A suffix the history file cannot give back as typed is refused in the box, with the reason, as one that
+// leaves tmp is: a blank (the record wrote it "_", so the replay named other files: "run_1" for "run 1"),
+// a keyword or end mark of the history file, which the replay takes for a step or the end where the suffix
+// is due, or one that stands between commas (the replay's look-ahead reads a line's parts as items, quotes
+// dropped). Nothing is recorded or written. Suffixes the box has always taken, a comma included, stay.
+TEST_F(CurveStoreTest, SuffixesTheHistoryCannotGiveBackAreRefused) {
+    for (const char* good : {"000", "a,b", "x_1", "fit", "FITS", "end_1", ",", ""})
+        EXPECT_FALSE(curvestore::suffixRefusal(good)) << good;
+    const std::string blank =
+        "the history file records it as one field of a line,\n\rso it may hold no blank";
+    const auto keyword = [](const std::string& word) {
+        return "\"" + word + "\" is a keyword of the history file,\n\rwhose replay would read it as a step";
+    };
+    const auto endMark = [](const std::string& word) {
+        return "\"" + word + "\" is an end mark of the history file,\n\rwhose replay would end there";
+    };
+    const std::vector<std::string> before = tmpFiles();
+    const std::pair<std::string, std::string> cases[] = {
+        {"run 1", blank},
+        {" 000", blank},
+        {"FIT", keyword("FIT")},
+        {"Filter", keyword("Filter")},
+        {"FitTest", keyword("FitTest")},
+        {"EnterData", keyword("EnterData")},
+        {"end", endMark("end")},
+        {"END", endMark("END")},
+        {"x,FIT", keyword("FIT")},
+        {"\"Hole\"", keyword("Hole")},
+    };
+    for (const auto& [bad, why] : cases) {
+        SCOPED_TRACE(bad);
+        const std::optional<std::string> refusal = curvestore::suffixRefusal(bad);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(*refusal, "The suffix \"" + bad + "\" cannot be used:\n\r" + why);
+        forms::clearMessages();
+        w->Cxystorg_Click();
+        w->TStorgSuffixa.Text(bad);
+        int enter = 13;
+        w->TStorgSuffixa_KeyPress(enter);
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{*refusal});
+        EXPECT_EQ(recorded(), "");
+        EXPECT_TRUE(w->TStorgSuffixa.Visible());
+        forms::clearMessages();
+        EXPECT_EQ(replayStoreRecord(bad), 1);
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{*refusal});
+    }
+    EXPECT_EQ(tmpFiles(), before);
 }
 
 // The store controls: "store group" gives way to the suffix; the label stores, records the step and puts

@@ -18,6 +18,8 @@ public:
 
     // The texts held so far; they are no longer shown.
     std::vector<std::string> take();
+    // The same as one text, a line break (line feed, carriage return) between two.
+    std::string takeJoined();
 
 private:
     friend int MsgBox(const std::string& text, int buttons, const std::string& title);

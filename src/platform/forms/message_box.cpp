@@ -92,6 +92,12 @@ std::vector<std::string> HeldMessages::take() {
     return std::exchange(texts_, {});
 }
 
+std::string HeldMessages::takeJoined() {
+    std::string joined;
+    for (const std::string& text : take()) joined += (joined.empty() ? "" : "\n\r") + text;
+    return joined;
+}
+
 void resetHeldMessages() {
     innermostHold = nullptr;
 }
