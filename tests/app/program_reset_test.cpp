@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <tiffio.h>
-
 #include "app/defaults.h"
 #include "app/form1.h"
 #include "app/logs.h"
@@ -33,6 +31,7 @@
 #include "support/classic_input.h"
 #include "support/fits_fixtures.h"
 #include "support/program_dir.h"
+#include "support/tiff_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -49,21 +48,6 @@ std::vector<std::string> openFilesUnder(const std::string& dir) {
         if (!ec && target.starts_with(dir)) open.push_back(target);
     }
     return open;
-}
-
-// A grey 8-bit image of 4 x 3 pixels.
-void writeTiff(const std::string& path) {
-    TIFF* t = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(t, nullptr);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 4);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 3);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 3);
-    unsigned char row[4] = {1, 2, 3, 4};
-    for (uint32_t r = 0; r < 3; ++r) TIFFWriteScanline(t, row, r, 0);
-    TIFFClose(t);
 }
 
 // What a run leaves beside `g` (a window, a file open, the file a reading stopped at, a hold on the
@@ -110,7 +94,7 @@ TEST_F(ProgramReset, NothingARunLeftStays) {
     int32_t fits = 0, status = 0;
     qfits_open_image(fits, path("tmp/image.fits"), 0, status);
     ASSERT_EQ(status, 0);
-    writeTiff(path("tmp/image.tif"));
+    writeGreyTiff(path("tmp/image.tif"), 4, 3);
     ASSERT_NE(qTIFFOpen(path("tmp/image.tif"), "r"), 0);
     ASSERT_EQ(textio::open(7, path("tmp/open.txt"), textio::OpenMode::Output), textio::OpenStatus::Ok);
     auto hold = std::make_unique<forms::HeldMessages>();

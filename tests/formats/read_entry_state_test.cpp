@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <tiffio.h>
-
 #include "formats/read_entry.h"
 #include "formats/read_entry_state.h"
 #include "formats/scratch_read.h"
@@ -20,6 +18,7 @@
 #include "support/ill_fixtures.h"
 #include "support/orn_fixtures.h"
 #include "support/program_dir.h"
+#include "support/tiff_fixtures.h"
 
 namespace {
 
@@ -55,25 +54,6 @@ std::vector<std::string> differingParts(const ProgramState& a, const ProgramStat
 #undef VRAQ_PART
     if (names.empty() && !(a == b)) names.push_back("a part not named here");
     return names;
-}
-
-// A grey 8-bit image of 6 x 5 pixels.
-void writeTiff(const std::string& path) {
-    TIFF* t = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(t, nullptr);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 6);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 5);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 5);
-    for (uint32_t r = 0; r < 5; ++r) {
-        unsigned char row[6];
-        for (int c = 0; c < 6; ++c) row[c] = static_cast<unsigned char>(10 * r + c);
-        TIFFWriteScanline(t, row, r, 0);
-    }
-    TIFFClose(t);
 }
 
 std::string numbers(int n, const std::string& separator, int perLine) {
@@ -120,7 +100,7 @@ protected:
         const std::string edf = path("tmp/image.edf");
         writeBinaryFile(edf, esrfBytes(esrfImage(4, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})));
         s.push_back({4, edf});
-        writeTiff(path("tmp/image.tif"));
+        writeGreyTiff(path("tmp/image.tif"), 6, 5);
         s.push_back({5, path("tmp/image.tif")});
         FitsFixture fits;
         fits.numbers = {{"MONITOR", 1000}, {"BEAMTP", 4}, {"CRPIX1", 50}, {"CRPIX2", 45}};

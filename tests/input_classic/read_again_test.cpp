@@ -21,6 +21,7 @@
 #include "support/fits_fixtures.h"
 #include "support/ill_fixtures.h"
 #include "support/orn_fixtures.h"
+#include "support/tiff_fixtures.h"
 
 namespace {
 
@@ -42,6 +43,14 @@ std::string numberedItems(int n, const std::string& separator) {
 std::string fitsBytes(const std::string& dir, const FitsFixture& f) {
     const std::string p = dir + "tmp/scratch.fits";
     writeFits(p, f, [](long c, long r) { return inCorner(c, r, 100, 90) ? 0.0 : 10.0 + c + r; });
+    const std::string bytes = readTextFile(p);
+    std::filesystem::remove(p);
+    return bytes;
+}
+
+std::string tiffBytes(const std::string& dir) {
+    const std::string p = dir + "tmp/scratch.tif";
+    writeGreyTiff(p, 6, 5);
     const std::string bytes = readTextFile(p);
     std::filesystem::remove(p);
     return bytes;
@@ -70,6 +79,8 @@ std::vector<SourceFile> sourceFiles(const std::string& dir) {
     FitsFixture fits;
     fits.numbers = {{"WAVELENG", 8}, {"MONITOR", 5000}};
     files.push_back({"FITS, WAVELENG 8", "FIT", "camera.fits", fitsBytes(dir, fits), 8});
+
+    files.push_back({"TIFF", "TIFF", "image.tif", tiffBytes(dir)});
 
     BerlinMapLayout ber;
     std::erase_if(ber.header, [](const auto& line) { return line.first == "SD"; });
