@@ -117,6 +117,16 @@ protected:
             E.emplace_back(&g.SampleErr(1) + (k - 1) * n, &g.SampleErr(1) + k * n);
         }
     }
+    // A FITS image as the one data file, without reference, water or background: data of no raw ORN file.
+    void chooseFitsImage() {
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
+        g.idsource = 6;
+        g.LComboSource = "FIT";
+        writeFits(path("tmp/imgA.fits"), FitsFixture{},
+                  [](long c, long r) { return inCorner(c, r, 100, 90) ? 3.0 : 100.0 + c; });
+        sample("tmp/imgA.fits");
+    }
     // A mode button, the suffix typed, Enter.
     void store(forms::CommandButton& mode, const std::string& suffix) {
         mode.Click();
@@ -395,13 +405,7 @@ namespace {
 // chosen: it asked for a suffix first and only then refused. The refused choice leaves the dialog as it
 // was (the mode armed before, its suffix box), and nothing is written.
 TEST_F(StoreDialogTest, DataNotOfARawOrnFileAreSaidSoWhenTheModeIsChosen) {
-    g.iRefFile = g.iCalFile = g.iBckFile = 0;
-    for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
-    g.idsource = 6;
-    g.LComboSource = "FIT";
-    writeFits(path("tmp/imgA.fits"), FitsFixture{},
-              [](long c, long r) { return inCorner(c, r, 100, 90) ? 3.0 : 100.0 + c; });
-    sample("tmp/imgA.fits");
+    chooseFitsImage();
     readAndOpen();
     fs::create_directories(path("data"));
     write("data/imgA.001", "mine");
@@ -445,13 +449,7 @@ TEST_F(StoreDialogTest, DataReadAfterTheModeWasChosenAreCheckedAtEnter) {
     d->StoreFileORN.Click();
     ASSERT_TRUE(d->Tstorefile.Visible());
     ASSERT_TRUE(forms::shownMessages().empty());
-    g.iRefFile = g.iCalFile = g.iBckFile = 0;
-    for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
-    g.idsource = 6;
-    g.LComboSource = "FIT";
-    writeFits(path("tmp/imgA.fits"), FitsFixture{},
-              [](long c, long r) { return inCorner(c, r, 100, 90) ? 3.0 : 100.0 + c; });
-    sample("tmp/imgA.fits");
+    chooseFitsImage();
     f->CReadFiles_Click();
     f->EnterDataOK_Click();
     forms::clearMessages();
