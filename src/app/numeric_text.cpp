@@ -77,6 +77,15 @@ std::optional<std::string> rebuildExponent(std::string_view mantissaText, std::s
     return generalSingle(v);
 }
 
+// Whether the text is the general form (7 digits, or as many as reading it back takes) of the single it
+// stands for.
+bool ownSingleForm(std::string_view text) {
+    const std::optional<double> v = strictNumber(text);
+    if (!v) return false;
+    const std::optional<float> single = nearestSingle(*v);
+    return single && (text == generalSingle(*single) || text == exactSingle(*single));
+}
+
 // A decimal number as digits and the count of them before the point: 0.d1d2... x 10^point.
 struct Decimal {
     bool negative = false;
@@ -202,6 +211,9 @@ std::string checkNumText(std::string text, int16_t n) {
     CharCheck c = checkChars(body, n);
     g.badChar = c.bad;
     if (c.firstE == std::string::npos) return text;
+    // A text already in the form the program writes a single in (its own rebuilds, its boxes and records)
+    // stands for that single: rebuilt again by repeated products it would drift by a step at each reading.
+    if (ownSingleForm(body)) return std::string(body);
     // The rebuild runs on a refused text too: the caller shows what comes back beside the bad character.
     // After a second "E" nothing more is read.
     std::string_view exponent = body.substr(c.firstE + 1);

@@ -11,7 +11,9 @@
 // Checks `text` against the first n entries of g.validChars. Sets g.badChar to "0" when the text is
 // valid, else to the offending character (the last one when there are several). A single blank at the end
 // is allowed whatever the table holds. A valid text holding a capital "E" (mantissa E exponent) comes back
-// as the plain decimal text of its single-float value; an "E" text that does not read as a number, or
+// as the plain decimal text of its single-float value, worked out by repeated single products; a text
+// already in the general form of the single it stands for ("9.23E+10", "3.730316E-30", as the program
+// writes them) comes back as it stands, so that reading it again never moves it. An "E" text that does not read as a number, or
 // whose value leaves the single-float range, is refused with g.badChar "E". Any refused text, and any
 // text without "E", is returned unchanged.
 std::string checkNumText(std::string text, int16_t n);

@@ -59,6 +59,13 @@ TEST_F(NumericText, CheckNumTextNamesTheBadCharacterAndRebuildsExponentTexts) {
         {"1.5e3", 16, "1.5e3", "0"},  // a small e is an ordinary character
         {"1e2E3", 16, "100000", "0"}, // the mantissa is read as any number text
         {"1E2E3", 16, "100", "E"},    // refused, but rebuilt from the first two parts
+        // Rebuilt once by products; the text that comes back is taken as it stands, however often it is
+        // read again, and so is any text in the form the program writes a single in.
+        {"9.230001E10", 16, "9.23E+10", "0"},
+        {"9.23E+10", 16, "9.23E+10", "0"},
+        {"3.730316E-30", 16, "3.730316E-30", "0"},
+        {"3.7303168E-30", 16, "3.7303168E-30", "0"},
+        {"1E+07 ", 16, "1E+07", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\" n " + std::to_string(c.n));

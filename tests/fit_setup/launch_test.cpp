@@ -340,6 +340,33 @@ TEST_F(Launch, RowsBecomeTheParameterTable) {
     EXPECT_EQ(g.parr(3), 300);
 }
 
+// A start value typed with an exponent is rebuilt once: the box shows the value the table takes, and a
+// second RUN FIT (or a replay of the recorded texts) takes the same value from it again.
+TEST_F(Launch, ExponentValuesAreRebuiltOnceAndReadBackAsShown) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"9.230001E10", "9.23E+10"},
+        {"3.730316E-30", "3.730316E-30"}, // already the form the box shows: taken as it stands
+        {"2.5E3", "2500"},
+        {"1.5E-2", "0.015"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        model(0, {}, {{c.typed, "-1E+20", "1E+20", "fixed"}});
+        ASSERT_EQ(form().FitOK_f(), 0);
+        EXPECT_EQ(form().TParValue[0].Text(), c.shown);
+        EXPECT_EQ(static_cast<float>(g.parr(1)), *singleOfText(c.shown));
+        for (int pass = 0; pass < 3; ++pass) {
+            ASSERT_EQ(form().FitOK_f(), 0);
+            EXPECT_EQ(form().TParValue[0].Text(), c.shown);
+            EXPECT_EQ(static_cast<float>(g.parr(1)), *singleOfText(c.shown));
+        }
+    }
+    EXPECT_TRUE(forms::shownMessages().empty());
+}
+
 // A run of 0 cycles asks for a confirming click, which only evaluates the khi2.
 TEST_F(Launch, ZeroCyclesNeedASecondClick) {
     model(0, {}, {{"10", "3", "30"}});
