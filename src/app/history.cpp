@@ -263,10 +263,9 @@ std::optional<std::string> commaRefusal(std::string_view line) {
            ": numbers take \".\" as their decimal separator";
 }
 
-// The fields of a line, without the empty ones a blank left at its end gives beyond the `fields` it takes.
-std::vector<std::string> fieldsUpTo(std::string_view line, size_t fields) {
-    std::vector<std::string> f = fieldsOf(line);
-    while (f.size() > fields && f.back().empty()) f.pop_back();
+// The fields without the empty ones a blank left at the end of their line gives beyond the `kept` it takes.
+std::vector<std::string> withoutEmptyEnd(std::vector<std::string> f, size_t kept = 0) {
+    while (f.size() > kept && f.back().empty()) f.pop_back();
     return f;
 }
 
@@ -284,7 +283,7 @@ std::string singleRange() {
 
 std::optional<std::string> contextLineRefusal(std::string_view line) {
     if (auto comma = commaRefusal(line)) return comma;
-    const std::vector<std::string> f = fieldsUpTo(line, kContextValues);
+    const std::vector<std::string> f = withoutEmptyEnd(fieldsOf(line), kContextValues);
     if (f.size() != kContextValues)
         return " holds " + std::to_string(f.size()) + " fields of the 9 a file's values take";
     for (size_t i = 0; i < kContextValues; ++i) {
@@ -305,11 +304,18 @@ std::optional<std::string> contextLineRefusal(std::string_view line) {
     return std::nullopt;
 }
 
-std::optional<FileContextTexts> parseContextLine(std::string_view line) {
-    if (contextLineRefusal(line)) return std::nullopt;
-    std::vector<std::string> f = fieldsUpTo(line, kContextValues);
+namespace {
+// The texts of a line contextLineRefusal takes.
+FileContextTexts contextTexts(std::string_view line) {
+    std::vector<std::string> f = withoutEmptyEnd(fieldsOf(line), kContextValues);
     for (std::string& value : f) value = textOfField(value);
     return FileContextTexts{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]};
+}
+} // namespace
+
+std::optional<FileContextTexts> parseContextLine(std::string_view line) {
+    if (contextLineRefusal(line)) return std::nullopt;
+    return contextTexts(line);
 }
 
 std::string configurationLine(const EnterDataConfiguration& c) {
@@ -483,7 +489,7 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
             why = what + *refused;
             return std::nullopt;
         }
-        return parseContextLine(*l);
+        return contextTexts(*l);
     };
 
     EnterDataRecord r;
@@ -661,8 +667,7 @@ FilterRecord parseFilterLine(std::string_view line) {
 
 std::optional<std::string> filterLineRefusal(std::string_view line) {
     // The blanks the reading moves to the end are no fields.
-    std::vector<std::string> f = fieldsOf(filterBlanksTaken(line));
-    while (!f.empty() && f.back().empty()) f.pop_back();
+    const std::vector<std::string> f = withoutEmptyEnd(fieldsOf(filterBlanksTaken(line)));
     if (f.size() == 27) return std::nullopt;
     return "the filter line holds " + std::to_string(f.size()) +
            " fields of the 27 it takes (type, symmetry, repeat count and the 24 boxes)";
@@ -679,8 +684,7 @@ QExtensionRecord parseQExtensionLine(std::string_view line) {
 }
 
 std::optional<std::string> qExtensionLineRefusal(std::string_view line) {
-    std::vector<std::string> f = fieldsOf(line);
-    while (!f.empty() && f.back().empty()) f.pop_back();
+    const std::vector<std::string> f = withoutEmptyEnd(fieldsOf(line));
     // An empty first field turns both switches off.
     if (at(f, 0).empty()) return std::nullopt;
     if (f.size() != 4)
@@ -765,8 +769,7 @@ std::optional<MapParametersRecord> parseMapParametersLine(std::string_view line)
 }
 
 std::optional<std::string> mapParametersLineRefusal(std::string_view line) {
-    std::vector<std::string> f = mapFields(line);
-    while (f.size() > 8 && f.back().empty()) f.pop_back();
+    const std::vector<std::string> f = withoutEmptyEnd(mapFields(line), 8);
     if (f.size() != 8) return "the line holds " + std::to_string(f.size()) + " fields of the 8 it takes";
     if (!isIntensityType(f[1]))
         return "the intensity type (field 2) " + quotedExcerpt(f[1]) + " is not one the map draws";
@@ -816,8 +819,7 @@ std::optional<GraphParametersRecord> parseGraphParametersLine(std::string_view l
         if (why) *why = text;
         return std::nullopt;
     };
-    std::vector<std::string> f = fieldsOf(line);
-    while (f.size() > 17 && f.back().empty()) f.pop_back(); // a blank left at the end
+    std::vector<std::string> f = withoutEmptyEnd(fieldsOf(line), 17);
     if (f.size() < 15) return refused("has too few fields");
     // Older records hold the font name with its blanks ("MS Sans Serif"): the fields beyond the
     // seventeen belong to it, so the name is what lies between the eight fields before it and the
@@ -952,8 +954,7 @@ Lines fitContextRecord(int16_t layer) {
 }
 
 std::optional<std::string> fitContextLineRefusal(std::string_view line) {
-    std::vector<std::string> f = fieldsOf(line);
-    while (f.size() > 1 && f.back().empty()) f.pop_back();
+    const std::vector<std::string> f = withoutEmptyEnd(fieldsOf(line), 1);
     if (f.size() != 1)
         return "the line holds " + std::to_string(f.size()) + " fields of the 1 it takes (the layer)";
     const std::optional<double> layer = numberOf(f[0]);

@@ -230,12 +230,9 @@ std::string numTextE(std::string text, int16_t n) {
 }
 
 std::optional<float> typedSingle(const std::string& text) {
-    const TypedNumber n = checkTypedSingle(text);
-    if (!n.value) {
-        forms::MsgBox(n.refusal);
-        return std::nullopt;
-    }
-    return static_cast<float>(*n.value);
+    const std::optional<double> v = shownIfRefused(checkTypedSingle(text));
+    if (!v) return std::nullopt;
+    return static_cast<float>(*v);
 }
 
 std::string FD2(float value, int16_t digits, int32_t places) {
@@ -282,10 +279,13 @@ TypedNumber checkTypedNumber(const std::string& text, bool whole, double lo, dou
     return {v, {}};
 }
 
-std::optional<double> typedNumber(const std::string& text, bool whole, double lo, double hi) {
-    const TypedNumber n = checkTypedNumber(text, whole, lo, hi);
-    if (!n.value) forms::MsgBox(n.refusal);
+std::optional<double> shownIfRefused(const TypedNumber& n, const std::string& naming) {
+    if (!n.value) forms::MsgBox(naming + n.refusal);
     return n.value;
+}
+
+std::optional<double> typedNumber(const std::string& text, bool whole, double lo, double hi) {
+    return shownIfRefused(checkTypedNumber(text, whole, lo, hi));
 }
 
 TypedNumber checkTypedSingle(const std::string& text) {

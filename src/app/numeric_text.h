@@ -13,9 +13,9 @@
 // is allowed whatever the table holds. A valid text holding a capital "E" (mantissa E exponent) comes back
 // as the plain decimal text of its single-float value, worked out by repeated single products; a text
 // already in the general form of the single it stands for ("9.23E+10", "3.730316E-30", as the program
-// writes them) comes back as it stands, so that reading it again never moves it. An "E" text that does not read as a number, or
-// whose value leaves the single-float range, is refused with g.badChar "E". Any refused text, and any
-// text without "E", is returned unchanged.
+// writes them) comes back as it stands, so that reading it again never moves it. An "E" text that does not
+// read as a number, or whose value leaves the single-float range, is refused with g.badChar "E". Any refused
+// text, and any text without "E", is returned unchanged.
 std::string checkNumText(std::string text, int16_t n);
 
 // The same character check, without the trailing-blank allowance and without touching g: "0" when every
@@ -55,6 +55,9 @@ struct TypedNumber {
 };
 TypedNumber checkTypedNumber(const std::string& text, bool whole = false, double lo = -FLT_MAX,
                              double hi = FLT_MAX);
+// The number of a check; nothing once the message that refuses its text is shown, `naming` put in front
+// of it ("The transmission of rank 3: ").
+std::optional<double> shownIfRefused(const TypedNumber& n, const std::string& naming = {});
 
 // A number typed in a box as the single its text stands for: typedNumber's checks and messages, then the
 // number of the text as typed. The check rebuilds an exponent form in seven digits by steps of ten, which

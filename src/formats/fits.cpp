@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -362,10 +361,7 @@ std::optional<float> fitsCardNumber(std::string_view value, std::string* why) {
         const std::string_view text =
             a == std::string_view::npos ? std::string_view() : value.substr(a, b - a + 1);
         // A number all the same: one beyond the single floats, or beyond the doubles (1e999).
-        double ignored = 0;
-        const bool beyond =
-            strictNumber(text) || std::from_chars(text.data(), text.data() + text.size(), ignored).ec ==
-                                      std::errc::result_out_of_range;
+        const bool beyond = strictNumberUnbounded(text).has_value();
         *why = text.empty()
                    ? "has no value"
                    : quotedExcerpt(std::string(text)) +

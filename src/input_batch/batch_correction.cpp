@@ -241,11 +241,8 @@ bool hasNames(const Array1<std::string>& names) {
 // thickness of every rank. The boxes of a rank's row have no Enter to wait for: what they show is read.
 // Nothing is taken when one of them is refused.
 bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
-    const TypedNumber threshold = calThreshOfText(w.Tcalibr.Text());
-    if (!threshold.value) {
-        forms::MsgBox(threshold.refusal);
-        return false;
-    }
+    const std::optional<double> threshold = shownIfRefused(calThreshOfText(w.Tcalibr.Text()));
+    if (!threshold) return false;
     const struct {
         const Array1<std::string>& names;
         forms::TextBox& box;
@@ -255,11 +252,9 @@ bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
                  {g.backgroundFiles, w.TtransBackground, "the water background"}};
     for (const auto& r : roles) {
         if (!hasNames(r.names)) continue;
-        const TypedNumber t = transmissionOfText(r.box.Text());
-        if (!t.value) {
-            forms::MsgBox("The transmission of " + std::string(r.role) + ": " + t.refusal);
+        if (!shownIfRefused(transmissionOfText(r.box.Text()),
+                            "The transmission of " + std::string(r.role) + ": "))
             return false;
-        }
     }
 
     const auto corrected = [&list](int32_t rank) {
@@ -273,12 +268,9 @@ bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
         if (!corrected(rank)) continue;
         if (w.Ttransmission.exists(row) && w.Ttransmission[row].Visible() &&
             w.Ttransmission[row].Text() != transRankText(g.transRank(rank))) {
-            const TypedNumber t = transmissionOfText(w.Ttransmission[row].Text());
-            if (!t.value) {
-                forms::MsgBox("The transmission of rank " + plainText(rank) + ": " + t.refusal);
-                return false;
-            }
-            transmissions.emplace_back(rank, static_cast<float>(*t.value));
+            const std::optional<double> t = rankTransmissionOfBox(w.Ttransmission[row].Text(), rank);
+            if (!t) return false;
+            transmissions.emplace_back(rank, static_cast<float>(*t));
         }
         if (w.TthckSample.exists(row) && w.TthckSample[row].Visible() &&
             w.TthckSample[row].Text() != g.thickText(rank))
@@ -302,13 +294,11 @@ bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
             forms::MsgBox("The thickness in rank " + plainText(r) + "  is void or 0");
             return false;
         }
-        if (const TypedNumber n = thicknessOfText(thickness); !n.value) {
-            forms::MsgBox("The thickness of rank " + plainText(r) + ": " + n.refusal);
+        if (!shownIfRefused(thicknessOfText(thickness), "The thickness of rank " + plainText(r) + ": "))
             return false;
-        }
     }
 
-    g.calThresh = static_cast<float>(*threshold.value);
+    g.calThresh = static_cast<float>(*threshold);
     showCalThreshInInput();
     for (const auto& [r, t] : transmissions) g.transRank(r) = t;
     for (const auto& [r, text] : thicknesses) g.thickText(r) = text;

@@ -123,12 +123,10 @@ constexpr int kMaxPasses = 5;
 // A whole number typed in a box from lo to hi; nothing (the program's message shown, naming the box)
 // otherwise.
 std::optional<int> boxNumber(const forms::TextBox& box, const char* name, double lo, double hi) {
-    const TypedNumber n = checkTypedNumber(box.Text(), true, lo, hi);
-    if (!n.value) {
-        forms::MsgBox(std::string(name) + ": " + n.refusal);
-        return std::nullopt;
-    }
-    return static_cast<int>(*n.value);
+    const std::optional<double> v =
+        shownIfRefused(checkTypedNumber(box.Text(), true, lo, hi), name + std::string(": "));
+    if (!v) return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 void writeTransArea(const FEnterdata3& w) {

@@ -25,12 +25,9 @@ void focusAndSelect(forms::ControlArray<forms::TextBox>& boxes, int i) {
 
 // A thickness typed in a box: a number above 0, else the message, which names the box, and nothing.
 std::optional<float> typedThickness(const std::string& text, const std::string& box) {
-    const TypedNumber n = thicknessOfText(text);
-    if (!n.value) {
-        forms::MsgBox("The thickness of " + box + ": " + n.refusal);
-        return std::nullopt;
-    }
-    return static_cast<float>(*n.value);
+    const std::optional<double> v = shownIfRefused(thicknessOfText(text), "The thickness of " + box + ": ");
+    if (!v) return std::nullopt;
+    return static_cast<float>(*v);
 }
 
 } // namespace
@@ -219,12 +216,8 @@ void FEnterdata3::Ttransmission_KeyPress(int row, int& key) {
     if (key != kEnter || !Ttransmission.exists(row)) return;
     const int32_t rank = Crank.exists(row) ? rankOfCaption(Crank[row].Caption()) : 0;
     if (rank == 0) return;
-    const TypedNumber t = transmissionOfText(Ttransmission[row].Text());
-    if (!t.value) {
-        forms::MsgBox("The transmission of rank " + plainText(rank) + ": " + t.refusal);
-        return;
-    }
-    g.transRank(rank) = static_cast<float>(*t.value);
+    if (const std::optional<double> t = rankTransmissionOfBox(Ttransmission[row].Text(), rank))
+        g.transRank(rank) = static_cast<float>(*t);
 }
 
 // A role thickness: its text and value in the role's slot (1 sample background, 2 water, 3 water

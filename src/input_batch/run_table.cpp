@@ -38,6 +38,10 @@ TypedNumber transmissionOfText(const std::string& text) {
     return n;
 }
 
+std::optional<double> rankTransmissionOfBox(const std::string& text, int32_t rank) {
+    return shownIfRefused(transmissionOfText(text), "The transmission of rank " + plainText(rank) + ": ");
+}
+
 TypedNumber thicknessOfText(const std::string& text) {
     TypedNumber n = checkTypedSingle(text);
     if (n.value && !(static_cast<float>(*n.value) > 0))

@@ -2,6 +2,7 @@
 // Small rules of the run table shared by the batch window's handlers.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/numeric_text.h"
@@ -34,6 +35,9 @@ std::string transRankText(float value);
 // none (the caller says where it stands). The boxes, the run-table file and the command files take their
 // transmissions through it, and so does the correction before it uses one.
 TypedNumber transmissionOfText(const std::string& text);
+// A rank's transmission typed in its box; nothing once the message that refuses it, naming the rank, is
+// shown.
+std::optional<double> rankTransmissionOfBox(const std::string& text, int32_t rank);
 // A rank's thickness as typed or read: a finite single above 0; or why the text is none.
 TypedNumber thicknessOfText(const std::string& text);
 // True when the rank is one of the selection (selRank 1..nselRank).

@@ -57,11 +57,9 @@ std::optional<float> boxNumber(const FEnterdata3& w, const forms::TextBox& box,
         n = {std::nullopt, "it must be above 0:  " + box.Text()};
     if (n.value && allowed == Allowed::notNegative && *n.value < 0)
         n = {std::nullopt, "it must not be below 0 (0 lets the program choose):  " + box.Text()};
-    if (!n.value) {
-        forms::MsgBox(boxName(w, box) + ": " + n.refusal);
-        return std::nullopt;
-    }
-    return static_cast<float>(*n.value);
+    const std::optional<double> v = shownIfRefused(n, boxName(w, box) + ": ");
+    if (!v) return std::nullopt;
+    return static_cast<float>(*v);
 }
 
 // datv/MKQcentre.txt with the context centre in every one of the 20 pairs.
@@ -100,12 +98,9 @@ void FEnterdata3::T1step_KeyPress(int& key) {
 
 void FEnterdata3::Tcalibr_KeyPress(int& key) {
     if (key != kEnter) return;
-    const TypedNumber n = calThreshOfText(Tcalibr.Text());
-    if (!n.value) {
-        forms::MsgBox(n.refusal);
-        return;
-    }
-    g.calThresh = static_cast<float>(*n.value);
+    const std::optional<double> v = shownIfRefused(calThreshOfText(Tcalibr.Text()));
+    if (!v) return;
+    g.calThresh = static_cast<float>(*v);
     showCalThreshInInput();
 }
 

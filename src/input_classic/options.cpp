@@ -137,12 +137,8 @@ void FEnterData::TCalThresh_Change() {
 
 void FEnterData::TCalThresh_KeyPress(int& key) {
     if (key != 13) return;
-    const TypedNumber n = calThreshOfText(TCalThresh.Text());
-    if (!n.value) {
-        forms::MsgBox(n.refusal);
-        return;
-    }
-    g.calThresh = static_cast<float>(*n.value);
+    if (const std::optional<double> v = shownIfRefused(calThreshOfText(TCalThresh.Text())))
+        g.calThresh = static_cast<float>(*v);
 }
 
 std::optional<std::string> FEnterData::calThreshRefusal() const {

@@ -113,16 +113,16 @@ std::string figure(double v, int16_t digits, int32_t places) {
 
 } // namespace
 
-std::string pointsLeftOut(const std::string& intensity) {
-    if (g.icod < 4 || g.ifitclass != 1) return "";
+std::optional<PointsLeftOut> pointsLeftOut(const std::string& intensity) {
+    if (g.icod < 4 || g.ifitclass != 1) return std::nullopt;
     const CurvePointsLeftOut n = curvePointsLeftOut(g);
-    if (n.points == 0) return "";
+    if (n.points == 0) return std::nullopt;
     const bool both = n.zeroIntensity == n.points && n.zeroError == n.points;
     const std::string kind = both                   ? intensity + " 0 and error 0"
                              : n.zeroError == 0     ? intensity + " 0"
                              : n.zeroIntensity == 0 ? "error 0"
                                                     : intensity + " 0 or error 0";
-    return plainText(n.points) + (n.points == 1 ? " point of " : " points of ") + kind;
+    return PointsLeftOut{plainText(n.points) + (n.points == 1 ? " point" : " points"), kind};
 }
 
 std::vector<std::string> reportLines() {
@@ -162,8 +162,8 @@ std::vector<std::string> reportLines() {
         "khi2 = " + num(g.valKhi2, 6, 3),
     };
     // Said beside the khi2 it concerns.
-    if (const std::string points = pointsLeftOut("intensity"); !points.empty())
-        out.push_back(points + " left out of the fit");
+    if (const std::optional<PointsLeftOut> left = pointsLeftOut("intensity"))
+        out.push_back(left->points + " of " + left->kind + " left out of the fit");
     out.insert(out.end(),
                {"MSD  = " + num(g.MSD, 6, 3), "variance = " + num(g.variance, 6, 3), "Fit khi2 history :"});
     const int cycles = std::clamp<int>(g.lclast, 0, 100);

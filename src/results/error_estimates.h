@@ -3,6 +3,7 @@
 // quality report final_matrix.txt in the program directory.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,13 @@ Figures figures(double d, double A, double C, double khi2, int dof);
 std::vector<std::string> reportLines();
 
 // The points of the curves that a fit set up on them leaves out for their intensity 0 or their error 0 (the
-// khi2 counts no such point), with the intensity named `intensity`: "3 points of I = 0", "1 point of error
-// 0", "2 points of I = 0 and error 0" (each has both), "2 points of I = 0 or error 0"; "" when there is
-// none, or no such fit. The panel and the report say it.
-std::string pointsLeftOut(const std::string& intensity);
+// khi2 counts no such point): how many ("3 points", "1 point") and of what kind, with the intensity named
+// `intensity` ("I = 0", "error 0", "I = 0 and error 0" when each has both, "I = 0 or error 0"); nothing
+// when there is none, or no such fit. The panel and the report say it.
+struct PointsLeftOut {
+    std::string points, kind;
+};
+std::optional<PointsLeftOut> pointsLeftOut(const std::string& intensity);
 
 } // namespace errest
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,10 +96,9 @@ std::vector<std::string> contextItems() {
     if (g.ikresol > 0) items.push_back("k_resolution = " + plainText(g.kresol) + "%");
     if (g.iaresol >= 1) items.push_back("angular_resol = " + plainText(g.aresol) + "\u00b0");
     // Two labels: "2 points left out:" over "I = 0 and error 0" (one label wrapped over the next).
-    if (const std::string points = errest::pointsLeftOut("I ="); !points.empty()) {
-        const size_t of = points.find(" of ");
-        items.push_back(points.substr(0, of) + " left out:");
-        items.push_back(points.substr(of + 4));
+    if (const std::optional<errest::PointsLeftOut> left = errest::pointsLeftOut("I =")) {
+        items.push_back(left->points + " left out:");
+        items.push_back(left->kind);
     }
     return items;
 }
