@@ -1,6 +1,7 @@
 #include "app/history.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "app/value_ranges.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -273,7 +274,10 @@ constexpr size_t kContextValues = 9;
 constexpr const char* kContextNames[kContextValues] = {
     "the monitor",  "the transmission", "the wavelength",          "the distance", "the cell size",
     "the centre X", "the centre Y",     "the beam-catcher radius", "the thickness"};
-constexpr size_t kThickness = 8;
+constexpr ContextValue kContextKinds[kContextValues] = {
+    ContextValue::Monitor, ContextValue::Transmission, ContextValue::Wavelength,
+    ContextValue::Distance, ContextValue::CellSize, ContextValue::CentreX,
+    ContextValue::CentreY, ContextValue::Radius, ContextValue::Thickness};
 
 std::string singleRange() {
     return "from " + exactSingle(-FLT_MAX) + " to " + exactSingle(FLT_MAX);
@@ -299,7 +303,7 @@ std::optional<std::string> contextLineRefusal(std::string_view line) {
         const std::optional<float> single = nearestSingle(*v);
         if (!single) return field + " is beyond the single floats (" + singleRange() + ")";
         if (*single == 0 && *v != 0) return field + " is too small for a single float: it would be 0";
-        if (i == kThickness && *v < 0) return field + " is below 0";
+        if (const auto why = contextValueRefusal(kContextKinds[i], *single)) return field + " " + *why;
     }
     return std::nullopt;
 }

@@ -683,9 +683,10 @@ TEST(HistoryRecords, AValuesLineTakesNineValuesOfTheirKind) {
         const char* why; // "" read
     } cases[] = {
         {"150000 0.52 6 2000 5 64.5 64.5 4 0.1", ""},
-        {"1_000 0.52 6 2000 5 -3 70000 ____4_ 0", ""},
+        {"1_000 0.52 6 2000 5 -3 70000 ____4_ 0.5", ""},
         {"150000    5    ", ""}, // empty boxes, a blank left at the end
-        {"150000 1e-40 6 2000 5 64.5 64.5 4 3.4028235E+38", ""},
+        {"150000 1 6 2000 5 -100000 100000 0 3.4028235E+38", ""},
+        {"1_000 0.52 6 2000 5 -3 70000 ____4_ 0", ": field 9 (the thickness) \"0\" must be above 0"},
         {"150000 0,52 6 2000 5 64.5 64.5 4 0.1", " holds a comma in field 2 \"0,52\""},
         {"150000 0.52 6 2000 5 64.5 64.5 4", " holds 8 fields of the 9"},
         {"150000 0.52 6 2000 5 64.5 64.5 64.5 4 0.1", " holds 10 fields of the 9"},
@@ -698,7 +699,27 @@ TEST(HistoryRecords, AValuesLineTakesNineValuesOfTheirKind) {
          ": field 8 (the beam-catcher radius) \"1e308\" is beyond"},
         {"150000 0.52 6 2000 4.9e-324 64.5 64.5 4 0.1",
          ": field 5 (the cell size) \"4.9e-324\" is too small"},
-        {"150000 0.52 6 2000 5 64.5 64.5 4 -0.1", ": field 9 (the thickness) \"-0.1\" is below 0"},
+        {"150000 0.52 6 2000 5 64.5 64.5 4 -0.1", ": field 9 (the thickness) \"-0.1\" must be above 0"},
+        // Each value within what it can mean.
+        {"-1 0.52 6 2000 5 64.5 64.5 4 0.1", ": field 1 (the monitor) \"-1\" must be above 0"},
+        {"0 0.52 6 2000 5 64.5 64.5 4 0.1", ": field 1 (the monitor) \"0\" must be above 0"},
+        {"150000 5 6 2000 5 64.5 64.5 4 0.1",
+         ": field 2 (the transmission) \"5\" must lie above 0 and at most 1"},
+        {"150000 -1 6 2000 5 64.5 64.5 4 0.1", ": field 2 (the transmission) \"-1\" must lie above 0"},
+        {"150000 1e30 6 2000 5 64.5 64.5 4 0.1", ": field 2 (the transmission) \"1e30\" must lie above 0"},
+        {"150000 1e-40 6 2000 5 64.5 64.5 4 0.1",
+         ": field 2 (the transmission) \"1e-40\" is too small for a single float"},
+        {"150000 0.52 0 2000 5 64.5 64.5 4 0.1", ": field 3 (the wavelength) \"0\" must be above 0"},
+        {"150000 0.52 -1 2000 5 64.5 64.5 4 0.1", ": field 3 (the wavelength) \"-1\" must be above 0"},
+        {"150000 0.52 6 -1 5 64.5 64.5 4 0.1", ": field 4 (the distance) \"-1\" must lie above 0"},
+        {"150000 0.52 6 1e30 5 64.5 64.5 4 0.1",
+         ": field 4 (the distance) \"1e30\" must lie above 0 and at most 1000000 mm"},
+        {"150000 0.52 6 2000 0 64.5 64.5 4 0.1", ": field 5 (the cell size) \"0\" must be above 0"},
+        {"150000 0.52 6 2000 5 1e30 64.5 4 0.1",
+         ": field 6 (the centre X) \"1e30\" must lie within 100000 cells of the detector"},
+        {"150000 0.52 6 2000 5 64.5 -100001 4 0.1", ": field 7 (the centre Y) \"-100001\" must lie within"},
+        {"150000 0.52 6 2000 5 64.5 64.5 -4 0.1",
+         ": field 8 (the beam-catcher radius) \"-4\" must not be below 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -636,7 +636,7 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadOrIsRefusedLeavesTheFirstPart
          {"", " cannot be read as a file of TIFF"}},
         {"a calibration transmission of 0",
          withRole("Calibration", "KQwater.dat", "120000 0 6 2000 5 64.5 64.5 4 0.1"),
-         {refusedAt(9) + "The calibration transmission box is empty"}},
+         {refusedAt(9) + "in the data-input block, the calibration's values line: field 2 (the transmission) \"0\" must lie above 0"}},
         {"a background box left empty",
          withRole("Background", "KQbackground.dat", "60000  6 2000 5 64.5 64.5 4 1"),
          {refusedAt(10) + "At least one of the text box is empty,"}},
@@ -940,6 +940,10 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
         // it.
         {"150000 0.52", "150000 0,52", 11, "the calibration's values line holds a comma in field 2 \"0,52\""},
         {"150000 1 6", "150000 0,52 6", 14, "the background's values line holds a comma in field 2 \"0,52\""},
+        {"150000 0.52", "150000 5", 11,
+         "the calibration's values line: field 2 (the transmission) \"5\" must lie above 0 and at most 1"},
+        {"150000 0.94 6", "150000 0.94 0", 8,
+         "the reference's values line: field 3 (the wavelength) \"0\" must be above 0"},
         {"150000 0.94", "150000 x", 8,
          "the reference's values line: field 2 (the transmission) \"x\" is not a number"},
         // A blank left after the ninth value (an edit) adds no value: played.
@@ -954,7 +958,7 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
          "the background's values line: field 2 (the transmission) \"4.9e-324\" is too small for a single "
          "float"},
         {"150000 0.94 6 2000 5 64.5 64.5 4 0.1", "150000 0.94 6 2000 5 64.5 64.5 4 -0.1", 8,
-         "the reference's values line: field 9 (the thickness) \"-0.1\" is below 0"},
+         "the reference's values line: field 9 (the thickness) \"-0.1\" must be above 0"},
         {"150000 0.52 6 2000 5 64.5 64.5 4 0.1", "150000 0.52 6 2000 5 64.5 64.5 64.5 4 0.1", 11,
          "the calibration's values line holds 10 fields of the 9 a file's values take"},
         // Data files beyond those the count gives: the first file alone was played, the others dropped.
