@@ -2,6 +2,7 @@
 // Variables of the detector formats: the per-file context table of the 20 slots, the detector size and
 // the marks the readers leave.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -19,18 +20,30 @@ struct FormatsState {
     Array1<float> Centre{1, 60};
     Array1<std::string> C_Centre{1, 60};
     float Ecell = 0; // detector cell size, one for all files
-    // Wavelength and distance of each slot as they stood before its last read, apart from what the files
-    // read before gave (typed, restored, or as the program started), and the texts that read left: while
-    // the slot still holds those texts its values are that read's, and the next read starts from the values
-    // as they stood.
-    struct WavDistRead {
-        bool operator==(const WavDistRead&) const = default;
+    // The values a read may leave in a slot beside its data, each with its text twin, in this order: monitor,
+    // transmission, wavelength, distance, thickness, centre X, centre Y, beam-catcher radius.
+    static constexpr int kReadValues = 8;
+    // What each of them was before the slot's last read, apart from what the files read into it before gave
+    // (typed, restored, or as the program started); the text that read left; and whether the value was
+    // typed (or restored) since. A value that still holds the text its read left and was not typed since is
+    // that read's: the next read starts from the value as it stood, so that a file's row does not depend on
+    // the files read into the slot before it.
+    struct SlotRead {
+        bool operator==(const SlotRead&) const = default;
         bool read = false;
-        float wav = 0, dist = 0;
-        std::string cWav, cDist;       // as they stood
-        std::string wavLeft, distLeft; // the texts the read left
+        std::array<float, kReadValues> stood{};
+        std::array<std::string, kReadValues> stoodText, leftText;
+        std::array<bool, kReadValues> typed{};
     };
-    Array1<WavDistRead> wavDistRead{1, 20};
+    Array1<SlotRead> slotRead{1, 20};
+    // The same for the one cell size of all files: a format that gives none (Julich_USANS) leaves it as
+    // it stood apart from the files read before, not as the file read before of another format set it.
+    struct CellRead {
+        bool operator==(const CellRead&) const = default;
+        bool read = false, typed = false;
+        float stood = 0, left = 0;
+    };
+    CellRead cellRead;
 
     // Detector size of the data just read, and the shared buffers the readers fill: buffer(n) is the
     // value of cell (x, y) at n = (x - 1) * ny + y.

@@ -1,11 +1,13 @@
 #include "formats/read_entry.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
 #include "app/context_files.h"
 #include "app/logs.h"
 #include "app/utilities.h"
+#include "app/value_ranges.h"
 #include "formats/berlin.h"
 #include "formats/caep.h"
 #include "formats/esrf.h"
@@ -57,10 +59,11 @@ bool openContextFile(textio::TextReader& in, const std::string& relativePath, co
     return false;
 }
 
-// The values of items `first`.. of a context file; nothing, with `why` set, when a non-empty one is not a
-// number a single float holds. An empty or missing item gives an empty value.
-std::optional<std::vector<std::optional<float>>> contextValues(const std::vector<std::string>& items,
-                                                               std::string& why) {
+// The values of the items of a context file, item i a value of kind kinds(i); nothing, with `why` set, when
+// a non-empty one is not a number a single float holds or not such a value. An empty or missing item gives
+// an empty value.
+std::optional<std::vector<std::optional<float>>>
+contextValues(const std::vector<std::string>& items, ContextValue (*kinds)(size_t), std::string& why) {
     std::vector<std::optional<float>> values;
     for (const std::string& item : items) {
         if (item.empty()) {
@@ -68,13 +71,27 @@ std::optional<std::vector<std::optional<float>>> contextValues(const std::vector
             continue;
         }
         values.push_back(singleOfText(item));
+        const std::string named =
+            "its value " + plainText(static_cast<long long>(values.size())) + " " + quotedExcerpt(item);
         if (!values.back()) {
-            why = "its value " + plainText(static_cast<long long>(values.size())) + " " +
-                  quotedExcerpt(item) + " is not a number";
+            why = named + " is not a number";
+            return std::nullopt;
+        }
+        const ContextValue kind = kinds(values.size() - 1);
+        if (const auto refused = contextValueRefusal(kind, *values.back())) {
+            why = named + " (" + contextValueName(kind) + ") " + *refused;
             return std::nullopt;
         }
     }
     return values;
+}
+
+ContextValue wavDistKind(size_t i) {
+    return i == 0 ? ContextValue::Wavelength : ContextValue::Distance;
+}
+
+ContextValue centreKind(size_t i) {
+    return i % 2 == 0 ? ContextValue::CentreX : ContextValue::CentreY;
 }
 
 void setValue(Array1<float>& values, Array1<std::string>& twins, int i, float v) {
@@ -82,52 +99,90 @@ void setValue(Array1<float>& values, Array1<std::string>& twins, int i, float v)
     twins(i) = plainText(v);
 }
 
-// A slot's wavelength and distance, values and texts.
-struct WavDist {
-    float wav = 0, dist = 0;
-    std::string cWav, cDist;
+// A slot's read values and their texts, in the order of ReadValue.
+struct SlotValues {
+    std::array<float, FormatsState::kReadValues> value{};
+    std::array<std::string, FormatsState::kReadValues> text;
 };
 
-WavDist wavDistOf(int16_t s) {
-    return {g.Wav(s), g.Dist(s), g.C_Wav(s), g.C_Dist(s)};
+size_t indexOf(ReadValue k) {
+    return static_cast<size_t>(k);
 }
 
-// The slot's wavelength and distance as they stood apart from the files read into it before: those before
-// its last read while it still holds the texts that read left (the values are that file's), those it holds
-// otherwise (typed or restored since).
-WavDist asItStood(int16_t s) {
-    WavDist v = wavDistOf(s);
-    const FormatsState::WavDistRead& last = g.wavDistRead(s);
-    if (!last.read) return v;
-    if (v.cWav == last.wavLeft) {
-        v.wav = last.wav;
-        v.cWav = last.cWav;
-    }
-    if (v.cDist == last.distLeft) {
-        v.dist = last.dist;
-        v.cDist = last.cDist;
+SlotValues valuesOf(int16_t s) {
+    SlotValues v;
+    for (ReadValue k : kReadValueList) {
+        v.value[indexOf(k)] = readValue(s, k);
+        v.text[indexOf(k)] = readValueText(s, k);
     }
     return v;
 }
 
-// The slot without a wavelength and a distance, so that what the reader puts there is what the file gives.
-void clearWavDist(int16_t s) {
-    g.Wav(s) = g.Dist(s) = 0;
-    g.C_Wav(s).clear();
-    g.C_Dist(s).clear();
+void putValues(int16_t s, const SlotValues& v) {
+    for (ReadValue k : kReadValueList) {
+        readValue(s, k) = v.value[indexOf(k)];
+        readValueText(s, k) = v.text[indexOf(k)];
+    }
+}
+
+// The slot's values as they stood apart from the files read into it before: for a value that still holds
+// the text the slot's last read left, and was not typed since, the one before that read; any other as the
+// slot holds it (typed, restored, or set by the reading step). Whether a value was typed comes from the
+// typing, so that a value typed as the very text the read left stands too.
+SlotValues asItStood(int16_t s) {
+    SlotValues v = valuesOf(s);
+    const FormatsState::SlotRead& last = g.slotRead(s);
+    if (!last.read) return v;
+    for (size_t k = 0; k < v.value.size(); ++k)
+        if (!last.typed[k] && v.text[k] == last.leftText[k]) {
+            v.value[k] = last.stood[k];
+            v.text[k] = last.stoodText[k];
+        }
+    return v;
+}
+
+// The cell size as it stood apart from the files read before.
+float cellAsItStood() {
+    const FormatsState::CellRead& last = g.cellRead;
+    return last.read && !last.typed && g.Ecell == last.left ? last.stood : g.Ecell;
+}
+
+// The header texts and counting time of slot s: a file's alone, none before its read.
+void clearFileTexts(int16_t s) {
+    for (int k = 1; k <= 10; ++k) g.C_Cartit((k - 1) * 25 + s).clear();
+    g.countTime(s) = 0;
+}
+
+// The slot as the reader is to find it: the values as they stood, without a wavelength and a distance, so
+// that what the reader puts there is what the file gives; the texts of the file read before gone.
+void prepareSlot(int16_t s, const SlotValues& stood) {
+    putValues(s, stood);
+    for (ReadValue k : {ReadValue::Wavelength, ReadValue::Distance}) {
+        readValue(s, k) = 0;
+        readValueText(s, k).clear();
+    }
+    clearFileTexts(s);
 }
 
 // After a refused file: what the reader did not touch is put back (a reader that empties the slot of a
 // file it does not know empties it).
-void putBackWavDist(int16_t s, const WavDist& before) {
-    if (g.Wav(s) == 0 && g.C_Wav(s).empty()) {
-        g.Wav(s) = before.wav;
-        g.C_Wav(s) = before.cWav;
+void putBackUntouched(int16_t s, const SlotValues& before, const SlotValues& prepared,
+                      const std::array<std::string, 10>& texts, float countTime) {
+    SlotValues given = prepared;
+    for (ReadValue k : {ReadValue::Wavelength, ReadValue::Distance}) {
+        given.value[indexOf(k)] = 0;
+        given.text[indexOf(k)].clear();
     }
-    if (g.Dist(s) == 0 && g.C_Dist(s).empty()) {
-        g.Dist(s) = before.dist;
-        g.C_Dist(s) = before.cDist;
+    for (ReadValue k : kReadValueList) {
+        const size_t i = indexOf(k);
+        if (readValue(s, k) == given.value[i] && readValueText(s, k) == given.text[i]) {
+            readValue(s, k) = before.value[i];
+            readValueText(s, k) = before.text[i];
+        }
     }
+    for (int k = 1; k <= 10; ++k)
+        if (std::string& t = g.C_Cartit((k - 1) * 25 + s); t.empty()) t = texts[static_cast<size_t>(k - 1)];
+    if (g.countTime(s) == 0) g.countTime(s) = countTime;
 }
 
 // The stored wavelength and distance into EWav and EDist; false when the context file cannot give them.
@@ -142,7 +197,7 @@ bool readStoredWavDist() {
     }
     in.readItem(items[1]);
     std::string why;
-    const auto v = contextValues(items, why);
+    const auto v = contextValues(items, wavDistKind, why);
     if (!v) {
         damagedContextFile(file, why, unchanged);
         return false;
@@ -156,17 +211,13 @@ bool readStoredWavDist() {
 // stood apart from the files read before. With the stored context, a slot left so without a wavelength or a
 // distance takes the stored pair, the wavelength and the distance each unless the user typed it for the data
 // files. The slot's values so depend on the file, the user's values and the context, not on the files read
-// into the slot before nor on how often it was read (the slot's wavelength once held the stored one, and a
-// second read kept the file's wavelength beside the stored distance).
-void completeWavelengthAndDistance(int16_t s, const WavDist& stood, bool completing) {
-    if (g.Wav(s) == 0) {
-        g.Wav(s) = stood.wav;
-        g.C_Wav(s) = stood.cWav;
-    }
-    if (g.Dist(s) == 0) {
-        g.Dist(s) = stood.dist;
-        g.C_Dist(s) = stood.cDist;
-    }
+// into the slot before nor on how often it was read.
+void completeWavelengthAndDistance(int16_t s, const SlotValues& stood, bool completing) {
+    for (ReadValue k : {ReadValue::Wavelength, ReadValue::Distance})
+        if (readValue(s, k) == 0) {
+            readValue(s, k) = stood.value[indexOf(k)];
+            readValueText(s, k) = stood.text[indexOf(k)];
+        }
     if (!completing || g.LCWavDist != "stored_values" || g.Wav(s) * g.Dist(s) != 0 || !readStoredWavDist())
         return;
     if (g.wavflag != 1) setValue(g.Wav, g.C_Wav, s, g.EWav);
@@ -175,8 +226,13 @@ void completeWavelengthAndDistance(int16_t s, const WavDist& stood, bool complet
 }
 
 // What the read leaves, for the next read of the slot.
-void noteWavDistRead(int16_t s, const WavDist& stood) {
-    g.wavDistRead(s) = {true, stood.wav, stood.dist, stood.cWav, stood.cDist, g.C_Wav(s), g.C_Dist(s)};
+void noteRead(int16_t s, const SlotValues& stood) {
+    FormatsState::SlotRead& r = g.slotRead(s);
+    r.read = true;
+    r.stood = stood.value;
+    r.stoodText = stood.text;
+    r.leftText = valuesOf(s).text;
+    r.typed.fill(false);
 }
 
 // The slot read takes its centre from the centre file; the other slots keep theirs.
@@ -195,7 +251,7 @@ void completeCentre(int16_t s) {
     std::vector<std::string> items = textio::splitFields(line);
     items.resize(40);
     std::string why;
-    const auto v = contextValues(items, why);
+    const auto v = contextValues(items, centreKind, why);
     if (!v) return damagedContextFile(file, why, unchanged);
     if (const auto x = (*v)[2 * (s - 1)]) setValue(g.Centre, g.C_Centre, s, *x);
     if (const auto y = (*v)[2 * (s - 1) + 1]) setValue(g.Centre, g.C_Centre, s + 20, *y);
@@ -300,14 +356,20 @@ int16_t FVread(const std::string& path, int16_t jfich) {
     // The context is completed from the context files for the user's input, not in a replay or a demo,
     // whose recorded values stand.
     const bool completing = (g.iOldProcess == 0 || g.iOldProcess == 4) && g.iDemo == 0;
-    const WavDist before = wavDistOf(s), stood = completing ? asItStood(s) : before;
-    clearWavDist(s);
+    const SlotValues before = valuesOf(s), stood = completing ? asItStood(s) : before;
+    std::array<std::string, 10> texts;
+    for (int k = 1; k <= 10; ++k) texts[static_cast<size_t>(k - 1)] = g.C_Cartit((k - 1) * 25 + s);
+    const float countTime = g.countTime(s), cellBefore = g.Ecell,
+                cellStood = completing ? cellAsItStood() : g.Ecell;
+    prepareSlot(s, stood);
+    g.Ecell = cellStood;
     g.lsuccess = 0;
     g.idimf = g.idsource == 7 || g.idsource == 12 ? 1 : 2;
     g.lsuccess = reader(path, s);
     log("In FVread  lsuccess=" + plainText(g.lsuccess));
     if (g.lsuccess == 10 || g.lsuccess == 11) {
-        putBackWavDist(s, before);
+        putBackUntouched(s, before, stood, texts, countTime);
+        if (g.Ecell == cellStood) g.Ecell = cellBefore;
         return static_cast<int16_t>(g.lsuccess);
     }
 
@@ -334,7 +396,60 @@ int16_t FVread(const std::string& path, int16_t jfich) {
             batch.Tdist.Text(plainText(g.EDist));
         }
     }
-    noteWavDistRead(s, stood);
+    noteRead(s, stood);
+    g.cellRead = {true, false, cellStood, g.Ecell};
     log("End of FVread");
     return g.lsuccess == 1 ? 1 : 0;
+}
+
+float& readValue(int16_t s, ReadValue k) {
+    switch (k) {
+    case ReadValue::Monitor:
+        return g.Monit(s);
+    case ReadValue::Transmission:
+        return g.Trans(s);
+    case ReadValue::Wavelength:
+        return g.Wav(s);
+    case ReadValue::Distance:
+        return g.Dist(s);
+    case ReadValue::Thickness:
+        return g.Thick(s);
+    case ReadValue::CentreX:
+        return g.Centre(s);
+    case ReadValue::CentreY:
+        return g.Centre(s + 20);
+    case ReadValue::Radius:
+        break;
+    }
+    return g.Centre(s + 40);
+}
+
+std::string& readValueText(int16_t s, ReadValue k) {
+    switch (k) {
+    case ReadValue::Monitor:
+        return g.C_Monit(s);
+    case ReadValue::Transmission:
+        return g.C_Trans(s);
+    case ReadValue::Wavelength:
+        return g.C_Wav(s);
+    case ReadValue::Distance:
+        return g.C_Dist(s);
+    case ReadValue::Thickness:
+        return g.C_Thick(s);
+    case ReadValue::CentreX:
+        return g.C_Centre(s);
+    case ReadValue::CentreY:
+        return g.C_Centre(s + 20);
+    case ReadValue::Radius:
+        break;
+    }
+    return g.C_Centre(s + 40);
+}
+
+void noteTyped(int16_t s, ReadValue k) {
+    if (s >= 1 && s <= 20) g.slotRead(s).typed[indexOf(k)] = true;
+}
+
+void noteCellTyped() {
+    g.cellRead.typed = true;
 }

@@ -16,3 +16,17 @@ FormatReader readerOf(int16_t idsource);
 // Returns 1 or 0 when read, 10 when the file is not of the chosen kind (also for an id without a reader
 // and a slot outside 1..20), 11 when it is missing; lsuccess keeps the reader's own result.
 int16_t FVread(const std::string& path, int16_t jfich);
+
+// The values a read may leave in a slot beside its data, in the order of FormatsState::SlotRead.
+enum class ReadValue { Monitor, Transmission, Wavelength, Distance, Thickness, CentreX, CentreY, Radius };
+inline constexpr ReadValue kReadValueList[] = {
+    ReadValue::Monitor,   ReadValue::Transmission, ReadValue::Wavelength, ReadValue::Distance,
+    ReadValue::Thickness, ReadValue::CentreX,      ReadValue::CentreY,    ReadValue::Radius};
+// The value of slot s (1 to 20) and its text twin.
+float& readValue(int16_t s, ReadValue k);
+std::string& readValueText(int16_t s, ReadValue k);
+// The user typed the value of slot s (or a record restored it): it stands for the slot's next read as it
+// is, whatever its text, until a read of the slot takes its place.
+void noteTyped(int16_t s, ReadValue k);
+// The user typed the cell size (or a record restored it).
+void noteCellTyped();

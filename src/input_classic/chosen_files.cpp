@@ -19,6 +19,8 @@ namespace {
 struct InputFiles {
     Array1<std::string> C_fn, C_Monit, C_Trans, C_Wav, C_Dist, C_Thick, C_Centre, nc;
     Array1<float> Monit, Trans, Wav, Dist, Thick, Centre, angsolr;
+    Array1<FormatsState::SlotRead> slotRead; // what the values are as they stood apart from the files read
+    FormatsState::CellRead cellRead;
     float Ecell = 0, EWav = 0, EDist = 0, ECentreX = 0, ECentreY = 0, EradBC = 0;
     int16_t NbSamples = 0, iRefFile = 0, iCalFile = 0, iBckFile = 0, iDataFile = 0;
     int16_t wavflag = 0, distflag = 0, cxflag = 0, cyflag = 0, radBCflag = 0, centreOff = 0;
@@ -47,6 +49,8 @@ template <class Visit> void eachField(Visit&& visit) {
     visit(&InputFiles::Thick, &ProgramState::Thick);
     visit(&InputFiles::Centre, &ProgramState::Centre);
     visit(&InputFiles::angsolr, &ProgramState::angsolr);
+    visit(&InputFiles::slotRead, &ProgramState::slotRead);
+    visit(&InputFiles::cellRead, &ProgramState::cellRead);
     visit(&InputFiles::Ecell, &ProgramState::Ecell);
     visit(&InputFiles::EWav, &ProgramState::EWav);
     visit(&InputFiles::EDist, &ProgramState::EDist);

@@ -17,6 +17,7 @@
 #include "app/numeric_text.h"
 #include "app/replay.h"
 #include "app/treatment_part.h"
+#include "app/value_ranges.h"
 #include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/options.h"
@@ -129,6 +130,48 @@ void storeRow(const RowBoxes& b, int s) {
     g.C_Centre(s + 40) = b.radius->Text();
 }
 
+// The boxes of the row of a role (1 reference, 2 calibration, 3 background) and of data row r.
+RowBoxes roleBoxes(FEnterData& f, int slot) {
+    if (slot == 1)
+        return {&f.MReference,  &f.TReference,      &f.Wreference,      &f.DReference,
+                &f.ThReference, &f.CentrXReference, &f.CentrYReference, &f.CentrSReference};
+    if (slot == 2)
+        return {&f.MCalibration,  &f.TCalibration,      &f.WCalibration,      &f.DCalibration,
+                &f.ThCalibration, &f.CentrXCalibration, &f.CentrYCalibration, &f.CentrSCalibration};
+    return {&f.MBackground,  &f.TBackground,      &f.WBackground,      &f.DBackground,
+            &f.ThBackground, &f.CentrXBackground, &f.CentrYBackground, &f.CentrSBackground};
+}
+
+RowBoxes dataBoxes(FEnterData& f, int r) {
+    return {&f.Mdata1[r],  &f.TData1[r],     &f.WData1[r],     &f.DData1[r],
+            &f.ThData1[r], &f.CentrXData[r], &f.CentrYData[r], &f.CentrSData[r]};
+}
+
+// The boxes of a row with what each holds.
+std::array<std::pair<const forms::TextBox*, ContextValue>, 8> valueBoxes(const RowBoxes& b) {
+    return {{{b.monitor, ContextValue::Monitor},
+             {b.transmission, ContextValue::Transmission},
+             {b.wavelength, ContextValue::Wavelength},
+             {b.distance, ContextValue::Distance},
+             {b.thickness, ContextValue::Thickness},
+             {b.centreX, ContextValue::CentreX},
+             {b.centreY, ContextValue::CentreY},
+             {b.radius, ContextValue::Radius}}};
+}
+
+// Why the input cannot take the text of a box of `row` (a transmission of 5, a negative monitor, a centre
+// of 1e30), as the box's Enter and a replayed values line refuse it; a box left empty is a value not set,
+// which the checks after this one say when it is needed.
+std::optional<std::string> boxRefusal(const std::string& row, const forms::TextBox& box, ContextValue kind) {
+    // The blanks a box takes are no part of its number, as the program reads it.
+    std::string plain = box.Text();
+    std::erase(plain, ' ');
+    if (plain.empty()) return std::nullopt;
+    const TypedNumber n = checkContextValue(kind, checkNumText(plain, g.nValidNum));
+    if (n.value) return std::nullopt;
+    return row + ": " + n.refusal;
+}
+
 // The context line of a row: its box texts, with the one cell size of all files in fifth place.
 history::FileContextTexts contextOf(const RowBoxes& b) {
     return {b.monitor->Text(),  b.transmission->Text(), b.wavelength->Text(),
@@ -194,6 +237,40 @@ void writeKeptContext(const KeptContext& k) {
     writeContextFile("datv/MKQradBC.txt", {k.radBC});
     if (!k.LComboSource.empty())
         writeContextFile("datv/IDSource.txt", {k.LComboSource, plainText(k.idsource)});
+}
+
+// The first box of the rows OK takes whose value the input cannot take, named with its row.
+std::optional<std::string> rowsRefusal(FEnterData& f) {
+    struct Row {
+        std::string name;
+        RowBoxes boxes;
+        int slot; // 1 to 3 a role's, 0 a data file's
+    };
+    std::vector<Row> rows;
+    if (g.sNewRun != "new") {
+        const std::pair<int16_t, const char*> roles[] = {
+            {g.iRefFile, "The reference"}, {g.iCalFile, "The calibration"}, {g.iBckFile, "The background"}};
+        for (int slot = 1; slot <= 3; ++slot)
+            if (roles[slot - 1].first == 1)
+                rows.push_back({roles[slot - 1].second, roleBoxes(f, slot), slot});
+        for (int r = 0; r < std::min<int32_t>(g.ndlu, kDataRows); ++r)
+            rows.push_back({"Data file " + plainText(r + 1), dataBoxes(f, r), 0});
+        if (auto why = boxRefusal("Data file 1", f.CData1[0], ContextValue::CellSize)) return why;
+    } else {
+        // The batch input's block takes the wavelength and distance of the first row alone.
+        for (const auto& [box, kind] : {std::pair{&f.WData1[0], ContextValue::Wavelength},
+                                        std::pair{&f.DData1[0], ContextValue::Distance}})
+            if (auto why = boxRefusal("Data file 1", *box, kind)) return why;
+    }
+    for (const Row& row : rows) {
+        // A row the checks after this one refuse (a box left empty) gets their message.
+        const bool refusedLater = row.slot > 0 ? roleRowRefusal(row.slot, textsOf(row.boxes)).has_value()
+                                               : monitorMissing(row.boxes.monitor->Text());
+        if (refusedLater) continue;
+        for (const auto& [box, kind] : valueBoxes(row.boxes))
+            if (auto why = boxRefusal(row.name, *box, kind)) return why;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -290,6 +367,12 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
         return 1;
     }
 
+    if (const std::optional<std::string> why = rowsRefusal(*this)) {
+        forms::MsgBox(*why);
+        log("EnterDataOK_f ends: " + *why);
+        return 1;
+    }
+
     const int first = g.Nbc + 1; // data file 1
     g.C_Wav(first) = WData1[0].Text();
     g.Wav(first) = valueOf(WData1[0]);
@@ -321,8 +404,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
 
     if (!record.newRun) {
         if (g.iRefFile == 1) {
-            const RowBoxes b{&MReference,  &TReference,      &Wreference,      &DReference,
-                             &ThReference, &CentrXReference, &CentrYReference, &CentrSReference};
+            const RowBoxes b = roleBoxes(*this, 1);
             NReference.Text(history::shortName(g.C_fn(1)));
             if (!roleRowTaken(b, 1)) {
                 log("EnterDataOK_f ends: a reference box is empty");
@@ -332,8 +414,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
             record.reference = {g.C_fn(1), contextOf(b)};
         }
         if (g.iCalFile == 1) {
-            const RowBoxes b{&MCalibration,  &TCalibration,      &WCalibration,      &DCalibration,
-                             &ThCalibration, &CentrXCalibration, &CentrYCalibration, &CentrSCalibration};
+            const RowBoxes b = roleBoxes(*this, 2);
             NCalibration.Text(history::shortName(g.C_fn(2)));
             // Status 1 as for the reference: the callers stop on it.
             if (!roleRowTaken(b, 2)) {
@@ -344,8 +425,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
             record.calibration = {g.C_fn(2), contextOf(b)};
         }
         if (g.iBckFile == 1) {
-            const RowBoxes b{&MBackground,  &TBackground,      &WBackground,      &DBackground,
-                             &ThBackground, &CentrXBackground, &CentrYBackground, &CentrSBackground};
+            const RowBoxes b = roleBoxes(*this, 3);
             NBackground.Text(history::shortName(g.C_fn(3)));
             if (!roleRowTaken(b, 3)) {
                 log("EnterDataOK_f ends: a background box is empty");
@@ -365,8 +445,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
                 log("EnterDataOK_f ends: the monitor of data file " + plainText(k) + " is empty");
                 return 2;
             }
-            const RowBoxes b{&Mdata1[r],  &TData1[r],     &WData1[r],     &DData1[r],
-                             &ThData1[r], &CentrXData[r], &CentrYData[r], &CentrSData[r]};
+            const RowBoxes b = dataBoxes(*this, r);
             storeRow(b, s);
             g.Ecell = valueOf(CData1[0]);
             record.dataFiles.push_back({g.C_fn(s), contextOf(b)});

@@ -11,6 +11,7 @@
 #include "app/history.h"
 #include "app/logs.h"
 #include "app/palette.h"
+#include "formats/read_entry.h"
 #include "graphics/palette_choice.h"
 #include "input_classic/display_choice.h"
 #include "input_classic/fenterdata.h"
@@ -104,6 +105,9 @@ void restoreSlot(int s, const std::vector<std::string>& v) {
     g.Trans(s) = static_cast<float>(valText(v[1]));
     g.Wav(s) = static_cast<float>(valText(v[2]));
     g.Dist(s) = static_cast<float>(valText(v[3]));
+    // The recorded values are the user's: they stand for the next read of the slot.
+    for (ReadValue k : kReadValueList) noteTyped(static_cast<int16_t>(s), k);
+    noteCellTyped();
 }
 
 bool isSamplesLine(const std::string& line) {

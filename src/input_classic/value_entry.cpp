@@ -2,8 +2,12 @@
 // table, fills it down where the row asks for it, refills the boxes and moves on to the next box.
 
 #include <QLineEdit>
+#include <string>
+#include <utility>
 
 #include "app/numeric_text.h"
+#include "app/value_ranges.h"
+#include "formats/read_entry.h"
 #include "input_classic/chosen_files.h"
 #include "input_classic/enter_data_ok.h"
 #include "input_classic/fenterdata.h"
@@ -21,56 +25,91 @@ constexpr int kDataRows = 16;
 
 enum class Field { Monitor, Transmission, Wavelength, Distance, Cell, CentreX, CentreY, Radius, Thickness };
 
-// The text twin and the value of a field of slot s (1..20 of the arrays).
-std::string& twin(Field f, int s) {
+ReadValue readValueOf(Field f) {
     switch (f) {
     case Field::Monitor:
-        return g.C_Monit(s);
+        return ReadValue::Monitor;
     case Field::Transmission:
-        return g.C_Trans(s);
+        return ReadValue::Transmission;
     case Field::Wavelength:
-        return g.C_Wav(s);
+        return ReadValue::Wavelength;
     case Field::Distance:
-        return g.C_Dist(s);
+        return ReadValue::Distance;
     case Field::CentreX:
-        return g.C_Centre(s);
+        return ReadValue::CentreX;
     case Field::CentreY:
-        return g.C_Centre(s + 20);
+        return ReadValue::CentreY;
     case Field::Radius:
-        return g.C_Centre(s + 40);
+        return ReadValue::Radius;
     case Field::Thickness:
     case Field::Cell:
         break;
     }
-    return g.C_Thick(s);
+    return ReadValue::Thickness;
+}
+
+ContextValue kindOf(Field f) {
+    switch (f) {
+    case Field::Monitor:
+        return ContextValue::Monitor;
+    case Field::Transmission:
+        return ContextValue::Transmission;
+    case Field::Wavelength:
+        return ContextValue::Wavelength;
+    case Field::Distance:
+        return ContextValue::Distance;
+    case Field::Cell:
+        return ContextValue::CellSize;
+    case Field::CentreX:
+        return ContextValue::CentreX;
+    case Field::CentreY:
+        return ContextValue::CentreY;
+    case Field::Radius:
+        return ContextValue::Radius;
+    case Field::Thickness:
+        break;
+    }
+    return ContextValue::Thickness;
+}
+
+// The text twin and the value of a field of slot s (1..20 of the arrays).
+std::string& twin(Field f, int s) {
+    return readValueText(static_cast<int16_t>(s), readValueOf(f));
 }
 
 float& value(Field f, int s) {
-    switch (f) {
-    case Field::Monitor:
-        return g.Monit(s);
-    case Field::Transmission:
-        return g.Trans(s);
-    case Field::Wavelength:
-        return g.Wav(s);
-    case Field::Distance:
-        return g.Dist(s);
-    case Field::CentreX:
-        return g.Centre(s);
-    case Field::CentreY:
-        return g.Centre(s + 20);
-    case Field::Radius:
-        return g.Centre(s + 40);
-    case Field::Thickness:
-    case Field::Cell:
-        break;
-    }
-    return g.Thick(s);
+    return readValue(static_cast<int16_t>(s), readValueOf(f));
 }
 
+// The user's value: it stands for the slot's next read, whatever its text.
 void store(Field f, int s, const std::string& text) {
     twin(f, s) = text;
     value(f, s) = static_cast<float>(valText(text));
+    noteTyped(static_cast<int16_t>(s), readValueOf(f));
+}
+
+// The row of a role row's box, as the message that refuses its value names it.
+std::string roleRowOf(const forms::TextBox& box) {
+    const std::string& name = box.Name();
+    for (const auto& [part, row] : {std::pair<const char*, const char*>{"mpty", "The empty beam"},
+                                    {"eference", "The reference"},
+                                    {"Calibration", "The calibration"},
+                                    {"Background", "The background"}})
+        if (name.find(part) != std::string::npos) return row;
+    return "The row";
+}
+
+// A typed value outside what it can mean (a transmission of 5, a negative monitor) is refused with its row
+// named, before anything is stored; an empty box is a value not set, which OK says it needs.
+bool refusedValue(Field f, const std::string& text, const std::string& row) {
+    // The blanks a box takes are no part of its number, as the program reads it.
+    std::string plain = text;
+    std::erase(plain, ' ');
+    if (plain.empty()) return false;
+    const TypedNumber n = checkContextValue(kindOf(f), checkNumText(plain, g.nValidNum));
+    if (n.value) return false;
+    forms::MsgBox(row + ": " + n.refusal);
+    return true;
 }
 
 void focusAndSelect(forms::TextBox* next) {
@@ -86,9 +125,10 @@ constexpr int kCellSize = -1;
 void singleSlotEnter(FEnterData& f, forms::TextBox& box, Field field, int slot, forms::TextBox* next) {
     const chosen_files::Edit edit;
     const std::string text = box.Text();
-    if (f.cvf(text) == 1) return;
+    if (f.cvf(text) == 1 || refusedValue(field, text, roleRowOf(box))) return;
     if (slot == kCellSize) {
         g.Ecell = static_cast<float>(valText(text));
+        noteCellTyped();
     } else if (slot == kAllSlots) {
         for (int s = 1; s <= 20; ++s) store(field, s, text);
     } else {
@@ -105,6 +145,7 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
     const std::string typed = boxes[r].Text();
     const std::string checked = checkNumText(typed, g.nValidNum);
     const bool bad = g.badChar != "0";
+    if (!bad && refusedValue(field, typed, "Data file " + std::to_string(r + 1))) return;
     for (int row = r; row < kDataRows; ++row) {
         const int s = g.Nbc + row + 1;
         if (field == Field::Cell) {
@@ -114,6 +155,7 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
                 return;
             }
             g.Ecell = static_cast<float>(valText(checked));
+            noteCellTyped();
             continue;
         }
         twin(field, s) = checked;
@@ -127,6 +169,7 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
             return;
         }
         value(field, s) = static_cast<float>(valText(checked));
+        noteTyped(static_cast<int16_t>(s), readValueOf(field));
         switch (field) {
         case Field::Wavelength:
             g.EWav = g.Wav(s);

@@ -85,6 +85,15 @@ void fillRoleMaps(Map2<float>& counts, Map2<float>& errors, const FileRead& f) {
     }
 }
 
+// On a fresh run a file is read with the transmission 1, value and text, so that its row shows the
+// transmission it is corrected with: the file's own when it gives one, else 1 (a role's transmission was
+// set to 1 after its read, while its box went on showing the file's or the file before's, which OK took).
+void freshTransmission(int16_t slot) {
+    if (g.iOldProcess != 0) return;
+    g.Trans(slot) = 1.0f;
+    g.C_Trans(slot) = "1";
+}
+
 // Reads one file; false when the read stopped the step (wrong kind, missing file). The input form, when
 // it is open and `shown`, shows what the file gave.
 bool readStops(const std::string& path, int16_t slot, bool shown) {
@@ -216,7 +225,7 @@ void takeDataRange(int32_t n) {
 bool readDataFiles(SetRead& set, bool shown) {
     const int16_t first = static_cast<int16_t>(g.Nbc + 1);
     log("In Creadfiles_f input data file  " + g.C_fn(first));
-    if (g.iOldProcess == 0) g.Trans(first) = 1.0f;
+    freshTransmission(first);
     log("In CreadFIles_f   current file=" + g.C_fn(first));
     const bool stopped = readStops(g.C_fn(first), first, shown);
     log("In CreadFIles_f   after FVread of sample file");
@@ -295,10 +304,10 @@ bool hasDataFiles() {
 bool readSet(SetRead& set, bool shown) {
     for (const Role& role : kRoles) {
         if (g.C_fn(role.slot).empty()) continue;
+        freshTransmission(role.slot);
         if (readStops(g.C_fn(role.slot), role.slot, shown)) return false;
         g.lsuccess = 0;
         log(role.text + g.C_fn(role.slot));
-        if (g.iOldProcess == 0) g.Trans(role.slot) = 1.0f;
         g.inxny = g.nx * g.ny;
         set.roles.emplace_back(role.slot, fileJustRead(set.maps));
     }

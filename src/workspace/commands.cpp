@@ -10,7 +10,9 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/quit.h"
+#include "app/value_ranges.h"
 #include "fit_setup/fit_form.h"
+#include "formats/read_entry.h"
 #include "graphics/graph_renderer.h"
 #include "graphics/map_renderer.h"
 #include "input_classic/chosen_files.h"
@@ -36,8 +38,10 @@ constexpr int kEscape = 27;
 
 // The number typed in a box; a text that is not one is refused with a message and the box shows
 // `old` again, so the treatment never runs on half a value.
-std::optional<float> typedValue(forms::TextBox& box, const std::string& old) {
-    const std::optional<double> v = typedNumber(box.Text());
+std::optional<float> typedValue(forms::TextBox& box, const std::string& old,
+                                std::optional<ContextValue> kind = std::nullopt) {
+    const std::optional<double> v =
+        kind ? shownIfRefused(checkContextValue(*kind, box.Text())) : typedNumber(box.Text());
     if (!v) {
         box.Text(old);
         return std::nullopt;
@@ -95,7 +99,8 @@ void newCentre(forms::TextBox& box, int index, int offset) {
     }
     const std::string old = g.C_Centre(e);
     const float oldValue = g.Centre(e);
-    const std::optional<float> v = typedValue(box, old);
+    const ContextValue kind = offset == 0 ? ContextValue::CentreX : ContextValue::CentreY;
+    const std::optional<float> v = typedValue(box, old, kind);
     if (!v) return;
     const bool batch = g.sNewRun == "new";
     FEnterData* input = batch ? nullptr : inputRowOf(index);
@@ -124,6 +129,8 @@ void newCentre(forms::TextBox& box, int index, int offset) {
         }
         if (g.ndlu > 1 && g.imult > 0) forms::form<FMult>().CMult_Click(g.imult);
     }
+    // The user's centre stands for the file's next read.
+    noteTyped(static_cast<int16_t>(g.Nbc + index + 1), offset == 0 ? ReadValue::CentreX : ReadValue::CentreY);
     undoHoles();
     PrepCorrBeamCatcher();
     // Before a filter is applied there are no curves to select again: the map shows the new mask.

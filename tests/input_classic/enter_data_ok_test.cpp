@@ -204,25 +204,64 @@ TEST_F(EnterDataOkTest, RefusedInputWritesNoBlock) {
     EXPECT_EQ(g.Monit(g.Nbc + 3), 1000);
 }
 
-TEST_F(EnterDataOkTest, ZeroIsRefusedOnlyInTheCalibrationRow) {
+// A 0 is taken where it means something (a role's centre, a role's beam-catcher radius, as the Part's own
+// checks leave them); a value outside what it can mean is refused before anything is kept, its row named,
+// in every row: the calibration's "0" keeps its own message.
+TEST_F(EnterDataOkTest, EachBoxTakesWhatItsValueCanMean) {
     dataFiles(1);
     role(g.iRefFile, 1, reference(), "ref.001");
     role(g.iBckFile, 3, background(), "bck.001");
-    f->TReference.Text("0");
-    f->MBackground.Text("0");
+    f->CentrSReference.Text("0");
+    f->CentrXBackground.Text("0");
     EXPECT_EQ(f->EnterDataOK_f(), 0);
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(g.C_Trans(1), "0");
-    EXPECT_EQ(g.Monit(3), 0);
     EXPECT_EQ(f->NReference.Text(), "ref.001");
-    EXPECT_NE(history().find("Reference 1\r\ndata/ref.001 ref.001\r\n1000 0 6 2000 5 64 63.5 4 0.1\r\n"),
-              std::string::npos);
-    EXPECT_NE(history().find("Background 1\r\ndata/bck.001 bck.001\r\n0 0.8 6"), std::string::npos);
+    EXPECT_NE(history().find("Reference 1\r\ndata/ref.001 ref.001\r\n1000 0.8 6 2000 5 64 63.5 0 0.1\r\n"),
+              std::string::npos)
+        << history();
+
+    const struct {
+        forms::TextBox* box;
+        const char* text;
+        const char* said; // "" taken
+    } cases[] = {
+        {&f->TReference, "0", "The reference: The transmission must lie above 0 and at most 1:  0"},
+        {&f->MBackground, "0", "The background: The monitor must be above 0:  0"},
+        {&f->TData1[0], "5", "Data file 1: The transmission must lie above 0 and at most 1:  5"},
+        {&f->ThData1[0], "-0.1", "Data file 1: The thickness must be above 0:  -0.1"},
+        {&f->DData1[0], "1e30", "Data file 1: The distance must lie above 0 and at most 1000000 mm:  1e30"},
+        {&f->CentrXData[0], "1e30",
+         "Data file 1: The centre X must lie within 100000 cells of the detector:  1e30"},
+        {&f->CentrSData[0], "-4", "Data file 1: The beam-catcher radius must not be below 0:  -4"},
+        {&f->CData1[0], "0", "Data file 1: The cell size must be above 0:  0"},
+        {&f->WData1[0], "4.9e-324",
+         "Data file 1: This number is too small for a single float: it would be 0:  4.9e-324"},
+        {&f->MCalibration, "0", "The calibration monitor box is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box->Name()) + " " + c.text);
+        dataFiles(1);
+        role(g.iRefFile, 1, reference(), "ref.001");
+        role(g.iBckFile, 3, background(), "bck.001");
+        if (c.box == &f->MCalibration) role(g.iCalFile, 2, calibration(), "water.001");
+        const std::string before = history();
+        const FormatsState slotsBefore = g;
+        c.box->Text(c.text);
+        forms::clearMessages();
+        EXPECT_EQ(f->EnterDataOK_f(), 1);
+        EXPECT_EQ(messages(), std::vector<std::string>{c.said});
+        EXPECT_EQ(history(), before);
+        if (c.box != &f->MCalibration)
+            EXPECT_TRUE(static_cast<const FormatsState&>(g) == slotsBefore) << "nothing kept";
+        g.iCalFile = 0;
+    }
 }
 
+// A context value never set (an empty box) is what the input says it misses, and the input goes on; a 0
+// typed for it is refused as what it cannot be.
 TEST_F(EnterDataOkTest, MissingContextWarnsAndGoesOn) {
     dataFiles(1);
-    f->WData1[0].Text("0");
+    f->WData1[0].Text("");
     EXPECT_EQ(f->EnterDataOK_f(), 0);
     EXPECT_EQ(g.iContextOK, 0);
     EXPECT_EQ(messages(), (std::vector<std::string>{

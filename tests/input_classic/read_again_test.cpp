@@ -228,6 +228,19 @@ TEST_F(ReadAgainTest, AFileGivesTheSameValuesOnEveryRead) {
                           esrfBytes(esrfImage(4, 4, std::vector<double>(16, 2.0))),
                           1,
                           2500};
+    // An ORN file that gives a transmission of 0.6, a thickness of 0.3, a monitor and a centre, and a FITS
+    // file that gives a monitor, a centre and a beam-catcher radius.
+    OrnRawFile orn;
+    orn.header.monitorText = "   77000";
+    orn.header.x0 = "0060";
+    orn.header.y0 = "0061";
+    orn.trailer = "\r\nThickness Sample =0.3\r\nTransmission =0.6\r\nLambda (lecture) =5.5\r\n";
+    const SourceFile ornOther{"ORN, transmission 0.6, thickness 0.3", "MOKQ_MO20_(ORN)", "KQ000777.dat",
+                              ornRawBytes(orn)};
+    FitsFixture cards;
+    cards.numbers = {{"MONITOR", 9000}, {"CRPIX1", 40}, {"CRPIX2", 41}, {"BEAMTP", 7}, {"WAVELENG", 9}};
+    const SourceFile fitsOther{"FITS, CRPIX, BEAMTP and MONITOR", "FIT", "cards.fits", fitsBytes(dir, cards),
+                               9};
     for (const std::string context : {"stored_values", "data_file"})
         for (const SourceFile& file : files) {
             SCOPED_TRACE(file.what + std::string(", ") + context);
@@ -249,14 +262,68 @@ TEST_F(ReadAgainTest, AFileGivesTheSameValuesOnEveryRead) {
             const std::string alone = wavDist();
             expectBoxesShowTheValues(file);
 
-            fresh(context);
+            // After files that give every value of the row the file may not give (a transmission, a
+            // thickness, a monitor, a centre, a beam-catcher radius, a wavelength and a distance): the
+            // whole row is the file's alone, values, texts and boxes.
             const SourceFile& other = &file == &ill ? esrf : ill;
-            read(other);
-            read(file);
-            EXPECT_EQ(wavDist(), alone) << "after " << other.what;
-            expectBoxesShowTheValues(file);
-            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+            for (const SourceFile* before : {&other, &ornOther, &fitsOther}) {
+                fresh(context);
+                read(*before);
+                read(file);
+                EXPECT_EQ(wavDist(), alone) << "after " << before->what;
+                EXPECT_EQ(slotAndRow(), once) << "after " << before->what;
+                expectBoxesShowTheValues(file);
+                EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+            }
         }
+}
+
+// A value typed stands for the next read, whatever its text: typed as the very text the read left ("6" over
+// the stored 6, "8" over a FITS file's 8), it was taken for the read's and lost (the box emptied, the
+// wavelength 0 on every later read).
+TEST_F(ReadAgainTest, AValueTypedStandsWhateverItsText) {
+    const std::vector<SourceFile> files = sourceFiles(dir);
+    const SourceFile &orn = files[0], &fits = files[4];
+    OrnRawFile noWavelength;
+    noWavelength.trailer = "\r\nThickness Sample =0.1\r\nTransmission =0.85\r\n";
+    const SourceFile ornAlone{"ORN without a wavelength", "MOKQ_MO20_(ORN)", "KQ000124.dat",
+                              ornRawBytes(noWavelength)};
+    const int s = g.Nbc + 1;
+    const auto typeWavelength = [&](const std::string& text) {
+        f->WData1[0].Text(text);
+        int enter = 13;
+        f->WData1_KeyPress(0, enter);
+    };
+    for (const std::string typed : {"6", "6.0", "7"}) {
+        SCOPED_TRACE("stored_values, " + typed + " typed over the stored 6");
+        fresh("stored_values");
+        read(ornAlone);
+        ASSERT_EQ(f->WData1[0].Text(), "6");
+        typeWavelength(typed);
+        for (int k = 0; k < 3; ++k) {
+            f->CReadFiles_Click();
+            EXPECT_EQ(g.Wav(s), std::stof(typed)) << "read " << k + 1;
+            EXPECT_EQ(f->WData1[0].Text(), typed);
+        }
+    }
+    for (const std::string typed : {"8", "7"}) {
+        SCOPED_TRACE("data_file, " + typed + " typed after a FITS file that gave 8");
+        fresh("data_file");
+        read(fits);
+        ASSERT_EQ(f->WData1[0].Text(), "8");
+        typeWavelength(typed);
+        f->CDeleteFile_Click();
+        f->NData_Click(0);
+        f->Datatype.Text(orn.source);
+        f->Datatype_Click();
+        write("tmp/" + ornAlone.name, ornAlone.bytes);
+        forms::queueOpenFile({path("tmp/" + ornAlone.name)});
+        f->CInSample_Click();
+        f->CReadFiles_Click();
+        EXPECT_EQ(g.Wav(s), std::stof(typed));
+        EXPECT_EQ(f->WData1[0].Text(), typed);
+    }
+    forms::clearMessages();
 }
 
 // The FITS file and the ORN file with a trailer wavelength read once, twice and after a file of another

@@ -59,22 +59,26 @@ TEST_F(ValueEntryTest, DataRowValueFillsDownToTheLastRow) {
             c.value(s) = 7;
         }
         forms::ControlArray<forms::TextBox>& boxes = f->*c.boxes;
-        boxes[2].Text("1500");
+        // Within what each value can mean: a transmission is at most 1.
+        const bool transmission = c.name == std::string("transmission");
+        const std::string typed = transmission ? "0.15" : "1500";
+        const float typedValue = transmission ? 0.15f : 1500;
+        boxes[2].Text(typed);
         boxes[2].KeyPress('0'); // any key but Enter is the box's own business
         EXPECT_EQ(c.twin(g.Nbc + 3), "7");
         boxes[2].KeyPress(kEnter);
         for (int s = 1; s <= 20; ++s) {
             const bool filled = s >= g.Nbc + 3;
-            EXPECT_EQ(c.twin(s), filled ? "1500" : "7") << s;
-            EXPECT_EQ(c.value(s), filled ? 1500 : 7) << s;
+            EXPECT_EQ(c.twin(s), filled ? typed : "7") << s;
+            EXPECT_EQ(c.value(s), filled ? typedValue : 7) << s;
         }
         // The refill shows the slots in their rows.
-        EXPECT_EQ(boxes[15].Text(), "1500");
+        EXPECT_EQ(boxes[15].Text(), typed);
         // The last row holds data file 16 only.
-        boxes[15].Text("3");
+        boxes[15].Text("0.3");
         boxes[15].KeyPress(kEnter);
-        EXPECT_EQ(c.value(20), 3);
-        EXPECT_EQ(c.value(19), 1500);
+        EXPECT_EQ(c.value(20), 0.3f);
+        EXPECT_EQ(c.value(19), typedValue);
     }
     EXPECT_TRUE(messages().empty());
 }

@@ -497,9 +497,10 @@ TEST_F(NavigationTest, FilesReadWaitForTheInputsOK) {
 const char* const kUntilThen = "Until then the workspace shows the data corrected before, and nothing is "
                                "regrouped, fitted, drawn or recorded from the files read.";
 
-// A data input whose distance is 0: its OK says that the wavelength, distance and cell size must be entered
-// and corrects nothing. Every command of the workspace said to click "OK", which only said that again:
-// each now says what is missing. OK with the values corrects the files, as read alone.
+// A data input whose distance is not set (its box emptied; a 0 typed is refused as no distance): its OK says
+// that the wavelength, distance and cell size must be entered and corrects nothing. Every command of the
+// workspace said to click "OK", which only said that again: each now says what is missing. OK with the values
+// corrects the files, as read alone.
 TEST_F(NavigationTest, FilesThatCannotBeCorrectedSayWhatIsMissing) {
     g.LCCalMeth = "cell_by_cell";
     writeHalfCounts(path("sample/KQsphere.dat"), path("sample/KQsphere_half.dat"));
@@ -515,7 +516,7 @@ TEST_F(NavigationTest, FilesThatCannotBeCorrectedSayWhatIsMissing) {
     f->NData[0].Text("KQsphere_half.dat");
     f->CReadFiles_Click();
     const std::string wavelength = f->WData1[0].Text(), distance = f->DData1[0].Text();
-    f->DData1[0].Text("0");
+    f->DData1[0].Text("");
     forms::clearMessages();
     f->EnterDataOK_Click();
     ASSERT_EQ(forms::shownMessages().size(), 2u);
@@ -528,7 +529,7 @@ TEST_F(NavigationTest, FilesThatCannotBeCorrectedSayWhatIsMissing) {
             kUntilThen,
         *f, sphere);
 
-    f->WData1[0].Text("0");
+    f->WData1[0].Text("");
     f->EnterDataOK_Click();
     forms::clearMessages();
     applyRing();
