@@ -152,10 +152,15 @@ const std::unordered_map<std::string_view, std::string BerlinState::*>& fieldKey
     return keys;
 }
 
-// A number of the header read the tolerant way; a value beyond the single floats refuses the file.
-float headerNumber(std::string_view key, std::string_view value, double scale = 1) {
-    const std::optional<float> v = singleOf(valText(value) * scale);
-    if (!v) throw NotOfKind{"its " + std::string(key) + " " + quotedExcerpt(value) + " is not a number"};
+// A number of the header, the file's `kind` of value, read the tolerant way; a value beyond the single
+// floats, or outside what it can mean, refuses the file. A 0 is none given: a monitor or counting time
+// of 0 is replaced, a wavelength or distance of 0 completed by the read entry.
+float headerNumber(std::string_view key, std::string_view value, ContextValue kind, double scale = 1) {
+    const double number = valText(value) * scale;
+    const std::optional<float> v = singleOf(number);
+    const std::string named = "its " + std::string(key) + " " + quotedExcerpt(value);
+    if (!v) throw NotOfKind{named + " is not a number"};
+    if (const auto outside = fileValueRefusal(kind, number)) throw NotOfKind{named + ": " + *outside};
     return *v;
 }
 
@@ -232,21 +237,22 @@ HeaderPass berHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
             b.Ber_SampleName = value;
         } else if (key == "Lambda") {
             b.Ber_Lambda = value;
-            if (!value.empty()) slot.wav = headerNumber(key, value);
+            if (!value.empty()) slot.wav = headerNumber(key, value, ContextValue::Wavelength);
         } else if (key == "LambdaC") {
             // The wavelength the instrument computed serves only when none was given before.
             b.Ber_LambdaC = value;
-            if (!value.empty() && slot.wav == 0) slot.wav = headerNumber(key, value);
+            if (!value.empty() && slot.wav == 0)
+                slot.wav = headerNumber(key, value, ContextValue::Wavelength);
         } else if (key == "TotalTime" || key == "Time") {
-            slot.countTime = headerNumber(key, value);
+            slot.countTime = headerNumber(key, value, ContextValue::CountTime);
             h.timeGiven = true;
             if (key == "Time") b.Ber_Time = value;
         } else if (key == "Moni1") {
-            headerNumber(key, value);
+            headerNumber(key, value, ContextValue::Monitor);
             cartit(9) = value;
             b.Ber_Moni1 = value;
         } else if (key == "SD") {
-            if (!value.empty()) slot.dist = headerNumber(key, value, 1000.0);
+            if (!value.empty()) slot.dist = headerNumber(key, value, ContextValue::Distance, 1000.0);
         }
     }
     if (inSection) h.sectionEnd = static_cast<long>(in.lineNumber());
@@ -288,12 +294,13 @@ long ber1DHeaderPass(LineSource& in, BerlinState& b, SlotValues& slot) {
         } else if (key == "SampleName") {
             cartit(3) = value;
         } else if (key == "Lambda" || key == "LambdaC") {
-            if (!value.empty()) slot.wav = headerNumber(key, value); // the later of the two wins
+            // The later of the two wins.
+            if (!value.empty()) slot.wav = headerNumber(key, value, ContextValue::Wavelength);
         } else if (key == "Moni1") {
-            headerNumber(key, value);
+            headerNumber(key, value, ContextValue::Monitor);
             cartit(9) = value;
         } else if (key == "SD") {
-            if (!value.empty()) slot.dist = headerNumber(key, value, 1000.0);
+            if (!value.empty()) slot.dist = headerNumber(key, value, ContextValue::Distance, 1000.0);
         } else {
             lines.nothing(in.lineNumber(), line);
             continue;
@@ -714,6 +721,9 @@ int32_t FVreadBer_1D(const std::string& path, int16_t jfich) {
 
     const std::optional<int32_t> countTime = berCountTime(ber.FromDate, ber.FromTime, ber.ToDate, ber.ToTime);
     if (!countTime) return refuse(path, "its start and end times give no counting time in seconds");
+    if (const auto outside = fileValueRefusal(ContextValue::CountTime, *countTime))
+        return refuse(path, "its start and end times give the counting time " + plainText(*countTime) + ": " +
+                                *outside);
     slot.cartit[8] = plainText(*countTime);
     slot.countTime = static_cast<float>(*countTime);
     slot.monit = slot.cartit[9].empty() ? 1.0f : *tolerantSingle(slot.cartit[9]);

@@ -273,16 +273,23 @@ EsrfImage decodeEsrf(std::FILE* f, uint64_t fileSize) {
         throw Refusal{"its byte order " + quotedExcerpt(h.byteOrder) + " is not one this reader knows"};
     const int64_t n = static_cast<int64_t>(h.dim1) * h.dim2;
     if (n > INT32_MAX) throw Refusal{"its image has more cells than a map can hold"};
-    // The header's metres become the millimetres and ångströms of every other format.
-    const auto scaled = [](const std::optional<double>& v, double scale, const char* key) {
-        if (!v) return std::optional<float>();
+    // The header's metres become the millimetres and ångströms of every other format. A value that is no
+    // number, or one outside what it can mean, refuses the file; a 0 is none given (a pixel size of 0 is
+    // 1, a distance or wavelength of 0 is completed by the read entry).
+    const auto scaled = [](const std::optional<std::string>& text, double scale, const char* key,
+                           ContextValue kind) {
+        if (!text) return std::optional<float>();
+        const std::string named = std::string("its ") + key + " " + quotedExcerpt(*text);
+        const std::optional<double> v = strictNumber(*text);
+        if (!v || !std::isfinite(*v)) throw Refusal{named + " is not a number"};
         const std::optional<float> s = singleOf(*v * scale);
         if (!s) throw Refusal{std::string("its ") + key + " is beyond the single-precision range"};
+        if (const auto outside = fileValueRefusal(kind, *v * scale)) throw Refusal{named + ": " + *outside};
         return s;
     };
-    image.pixelSize = scaled(h.pixelSize1, 1000, "PSize_1");
-    image.distance = scaled(h.sampleDistance, 1000, "SampleDistance");
-    image.wavelength = scaled(h.waveLength, 1e10, "WaveLength");
+    image.pixelSize = scaled(h.pixelSize1, 1000, "PSize_1", ContextValue::CellSize);
+    image.distance = scaled(h.sampleDistance, 1000, "SampleDistance", ContextValue::Distance);
+    image.wavelength = scaled(h.waveLength, 1e10, "WaveLength", ContextValue::Wavelength);
 
     // The binary block follows the brace and the line end after it.
     size_t start = close + 1;
@@ -341,9 +348,8 @@ EsrfHeader parseEsrfHeader(std::string_view header) {
         std::string_view value = words[2];
         if (value.size() > 1 && value.back() == ';') value.remove_suffix(1);
         const std::string_view key = words[0];
-        const auto number = [&]() -> std::optional<double> { return strictNumber(value); };
         if (isKey(key, "Dim_1") || isKey(key, "Dim_2")) {
-            const auto v = number();
+            const auto v = strictNumber(value);
             const bool whole = v && *v >= 1 && *v <= INT32_MAX && *v == std::floor(*v);
             const int32_t dim = whole ? static_cast<int32_t>(*v) : 0;
             (key == "Dim_1" ? h.dim1 : h.dim2) = dim;
@@ -352,11 +358,11 @@ EsrfHeader parseEsrfHeader(std::string_view header) {
         } else if (isKey(key, "ByteOrder")) {
             h.byteOrder = value;
         } else if (isKey(key, "PSize_1", true)) {
-            h.pixelSize1 = number();
+            h.pixelSize1 = std::string(value);
         } else if (isKey(key, "SampleDistance")) {
-            h.sampleDistance = number();
+            h.sampleDistance = std::string(value);
         } else if (isKey(key, "WaveLength")) {
-            h.waveLength = number();
+            h.waveLength = std::string(value);
         }
     }
     return h;

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-// The header keys the reader uses; a key that is missing (or whose value is no number) stays empty.
+// The header keys the reader uses; a key that is missing stays empty.
 struct EsrfHeader {
     int32_t dim1 = 0, dim2 = 0; // rows and columns; 0 when not given as a whole number
     std::string dataType, byteOrder;
-    std::optional<double> pixelSize1, sampleDistance, waveLength; // metres
+    std::optional<std::string> pixelSize1, sampleDistance, waveLength; // metres, as written
 };
 
 // The keys of the header text (the bytes between the braces): items end at a comma or a line end; an

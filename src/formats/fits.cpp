@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #ifdef __SSE2__
@@ -22,6 +24,7 @@
 #include "app/utilities.h"
 #include "formats/cells_without_data.h"
 #include "formats/map_storage.h"
+#include "formats/single_values.h"
 #include "formats/slot_values.h"
 #include "platform/bridges/fits_bridge.h"
 #include "platform/forms/message_box.h"
@@ -286,23 +289,109 @@ void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, SlotValue
         if (text->empty()) *text = "1";
 }
 
-// The headers at the start of the file: its 2880-byte blocks up to the first that holds a byte other
-// than printable text (the image data), and no more than a megabyte of them (a file of blanks is all
-// printable). The keywords are there, and a file of any size is read no further.
-std::optional<std::string> headerText(const std::string& path) {
+bool isPrintable(char c) {
+    return c >= ' ' && c <= '~';
+}
+
+// "0xC3": a byte as a message names it.
+std::string byteText(char c) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto b = static_cast<unsigned char>(c);
+    return std::string("0x") + kDigits[b >> 4] + kDigits[b & 15];
+}
+
+// Where the comment of a value card (value indicator "=" in column 9) begins: its "/" after the value, a
+// "/" within a quoted text being part of the text (a quote within it is written twice); the card's end
+// when it has none.
+size_t commentStart(std::string_view card) {
+    size_t p = card.find_first_not_of(' ', 9);
+    if (p != std::string_view::npos && card[p] == '\'') {
+        for (++p; p < card.size(); ++p)
+            if (card[p] == '\'') {
+                if (p + 1 < card.size() && card[p + 1] == '\'') {
+                    ++p;
+                } else {
+                    ++p;
+                    break;
+                }
+            }
+    }
+    return std::min(card.find('/', std::min(p, card.size())), card.size());
+}
+
+// A card of the header as the keyword scan is to see it, or why it is refused: a byte outside printable
+// ASCII, which no header card holds, in its keyword or its value. Such bytes in its comment, or anywhere
+// after the keyword of a commentary card (COMMENT, HISTORY, one without a value), become blanks: they
+// name nothing, and a line end among them would shift the cards of the scan.
+std::optional<std::string> cardRefusal(std::string& card, size_t number) {
+    const std::string_view keyword = std::string_view(card).substr(0, 8);
+    const auto bad = std::find_if_not(keyword.begin(), keyword.end(), isPrintable);
+    if (bad != keyword.end())
+        return "its card " + std::to_string(number) +
+               " holds a byte other than printable ASCII in its keyword: " + byteText(*bad);
+    const bool valueCard = card.size() > 8 && card[8] == '=' && keyword != "COMMENT " &&
+                           keyword != "HISTORY " && keyword != "        ";
+    const size_t comment = valueCard ? commentStart(card) : std::min<size_t>(8, card.size());
+    const auto badValue = std::find_if_not(card.begin() + static_cast<long>(std::min<size_t>(8, comment)),
+                                           card.begin() + static_cast<long>(comment), isPrintable);
+    if (badValue != card.begin() + static_cast<long>(comment)) {
+        const size_t last = keyword.find_last_not_of(' ');
+        return "its card " + std::string(keyword.substr(0, last == std::string_view::npos ? 0 : last + 1)) +
+               " holds a byte other than printable ASCII in its value: " + byteText(*badValue);
+    }
+    std::replace_if(card.begin() + static_cast<long>(comment), card.end(), std::not_fn(isPrintable), ' ');
+    return std::nullopt;
+}
+
+// The header cards at the start of the file, up to its END card, and those of the extension headers that
+// follow without data between (an empty primary array and the image in an extension), no more than a
+// megabyte of them: the keywords are there, and a file of any size is read no further. No card is left
+// out: one that holds what no card holds refuses the file. Empty for a file that does not begin as a FITS
+// file: the library names its fault.
+struct HeaderCards {
+    std::string text;
+    std::string refusal; // a card holds what no header card holds
+};
+std::optional<HeaderCards> headerText(const std::string& path) {
     constexpr size_t kMaxHeaderBytes = 364 * kBlockLength;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string text;
-    char block[kBlockLength];
-    while (text.size() < kMaxHeaderBytes) {
-        in.read(block, kBlockLength);
+    HeaderCards h;
+    std::string block(kBlockLength, ' ');
+    size_t cards = 0;
+    bool newHeader = true;
+    while (cards * kCardLength < kMaxHeaderBytes) {
+        in.read(block.data(), kBlockLength);
         const auto got = static_cast<size_t>(in.gcount());
-        if (got == 0 || !std::all_of(block, block + got, [](char c) { return c >= ' ' && c <= '~'; })) break;
-        text.append(block, got);
+        if (got == 0) break;
+        // The first header begins the file; after an END card comes an extension's header, or data.
+        const std::string_view start(block.data(), std::min<size_t>(got, 9));
+        if (newHeader && (cards == 0 ? start != "SIMPLE  =" : start.substr(0, 8) != "XTENSION")) break;
+        newHeader = false;
+        for (size_t at = 0; at < got && !newHeader; at += kCardLength) {
+            std::string card = block.substr(at, std::min<size_t>(kCardLength, got - at));
+            if (auto why = cardRefusal(card, ++cards)) {
+                h.refusal = std::move(*why);
+                return h;
+            }
+            newHeader = card.compare(0, 8, "END     ") == 0;
+            h.text += card;
+        }
         if (got < kBlockLength) break;
     }
-    return text;
+    return h;
+}
+
+// The text a card's number is read from: its value without the blanks around it, or what its quotes
+// hold for a number written as a text.
+std::string_view cardNumberText(std::string_view value) {
+    const size_t first = value.find_first_not_of(' ');
+    if (first != std::string_view::npos && value[first] == '\'') {
+        value.remove_prefix(first + 1);
+        value = value.substr(0, value.find('\''));
+    }
+    const size_t a = value.find_first_not_of(' '), b = value.find_last_not_of(' ');
+    return a == std::string_view::npos ? std::string_view() : value.substr(a, b - a + 1);
 }
 
 } // namespace
@@ -342,30 +431,22 @@ FitsKeywords scanFitsKeywords(std::string_view file) {
         const size_t end = std::min(cardEnd, line.find('/', at));
         const std::string value(line.substr(at + 1, end - (at + 1)));
         // A wavelength of 0 is none; one that is no number is kept, to be refused.
-        if (found->value == &FitsKeywords::wavelength && fitsCardNumber(value) == 0.0f) continue;
+        if (found->value == &FitsKeywords::wavelength && strictSingleNumber(cardNumberText(value)) == 0.0)
+            continue;
         k.*(found->value) = value;
     }
     return k;
 }
 
 std::optional<float> fitsCardNumber(std::string_view value, std::string* why) {
-    const size_t first = value.find_first_not_of(' ');
-    // A number written as a text: what its quotes hold.
-    if (first != std::string_view::npos && value[first] == '\'') {
-        value.remove_prefix(first + 1);
-        value = value.substr(0, value.find('\''));
-    }
-    const std::optional<float> number = singleOfText(value);
+    const std::string_view text = cardNumberText(value);
+    const std::optional<float> number = singleOfText(text);
     if (!number && why != nullptr) {
-        const size_t a = value.find_first_not_of(' '), b = value.find_last_not_of(' ');
-        const std::string_view text =
-            a == std::string_view::npos ? std::string_view() : value.substr(a, b - a + 1);
         // A number all the same: one beyond the single floats, or beyond the doubles (1e999).
         const bool beyond = strictNumberUnbounded(text).has_value();
-        *why = text.empty()
-                   ? "has no value"
-                   : quotedExcerpt(std::string(text)) +
-                         (beyond ? " lies beyond the numbers a single float holds" : " is not a number");
+        *why = text.empty() ? "has no value"
+                            : quotedExcerpt(text) + (beyond ? " lies beyond the numbers a single float holds"
+                                                            : " is not a number");
     }
     return number;
 }
@@ -685,24 +766,31 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
         forms::MsgBox("Error in the data file numbering");
         return 10;
     }
-    const std::optional<std::string> header = fileExists(path) ? headerText(path) : std::nullopt;
+    const std::optional<HeaderCards> header = fileExists(path) ? headerText(path) : std::nullopt;
     if (!header) {
         forms::MsgBox("the following file was not found:\n\r" + path);
         return 11;
     }
-    const FitsKeywords keywords = scanFitsKeywords(*header);
+    if (!header->refusal.empty()) return refuse(path, header->refusal);
+    const FitsKeywords keywords = scanFitsKeywords(header->text);
     // A card of the instrument's numbers that gives none (no number, an infinity, a number beyond the single
     // floats, nothing) names the file's fault: read as 0, it became the monitor 1 or left the context's
-    // values in place without a word.
-    for (const auto& [name, value] : {std::pair{"MECOUNT", &keywords.countTime},
-                                      {"MONITOR", &keywords.monitor},
-                                      {"WAVELENG", &keywords.wavelength},
-                                      {"CRPIX1", &keywords.centreX},
-                                      {"CRPIX2", &keywords.centreY},
-                                      {"BEAMTP", &keywords.beamCatcher}}) {
+    // values in place without a word. So does one outside what its value can mean: a negative monitor
+    // turned half the cells negative, one too small for a single float made every cell 0.
+    for (const auto& [name, value, kind] :
+         {std::tuple{"MECOUNT", &keywords.countTime, ContextValue::CountTime},
+          {"MONITOR", &keywords.monitor, ContextValue::Monitor},
+          {"WAVELENG", &keywords.wavelength, ContextValue::Wavelength},
+          {"CRPIX1", &keywords.centreX, ContextValue::CentreX},
+          {"CRPIX2", &keywords.centreY, ContextValue::CentreY},
+          {"BEAMTP", &keywords.beamCatcher, ContextValue::Radius}}) {
+        if (!*value) continue;
+        const std::string card = std::string("its card ") + name + " ";
         std::string why;
-        if (*value && !fitsCardNumber(**value, &why))
-            return refuse(path, std::string("its card ") + name + " " + why);
+        if (!fitsCardNumber(**value, &why)) return refuse(path, card + why);
+        const std::string_view text = cardNumberText(**value);
+        if (const auto outside = fileValueRefusal(kind, *strictSingleNumber(text)))
+            return refuse(path, card + quotedExcerpt(text) + ": " + *outside);
     }
 
     log("In FVreadFIT filename=" + path);

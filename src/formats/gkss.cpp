@@ -4,6 +4,7 @@
 
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "formats/single_values.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 
@@ -14,14 +15,17 @@ const std::string kRealtimeName = "<name>Realtime</name>";
 const std::string kSpectrumName = "<name>spectrum</name>";
 const std::string kValueEnd = "</value>";
 
-// The number of an element "<value>...</value>": the item without its first 7 and last 8 characters.
-std::pair<std::string, float> elementNumber(LineSource& in, const std::string& what) {
+// The number of an element "<value>...</value>": the item without its first 7 and last 8 characters, the
+// file's `kind` of value. One outside what it can mean refuses the file; a 0 becomes 1.
+std::pair<std::string, float> elementNumber(LineSource& in, const std::string& what, ContextValue kind) {
     std::string e;
     if (!nextListItem(in, e)) throw NotOfKind{"it ends before the " + what + " value"};
     const std::string text = e.size() >= 15 ? e.substr(7, e.size() - 15) : std::string();
-    const auto v = singleOfText(text);
-    if (!v) throw NotOfKind{"its " + what + " element " + quotedExcerpt(e) + " holds no number"};
-    return {text, *v};
+    const auto v = strictSingleNumber(text);
+    const std::string element = "its " + what + " element " + quotedExcerpt(e);
+    if (!v) throw NotOfKind{element + " holds no number"};
+    if (const auto outside = fileValueRefusal(kind, *v)) throw NotOfKind{element + ": " + *outside};
+    return {text, static_cast<float>(*v)};
 }
 
 } // namespace
@@ -32,11 +36,11 @@ GkssContent decodeGkss(LineSource& in) {
     bool spectrum = false;
     while (!spectrum && nextListItem(in, item)) {
         if (item == kMonitorName) {
-            auto [t, v] = elementNumber(in, "monitor");
+            auto [t, v] = elementNumber(in, "monitor", ContextValue::Monitor);
             c.monitorText = t;
             c.monitor = v;
         } else if (item == kRealtimeName) {
-            c.countTime = elementNumber(in, "real time").second;
+            c.countTime = elementNumber(in, "real time", ContextValue::CountTime).second;
         } else {
             spectrum = item == kSpectrumName;
         }

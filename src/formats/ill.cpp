@@ -101,18 +101,21 @@ headerMarkers(const std::vector<std::string_view>& lines) {
     return {a, f};
 }
 
-// Value k of floating-point line `index`, times `times` and divided by `over`.
-float floatItem(const std::vector<std::string_view>& lines, size_t index, size_t k, size_t f, double times,
-                double over = 1) {
+// Value k of floating-point line `index`, times `times` and divided by `over`: the file's `kind` of value,
+// refused outside what it can mean (a 0 too with `zeroRefused`).
+float floatItem(const std::vector<std::string_view>& lines, size_t index, size_t k, size_t f,
+                ContextValue kind, double times, double over = 1, bool zeroRefused = false) {
     const std::string where = "line " + std::to_string(index - f) + " of its floating-point block";
     if (index >= lines.size()) throw NotOfKind{"it ends before " + where};
     const auto items = itemsOf(lines[index]);
     if (items.size() < k) throw NotOfKind{where + " holds no value " + std::to_string(k)};
     const auto v = numberOf(items[k - 1]);
     const auto scaled = v ? singleOf(*v * times / over) : std::nullopt;
-    if (!scaled)
-        throw NotOfKind{where + " holds " + quotedExcerpt(items[k - 1]) + " as its value " +
-                        std::to_string(k)};
+    const std::string holds =
+        where + " holds " + quotedExcerpt(items[k - 1]) + " as its value " + std::to_string(k);
+    if (!scaled) throw NotOfKind{holds};
+    if (const auto outside = fileValueRefusal(kind, *v * times / over, zeroRefused))
+        throw NotOfKind{holds + ": " + *outside};
     return *scaled;
 }
 
@@ -152,12 +155,14 @@ IllRun decodeIll(const std::string& text, const std::string& calibrdat, const st
 
     // Counting time in tenths of a second and monitor; their places differ in corrected files. Each
     // value is kept in the unit the program stores it in, where a single float must hold it.
-    run.countTime = floatItem(lines, *f + 28, corrected ? 3 : 4, *f, 1, 10);
-    run.monitor = floatItem(lines, *f + 28, corrected ? 5 : 6, *f, 1, 1000);
-    run.distance = floatItem(lines, *f + 33, 1, *f, 1000);
+    // A monitor or counting time of 0 becomes 1, a distance or wavelength of 0 is completed by the read
+    // entry; nothing replaces a cell size of 0.
+    run.countTime = floatItem(lines, *f + 28, corrected ? 3 : 4, *f, ContextValue::CountTime, 1, 10);
+    run.monitor = floatItem(lines, *f + 28, corrected ? 5 : 6, *f, ContextValue::Monitor, 1, 1000);
+    run.distance = floatItem(lines, *f + 33, 1, *f, ContextValue::Distance, 1000);
     run.distanceLine = std::string(trimmedRight(lines[*f + 33]));
-    run.wavelength = floatItem(lines, *f + 38, 3, *f, 1);
-    run.cell = floatItem(lines, *f + 38, 5, *f, 1);
+    run.wavelength = floatItem(lines, *f + 38, 3, *f, ContextValue::Wavelength, 1);
+    run.cell = floatItem(lines, *f + 38, 5, *f, ContextValue::CellSize, 1, 1, true);
     run.cellItem = std::string(itemsOf(lines[*f + 38])[4]);
 
     // The count block: N, then N values, after the first run of "I" that follows the "S" block.

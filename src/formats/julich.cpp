@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/logs.h"
+#include "formats/single_values.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
@@ -33,11 +34,14 @@ size_t firstNumber(std::string_view line) {
     return line.size();
 }
 
-float headerNumber(const std::string& word, size_t l, const std::string& what) {
-    const auto v = singleOfText(word);
-    if (!v)
-        throw NotOfKind{lineNumber(l) + " gives the " + what + " " + quotedExcerpt(word) + ", not a number"};
-    return *v;
+// The monitor or the counting time, the file's `kind` of value: one outside what it can mean refuses the
+// file; a 0 becomes 1.
+float headerNumber(const std::string& word, size_t l, const std::string& what, ContextValue kind) {
+    const auto v = strictSingleNumber(word);
+    const std::string gives = lineNumber(l) + " gives the " + what + " " + quotedExcerpt(word);
+    if (!v) throw NotOfKind{gives + ", not a number"};
+    if (const auto outside = fileValueRefusal(kind, *v)) throw NotOfKind{gives + ": " + *outside};
+    return static_cast<float>(*v);
 }
 
 } // namespace
@@ -62,10 +66,10 @@ JulichContent decodeJulich(LineSource& in) {
         }
         if (word(3) == "Monitor_3") monitorLine = l;
         if (monitorLine > 0 && l == monitorLine + 1 && l > 1 && !word(3).empty())
-            c.monitor = headerNumber(word(3), l, "monitor");
+            c.monitor = headerNumber(word(3), l, "monitor", ContextValue::Monitor);
         if (word(1) == "Real") realLine = l;
         if (realLine > 0 && l == realLine + 1 && l > 1 && !word(0).empty())
-            c.countTime = headerNumber(word(0), l, "counting time");
+            c.countTime = headerNumber(word(0), l, "counting time", ContextValue::CountTime);
     }
     if (fieldLine == 0) throw NotOfKind{"it has no (Data_Field line"};
     const int32_t side = exactSide(c.n);

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
+#include "app/history.h"
 #include "app/logs.h"
 #include "app/utilities.h"
 #include "formats/line_source.h"
@@ -138,6 +140,21 @@ bool readCorrected(const std::string& text, const OrnFileKind& kind, OrnContent&
     bool table = line == "Uncertainty table";
     for (int k = 0; k < 200 && !table && in.readLine(line); ++k) table = line == "Uncertainty table";
     return table && in.readLine(line) && readValues(line, n, c.errors, "uncertainty", why);
+}
+
+// Why the header's counting time and monitor or the trailer's values cannot be taken; "" when they can. A
+// monitor of 0 stands as the header gives it; a negative one, or a negative counting time, means nothing
+// the corrections can take.
+std::string valuesFault(const FormatsState::OrnHeaderFields& f, std::optional<long long> countTime,
+                        std::optional<long long> monitor, const OrnTrailerValues& t) {
+    if (!countTime || !monitor) return "its counting time or monitor is not a whole number";
+    for (const auto& [name, text, value, kind] :
+         {std::tuple{"counting time", &f.countText, *countTime, ContextValue::CountTime},
+          {"monitor", &f.monitorText, *monitor, ContextValue::Monitor}})
+        if (const auto outside = fileValueRefusal(kind, static_cast<double>(value)))
+            return "its header's " + std::string(name) + " field " + quotedExcerpt(history::trimmed(*text)) +
+                   ": " + *outside;
+    return t.fault;
 }
 
 void wrongKind() {
@@ -274,10 +291,19 @@ OrnTrailerValues parseOrnTrailer(std::string_view trailer) {
         if (key != "Thickness Sample " && key != "Lambda (lecture) " && key != "Lambda (Param) " &&
             key != "Transmission ")
             continue;
-        const std::optional<float> single = tolerantSingle(piece.substr(eq + 1));
-        if (!single) {
+        // A value outside what it can mean (a transmission above 1, a negative wavelength) is no more
+        // taken than one beyond the single floats; a 0 is none given (the transmission 1, the wavelength
+        // left as it was, the thickness completed by the read entry).
+        const double number = valText(piece.substr(eq + 1));
+        const std::optional<float> single = nearestSingle(number);
+        const ContextValue kind = key == "Thickness Sample " ? ContextValue::Thickness
+                                  : key == "Transmission "   ? ContextValue::Transmission
+                                                             : ContextValue::Wavelength;
+        const std::optional<std::string> outside = single ? fileValueRefusal(kind, number) : std::nullopt;
+        if (!single || outside) {
             if (v.fault.empty())
-                v.fault = "its trailer line " + quotedExcerpt(trimmedLine(piece)) + " holds no number";
+                v.fault = "its trailer line " + quotedExcerpt(trimmedLine(piece)) +
+                          (outside ? ": " + *outside : std::string(" holds no number"));
             continue;
         }
         const float value = *single;
@@ -333,9 +359,8 @@ int32_t FVreadORN(const std::string& path, int16_t s) {
     log("In FVreadORN  ST_Entete=" + excerpt(c.header, kHeaderLength) +
         " lunORN=" + plainText(textio::freeFile()));
     const OrnTrailerValues t = parseOrnTrailer(c.trailer);
-    if (complete && (!countTime || !monitor)) why = "its counting time or monitor is not a whole number";
-    if (complete && countTime && monitor && !t.fault.empty()) why = t.fault;
-    if (!complete || !countTime || !monitor || !t.fault.empty()) {
+    if (complete) why = valuesFault(c.fields, countTime, monitor, t);
+    if (!complete || !why.empty()) {
         forms::MsgBox("The file " + path + " is not a complete ORN file:" + "\n\r" + why);
         return 10;
     }

@@ -13,3 +13,17 @@ std::optional<float> singleOf(double v) {
 std::optional<float> tolerantSingle(std::string_view text) {
     return nearestSingle(valText(text));
 }
+
+std::optional<double> strictSingleNumber(std::string_view text) {
+    const std::optional<float> single = singleOfText(text);
+    if (!single) return std::nullopt;
+    const std::optional<double> number = strictNumber(text);
+    return number ? *number : static_cast<double>(*single);
+}
+
+std::optional<std::string> fileValueRefusal(ContextValue kind, double v, bool zeroRefused) {
+    if (v == 0 && !zeroRefused) return std::nullopt;
+    const std::optional<std::string> why = contextValueRefusal(kind, v);
+    if (!why) return std::nullopt;
+    return std::string(contextValueName(kind)) + " " + *why;
+}

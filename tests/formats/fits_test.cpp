@@ -405,6 +405,8 @@ TEST_F(FitsTest, MonitorAndWavelengthDefaults) {
         {{}, 1, "1", 6, "6"},                                      // no monitor card
         {{{"WAVELENG", 0}, {"MONITOR", 50}}, 50, nullptr, 6, "6"}, // a wavelength of 0 is none
         {{{"WAVELENG", 4.5}}, 1, "1", 4.5f, "4.5"},
+        // Zeros a card may give: no counting time, no beam catcher, a centre at the edge; all read.
+        {{{"MONITOR", 0}, {"MECOUNT", 0}, {"BEAMTP", 0}, {"CRPIX1", 0}}, 1, "1", 6, "6"},
     };
     for (const Case& c : cases) {
         // The slot as the input form left it: a wavelength typed, no monitor.
@@ -422,6 +424,91 @@ TEST_F(FitsTest, MonitorAndWavelengthDefaults) {
         EXPECT_EQ(g.C_Wav(7), c.cWav);
         EXPECT_EQ(g.countTime(7), 1.0f);
         EXPECT_EQ(cartit(5, 7), " ");
+    }
+}
+
+// Bytes other than printable ASCII in a header (a FITS header holds none): a card whose value holds one is
+// refused by its name, where the whole block of cards that held it vanished without a word, the monitor and
+// the wavelength with it. In a comment, a COMMENT or a HISTORY card they are passed over and every card is
+// read, line ends included.
+TEST_F(FitsTest, BytesBeyondPrintableTextInTheHeader) {
+    FitsFixture plain;
+    plain.texts = {{"OBJECT", "water"}, {"OBSERVER", "someone"}};
+    // Cards enough before the instrument's that these stand in the header's second block.
+    for (int k = 10; k < 46; ++k) plain.numbers.push_back({"FILL" + std::to_string(k), k});
+    for (const auto& card : std::vector<std::pair<std::string, double>>{
+             {"MONITOR", 7000}, {"WAVELENG", 9}, {"CRPIX1", 50}, {"CRPIX2", 45}})
+        plain.numbers.push_back(card);
+    const std::string good = write("good.fits", plain, [](long c, long) { return c; });
+    const std::string bytes = readTextFile(good);
+    // The card of `key` replaced by `card` (80 characters); its number in the header, from 1.
+    size_t number = 0;
+    auto withCard = [&](const std::string& key, std::string card) {
+        std::string name = key;
+        name.resize(8, ' ');
+        card.resize(80, ' ');
+        std::string changed = bytes;
+        for (size_t at = 0; at + 80 <= 2 * 2880; at += 80)
+            if (changed.compare(at, 8, name) == 0) {
+                number = at / 80 + 1;
+                return changed.replace(at, 80, card);
+            }
+        ADD_FAILURE() << key << " not found";
+        return changed;
+    };
+    ASSERT_LT(bytes.find("END     "), 2 * 2880);
+    ASSERT_GT(bytes.find("MONITOR "), 2880);
+    const std::string inValue = "holds a byte other than printable ASCII in its value: ";
+    struct Case {
+        std::string content;
+        std::string why; // "": read
+    };
+    const Case cases[] = {
+        {withCard("CRPIX2", "CRPIX2  = 'caf\xC3\xA9'"), "its card CRPIX2 " + inValue + "0xC3"},
+        {withCard("CRPIX2", "CRPIX2  = \t45"), "its card CRPIX2 " + inValue + "0x09"},
+        {withCard("OBJECT", "OBJECT  = 'caf\xC3\xA9'           / sample"),
+         "its card OBJECT " + inValue + "0xC3"},
+        // A "/" within quotes is part of the text.
+        {withCard("OBJECT", "OBJECT  = 'a/b\x7F'"), "its card OBJECT " + inValue + "0x7F"},
+        {withCard("MONITOR", "MONIT\xC3\xA9R=  7000"),
+         "its card " + std::to_string(number) +
+             " holds a byte other than printable ASCII in its keyword: 0xC3"},
+        // Comments.
+        {withCard("MONITOR", "MONITOR =                 7000 / caf\xC3\xA9 \t counts"), ""},
+        {withCard("OBJECT", "OBJECT  = 'water'  / a/b \r\n caf\xC3\xA9"), ""},
+        {withCard("OBJECT", "COMMENT   caf\xC3\xA9 = \t 5 / \n"), ""},
+        {withCard("OBSERVER", std::string("HISTORY   \r\n caf\xC3\xA9 \x01 ") + '\0'), ""},
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE("case " + std::to_string(k + 1) + ": " + c.why);
+        // The slot as a file with MONITOR 5000 and WAVELENG 8 left it.
+        ASSERT_EQ(FVreadFIT(write(
+                                "before.fits",
+                                [] {
+                                    FitsFixture f;
+                                    f.numbers = {{"MONITOR", 5000}, {"WAVELENG", 8}};
+                                    return f;
+                                }(),
+                                [](long, long) { return 1.0; }),
+                            5),
+                  0);
+        writeTextFile(path("tmp/odd.fits"), c.content);
+        forms::clearMessages();
+        const int32_t status = FVreadFIT(path("tmp/odd.fits"), 5);
+        if (c.why.empty()) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+            EXPECT_EQ(g.Monit(5), 7000.0f);
+            EXPECT_EQ(g.Wav(5), 9.0f);
+            EXPECT_EQ(g.C_Centre(25), "45");
+            continue;
+        }
+        EXPECT_EQ(status, 10);
+        EXPECT_EQ(forms::shownMessages(),
+                  std::vector<std::string>{kLibraryError + "\n\r" + path("tmp/odd.fits") + "\n\r" + c.why});
+        EXPECT_EQ(g.Monit(5), 5000.0f);
+        EXPECT_EQ(g.Wav(5), 8.0f);
     }
 }
 
@@ -546,6 +633,20 @@ TEST_F(FitsTest, CardsWithoutANumberAndCutDataAreRefusedByName) {
         {withCard("CRPIX2", "1e40"), "its card CRPIX2 \"1e40\" lies beyond the numbers a single float holds"},
         {withCard("BEAMTP", "inf"), "its card BEAMTP \"inf\" is not a number"},
         {withCard("MECOUNT", "'600 s'"), "its card MECOUNT \"600 s\" is not a number"},
+        // Numbers outside what the value can mean: a negative monitor turned half the cells negative, a
+        // monitor too small for a single float made every cell 0 (1E-50 read as 0 became the monitor 1).
+        {withCard("MONITOR", "-100000"), "its card MONITOR \"-100000\": the monitor must be above 0"},
+        {withCard("MONITOR", "1e-45"),
+         "its card MONITOR \"1e-45\": the monitor is too small for a single float (below 1.175494E-38)"},
+        {withCard("MONITOR", "1E-50"),
+         "its card MONITOR \"1E-50\": the monitor is too small for a single float (below 1.175494E-38)"},
+        {withCard("MECOUNT", "-600"), "its card MECOUNT \"-600\": the counting time must not be below 0"},
+        {withCard("BEAMTP", "-4"), "its card BEAMTP \"-4\": the beam-catcher radius must not be below 0"},
+        {withCard("WAVELENG", "-8"), "its card WAVELENG \"-8\": the wavelength must be above 0"},
+        {withCard("CRPIX1", "1e30"),
+         "its card CRPIX1 \"1e30\": the centre X must lie within 100000 cells of the detector"},
+        {withCard("CRPIX2", "'-100001'"),
+         "its card CRPIX2 \"-100001\": the centre Y must lie within 100000 cells of the detector"},
         {bytes.substr(0, dataStart), cut + "2880 bytes, its header puts the end of its data at byte 20880"},
         {bytes.substr(0, dataStart + 1000),
          cut + "3880 bytes, its header puts the end of its data at byte 20880"},

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "formats/read_entry.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
+#include "support/berlin_fixtures.h"
 #include "support/esrf_fixtures.h"
 #include "support/hostile_files.h"
+#include "support/ill_fixtures.h"
 #include "support/orn_fixtures.h"
 #include "support/program_dir.h"
 
@@ -182,6 +185,217 @@ TEST_F(HostileFilesTest, AnOverlongValueIsQuotedShort) {
         EXPECT_LT(m.size(), p.size() + 200) << m.substr(0, 300);
         EXPECT_NE(m.find("…"), std::string::npos) << m.substr(0, 300);
         EXPECT_LT(logSize() - before, 3000u) << c.source.name;
+        fs::remove(p);
+    }
+}
+
+namespace {
+
+// Files of each reader that gives context values from its header, with one value set (`change` edits the
+// usual file of the reader).
+std::string ornFile(const std::function<void(OrnRawFile&)>& change) {
+    OrnRawFile f;
+    f.nx = f.ny = 128;
+    change(f);
+    return ornRawBytes(f);
+}
+std::string illRun(const std::function<void(IllLayout&)>& change) {
+    IllLayout l;
+    l.values = {"1", "2", "3", "4"};
+    change(l);
+    return illFile(l);
+}
+std::string berlinCurve(const std::string& header) {
+    return header + "%Counts\r\n0.01 1 0.1\r\n0.02 2 0.1\r\n0.03 3 0.1\r\n";
+}
+std::string berlin1D(const std::string& header) {
+    return header + "%Counts\r\n0.01,1,0.1\r\n0.02,2,0.1\r\n";
+}
+std::string esrfFile(const std::string& key, const std::string& value) {
+    EsrfLayout e = esrfImage(4, 3, std::vector<double>(12, 1.0));
+    e.set(key, value);
+    return esrfBytes(e);
+}
+std::string gkssFile(const std::string& monitor, const std::string& realtime) {
+    return "<name>Monitorcounter 1</name>\r\n<value>" + monitor +
+           "</value>\r\n<name>Realtime</name>\r\n<value>" + realtime +
+           "</value>\r\n<name>spectrum</name>\r\n<type>int</type>\r\n<value>9\r\n2\r\n3\r\n4\r\n</value>\r\n";
+}
+std::string julichFile(const std::string& monitor, const std::string& time) {
+    return "KWS\r\n Mon 1 Monitor_3 counts\r\n 12 34 " + monitor + " 5\r\nTime Real Live\r\n" + time +
+           " 599\r\nDetector data field (Data_Field of 4 values\r\n--------\r\n(  1  2  3  4\r\n";
+}
+
+struct HeaderCase {
+    Source source;
+    std::string text;
+    std::string why; // the end of the message; "": read
+};
+
+} // namespace
+
+// A context value a file gives outside what it can mean (a negative monitor, a transmission above 1, a
+// wavelength or distance not above 0, a number too small for a single float) was taken without a word and
+// gave wrong results later: each reader refuses the file, naming the field and what the value must be,
+// and takes nothing of it.
+TEST_F(HostileFilesTest, AHeaderValueOutsideWhatItCanMeanRefusesTheFile) {
+    const std::string floatLine = "line 28 of its floating-point block holds ";
+    const HeaderCase cases[] = {
+        {{1, "KQ000001.dat"},
+         ornFile([](OrnRawFile& f) { f.header.monitorText = "  -50000"; }),
+         "its header's monitor field \"-50000\": the monitor must be above 0"},
+        {{1, "KQ000001.dat"},
+         ornFile([](OrnRawFile& f) { f.header.countText = "  -600"; }),
+         "its header's counting time field \"-600\": the counting time must not be below 0"},
+        {{1, "KQ000001.dat"},
+         ornFile([](OrnRawFile& f) { f.trailer = "\r\nTransmission =5\r\nLambda (lecture) =6\r\n"; }),
+         "its trailer line \"Transmission =5\": the transmission must lie above 0 and at most 1"},
+        {{1, "KQ000001.dat"},
+         ornFile([](OrnRawFile& f) { f.trailer = "\r\nTransmission =0.5\r\nLambda (lecture) =-6\r\n"; }),
+         "its trailer line \"Lambda (lecture) =-6\": the wavelength must be above 0"},
+        {{1, "KQ000001.dat"},
+         ornFile([](OrnRawFile& f) { f.trailer = "\r\nThickness Sample =-0.1\r\nTransmission =0.5\r\n"; }),
+         "its trailer line \"Thickness Sample =-0.1\": the thickness must be above 0"},
+        {{1, "KQ000001.dat"},
+         ornFile([](OrnRawFile& f) { f.trailer = "\r\nThickness Sample =1e-50\r\nTransmission =0.5\r\n"; }),
+         "its trailer line \"Thickness Sample =1e-50\": the thickness is too small for a single float (below "
+         "1.175494E-38)"},
+        {{3, "012345"},
+         illRun([](IllLayout& l) { l.countLine[5] = -250000; }),
+         floatLine + "\"-2.50000000E+05\" as its value 6: the monitor must be above 0"},
+        {{3, "012345"},
+         illRun([](IllLayout& l) { l.countLine[3] = -6000; }),
+         floatLine + "\"-6.00000000E+03\" as its value 4: the counting time must not be below 0"},
+        {{3, "012345"},
+         illRun([](IllLayout& l) { l.distance = -2.5; }),
+         "line 33 of its floating-point block holds \"-2.50000000E+00\" as its value 1: the distance must "
+         "lie above 0 and at most 1000000 mm"},
+        {{3, "012345"},
+         illRun([](IllLayout& l) { l.wavelength = -6; }),
+         "line 38 of its floating-point block holds \"-6.00000000E+00\" as its value 3: the wavelength must "
+         "be above 0"},
+        {{3, "012345"},
+         illRun([](IllLayout& l) { l.cell = 0; }),
+         "line 38 of its floating-point block holds \"0.00000000E+00\" as its value 5: the cell size must be "
+         "above 0"},
+        {{8, "D0000001.001"}, berlinCurve("Moni1=-5\r\n"), "its Moni1 \"-5\": the monitor must be above 0"},
+        {{8, "D0000001.001"},
+         berlinCurve("Time=-600\r\n"),
+         "its Time \"-600\": the counting time must not be below 0"},
+        {{8, "D0000001.001"},
+         berlinCurve("Lambda=-6\r\n"),
+         "its Lambda \"-6\": the wavelength must be above 0"},
+        {{8, "D0000001.001"},
+         berlinCurve("SD=2000\r\n"),
+         "its SD \"2000\": the distance must lie above 0 and at most 1000000 mm"},
+        {{12, "D0000001.txt"},
+         berlin1D("LambdaC=-6\r\n"),
+         "its LambdaC \"-6\": the wavelength must be above 0"},
+        {{12, "D0000001.txt"},
+         berlin1D("SD=-1\r\n"),
+         "its SD \"-1\": the distance must lie above 0 and at most 1000000 mm"},
+        {{12, "D0000001.txt"},
+         berlin1D("FromTime=10:30:00\r\nToTime=10:20:00\r\n"),
+         "its start and end times give the counting time -600: the counting time must not be below 0"},
+        {{4, "image.edf"},
+         esrfFile("SampleDistance", "-2.5"),
+         "its SampleDistance \"-2.5\": the distance must lie above 0 and at most 1000000 mm"},
+        {{4, "image.edf"},
+         esrfFile("WaveLength", "-1e-10"),
+         "its WaveLength \"-1e-10\": the wavelength must be above 0"},
+        {{4, "image.edf"},
+         esrfFile("WaveLength", "1e-60"),
+         "its WaveLength \"1e-60\": the wavelength is too small for a single float (below 1.175494E-38)"},
+        {{4, "image.edf"},
+         esrfFile("PSize_1", "-0.0001"),
+         "its PSize_1 \"-0.0001\": the cell size must be above 0"},
+        {{4, "image.edf"}, esrfFile("SampleDistance", "abc"), "its SampleDistance \"abc\" is not a number"},
+        {{11, "gkss.xml"},
+         gkssFile("-5", "600"),
+         "its monitor element \"<value>-5</value>\": the monitor must be above 0"},
+        {{11, "gkss.xml"},
+         gkssFile("5", "-600"),
+         "its real time element \"<value>-600</value>\": the counting time must not be below 0"},
+        {{14, "julich.dat"},
+         julichFile("-250000", "600"),
+         "line 3 gives the monitor \"-250000\": the monitor must be above 0"},
+        {{14, "julich.dat"},
+         julichFile("250000", "-600"),
+         "line 5 gives the counting time \"-600\": the counting time must not be below 0"},
+    };
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string p = path("tmp/") + c.source.name;
+        writeTextFile(p, c.text);
+        g.Monit(5) = 3;
+        g.countTime(5) = 10;
+        g.Trans(5) = 0.5f;
+        g.Wav(5) = 6;
+        g.Dist(5) = 2000;
+        g.Thick(5) = 0.2f;
+        g.Ecell = 7;
+        g.nx = 77;
+        g.buffer.redim(1, 3, 5.0f);
+        expectRefused(c.source, p, 10, c.why);
+        if (forms::shownMessages().empty()) continue;
+        const std::string& m = forms::shownMessages()[0];
+        EXPECT_EQ(m.substr(m.size() - std::min(m.size(), c.why.size())), c.why) << m;
+        EXPECT_EQ(g.Ecell, 7.0f);
+        if (c.source.id == 11) continue; // a refused GKSS file leaves its slot empty
+        EXPECT_EQ(g.Monit(5), 3.0f);
+        EXPECT_EQ(g.countTime(5), 10.0f);
+        EXPECT_EQ(g.Trans(5), 0.5f);
+        EXPECT_EQ(g.Wav(5), 6.0f);
+        EXPECT_EQ(g.Dist(5), 2000.0f);
+        EXPECT_EQ(g.Thick(5), 0.2f);
+        fs::remove(p);
+    }
+}
+
+// The zeros a format gives for a value it does not give, or that its reader replaces, still read: the
+// monitor, counting time or transmission of 0 become 1 (a Berlin monitor the counting time), a wavelength,
+// distance or thickness of 0 is left to the read entry's completion, a pixel size of 0 is 1.
+TEST_F(HostileFilesTest, ZerosThatStandForNoValueStillRead) {
+    struct Case {
+        Source source;
+        std::string text;
+        int16_t status;
+        float monitor;
+    };
+    const Case cases[] = {
+        {{1, "KQ000001.dat"},
+         ornFile([](OrnRawFile& f) {
+             f.trailer = "\r\nThickness Sample =0\r\nTransmission =0\r\nLambda (lecture) =0\r\n";
+         }),
+         0,
+         150000},
+        {{3, "012345"},
+         illRun([](IllLayout& l) {
+             l.countLine = {1, 2, 3000, 0, 100000, 0};
+             l.distance = 0;
+             l.wavelength = 0;
+         }),
+         1,
+         1},
+        {{8, "D0000001.001"}, berlinCurve("Moni1=0\r\nTime=600\r\nLambda=0\r\nSD=0\r\n"), 0, 600},
+        {{12, "D0000001.txt"}, berlin1D("Moni1=0\r\nLambda=0\r\nSD=0\r\n"), 1, 1},
+        {{4, "image.edf"}, esrfFile("PSize_1", "0"), 1, 1},
+        {{4, "image.edf"}, esrfFile("SampleDistance", "0"), 1, 1},
+        {{11, "gkss.xml"}, gkssFile("0", "0"), 1, 1},
+        {{14, "julich.dat"}, julichFile("0", "0"), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.name);
+        const std::string p = path("tmp/") + c.source.name;
+        writeTextFile(p, c.text);
+        g.Monit(5) = g.countTime(5) = g.Trans(5) = 0;
+        g.idsource = c.source.id;
+        forms::clearMessages();
+        EXPECT_EQ(FVread(p, 5), c.status);
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        EXPECT_EQ(g.Monit(5), c.monitor);
+        EXPECT_EQ(g.countTime(5) > 0, true);
+        EXPECT_EQ(g.Trans(5), 1.0f);
         fs::remove(p);
     }
 }
