@@ -1027,6 +1027,10 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         }
         res.calavnet = calavnet;
         p.calavnet = calavnet;
+        res.calibrationBelowThreshold = std::none_of(
+            cal.map.begin(), cal.map.end(), [&](float w) { return std::fabs(w - p.cadCal) > p.threshold; });
+        if (res.calibrationBelowThreshold)
+            res.log.push_back("DVRRECA  no cell of the calibration is above the threshold: every cell is 0");
         if (calavnet == 0)
             res.log.push_back("DVRRECA  calibration skipped: net calibration average 0");
         else
@@ -1216,6 +1220,7 @@ int16_t DVRRECA() {
         g.ndlu = 1;
     }
     if (res.calavnet) g.calavnet = *res.calavnet;
+    g.calibrationBelowThreshold = res.calibrationBelowThreshold;
     for (const std::string& line : res.log) {
         if (line.starts_with("In DVRRECA")) g.strlog = line;
         writeLog(line);
@@ -1255,4 +1260,10 @@ std::optional<bool> correctionKeepsAnIntensity(int32_t file, float ratio) {
         if (I[static_cast<size_t>(i)] != 0 && !masked) return true;
     }
     return false;
+}
+
+std::string calibrationBelowThresholdText() {
+    return "No cell of the calibration file is above the calibration threshold " + plainText(g.calThresh) +
+           " (times the calibration average " + plainText(g.calav) + "): every corrected cell is 0." +
+           "\n\r" + "Choose a lower threshold in the data input.";
 }

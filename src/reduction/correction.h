@@ -57,6 +57,9 @@ struct Result {
     bool added = false;          // the files were added into the first
     std::vector<float> ratioEmb; // of data file k at k - 1
     std::optional<float> calavnet;
+    // The calibration corrected nothing: none of its cells lies above the threshold (calThresh times its
+    // average), so that every corrected cell is 0.
+    bool calibrationBelowThreshold = false;
     float SumInt = 0;
     std::optional<float> SumMonit; // nothing: keeps its value
     map_range::MapRange range;     // of the nFiles data files' maps, as mapRange gives it
@@ -132,3 +135,6 @@ int16_t DVRRECA();
 // catcher, when its map as read is corrected with `ratio` as its forced ratio, with the settings and role
 // maps in force. Nothing when the maps as read hold no such file, or are of another size.
 std::optional<bool> correctionKeepsAnIntensity(int32_t file, float ratio);
+
+// What the user is told when the calibration corrected nothing: no cell of it lies above the threshold.
+std::string calibrationBelowThresholdText();

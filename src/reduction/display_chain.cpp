@@ -14,6 +14,7 @@
 #include "masking/curves.h"
 #include "masking/ffilter.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "reduction/calibration.h"
 #include "reduction/correction.h"
@@ -64,6 +65,7 @@ bool showImage() {
         // window: it must exist by then, also on the first reading and after it was closed.
         forms::form<Form3>();
         g.lsuccess = DVRRECA();
+        if (g.calibrationBelowThreshold) forms::MsgBox(calibrationBelowThresholdText());
     }
     // The maps in force are those shown from now on: the workspace works on them.
     dataCorrected();

@@ -414,3 +414,30 @@ TEST_F(RepeatedOkTest, AddedFilesAreAddedOnceByEveryRun) {
         EXPECT_EQ(g.Monit(g.Nbc + 2), 500.0f) << r.name;
     }
 }
+
+// A calibration threshold above every cell of the water leaves every corrected cell 0: the user is told
+// so, where it went without a word. A threshold that keeps cells says nothing.
+TEST_F(DisplayChainTest, AThresholdAboveEveryCalibrationCellIsSaid) {
+    for (const float threshold : {2.0f, 1e30f, 3.4028235e38f, 0.2f}) {
+        SCOPED_TRACE(threshold);
+        g.calThresh = threshold;
+        forms::clearMessages();
+        EXPECT_EQ(EnterDatadisplay_f(), 0);
+        const bool nothingKept = threshold > 1;
+        EXPECT_EQ(g.calibrationBelowThreshold, nothingKept);
+        if (nothingKept) {
+            ASSERT_EQ(forms::shownMessages().size(), 1u);
+            EXPECT_EQ(
+                forms::shownMessages()[0].rfind("No cell of the calibration file is above the calibration "
+                                                "threshold " +
+                                                    plainText(threshold),
+                                                0),
+                0u)
+                << forms::shownMessages()[0];
+            const std::vector<float> cells = shown();
+            EXPECT_TRUE(std::all_of(cells.begin(), cells.end(), [](float v) { return v == 0; }));
+        } else {
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        }
+    }
+}
