@@ -68,6 +68,8 @@ void FFit::connectAssemblyHandlers() {
         c->Enabled(false);
         c->ToolTipText(kNoEffect);
     }
+    // Its own hint says as much.
+    ComboSimAnneal.ToolTipText("Simulated annealing. Not yet working.");
     // New cofactor boxes copy the lowest one; only "1" changes nothing, and nothing else does more.
     for (auto& [slot, box] : Ccofactor) {
         box->Enabled(false);

@@ -137,8 +137,16 @@ FEnterData::FEnterData() : forms::Form("FEnterData") {
     CDeleteFile.Caption("Delete a file");
     CDeleteFile.ToolTipText("To delete a file click this button and then click on the filename");
     CreadFilesOKDraw.Caption("Read files OK draw");
+    CreadFilesOKDraw.ToolTipText("Thanks to a single button click you will input the context infos, read the "
+                                 "data files, draw the data "
+                                 "map, draw a flilter on it and select the pixels inside the filter !");
     CreadFilesOK.Caption("Read files + OK");
+    CreadFilesOK.ToolTipText(
+        "If you are sure about the context infos and there is no error in the data files "
+        "clicking this button will draw a data picture map");
     CReadFiles.Caption("Read the files");
+    CReadFiles.ToolTipText("After selecting the data files, clicking this button will input the context "
+                           "infos and read the data files");
     EnterDataOK.Caption("OK");
     EnterdataOKP.Caption("+");
     for (forms::CommandButton* b :

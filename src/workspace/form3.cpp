@@ -165,6 +165,8 @@ Form3::Form3() : forms::Form("Form3") {
     TotherFile.FontBold(true);
     TotherFile.Visible(false);
     Bimage.ToolTipText("Capture of themain window; the jpg image will be found in  tmp  directory.");
+    Cfit.ToolTipText("Model preparation, before a fit.");
+    CIntType.ToolTipText("Scale type associated to the palette: linear, log, sqrt...");
     CHole.ToolTipText("Make a hole in the corrected data file.");
     CmodDat.ToolTipText("Model display");
     Cstorefile.ToolTipText("Store a (corrected) data file in some format.");
