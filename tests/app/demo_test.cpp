@@ -258,7 +258,8 @@ TEST_F(DemoWindowTest, EveryDemonstrationReplaysToItsEnd) {
         g.nlOld = 0;
         forms::form<Form1>().ExecDemo_Click();
         forms::form<Demo>().CDemo[n - 1].Click();
-        if (g.nlOld == 0) GTEST_SKIP() << "the replay of a demonstration file is not there yet";
+        // A demonstration that read nothing of its file did not replay: that fails, it is not passed over.
+        ASSERT_NE(g.nlOld, 0) << "the demonstration read nothing of its file";
         // The boxes whose text holds every line of an explanation file, in the order of the file.
         std::vector<std::string> shown;
         for (const std::string& m : forms::shownMessages())

@@ -106,6 +106,18 @@ TEST(SectorCellTest, SubPixelsSampleTheWholeCell) {
     // A cell whose middle lies inside but whose edge crosses the outer circle is left out.
     EXPECT_EQ(test(19.8f, 0, 0, 0, ring(20), false, true).code, 4);
     EXPECT_EQ(test(19.8f, 0, 0, 0, ring(20), false, false).code, 0);
+    // The sub-cells are centred on the cell, 0.4 at most from its middle each way: a cell whose last
+    // sub-cell centre lies 0.05 inside the outer circle is in, one whose lies 0.05 beyond it is out (a
+    // grid shifted by one sub-cell reaches 0.6 or stops at 0.2).
+    EXPECT_EQ(test(19.55f, 0, 0, 0, ring(20), false, true).code, 0);
+    EXPECT_EQ(test(19.65f, 0, 0, 0, ring(20), false, true).code, 4);
+    EXPECT_EQ(test(-19.55f, 0, 0, 0, ring(20), false, true).code, 0);
+    EXPECT_EQ(test(-19.65f, 0, 0, 0, ring(20), false, true).code, 4);
+    // The mean radius is that of the 25 sub-cell centres at -0.4, -0.2, 0, 0.2 and 0.4 each way.
+    double mean = 0;
+    for (int i = -2; i <= 2; ++i)
+        for (int j = -2; j <= 2; ++j) mean += std::hypot(10 + 0.2 * i, 3 + 0.2 * j) / 25;
+    EXPECT_NEAR(in.radav, mean, 2e-5);
 }
 
 TEST(SectorCellTest, ACellAcrossTheZeroRayGetsTheMeanOfOneTurn) {
