@@ -205,13 +205,6 @@ std::optional<std::string> argumentLine(history::ReplayReader& in, const std::st
     return line;
 }
 
-// Why a palette a record names cannot be played: the map would be drawn in another.
-std::optional<std::string> paletteRefusal(const std::string& name, const std::string& field) {
-    if (recordedPalette(name)) return std::nullopt;
-    return "the palette " + quotedExcerpt(name) + " (" + field +
-           ") is no palette of the PALETTES folder that can be read";
-}
-
 // The colour-scale limits of a "MAPparameters" record as the map takes them: why the map cannot take
 // them. Every writer records a number in each: an empty field, left by an edit, is refused, as is a
 // text that is no number within the single floats. Equal limits, which the limit boxes take, are played:
@@ -256,11 +249,6 @@ std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, 
             refuse(probe.failedLine(), "the data-input block is short: the file ends before it does");
         else
             refuse(error.line, "in the data-input block, " + error.why);
-        return std::nullopt;
-    }
-    // The map is drawn in the palette the block names: the one shown and recorded.
-    if (const auto why = paletteRefusal(block->palette, "field 3 of the source line")) {
-        refuse(g.nlOld + 1, "in the data-input block, " + *why);
         return std::nullopt;
     }
     // The source line, "Files", "Configuration", then the configuration line, whose source decides.
@@ -585,12 +573,16 @@ Next play(Session& s, history::Keyword k) {
         if (!line) return Next::Stop;
         if (const auto why = history::mapParametersLineRefusal(*line))
             return refuse(in.count(), "in \"MAPparameters\", " + *why + kNewLine + lineExcerpt(*line));
-        const history::MapParametersRecord r = *history::parseMapParametersLine(*line);
-        if (const auto why = paletteRefusal(r.palette, "field 3"))
-            return refuse(in.count(), "in \"MAPparameters\", " + *why + kNewLine + lineExcerpt(*line));
+        history::MapParametersRecord r = *history::parseMapParametersLine(*line);
         if (const auto why = colourScaleRefusal(r))
             return refuse(in.count(), *why + kNewLine + lineExcerpt(*line));
-        g.istat = replayMapParametersRecord(*line);
+        // A palette that cannot be read gives way to the shipped one, the user told: the map's colours
+        // change, the treatment goes on.
+        std::string paletteLost;
+        r.palette = recordedPaletteOrShipped(r.palette, paletteLost);
+        if (!paletteLost.empty()) forms::MsgBox("At line " + plainText(in.count()) + ": " + paletteLost);
+        g.istat =
+            replayMapParametersRecord(paletteLost.empty() ? *line : history::mapParametersRecord(r).back());
         return Next::GoOn;
     }
     case Keyword::GraphParameters: {

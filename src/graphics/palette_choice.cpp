@@ -126,6 +126,14 @@ std::optional<std::string> recordedPalette(const std::string& field) {
     return std::nullopt;
 }
 
+std::string recordedPaletteOrShipped(const std::string& field, std::string& why) {
+    why.clear();
+    if (const std::optional<std::string> palette = recordedPalette(field)) return *palette;
+    why = "The palette " + quotedExcerpt(field) +
+          " is no palette of the PALETTES folder that can be read: the map is drawn in " + kShippedPalette;
+    return kShippedPalette;
+}
+
 bool switchPalette(const std::string& name, bool tell) {
     const std::string full = paletteFullName(name);
     if (!paletteReadable(full)) {

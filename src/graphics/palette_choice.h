@@ -16,6 +16,13 @@ bool paletteReadable(const std::string& path);
 // write them for. Nothing otherwise.
 std::optional<std::string> recordedPalette(const std::string& field);
 
+// The palette the program ships (PALETTES/TK_13.pal), which a record whose palette cannot be read takes.
+inline constexpr const char* kShippedPalette = "TK_13.pal";
+// The palette a record's field names when it can be drawn with, else the shipped one; `why` then tells the
+// user which palette the map is drawn in instead (a palette is the map's colours alone: its loss stops no
+// treatment).
+std::string recordedPaletteOrShipped(const std::string& field, std::string& why);
+
 // Makes `name`, a file of the PALETTES folder, the current palette: PalNameshort, the palette box of the
 // workspace window, PalNamefull, the colour table and the colour bar beside the map. A file that cannot
 // be read whole changes nothing and gives false (with a message when `tell`, else a log line).

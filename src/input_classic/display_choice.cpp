@@ -1,5 +1,7 @@
 #include "input_classic/display_choice.h"
 
+#include "graphics/palette_choice.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -18,7 +20,7 @@ const char* const kNewLine = "\n\r";
 constexpr std::array<std::string_view, 5> kIntensityTypes{"I", "ln(I)", "sqrt(I)", "ln(ln((I))",
                                                           "sqrt(sqrt((I))"};
 const std::string kDefaultIntType = "I";
-const std::string kDefaultPalette = "TK_13.pal";
+const std::string kDefaultPalette = kShippedPalette;
 
 // The code of a file that gives no item: missing, no ordinary file, or empty.
 constexpr int16_t kNoItem = 1;

@@ -134,7 +134,8 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
         return 1;
     }
     std::vector<std::string> source = fieldsAtLeast(first, 3, "the source line");
-    const std::optional<std::string> palette = recordedPalette(source[2]);
+    std::string paletteLost;
+    const std::string palette = recordedPaletteOrShipped(source[2], paletteLost);
     for (std::string& text : source) text = recordedText(text);
     Datatype.Text(source[0]);
     EnterData.Caption("Enter data   " + Datatype.Text() + "  format");
@@ -142,11 +143,14 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
     g.IntType = source[1];
     // The palette the block names is the one the map is drawn in, its box shows and the records name,
     // whatever palette the workspace window took as it loaded (the folder's last choice). One that cannot
-    // be read leaves the palette in force whole; the replay refuses such a block before.
-    if (palette)
-        switchPalette(*palette, false);
-    else
-        log("Enterdata: the palette " + source[2] + " cannot be read, " + g.PalNameshort + " is kept");
+    // be read gives way to the shipped palette, which the user is told and the records then name: the
+    // colours change, not the treatment.
+    if (!paletteLost.empty()) {
+        forms::MsgBox(paletteLost);
+        log("Enterdata: " + paletteLost);
+    }
+    if (!switchPalette(palette, false))
+        log("Enterdata: the palette " + palette + " cannot be read, " + g.PalNameshort + " is kept");
 
     need(in.item(), "the Files line");
     g.LComboSource = source[0];

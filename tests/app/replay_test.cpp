@@ -17,6 +17,7 @@
 #include "app/history.h"
 #include "app/logs.h"
 #include "fit_setup/fit_setup_state.h"
+#include "graphics/palette_choice.h"
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
 #include "platform/forms/file_dialog.h"
@@ -636,7 +637,8 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadOrIsRefusedLeavesTheFirstPart
          {"", " cannot be read as a file of TIFF"}},
         {"a calibration transmission of 0",
          withRole("Calibration", "KQwater.dat", "120000 0 6 2000 5 64.5 64.5 4 0.1"),
-         {refusedAt(9) + "in the data-input block, the calibration's values line: field 2 (the transmission) \"0\" must lie above 0"}},
+         {refusedAt(9) + "in the data-input block, the calibration's values line: field 2 (the transmission) "
+                         "\"0\" must lie above 0"}},
         {"a background box left empty",
          withRole("Background", "KQbackground.dat", "60000  6 2000 5 64.5 64.5 4 1"),
          {refusedAt(10) + "At least one of the text box is empty,"}},
@@ -1045,4 +1047,37 @@ TEST_F(ReplayTest, TheDataInputOfALongSerialRunAloneReplays) {
     EXPECT_EQ(g.NbSamples, 19);
     EXPECT_EQ(g.ndlu, 1);
     EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+}
+
+// A palette a record names that cannot be read (removed from PALETTES since) gives way to the shipped
+// palette, the user told: the replay plays to its end (it stopped at the block, ending a scientist's
+// treatment over the map's colours), the map is drawn in TK_13.pal, and the history it writes names that
+// palette, so that its own replay draws the same.
+TEST_F(ReplayTest, APaletteThatCannotBeReadGivesWayToTheShippedOne) {
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const std::string gone = "gone.pal";
+    std::string input = base;
+    input.replace(input.find("TK_13.pal"), 9, gone);
+    const std::string map = "MAPparameters\r\nMOKQ_MO20_(ORN) I " + gone +
+                            " 5000 0 Map_scales_off Map_unit:_cell Map_grid_off\r\n";
+    for (const auto& [name, text] :
+         {std::pair{"in the data input", input + ring}, std::pair{"in a map record", base + ring + map}}) {
+        SCOPED_TRACE(name);
+        switchPalette("grey.pal", false);
+        const size_t historyBefore = read(g.histoPath.substr(dir.size())).size();
+        const std::vector<std::string> shown = replay(text);
+        expectEnded();
+        ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+        EXPECT_NE(
+            shown[0].find("The palette \"gone.pal\" is no palette of the PALETTES folder that can be read: "
+                          "the map is drawn in TK_13.pal"),
+            std::string::npos)
+            << shown[0];
+        EXPECT_EQ(g.PalNameshort, "TK_13.pal");
+        EXPECT_EQ(g.icod, 3) << "the filter after it played";
+        const std::string recorded = read(g.histoPath.substr(dir.size())).substr(historyBefore);
+        EXPECT_EQ(recorded.find(gone), std::string::npos) << recorded;
+        EXPECT_NE(recorded.find("TK_13.pal"), std::string::npos) << recorded;
+    }
 }

@@ -90,7 +90,9 @@ TEST_F(Options, OptionsWithoutEffectAreShownDisabled) {
                                                                     &f->ComboSimAnneal, &f->Ccofactor[0]}) {
         SCOPED_TRACE(c->Name());
         EXPECT_FALSE(c->Enabled());
-        EXPECT_NE(c->ToolTipText().find("no effect"), std::string::npos);
+        // The annealing list's own hint says so ("Not yet working").
+        const bool ownHint = c == &f->ComboSimAnneal;
+        EXPECT_NE(c->ToolTipText().find(ownHint ? "Not yet working" : "no effect"), std::string::npos);
     }
     g.ipic = 1;
     f->FitLoadFunc();

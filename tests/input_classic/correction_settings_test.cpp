@@ -18,6 +18,7 @@
 #include "input_classic/fenterdata.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "reduction/correction.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "support/weak_water.h"
@@ -181,10 +182,11 @@ TEST_F(CorrectionSettingsTest, AnInfiniteCalibrationThresholdIsRefused) {
         EXPECT_EQ(g.calThresh, 0.08f);
         EXPECT_EQ(readTextFile(g.histoPath), history);
     }
+    // The largest single is a threshold; above every cell of the water, it says so.
     f->TCalThresh.Text("3.4028235E+38");
     forms::clearMessages();
     f->EnterDataOK_Click();
-    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{calibrationBelowThresholdText()});
     EXPECT_EQ(g.calThresh, FLT_MAX);
 }
 
