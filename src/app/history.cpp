@@ -1021,16 +1021,50 @@ std::string parameterLine(const FitParameter& p, bool withCode) {
     return line;
 }
 
-std::optional<FitParameter> parseParameterLine(std::string_view line, bool withCode) {
+// "The value (field 2) "x"": a field of a line named for a message.
+std::string namedField(std::string_view name, size_t i, std::string_view text) {
+    return "The " + std::string(name) + " (field " + std::to_string(i + 1) + ") " + quotedExcerpt(text);
+}
+
+// A line of the fit block that holds a comma, read as an item, would end there: why it is refused.
+std::optional<std::string> blockCommaRefusal(std::string_view line) {
+    const std::optional<std::string> comma = commaRefusal(line);
+    if (!comma) return std::nullopt;
+    return "The line" + *comma + ".";
+}
+
+// "The line holds 5 fields of the 6 ...": a line of too few or too many fields.
+std::string fieldCount(size_t fields, size_t takes, std::string_view what) {
+    return "The line holds " + std::to_string(fields) + (fields == 1 ? " field" : " fields") + " of the " +
+           std::to_string(takes) + " " + std::string(what);
+}
+
+// A parameter line of a background (value, bounds, status, codes) or of a function (its name code first);
+// nothing, with the reason in `why`, when a field does not read.
+std::optional<FitParameter> parseParameterLine(std::string_view line, bool withCode, std::string& why) {
     const std::vector<std::string> f = fieldsOf(line);
     const size_t o = withCode ? 1 : 0;
-    if (f.size() < o + 6) return std::nullopt;
+    const auto refused = [&](std::string text) -> std::optional<FitParameter> {
+        why = std::move(text) + ".";
+        return std::nullopt;
+    };
+    const auto field = [&](const char* name, size_t i) { return namedField(name, i, at(f, i)); };
+    if (f.size() < o + 6)
+        return refused(fieldCount(f.size(), o + 6,
+                                  withCode ? "a function's parameter takes (name code, value, low_limit, "
+                                             "high_limit, status, status code, fitted rank)"
+                                           : "a background parameter takes (value, low_limit, high_limit, "
+                                             "status, status code, fitted rank)"));
     FitParameter p;
     const auto code = withCode ? int16Of(f[0]) : std::optional<int16_t>(0);
-    const auto ipa = int16Of(f[o + 4]), lpa = int16Of(f[o + 5]);
-    if (!code || !ipa || !lpa || *ipa < 0 || *ipa > 2 || !isStatus(f[o + 3])) return std::nullopt;
+    if (!code) return refused(field("name code", 0) + " is not a whole number");
+    const char* const names[] = {"value", "low_limit", "high_limit"};
     for (size_t i = o; i < o + 3; ++i)
-        if (!numberOf(f[i])) return std::nullopt;
+        if (!numberOf(f[i])) return refused(field(names[i - o], i) + " is not a number");
+    if (!isStatus(f[o + 3])) return refused(field("status", o + 3) + " is none of fitted, fixed, linked");
+    const auto ipa = int16Of(f[o + 4]), lpa = int16Of(f[o + 5]);
+    if (!ipa || *ipa < 0 || *ipa > 2) return refused(field("status code", o + 4) + " is not 0, 1 or 2");
+    if (!lpa) return refused(field("fitted rank", o + 5) + " is not a whole number");
     p.code = *code;
     p.value = f[o];
     p.low = f[o + 1];
@@ -1040,8 +1074,10 @@ std::optional<FitParameter> parseParameterLine(std::string_view line, bool withC
     p.lpa = *lpa;
     if (p.ipa == 2) {
         const auto linkpar = int16Of(at(f, o + 6));
+        if (!linkpar) return refused(field("linked parameter", o + 6) + " is not a whole number");
         const auto a1 = numberOf(at(f, o + 7)), a2 = numberOf(at(f, o + 8));
-        if (!linkpar || !a1 || !a2) return std::nullopt;
+        if (!a1) return refused(field("link factor", o + 7) + " is not a number");
+        if (!a2) return refused(field("link constant", o + 8) + " is not a number");
         p.linkpar = *linkpar;
         p.alink1 = *a1;
         p.alink2 = *a2;
@@ -1049,12 +1085,26 @@ std::optional<FitParameter> parseParameterLine(std::string_view line, bool withC
     return p;
 }
 
-// "word n": n, when the line is the word and a count within 0..most.
-std::optional<int16_t> countAfter(const std::string& line, std::string_view word, int16_t most) {
+// "word n": n, when the line is the word and a count within 0..most; else nothing, with the reason in
+// `why` (`counted`: what is counted).
+std::optional<int16_t> countAfter(const std::string& line, std::string_view word, int16_t most,
+                                  std::string_view counted, std::string& why) {
     const std::vector<std::string> f = fieldsOf(line);
-    if (f.size() != 2 || f[0] != word) return std::nullopt;
+    const std::string count = "the count of " + std::string(counted);
+    if (f[0] != word) {
+        why = "\"" + std::string(word) + "\" is due here, with " + count + ".";
+        return std::nullopt;
+    }
+    if (f.size() != 2) {
+        why = fieldCount(f.size(), 2, "it takes (\"" + std::string(word) + "\" and " + count + ")") + ".";
+        return std::nullopt;
+    }
     const auto n = int16Of(f[1]);
-    if (!n || *n < 0 || *n > most) return std::nullopt;
+    if (!n || *n < 0 || *n > most) {
+        why = namedField("count of " + std::string(counted), 1, f[1]) + " is not a number from 0 to " +
+              std::to_string(most) + ".";
+        return std::nullopt;
+    }
     return n;
 }
 
@@ -1203,11 +1253,19 @@ Lines fitBlockLines(const FitBlock& b) {
 
 std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadError* error) {
     std::optional<std::string> line;
-    auto next = [&] {
-        line = in.item();
-        return line.has_value();
-    };
     std::string why;
+    // A line read whole, without the blanks around it as an item is read: a comma in it would end the item
+    // there and give the rest of the line to the next read.
+    auto next = [&] {
+        line = in.line();
+        if (!line) return false;
+        *line = trimmed(*line);
+        if (const auto comma = blockCommaRefusal(*line)) {
+            why = *comma;
+            return false;
+        }
+        return true;
+    };
     auto fail = [&]() -> std::optional<std::vector<FileBlock>> {
         if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)"), why};
         return std::nullopt;
@@ -1215,60 +1273,87 @@ std::optional<std::vector<FileBlock>> readFileBlocks(ReplayReader& in, FitReadEr
     // A linked parameter names one before it. Values and bounds stay where the fit's single-float
     // arithmetic on them cannot overflow, a linked value as its link computes it too.
     std::vector<double> values;
-    auto takes = [&](const std::optional<FitParameter>& p) {
-        if (!p || (p->ipa == 2 && (p->linkpar < 1 || p->linkpar > static_cast<int>(values.size()))))
-            return false;
+    auto takes = [&](bool withCode) {
+        const std::optional<FitParameter> p = parseParameterLine(*line, withCode, why);
+        if (!p) return p;
+        if (p->ipa == 2 && (p->linkpar < 1 || p->linkpar > static_cast<int>(values.size()))) {
+            why = namedField("linked parameter", withCode ? 7 : 6, plainText(p->linkpar)) +
+                  " is not a parameter before this one (1 to " + std::to_string(values.size()) + ").";
+            return std::optional<FitParameter>();
+        }
         for (const std::string* t : {&p->value, &p->low, &p->high})
             if (!(std::fabs(*numberOf(*t)) <= kMaxFitValue)) {
                 why = "The value " + *t + " " + kTooLargeForFit + ".";
-                return false;
+                return std::optional<FitParameter>();
             }
         const double linked =
             p->ipa == 2 ? p->alink1 * values[static_cast<size_t>(p->linkpar - 1)] + p->alink2 : 0.0;
         if (!(std::fabs(linked) <= kMaxFitValue)) {
             why = "Its linked value " + real(linked) + " " + kTooLargeForFit + ".";
-            return false;
+            return std::optional<FitParameter>();
         }
         values.push_back(*numberOf(p->value));
-        return true;
+        return p;
     };
     std::vector<FileBlock> files;
     do {
         FileBlock file;
         if (!next()) return fail();
         file.line = in.count();
-        const auto npbck = countAfter(*line, "background", 3);
+        const auto npbck = countAfter(*line, "background", 3, "background parameters", why);
         if (!npbck) return fail();
         for (int i = 0; i < *npbck; ++i) {
             if (!next()) return fail();
-            const auto p = parseParameterLine(*line, false);
-            if (!takes(p)) return fail();
+            const auto p = takes(false);
+            if (!p) return fail();
             file.background.push_back(*p);
         }
         if (!next()) return fail();
-        if (at(fieldsOf(*line), 0) == "tilt") {
-            const auto tilt = numberOf(at(fieldsOf(*line), 1));
-            if (!tilt) return fail();
-            file.tilt = *tilt;
+        if (const std::vector<std::string> f = fieldsOf(*line); f[0] == "tilt") {
+            // The fit takes the tilt as a single float.
+            if (!singleOf(numberOf(at(f, 1)))) {
+                why = namedField("tilt", 1, at(f, 1)) + " is not a number within the single floats (" +
+                      singleRange() + ").";
+                return fail();
+            }
+            file.tilt = *numberOf(f[1]);
             if (!next()) return fail();
         }
-        const auto nfunc = countAfter(*line, "functions", 50);
+        const auto nfunc = countAfter(*line, "functions", 50, "functions", why);
         if (!nfunc) return fail();
         for (int k = 0; k < *nfunc; ++k) {
             if (!next()) return fail();
             std::vector<std::string> ff = fieldsOf(*line);
-            if (ff.size() == 5)
-                ff.insert(ff.begin(), std::string()); // an empty name: the reader drops the blank
-            const auto icetyp = int16Of(at(ff, 1)), ityp = int16Of(at(ff, 2)), nptyp = int16Of(at(ff, 3)),
-                       idisp = int16Of(at(ff, 4));
-            if (ff.size() != 6 || !icetyp || !ityp || !nptyp || !idisp || *nptyp < 0 || *nptyp > 30 ||
-                *icetyp < 0 || *icetyp > 1 || *idisp < 0 || *idisp > 1)
+            // An empty name: the line starts with the blank before the centring code, which the reading
+            // drops. The fields are named as the line numbers them.
+            const size_t named = ff.size() == 5 ? 0 : 1;
+            if (!named) ff.insert(ff.begin(), std::string());
+            if (ff.size() != 6) {
+                why = fieldCount(ff.size(), 6,
+                                 "a function takes (name, centring code, model number, parameter count, "
+                                 "distribution flag, cofactor)") +
+                      ".";
                 return fail();
+            }
+            const auto field = [&](const char* name, size_t i) {
+                return namedField(name, i - 1 + named, ff[i]);
+            };
+            const auto icetyp = int16Of(ff[1]), ityp = int16Of(ff[2]), nptyp = int16Of(ff[3]),
+                       idisp = int16Of(ff[4]);
+            if (!icetyp || *icetyp < 0 || *icetyp > 1)
+                why = field("centring code", 1) + " is not 0 or 1.";
+            else if (!ityp)
+                why = field("model number", 2) + " is not a whole number.";
+            else if (!nptyp || *nptyp < 0 || *nptyp > 30)
+                why = field("parameter count", 3) + " is not a number from 0 to 30.";
+            else if (!idisp || *idisp < 0 || *idisp > 1)
+                why = field("distribution flag", 4) + " is not 0 or 1.";
+            if (!why.empty()) return fail();
             FitFunction fn{ff[0], *icetyp, *ityp, *idisp, ff[5], {}, in.count()};
             for (int j = 0; j < *nptyp; ++j) {
                 if (!next()) return fail();
-                const auto p = parseParameterLine(*line, true);
-                if (!takes(p)) return fail();
+                const auto p = takes(true);
+                if (!p) return fail();
                 fn.parameters.push_back(*p);
             }
             file.functions.push_back(std::move(fn));
@@ -1325,14 +1410,20 @@ std::optional<FitBlock> readFitBlock(ReplayReader& in, bool repeated, FitReadErr
         if (error) *error = {in.count() + (line ? 0 : 1), line.value_or("(end of file)"), std::move(why)};
         return std::nullopt;
     };
-    const auto context = in.item();
+    // Both lines are read whole, as the fit window reads them: a comma would end an item there.
+    const auto context = in.line();
     if (!context) return fail(context);
+    if (const auto comma = blockCommaRefusal(*context)) return fail(context, *comma);
     const std::vector<std::string> f = fitContextFields(*context);
-    if (f.size() < 14 || f.size() > 15) return fail(context);
+    if (f.size() < 14 || f.size() > 15)
+        return fail(context,
+                    fieldCount(f.size(), 15, "a fit context takes (14 without the multiple-files choice)") +
+                        ".");
     if (const auto why = fitContextRefusal(f)) return fail(context, *why);
     for (size_t i = 0; i < f.size(); ++i) b.context[i] = f[i];
-    const auto dimension = in.item();
+    const auto dimension = in.line();
     if (!dimension) return fail(dimension);
+    if (const auto comma = blockCommaRefusal(*dimension)) return fail(dimension, *comma);
     std::string why;
     const std::optional<DimensionLine> d = parseDimensionLine(*dimension, b.context[0], &why);
     if (!d) return fail(dimension, why);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/logs.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -75,6 +76,14 @@ std::optional<std::string> rebuildExponent(std::string_view mantissaText, std::s
     for (int i = 0; i < -*exponent && v != 0; ++i) v = static_cast<float>(v * 0.1);
     if (!std::isfinite(v) || (v == 0 && *mantissa != 0)) return std::nullopt;
     return generalSingle(v);
+}
+
+// The text itself when it reads as a number that a single float holds (a 0 only for a 0).
+std::optional<std::string> asItStands(std::string_view text) {
+    const std::optional<double> v = strictNumber(text);
+    const std::optional<float> single = v ? nearestSingle(*v) : std::nullopt;
+    if (!single || (*single == 0 && *v != 0)) return std::nullopt;
+    return std::string(text);
 }
 
 // Whether the text is the general form (7 digits, or as many as reading it back takes) of the single it
@@ -203,7 +212,11 @@ std::optional<std::string> fd2Failed(float value, int16_t digits, int32_t places
 
 } // namespace
 
-std::string checkNumText(std::string text, int16_t n) {
+TextSource sourceOf(const forms::TextBox& box) {
+    return box.Typed() ? TextSource::Typed : TextSource::Written;
+}
+
+std::string checkNumText(std::string text, int16_t n, TextSource source) {
     g.badChar = "0";
     std::string_view body = text;
     // Boxes often keep a blank after the number; it ends the text without being checked.
@@ -211,18 +224,21 @@ std::string checkNumText(std::string text, int16_t n) {
     CharCheck c = checkChars(body, n);
     g.badChar = c.bad;
     if (c.firstE == std::string::npos) return text;
-    // A text already in the form the program writes a single in (its own rebuilds, its boxes and records)
-    // stands for that single: rebuilt again by repeated products it would drift by a step at each reading.
-    if (ownSingleForm(body)) return std::string(body);
+    // A text the program wrote stands for the single it was written from: rebuilt again by repeated
+    // products it would drift by a step at each reading. What the user types is worked out once.
+    const bool written =
+        source == TextSource::Written || (source == TextSource::Unknown && ownSingleForm(body));
     // The rebuild runs on a refused text too: the caller shows what comes back beside the bad character.
     // After a second "E" nothing more is read.
     std::string_view exponent = body.substr(c.firstE + 1);
-    auto rebuilt = rebuildExponent(body.substr(0, c.firstE), exponent.substr(0, exponent.find('E')));
-    if (!rebuilt) {
+    const std::optional<std::string> value =
+        written ? asItStands(body)
+                : rebuildExponent(body.substr(0, c.firstE), exponent.substr(0, exponent.find('E')));
+    if (!value) {
         if (g.badChar == "0") g.badChar = "E";
         return text;
     }
-    return *rebuilt;
+    return *value;
 }
 
 std::string numTextE(std::string text, int16_t n) {
@@ -265,8 +281,8 @@ bool badCharacter(const std::string& text) {
     return g.badChar != "0" && !(g.badChar == "E" && beyondSingleRange(text));
 }
 
-TypedNumber checkTypedNumber(const std::string& text, bool whole, double lo, double hi) {
-    const std::string checked = checkNumText(text, g.nValidNum);
+TypedNumber checkTypedNumber(const std::string& text, bool whole, double lo, double hi, TextSource source) {
+    const std::string checked = checkNumText(text, g.nValidNum, source);
     if (badCharacter(checked))
         return {std::nullopt, "There is an invalid character:  " + g.badChar + "\n\r" + text};
     if (beyondSingleRange(checked)) return {std::nullopt, std::string(kBeyondSingleRange) + ":  " + text};
@@ -284,8 +300,9 @@ std::optional<double> shownIfRefused(const TypedNumber& n, const std::string& na
     return n.value;
 }
 
-std::optional<double> typedNumber(const std::string& text, bool whole, double lo, double hi) {
-    return shownIfRefused(checkTypedNumber(text, whole, lo, hi));
+std::optional<double> typedNumber(const std::string& text, bool whole, double lo, double hi,
+                                  TextSource source) {
+    return shownIfRefused(checkTypedNumber(text, whole, lo, hi, source));
 }
 
 TypedNumber checkTypedSingle(const std::string& text) {

@@ -8,15 +8,32 @@
 #include <string>
 #include <string_view>
 
+namespace forms {
+class TextBox;
+}
+
+// Who wrote a number text, which decides how an exponent in it is taken.
+enum class TextSource {
+    // Not told: a text in the general form of the single it stands for ("9.23E+10", "3.730316E-30", as
+    // the program writes them) is taken as it stands, any other exponent text is worked out.
+    Unknown,
+    // The user's typing: every exponent text is worked out, whatever its form.
+    Typed,
+    // The program's own text (a box it filled, a record, a file it wrote): taken as it stands, so that
+    // reading it again never moves it.
+    Written,
+};
+// A box's text: typed when the user edited it since the program last set it, else written.
+TextSource sourceOf(const forms::TextBox& box);
+
 // Checks `text` against the first n entries of g.validChars. Sets g.badChar to "0" when the text is
 // valid, else to the offending character (the last one when there are several). A single blank at the end
 // is allowed whatever the table holds. A valid text holding a capital "E" (mantissa E exponent) comes back
-// as the plain decimal text of its single-float value, worked out by repeated single products; a text
-// already in the general form of the single it stands for ("9.23E+10", "3.730316E-30", as the program
-// writes them) comes back as it stands, so that reading it again never moves it. An "E" text that does not
-// read as a number, or whose value leaves the single-float range, is refused with g.badChar "E". Any refused
-// text, and any text without "E", is returned unchanged.
-std::string checkNumText(std::string text, int16_t n);
+// as the plain decimal text of its single-float value, worked out by repeated single products, or as it
+// stands (without the blank at its end), as `source` says. An "E" text that does not read as a number, or
+// whose value leaves the single-float range, is refused with g.badChar "E". Any refused text, and any text
+// without "E", is returned unchanged.
+std::string checkNumText(std::string text, int16_t n, TextSource source = TextSource::Unknown);
 
 // The same character check, without the trailing-blank allowance and without touching g: "0" when every
 // character is valid, else the offending character.
@@ -36,7 +53,8 @@ bool beyondSingleRange(const std::string& text);
 inline constexpr const char* kBeyondSingleRange =
     "This number is beyond the single-precision range (the largest magnitude a single takes is "
     "3.4028235E+38)";
-inline constexpr const char* kTooSmallForSingle = "This number is too small for a single float: it would be 0";
+inline constexpr const char* kTooSmallForSingle =
+    "This number is too small for a single float: it would be 0";
 // After checkNumText(text, n): whether g.badChar refuses the text for a character. The "E" of a value
 // beyond the single floats is no bad character: the number check names that value as what it is.
 bool badCharacter(const std::string& text);
@@ -46,8 +64,9 @@ bool badCharacter(const std::string& text);
 // (else "This is not a number:  " with the text) within the single-float range (else kBeyondSingleRange
 // with the text), whole when `whole` and within lo .. hi (else a message giving what is allowed). A number
 // that stands for the largest single gives that single. Nothing when refused.
+// `source` says how an exponent in the text is taken (checkNumText).
 std::optional<double> typedNumber(const std::string& text, bool whole = false, double lo = -FLT_MAX,
-                                  double hi = FLT_MAX);
+                                  double hi = FLT_MAX, TextSource source = TextSource::Unknown);
 
 // typedNumber's checks without the message box: the number, or the message that refuses the text.
 struct TypedNumber {
@@ -55,7 +74,7 @@ struct TypedNumber {
     std::string refusal;
 };
 TypedNumber checkTypedNumber(const std::string& text, bool whole = false, double lo = -FLT_MAX,
-                             double hi = FLT_MAX);
+                             double hi = FLT_MAX, TextSource source = TextSource::Unknown);
 // The number of a check; nothing once the message that refuses its text is shown, `naming` put in front
 // of it ("The transmission of rank 3: ").
 std::optional<double> shownIfRefused(const TypedNumber& n, const std::string& naming = {});

@@ -6,6 +6,7 @@
 // distributions and the start-parameter proposal.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -231,3 +232,8 @@ public:
 
 // Prepares the fit window at start-up; 0 when it ran to its end.
 int16_t FitFormInit();
+
+// The number of a parameter row's box (value or bound) as RUN FIT takes it: 0 for a box left blank (or
+// "."), else the typed number, an exponent typed by the user worked out as RUN FIT works it out; nothing
+// once the message that refuses the text is shown.
+std::optional<double> rowBoxValue(const forms::TextBox& box);

@@ -1,6 +1,7 @@
 // The launch: RUN FIT and the test calculation turn the form into the parameter table, record it and run
 // the engine; the replay of the "FitOK" and "FitTest" steps.
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -62,8 +63,18 @@ template <class Array> std::string boxText(Array& a, int r) {
     return a.exists(r) ? a[r].Text() : std::string();
 }
 
-// A bound or value text as a number: an empty text and one too large for the fit's arithmetic are named
-// with their row and box; the character check and the number check give their own messages.
+// A row's box text, checked: an exponent the user typed is worked out (the program's own texts are taken as
+// they stand); nothing once a bad character is shown.
+template <class Array> std::optional<std::string> checkedText(Array& a, int r, const std::string& text) {
+    const std::string checked =
+        checkNumText(text, kNumChars, a.exists(r) ? sourceOf(a[r]) : TextSource::Written);
+    if (!badCharacter(checked)) return checked;
+    forms::MsgBox("There is an invalid character:  " + g.badChar + kNewLine + text);
+    return std::nullopt;
+}
+
+// A checked bound or value text as a number: an empty text and one too large for the fit's arithmetic are
+// named with their row and box; the number check gives its own messages.
 std::optional<double> rowNumber(const std::string& text, FFit& f, int r, const char* box) {
     const std::string where = "The " + std::string(box) + " of parameter " + plainText(r + 1) + rowName(f, r);
     if (text.find_first_not_of(' ') == std::string::npos) {
@@ -76,7 +87,7 @@ std::optional<double> rowNumber(const std::string& text, FFit& f, int r, const c
                       "below 1.134E+38)");
         return std::nullopt;
     }
-    const std::optional<double> v = typedNumber(text);
+    const std::optional<double> v = typedNumber(text, false, -FLT_MAX, FLT_MAX, TextSource::Written);
     if (v && !(std::fabs(*v) <= history::kMaxFitValue)) {
         forms::MsgBox(where + ", " + text + ", " + history::kTooLargeForFit);
         return std::nullopt;
@@ -84,7 +95,8 @@ std::optional<double> rowNumber(const std::string& text, FFit& f, int r, const c
     return v;
 }
 
-// Reads and checks every row; nothing when a box is refused (its message shown).
+// Reads and checks every row; nothing when a box is refused (its message shown). The texts kept are the
+// checked ones, which the boxes show from then on and the records hold.
 std::optional<std::vector<RowTexts>> checkedRows(FFit& f) {
     std::vector<RowTexts> rows(static_cast<size_t>(std::max<int16_t>(g.MP, 0)));
     for (int r = 0; r < g.MP; ++r) {
@@ -99,16 +111,19 @@ std::optional<std::vector<RowTexts>> checkedRows(FFit& f) {
             t.status = "fixed";
             continue;
         }
-        const std::string checked = checkNumText(t.value, kNumChars);
-        if (badCharacter(checked)) {
-            forms::MsgBox("There is an invalid character:  " + g.badChar + kNewLine + t.value);
-            return std::nullopt;
-        }
-        t.value = checked;
+        const std::optional<std::string> value = checkedText(f.TParValue, r, t.value);
+        if (!value) return std::nullopt;
+        t.value = *value;
         const std::optional<double> v = rowNumber(t.value, f, r, "value");
         if (!v) return std::nullopt;
+        const std::optional<std::string> low = checkedText(f.TParLL, r, t.low);
+        if (!low) return std::nullopt;
+        t.low = *low;
         const std::optional<double> lo = rowNumber(t.low, f, r, "low_limit");
         if (!lo) return std::nullopt;
+        const std::optional<std::string> high = checkedText(f.TParHL, r, t.high);
+        if (!high) return std::nullopt;
+        t.high = *high;
         const std::optional<double> hi = rowNumber(t.high, f, r, "high_limit");
         if (!hi) return std::nullopt;
         t.v = *v;
@@ -170,11 +185,9 @@ void buildTable(FFit& f, const std::vector<RowTexts>& rows) {
         const int r = i - 1;
         const RowTexts& t = rows[static_cast<size_t>(r)];
         if (f.TParValue.exists(r)) f.TParValue[r].Text(t.value);
-        if (t.fixedZero) {
-            if (f.TParLL.exists(r)) f.TParLL[r].Text(t.low);
-            if (f.TParHL.exists(r)) f.TParHL[r].Text(t.high);
-            if (f.CParStatus.exists(r)) f.CParStatus[r].Text(t.status);
-        }
+        if (f.TParLL.exists(r)) f.TParLL[r].Text(t.low);
+        if (f.TParHL.exists(r)) f.TParHL[r].Text(t.high);
+        if (t.fixedZero && f.CParStatus.exists(r)) f.CParStatus[r].Text(t.status);
         g.parr0(i) = g.parr(i) = t.v;
         g.parlim(i, 1) = t.lo;
         g.parlim(i, 2) = t.hi;

@@ -1,5 +1,6 @@
 #include "fit_setup/flinked_form.h"
 
+#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -13,13 +14,6 @@
 namespace {
 
 constexpr int32_t kWhite = forms::RGB(255, 255, 255);
-
-// A value box of the fit form: empty, "." and " ." count as 0 as the value entry takes them; anything
-// else must be a number (the message comes from the check).
-std::optional<double> boxValue(const std::string& text) {
-    if (text.empty() || text == "." || text == " ." || text == " ") return 0.0;
-    return typedNumber(text);
-}
 
 } // namespace
 
@@ -119,11 +113,13 @@ int16_t FlinkedForm::ClinkedOK_f() {
     }
 
     // Every number is read before anything is stored.
-    const std::optional<double> a = typedNumber(TLinkedP1.Text());
+    const std::optional<double> a =
+        typedNumber(TLinkedP1.Text(), false, -FLT_MAX, FLT_MAX, sourceOf(TLinkedP1));
     if (!a) return kBadNumber;
-    const std::optional<double> b = typedNumber(TlinkedP3.Text());
+    const std::optional<double> b =
+        typedNumber(TlinkedP3.Text(), false, -FLT_MAX, FLT_MAX, sourceOf(TlinkedP3));
     if (!b) return kBadNumber;
-    const std::optional<double> target = boxValue(fit.TParValue[j - 1].Text());
+    const std::optional<double> target = rowBoxValue(fit.TParValue[j - 1]);
     if (!target) return kBadNumber;
 
     g.linkpar(i) = j;

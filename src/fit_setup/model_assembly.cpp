@@ -169,7 +169,7 @@ int16_t FFit::CInputFunc_f() {
     if (g.MP == 0) g.MP = g.npbck;
     for (int16_t k = 0; k < g.MP; ++k) {
         if (!TParValue.exists(k)) continue;
-        TParValue[k].Text(checkNumText(TParValue[k].Text(), 16));
+        TParValue[k].Text(checkNumText(TParValue[k].Text(), 16, sourceOf(TParValue[k])));
         if (g.badChar != "0") {
             forms::MsgBox("There is an invalid character:  " + g.badChar + "\n\r" + TParValue[k].Text());
             return 0;

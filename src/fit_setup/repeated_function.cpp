@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/logs.h"
-#include "app/numeric_text.h"
 #include "fit/khi2.h"
 #include "fit/model_layouts.h"
 #include "fit_setup/fit_form.h"
@@ -14,13 +13,6 @@
 #include "state/program_state.h"
 
 namespace {
-
-// A box of a parameter row: empty, blank, "." and " ." count as 0 as the value entry takes them;
-// anything else must be a number (the check shows its message).
-std::optional<double> boxValue(const std::string& text) {
-    if (text.empty() || text == "." || text == " ." || text == " ") return 0.0;
-    return typedNumber(text);
-}
 
 std::string fourPlaces(double v) {
     return plainText(roundedTo(v, 4));
@@ -186,11 +178,11 @@ int16_t FFit::CMultipleFiles_f() {
     for (int16_t i = 1; i <= P; ++i) {
         const int16_t r = static_cast<int16_t>(i - 1);
         if (!TParValue.exists(r)) return refuse("There is no row for the parameter " + plainText(i));
-        const auto v = boxValue(TParValue[r].Text());
+        const auto v = rowBoxValue(TParValue[r]);
         if (!v) return refuse("");
-        const auto lo = boxValue(TParLL[r].Text());
+        const auto lo = rowBoxValue(TParLL[r]);
         if (!lo) return refuse("");
-        const auto hi = boxValue(TParHL[r].Text());
+        const auto hi = rowBoxValue(TParHL[r]);
         if (!hi) return refuse("");
         rows.push_back({*v, *lo, *hi, CParStatus[r].Text()});
     }

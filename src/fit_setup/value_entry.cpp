@@ -2,6 +2,8 @@
 // the value, and what the value means for the model (the width of a size distribution, the weights of
 // the ellipsoid multiples, the spacing of a string of spheres).
 
+#include <cfloat>
+#include <optional>
 #include <string>
 
 #include "app/numeric_text.h"
@@ -61,7 +63,7 @@ void FFit::TParValue_KeyPress(int index, int& key) {
 int16_t FFit::TParValue_f(int16_t index) {
     if (!TParValue.exists(index)) return 1;
     forms::TextBox& box = TParValue[index];
-    box.Text(checkNumText(box.Text(), 16));
+    box.Text(checkNumText(box.Text(), 16, sourceOf(box)));
     if (badCharacter(box.Text())) {
         forms::MsgBox("There is an invalid character:  " + g.badChar + "\n\r" + box.Text());
         return 1;
@@ -121,6 +123,12 @@ int16_t FFit::TParValue_f(int16_t index) {
         if (index > 3 && index < 8) g.multWeight(index - 2) = valText(t);
     }
     return 0;
+}
+
+std::optional<double> rowBoxValue(const forms::TextBox& box) {
+    const std::string text = box.Text();
+    if (text.empty() || text == "." || text == " ." || text == " ") return 0.0;
+    return typedNumber(text, false, -FLT_MAX, FLT_MAX, sourceOf(box));
 }
 
 void FFit::writeTypedBounds(int16_t r, double v) {

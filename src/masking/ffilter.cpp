@@ -53,8 +53,19 @@ bool regroupingMode() {
     return g.MODEPROG == "V_QOLMIR1" || g.MODEPROG == "V_QOLMIR2" || g.MODEPROG == "V_QOLMIR3";
 }
 
-void invalidCharacter(const std::string& bad, const std::string& text) {
-    forms::MsgBox("There is an invalid character:  " + bad + kNewLine + text);
+// A box text refused for a character. A comma is named with its box, and in a replayed "Filter" record with
+// its field of the line (type, symmetry and repeat count come first).
+void invalidCharacter(const std::string& bad, const std::string& text, int box) {
+    std::string message = "There is an invalid character:  " + bad + kNewLine + text;
+    if (text.find(',') != std::string::npos) {
+        const bool repeat = box == filter::kRepeatBox;
+        const bool replayed = g.playedRecord == history::keywordText(history::Keyword::Filter);
+        message +=
+            kNewLine + (repeat ? std::string("Repeat") : filter::boxName(box, g.imask == 3 || g.imask == 4)) +
+            (replayed ? " (field " + std::to_string(repeat ? 3 : box + 4) + " of the \"Filter\" line)" : "") +
+            " holds a comma: numbers take \".\" as their decimal separator";
+    }
+    forms::MsgBox(message);
 }
 
 std::string filterPath() {
@@ -360,7 +371,7 @@ void FFilter::CFilter_Click() {
     for (int i = 0; i < filter::kBoxes; ++i) {
         const std::string text = Tfilter[i].Text();
         g.coordText(i) = checkNumText(text, g.nValidNum);
-        if (auto bad = filter::refusedPart(text, g.coordText(i), g.badChar)) invalidCharacter(*bad, text);
+        if (auto bad = filter::refusedPart(text, g.coordText(i), g.badChar)) invalidCharacter(*bad, text, i);
     }
 }
 
@@ -535,7 +546,7 @@ int16_t FFilter::FCOK_f() {
     const std::string type = CFilter.Text(), symmetry = CSymFilter.Text(), repeat = TfilterR.Text();
     const auto count = filter::repeatCount(repeat);
     if (!count) {
-        invalidCharacter(repeat, repeat);
+        invalidCharacter(repeat, repeat, filter::kRepeatBox);
         return refuse(kInvalidText, filter::kRepeatBox);
     }
     Array1<std::string> coord{0, filter::kBoxes - 1};
@@ -546,7 +557,7 @@ int16_t FFilter::FCOK_f() {
         const std::string text = Tfilter[i].Text();
         coord(i) = checkNumText(text, g.nValidNum);
         if (auto bad = filter::refusedPart(text, coord(i), g.badChar)) {
-            invalidCharacter(*bad, text);
+            invalidCharacter(*bad, text, i);
             return refuse(kInvalidText, i);
         }
     }

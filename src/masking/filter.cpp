@@ -194,8 +194,6 @@ void applyCoordinates(const Array1<std::string>& coordText, const ApplyInput& in
 const char* const kCoordinatesMessage =
     "There is a problem with the filter/mask coordinates: check the coordinates table";
 
-namespace {
-
 std::string boxName(int box, bool sector) {
     static const char* const rectangle[] = {"Xmin", "Xmax", "Ymin", "Ymax"};
     static const char* const angles[] = {"Ang_min", "Ang_max", "Rmin", "Rmax"};
@@ -203,6 +201,8 @@ std::string boxName(int box, bool sector) {
     const char* const* names = sector ? angles : rectangle;
     return std::string(names[box % 4]) + " of row " + std::to_string(box / 4 + 1);
 }
+
+namespace {
 
 Refusal refuse(int box, bool sector, int32_t value, const std::string& why) {
     return {box, boxName(box, sector) + " is " + std::to_string(value) + ": " + why};

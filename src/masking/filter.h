@@ -82,6 +82,9 @@ void applyCoordinates(const Array1<std::string>& coordText, const ApplyInput& in
 
 // The message of a sector without an outer radius.
 extern const char* const kCoordinatesMessage;
+// The name of box 0..23 as the window's table heads it: "Xmax of row 1", "Rmin of row 2" (a sector type).
+std::string boxName(int box, bool sector);
+
 // A number the filter cannot use: the box it stands in (0..23, or kRepeatBox) and what to tell the user.
 constexpr int kRepeatBox = -1;
 struct Refusal {

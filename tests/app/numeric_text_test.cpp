@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -72,6 +73,49 @@ TEST_F(NumericText, CheckNumTextNamesTheBadCharacterAndRebuildsExponentTexts) {
         EXPECT_EQ(checkNumText(c.text, c.n), c.result);
         EXPECT_EQ(g.badChar, c.badChar);
     }
+}
+
+// What the user types is worked out by the products whatever its form, so that one number typed two ways is
+// one value; what the program wrote is taken as it stands, however often it is read again. Figures: the
+// products of single floats (0.1 a double, each product rounded to a single) worked out apart.
+TEST_F(NumericText, TheUsersTypingIsWorkedOutAndTheProgramsTextTakenAsItStands) {
+    const struct {
+        std::string text;
+        TextSource source;
+        std::string result, badChar;
+    } cases[] = {
+        {"9.23E10", TextSource::Typed, "9.229999E+10", "0"},
+        {"9.23E+10", TextSource::Typed, "9.229999E+10", "0"},
+        {"9.229999E+10", TextSource::Typed, "9.229999E+10", "0"}, // the text shown, typed again
+        {"3.730316E-30", TextSource::Typed, "3.730317E-30", "0"},
+        {"1E-5", TextSource::Typed, "9.999999E-06", "0"},
+        {"2.5E3 ", TextSource::Typed, "2500", "0"},
+        {"2500 ", TextSource::Typed, "2500 ", "0"},
+        {"1,5E3", TextSource::Typed, "1,5E3", ","},
+        {"1E39", TextSource::Typed, "1E39", "E"},
+        {"9.23E10", TextSource::Written, "9.23E10", "0"},
+        {"9.23E+10", TextSource::Written, "9.23E+10", "0"},
+        {"3.730316E-30", TextSource::Written, "3.730316E-30", "0"},
+        {"9.2299993088E+10", TextSource::Written, "9.2299993088E+10", "0"}, // a double's general form
+        {"1E-5 ", TextSource::Written, "1E-5", "0"},
+        {"1E39", TextSource::Written, "1E39", "E"},
+        {"1E-46", TextSource::Written, "1E-46", "E"},
+        {"1E", TextSource::Written, "1E", "E"},
+        {"1E5x", TextSource::Written, "1E5x", "x"},
+        {"0E5", TextSource::Written, "0E5", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\" " + (c.source == TextSource::Typed ? "typed" : "written"));
+        EXPECT_EQ(checkNumText(c.text, 16, c.source), c.result);
+        EXPECT_EQ(g.badChar, c.badChar);
+    }
+    // The number check takes the same way.
+    EXPECT_EQ(typedNumber("9.23E+10", false, -FLT_MAX, FLT_MAX, TextSource::Typed), 9.229999e10);
+    EXPECT_EQ(typedNumber("9.23E10", false, -FLT_MAX, FLT_MAX, TextSource::Typed), 9.229999e10);
+    EXPECT_EQ(typedNumber("9.23E10", false, -FLT_MAX, FLT_MAX, TextSource::Written), 9.23e10);
+    EXPECT_EQ(typedNumber("9.2299993088E+10", false, -FLT_MAX, FLT_MAX, TextSource::Written),
+              9.2299993088e10);
+    EXPECT_TRUE(forms::shownMessages().empty());
 }
 
 TEST_F(NumericText, CheckNumTextRefusesExponentTextsThatAreNoSingleFloat) {

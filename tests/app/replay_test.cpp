@@ -23,6 +23,7 @@
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
+#include "platform/text_io.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "support/orn_fixtures.h"
@@ -862,6 +863,71 @@ TEST_F(ReplayTest, NoFileNoReplay) {
     expectEnded();
     EXPECT_TRUE(forms::shownMessages().empty());
     EXPECT_EQ(read("datv/log.txt"), journal);
+}
+
+// A fit block that does not read stops the replay at its line, shown whole, with the field and what is wrong
+// with it; a line holding a comma is named as such (read as an item, it showed cut at the comma, "7 2").
+TEST_F(ReplayTest, AFitBlockLineThatDoesNotReadNamesItsField) {
+    const std::vector<std::string> block = {
+        "2_dim._XY ORN none no none 5 0.01 1/5 0. 0. keyboard centered none 0. straight",
+        "dimension 2",
+        "background 1",
+        "7 2 21 fitted 1 1",
+        "tilt 0.5",
+        "functions 1",
+        "sphere 0 5 2 0 1",
+        "11 10 3.3 30 fitted 1 2",
+        "5 100 33 300 fixed 0 0",
+    };
+    const auto text = [](const std::vector<std::string>& lines) {
+        std::string t = "FIT\r\n";
+        for (const std::string& l : lines) t += l + "\r\n";
+        return t + "FitTest\r\n";
+    };
+    {
+        // As it stands, the block reads.
+        textio::TextReader file(text(block));
+        int32_t count = 0;
+        history::ReplayReader in(file, count);
+        ASSERT_EQ(in.nextKeyword(), history::Keyword::Fit);
+        ASSERT_TRUE(history::readFitBlock(in, false).has_value());
+    }
+    const std::string single = "within the single floats (from -3.4028235E+38 to 3.4028235E+38).";
+    const std::string comma = ": numbers take \".\" as their decimal separator.";
+    const struct {
+        size_t at; // the line of the block replaced
+        std::string line, why;
+    } cases[] = {
+        {0, "2_dim._XY ORN none no none 5 0.01 1/5 0. 0. keyboard centered none",
+         "The line holds 13 fields of the 15 a fit context takes (14 without the multiple-files choice)."},
+        {0, "2_dim._XY ORN none no none 5 0,01 1/5 0. 0. keyboard centered none 0. straight",
+         "The line holds a comma in field 7 \"0,01\"" + comma},
+        {3, "7 2 21 fitted 1",
+         "The line holds 5 fields of the 6 a background parameter takes (value, low_limit, high_limit, "
+         "status, status code, fitted rank)."},
+        {3, "x 2 21 fitted 1 1", "The value (field 1) \"x\" is not a number."},
+        {3, "7 2,5 21 fitted 1 1", "The line holds a comma in field 2 \"2,5\"" + comma},
+        {4, "tilt NaN", "The tilt (field 2) \"NaN\" is not a number " + single},
+        {4, "tilt", "The tilt (field 2) \"\" is not a number " + single},
+        {4, "tilt 1e400", "The tilt (field 2) \"1e400\" is not a number " + single},
+        {5, "functions x", "The count of functions (field 2) \"x\" is not a number from 0 to 50."},
+        {7, "11 NaN 3.3 30 fitted 1 2", "The value (field 2) \"NaN\" is not a number."},
+        {7, "11 10 3.3 30 fitte 1 2", "The status (field 5) \"fitte\" is none of fitted, fixed, linked."},
+        {7, "11 10 3,3 30 fitted 1 2", "The line holds a comma in field 3 \"3,3\"" + comma},
+    };
+    const int n = lineCount(base);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> bad = block;
+        bad[c.at] = c.line;
+        const std::vector<std::string> shown = replay(base + text(bad) + "Model\r\nfour 0.5\r\n");
+        expectEnded();
+        EXPECT_EQ(shown,
+                  std::vector<std::string>{"The replay of replayed.txt stops at line " +
+                                           std::to_string(n + 2 + static_cast<int>(c.at)) +
+                                           ":\n\rthe fit block does not read: " + c.line + "\n\r" + c.why});
+        EXPECT_EQ(g.MP, 0);
+    }
 }
 
 // After a replay stopped inside its fit block, the fit form reads its own files again.

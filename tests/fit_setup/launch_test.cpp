@@ -29,6 +29,7 @@
 #include "support/fit_geometry.h"
 #include "support/noise.h"
 #include "support/program_dir.h"
+#include "support/typing.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -168,17 +169,22 @@ protected:
         g.icomax = 0;
     }
 
-    // The fit of a history played as the replay plays it, with another model on the form and the table
-    // emptied, so that the replay must rebuild both: the block, then its "FitOK" with the stop mark of a
-    // fit that the user ended.
-    static void replayTheFit(const std::string& text) {
+    // The fit block of a history played as the replay plays it, with another model on the form and the
+    // table emptied, so that the replay must rebuild both.
+    static void replayTheBlock(history::ReplayReader& reader) {
         form().FitUnLoadAll();
         g.parr.fill(0);
+        ASSERT_EQ(reader.nextKeyword(), history::Keyword::Fit);
+        ASSERT_EQ(replayFitRecord(reader, false), 0);
+    }
+    // The fit of a history played so: the block, then its "FitOK" with the stop mark of a fit that the user
+    // ended.
+    static void replayTheFit(const std::string& text) {
         textio::TextReader file(text);
         int32_t count = 0;
         history::ReplayReader reader(file, count);
-        ASSERT_EQ(reader.nextKeyword(), history::Keyword::Fit);
-        ASSERT_EQ(replayFitRecord(reader, false), 0);
+        replayTheBlock(reader);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitTest);
         ASSERT_EQ(reader.nextKeyword(), history::Keyword::FitOK);
         std::optional<history::FitStop> stoppedAt;
@@ -259,7 +265,7 @@ TEST_F(Launch, RefusedBoxesRecordNothing) {
          "The value of parameter 2 (par2), 3.4E+38, is too large for the fit (its magnitude must stay "
          "below 1.134E+38)"},
         {2, "-1.2E38",
-         "The high_limit of parameter 2 (par2), -1.2E38, is too large for the fit (its magnitude "
+         "The high_limit of parameter 2 (par2), -1.2E+38, is too large for the fit (its magnitude "
          "must stay below 1.134E+38)"},
         // A number beyond the single floats is one, and is named as such.
         {0, "1e39",
@@ -278,7 +284,7 @@ TEST_F(Launch, RefusedBoxesRecordNothing) {
         SCOPED_TRACE(c.text);
         model(5, {10, 5}, {{"10", "3", "30"}, {"100", "33", "300"}, {"8", "2", "24"}});
         form().TParValue[0].Text("12");
-        (c.box == 0 ? form().TParValue[1] : c.box == 1 ? form().TParLL[1] : form().TParHL[1]).Text(c.text);
+        typeInto(c.box == 0 ? form().TParValue[1] : c.box == 1 ? form().TParLL[1] : form().TParHL[1], c.text);
         context("1_dimension", c.cycles, "0.01", " none", "3", "0.");
         seedRecords();
         const std::vector<std::string> before = records();
@@ -303,8 +309,8 @@ TEST_F(Launch, RefusedBoxesRecordNothing) {
 // " " fixes the parameter at 0; a linked parameter takes its target's value; a negative value clears that
 // parameter's positivity only; start values of 0 are taken as they stand.
 TEST_F(Launch, RowsBecomeTheParameterTable) {
-    model(5, {10, 5, 8},
-          {{" ", "1", "2"}, {"0", "0", "0"}, {"3E2", "100", "900", "linked"}, {"-2", "-6", "6"}});
+    model(5, {10, 5, 8}, {{" ", "1", "2"}, {"0", "0", "0"}, {"", "100", "900", "linked"}, {"-2", "-6", "6"}});
+    typeInto(form().TParValue[2], "3E2");
     g.linkpar(3) = 2;
     g.alink(3, 1) = 2;
     g.alink(3, 2) = 1;
@@ -341,20 +347,29 @@ TEST_F(Launch, RowsBecomeTheParameterTable) {
 }
 
 // A start value typed with an exponent is rebuilt once: the box shows the value the table takes, and a
-// second RUN FIT (or a replay of the recorded texts) takes the same value from it again.
+// second RUN FIT (or a replay of the recorded texts) takes the same value from it again. One number typed
+// two ways ("9.23E10", "9.23E+10") is one value. A text the program wrote into the box is taken as it
+// stands, whatever its form.
 TEST_F(Launch, ExponentValuesAreRebuiltOnceAndReadBackAsShown) {
     const struct {
-        const char* typed;
+        const char* text;
+        bool typed;
         const char* shown;
     } cases[] = {
-        {"9.230001E10", "9.23E+10"},
-        {"3.730316E-30", "3.730316E-30"}, // already the form the box shows: taken as it stands
-        {"2.5E3", "2500"},
-        {"1.5E-2", "0.015"},
+        {"9.230001E10", true, "9.23E+10"},
+        {"9.23E10", true, "9.229999E+10"},
+        {"9.23E+10", true, "9.229999E+10"},
+        {"3.730316E-30", true, "3.730317E-30"},
+        {"2.5E3", true, "2500"},
+        {"1.5E-2", true, "0.015"},
+        {"9.23E+10", false, "9.23E+10"},
+        {"3.730316E-30", false, "3.730316E-30"},
+        {"9.2299993088E+10", false, "9.2299993088E+10"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        model(0, {}, {{c.typed, "-1E+20", "1E+20", "fixed"}});
+        SCOPED_TRACE(std::string(c.text) + (c.typed ? " typed" : " written"));
+        model(0, {}, {{c.text, "-1E+20", "1E+20", "fixed"}});
+        if (c.typed) typeInto(form().TParValue[0], c.text);
         ASSERT_EQ(form().FitOK_f(), 0);
         EXPECT_EQ(form().TParValue[0].Text(), c.shown);
         EXPECT_EQ(static_cast<float>(g.parr(1)), *singleOfText(c.shown));
@@ -365,6 +380,47 @@ TEST_F(Launch, ExponentValuesAreRebuiltOnceAndReadBackAsShown) {
         }
     }
     EXPECT_TRUE(forms::shownMessages().empty());
+}
+
+// A value or bound typed with an exponent, then Enter, RUN FIT and the replay of the history's block: every
+// one of them takes the value the box shows after Enter, and the history holds that text.
+TEST_F(Launch, ATypedExponentKeepsItsValueThroughEnterRunFitAndReplay) {
+    smallMap();
+    for (const char* typed : {"9.23E10", "9.23E+10"}) {
+        SCOPED_TRACE(typed);
+        writeTextFile(g.histoPath, "");
+        model(0, {}, {{"1", "1E+10", "1E+11", "fixed"}});
+        typeInto(form().TParValue[0], typed);
+        int enter = 13;
+        form().TParValue_KeyPress(0, enter);
+        EXPECT_EQ(form().TParValue[0].Text(), "9.229999E+10");
+        enter = 13;
+        form().TParValue_KeyPress(0, enter); // Enter again: the program's text stays
+        EXPECT_EQ(form().TParValue[0].Text(), "9.229999E+10");
+        typeInto(form().TParLL[0], "1E-5");
+        typeInto(form().TParHL[0], "1E20");
+        ASSERT_EQ(form().FitOK_f(), 0);
+        EXPECT_EQ(form().TParValue[0].Text(), "9.229999E+10");
+        EXPECT_EQ(form().TParLL[0].Text(), "9.999999E-06");
+        EXPECT_EQ(form().TParHL[0].Text(), "1E+20");
+        const std::vector<double> table = {g.parr(1), g.parlim(1, 1), g.parlim(1, 2)};
+        EXPECT_EQ(table, (std::vector<double>{9.229999e10, 9.999999e-6, 1e20}));
+        const std::string history = readTextFile(g.histoPath);
+        EXPECT_NE(history.find("\r\n9.229999E+10 9.999999E-06 1E+20 fixed 0 0\r\n"), std::string::npos)
+            << history;
+        ASSERT_EQ(form().FitOK_f(), 0);
+        EXPECT_EQ((std::vector<double>{g.parr(1), g.parlim(1, 1), g.parlim(1, 2)}), table);
+        // The replay of the block sets the same table up (before any fit).
+        textio::TextReader file(history);
+        int32_t count = 0;
+        history::ReplayReader reader(file, count);
+        replayTheBlock(reader);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ((std::vector<double>{g.parr(1), g.parlim(1, 1), g.parlim(1, 2)}), table);
+        EXPECT_EQ(form().TParValue[0].Text(), "9.229999E+10");
+        EXPECT_EQ(form().TParLL[0].Text(), "9.999999E-06");
+    }
+    EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
 // A run of 0 cycles asks for a confirming click, which only evaluates the khi2.

@@ -5,6 +5,7 @@
 #include "fit_setup/fit_records.h"
 #include "platform/forms/message_box.h"
 #include "platform/text_io.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -140,10 +141,10 @@ TEST_F(FitRestore, ValuesAndBoundsComeBackAsTheSameFloat) {
     g.parr(2) = 100;
     form().CgoonPar_Click();
     EXPECT_EQ(rowBoxes(form(), 1), (std::vector<std::string>{"100.000", "33.333332", "300.000"}));
-    form().TParValue[1].Text("3E2");
+    typeInto(form().TParValue[1], "3E2");
     ASSERT_EQ(form().TParValue_f(1), 0);
     EXPECT_EQ(rowBoxes(form(), 1), (std::vector<std::string>{"300", "100.00", "900.00"}));
-    form().TParValue[1].Text("2.5E-05");
+    typeInto(form().TParValue[1], "2.5E-05");
     ASSERT_EQ(form().TParValue_f(1), 0);
     EXPECT_EQ(rowBoxes(form(), 1)[2], "7.5E-05");
 

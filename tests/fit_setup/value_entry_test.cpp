@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fit_setup/assembly_fixture.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -10,8 +11,9 @@ protected:
         AssemblyTest::SetUp();
         model(5);
     }
+    // The text typed into the row's value box, then its check as Enter runs it.
     int16_t type(int row, const std::string& text) {
-        f->TParValue[row].Text(text);
+        typeInto(f->TParValue[row], text);
         return f->TParValue_f(static_cast<int16_t>(row));
     }
 };
@@ -54,7 +56,7 @@ TEST_F(ValueEntry, InvalidCharacterIsRefusedAndChangesNothing) {
         f->TParLL[1].Text("7");
         f->TParHL[1].Text("63");
         const double before = g.parr(2);
-        f->TParValue[1].Text(c.typed);
+        typeInto(f->TParValue[1], c.typed);
         int enter = 13;
         f->TParValue_KeyPress(1, enter);
         EXPECT_EQ(g.istat, 1);

@@ -262,6 +262,48 @@ TEST_F(FilterWindowTest, AnUnusableBoxIsRefused) {
     EXPECT_NE(g.icod, 3);
 }
 
+// A comma typed in a box, the decimal separator of many a locale, is named with its box; in a replayed
+// "Filter" record with its field of the line too. Nothing is applied.
+TEST_F(FilterWindowTest, ACommaInABoxNamesTheBoxAndItsField) {
+    const std::string comma = " holds a comma: numbers take \".\" as their decimal separator";
+    const struct {
+        const char* type;
+        int box; // kRepeatBox for the repeat count
+        const char* text;
+        std::string named;
+    } cases[] = {
+        {"rectangle_H", 1, "1,5", "Xmax of row 1"},
+        {"sector_Radius", 6, "5,5", "Rmin of row 2"},
+        {"sector_Radius", filter::kRepeatBox, "1,5", "Repeat"},
+    };
+    for (const bool replayed : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.type) + " " + c.text + (replayed ? " replayed" : ""));
+            forms::clearMessages();
+            std::string line = std::string(c.type) + " none " + (c.box == filter::kRepeatBox ? c.text : "0");
+            for (int i = 0; i < 24; ++i) line += " " + std::string(i == c.box ? c.text : i < 4 ? "10" : "0");
+            const std::string field = " (field " +
+                                      std::to_string(c.box == filter::kRepeatBox ? 3 : c.box + 4) +
+                                      " of the \"Filter\" line)";
+            if (replayed) {
+                const history::PlayedRecord played(history::Keyword::Filter);
+                EXPECT_EQ(replayFilterRecord(line), FFilter::kInvalidText);
+            } else {
+                w->TfilterR.Text("0");
+                for (int i = 0; i < 24; ++i) w->Tfilter[i].Text(i < 4 ? "10" : "0");
+                choose(c.type);
+                (c.box == filter::kRepeatBox ? w->TfilterR : w->Tfilter[c.box]).Text(c.text);
+                EXPECT_EQ(w->FCOK_f(), FFilter::kInvalidText);
+            }
+            const std::string bad = c.box == filter::kRepeatBox ? c.text : ",";
+            EXPECT_EQ(forms::shownMessages(),
+                      std::vector<std::string>{kInvalid + bad + "\n\r" + c.text + "\n\r" + c.named +
+                                               (replayed ? field : "") + comma});
+        }
+    }
+    EXPECT_EQ(recorded(), "");
+}
+
 TEST_F(FilterWindowTest, AnAcceptedFilterIsRecorded) {
     const struct {
         const char* qext;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
@@ -18,6 +19,7 @@
 #include "platform/forms/screen.h"
 #include "support/program_dir.h"
 #include "support/qt_messages.h"
+#include "support/typing.h"
 
 using namespace forms;
 
@@ -159,6 +161,35 @@ TEST_F(FormsTest, EscapeClicksTheCancelButton) {
     EXPECT_EQ(f.box.KeyPress(27), 27);
     EXPECT_EQ(f.events, (std::vector<std::string>{"form 27", "box 27", "button", "button", "form 97",
                                                   "box 97", "form 27", "box 27", "form 27", "box 27"}));
+}
+
+// A box's text is the user's from their edit (keys, a paste) until the program sets a text, the same one
+// included: what the program wrote is told from what the user typed by the typing alone.
+TEST_F(FormsTest, ATextBoxKnowsWhetherTheUserTypedItsText) {
+    TestForm& f = form<TestForm>();
+    int changes = 0;
+    f.box.onChange = [&] {
+        ++changes;
+        f.events.push_back(f.box.Typed() ? "typed" : "set");
+    };
+    EXPECT_FALSE(f.box.Typed());
+    typeInto(f.box, "9.23E10");
+    EXPECT_EQ(f.box.Text(), "9.23E10");
+    EXPECT_TRUE(f.box.Typed());
+    EXPECT_EQ(f.events.back(), "typed"); // already so when Change fires
+    f.box.Text("9.229999E+10");
+    EXPECT_FALSE(f.box.Typed());
+    EXPECT_EQ(f.events.back(), "set");
+    typeInto(f.box, "12");
+    f.box.Text("12"); // the same text, now the program's
+    EXPECT_FALSE(f.box.Typed());
+    static_cast<QLineEdit*>(f.box.widget())->selectAll();
+    static_cast<QLineEdit*>(f.box.widget())->insert("7"); // a paste
+    EXPECT_TRUE(f.box.Typed());
+    typeInto(f.box, "");
+    EXPECT_EQ(f.box.Text(), "");
+    EXPECT_TRUE(f.box.Typed());
+    EXPECT_GT(changes, 4);
 }
 
 TEST_F(FormsTest, ChoicesAndValuesFireTheirEvents) {

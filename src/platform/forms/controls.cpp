@@ -289,6 +289,8 @@ TextBox::TextBox(Container* parent, std::string name, int index, bool multiLine)
         attach(w);
     } else {
         auto* w = new QLineEdit(areaOf(parent));
+        // Only the user's edits: a text set by code is not signalled here.
+        QObject::connect(w, &QLineEdit::textEdited, [this] { typed_ = true; });
         QObject::connect(w, &QLineEdit::textChanged, [this] { fire(onChange); });
         attach(w);
     }
@@ -300,6 +302,7 @@ std::string TextBox::Text() const {
 }
 
 void TextBox::Text(const std::string& v) {
+    typed_ = false;          // the program's text from now on, even where it is the one the user typed
     if (v == Text()) return; // no change, no Change event
     if (multiLine_)
         static_cast<QPlainTextEdit*>(widget_)->setPlainText(toDisplayText(v));

@@ -65,6 +65,9 @@ public:
     // The text as the user left it or as code set it; setting it fires Change.
     std::string Text() const;
     void Text(const std::string& v);
+    // Whether the text is the user's: edited in the box (typed, pasted, cut) since code last set it. A
+    // multi-line box never says so.
+    bool Typed() const { return typed_; }
     bool Locked() const { return locked_; }
     void Locked(bool v);
     void Alignment(int a); // 0 left, 1 right, 2 centre
@@ -74,6 +77,7 @@ private:
     bool clicksOnRelease() const override { return true; }
     bool multiLine_;
     bool locked_ = false;
+    bool typed_ = false;
     int alignment_ = 0;
 };
 
