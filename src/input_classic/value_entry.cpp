@@ -143,7 +143,8 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
     if (r < 0 || r >= kDataRows) return;
     const chosen_files::Edit edit;
     const std::string typed = boxes[r].Text();
-    const std::string checked = checkNumText(typed, g.nValidNum);
+    // What the user typed is worked out by the exponent rule; a text the program put there stands.
+    const std::string checked = checkNumText(typed, g.nValidNum, sourceOf(boxes[r]));
     const bool bad = g.badChar != "0";
     if (!bad && refusedValue(field, typed, "Data file " + std::to_string(r + 1))) return;
     for (int row = r; row < kDataRows; ++row) {

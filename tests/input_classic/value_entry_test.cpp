@@ -12,6 +12,7 @@
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -116,8 +117,9 @@ TEST_F(ValueEntryTest, ContextValuesFilesAndFlags) {
     EXPECT_EQ(g.radBCflag, 1);
     EXPECT_EQ(read("datv/MKQradBC.txt"), "4.5 5\r\n");
 
-    // The cell size is one value for all files: the box gets the checked text back.
-    f->CData1[2].Text("1.5E-1");
+    // The cell size is one value for all files: the box gets the checked text back, an exponent the user
+    // typed worked out.
+    typeInto(f->CData1[2], "1.5E-1");
     f->CData1[2].KeyPress(kEnter);
     EXPECT_EQ(g.Ecell, 0.15f);
     EXPECT_EQ(f->CData1[2].Text(), "0.15");
