@@ -93,6 +93,12 @@ int16_t storeSeqStep(const std::string& name) {
     return 0;
 }
 
+std::string dataFilePath(int32_t f) {
+    if (g.nseqrank > 0 && g.ndlu <= 1) return g.C_fn(g.Nbc + 1);
+    const long entry = g.Nbc + f;
+    return entry >= g.nc.lbound() && entry <= g.nc.ubound() ? g.nc(entry) : std::string();
+}
+
 std::string placeSeqFile(int16_t rank) {
     const std::string path = g.nc(g.Nbc + rank);
     g.C_fn(g.Nbc + 1) = path;
@@ -161,7 +167,7 @@ int16_t nextprev() {
             forms::MsgBox("click the   other_file  button  \n\rthen type a  filename  (without path)");
             return 0;
         }
-        path = folderWithSlash(g.nc(g.Nbc + 1)) + typed;
+        path = folderWithSlash(dataFilePath(1)) + typed;
         position = typed.find_first_of("/\\") == std::string::npos ? positionInDir(path) : 0;
         if (position == 0) {
             forms::MsgBox(kNotInDir);
@@ -175,7 +181,7 @@ int16_t nextprev() {
         if (position == 0) {
             // The dialog lets the user browse anywhere; the files stepped through are those of the data
             // folder.
-            const std::string dataFolder = folderWithSlash(g.nc(g.Nbc + 1));
+            const std::string dataFolder = folderWithSlash(dataFilePath(1));
             std::error_code ec;
             if (std::filesystem::equivalent(folderWithSlash(path), dataFolder, ec))
                 forms::MsgBox(kNotInDir);

@@ -34,6 +34,11 @@ bool serialRunPlaying();
 // a serial run. Messages that only inform the user are held back then.
 bool replayingOrPlaying();
 
+// The path of data file f (from 1) of the data in force, the one each name the program writes of it is
+// taken from: in a serial run, which treats one file at a time, the file the run read into the first data
+// slot; otherwise entry f of the list of data files.
+std::string dataFilePath(int32_t f);
+
 // Puts data file `rank` of the list in the first data slot and shows its short name on the serial-run
 // button. Returns the path.
 std::string placeSeqFile(int16_t rank);

@@ -4,6 +4,7 @@
 // OK" treat and record that file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -151,4 +152,84 @@ TEST_F(SerialRunInput, AHistoryEndingOnTheInputOfARunsFileReplays) {
         EXPECT_EQ(shownDataFiles(), std::vector<std::string>{"KQbackground.dat"});
         EXPECT_EQ(readTextFile(g.histoPath), history);
     }
+}
+
+namespace {
+
+// The lines of a text written with CR LF ends.
+std::vector<std::string> crlfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+} // namespace
+
+// Each file of a run stores its regrouped curves under its own name, and its report's second line names
+// that file with its own transmission, in the run and in its replay. The run had named each report after
+// the first file, with the file's own transmission.
+TEST_F(SerialRunInput, EachStoredReportNamesItsOwnFileLiveAndReplayed) {
+    // The transmission each sample file gives (its reading shows it in the file table).
+    const std::pair<const char*, const char*> files[] = {
+        {"KQsphere", "0.83"}, {"KQwater", "0.52"}, {"KQbackground", "1"}};
+    g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = "";
+    g.ndlu = 0;
+    g.NbSamples = 0;
+    g.iDataFile = 0;
+    write("datv/NbSamples.txt", " 0 \r\n");
+    chooseSerialRunOfThree();
+    applyRing();
+    Form3& w = forms::form<Form3>();
+    w.Cxystorg_Click();
+    w.TStorgSuffixa.Text("ser");
+    int enter = 13;
+    w.TStorgSuffixa_KeyPress(enter);
+    w.Cseq_Click();
+    play();
+    ASSERT_EQ(g.nseqrank, 4);
+    const std::string history = readTextFile(g.histoPath);
+
+    auto expectOwnNames = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        for (const auto& [name, trans] : files) {
+            const std::vector<std::string> report = crlfLines(read("tmp/" + std::string(name) + "_serF.txt"));
+            ASSERT_GE(report.size(), 2u) << name;
+            EXPECT_EQ(report[1],
+                      "sample file        " + path("sample/" + std::string(name) + ".dat") + "     " + trans);
+        }
+    };
+    expectOwnNames("the run");
+
+    replayInFreshProgram(history);
+    expectOwnNames("its replay");
+}
+
+// Files treated together after a run are stored under their own names: the run left its rank behind, and
+// every file was named after the one its last file was read into.
+TEST_F(SerialRunInput, SeveralFilesTreatedTogetherAfterARunKeepTheirNames) {
+    prepareAndStart(false);
+    play();
+    ASSERT_EQ(g.nseqrank, 4);
+    write("datv/NbSamples.txt", " 0 \r\n");
+    forms::queueOpenFile({path("sample/KQwater.dat"), path("sample/KQsphere.dat")});
+    f->Show();
+    f->CInSample_Click();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(2);
+    applyRing();
+    Form3& w = forms::form<Form3>();
+    w.Cxystorg_Click();
+    w.TStorgSuffixa.Text("aft");
+    int enter = 13;
+    w.TStorgSuffixa_KeyPress(enter);
+    for (const auto& [name, trans] : {std::pair{"KQwater", "0.52"}, std::pair{"KQsphere", "0.83"}}) {
+        const std::vector<std::string> report = crlfLines(read("tmp/" + std::string(name) + "_aftF.txt"));
+        ASSERT_GE(report.size(), 2u) << name;
+        EXPECT_EQ(report[1],
+                  "sample file        " + path("sample/" + std::string(name) + ".dat") + "     " + trans);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("tmp/KQwater_2_aftF.txt")));
 }
