@@ -627,6 +627,13 @@ Next play(Session& s, history::Keyword k) {
         return playMultipleFiles(in);
     case Keyword::Demo:
         return playDemo(in);
+    case Keyword::EndSeq: {
+        const auto line = argumentLine(in, "EndSeq");
+        if (!line) return Next::Stop;
+        if (const auto why = replaySeqRowRecord(*line))
+            return refuse(in.count(), "in \"EndSeq\", " + *why + kNewLine + lineExcerpt(*line));
+        return Next::GoOn;
+    }
     case Keyword::EnterData:
         return playDataInput(s);
     case Keyword::End:

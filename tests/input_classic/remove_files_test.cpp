@@ -267,13 +267,6 @@ protected:
         forms::queueOpenFile(paths);
         f->CInSample_Click();
     }
-    static void storeGroup(const std::string& suffix) {
-        Form3& w = forms::form<Form3>();
-        w.Cxystorg_Click();
-        w.TStorgSuffixa.Text(suffix);
-        int enter = 13;
-        w.TStorgSuffixa_KeyPress(enter);
-    }
     // Read, confirmed (the several files calculated together), the ring applied and the curves stored.
     void readAndStore() {
         f->CReadFiles_Click();
@@ -291,13 +284,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    static std::vector<std::string> lines(const std::string& text) {
-        std::vector<std::string> out;
-        size_t start = 0;
-        for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-            out.push_back(text.substr(start, end - start));
-        return out;
-    }
     // The stored files are those of the files stored, each report naming its own file and the calibration.
     void expectStored(const Case& c) const {
         std::vector<std::string> expected;
@@ -305,7 +291,7 @@ protected:
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(tmpNames("_xF.txt"), expected);
         for (const std::string& n : c.stored) {
-            const std::vector<std::string> report = lines(read("tmp/" + n + "_xF.txt"));
+            const std::vector<std::string> report = crlfLines(read("tmp/" + n + "_xF.txt"));
             ASSERT_GE(report.size(), 6u) << n;
             EXPECT_EQ(report[1],
                       "sample file        " + path("sample/" + n + ".dat") + "     " + transmissionOf(n));
@@ -350,10 +336,7 @@ TEST_F(RemovedFileNamesTest, EveryNameWrittenIsThatOfAFileRead) {
             forms::queueOpenFile({path(std::string("sample/") + c.calibration + ".dat")});
             f->CInCalibrate_Click();
         } else {
-            // The input starts without data file, as in a new start of the program.
-            g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = "";
-            g.ndlu = g.NbSamples = g.iDataFile = 0;
-            write("datv/NbSamples.txt", " 0 \r\n");
+            withoutDataFiles();
             chooseData(c.chosen);
             f->CDeleteFile_Click();
             f->NData_Click(c.removedRow);
