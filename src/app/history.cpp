@@ -49,6 +49,7 @@ constexpr KeywordEntry kKeywords[] = {
     {"Multiple_data_files", Keyword::MultipleDataFiles},
     {"Multiple data files", Keyword::MultipleDataFiles},
     {"Demo", Keyword::Demo},
+    {"EndSeq", Keyword::EndSeq},
     {"end", Keyword::End},
     {"END", Keyword::End},
 };

@@ -46,6 +46,7 @@ enum class Keyword {
     FitContext,
     MultipleDataFiles,
     Demo,
+    EndSeq,
     End,
 };
 

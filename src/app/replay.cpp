@@ -21,6 +21,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/replay.h"
+#include "app/serial_run.h"
 #include "app/treatment_part.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
@@ -379,7 +380,7 @@ Next playDataInput(Session& s) {
     g.lstat = input.EnterDataOK_f();
     log("Startafile EnterDataOK_f done");
     if (g.lstat != 0) return Next::Stop;
-    g.istat = filesinDir(g.nc(g.Nbc + 1));
+    g.istat = filesinDir(dataFilePath(1));
     // Several data files are corrected and shown once their several-files choice is taken, which the
     // user's answer recorded after the input. Steps that follow without one (a history joined or edited)
     // work on the files shown side by side, the mode the replay takes for several files: the choice is
@@ -618,6 +619,13 @@ Next play(Session& s, history::Keyword k) {
         return playMultipleFiles(in);
     case Keyword::Demo:
         return playDemo(in);
+    case Keyword::EndSeq: {
+        const auto line = argumentLine(in, "EndSeq");
+        if (!line) return Next::Stop;
+        if (const auto why = replaySeqRowRecord(*line))
+            return refuse(in.count(), "in \"EndSeq\", " + *why + kNewLine + lineExcerpt(*line));
+        return Next::GoOn;
+    }
     case Keyword::EnterData:
         return playDataInput(s);
     case Keyword::End:
@@ -686,7 +694,7 @@ int16_t endReplay() {
 
 // The data-file check and the keywords, then the end: the fast start once the user confirmed its input.
 int16_t playRest(Session& s) {
-    g.istat = filesinDir(g.nc(g.Nbc + 1));
+    g.istat = filesinDir(dataFilePath(1));
     keywordLoop(s);
     return endReplay();
 }

@@ -1,5 +1,6 @@
 #include "app/serial_run.h"
 
+#include "app/history.h"
 #include "app/logs.h"
 #include "app/seq_steps.h"
 #include "fit_setup/fit_form.h"
@@ -93,6 +94,12 @@ int16_t storeSeqStep(const std::string& name) {
     return 0;
 }
 
+std::string dataFilePath(int32_t f) {
+    if (g.nseqrank > 0 && g.ndlu <= 1) return g.C_fn(g.Nbc + 1);
+    const long entry = g.Nbc + f;
+    return entry >= g.nc.lbound() && entry <= g.nc.ubound() ? g.nc(entry) : std::string();
+}
+
 std::string placeSeqFile(int16_t rank) {
     const std::string path = g.nc(g.Nbc + rank);
     g.C_fn(g.Nbc + 1) = path;
@@ -101,10 +108,78 @@ std::string placeSeqFile(int16_t rank) {
     return path;
 }
 
-void writeReadErrorRow(const std::string& dataPath) {
+namespace {
+
+// Each row of the results table is recorded in the history ("EndSeq" and one line) where the run wrote it,
+// so that the replay writes the table the run wrote: the run's first row, which makes the table (the line
+// names the file captured last, after which the table is named), a further file's row, and the row of a
+// file that could not be read (the line names it).
+constexpr std::string_view kFirstRow = "table", kFileRow = "row", kReadErrorRow = "read_error";
+
+void recordSeqRow(std::string_view kind, const std::string& name) {
+    const history::Lines record = {std::string(history::keywordText(history::Keyword::EndSeq)),
+                                   std::string(kind) + (kind == kFileRow ? "" : " " + name)};
+    if (!history::appendRecord(record)) log("The history file did not take the EndSeq record");
+}
+
+// The table made with its header, named after the file captured last, then the row of the file in place.
+// A copy of the name: the row names seqFileName after the file in place.
+void firstSeqRow(std::string capturedLast) {
+    if (g.imask == 0) g.SumMaskMonit = 0;
+    g.seqFileName = capturedLast;
+    g.seqResPath = capture::resultsFileName("Results_", g.seqFileName, clockNow());
     const std::string table = g.CurrentDir + "tmp/" + g.seqResPath;
-    if (g.seqResPath.empty() || !textio::appendLine(table, capture::shortDataName(dataPath) + " read error"))
+    const std::string folderMessage = capture::prepareFolder(g.CurrentDir + "tmp/");
+    if (!folderMessage.empty() ||
+        !textio::writeLines(table, {capture::resultsTableHeader(capture::currentResults(""))}))
+        forms::MsgBox(folderMessage.empty() ? "The results table " + table + " cannot be written"
+                                            : folderMessage);
+    g.istat = forms::form<Form3>().Bimage2_f();
+    recordSeqRow(kFirstRow, capturedLast);
+}
+
+void fileSeqRow() {
+    log("In runsequence TimerCapture.enabled");
+    g.istat = forms::form<Form3>().Bimage2_f();
+    recordSeqRow(kFileRow, "");
+}
+
+void readErrorRow(const std::string& shortName) {
+    const std::string table = g.CurrentDir + "tmp/" + g.seqResPath;
+    if (g.seqResPath.empty() || !textio::appendLine(table, shortName + " read error"))
         forms::MsgBox("The results table " + table + " cannot be written");
+    recordSeqRow(kReadErrorRow, shortName);
+}
+
+} // namespace
+
+void endOfFileRow(bool unreadable) {
+    if (!unreadable) return fileSeqRow();
+    log("In TimerSeq the file could not be read: " + dataFilePath(1));
+    readErrorRow(capture::shortDataName(dataFilePath(1)));
+}
+
+std::optional<std::string> replaySeqRowRecord(const std::string& line) {
+    const size_t blank = line.find(' ');
+    const std::string kind = line.substr(0, blank);
+    const std::string name = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    if (kind == kFirstRow) {
+        g.nseqrank = 1; // the run starts from its first file
+        firstSeqRow(name);
+    } else if (kind == kFileRow && name.find_first_not_of(' ') == std::string::npos)
+        fileSeqRow();
+    else if (kind == kReadErrorRow)
+        readErrorRow(name);
+    else
+        return std::string("the row is none of \"") + std::string(kFirstRow) + "\", \"" +
+               std::string(kFileRow) + "\" and \"" + std::string(kReadErrorRow) + "\" followed by a name";
+    // The files that follow are put in place by their data input, as the run read them.
+    ++g.nseqrank;
+    if (g.nseqrank > g.NbSamples + 1)
+        forms::form<Form3>().Cseq.Caption(kind == kFirstRow ? "" : "Serial run");
+    else
+        placeSeqFile(g.nseqrank);
+    return std::nullopt;
 }
 
 int16_t runSequence() {
@@ -113,17 +188,7 @@ int16_t runSequence() {
     g.MODEPROG = "0";
     g.nSeqTicks = g.nSeqTickLast = 0;
     Form3& w = forms::form<Form3>();
-    if (g.nseqrank == 1) {
-        if (g.imask == 0) g.SumMaskMonit = 0;
-        g.seqResPath = capture::resultsFileName("Results_", g.seqFileName, clockNow());
-        const std::string table = g.CurrentDir + "tmp/" + g.seqResPath;
-        const std::string folderMessage = capture::prepareFolder(g.CurrentDir + "tmp/");
-        if (!folderMessage.empty() ||
-            !textio::writeLines(table, {capture::resultsTableHeader(capture::currentResults(""))}))
-            forms::MsgBox(folderMessage.empty() ? "The results table " + table + " cannot be written"
-                                                : folderMessage);
-        g.istat = w.Bimage2_f();
-    }
+    if (g.nseqrank == 1) firstSeqRow(g.seqFileName);
     ++g.nseqrank;
     if (g.nseqrank > g.NbSamples + 1) {
         log("runSequence ends" + countsText());
@@ -161,7 +226,7 @@ int16_t nextprev() {
             forms::MsgBox("click the   other_file  button  \n\rthen type a  filename  (without path)");
             return 0;
         }
-        path = folderWithSlash(g.nc(g.Nbc + 1)) + typed;
+        path = folderWithSlash(dataFilePath(1)) + typed;
         position = typed.find_first_of("/\\") == std::string::npos ? positionInDir(path) : 0;
         if (position == 0) {
             forms::MsgBox(kNotInDir);
@@ -175,7 +240,7 @@ int16_t nextprev() {
         if (position == 0) {
             // The dialog lets the user browse anywhere; the files stepped through are those of the data
             // folder.
-            const std::string dataFolder = folderWithSlash(g.nc(g.Nbc + 1));
+            const std::string dataFolder = folderWithSlash(dataFilePath(1));
             std::error_code ec;
             if (std::filesystem::equivalent(folderWithSlash(path), dataFolder, ec))
                 forms::MsgBox(kNotInDir);

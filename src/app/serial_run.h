@@ -3,6 +3,7 @@
 // the stepping through the files of the data folder.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The recorded list holds this many step names at most.
@@ -34,8 +35,19 @@ bool serialRunPlaying();
 // a serial run. Messages that only inform the user are held back then.
 bool replayingOrPlaying();
 
+// The path of data file f (from 1) of the data in force, the one each name the program writes of it is
+// taken from: in a serial run, which treats one file at a time, the file the run read into the first data
+// slot; otherwise entry f of the list of data files.
+std::string dataFilePath(int32_t f);
+
 // Puts data file `rank` of the list in the first data slot and shows its short name on the serial-run
 // button. Returns the path.
 std::string placeSeqFile(int16_t rank);
-// The row of the results table for a data file that could not be read: its short name and "read error".
-void writeReadErrorRow(const std::string& dataPath);
+// The row of the results table at the end of a further file of the run: its picture and its values, or,
+// for a file that could not be read, its short name and "read error". Each row the run writes is recorded
+// in the history ("EndSeq"), where the replay writes it again.
+void endOfFileRow(bool unreadable);
+// Plays the line of an "EndSeq" record: the row the run wrote there (the first makes the table, named as
+// the run named it), then the next file of the list in place, or the run's end. The reason when the line is
+// none the run writes.
+std::optional<std::string> replaySeqRowRecord(const std::string& line);

@@ -16,6 +16,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/replay.h"
+#include "app/serial_run.h"
 #include "app/treatment_part.h"
 #include "app/value_ranges.h"
 #include "input_classic/chosen_files.h"
@@ -516,7 +517,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
 void FEnterData::EnterDataOK_Click() {
     log("EnterDataOK_Click starts");
     g.lstat = EnterDataOK_f();
-    g.istat = filesinDir(g.nc(g.Nbc + 1));
+    g.istat = filesinDir(dataFilePath(1));
     if (g.lstat == 1) EnterDataOK.Cancel(true);
     resumeFastStart();
     log("EnterDataOK_Click ends");
@@ -526,7 +527,7 @@ void FEnterData::EnterdataOKP_Click() {
     log("EnterDataOKP_Click starts");
     // Several data files take the choice below: nothing is asked.
     g.lstat = EnterDataOK_f(false);
-    g.istat = filesinDir(g.nc(g.Nbc + 1));
+    g.istat = filesinDir(dataFilePath(1));
     if (g.lstat == 1) EnterDataOK.Cancel(true);
     resumeFastStart();
     g.imult = readButtonsMultChoice();

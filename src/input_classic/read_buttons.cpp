@@ -1,6 +1,7 @@
 // The form's three reading buttons.
 #include "app/logs.h"
 #include "app/replay.h"
+#include "app/serial_run.h"
 #include "app/treatment_part.h"
 #include "graphics/graph_renderer.h"
 #include "input_classic/fenterdata.h"
@@ -35,7 +36,7 @@ bool readValidateAndList(FEnterData& form, const std::string& button, bool resum
     if (g.lsuccess == 10 || g.lsuccess == 11) return false;
     // The choice for several data files is the buttons' own, taken below: nothing is asked.
     g.lstat = form.EnterDataOK_f(false);
-    g.istat = filesinDir(g.nc(g.Nbc + 1));
+    g.istat = filesinDir(dataFilePath(1));
     if (g.lstat == 1) form.EnterDataOK.Cancel(true);
     // The boxes can be mended and the input given again.
     if (g.lstat != 0) return false;

@@ -68,14 +68,12 @@ void FEnterData::NData_Click(int i) {
     if (g.ndlu > kDataRows) g.ndlu = 1;
     writeSampleCount(std::max(n - 1, 0));
 
-    // Beyond 16 files only the full list holds the paths: it moves up too, so that the files treated
-    // one at a time no longer include the one removed, and the last row takes the file that becomes 16th.
+    // The full list of data paths moves up with the rows, whatever the count: the store, the capture, the
+    // folder walks and the serial run name the files from it. Beyond 16 files the last row takes the file
+    // that becomes 16th from it.
+    for (int k = i + 1; k < n && g.Nbc + k + 1 <= g.nc.ubound(); ++k) g.nc(g.Nbc + k) = g.nc(g.Nbc + k + 1);
+    if (g.Nbc + n <= g.nc.ubound()) g.nc(g.Nbc + n).clear();
     const bool beyondRows = n > kDataRows;
-    if (beyondRows) {
-        for (int k = i + 1; k < n && g.Nbc + k + 1 <= g.nc.ubound(); ++k)
-            g.nc(g.Nbc + k) = g.nc(g.Nbc + k + 1);
-        if (g.Nbc + n <= g.nc.ubound()) g.nc(g.Nbc + n).clear();
-    }
 
     const int last = std::min<int>(g.NbSamples, kDataRows - 1);
     for (int r = i; r <= last; ++r) {

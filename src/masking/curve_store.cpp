@@ -8,6 +8,7 @@
 #include "app/history.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "app/serial_run.h"
 #include "formats/berlin_writer.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
@@ -272,16 +273,15 @@ struct StoreFiles {
     }
 };
 
-// The path of role file k (1 reference, 2 calibration, 3 background) as the input recorded it, or, when
-// the record holds none (only a restored input records the roles there), the file chosen for the role.
+// The path of role file k (1 reference, 2 calibration, 3 background): the file read for the role. A
+// restored input also keeps it in the list of paths, which a role chosen again does not change.
 std::string rolePath(long k, int16_t chosen) {
-    if (!g.nc(k).empty()) return g.nc(k);
     return chosen == 1 ? g.C_fn(k) : std::string();
 }
 
 ReportHeader headerOf(int32_t f, const Normalisation& norm) {
     ReportHeader h;
-    h.dataPath = g.nc(g.Nbc + f);
+    h.dataPath = dataFilePath(f);
     h.bufferPath = rolePath(1, g.iRefFile);
     h.calibrationPath = rolePath(2, g.iCalFile);
     h.backgroundPath = rolePath(3, g.iBckFile);
@@ -355,8 +355,7 @@ int16_t MKQstorg() {
 
     std::vector<std::string> bases;
     for (int32_t f = 1; f <= g.ndlu; ++f) {
-        const std::string path = g.nseqrank > 0 ? g.C_fn(g.Nbc + 1) : g.nc(g.Nbc + f);
-        bases.push_back(baseName(path, g.idsource == 3));
+        bases.push_back(baseName(dataFilePath(f), g.idsource == 3));
     }
     bases = uniqueNames(bases);
 

@@ -206,12 +206,6 @@ bool writeWhole(const std::string& path, std::initializer_list<std::string> line
     return false;
 }
 
-// The data file of the current step of a serial run, or the first one outside a run.
-std::string currentDataPath() {
-    const long slot = g.Nbc + (g.nseqrank > 0 ? g.nseqrank : 1);
-    return slot >= g.nc.lbound() && slot <= g.nc.ubound() ? g.nc(slot) : std::string();
-}
-
 // The picture of the workspace window under tmp/; false after the message.
 bool savePicture(const std::string& path) {
     const std::string message = capture::saveWindowPicture(forms::form<Form3>().clientImage(), path);
@@ -223,7 +217,7 @@ bool savePicture(const std::string& path) {
 } // namespace
 
 bool capture::saveCurrentPicture(const std::string& who) {
-    const std::string picture = pictureName(currentDataPath(), clockNow());
+    const std::string picture = pictureName(dataFilePath(1), clockNow());
     logLine(who + "  filenameshort=" + picture);
     return tmpFolderReady() && savePicture(g.CurrentDir + "tmp/" + picture);
 }
@@ -263,7 +257,7 @@ int16_t Form3::Bimage2_f() {
     Frame2.Enabled(false);
     Show();
     const DateTime now = clockNow();
-    const std::string dataPath = currentDataPath();
+    const std::string dataPath = dataFilePath(1);
     g.seqFileName = capture::shortDataName(dataPath);
     const std::string picture = capture::pictureName(dataPath, now);
     logLine("In Bimage2_f filenameshort=" + picture);

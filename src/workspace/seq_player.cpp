@@ -167,13 +167,7 @@ Played playStep(std::string_view step) {
 
 // The end of a file: its row (a marked one when it could not be read), then the next file or the end.
 void endFile(Form3& w, bool unreadable) {
-    if (unreadable) {
-        log("In TimerSeq the file could not be read: " + g.C_fn(g.Nbc + 1));
-        writeReadErrorRow(g.C_fn(g.Nbc + 1));
-    } else {
-        log("In runsequence TimerCapture.enabled");
-        g.istat = w.Bimage2_f();
-    }
+    endOfFileRow(unreadable);
     ++g.nseqrank;
     if (g.nseqrank > g.NbSamples + 1) {
         log("runSeqence ends  nseqrank=" + plainText(g.nseqrank) +

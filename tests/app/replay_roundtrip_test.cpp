@@ -642,6 +642,9 @@ TEST_F(ReplayRoundTrip, EachRecordReplaysAsWrittenOrStopsAtItsLine) {
               "field 5 \"0.5\" is a forced ratio for data file 4, and 1 data file is loaded", h),
         stops("forced ratio that overflows every intensity", h + "Multiple_data_files\r\n5 3.4028235E+38\r\n",
               lineCount(h) + 2, "the forced ratio of data file 1 (field 2) \"3.4028235E+38\" leaves", h),
+        // A serial run's row is one of the three kinds the run writes.
+        stops("serial-run row of no kind", h + "EndSeq\r\nrows\r\n", lineCount(h) + 2,
+              "in \"EndSeq\", the row is none of \"table\", \"row\" and \"read_error\"", h),
         stops("empty map maximum", mapLimits("", "1"), argumentLineOf(map),
               "the colour scale's maximum is empty", h.substr(0, map)),
         stops("empty map minimum", mapLimits("3000", ""), argumentLineOf(map),

@@ -4,6 +4,7 @@
 // OK" treat and record that file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,12 @@ class SerialRunInput : public ClassicSampleTest {
 protected:
     // The three files chosen in the form (the input had none), read, confirmed, "Serial run" chosen, the
     // ring applied and the run started.
-    void prepareAndStart(bool ring = true) {
-        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = "";
-        g.ndlu = 0;
-        g.NbSamples = 0;
-        g.iDataFile = 0;
-        write("datv/NbSamples.txt", " 0 \r\n");
+    // With a suffix, the ring's curves stored under it before the run.
+    void prepareAndStart(bool ring = true, const std::string& storedAs = "") {
+        withoutDataFiles();
         chooseSerialRunOfThree();
         if (ring) applyRing();
+        if (!storedAs.empty()) storeGroup(storedAs);
         forms::form<Form3>().Cseq_Click();
     }
     // Ticks until the run is over, or until `rank` is the file in place and its steps are played.
@@ -122,9 +121,9 @@ TEST_F(SerialRunInput, FilesChosenWhileTheRunPlaysStayShown) {
     EXPECT_EQ(shown.back(), "KQsphere.dat");
 }
 
-// A run whose files get the data input alone ends its history on the last file's input, as an OK in the
-// form after the run does: the history replays to that file. The replay took the end of the file for a
-// block cut short.
+// A run whose files get the data input alone ends its history on the last file's input and its row, and an
+// OK in the form after the run on that input: the history replays to that file. The replay took the end
+// of the file for a block cut short.
 TEST_F(SerialRunInput, AHistoryEndingOnTheInputOfARunsFileReplays) {
     prepareAndStart(false);
     play();
@@ -132,7 +131,7 @@ TEST_F(SerialRunInput, AHistoryEndingOnTheInputOfARunsFileReplays) {
     std::string history = readTextFile(g.histoPath);
     ASSERT_TRUE(
         history.ends_with("Samples number 3\r\nsample/KQbackground.dat KQbackground.dat\r\n150000 1 6 "
-                          "2000 5 64.5 64.5 4 0.1\r\n"));
+                          "2000 5 64.5 64.5 4 0.1\r\nEndSeq\r\nrow\r\n"));
     for (bool okAfterTheRun : {false, true}) {
         SCOPED_TRACE(okAfterTheRun ? "OK after the run" : "the run's history");
         if (okAfterTheRun) {
@@ -151,4 +150,60 @@ TEST_F(SerialRunInput, AHistoryEndingOnTheInputOfARunsFileReplays) {
         EXPECT_EQ(shownDataFiles(), std::vector<std::string>{"KQbackground.dat"});
         EXPECT_EQ(readTextFile(g.histoPath), history);
     }
+}
+
+// Each file of a run stores its regrouped curves under its own name, and its report's second line names
+// that file with its own transmission, in the run and in its replay; the replay writes the run's results
+// table too. The run had named each report after the first file, with the file's own transmission.
+TEST_F(SerialRunInput, EachStoredReportNamesItsOwnFileLiveAndReplayed) {
+    // The transmission each sample file gives (its reading shows it in the file table).
+    const std::pair<const char*, const char*> files[] = {
+        {"KQsphere", "0.83"}, {"KQwater", "0.52"}, {"KQbackground", "1"}};
+    prepareAndStart(true, "ser");
+    play();
+    ASSERT_EQ(g.nseqrank, 4);
+    const std::string table = read("tmp/" + g.seqResPath);
+    const std::string tableName = g.seqResPath;
+    const std::string history = readTextFile(g.histoPath);
+
+    auto expectOwnNames = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        for (const auto& [name, trans] : files) {
+            const std::vector<std::string> report = crlfLines(read("tmp/" + std::string(name) + "_serF.txt"));
+            ASSERT_GE(report.size(), 2u) << name;
+            EXPECT_EQ(report[1],
+                      "sample file        " + path("sample/" + std::string(name) + ".dat") + "     " + trans);
+        }
+    };
+    expectOwnNames("the run");
+    ASSERT_EQ(crlfLines(table).size(), 4u);
+
+    replayInFreshProgram(history);
+    expectOwnNames("its replay");
+    EXPECT_EQ(g.seqResPath, tableName);
+    EXPECT_EQ(read("tmp/" + g.seqResPath), table);
+}
+
+// Files treated together after a run are stored under their own names: the run left its rank behind, and
+// every file was named after the one its last file was read into.
+TEST_F(SerialRunInput, SeveralFilesTreatedTogetherAfterARunKeepTheirNames) {
+    prepareAndStart(false);
+    play();
+    ASSERT_EQ(g.nseqrank, 4);
+    write("datv/NbSamples.txt", " 0 \r\n");
+    forms::queueOpenFile({path("sample/KQwater.dat"), path("sample/KQsphere.dat")});
+    f->Show();
+    f->CInSample_Click();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(2);
+    applyRing();
+    storeGroup("aft");
+    for (const auto& [name, trans] : {std::pair{"KQwater", "0.52"}, std::pair{"KQsphere", "0.83"}}) {
+        const std::vector<std::string> report = crlfLines(read("tmp/" + std::string(name) + "_aftF.txt"));
+        ASSERT_GE(report.size(), 2u) << name;
+        EXPECT_EQ(report[1],
+                  "sample file        " + path("sample/" + std::string(name) + ".dat") + "     " + trans);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("tmp/KQwater_2_aftF.txt")));
 }

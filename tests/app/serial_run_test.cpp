@@ -72,14 +72,6 @@ std::vector<std::string> columnsOf(const std::string& line) {
     return columns;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 } // namespace
 
 class SerialRunTest : public ClassicSampleTest {
@@ -145,7 +137,19 @@ protected:
         return ticks;
     }
 
-    std::vector<std::string> table() const { return linesOf(read("tmp/" + g.seqResPath)); }
+    std::vector<std::string> table() const { return crlfLines(read("tmp/" + g.seqResPath)); }
+    // The run's history replayed in a fresh program writes the table the run wrote, under the same name (the
+    // file captured last, and the time stamp of the fixed clock).
+    void expectTheReplayWritesTheTable() {
+        const std::string name = g.seqResPath;
+        const std::string written = read("tmp/" + name);
+        // The blocked beam corrected by itself is negative everywhere, which its map says.
+        for (const std::string& m : replayInFreshProgram(readTextFile(g.histoPath)))
+            EXPECT_EQ(m, "Intensity is negative for all pixels");
+        EXPECT_EQ(g.seqResPath, name);
+        EXPECT_EQ(read("tmp/" + name), written);
+        EXPECT_EQ(forms::form<Form3>().Cseq.Caption(), "Serial run");
+    }
     // Every row has one value under each title of the header.
     void expectColumnsLineUp() const {
         const std::vector<std::string> rows = table();
@@ -178,6 +182,8 @@ TEST_F(SerialRunTest, OneRowPerFile) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[i + 1].rfind(names[i], 0), 0u) << rows[i + 1];
     // Each file got its own sums and fit.
     EXPECT_NE(rows[2].substr(8), rows[3].substr(13));
+    // The history replays to the same table, each file fitted again.
+    expectTheReplayWritesTheTable();
     // The header had a title more than the rows had values.
     EXPECT_EQ(columnsOf(rows[0]), (std::vector<std::string>{"File", "Sum", "Sum/monit", "sumResMaskn", "Khi2",
                                                             "background", "fit_end"}));
@@ -259,6 +265,8 @@ TEST_F(SerialRunTest, UnreadableFileGetsItsMarkedRow) {
     EXPECT_EQ(rows[3], "KQgone read error");
     EXPECT_EQ(rows[4].rfind("KQbackground ", 0), 0u);
     EXPECT_EQ(g.nseqrank, 5);
+    // The replay writes the marked row where the run did.
+    expectTheReplayWritesTheTable();
 }
 
 // A run over one file writes the header and its row and ends at once.

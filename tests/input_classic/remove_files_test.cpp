@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,7 +85,10 @@ TEST_F(RemoveFilesTest, RowsBelowMoveUp) {
     EXPECT_TRUE(f->NData[2].Visible());
     EXPECT_FALSE(f->NData[3].Visible());
     EXPECT_FALSE(f->ThData1[3].Visible());
-    EXPECT_EQ(g.nc(g.Nbc + 2), dir + name(2)); // the full list is not changed
+    // The full list of data paths moves up too.
+    EXPECT_EQ(g.nc(g.Nbc + 2), dir + name(3));
+    EXPECT_EQ(g.nc(g.Nbc + 3), dir + name(4));
+    EXPECT_EQ(g.nc(g.Nbc + 4), "");
 
     // The next choice goes after the last file left.
     forms::queueOpenFile({dir + name(5)});
@@ -231,3 +236,134 @@ TEST_F(RemovedRoleTest, ARemovedCorrectionFileNoLongerCorrects) {
 }
 
 } // namespace
+
+namespace {
+
+// Data files removed from the input, or a role file chosen again after a replay: every name the program
+// writes is that of a file it read. The stored curves, their reports, the capture and the replay of the
+// history named the removed file (the full list of data paths stood still under 17 files), and a role
+// chosen again after a replay the replayed one.
+class RemovedFileNamesTest : public ClassicSampleTest {
+protected:
+    struct Case {
+        const char* name;
+        bool afterReplay;                // the input is the one a replay of a treatment left
+        std::vector<std::string> chosen; // data files chosen in that order (none: those in force)
+        int removedRow;                  // the data row removed (-1: none)
+        std::vector<std::string> added;  // data files chosen after the removal
+        const char* calibration;         // the file chosen again as the calibration
+        std::vector<std::string> stored; // the data files whose curves are stored, in order
+    };
+
+    // The transmission each sample file gives.
+    static std::string transmissionOf(const std::string& name) {
+        const std::map<std::string, std::string> t = {
+            {"KQsphere", "0.83"}, {"KQwater", "0.52"}, {"KQbackground", "1"}, {"KQempty_cell", "0.94"}};
+        return t.at(name);
+    }
+    void chooseData(const std::vector<std::string>& names) {
+        std::vector<std::string> paths;
+        for (const std::string& n : names) paths.push_back(path("sample/" + n + ".dat"));
+        forms::queueOpenFile(paths);
+        f->CInSample_Click();
+    }
+    // Read, confirmed (the several files calculated together), the ring applied and the curves stored.
+    void readAndStore() {
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        if (g.ndlu > 1) forms::form<FMult>().CMult_Click(2);
+        applyRing();
+        storeGroup("x");
+    }
+    std::vector<std::string> tmpNames(const std::string& ending) const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(path("tmp"))) {
+            const std::string n = e.path().filename().string();
+            if (n.ends_with(ending)) names.push_back(n);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The stored files are those of the files stored, each report naming its own file and the calibration.
+    void expectStored(const Case& c) const {
+        std::vector<std::string> expected;
+        for (const std::string& n : c.stored) expected.push_back(n + "_xF.txt");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(tmpNames("_xF.txt"), expected);
+        for (const std::string& n : c.stored) {
+            const std::vector<std::string> report = crlfLines(read("tmp/" + n + "_xF.txt"));
+            ASSERT_GE(report.size(), 6u) << n;
+            EXPECT_EQ(report[1],
+                      "sample file        " + path("sample/" + n + ".dat") + "     " + transmissionOf(n));
+            const std::string calibration = c.calibration ? c.calibration : "KQwater";
+            EXPECT_EQ(report[5].rfind("calibration file   " + path("sample/" + calibration + ".dat") +
+                                          "     " + transmissionOf(calibration),
+                                      0),
+                      0u)
+                << report[5];
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(RemovedFileNamesTest, EveryNameWrittenIsThatOfAFileRead) {
+    const Case cases[] = {
+        {"the first of 2", false, {"KQwater", "KQsphere"}, 0, {}, nullptr, {"KQsphere"}},
+        {"the middle of 3, then one added",
+         false,
+         {"KQsphere", "KQwater", "KQbackground"},
+         1,
+         {"KQempty_cell"},
+         nullptr,
+         {"KQsphere", "KQbackground", "KQempty_cell"}},
+        {"the last of 3",
+         false,
+         {"KQwater", "KQsphere", "KQbackground"},
+         2,
+         {},
+         nullptr,
+         {"KQwater", "KQsphere"}},
+        {"a calibration chosen again after a replay", true, {}, -1, {}, "KQsphere", {"KQsphere"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp(); // a fresh program folder
+        if (c.afterReplay) {
+            readAndStore();
+            replayInFreshProgram(readTextFile(g.histoPath));
+            f = &forms::form<FEnterData>();
+            forms::queueOpenFile({path(std::string("sample/") + c.calibration + ".dat")});
+            f->CInCalibrate_Click();
+        } else {
+            withoutDataFiles();
+            chooseData(c.chosen);
+            f->CDeleteFile_Click();
+            f->NData_Click(c.removedRow);
+            if (!c.added.empty()) chooseData(c.added);
+        }
+        forms::clearMessages();
+        readAndStore();
+        expectStored(c);
+
+        // The capture: its results file and its picture, named after the first data file.
+        Form3& w = forms::form<Form3>();
+        w.Bimage_Click();
+        forms::form<Form1>().TimerCapture_Timer();
+        const std::vector<std::string> pictures = tmpNames(".jpg");
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_TRUE(pictures[0].starts_with(c.stored[0] + "_")) << pictures[0];
+        const std::vector<std::string> results = tmpNames(".txt");
+        EXPECT_EQ(std::count_if(results.begin(), results.end(),
+                                [](const std::string& n) { return n.starts_with("results_"); }),
+                  1);
+        EXPECT_EQ(std::count_if(
+                      results.begin(), results.end(),
+                      [&](const std::string& n) { return n.starts_with("results_" + c.stored[0] + "_"); }),
+                  1);
+
+        // The replay stores the same files under the same names.
+        replayInFreshProgram(readTextFile(g.histoPath));
+        expectStored(c);
+    }
+}

@@ -86,9 +86,11 @@ protected:
         g.idimf = 2;
         g.idsource = 1;
         g.imask = 1;
-        g.nc(1) = "/data/empty.dat";
-        g.nc(2) = "/data/water.dat";
-        g.nc(3) = "/data/bck.dat";
+        // The role files read, as a restored input also records them in the list of paths.
+        g.iRefFile = g.iCalFile = g.iBckFile = 1;
+        g.nc(1) = g.C_fn(1) = "/data/empty.dat";
+        g.nc(2) = g.C_fn(2) = "/data/water.dat";
+        g.nc(3) = g.C_fn(3) = "/data/bck.dat";
         g.nc(5) = g.C_fn(5) = "/data/sample01.dat";
         g.Trans(1) = 0.94f;
         g.Trans(2) = 0.52f;

@@ -94,7 +94,7 @@ protected:
         forms::clearMessages();
         g.idebug = 0;
         g.Nbc = 3;
-        g.nc(4) = "C:\\data\\run0042.001";
+        g.nc(4) = g.C_fn(4) = "C:\\data\\run0042.001";
         g.nc(5) = "C:\\data\\run0043.001";
         g.nseqrank = 0;
         g.istepSeq = 0;
@@ -157,6 +157,7 @@ TEST_F(Capture, ButtonWritesTheResultsAndTheTimerTakesAJpeg) {
     forms::clearMessages();
     g.istepSeq = 2;
     g.nseqrank = 2;
+    g.C_fn(4) = g.nc(5); // the run read its second file into the first data slot
     workspace().Bimage_f();
     forms::form<Form1>().TimerCapture_Timer();
     EXPECT_TRUE(messages().empty());

@@ -91,6 +91,22 @@ protected:
     }
     // ln(Q) against ln(I) chosen in the graph settings and applied.
     static void logLogGraph() { graphScales("ln(Q)", "ln(I)"); }
+    // No data file chosen yet, as at a new start of the program.
+    void withoutDataFiles() {
+        g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = "";
+        g.ndlu = 0;
+        g.NbSamples = 0;
+        g.iDataFile = 0;
+        write("datv/NbSamples.txt", " 0 \r\n");
+    }
+    // "store group" in the workspace, the suffix typed in its box and Enter.
+    static void storeGroup(const std::string& suffix) {
+        Form3& w = forms::form<Form3>();
+        w.Cxystorg_Click();
+        w.TStorgSuffixa.Text(suffix);
+        int enter = 13;
+        w.TStorgSuffixa_KeyPress(enter);
+    }
     // The one data file.
     void sample(const std::string& relative) {
         g.C_fn(g.Nbc + 1) = g.nc(g.Nbc + 1) = path(relative);

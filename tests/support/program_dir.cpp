@@ -38,6 +38,14 @@ void writeTextFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
+std::vector<std::string> crlfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
 void startAfresh() {
     resetProgramState();
     forms::setServiceMode(forms::ServiceMode::Scripted);

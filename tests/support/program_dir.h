@@ -3,6 +3,7 @@
 // a clean program state pointing at it, scripted message boxes and a fixed clock.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 std::string makeProgramDir();
 std::string readTextFile(const std::string& path);
 void writeTextFile(const std::string& path, const std::string& content);
+// The lines of a text the program wrote, each ended by CR LF (a last line without its end is left out).
+std::vector<std::string> crlfLines(const std::string& text);
 
 // The one QApplication of a test program (offscreen), made on first use.
 void ensureQtApp();
