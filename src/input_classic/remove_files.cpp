@@ -23,12 +23,31 @@ std::vector<forms::TextBox*> dataRow(FEnterData& f, int r) {
             &f.DData1[r], &f.CentrXData[r], &f.CentrYData[r], &f.CentrSData[r], &f.ThData1[r]};
 }
 
-// A shifted text becomes the value of its slot; an empty text leaves the slot as it was.
-void takeValue(const std::string& text, std::string& twin, float& value, float* context = nullptr) {
-    if (text.empty()) return;
+// A shifted text becomes the value of its slot; an empty text leaves the slot as it was. True when it moved.
+bool takeValue(const std::string& text, std::string& twin, float& value, float* context = nullptr) {
+    if (text.empty()) return false;
     twin = text;
     value = static_cast<float>(valText(text));
     if (context) *context = value;
+    return true;
+}
+
+// A value that moved up into slot s takes what the last read of the slot below found of it: one that file
+// gave is still that file's for the next read, one typed for it still typed. A value that stayed keeps its
+// own (in the order of the read values: monitor, transmission, wavelength, distance, thickness, centre X,
+// centre Y, radius).
+void moveReadRecord(int s, const bool (&moved)[FormatsState::kReadValues]) {
+    FormatsState::SlotRead& to = g.slotRead(s);
+    const FormatsState::SlotRead& from = g.slotRead(s + 1);
+    for (size_t k = 0; k < std::size(moved); ++k) {
+        if (!moved[k]) continue;
+        to.stood[k] = from.stood[k];
+        to.stoodText[k] = from.stoodText[k];
+        to.leftText[k] = from.leftText[k];
+        // A value no read found stands as it is.
+        to.typed[k] = from.typed[k] || !from.read;
+    }
+    to.read = to.read || from.read;
 }
 
 } // namespace
@@ -82,6 +101,7 @@ void FEnterData::NData_Click(int i) {
         if (r + 1 >= kDataRows) {
             // No row below the last one: its file comes from the full list, with no values yet.
             g.C_fn(s) = g.nc(g.Nbc + r + 1);
+            g.slotRead(s) = {};
             row[0]->Text(history::shortName(g.C_fn(s)));
             for (size_t c = 1; c < row.size(); ++c) row[c]->Text("");
             continue;
@@ -89,14 +109,16 @@ void FEnterData::NData_Click(int i) {
         g.C_fn(s) = g.C_fn(s + 1);
         const std::vector<forms::TextBox*> below = dataRow(*this, r + 1);
         for (size_t c = 0; c < row.size(); ++c) row[c]->Text(below[c]->Text());
-        takeValue(Mdata1[r].Text(), g.C_Monit(s), g.Monit(s));
-        takeValue(TData1[r].Text(), g.C_Trans(s), g.Trans(s));
-        takeValue(WData1[r].Text(), g.C_Wav(s), g.Wav(s), &g.EWav);
-        takeValue(DData1[r].Text(), g.C_Dist(s), g.Dist(s), &g.EDist);
-        takeValue(CentrXData[r].Text(), g.C_Centre(s), g.Centre(s), &g.ECentreX);
-        takeValue(CentrYData[r].Text(), g.C_Centre(s + 20), g.Centre(s + 20), &g.ECentreY);
-        takeValue(CentrSData[r].Text(), g.C_Centre(s + 40), g.Centre(s + 40), &g.EradBC);
-        takeValue(ThData1[r].Text(), g.C_Thick(s), g.Thick(s));
+        const bool moved[] = {
+            takeValue(Mdata1[r].Text(), g.C_Monit(s), g.Monit(s)),
+            takeValue(TData1[r].Text(), g.C_Trans(s), g.Trans(s)),
+            takeValue(WData1[r].Text(), g.C_Wav(s), g.Wav(s), &g.EWav),
+            takeValue(DData1[r].Text(), g.C_Dist(s), g.Dist(s), &g.EDist),
+            takeValue(ThData1[r].Text(), g.C_Thick(s), g.Thick(s)),
+            takeValue(CentrXData[r].Text(), g.C_Centre(s), g.Centre(s), &g.ECentreX),
+            takeValue(CentrYData[r].Text(), g.C_Centre(s + 20), g.Centre(s + 20), &g.ECentreY),
+            takeValue(CentrSData[r].Text(), g.C_Centre(s + 40), g.Centre(s + 40), &g.EradBC)};
+        moveReadRecord(s, moved);
     }
     if (i == kDataRows - 1 && !beyondRows)
         for (forms::TextBox* box : dataRow(*this, i)) box->Text("");

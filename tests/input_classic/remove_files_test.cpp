@@ -62,6 +62,11 @@ TEST_F(RemoveFilesTest, RowsBelowMoveUp) {
     choose(4);
     g.Monit(g.Nbc + 2) = 55;
     f->Mdata1[2].Text(""); // an empty text leaves the slot's number as it was
+    // What the last read of each file found in its slot moves with its values (the wavelength here; the
+    // monitor left empty stays).
+    for (int k = 1; k <= 4; ++k)
+        for (const size_t v : {0, 2})
+            g.slotRead(g.Nbc + k).stoodText[v] = "read of file " + std::to_string(k);
     f->CDeleteFile_Click();
     EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"Click on the file name to be deleted"});
     EXPECT_EQ(g.iDelete, 1);
@@ -89,6 +94,9 @@ TEST_F(RemoveFilesTest, RowsBelowMoveUp) {
     EXPECT_EQ(g.nc(g.Nbc + 2), dir + name(3));
     EXPECT_EQ(g.nc(g.Nbc + 3), dir + name(4));
     EXPECT_EQ(g.nc(g.Nbc + 4), "");
+    EXPECT_EQ(g.slotRead(g.Nbc + 2).stoodText[2], "read of file 3");
+    EXPECT_EQ(g.slotRead(g.Nbc + 2).stoodText[0], "read of file 2") << "a monitor that stayed keeps its own";
+    EXPECT_EQ(g.slotRead(g.Nbc + 3).stoodText[2], "read of file 4");
 
     // The next choice goes after the last file left.
     forms::queueOpenFile({dir + name(5)});
