@@ -66,6 +66,9 @@ void FEnterdata3::enterTableName(const std::string& kind, int copy, int row) {
     if (rank >= g.lranklast) g.lranklast = rank;
     if (firstColumn) g.lranklast_loc = rank + 1;
     const std::string name = padNumber(text);
+    // A rank's first name makes its row show the rank's transmission and thickness, whatever the row
+    // showed before: the correction reads them there.
+    const bool firstName = kind == "r" && copy == 1 && g.C_runFile(rank, 1).empty();
     if (kind == "r")
         g.C_runFile(rank, copy) = name;
     else if (kind == "t")
@@ -75,6 +78,7 @@ void FEnterdata3::enterTableName(const std::string& kind, int copy, int row) {
     else
         g.corrFileName1(rank) = name;
     boxes[row].Text(name);
+    if (firstName) showRankValues(row, rank);
     if (kind == "r" && copy == 1) TcalcTrt.Text(plainText(rank));
     readtitle_in_nc_sh(rank, static_cast<int16_t>(corrected ? 1 : copy), static_cast<int16_t>(row), kind,
                        "y");

@@ -303,6 +303,12 @@ public:
     int16_t scrollCorrTable();
     int16_t readtitle_in_nc_sh(int32_t rank, int16_t column, int16_t row, const std::string& kind,
                                const std::string& show);
+    // Row `row` of the sample and transmission tables made to show rank `rank`: the captions of its rank
+    // buttons, its names and title, and, when its first name is there, its transmission and thickness as the
+    // table holds them (showRankValues). The correction takes a row's text that differs from its rank's
+    // value as typed, so no row may show another rank's values.
+    void showRankInRow(int row, int32_t rank);
+    void showRankValues(int row, int32_t rank);
 
     // ---- run_table.cpp: rows.
     int16_t showRankRow(int16_t row);

@@ -441,7 +441,7 @@ void roleTransmission(FEnterdata3& f, const std::string& role, const std::string
 void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmissionRuns) {
     int samples = 0;
     bool tooMany = false;
-    std::vector<std::string> sampleTrans(kMaxNames + 1);
+    std::vector<bool> given(kMaxNames + 1); // the ranks whose transmission the file gives
     for (const CommandBlock& b : file.blocks) {
         switch (b.kind) {
         case CommandBlock::Sample: {
@@ -452,7 +452,7 @@ void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmission
             // A transmission the file gives was checked with the file.
             if (const std::optional<double> t = transmissionOfText(b.transmission).value) {
                 g.transRank(samples) = static_cast<float>(*t);
-                sampleTrans[static_cast<std::size_t>(samples)] = b.transmission;
+                given[static_cast<std::size_t>(samples)] = true;
             }
             const int n = std::min<int>(static_cast<int>(b.names.size()), 5);
             auto& copies = transmissionRuns ? g.C_transFile : g.C_runFile;
@@ -496,15 +496,9 @@ void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmission
     for (int i = 0; i <= top; ++i) {
         const int row = top - i, rank = count - i;
         f.showRankRow(static_cast<int16_t>(row));
-        for (int c = 1; c <= 5; ++c) {
-            f.rawNameBoxes(c)[row].Text(lastTen(g.C_runFile(rank, c)));
-            f.transNameBoxes(c)[row].Text(lastTen(g.C_transFile(rank, c)));
-        }
-        if (!sampleTrans[static_cast<std::size_t>(rank)].empty())
-            f.Ttransmission[row].Text(sampleTrans[static_cast<std::size_t>(rank)]);
-        f.Crank[row].Caption(plainText(rank));
-        f.CrankT[row].Caption(plainText(rank));
-        f.Ttitle[row].Text(g.titleRank(rank));
+        f.showRankInRow(row, rank);
+        // A transmission the file gives is shown also for a rank that has only transmission runs.
+        if (given[static_cast<std::size_t>(rank)]) f.showRankValues(row, rank);
         if (!g.corrFileName(rank).empty()) {
             f.showRankRowC(static_cast<int16_t>(row));
             f.TfilenameC[row].Text(g.corrFileName(rank));
