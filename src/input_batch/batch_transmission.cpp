@@ -11,6 +11,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/utilities.h"
+#include "app/value_ranges.h"
 #include "formats/read_entry.h"
 #include "formats/scratch_read.h"
 #include "input_batch/fenterdata3.h"
@@ -169,7 +170,8 @@ void FEnterdata3::CcalcTrans_Click() {
     // without counts): said once at the end, as the correction will refuse them.
     std::vector<std::string> outside;
     auto noteOutside = [&outside](const std::string& what, float t) {
-        if (!(t > 0 && t <= 1)) outside.push_back(what + ": " + plainText(t));
+        if (const auto why = contextValueRefusal(ContextValue::Transmission, t))
+            outside.push_back(what + ": " + plainText(t) + " (a transmission " + *why + ")");
     };
     for (int pass = 1;; ++pass) {
         sums.centres.clear();
@@ -315,8 +317,7 @@ void FEnterdata3::CcalcTrans_Click() {
         writeTransArea(*this);
     }
     if (!outside.empty()) {
-        std::string text =
-            "These transmissions lie outside the range of a transmission (above 0, at most 1):";
+        std::string text = "These transmissions lie outside the range of a transmission:";
         for (std::size_t k = 0; k < outside.size() && k < 10; ++k) text += "\n\r" + outside[k];
         if (outside.size() > 10)
             text += "\n\r... (" + plainText(static_cast<long long>(outside.size())) + " in all)";

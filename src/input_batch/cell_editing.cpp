@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/numeric_text.h"
+#include "app/value_ranges.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/run_table.h"
 #include "platform/forms/message_box.h"
@@ -25,7 +26,8 @@ void focusAndSelect(forms::ControlArray<forms::TextBox>& boxes, int i) {
 
 // A thickness typed in a box: a number above 0, else the message, which names the box, and nothing.
 std::optional<float> typedThickness(const std::string& text, const std::string& box) {
-    const std::optional<double> v = shownIfRefused(thicknessOfText(text), "The thickness of " + box + ": ");
+    const std::optional<double> v =
+        shownIfRefused(checkContextValue(ContextValue::Thickness, text), "The thickness of " + box + ": ");
     if (!v) return std::nullopt;
     return static_cast<float>(*v);
 }
