@@ -503,6 +503,10 @@ void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmission
     for (int i = 0; i <= top; ++i) {
         const int row = top - i, rank = count - i;
         f.showRankRow(static_cast<int16_t>(row));
+        // A rank shown for the first time gets the title of its first run (the placing reads the titles of
+        // the rows it shows, which need not be these).
+        if (g.titleRank(rank).empty() && !g.C_runFile(rank, 1).empty())
+            f.readtitle_in_nc_sh(rank, 1, static_cast<int16_t>(row), "r", "n");
         f.showRankInRow(row, rank);
         // A transmission the file gives is shown also for a rank that has only transmission runs.
         if (given[static_cast<std::size_t>(rank)]) f.showRankValues(row, rank);

@@ -136,6 +136,9 @@ TEST_F(RankCountTest, ARanksFilesDoNotDependOnWhereTheTableIsScrolled) {
     for (const int position : {1000, 19, 5}) {
         const std::string what = "22 ranks, the table at " + std::to_string(position);
         FEnterdata3& w = readSeries(1, 22);
+        // Each row shows its rank's title (the first rows of a long command file showed none).
+        for (int row = 0; row <= 20; ++row)
+            EXPECT_EQ(w.Ttitle[row].Text(), "sample " + w.Crank[row].Caption()) << what << ", row " << row;
         w.VScrollData.Value(1000);
         w.VScrollData.Value(position);
         const Files files = corrected(w);
