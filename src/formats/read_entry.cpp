@@ -393,7 +393,7 @@ int16_t FVread(const std::string& path, int16_t jfich) {
         if (forms::isLoaded<FEnterdata3>() && !ScratchRead::active()) {
             FEnterdata3& batch = forms::form<FEnterdata3>();
             batch.Twave.Text(plainText(g.EWav));
-            batch.Tdist.Text(plainText(g.EDist));
+            batch.Tdist.Text(plainText(g.Lunit == "m" ? g.EDist / 1000.0f : g.EDist)); // in the box's unit
         }
     }
     noteRead(s, stood);

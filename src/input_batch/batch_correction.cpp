@@ -11,6 +11,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/utilities.h"
+#include "app/value_ranges.h"
 #include "formats/berlin_writer.h"
 #include "formats/read_entry.h"
 #include "input_batch/fenterdata3.h"
@@ -50,10 +51,6 @@ double addPositive(std::span<float> sum, std::span<const float> values) {
         }
     }
     return total;
-}
-
-bool voidThickness(const std::string& text) {
-    return valText(text) == 0;
 }
 
 RankList ranksToCorrect(const Array2<std::string>& runFiles, int16_t idsource, int32_t limit) {
@@ -97,11 +94,6 @@ const char* const kNewLine = "\n\r";
 
 void log(const std::string& text) {
     g.istat = writeLog(text);
-}
-
-// Distances typed in metres are kept in millimetres.
-float batchDistance() {
-    return g.Lunit == "m" ? g.EDist * 1000 : g.EDist;
 }
 
 // While it lives, the history and fast-start files receive nothing: the filter and store records of the
@@ -237,24 +229,35 @@ bool hasNames(const Array1<std::string>& names) {
 }
 
 // What the correction reads from the window and the run table, checked before anything is written: the
-// calibration threshold, the transmission of every role it has files for, and the transmission and
-// thickness of every rank. The boxes of a rank's row have no Enter to wait for: what they show is read.
+// settings boxes and the calibration threshold, the transmission and thickness of every role it has files
+// for, and the transmission and thickness of every rank. Boxes need no Enter: what they show is read, and
+// what differs from the value in force is taken as typed (a row of the table shows its rank's values).
 // Nothing is taken when one of them is refused.
 bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
+    const std::optional<FEnterdata3::TypedSettings> settings = w.typedSettings();
+    if (!settings) return false;
     const std::optional<double> threshold = shownIfRefused(calThreshOfText(w.Tcalibr.Text()));
     if (!threshold) return false;
     const struct {
         const Array1<std::string>& names;
-        forms::TextBox& box;
+        forms::TextBox& trans;
+        forms::TextBox& thick;
+        int16_t slot;
         const char* role;
-    } roles[] = {{g.substractFiles, w.TtransSubstract, "the sample background"},
-                 {g.calibrateFiles, w.TtransCalibrate, "the water"},
-                 {g.backgroundFiles, w.TtransBackground, "the water background"}};
+    } roles[] = {{g.substractFiles, w.TtransSubstract, w.TthckSubstract, 1, "the sample background"},
+                 {g.calibrateFiles, w.TtransCalibrate, w.TthckCalibrate, 2, "the water"},
+                 {g.backgroundFiles, w.TtransBackground, w.TthckBackground, 3, "the water background"}};
+    std::vector<std::pair<int16_t, std::string>> roleThicknesses;
     for (const auto& r : roles) {
         if (!hasNames(r.names)) continue;
-        if (!shownIfRefused(transmissionOfText(r.box.Text()),
+        if (!shownIfRefused(checkContextValue(ContextValue::Transmission, r.trans.Text()),
                             "The transmission of " + std::string(r.role) + ": "))
             return false;
+        const std::optional<double> t =
+            shownIfRefused(checkContextValue(ContextValue::Thickness, r.thick.Text()),
+                           "The thickness of " + std::string(r.role) + ": ");
+        if (!t) return false;
+        if (static_cast<float>(*t) != g.Thick(r.slot)) roleThicknesses.emplace_back(r.slot, r.thick.Text());
     }
 
     const auto corrected = [&list](int32_t rank) {
@@ -283,23 +286,26 @@ bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
     };
     for (const RankRun& run : list.ranks) {
         const int32_t r = run.rank;
+        const std::string rank = plainText(r);
         const float t = typedOr(transmissions, r, g.transRank(r));
-        if (!(t > 0 && t <= 1)) {
-            forms::MsgBox("The transmission of rank " + plainText(r) +
-                          ": a transmission lies above 0 and at most 1:  " + plainText(t));
+        if (const auto why = contextValueRefusal(ContextValue::Transmission, t)) {
+            forms::MsgBox("The transmission of rank " + rank + ": The transmission " + *why + ":  " +
+                          plainText(t));
             return false;
         }
         const std::string thickness = typedOr(thicknesses, r, g.thickText(r));
-        if (voidThickness(thickness)) {
-            forms::MsgBox("The thickness in rank " + plainText(r) + "  is void or 0");
-            return false;
-        }
-        if (!shownIfRefused(thicknessOfText(thickness), "The thickness of rank " + plainText(r) + ": "))
+        if (!shownIfRefused(checkContextValue(ContextValue::Thickness, thickness),
+                            "The thickness of rank " + rank + ": "))
             return false;
     }
 
+    for (const auto& [box, v] : *settings) w.takeSetting(*box, v);
     g.calThresh = static_cast<float>(*threshold);
     showCalThreshInInput();
+    for (const auto& [slot, text] : roleThicknesses) {
+        g.C_Thick(slot) = text;
+        g.Thick(slot) = static_cast<float>(*checkContextValue(ContextValue::Thickness, text).value);
+    }
     for (const auto& [r, t] : transmissions) g.transRank(r) = t;
     for (const auto& [r, text] : thicknesses) g.thickText(r) = text;
     return true;
@@ -443,7 +449,7 @@ void FEnterdata3::CcalcCorr_Click() {
         g.Monit(s) = 0;
         g.countTime(s) = 0;
         g.Wav(s) = g.EWav;
-        g.Dist(s) = batchDistance();
+        g.Dist(s) = g.EDist;
     }
 
     // The correction files, each read once for every rank.
@@ -464,7 +470,8 @@ void FEnterdata3::CcalcCorr_Click() {
         if (i < 3) {
             if (role.flag == 1) {
                 errorsOf(role.counts, role.errors);
-                g.Trans(s) = static_cast<float>(transmissionOfText(transBoxes[i]->Text()).value.value_or(0));
+                g.Trans(s) = static_cast<float>(
+                    checkContextValue(ContextValue::Transmission, transBoxes[i]->Text()).value.value_or(0));
                 g.Monit(s) = sum.monitor;
                 setTwins(s, sum.monitor);
             } else {
@@ -555,7 +562,7 @@ void FEnterdata3::CcalcCorr_Click() {
         g.C_fn(sampleSlot) = path;
 
         g.Wav(sampleSlot) = g.EWav;
-        g.Dist(sampleSlot) = batchDistance();
+        g.Dist(sampleSlot) = g.EDist;
         g.geomPar(3) = g.EWav;
         g.Trans(sampleSlot) = g.transRank(r);
         g.Monit(sampleSlot) = monitor;
@@ -568,7 +575,8 @@ void FEnterdata3::CcalcCorr_Click() {
         g.Ber_Lambda = plainText(g.Wav(sampleSlot));
         g.BerSD = g.Lunit == "m" ? g.Dist(sampleSlot) / 1000 : g.Dist(sampleSlot);
         // Checked with the other values before the first rank.
-        g.Thick(sampleSlot) = static_cast<float>(thicknessOfText(g.thickText(r)).value.value_or(1));
+        g.Thick(sampleSlot) =
+            static_cast<float>(checkContextValue(ContextValue::Thickness, g.thickText(r)).value.value_or(1));
 
         g.Ber_Sum = plainText(sumTotal);
         g.Ber_Time = plainText(time);

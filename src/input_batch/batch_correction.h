@@ -20,9 +20,6 @@ std::string filledName(const std::string& name, int16_t idsource);
 // total of what was added.
 double addPositive(std::span<float> sum, std::span<const float> values);
 
-// A thickness text that gives no thickness: empty, or a text whose number is 0 ("0", "0.", "0.00").
-bool voidThickness(const std::string& text);
-
 // A rank the correction runs over, and the name its outputs are named after: the last non-empty copy,
 // filled as filledName does.
 struct RankRun {

@@ -11,6 +11,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/utilities.h"
+#include "app/value_ranges.h"
 #include "formats/read_entry.h"
 #include "formats/scratch_read.h"
 #include "input_batch/fenterdata3.h"
@@ -169,7 +170,8 @@ void FEnterdata3::CcalcTrans_Click() {
     // without counts): said once at the end, as the correction will refuse them.
     std::vector<std::string> outside;
     auto noteOutside = [&outside](const std::string& what, float t) {
-        if (!(t > 0 && t <= 1)) outside.push_back(what + ": " + plainText(t));
+        if (const auto why = contextValueRefusal(ContextValue::Transmission, t))
+            outside.push_back(what + ": " + plainText(t) + " (a transmission " + *why + ")");
     };
     for (int pass = 1;; ++pass) {
         sums.centres.clear();
@@ -264,28 +266,23 @@ void FEnterdata3::CcalcTrans_Click() {
         if (scope == 0 || scope == 2) {
             const auto from = boxNumber(TcalcTrf, "The first rank (from)", 1, 1000);
             const auto to = from ? boxNumber(TcalcTrt, "The last rank (to)", 1, 1000) : std::nullopt;
-            bool complete = from && to;
-            int last = 0;
-            for (int r = from.value_or(1); complete && r <= to.value_or(0); ++r) {
-                if (g.C_transFile(r, 1).empty()) {
-                    complete = false;
-                    break;
-                }
+            for (int r = from.value_or(1); from && to && r <= *to; ++r) {
+                if (g.C_transFile(r, 1).empty()) break;
                 for (int c = 1; c <= 5; ++c) g.transNames(c - 1) = g.C_transFile(r, c);
                 g.transRank(r) = listTransmission(*this, 4, emptyBeam, "rank " + plainText(r));
                 noteOutside("rank " + plainText(r), g.transRank(r));
-                last = r;
-                if (r <= 20) {
-                    forms::TextBox& box = Ttransmission.Load(r - 1);
-                    box.Text(decimalsText(g.transRank(r), 3));
-                    writeLog("transmissions  " + plainText(r) + "  " + box.Text() + "  " +
-                             plainText(g.transRank(r)));
+                // Shown in each row that shows the rank, wherever the table stands: the rows keep their
+                // ranks, and the correction reads a row's box as its rank's transmission.
+                bool logged = false;
+                for (int row = 0; row <= 20; ++row) {
+                    if (!Crank.exists(row) || rankOfCaption(Crank[row].Caption()) != r) continue;
+                    Ttransmission.Load(row).Text(transRankText(g.transRank(r)));
+                    TrCompar.Load(row).Text(Ttransmission[row].Text());
+                    if (!logged)
+                        writeLog("transmissions  " + plainText(r) + "  " + Ttransmission[row].Text() + "  " +
+                                 plainText(g.transRank(r)));
+                    logged = true;
                 }
-            }
-            if (complete && last > 0) {
-                g.refreshFirst = 1;
-                g.refreshLast = static_cast<int16_t>(std::min(last + 2, 20));
-                scrollRunTable();
             }
         }
         break;
@@ -320,8 +317,7 @@ void FEnterdata3::CcalcTrans_Click() {
         writeTransArea(*this);
     }
     if (!outside.empty()) {
-        std::string text =
-            "These transmissions lie outside the range of a transmission (above 0, at most 1):";
+        std::string text = "These transmissions lie outside the range of a transmission:";
         for (std::size_t k = 0; k < outside.size() && k < 10; ++k) text += "\n\r" + outside[k];
         if (outside.size() > 10)
             text += "\n\r... (" + plainText(static_cast<long long>(outside.size())) + " in all)";

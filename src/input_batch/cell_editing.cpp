@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/numeric_text.h"
+#include "app/value_ranges.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/run_table.h"
 #include "platform/forms/message_box.h"
@@ -25,7 +26,8 @@ void focusAndSelect(forms::ControlArray<forms::TextBox>& boxes, int i) {
 
 // A thickness typed in a box: a number above 0, else the message, which names the box, and nothing.
 std::optional<float> typedThickness(const std::string& text, const std::string& box) {
-    const std::optional<double> v = shownIfRefused(thicknessOfText(text), "The thickness of " + box + ": ");
+    const std::optional<double> v =
+        shownIfRefused(checkContextValue(ContextValue::Thickness, text), "The thickness of " + box + ": ");
     if (!v) return std::nullopt;
     return static_cast<float>(*v);
 }
@@ -66,6 +68,9 @@ void FEnterdata3::enterTableName(const std::string& kind, int copy, int row) {
     if (rank >= g.lranklast) g.lranklast = rank;
     if (firstColumn) g.lranklast_loc = rank + 1;
     const std::string name = padNumber(text);
+    // A rank's first name makes its row show the rank's transmission and thickness, whatever the row
+    // showed before: the correction reads them there.
+    const bool firstName = kind == "r" && copy == 1 && g.C_runFile(rank, 1).empty();
     if (kind == "r")
         g.C_runFile(rank, copy) = name;
     else if (kind == "t")
@@ -75,6 +80,7 @@ void FEnterdata3::enterTableName(const std::string& kind, int copy, int row) {
     else
         g.corrFileName1(rank) = name;
     boxes[row].Text(name);
+    if (firstName) showRankValues(row, rank);
     if (kind == "r" && copy == 1) TcalcTrt.Text(plainText(rank));
     readtitle_in_nc_sh(rank, static_cast<int16_t>(corrected ? 1 : copy), static_cast<int16_t>(row), kind,
                        "y");

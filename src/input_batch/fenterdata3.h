@@ -14,8 +14,12 @@
 // correction).
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/numeric_text.h"
 #include "platform/forms/controls.h"
 
 class FEnterdata3 : public forms::Form {
@@ -237,6 +241,23 @@ public:
     void TY2_KeyPress(int& key);
     // Enter in a corner of the summed area; `next` is the box that takes the focus (none for TY2).
     void summedAreaEnter(forms::TextBox& box, forms::TextBox* next);
+    // The value a settings box holds, by the box's rule: a context value within its range (the distance in
+    // millimetres, whatever unit the box is read in), the step a number not below 0 (empty: 0, the
+    // regrouping chooses), the smoothing threshold and the corners of the summed area any single. Nothing
+    // once the message that refuses the text, naming the box, is shown.
+    std::optional<float> settingOfBox(const forms::TextBox& box);
+    // Its check without the message box: the value, or the message that refuses the text.
+    TypedNumber checkSetting(const forms::TextBox& box);
+    // A value of a settings box taken as its Enter takes it: into the context, the 20 slots and the box's
+    // settings file (for the wavelength also the water factor).
+    void takeSetting(const forms::TextBox& box, float value);
+    // Enter in a settings box: its value checked and taken.
+    void settingEnter(forms::TextBox& box, int key);
+    // The settings boxes the correction uses (but the calibration threshold), all read again as their Enter
+    // reads them: the values that differ from the ones in force, typed without Enter, for takeSetting once
+    // every other input is checked too. Nothing when a box is refused (its message names the box).
+    using TypedSettings = std::vector<std::pair<const forms::TextBox*, float>>;
+    std::optional<TypedSettings> typedSettings();
 
     // ---- enter_data3_ok.cpp: the batch context into the context files and the history.
     int16_t EnterData3OK_f();
@@ -303,6 +324,12 @@ public:
     int16_t scrollCorrTable();
     int16_t readtitle_in_nc_sh(int32_t rank, int16_t column, int16_t row, const std::string& kind,
                                const std::string& show);
+    // Row `row` of the sample and transmission tables made to show rank `rank`: the captions of its rank
+    // buttons, its names and title, and, when its first name is there, its transmission and thickness as the
+    // table holds them (showRankValues). The correction takes a row's text that differs from its rank's
+    // value as typed, so no row may show another rank's values.
+    void showRankInRow(int row, int32_t rank);
+    void showRankValues(int row, int32_t rank);
 
     // ---- run_table.cpp: rows.
     int16_t showRankRow(int16_t row);

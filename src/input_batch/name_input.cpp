@@ -4,11 +4,11 @@
 #include "input_batch/name_input.h"
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
 #include "app/context_files.h"
 #include "app/logs.h"
+#include "app/value_ranges.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/frun.h"
 #include "input_batch/run_table.h"
@@ -218,7 +218,8 @@ CommandFile parseCommandFile(const std::string& text) {
     // piece that holds the run number: a piece there that is no run number refuses the file.
     auto nameLines = [&](std::size_t runPiece, auto&& onLine) {
         for (std::string l;;) {
-            if (!items.next(l)) return false;
+            // The finish line ends the commands: a block still open there has lost its "End".
+            if (!items.next(l) || l.starts_with(kFinished)) return false;
             if (l == "End") return true;
             const std::vector<std::string> p = nameLinePieces(l);
             const std::string run = piece(p, runPiece);
@@ -241,8 +242,13 @@ CommandFile parseCommandFile(const std::string& text) {
         const std::size_t at = whole.find(sep);
         std::string value = at == std::string::npos ? std::string() : whole.substr(at + sep.size());
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-        if (value.empty()) return true;
-        if (TypedNumber n = transmissionOfText(value); !n.value) {
+        if (value.empty()) {
+            if (!fault)
+                fault = "line " + std::to_string(items.line()) + ": the transmission of the block \"" +
+                        b.value + "\" is empty";
+            return true;
+        }
+        if (TypedNumber n = checkContextValue(ContextValue::Transmission, value); !n.value) {
             if (const std::size_t v = n.refusal.rfind(value); v != std::string::npos)
                 n.refusal.replace(v, value.size(), excerpt(value));
             if (!fault)
@@ -334,7 +340,7 @@ CommandFile parseCommandFile(const std::string& text) {
             return file;
         }
         if (!ok)
-            return refuse(items.line(), "the file ends inside a block of \"" + excerpt(value) +
+            return refuse(items.line(), "the commands end inside a block of \"" + excerpt(value) +
                                             "\": its line \"End\" is missing");
         file.blocks.push_back(std::move(b));
     }
@@ -441,7 +447,7 @@ void roleTransmission(FEnterdata3& f, const std::string& role, const std::string
 void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmissionRuns) {
     int samples = 0;
     bool tooMany = false;
-    std::vector<std::string> sampleTrans(kMaxNames + 1);
+    std::vector<bool> given(kMaxNames + 1); // the ranks whose transmission the file gives
     for (const CommandBlock& b : file.blocks) {
         switch (b.kind) {
         case CommandBlock::Sample: {
@@ -450,9 +456,10 @@ void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmission
                 continue;
             }
             // A transmission the file gives was checked with the file.
-            if (const std::optional<double> t = transmissionOfText(b.transmission).value) {
+            if (const std::optional<double> t =
+                    checkContextValue(ContextValue::Transmission, b.transmission).value) {
                 g.transRank(samples) = static_cast<float>(*t);
-                sampleTrans[static_cast<std::size_t>(samples)] = b.transmission;
+                given[static_cast<std::size_t>(samples)] = true;
             }
             const int n = std::min<int>(static_cast<int>(b.names.size()), 5);
             auto& copies = transmissionRuns ? g.C_transFile : g.C_runFile;
@@ -496,15 +503,13 @@ void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmission
     for (int i = 0; i <= top; ++i) {
         const int row = top - i, rank = count - i;
         f.showRankRow(static_cast<int16_t>(row));
-        for (int c = 1; c <= 5; ++c) {
-            f.rawNameBoxes(c)[row].Text(lastTen(g.C_runFile(rank, c)));
-            f.transNameBoxes(c)[row].Text(lastTen(g.C_transFile(rank, c)));
-        }
-        if (!sampleTrans[static_cast<std::size_t>(rank)].empty())
-            f.Ttransmission[row].Text(sampleTrans[static_cast<std::size_t>(rank)]);
-        f.Crank[row].Caption(plainText(rank));
-        f.CrankT[row].Caption(plainText(rank));
-        f.Ttitle[row].Text(g.titleRank(rank));
+        // A rank shown for the first time gets the title of its first run (the placing reads the titles of
+        // the rows it shows, which need not be these).
+        if (g.titleRank(rank).empty() && !g.C_runFile(rank, 1).empty())
+            f.readtitle_in_nc_sh(rank, 1, static_cast<int16_t>(row), "r", "n");
+        f.showRankInRow(row, rank);
+        // A transmission the file gives is shown also for a rank that has only transmission runs.
+        if (given[static_cast<std::size_t>(rank)]) f.showRankValues(row, rank);
         if (!g.corrFileName(rank).empty()) {
             f.showRankRowC(static_cast<int16_t>(row));
             f.TfilenameC[row].Text(g.corrFileName(rank));
@@ -542,10 +547,10 @@ bool isCorrectedKind() {
     return g.sWhere == "corr_data_2D" || g.sWhere == "corr_data_1D";
 }
 
-// A settings box read as a number; the value stays as it was when the box holds none.
-void boxValue(const forms::TextBox& box, float& value) {
-    if (const std::optional<double> v = strictNumber(box.Text()); v && std::abs(*v) < 1e30)
-        value = static_cast<float>(*v);
+// A settings box read by its rule, without a word; the value stays as it was when the box holds none it
+// may hold (the correction reads the box again and says so).
+void boxValue(FEnterdata3& f, const forms::TextBox& box, float& value) {
+    if (const std::optional<double> v = f.checkSetting(box).value) value = static_cast<float>(*v);
 }
 
 // What follows every choice in the dialog.
@@ -583,15 +588,15 @@ void commonEnd(FEnterdata3& f) {
     for (forms::TextBox* box : {&f.TXc, &f.TYc, &f.TBCr})
         if (box->Text().empty()) box->Text("1.");
     const int slot = g.Nbc + 1;
-    boxValue(f.TXc, g.Centre(slot));
-    boxValue(f.TYc, g.Centre(slot + 20));
-    boxValue(f.TBCr, g.Centre(slot + 40));
+    boxValue(f, f.TXc, g.Centre(slot));
+    boxValue(f, f.TYc, g.Centre(slot + 20));
+    boxValue(f, f.TBCr, g.Centre(slot + 40));
     g.C_Centre(slot) = f.TXc.Text();
     g.C_Centre(slot + 20) = f.TYc.Text();
     g.C_Centre(slot + 40) = f.TBCr.Text();
-    boxValue(f.TBCr, g.EradBC);
-    boxValue(f.Twave, g.Wav(slot));
-    boxValue(f.Tdist, g.Dist(slot));
+    boxValue(f, f.TBCr, g.EradBC);
+    boxValue(f, f.Twave, g.Wav(slot));
+    boxValue(f, f.Tdist, g.Dist(slot));
 
     if (!isCorrectedKind()) f.CcalcCorr.Visible(true);
     f.Cmorebuttons.Visible(true);

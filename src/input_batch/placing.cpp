@@ -85,14 +85,13 @@ void placeInTable(FEnterdata3& f) {
         const int32_t rank = bottom - i + 1;
         f.showRankRow(static_cast<int16_t>(row));
         f.showRankRowC(static_cast<int16_t>(row));
-        f.Crank[row].Caption(plainText(rank));
-        f.CrankT[row].Caption(plainText(rank));
+        // The whole row follows its rank: names of both tables, transmission and thickness.
+        f.showRankInRow(row, rank);
         if (kind == "raw_data" || kind == "trans_data") {
             const bool raw = kind == "raw_data";
             for (int16_t c = 1; c <= 5; ++c) {
                 const std::string& name = raw ? g.C_runFile(rank, c) : g.C_transFile(rank, c);
                 forms::TextBox& box = raw ? f.rawNameBoxes(c)[row] : f.transNameBoxes(c)[row];
-                box.Text(lastTen(name));
                 if (name.empty()) continue;
                 if (raw) log("In inputdataE3  raw_data  jt=" + plainText(row) + " str1=" + box.Text());
                 f.readtitle_in_nc_sh(rank, c, static_cast<int16_t>(row), raw ? "r" : "t", "y");

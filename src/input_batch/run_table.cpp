@@ -31,22 +31,9 @@ bool isPlainName(const std::string& name) {
     return true;
 }
 
-TypedNumber transmissionOfText(const std::string& text) {
-    TypedNumber n = checkTypedSingle(text);
-    if (n.value && !(*n.value > 0 && *n.value <= 1))
-        n = {std::nullopt, "a transmission lies above 0 and at most 1:  " + text};
-    return n;
-}
-
 std::optional<double> rankTransmissionOfBox(const std::string& text, int32_t rank) {
-    return shownIfRefused(transmissionOfText(text), "The transmission of rank " + plainText(rank) + ": ");
-}
-
-TypedNumber thicknessOfText(const std::string& text) {
-    TypedNumber n = checkTypedSingle(text);
-    if (n.value && !(static_cast<float>(*n.value) > 0))
-        n = {std::nullopt, "a thickness is above 0:  " + text};
-    return n;
+    return shownIfRefused(checkContextValue(ContextValue::Transmission, text),
+                          "The transmission of rank " + plainText(rank) + ": ");
 }
 
 int32_t rankOfCaption(const std::string& caption) {

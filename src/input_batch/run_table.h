@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/numeric_text.h"
+#include "app/value_ranges.h"
 
 class FEnterdata3;
 
@@ -31,15 +32,13 @@ int32_t rankOfCaption(const std::string& caption);
 // The text of a transmission in the table: rounded to 3 decimals, in its shortest form.
 std::string transRankText(float value);
 
-// A transmission as a box or a file gives it: a finite single above 0 and at most 1; or why the text is
-// none (the caller says where it stands). The boxes, the run-table file and the command files take their
-// transmissions through it, and so does the correction before it uses one.
-TypedNumber transmissionOfText(const std::string& text);
+// The transmissions and thicknesses of the batch (the boxes, the run-table file, the command files, and the
+// correction before it uses one) are context values: checkContextValue (app/value_ranges.h) says what
+// they may be.
+//
 // A rank's transmission typed in its box; nothing once the message that refuses it, naming the rank, is
 // shown.
 std::optional<double> rankTransmissionOfBox(const std::string& text, int32_t rank);
-// A rank's thickness as typed or read: a finite single above 0; or why the text is none.
-TypedNumber thicknessOfText(const std::string& text);
 // True when the rank is one of the selection (selRank 1..nselRank).
 bool rankSelected(int32_t rank);
 // The role rows show their list entries from roleListOffset; an entry outside the lists shows empty.

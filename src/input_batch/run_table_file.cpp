@@ -9,6 +9,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/utilities.h"
+#include "app/value_ranges.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/run_table.h"
 #include "platform/forms/message_box.h"
@@ -23,6 +24,42 @@ constexpr int kListEntries = 16; // role list entries that exist
 constexpr int kEmptyBeamBoxes = 10;
 // A file of 1000 ranks with long names is far below this.
 constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+// The number of a text the reader has taken as a `kind`.
+float checkedValue(ContextValue kind, const std::string& text) {
+    return static_cast<float>(checkContextValue(kind, text).value.value_or(0));
+}
+
+// The first value of the file its reader would refuse, with the name of its box or rank; nothing when
+// each one reads back.
+std::optional<std::string> refusedValue(const RunTableFile& file) {
+    auto refusal = [](ContextValue kind, const std::string& text, const std::string& what) {
+        const TypedNumber n = checkContextValue(kind, text);
+        return n.value ? std::nullopt : std::optional<std::string>(what + ": " + n.refusal);
+    };
+    const std::pair<const std::optional<RunTableRole>*, const char*> roles[] = {
+        {&file.water, "the water"},
+        {&file.waterBackground, "the water background"},
+        {&file.sampleBackground, "the sample background"}};
+    for (const auto& [role, what] : roles) {
+        if (!*role) continue;
+        if (auto why = refusal(ContextValue::Transmission, (*role)->transmission,
+                               "The transmission of " + std::string(what)))
+            return why;
+        if (auto why = refusal(ContextValue::Thickness, (*role)->thickness.value_or(""),
+                               "The thickness of " + std::string(what)))
+            return why;
+    }
+    for (std::size_t k = 0; k < file.ranks.size(); ++k) {
+        const std::string rank = "rank " + std::to_string(k + 1);
+        const RunTableRank& r = file.ranks[k];
+        if (auto why = refusal(ContextValue::Transmission, r.transmission, "The transmission of " + rank))
+            return why;
+        if (auto why = refusal(ContextValue::Thickness, r.thickness.value_or(""), "The thickness of " + rank))
+            return why;
+    }
+    return std::nullopt;
+}
 
 std::string nameList(const auto& names) {
     std::string line;
@@ -121,18 +158,22 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
     };
     // The lines of a block, `count` of them after the keyword line.
     auto take = [&](std::size_t count) { return i + count <= lines.size(); };
-    // The value after `head` on line `at` (an empty value is allowed), or nothing with `why` naming the line
-    // when the line is not of that kind or its value is refused by `rule`.
+    // The value after `head` on line `at`, or nothing with `why` naming the line when the line is not of
+    // that kind, or its value is empty or not one a `kind` may be.
     auto valueAt = [&](std::size_t at, const std::string& head, const std::string& what,
-                       TypedNumber (*rule)(const std::string&)) -> std::optional<std::string> {
+                       ContextValue kind) -> std::optional<std::string> {
         if (!startsWith(trimmed(lines[at]), head)) {
             why = "line " + std::to_string(at + 1) + ": " + what + " is missing (\"" + head +
                   "\" is looked for)";
             return std::nullopt;
         }
         std::string value = trimmed(trimmed(lines[at]).substr(head.size()));
-        if (value.empty()) return value;
-        if (TypedNumber n = rule(value); !n.value) {
+        if (value.empty()) {
+            why = "line " + std::to_string(at + 1) + ": " + what + " is empty (\"" + head +
+                  "\" holds no value)";
+            return std::nullopt;
+        }
+        if (TypedNumber n = checkContextValue(kind, value); !n.value) {
             // The reason quotes the value: a long one only by its start.
             if (const std::size_t v = n.refusal.rfind(value); v != std::string::npos)
                 n.refusal.replace(v, value.size(), excerpt(value));
@@ -145,7 +186,7 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
     auto thickness = [&](std::optional<std::string>& out, const std::string& what) -> bool {
         if (i >= lines.size() || !startsWith(trimmed(lines[i]), "Thickness=")) return true;
         const std::optional<std::string> v =
-            valueAt(i, "Thickness=", "the thickness of " + what, thicknessOfText);
+            valueAt(i, "Thickness=", "the thickness of " + what, ContextValue::Thickness);
         if (!v) return false;
         out = *v;
         ++i;
@@ -157,7 +198,7 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
         if (withTransmission) {
             if (!take(3)) return false;
             const std::optional<std::string> t =
-                valueAt(i, "Transmission=", "the transmission of " + what, transmissionOfText);
+                valueAt(i, "Transmission=", "the transmission of " + what, ContextValue::Transmission);
             if (!t) return false;
             r.transmission = *t;
             r.names = namesOf(lines[i + 1], kListEntries);
@@ -229,7 +270,7 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
             if (!take(3)) return damaged(at, "a rank block is not complete");
             const std::string rank = "rank " + std::to_string(file.ranks.size() + 1);
             const std::optional<std::string> t =
-                valueAt(i, "Transmission=", "the transmission of " + rank, transmissionOfText);
+                valueAt(i, "Transmission=", "the transmission of " + rank, ContextValue::Transmission);
             if (!t) return std::nullopt;
             r.transmission = *t;
             const std::vector<std::string> raw = namesOf(lines[i + 1], 5);
@@ -252,8 +293,12 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
         traceItem();
         trace.line([&] { return "In trans_read end of loop 3 itread=" + std::to_string(k); });
     }
-    why = "the file ends before its last line \"End\"";
-    return std::nullopt;
+    if (lines.empty()) {
+        why = "the file is empty";
+        return std::nullopt;
+    }
+    return damaged(lines.size(),
+                   "the file ends here, before its last line \"End\": it is not whole (cut short?)");
 }
 
 int16_t FEnterdata3::trans_write(int16_t where) {
@@ -294,6 +339,14 @@ int16_t FEnterdata3::trans_write(int16_t where) {
         if (g.C_runFile(r, 1).empty()) break;
     }
 
+    // What "Save input" keeps reads back: a value the reader would refuse is said, naming its box, and
+    // nothing is written. (The copy in tmp records what a calculation is about to use, as it stands.)
+    if (where == 1) {
+        if (const std::optional<std::string> why = refusedValue(file)) {
+            forms::MsgBox("The input is not saved:\n\r" + *why);
+            return 0;
+        }
+    }
     const std::string history = g.histoRunName.empty() ? g.histoName : g.histoRunName;
     const std::string name = history.substr(0, history.size() >= 4 ? history.size() - 4 : 0) + ".sto";
     const std::string folder = where == 1 ? g.Dir_data + "/" : g.CurrentDir + "tmp/";
@@ -386,13 +439,13 @@ int16_t FEnterdata3::trans_read(const std::string& path) {
         }
         if (t.trans != nullptr) {
             t.trans->Text(r.transmission);
-            if (!r.transmission.empty()) g.Trans(t.slot) = static_cast<float>(valText(r.transmission));
+            g.Trans(t.slot) = checkedValue(ContextValue::Transmission, r.transmission);
             t.trans->Visible(true);
             t.thick->Visible(true);
-            if (r.thickness && !r.thickness->empty()) {
+            if (r.thickness) {
                 t.thick->Text(*r.thickness);
                 g.C_Thick(t.slot) = *r.thickness;
-                g.Thick(t.slot) = static_cast<float>(valText(*r.thickness));
+                g.Thick(t.slot) = checkedValue(ContextValue::Thickness, *r.thickness);
             }
             for (int f = 0; f < 5; ++f) {
                 const std::string& word = r.transFiles[static_cast<std::size_t>(f)];
@@ -424,12 +477,12 @@ int16_t FEnterdata3::trans_read(const std::string& path) {
     for (const RunTableRank& block : file.ranks) {
         const int32_t r = n + 1;
         if (r > kMaxRank) break;
-        g.transRank(r) = block.transmission.empty() ? 1.0f : static_cast<float>(valText(block.transmission));
+        g.transRank(r) = checkedValue(ContextValue::Transmission, block.transmission);
         for (int c = 1; c <= 5; ++c) {
             g.C_runFile(r, c) = block.raw[static_cast<std::size_t>(c - 1)];
             g.C_transFile(r, c) = block.trans[static_cast<std::size_t>(c - 1)];
         }
-        if (block.thickness && !block.thickness->empty()) g.thickText(r) = *block.thickness;
+        if (block.thickness) g.thickText(r) = *block.thickness;
         if (!block.raw[0].empty()) ++n;
     }
     const int32_t blocks = static_cast<int32_t>(std::min<std::size_t>(file.ranks.size(), kMaxRank));

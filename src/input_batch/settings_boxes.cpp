@@ -2,13 +2,14 @@
 
 #include <QLineEdit>
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/context_files.h"
 #include "app/numeric_text.h"
+#include "app/value_ranges.h"
 #include "input_batch/fenterdata3.h"
 #include "input_classic/enter_data_ok.h"
 #include "input_classic/options.h"
@@ -24,9 +25,6 @@ void focusAndSelect(forms::TextBox& box) {
     box.SetFocus();
     if (auto* edit = qobject_cast<QLineEdit*>(box.widget())) edit->selectAll();
 }
-
-// What a box's value may be beside being a number.
-enum class Allowed { any, aboveZero, notNegative };
 
 // The name a message gives a settings box.
 std::string boxName(const FEnterdata3& w, const forms::TextBox& box) {
@@ -48,18 +46,14 @@ std::string boxName(const FEnterdata3& w, const forms::TextBox& box) {
     return "The box " + box.Name();
 }
 
-// The number in a box as a single float; nothing (after the program's message, which names the box) for
-// a text that is not one or a value the box cannot take: the caller then keeps every value as it was.
-std::optional<float> boxNumber(const FEnterdata3& w, const forms::TextBox& box,
-                               Allowed allowed = Allowed::any) {
-    TypedNumber n = checkTypedSingle(box.Text());
-    if (n.value && allowed == Allowed::aboveZero && !(*n.value > 0))
-        n = {std::nullopt, "it must be above 0:  " + box.Text()};
-    if (n.value && allowed == Allowed::notNegative && *n.value < 0)
-        n = {std::nullopt, "it must not be below 0 (0 lets the program choose):  " + box.Text()};
-    const std::optional<double> v = shownIfRefused(n, boxName(w, box) + ": ");
-    if (!v) return std::nullopt;
-    return static_cast<float>(*v);
+// The context value a settings box holds, if it holds one.
+std::optional<ContextValue> contextKind(const FEnterdata3& w, const forms::TextBox& box) {
+    if (&box == &w.TXc) return ContextValue::CentreX;
+    if (&box == &w.TYc) return ContextValue::CentreY;
+    if (&box == &w.TBCr) return ContextValue::Radius;
+    if (&box == &w.Twave) return ContextValue::Wavelength;
+    if (&box == &w.Tdist) return ContextValue::Distance;
+    return std::nullopt;
 }
 
 // datv/MKQcentre.txt with the context centre in every one of the 20 pairs.
@@ -69,15 +63,11 @@ void writeContextCentre() {
     writeContextFile("datv/MKQcentre.txt", {line});
 }
 
-// The number in a box as the context value and as the value of the 20 slots at `offset` in Centre (0 the
-// centre X, 20 the centre Y, 40 the beam-catcher radius). False when the box holds no number it can take.
-bool takeForEverySlot(const FEnterdata3& w, const forms::TextBox& box, float& context, int offset,
-                      Allowed allowed = Allowed::any) {
-    const auto v = boxNumber(w, box, allowed);
-    if (!v) return false;
-    context = *v;
+// `value` as the context value and as the value of the 20 slots at `offset` in Centre (0 the centre X, 20
+// the centre Y, 40 the beam-catcher radius).
+void takeForEverySlot(float value, float& context, int offset) {
+    context = value;
     for (int s = 1; s <= 20; ++s) g.Centre(s + offset) = context;
-    return true;
 }
 
 } // namespace
@@ -87,13 +77,84 @@ void FEnterdata3::Tfirstfile_KeyPress(int& key) {
     focusAndSelect(Tlastfile);
 }
 
-void FEnterdata3::T1step_KeyPress(int& key) {
-    if (key != kEnter) return;
-    if (T1step.Text().empty()) {
-        g.Step1D = 0;
-        return;
+TypedNumber FEnterdata3::checkSetting(const forms::TextBox& box) {
+    const std::string naming = boxName(*this, box) + ": ";
+    const auto named = [&naming](TypedNumber n) {
+        if (!n.value) n.refusal = naming + n.refusal;
+        return n;
+    };
+    // An empty step lets the regrouping choose it, as 0 does.
+    if (&box == &T1step && box.Text().empty()) return {0.0, {}};
+    const std::optional<ContextValue> kind = contextKind(*this, box);
+    if (!kind) {
+        TypedNumber n = checkTypedSingle(box.Text());
+        if (n.value && &box == &T1step && *n.value < 0)
+            n = {std::nullopt, "it must not be below 0 (0 lets the program choose):  " + box.Text()};
+        return named(n);
     }
-    if (const auto v = boxNumber(*this, T1step, Allowed::notNegative)) g.Step1D = *v;
+    const TypedNumber n = checkContextValue(*kind, box.Text());
+    if (!n.value || &box != &Tdist || g.Lunit != "m") return named(n);
+    // A distance typed in metres is kept in millimetres, where its range lies.
+    const float millimetres = static_cast<float>(*n.value) * 1000.0f;
+    if (const auto why = contextValueRefusal(ContextValue::Distance, millimetres))
+        return {std::nullopt, naming + "The distance " + *why + ":  " + box.Text() + " m"};
+    return {millimetres, {}};
+}
+
+std::optional<float> FEnterdata3::settingOfBox(const forms::TextBox& box) {
+    const std::optional<double> v = shownIfRefused(checkSetting(box));
+    if (!v) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
+void FEnterdata3::takeSetting(const forms::TextBox& box, float value) {
+    if (&box == &T1step) {
+        g.Step1D = value;
+    } else if (&box == &Tsmooth) {
+        g.tsmooth = value;
+        if (g.tsmooth == 0) g.ismooth = 0;
+        if (g.tsmooth > 0) g.ismooth = 1;
+        writeCsmooth();
+    } else if (&box == &TXc || &box == &TYc) {
+        const bool x = &box == &TXc;
+        takeForEverySlot(value, x ? g.ECentreX : g.ECentreY, x ? 0 : 20);
+        writeContextCentre();
+    } else if (&box == &TBCr) {
+        takeForEverySlot(value, g.EradBC, 40);
+        writeMKQradBC();
+    } else if (&box == &Twave) {
+        g.EWav = value;
+        for (int s = 1; s <= 20; ++s) g.Wav(s) = g.EWav;
+        writeMKQWavDist();
+        showWaterFactor();
+    } else if (&box == &Tdist) {
+        g.EDist = value;
+        for (int s = 1; s <= 20; ++s) g.Dist(s) = g.EDist;
+        writeMKQWavDist();
+    }
+}
+
+std::optional<FEnterdata3::TypedSettings> FEnterdata3::typedSettings() {
+    const int d1 = g.Nbc + 1; // the first data slot, whose context the correction takes
+    const std::pair<const forms::TextBox*, float> boxes[] = {
+        {&Twave, g.EWav},           {&Tdist, g.EDist},   {&TXc, g.Centre(d1)}, {&TYc, g.Centre(d1 + 20)},
+        {&TBCr, g.Centre(d1 + 40)}, {&T1step, g.Step1D}, {&Tsmooth, g.tsmooth}};
+    TypedSettings typed;
+    for (const auto& [box, inForce] : boxes) {
+        const std::optional<float> v = settingOfBox(*box);
+        if (!v) return std::nullopt;
+        if (*v != inForce) typed.emplace_back(box, *v);
+    }
+    return typed;
+}
+
+void FEnterdata3::settingEnter(forms::TextBox& box, int key) {
+    if (key != kEnter) return;
+    if (const std::optional<float> v = settingOfBox(box)) takeSetting(box, *v);
+}
+
+void FEnterdata3::T1step_KeyPress(int& key) {
+    settingEnter(T1step, key);
 }
 
 void FEnterdata3::Tcalibr_KeyPress(int& key) {
@@ -105,13 +166,7 @@ void FEnterdata3::Tcalibr_KeyPress(int& key) {
 }
 
 void FEnterdata3::Tsmooth_KeyPress(int& key) {
-    if (key != kEnter) return;
-    const auto v = boxNumber(*this, Tsmooth);
-    if (!v) return;
-    g.tsmooth = *v;
-    if (g.tsmooth == 0) g.ismooth = 0;
-    if (g.tsmooth > 0) g.ismooth = 1;
-    writeCsmooth();
+    settingEnter(Tsmooth, key);
 }
 
 void FEnterdata3::Tdir1DCorr_KeyPress(int& key) {
@@ -125,40 +180,23 @@ void FEnterdata3::Tdir2DCorr_KeyPress(int& key) {
 }
 
 void FEnterdata3::TXc_KeyPress(int& key) {
-    if (key == kEnter && takeForEverySlot(*this, TXc, g.ECentreX, 0)) writeContextCentre();
+    settingEnter(TXc, key);
 }
 
 void FEnterdata3::TYc_KeyPress(int& key) {
-    if (key == kEnter && takeForEverySlot(*this, TYc, g.ECentreY, 20)) writeContextCentre();
+    settingEnter(TYc, key);
 }
 
 void FEnterdata3::TBCr_KeyPress(int& key) {
-    if (key == kEnter && takeForEverySlot(*this, TBCr, g.EradBC, 40, Allowed::aboveZero)) writeMKQradBC();
+    settingEnter(TBCr, key);
 }
 
 void FEnterdata3::Twave_KeyPress(int& key) {
-    if (key != kEnter) return;
-    const auto v = boxNumber(*this, Twave, Allowed::aboveZero);
-    if (!v) return;
-    g.EWav = *v;
-    for (int s = 1; s <= 20; ++s) g.Wav(s) = g.EWav;
-    writeMKQWavDist();
-    showWaterFactor();
+    settingEnter(Twave, key);
 }
 
 void FEnterdata3::Tdist_KeyPress(int& key) {
-    if (key != kEnter) return;
-    const auto v = boxNumber(*this, Tdist, Allowed::aboveZero);
-    if (!v) return;
-    const float millimetres = g.Lunit == "m" ? *v * 1000.0f : *v;
-    if (!std::isfinite(millimetres)) {
-        forms::MsgBox("The distance: " + std::string(kBeyondSingleRange) +
-                      " in millimetres:  " + Tdist.Text());
-        return;
-    }
-    g.EDist = millimetres;
-    for (int s = 1; s <= 20; ++s) g.Dist(s) = g.EDist;
-    writeMKQWavDist();
+    settingEnter(Tdist, key);
 }
 
 // Enter in one of the four corners of the summed area: the file takes the four texts, the focus goes to
@@ -166,7 +204,7 @@ void FEnterdata3::Tdist_KeyPress(int& key) {
 void FEnterdata3::summedAreaEnter(forms::TextBox& box, forms::TextBox* next) {
     // The file holds numbers only: a box that holds none is refused and nothing changes.
     for (const forms::TextBox* b : {&box, &TX1, &TX2, &TY1, &TY2})
-        if (!boxNumber(*this, *b)) return;
+        if (!settingOfBox(*b)) return;
     writeContextFile("datv/transarea.txt",
                      {TX1.Text() + " " + TX2.Text() + " " + TY1.Text() + " " + TY2.Text()});
     if (next) focusAndSelect(*next);

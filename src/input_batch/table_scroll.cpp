@@ -39,25 +39,31 @@ void FEnterdata3::VScrollC_Change() {
     barMoved(VScrollC, 20, [this] { return scrollCorrTable(); });
 }
 
+void FEnterdata3::showRankInRow(int row, int32_t rank) {
+    if (row < 0 || row > kLastRow || rank < 1 || rank > kMaxRank) return;
+    for (int c = 1; c <= 5; ++c) {
+        rawNameBoxes(c).Load(row).Text(lastTen(g.C_runFile(rank, c)));
+        transNameBoxes(c).Load(row).Text(lastTen(g.C_transFile(rank, c)));
+    }
+    Ttitle.Load(row).Text(g.titleRank(rank));
+    Crank.Load(row).Caption(plainText(rank));
+    CrankT.Load(row).Caption(plainText(rank));
+    if (!Tfilename1[row].Text().empty()) showRankValues(row, rank);
+    TrCompar.Load(row).Text(transRankText(g.transRank(rank)));
+}
+
+void FEnterdata3::showRankValues(int row, int32_t rank) {
+    if (row < 0 || row > kLastRow || rank < 1 || rank > kMaxRank) return;
+    Ttransmission.Load(row).Text(transRankText(g.transRank(rank)));
+    TthckSample.Load(row).Text(g.thickText(rank));
+    TrCompar.Load(row).Text(transRankText(g.transRank(rank)));
+}
+
 int16_t FEnterdata3::scrollRunTable() {
     for (int i = g.refreshFirst; i <= g.refreshLast; ++i) {
         const int row = g.refreshLast - i;
         const int32_t rank = g.lranklast_loc + 2 - i;
-        if (rank < 1 || rank > kMaxRank || row < 0 || row > kLastRow) continue;
-        if (g.lranklast_loc > 0) {
-            for (int c = 1; c <= 5; ++c) {
-                rawNameBoxes(c).Load(row).Text(lastTen(g.C_runFile(rank, c)));
-                transNameBoxes(c).Load(row).Text(lastTen(g.C_transFile(rank, c)));
-            }
-            Ttitle.Load(row).Text(g.titleRank(rank));
-        }
-        Crank.Load(row).Caption(plainText(rank));
-        CrankT.Load(row).Caption(plainText(rank));
-        if (!Tfilename1[row].Text().empty()) {
-            Ttransmission.Load(row).Text(transRankText(g.transRank(rank)));
-            TthckSample.Load(row).Text(g.thickText(rank));
-        }
-        TrCompar.Load(row).Text(transRankText(g.transRank(rank)));
+        showRankInRow(row, rank);
     }
     // The rows show other ranks now: the marks of the chosen ranks follow their ranks.
     for (int row = 0; row <= kLastRow; ++row) {

@@ -26,7 +26,7 @@ namespace {
 
 using namespace batchcorr;
 
-TEST(BatchCorrectionRules, NamesAndThicknesses) {
+TEST(BatchCorrectionRules, OutputNames) {
     const struct {
         std::string name;
         int16_t source;
@@ -34,9 +34,6 @@ TEST(BatchCorrectionRules, NamesAndThicknesses) {
     } names[] = {
         {"123", 8, "0000123"}, {"1234567", 8, "1234567"}, {"123456789", 8, "123456789"}, {"123", 1, "123"}};
     for (const auto& c : names) EXPECT_EQ(filledName(c.name, c.source), c.filled) << c.name;
-
-    for (const char* t : {"", "0", "0.", "0.00", "abc"}) EXPECT_TRUE(voidThickness(t)) << t;
-    for (const char* t : {"1", "0.1", "-1"}) EXPECT_FALSE(voidThickness(t)) << t;
 
     EXPECT_FALSE(refusedNamePart("", "01234", ""));
     EXPECT_FALSE(refusedNamePart("KE", "01234", ".002"));
@@ -104,6 +101,12 @@ protected:
             g.Centre(s + 20) = 32;
             g.Centre(s + 40) = 3;
         }
+        // The settings boxes show the same: the correction reads them again.
+        w->Twave.Text("6");
+        w->Tdist.Text("2000");
+        w->TXc.Text("32");
+        w->TYc.Text("32");
+        w->TBCr.Text("3");
         w->Tdir1DCorr.Text("data_corr_1D");
         w->Tdir2DCorr.Text("data_corr_2D");
         w->Tsuff1D.Text(".003");
@@ -385,7 +388,8 @@ TEST_F(BatchCorrectionTest, RefusedOutputsWriteNothing) {
         {"../out", "KE", ".003", "00201", "1", "The output folder \"../out\" cannot be used"},
         {"data_corr_2D", "KE", "/x", "00201", "1", "The output files of rank 1 cannot be named with \"/x\""},
         {"data_corr_2D", "KE", ".003", "00101", "1", "Two ranks would write the same output file"},
-        {"data_corr_2D", "KE", ".003", "00201", "0.0", "The thickness in rank 1  is void or 0"},
+        {"data_corr_2D", "KE", ".003", "00201", "0.0",
+         "The thickness of rank 1: The thickness must be above 0:  0.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,9 +24,11 @@ std::string bytesOf(const std::string& path) {
 
 const std::string kBatch = std::string(VRAQ_DATA_DIR) + "/sample/batch/";
 
+// Written into a folder of its own: two runs of the tests on one machine must not share it.
 TEST(SampleBatch, DataHoldsExactlyWhatTheGeneratorWrites) {
-    const std::string out = (fs::temp_directory_path() / "vraq_sample_batch").string() + "/";
-    fs::remove_all(out);
+    std::string pattern = (fs::temp_directory_path() / "vraq_sample_batch_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string out = pattern + "/";
     ASSERT_TRUE(batchsample::write(out));
     std::set<std::string> written, held;
     for (const auto& e : fs::directory_iterator(out)) written.insert(e.path().filename().string());

@@ -342,7 +342,9 @@ TEST_F(BatchTransmissionTest, TransmissionsOutsideTheRangeAreSaid) {
     ASSERT_EQ(messages().size(), 1u);
     const std::string& said = messages()[0];
     EXPECT_EQ(said.rfind("These transmissions lie outside the range of a transmission", 0), 0u) << said;
-    EXPECT_NE(said.find("\n\rthe water: 0\n\r"), std::string::npos) << said;
+    EXPECT_NE(said.find("\n\rthe water: 0 (a transmission must lie above 0 and at most 1)\n\r"),
+              std::string::npos)
+        << said;
     EXPECT_NE(said.find("\n\rrank 1: " + plainText(g.transRank(1))), std::string::npos) << said;
     EXPECT_GT(g.transRank(1), 1.0f);
     EXPECT_EQ(said.find("rank 2"), std::string::npos) << said;

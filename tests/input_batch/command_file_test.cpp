@@ -69,7 +69,7 @@ TEST_F(CommandFileParse, OnlyTheCommandPartUpToTheFirstFinishIsRead) {
 TEST_F(CommandFileParse, HeadersLogPartAndSharedSuffix) {
     const std::string text = "*Command file of the day\r\n*Data type: 'Water'\r\nTransmission: 0.41\r\n"
                              "*  Run     Suffix\r\n" +
-                             runs(7, 2, "9")[0] + "\r\nEnd\r\n" + block("Sample", "", runs(100, 2, "1")) +
+                             runs(7, 2, "9")[0] + "\r\nEnd\r\n" + block("Sample", "1", runs(100, 2, "1")) +
                              kLogStart + written("D0000100.002") + "*             X0 not a name\r\n" +
                              "DataType=Sample\r\n" + written("D0000101.002") + kFinished;
     const CommandFile file = parseCommandFile(text);
@@ -111,7 +111,7 @@ TEST_F(CommandFileTest, SampleRunsGoStraightIntoTheirRanks) {
     g.C_runFile(2, 5) = "keep5";
     // Sample blocks first, then roles whose name lines give another suffix.
     choose("day.sca", "*Batch\r\n" + block("Sample", "0.85", runs(12345, 7)) +
-                          block("Sample", "", runs(12360, 2)) + block("Cadmium", "", runs(500, 2, "7")) +
+                          block("Sample", "1", runs(12360, 2)) + block("Cadmium", "", runs(500, 2, "7")) +
                           block("Water", "0.41", runs(600, 3, "7")) + kLogStart + written("D0012345.002") +
                           written("D0012360.002") + kFinished);
     EXPECT_TRUE(messages().empty());
@@ -156,8 +156,10 @@ TEST_F(CommandFileTest, SampleRunsGoStraightIntoTheirRanks) {
 }
 
 TEST_F(CommandFileTest, TransmissionRunsAndRoleBlocks) {
+    // A sample block whose line after the header gives no transmission.
     choose("day.sct",
-           block("Sample", "", runs(70, 2)) + "DataType=Cadmium\r\nTransmission=\r\n*not used.\r\n" +
+           std::string("DataType=Sample\r\n*no transmission measured\r\n*  Run     Suffix\r\n") +
+               "70     1\r\n71     1\r\nEnd\r\n" + "DataType=Cadmium\r\nTransmission=\r\n*not used.\r\n" +
                "DataType=EmptyHole\r\nx\r\n*  Run\r\nEB     0099     1\r\nEB     0098     1\r\nEnd\r\n" +
                kFinished);
     EXPECT_TRUE(messages().empty());
@@ -197,6 +199,8 @@ TEST_F(CommandFileTest, ADamagedCommandFileIsRefusedAtItsLine) {
     ASSERT_EQ(lines[22], "DataType=Sample");
     ASSERT_EQ(lines[23], "Transmission=1");
     ASSERT_EQ(lines[26], "End");
+    ASSERT_EQ(lines[lines.size() - 2], "End");
+    ASSERT_EQ(lines.back().rfind("*Execution finished:", 0), 0u);
     const auto file = [&](size_t count, size_t at, const std::string& line, bool remove = false) {
         std::string text;
         for (size_t k = 0; k < count; ++k) {
@@ -218,7 +222,17 @@ TEST_F(CommandFileTest, ADamagedCommandFileIsRefusedAtItsLine) {
         {"sample transmission 0", file(all, 23, "Transmission=0"), "line 24: "},
         {"water transmission 0,52", file(all, 8, "Transmission=0,52"), "line 9: "},
         {"water transmission 1.5", file(all, 8, "Transmission=1.5"), "line 9: "},
+        // The value is the whole line's: cut at its comma it would read as 0.5.
+        {"sample transmission 0.5,2", file(all, 23, "Transmission=0.5,2"), "line 24: "},
+        {"sample transmission empty", file(all, 23, "Transmission="),
+         "line 24: the transmission of the block \"Sample\" is empty"},
+        {"water transmission empty", file(all, 8, "Transmission=  "),
+         "line 9: the transmission of the block \"Water\" is empty"},
         {"a lost End", file(all, 26, "", true), "line 27: "},
+        // The last block's "End" lost: the finish line is no run.
+        {"the last End lost", file(all, all - 2, "", true),
+         "line " + std::to_string(all - 1) +
+             ": the commands end inside a block of \"Sample\": its line \"End\" is missing"},
         {"run -5", file(all, 25, "-5     1"), "line 26: "},
         {"run 12a", file(all, 25, "0012a11     1"), "line 26: "},
     };
@@ -272,7 +286,7 @@ TEST_F(CommandFileTest, LimitsAndUnreadableFiles) {
 
 TEST_F(CommandFileTest, NoMoreThanAThousandRanks) {
     std::string text;
-    for (int k = 1; k <= 1001; ++k) text += block("Sample", "", runs(k, 1));
+    for (int k = 1; k <= 1001; ++k) text += block("Sample", "1", runs(k, 1));
     text += kLogStart;
     for (int k = 1; k <= 1001; ++k) text += written("D0" + std::to_string(100000 + k) + ".002");
     choose("big.sca", text + kFinished);

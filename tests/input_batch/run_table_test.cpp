@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/value_ranges.h"
 #include "input_batch/run_table.h"
 #include "input_batch/table_fixture.h"
 #include "state/program_state.h"
@@ -44,7 +45,8 @@ TEST_F(TypedRunValues, TransmissionsAndThicknesses) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const TypedNumber t = transmissionOfText(c.text), d = thicknessOfText(c.text);
+        const TypedNumber t = checkContextValue(ContextValue::Transmission, c.text),
+                          d = checkContextValue(ContextValue::Thickness, c.text);
         EXPECT_EQ(t.value.has_value(), c.transmission);
         EXPECT_EQ(d.value.has_value(), c.thickness);
         EXPECT_EQ(t.refusal.empty(), c.transmission);
@@ -52,8 +54,9 @@ TEST_F(TypedRunValues, TransmissionsAndThicknesses) {
             EXPECT_EQ(t.refusal.rfind(kBeyondSingleRange, 0), 0u) << t.refusal;
         }
     }
-    EXPECT_EQ(transmissionOfText("1.5").refusal, "a transmission lies above 0 and at most 1:  1.5");
-    EXPECT_EQ(*transmissionOfText("0.52").value, static_cast<double>(0.52f));
+    EXPECT_EQ(checkContextValue(ContextValue::Transmission, "1.5").refusal,
+              "The transmission must lie above 0 and at most 1:  1.5");
+    EXPECT_EQ(*checkContextValue(ContextValue::Transmission, "0.52").value, static_cast<double>(0.52f));
 }
 
 TEST(RunTableRules, ShownNamesCaptionsAndTransmissions) {

@@ -78,6 +78,35 @@ protected:
         const size_t from = text.find("SectorRadiusStart=");
         return text.substr(from, text.find("Sample=", from) - from);
     }
+    // Each text typed in `box` (no Enter) and the correction started: one message, which names the box
+    // (`name`), and nothing written or taken: no output file, the copy of the input in tmp and the settings
+    // files as they were, no value in force changed. The box shows what it showed before afterwards.
+    void expectRefusedAtTheCorrection(forms::TextBox& box, const std::string& name,
+                                      const std::vector<std::string>& texts) {
+        const std::string sto = "tmp/" + g.histoName.substr(0, g.histoName.size() - 4) + ".sto";
+        const std::string stoBefore = read(sto), wavDist = read("datv/MKQWavDist.txt");
+        const auto values = [] {
+            return std::vector<float>{g.EWav,       g.EDist,    g.Centre(5),   g.Centre(25),
+                                      g.Centre(45), g.Step1D,   g.tsmooth,     g.Thick(1),
+                                      g.Thick(2),   g.Thick(3), g.transRank(3)};
+        };
+        const std::vector<float> before = values();
+        const std::string shown = box.Text();
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(name + " \"" + text + "\"");
+            forms::clearMessages();
+            box.Text(text);
+            w->CcalcCorr_Click();
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].rfind(name + ": ", 0), 0u) << messages()[0];
+            EXPECT_TRUE(outputs().empty());
+            EXPECT_EQ(read(sto), stoBefore);
+            EXPECT_EQ(read("datv/MKQWavDist.txt"), wavDist);
+            EXPECT_EQ(values(), before);
+            EXPECT_EQ(g.MODEPROG, "0");
+        }
+        box.Text(shown);
+    }
     FEnterdata3* w = nullptr;
 };
 
@@ -95,23 +124,9 @@ TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsW
         {w->TtransBackground, "The transmission of the water background"},
         {w->Ttransmission[2], "The transmission of rank 3"},
     };
-    const std::string sto = path("tmp/" + g.histoName.substr(0, g.histoName.size() - 4) + ".sto");
-    const std::string stoBefore = read(sto.substr(dir.size()));
-    for (const Box& b : boxes) {
-        const std::string shown = b.box.Text();
-        for (const char* text : {"0,52", "x", "inf", "NaN", "1e400", "", "1e39", "-0.52", "0", "1.5"}) {
-            SCOPED_TRACE(std::string(b.name) + " \"" + text + "\"");
-            forms::clearMessages();
-            b.box.Text(text);
-            w->CcalcCorr_Click();
-            ASSERT_EQ(messages().size(), 1u);
-            EXPECT_EQ(messages()[0].rfind(std::string(b.name) + ": ", 0), 0u) << messages()[0];
-            EXPECT_TRUE(outputs().empty());
-            EXPECT_EQ(read(sto.substr(dir.size())), stoBefore);
-            EXPECT_EQ(g.MODEPROG, "0");
-        }
-        b.box.Text(shown);
-    }
+    for (const Box& b : boxes)
+        expectRefusedAtTheCorrection(b.box, b.name,
+                                     {"0,52", "x", "inf", "NaN", "1e400", "", "1e39", "-0.52", "0", "1.5"});
 
     // A transmission typed in a rank's box is the one the rank is corrected with, Enter or not.
     forms::clearMessages();
@@ -121,6 +136,142 @@ TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsW
     EXPECT_EQ(g.transRank(3), 0.5f);
     const std::string rank3 = read("data_corr_2D/" + g.corrFileName(3));
     EXPECT_NE(rank3.find("%Sample_transmission=0.5\r\n"), std::string::npos);
+}
+
+// Every settings box the correction uses is read again when it starts, Enter or not: a text that is no
+// number, or a value that cannot be meant, is refused there, naming the box, before anything is written
+// and before any value is taken. A wavelength of "-5" typed without Enter wrote every file with the
+// wavelength the box had before.
+TEST_F(SampleBatchCorrectionTest, EverySettingsBoxIsCheckedAgainAtTheCorrection) {
+    struct Box {
+        forms::TextBox& box;
+        const char* name;
+        std::vector<std::string> texts;
+    };
+    const Box boxes[] = {
+        {w->Twave, "The wavelength", {"-5", "0", "x", "", "1e-40", "1e400"}},
+        {w->Tdist, "The distance", {"0", "-5", "NaN", "1e30"}},
+        {w->TXc, "The beam centre Xc", {"NaN", "1e30"}},
+        {w->TYc, "The beam centre Yc", {"inf", "-1e30"}},
+        {w->TBCr, "The beam-catcher radius r", {"-5", "x"}},
+        {w->T1step, "The step", {"-5", "NaN"}},
+        {w->Tsmooth, "The smoothing threshold", {"x", "1e400"}},
+        {w->TthckCalibrate, "The thickness of the water", {"0", "x", "", "-1"}},
+        {w->TthckSubstract, "The thickness of the sample background", {"0"}},
+        {w->TthckBackground, "The thickness of the water background", {"NaN"}},
+    };
+    for (const Box& b : boxes) expectRefusedAtTheCorrection(b.box, b.name, b.texts);
+    // The distance in metres is refused by its value in millimetres.
+    w->BLunit.Click();
+    ASSERT_EQ(g.Lunit, "m");
+    forms::clearMessages();
+    w->Tdist.Text("2000");
+    w->CcalcCorr_Click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "The distance: The distance must lie above 0 and at most 1000000 mm:  2000 m");
+    EXPECT_TRUE(outputs().empty());
+}
+
+// What a settings box shows, typed without Enter, is what the correction takes, as Enter would take it: the
+// beam centre of the 2-D files, a distance typed in metres (once in millimetres: it was multiplied by 1000
+// a second time, and the files said 2000 m), a beam-catcher radius of 0 (the calibration preparation's
+// default then, 9 cells of 128), the water's thickness.
+TEST_F(SampleBatchCorrectionTest, ASettingTypedWithoutEnterIsTakenAtTheCorrection) {
+    w->TXc.Text("64");
+    w->BLunit.Click();
+    ASSERT_EQ(g.Lunit, "m");
+    w->Tdist.Text("2");
+    w->TBCr.Text("0");
+    w->TthckCalibrate.Text("2");
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    ASSERT_EQ(outputs().size(), 2u * kSamples);
+    EXPECT_EQ(g.ECentreX, 64.0f);
+    EXPECT_EQ(g.EDist, 2000.0f);
+    EXPECT_EQ(g.Dist(5), 2000.0f);
+    const std::string rank1 = read("data_corr_2D/" + g.corrFileName(1));
+    EXPECT_NE(rank1.find("\r\nBeamcenterX=64\r\n"), std::string::npos);
+    EXPECT_NE(rank1.find("\r\nSD=2\r\n"), std::string::npos);
+    EXPECT_EQ(g.EradBC, 0.0f);
+    EXPECT_EQ(g.radBC, 9.0f);
+    EXPECT_EQ(g.C_Thick(2), "2");
+    EXPECT_EQ(g.Thick(2), 2.0f);
+    // The box shows the distance in its unit again, and the same batch runs again.
+    EXPECT_EQ(w->Tdist.Text(), "2");
+    forms::queueAnswer(forms::vbYes);
+    w->CcalcCorr_Click();
+    EXPECT_EQ(messages().size(), 1u) << messages().back(); // the question before replacing the outputs
+}
+
+// A rank's thickness, typed in its row or held by the table, is a number above 0 on every rank: a refused
+// one names its rank and stops the batch before its first file, rank 1's included (the ranks before it
+// kept their files, and a text such as "x" was called void or 0).
+TEST_F(SampleBatchCorrectionTest, ARankThicknessIsCheckedOnEveryRankBeforeTheFirstFile) {
+    const struct {
+        int rank;
+        const char* text;
+        std::string message;
+    } cases[] = {
+        {2, "0", "The thickness of rank 2: The thickness must be above 0:  0"},
+        {2, "x", "The thickness of rank 2: There is an invalid character:  x\n\rx"},
+        {2, "NaN", "The thickness of rank 2: There is an invalid character:  "},
+        {6, "0.", "The thickness of rank 6: The thickness must be above 0:  0."},
+        {6, "-1", "The thickness of rank 6: The thickness must be above 0:  -1"},
+        {6, "", "The thickness of rank 6: This is not a number:  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        forms::clearMessages();
+        forms::TextBox& box = w->TthckSample[c.rank - 1];
+        ASSERT_EQ(w->Crank[c.rank - 1].Caption(), std::to_string(c.rank));
+        box.Text(c.text);
+        w->CcalcCorr_Click();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].rfind(c.message, 0), 0u) << messages()[0];
+        EXPECT_TRUE(outputs().empty());
+        EXPECT_EQ(g.thickText(c.rank), "1");
+        box.Text("1");
+    }
+}
+
+// "Save input" keeps what reads back: the run table with its transmissions and thicknesses, the water's
+// thickness among them, is read again as it was saved. A value the reader would refuse is said, naming
+// its box, and nothing is written.
+TEST_F(SampleBatchCorrectionTest, WhatSaveInputWritesReadsBack) {
+    const std::string saved = g.Dir_data + "/" + g.histoName.substr(0, g.histoName.size() - 4) + ".sto";
+    w->TthckCalibrate.Text("0");
+    w->Csaveinput_Click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0],
+              "The input is not saved:\n\rThe thickness of the water: The thickness must be above 0:  0");
+    EXPECT_FALSE(fs::exists(saved));
+
+    w->TthckCalibrate.Text("0.1");
+    w->TthckCalibrate.KeyPress(kEnter);
+    w->TthckSample[2].Text("0.25");
+    w->TthckSample[2].KeyPress(kEnter);
+    std::vector<float> transmissions;
+    for (int r = 1; r <= kSamples; ++r) transmissions.push_back(g.transRank(r));
+    forms::clearMessages();
+    w->Csaveinput_Click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("The input has been copied in directory", 0), 0u) << messages()[0];
+
+    for (int r = 1; r <= kSamples; ++r) {
+        g.transRank(r) = 1;
+        g.thickText(r) = "1";
+    }
+    w->TthckCalibrate.Text("1.");
+    forms::clearMessages();
+    forms::queueOpenFile({saved});
+    w->CdialogboxData_Click();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    // A transmission is kept in seven significant digits.
+    for (int r = 1; r <= kSamples; ++r) EXPECT_FLOAT_EQ(g.transRank(r), transmissions[r - 1]) << r;
+    EXPECT_EQ(g.thickText(3), "0.25");
+    EXPECT_EQ(w->TthckCalibrate.Text(), "0.1");
+    EXPECT_EQ(w->TtransCalibrate.Text(), "0.52");
+    EXPECT_EQ(g.C_runFile(kSamples, 1), runName(sampleRun(kSamples)));
 }
 
 // Enter in a rank's transmission box takes a transmission and refuses what is none, naming the rank.

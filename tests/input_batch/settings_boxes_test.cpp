@@ -59,6 +59,11 @@ TEST_F(SettingsBoxesTest, BeamCentreAndRadiusReachEverySlotAndTheirFiles) {
     EXPECT_EQ(g.Centre(40 + 20), 3.0f);
     EXPECT_EQ(read("datv/MKQradBC.txt"), "3 5\r\n");
     EXPECT_EQ(read("datv/MKQcentre.txt"), centre);
+    // A radius of 0 is taken: the calibration preparation then falls back on its default.
+    enter(f().TBCr, "0");
+    EXPECT_EQ(g.EradBC, 0.0f);
+    EXPECT_EQ(g.Centre(40 + 20), 0.0f);
+    EXPECT_EQ(read("datv/MKQradBC.txt"), "0 5\r\n");
     EXPECT_TRUE(messages().empty());
 }
 
@@ -196,11 +201,15 @@ TEST_F(SettingsBoxesTest, ATextThatIsNoNumberKeepsTheOldValue) {
         std::vector<const char*> meaningless = {};
     };
     const Case cases[] = {
-        {w.TXc, "The beam centre Xc", [] { return g.Centre(3); }, "datv/MKQcentre.txt"},
-        {w.TYc, "The beam centre Yc", [] { return g.ECentreY; }, "datv/MKQcentre.txt"},
-        {w.TBCr, "The beam-catcher radius r", [] { return g.Centre(43); }, "datv/MKQradBC.txt", {"0", "-5"}},
-        {w.Twave, "The wavelength", [] { return g.Wav(2); }, "datv/MKQWavDist.txt", {"0", "-5", "-0.1"}},
-        {w.Tdist, "The distance", [] { return g.EDist; }, "datv/MKQWavDist.txt", {"0", "-5"}},
+        {w.TXc, "The beam centre Xc", [] { return g.Centre(3); }, "datv/MKQcentre.txt", {"1e30", "-200000"}},
+        {w.TYc, "The beam centre Yc", [] { return g.ECentreY; }, "datv/MKQcentre.txt", {"1e30"}},
+        {w.TBCr, "The beam-catcher radius r", [] { return g.Centre(43); }, "datv/MKQradBC.txt", {"-5"}},
+        {w.Twave,
+         "The wavelength",
+         [] { return g.Wav(2); },
+         "datv/MKQWavDist.txt",
+         {"0", "-5", "-0.1", "1e-40"}},
+        {w.Tdist, "The distance", [] { return g.EDist; }, "datv/MKQWavDist.txt", {"0", "-5", "2e6"}},
         {w.Tsmooth, "The smoothing threshold", [] { return g.tsmooth; }, "datv/Csmooth.txt"},
         {w.Tcalibr, "The calibration threshold", [] { return g.calThresh; }, nullptr},
         {w.T1step, "The step", [] { return g.Step1D; }, nullptr, {"-5"}},

@@ -372,8 +372,18 @@ TEST_F(StoFileTest, DamagedFilesChangeNothing) {
     };
     // The rank count of the first line, beyond the whole numbers the reader converts it to.
     const auto count = [&](const std::string& first) { return first + good.substr(good.find("\r\n")); };
+    // The file cut short after its first `lines` lines: the last line is named.
+    const auto cut = [&](size_t lines) {
+        size_t at = 0;
+        for (size_t k = 0; k < lines; ++k) at = good.find("\r\n", at) + 2;
+        return Case{"cut short", good.substr(0, at),
+                    "line " + std::to_string(lines) + ": the file ends here, before its last line \"End\""};
+    };
     const Case cases[] = {
-        {"no End", good.substr(0, good.find("End"))},
+        {"no End", good.substr(0, good.find("End")),
+         "line " + std::to_string(std::count(good.begin(), good.end(), '\n') - 1) + ": the file ends here"},
+        cut(45),
+        cut(20),
         {"a rank count beyond the whole numbers", count("2147483648"),
          "line 1: the rank count 2147483648 is beyond the range of a whole number"},
         {"a rank count of 1E10", count(" 1E10 "), "line 1: the rank count 1E10 is beyond the range"},
@@ -426,15 +436,21 @@ TEST_F(StoFileTest, AValueTheTableCannotTakeRefusesTheFileAtItsLine) {
         std::string reason;
     } cases[] = {
         {"Transmission=0.51", "Transmission=1e39", kBeyondSingleRange},
-        {"Transmission=0.51", "Transmission=0", "a transmission lies above 0 and at most 1:  0"},
-        {"Transmission=0.51", "Transmission=-0.5", "a transmission lies above 0 and at most 1:  -0.5"},
-        {"Transmission=0.51", "Transmission=1.5", "a transmission lies above 0 and at most 1:  1.5"},
+        {"Transmission=0.51", "Transmission=0", "The transmission must lie above 0 and at most 1:  0"},
+        {"Transmission=0.51", "Transmission=-0.5", "The transmission must lie above 0 and at most 1:  -0.5"},
+        {"Transmission=0.51", "Transmission=1.5", "The transmission must lie above 0 and at most 1:  1.5"},
         {"Transmission=0.51", "Transmission=0,5", "There is an invalid character:  ,"},
         {"Transmission=0.51", "Transmission=NaN", "There is an invalid character:  N"},
         {"DataType=Water\r", "Transmission=1e39", kBeyondSingleRange},
-        {"DataType=SampleBackground", "Transmission=0", "a transmission lies above 0 and at most 1:  0"},
+        {"DataType=SampleBackground", "Transmission=0",
+         "The transmission must lie above 0 and at most 1:  0"},
         {"Transmission=0.52", "Thickness=1e39", kBeyondSingleRange},
-        {"Transmission=0.52", "Thickness=0", "a thickness is above 0:  0"},
+        {"Transmission=0.52", "Thickness=0", "The thickness must be above 0:  0"},
+        {"Transmission=0.52", "Thickness=1e-40", "is too small for a single float"},
+        // An empty value is refused: it became 1 without a word.
+        {"Transmission=0.51", "Transmission=", "the transmission of rank 2 is empty"},
+        {"DataType=Water\r", "Transmission=", "the transmission of the water is empty"},
+        {"Transmission=0.52", "Thickness=", "is empty"},
     };
     g.C_runFile(1, 1) = "kept";
     g.transRank(1) = 0.25f;

@@ -191,6 +191,107 @@ bool write(const std::string& folder) {
     return ok;
 }
 
+int seriesRun(int k) {
+    return 20000 + k;
+}
+
+int seriesTransRun(int k) {
+    return 30000 + k;
+}
+
+double seriesTransmission(int k) {
+    return 0.5 + 0.004 * ((37 * k) % 100);
+}
+
+namespace {
+
+// A run of the series: counts given per cell, from the monitor.
+std::string seriesFile(int run, const std::string& title, double monitor,
+                       const std::function<double(int, int)>& counts) {
+    BerlinMapLayout layout;
+    layout.side = kSeriesSide;
+    layout.scientific = false;
+    layout.header = {{"", "%File"},
+                     {"FileName", fileName(run)},
+                     {"FileDate", "2024-03-15"},
+                     {"FileTime", "11:00:00"},
+                     {"Type", "SANSDRaw"},
+                     {"DataSize", std::to_string(kSeriesSide * kSeriesSide)},
+                     {"Title", title},
+                     {"", "%Sample"},
+                     {"SampleName", title},
+                     {"", "%Setup"},
+                     {"Lambda", "6"},
+                     {"SD", "2"},
+                     {"", "%Counter"},
+                     {"Time", "300"},
+                     {"Moni1", std::to_string(static_cast<long>(monitor))}};
+    for (int y = 1; y <= kSeriesSide; ++y)
+        for (int x = 1; x <= kSeriesSide; ++x) layout.values.push_back(std::round(counts(x, y)));
+    return berlinMapText(layout);
+}
+
+constexpr double kSeriesCentre = 16.5;
+
+double seriesRadius(int x, int y) {
+    return std::hypot(x - kSeriesCentre, y - kSeriesCentre);
+}
+
+// The direct beam through a transmission t: a spot of two cells' width over a flat floor.
+std::function<double(int, int)> seriesBeam(double t) {
+    return [t](int x, int y) {
+        const double r = seriesRadius(x, y);
+        return 2 + 400000 * t * std::exp(-r * r / 8);
+    };
+}
+
+// What a scattering run counts outside the beam stop's shadow (radius 2.5): a floor and a bump that falls
+// with the radius.
+std::function<double(int, int)> seriesScattering(double flat, double bump) {
+    return [flat, bump](int x, int y) {
+        const double r = seriesRadius(x, y);
+        if (r < 2.5) return 1.0;
+        return 1 + flat + bump / (1 + r * r / 36) + 0.1 * ((x * 7 + y * 3) % 11);
+    };
+}
+
+// An acquisition block: header, transmission, the line before the names, one name line, End.
+std::string seriesBlock(const std::string& type, const std::string& transmission, int run) {
+    return "DataType=" + type + "\r\nTransmission=" + transmission + "\r\n*  Run     Suffix\r\n" +
+           runName(run) + "     1\r\nEnd\r\n";
+}
+
+} // namespace
+
+bool writeSeries(const std::string& folder, int first, int count) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto put = [&folder](int run, const std::string& title, double monitor,
+                               const std::function<double(int, int)>& counts) {
+        return writeFile(folder + "/" + fileName(run), seriesFile(run, title, monitor, counts));
+    };
+    bool ok = put(kSeriesEmptyBeam, "empty beam", 200000, seriesBeam(1));
+    ok = put(kSeriesCadmium, "cadmium", 150000, [](int, int) { return 1.0; }) && ok;
+    ok = put(kSeriesWater, "water", 160000, seriesScattering(300, 40)) && ok;
+    std::string sca = "*Series of many samples\r\n" + seriesBlock("Cadmium", "1", kSeriesCadmium) +
+                      seriesBlock("Water", "0.52", kSeriesWater);
+    std::string sct = "*Transmissions of the series\r\n*Data type: 'EmptyHole'\r\nTransmission: 1\r\n"
+                      "*  Hole     Run     Suffix\r\n1     " +
+                      runName(kSeriesEmptyBeam) + "     1\r\nEnd\r\n";
+    for (int k = first; k < first + count; ++k) {
+        const double t = seriesTransmission(k);
+        ok = put(seriesRun(k), "sample " + std::to_string(k), 150000 + 10.0 * k,
+                 seriesScattering(t * (20 + k % 13), t * (500 + 3 * (k % 29)))) &&
+             ok;
+        ok = put(seriesTransRun(k), "sample " + std::to_string(k) + " trans", 180000, seriesBeam(t)) && ok;
+        sca += seriesBlock("Sample", "1", seriesRun(k));
+        sct += seriesBlock("Sample", "1", seriesTransRun(k));
+    }
+    ok = writeFile(folder + "/series.sca", sca + "*Execution finished: 15-Mar-2024 12:00:00\r\n") && ok;
+    ok = writeFile(folder + "/series.sct", sct + "*Execution finished: 15-Mar-2024 12:30:00\r\n") && ok;
+    return ok;
+}
+
 double sphereIntensity(double q) {
     constexpr double R = 150, spread = 0.05;
     double sum = 0, weights = 0;

@@ -48,4 +48,18 @@ bool write(const std::string& folder);
 // Scattering of dilute spheres of radius 150 A with a 5 % spread, 1 at q = 0.
 double sphereIntensity(double q);
 
+// A series of many samples on a small detector (kSeriesSide x kSeriesSide), light enough for a batch of a
+// thousand ranks: an empty beam, a cadmium run, a water run, and for each sample k (from `first`, `count`
+// of them) the scattering run seriesRun(k) and the transmission run seriesTransRun(k). Sample k's counts
+// and transmission depend on k alone, so a sample gives the same files whichever series lists it. The
+// command files series.sca and series.sct list the samples in order, as the ranks 1 to `count`. Written
+// into folder (made when missing); false when a file could not be written.
+constexpr int kSeriesSide = 32;
+constexpr int kSeriesAreaLow = 13, kSeriesAreaHigh = 20; // the summing area around the direct beam
+constexpr int kSeriesEmptyBeam = 19000, kSeriesCadmium = 19001, kSeriesWater = 19002;
+int seriesRun(int k);
+int seriesTransRun(int k);
+double seriesTransmission(int k);
+bool writeSeries(const std::string& folder, int first, int count);
+
 } // namespace batchsample
