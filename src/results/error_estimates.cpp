@@ -140,22 +140,27 @@ std::vector<std::string> reportLines() {
     if (zero > 0 && g.errorsWhy.empty())
         return {"At least element " + plainText(zero) + " of the curvature matrix diagonal is 0"};
 
+    // The figures below are taken per degree of freedom (see figures()): the first lines say so, with the dof
+    // they were computed with, so that no reader takes them for steps that double the khi2.
+    const int dof = std::max(1, static_cast<int>(g.khi2km) - m);
     std::vector<std::string> out = {
         timeStamp(),
         " ",
         "Results quality",
-        "errors ar defined as a parameter increase (decrease) which doubles the khi2",
+        "errors are defined per degree of freedom: a parameter increase (decrease) which raises the khi2 "
+        "below by 1/dof, dof = " +
+            plainText(dof) + " (the points less the free parameters)",
+        "that is, which raises by 1 the khi2 summed over the points (the khi2 below times dof)",
         "statistically this means that the true parameter is inside the +/-error limits in 68.3% of cases",
         "error+ is the error on the up side of the parameter",
         "error- is the error on the down side of the parameter",
         "error is   (error+ + error-)/2",
-        "errorc is calculated from the covariance matrix",
+        "errorc = sqrt(c x khi2 / dof), c the diagonal term of the covariance matrix below: the standard "
+        "error, shown in the results panel",
         "At the lowest khi2 all 1st derivatives should be small",
         "When there are no correlation between parameters, the covariance matrix off-diagonal terms are "
         "small",
         "Correlations decrease error confidence",
-        "Columns: error+ and error- raise the khi2 summed over the points (the reduced khi2 times the points "
-        "less the free parameters) by 1; errorc is the standard error, shown in the results panel",
         " ",
         "Linear equations solution",
         "step = " + num(g.ecar - 1, 6, 3),
@@ -187,7 +192,6 @@ std::vector<std::string> reportLines() {
     else if (!available)
         out.push_back("errors unavailable");
     out.push_back("parameters  1st_der   error    error+    error-    errorc");
-    const int dof = std::max(1, static_cast<int>(g.khi2km) - m);
     for (int i = 1; i <= m; ++i) {
         const double d = g.der1(i);
         const Figures f = figures(d, g.AMfull(i, i), g.covMatrix(i, i), g.valKhi2, dof);

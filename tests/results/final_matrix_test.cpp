@@ -87,18 +87,19 @@ TEST_F(FinalMatrix, ReportLayoutWithOneParameter) {
         timeStamp(),
         " ",
         "Results quality",
-        "errors ar defined as a parameter increase (decrease) which doubles the khi2",
+        "errors are defined per degree of freedom: a parameter increase (decrease) which raises the khi2 "
+        "below by 1/dof, dof = 1 (the points less the free parameters)",
+        "that is, which raises by 1 the khi2 summed over the points (the khi2 below times dof)",
         "statistically this means that the true parameter is inside the +/-error limits in 68.3% of cases",
         "error+ is the error on the up side of the parameter",
         "error- is the error on the down side of the parameter",
         "error is   (error+ + error-)/2",
-        "errorc is calculated from the covariance matrix",
+        "errorc = sqrt(c x khi2 / dof), c the diagonal term of the covariance matrix below: the standard "
+        "error, shown in the results panel",
         "At the lowest khi2 all 1st derivatives should be small",
         "When there are no correlation between parameters, the covariance matrix off-diagonal terms are "
         "small",
         "Correlations decrease error confidence",
-        "Columns: error+ and error- raise the khi2 summed over the points (the reduced khi2 times the points "
-        "less the free parameters) by 1; errorc is the standard error, shown in the results panel",
         " ",
         "Linear equations solution",
         "step = 0.250",
@@ -121,6 +122,41 @@ TEST_F(FinalMatrix, ReportLayoutWithOneParameter) {
     EXPECT_EQ(l, expected);
     EXPECT_EQ(g.parErrorSet(1), 1);
     EXPECT_NEAR(g.parError(1), std::sqrt(0.75), 1e-12);
+}
+
+// The report's first lines define the errors as the figures below them are computed, per degree of
+// freedom: with 100 of them every error is a tenth of what the same curvature gives with one (the steps
+// raise the reduced khi2 by 1/100, the summed khi2 by 1), and the first lines name that dof.
+TEST_F(FinalMatrix, FirstLinesDefineTheErrorsItHolds) {
+    fit({2}, 1, 1.5, 101);
+    g.lclast = 0;
+    const std::vector<std::string> l = run();
+    ASSERT_GE(l.size(), 13u);
+    EXPECT_EQ(
+        std::vector<std::string>(l.begin() + 2, l.begin() + 13),
+        (std::vector<std::string>{
+            "Results quality",
+            "errors are defined per degree of freedom: a parameter increase (decrease) which raises the "
+            "khi2 below by 1/dof, dof = 100 (the points less the free parameters)",
+            "that is, which raises by 1 the khi2 summed over the points (the khi2 below times dof)",
+            "statistically this means that the true parameter is inside the +/-error limits in 68.3% of "
+            "cases",
+            "error+ is the error on the up side of the parameter",
+            "error- is the error on the down side of the parameter",
+            "error is   (error+ + error-)/2",
+            "errorc = sqrt(c x khi2 / dof), c the diagonal term of the covariance matrix below: the "
+            "standard error, shown in the results panel",
+            "At the lowest khi2 all 1st derivatives should be small",
+            "When there are no correlation between parameters, the covariance matrix off-diagonal terms "
+            "are small",
+            "Correlations decrease error confidence",
+        }));
+    // error+ = error- = 1 / sqrt(100 x 2); errorc = sqrt(0.5 x 1.5 / 100); the covariance c = 1 / 2.
+    const int at = find(l, "parameters  1st_der   error    error+    error-    errorc");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(l[static_cast<size_t>(at + 1)], "1 10.00000 0.0000000  0.07071  0.07071  0.07071  0.08660");
+    EXPECT_EQ(l.back(), " 0.50000");
+    EXPECT_NEAR(g.parError(1), std::sqrt(0.0075), 1e-12);
 }
 
 // No free parameter: the whole report, with headers and no parameter or matrix line.
