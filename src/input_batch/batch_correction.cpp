@@ -593,6 +593,12 @@ void FEnterdata3::CcalcCorr_Click() {
         g.Fw = g.WaterFactor;
         g.lsuccess = DVRRECA();
         if (forms::isLoaded<FFilter>()) forms::form<FFilter>().Hide();
+        // Every rank shares the water: a threshold above all its cells would write every rank's files empty.
+        if (g.calibrationBelowThreshold) {
+            forms::MsgBox(calibrationBelowThresholdText() + kNewLine + "No corrected file is written.");
+            g.nRankCorr = r;
+            return endOfRanks();
+        }
 
         g.corrFileName(r) = names2D[i];
         g.corrFileName1(r) = names1D[i];

@@ -311,6 +311,20 @@ TEST_F(SampleBatchCorrectionTest, TheThresholdBoxIsCheckedAgainAtTheCorrection) 
     EXPECT_EQ(g.calThresh, 0.3f);
 }
 
+// A threshold above every cell of the water would write every rank's files empty: the batch says so and
+// writes none.
+TEST_F(SampleBatchCorrectionTest, AThresholdAboveEveryWaterCellWritesNothing) {
+    w->Tcalibr.Text("1e30");
+    w->CcalcCorr_Click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(
+        messages()[0].rfind("No cell of the calibration file is above the calibration threshold 1E+30", 0),
+        0u)
+        << messages()[0];
+    EXPECT_NE(messages()[0].find("No corrected file is written."), std::string::npos);
+    EXPECT_TRUE(outputs().empty());
+}
+
 // The same batch run twice gives the same files byte for byte, whatever filter was in force before it:
 // each rank's 2-D file names the filter its 1-D file is regrouped with, the full ring.
 TEST_F(SampleBatchCorrectionTest, TheSameBatchTwiceGivesTheSameFiles) {
