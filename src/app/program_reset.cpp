@@ -1,11 +1,6 @@
 #include "app/program_reset.h"
 
 #include "app/logs.h"
-#include "app/replay.h"
-#include "fit/khi2.h"
-#include "input_batch/batch_transmission.h"
-#include "input_classic/chosen_files.h"
-#include "masking/curves.h"
 #include "platform/bridges/fits_bridge.h"
 #include "platform/bridges/tiff_bridge.h"
 #include "platform/forms/forms.h"
@@ -28,10 +23,17 @@ void resetProgramState() {
 
     g = ProgramState{};
 
-    chosen_files::resetState();
-    resetReplayState();
-    resetCurvesState();
-    resetKhi2State();
-    resetTransmissionState();
+    for (const StateBesideG& state : stateBesideG()) state.reset();
     wide_vectors::allow(true);
+}
+
+std::span<const StateBesideG> stateBesideG() {
+    static constexpr StateBesideG kStates[] = {
+        {"the input form's choice", chosen_files::resetState, chosen_files::stateKept},
+        {"the replay", resetReplayState, replayStateKept},
+        {"the curves", resetCurvesState, curvesStateKept},
+        {"the khi2", resetKhi2State, khi2StateKept},
+        {"the transmission sums", resetTransmissionState, transmissionStateKept},
+    };
+    return kStates;
 }

@@ -20,6 +20,7 @@
 #include "app/history.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "app/program_reset.h"
 #include "app/replay.h"
 #include "app/serial_run.h"
 #include "app/treatment_part.h"

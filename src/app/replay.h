@@ -4,8 +4,3 @@
 // A fast start waiting for its new data files (iOldProcess 4) goes on with the rest of the fast-start
 // file; the input forms' OK path calls it once the input is confirmed. Nothing in any other mode.
 void resumeFastStart();
-
-// No replay under way, no fast start waiting: the state of a new run.
-void resetReplayState();
-// Whether a replay is under way or a fast start waits (its file open).
-bool replayStateKept();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "formats/read_entry_state.h"
 #include "input_classic/chosen_files.h"
 
 // Whether a data input of `source` (a data-source id) begins a new part: the data validated last, which are
@@ -41,10 +42,9 @@ public:
     InputReading& operator=(const InputReading&) = delete;
 
 private:
-    struct Slots;
-    std::unique_ptr<Slots> held_; // the rows of the input the program held before the choice was taken
+    const chosen_files::HeldInput held_; // the input the program held before the choice was taken
     chosen_files::Reading chosen_;
-    std::unique_ptr<Slots> setAside_; // what this reading set aside, for a reading that does not go through
+    std::unique_ptr<ReadEntryState> setAside_; // what a read sets, for a reading that does not go through
 };
 
 // Begins the part once the new input's files are read, as the input form reads them before its OK: what the

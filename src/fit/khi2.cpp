@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/program_reset.h"
 #include "app/workers.h"
 #include "fit/model_2d.h"
 #include "fit/model_entry.h"

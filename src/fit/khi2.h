@@ -122,9 +122,3 @@ private:
 
 // Whether Khi2Batch may take evaluations down for run() (on at the start); off only to compare.
 void deferKhi2Batches(bool on);
-
-// The khi2 as at the start of a run: no set-up or timing kept from earlier evaluations, cell rays kept and
-// batches deferred.
-void resetKhi2State();
-// Whether anything of earlier evaluations is kept (a set-up, a timing) or a switch is off.
-bool khi2StateKept();

@@ -10,6 +10,7 @@
 #include "app/context_files.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "app/program_reset.h"
 #include "app/utilities.h"
 #include "app/value_ranges.h"
 #include "formats/read_entry.h"

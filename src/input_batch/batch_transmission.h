@@ -63,9 +63,3 @@ std::optional<CentreStats> centreStats(const std::vector<Centre>& centres);
 std::string decimalsText(double value, int places);
 
 } // namespace transmission
-
-// What the last summing of the transmission areas left (files read, brightest pixel, centres), forgotten:
-// the state of a new run.
-void resetTransmissionState();
-// Whether anything of the last summing is kept.
-bool transmissionStateKept();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/logs.h"
+#include "app/program_reset.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/file_choice.h"
 #include "input_classic/layout.h"
@@ -313,6 +314,25 @@ HeldInput::~HeldInput() = default;
 
 void HeldInput::putBack() const {
     intoProgram(kept_->files);
+}
+
+void HeldInput::forgetValuesAsHeld(std::span<const ReadValue> kinds) const {
+    // The held values, read through the one accessor of the slot values.
+    const InputFiles now = ofProgram();
+    intoProgram(kept_->files);
+    std::vector<std::pair<float, std::string>> held;
+    for (int16_t s = 1; s <= 20; ++s)
+        for (ReadValue k : kinds) held.emplace_back(readValue(s, k), readValueText(s, k));
+    intoProgram(now);
+    auto h = held.begin();
+    for (int16_t s = 1; s <= 20; ++s)
+        for (ReadValue k : kinds) {
+            const auto& [value, text] = *h++;
+            if (readValue(s, k) == value && readValueText(s, k) == text) {
+                readValue(s, k) = 0;
+                readValueText(s, k).clear();
+            }
+        }
 }
 
 void readInEdit() {

@@ -5,6 +5,9 @@
 // use, record and name the files of that input. Choosing or removing a file changes none of it.
 
 #include <memory>
+#include <span>
+
+#include "formats/read_entry.h"
 
 namespace chosen_files {
 
@@ -63,6 +66,8 @@ public:
     HeldInput(const HeldInput&) = delete;
     HeldInput& operator=(const HeldInput&) = delete;
     void putBack() const;
+    // Clears each value of kind `kinds` of every slot (value and text) the program holds as it was held.
+    void forgetValuesAsHeld(std::span<const ReadValue> kinds) const;
 
 private:
     struct Kept;
@@ -76,10 +81,5 @@ void readInEdit();
 // The form loaded afresh shows its own input: a choice it held goes, and the count of data files the
 // next choice appends to is that of the input in force.
 void forget();
-
-// No choice held, no edit or step under way: the state of a new run.
-void resetState();
-// Whether a choice is held, or an edit or a step is under way.
-bool stateKept();
 
 } // namespace chosen_files

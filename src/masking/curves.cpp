@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/logs.h"
+#include "app/program_reset.h"
 #include "app/workers.h"
 #include "fit/khi2.h"
 #include "fit/model_2d.h"

@@ -25,8 +25,3 @@ const float* regroupedModelAbscissae(const ProgramState& s);
 // A one-dimensional fit starts on the regrouped curve shown: while the same pixels are shown regrouped for
 // another graph, the results keep the khi2 figures of the model over this curve.
 void noteFittedCurve();
-
-// No regrouping table or fitted curve kept from earlier curves: the state of a new run.
-void resetCurvesState();
-// Whether a regrouping table or a fitted curve is kept from earlier curves.
-bool curvesStateKept();

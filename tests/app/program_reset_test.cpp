@@ -65,21 +65,17 @@ TEST_F(ProgramReset, NothingARunLeftStays) {
     ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "1"));
     forms::form<FFit>().FitOK_Click();
     deferKhi2Batches(false);
-    ASSERT_TRUE(curvesStateKept());
-    ASSERT_TRUE(khi2StateKept());
     // A fast start waiting for its data files, its file open.
     g.iOldProcess = 3;
     forms::queueOpenFile({path("sample/KQsphere.dat")});
     forms::form<Form1>().startafile();
     ASSERT_EQ(g.iOldProcess, 4);
-    ASSERT_TRUE(replayStateKept());
     // The transmission sums of a batch whose empty beam file cannot be read.
     FEnterdata3& batch = forms::form<FEnterdata3>();
     for (forms::TextBox* b : {&batch.TX1, &batch.TY1}) b->Text("50");
     for (forms::TextBox* b : {&batch.TX2, &batch.TY2}) b->Text("70");
     batch.Temptybeam[0].Text("0001234");
     batch.CcalcTrans_Click();
-    ASSERT_TRUE(transmissionStateKept());
     // A reading stopped at a missing file, a FITS and a TIFF image left open, a text file open, the
     // messages held, the end asked for, a kernel switched off.
     const std::string missing = path("tmp/missing.dat");
@@ -104,7 +100,8 @@ TEST_F(ProgramReset, NothingARunLeftStays) {
     // A data file chosen in the input form and not read.
     forms::queueOpenFile({path("sample/KQwater.dat")});
     f->CInSample_Click();
-    ASSERT_TRUE(chosen_files::stateKept());
+    // Each piece of state kept beside g holds something of the run.
+    for (const StateBesideG& state : stateBesideG()) ASSERT_TRUE(state.kept()) << state.what;
     ASSERT_FALSE(openFilesUnder(dir).empty());
 
     resetProgramState();
@@ -118,11 +115,7 @@ TEST_F(ProgramReset, NothingARunLeftStays) {
     EXPECT_EQ(openFilesUnder(dir), std::vector<std::string>{});
     EXPECT_FALSE(forms::programEnding());
     EXPECT_EQ(wide_vectors::active(), wide);
-    EXPECT_FALSE(curvesStateKept());
-    EXPECT_FALSE(khi2StateKept());
-    EXPECT_FALSE(transmissionStateKept());
-    EXPECT_FALSE(chosen_files::stateKept());
-    EXPECT_FALSE(replayStateKept());
+    for (const StateBesideG& state : stateBesideG()) EXPECT_FALSE(state.kept()) << state.what;
     forms::clearMessages();
     forms::MsgBox("shown at once");
     EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"shown at once"});
