@@ -29,10 +29,11 @@ int32_t FVreadPNPI(const std::string& path, int16_t jfich) {
     g.buffer = std::move(m.values);
     g.Ecell = 4.5f;
     markRawCounts();
-    // The format gives no monitor or transmission: their texts say 1, their values stay. It gives no
-    // beam catcher either: the radius stays as it stood, value and text, and the read entry completes a
-    // radius of 0 from the context. A text "1" beside it made the box, and OK, take 1 on a second read where
-    // the first showed the context's radius.
+    // The format gives no monitor or transmission: they are 1, text and value alike (the text alone said 1,
+    // so that the box showed another value than the one in force until OK took the box). It gives no beam
+    // catcher either: the radius stays as it stood, value and text, and the read entry completes a radius
+    // of 0 from the context.
+    g.Monit(jfich) = g.Trans(jfich) = 1.0f;
     g.C_Monit(jfich) = "1";
     g.C_Trans(jfich) = "1";
     return 0;

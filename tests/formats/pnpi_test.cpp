@@ -30,11 +30,11 @@ TEST_F(PnpiTest, TheFirstListedRowIsTheBottomRowOfTheMap) {
     for (int i = 1; i <= 9; ++i) EXPECT_EQ(g.buffer(i), expected[static_cast<size_t>(i - 1)]) << i;
     EXPECT_EQ(g.Ecell, 4.5f);
     EXPECT_EQ(g.calibrmark, "RRRRRRRRRR");
-    // The monitor and transmission texts say 1, their values stay as they were; the beam-catcher radius
-    // stays, value and text.
-    EXPECT_EQ(g.Monit(5), 0.0f);
+    // The monitor and transmission are 1, texts and values alike (the values stayed as they were beside
+    // texts saying 1); the beam-catcher radius stays, value and text.
+    EXPECT_EQ(g.Monit(5), 1.0f);
     EXPECT_EQ(g.C_Monit(5), "1");
-    EXPECT_EQ(g.Trans(5), 0.5f);
+    EXPECT_EQ(g.Trans(5), 1.0f);
     EXPECT_EQ(g.C_Trans(5), "1");
     EXPECT_EQ(g.Centre(5 + 40), 3.0f);
     EXPECT_EQ(g.C_Centre(5 + 40), "3");

@@ -185,13 +185,11 @@ protected:
             out << " '" << box->Text() << "'";
         return out.str();
     }
-    // Each box of data file 1's row reads, as OK reads it, as the value the slot holds (PNPI files give no
-    // monitor or transmission: their boxes say 1 over the values as they stood, which OK takes).
-    void expectBoxesShowTheValues(const SourceFile& file) const {
+    // Each box of data file 1's row reads, as OK reads it, as the value the slot holds.
+    void expectBoxesShowTheValues(const SourceFile&) const {
         const int s = g.Nbc + 1;
-        const bool pnpi = file.source == std::string("PNPI");
-        const std::pair<forms::TextBox*, float> boxes[] = {{&f->Mdata1[0], pnpi ? 1.0f : g.Monit(s)},
-                                                           {&f->TData1[0], pnpi ? 1.0f : g.Trans(s)},
+        const std::pair<forms::TextBox*, float> boxes[] = {{&f->Mdata1[0], g.Monit(s)},
+                                                           {&f->TData1[0], g.Trans(s)},
                                                            {&f->WData1[0], g.Wav(s)},
                                                            {&f->DData1[0], g.Dist(s)},
                                                            {&f->CentrXData[0], g.Centre(s)},
