@@ -275,10 +275,14 @@ constexpr size_t kContextValues = 9;
 constexpr const char* kContextNames[kContextValues] = {
     "the monitor",  "the transmission", "the wavelength",          "the distance", "the cell size",
     "the centre X", "the centre Y",     "the beam-catcher radius", "the thickness"};
+// The context values of the configuration line, fields 5 to 9.
+constexpr ContextValue kConfigurationKinds[] = {ContextValue::Wavelength, ContextValue::Distance,
+                                                ContextValue::CentreX, ContextValue::CentreY,
+                                                ContextValue::Radius};
 constexpr ContextValue kContextKinds[kContextValues] = {
-    ContextValue::Monitor, ContextValue::Transmission, ContextValue::Wavelength,
-    ContextValue::Distance, ContextValue::CellSize, ContextValue::CentreX,
-    ContextValue::CentreY, ContextValue::Radius, ContextValue::Thickness};
+    ContextValue::Monitor,  ContextValue::Transmission, ContextValue::Wavelength,
+    ContextValue::Distance, ContextValue::CellSize,     ContextValue::CentreX,
+    ContextValue::CentreY,  ContextValue::Radius,       ContextValue::Thickness};
 
 std::string singleRange() {
     return "from " + exactSingle(-FLT_MAX) + " to " + exactSingle(FLT_MAX);
@@ -360,7 +364,7 @@ std::optional<EnterDataConfiguration> parseConfigurationLine(std::string_view li
     for (size_t i = 0; i < 5; ++i) {
         if (f[4 + i].empty()) continue;
         *values[i] = singleOf(f[4 + i]);
-        if (!*values[i]) return std::nullopt;
+        if (!*values[i] || contextValueRefusal(kConfigurationKinds[i], **values[i])) return std::nullopt;
     }
     // The settings, as far as the line holds them.
     if (f.size() > 14 && !(c.calThresh = singleOf(f[14]))) return std::nullopt;
@@ -435,10 +439,13 @@ std::optional<std::string> configurationRefusal(std::string_view line) {
     };
     if (!int16Of(f[1])) return field(1, "the smoothing switch") + "is not a whole number";
     if (!singleOf(f[2])) return field(2, "the smoothing threshold") + "is not a number";
-    const char* const context[] = {"the wavelength", "the distance", "the centre X", "the centre Y",
-                                   "the beam-catcher radius"};
-    for (size_t i = 4; i < 9; ++i)
-        if (!f[i].empty() && !singleOf(f[i])) return field(i, context[i - 4]) + "is not a number";
+    for (size_t i = 4; i < 9; ++i) {
+        if (f[i].empty()) continue;
+        const ContextValue kind = kConfigurationKinds[i - 4];
+        const std::optional<float> v = singleOf(f[i]);
+        if (!v) return field(i, contextValueName(kind)) + "is not a number";
+        if (const auto why = contextValueRefusal(kind, *v)) return field(i, contextValueName(kind)) + *why;
+    }
     if (!int16Of(f[10])) return field(10, "the number of data files less one") + "is not a whole number";
     const char* const factors[] = {"the water factor", "the cadmium average", "the cadmium monitor"};
     for (size_t i = 11; i < 14; ++i)

@@ -1,8 +1,10 @@
 #include "formats/instrument_defaults.h"
 
+#include <string>
 #include <vector>
 
 #include "app/logs.h"
+#include "app/value_ranges.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
 
@@ -11,11 +13,21 @@ namespace {
 // The file holds one short line; anything much larger is not this file.
 constexpr std::size_t kMaxBytes = 64 * 1024;
 
-std::optional<float> field(const std::string& text, const char* what, std::string& fault) {
+// The field as a value of its kind; nothing, with the fault set, for one that is no number or outside what
+// the value can mean (a negative radius, a cell size of 0).
+std::optional<float> field(const std::string& text, ContextValue kind, std::string& fault) {
     if (text.empty()) return std::nullopt;
     std::optional<float> v = singleOfText(text);
-    if (!v && fault.empty())
-        fault = "its " + std::string(what) + " " + quotedExcerpt(text) + " is not a number";
+    const std::string named =
+        "its " + std::string(contextValueName(kind)).substr(4) + " " + quotedExcerpt(text);
+    if (!v) {
+        if (fault.empty()) fault = named + " is not a number";
+        return std::nullopt;
+    }
+    if (const auto why = contextValueRefusal(kind, *v)) {
+        if (fault.empty()) fault = named + " " + *why;
+        return std::nullopt;
+    }
     return v;
 }
 
@@ -28,8 +40,8 @@ InstrumentDefaults parseInstrumentDefaults(std::string_view line) {
         if (!line.empty()) d.fault = "its line " + quotedExcerpt(line) + " does not hold two values";
         return d;
     }
-    d.radBC = field(fields[0], "beam-catcher radius", d.fault);
-    d.cellSize = field(fields[1], "cell size", d.fault);
+    d.radBC = field(fields[0], ContextValue::Radius, d.fault);
+    d.cellSize = field(fields[1], ContextValue::CellSize, d.fault);
     return d;
 }
 

@@ -590,7 +590,8 @@ TEST(HistoryRoundTrip, SingleFloatsReadBackAsTheSameSingles) {
         EnterDataConfiguration c = fullRecord("/prog/").configuration;
         c.tsmooth = c.Fw = c.CadAv = c.CadMon = v;
         c.calThresh = v;
-        c.EWav = c.EDist = c.ECentreX = c.ECentreY = c.EradBC = v;
+        // The context values where each can take the single (a wavelength above 0, a centre within reach).
+        if (v >= 1e-30f && v <= 1e5f) c.EWav = c.EDist = c.ECentreX = c.ECentreY = c.EradBC = v;
         EXPECT_EQ(parseConfigurationLine(configurationLine(c)), c);
         EXPECT_EQ(parseModelLine(modelRecord({4, v})[1]), (ModelRecord{4, v}));
         const MultipleDataFilesRecord mult{5, {1, v, v}};

@@ -999,6 +999,10 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
         {" 0 0.1 1 1\r\n", " 0,5 0.1 1 1\r\n", 5,
          "the configuration line holds a comma in field 14 \"0,5\": "
          "numbers take \".\" as their decimal separator"},
+        {"cell_by_cell 6 ", "cell_by_cell -6 ", 5,
+         "field 5 of the configuration line (the wavelength) \"-6\" must be above 0"},
+        {"cell_by_cell 6 2000 64.5", "cell_by_cell 6 2000 1e30", 5,
+         "field 7 of the configuration line (the centre X) \"1e30\" must lie within 100000 cells"},
         {"150000 0.83", "150000 0,83", 17, "a data file's values line holds a comma in field 2 \"0,83\""},
         {"Samples number 1\r\n" + file, "Samples number 3\r\n" + file + file, 15,
          "\"Samples number 3\" counts 3 data files, and the block names 2"},
