@@ -116,10 +116,10 @@ void recordGraphStep(bool always) {
 
 std::string limitText(double v) {
     if (std::fabs(v) > 0.01 && std::isfinite(round2(v))) return generalDouble(round2(v));
-    // A limit read as a single float shows as the single it is (0.005, not 0.00499999988824129).
-    const auto single = static_cast<float>(v);
-    if (static_cast<double>(single) == v) return generalSingle(single);
-    return generalDouble(v);
+    // A small limit keeps the significant digits a single float shows (0.005, not the 0.00499999988824129
+    // of the single read, nor fifteen digits of a limit computed in doubles); the box stands for the limit
+    // itself while its text stays.
+    return generalDouble(v, 7);
 }
 
 std::string limitRecordText(double v) {

@@ -158,7 +158,7 @@ int16_t replayGraphParamsRecord(const std::string& argumentLine, std::string* re
 int16_t serialGraphParamsStep();
 
 // A limit as its box shows it: its plain text, rounded to 2 decimals (halves to even) when its
-// magnitude is above 0.01.
+// magnitude is above 0.01, with 7 significant digits otherwise.
 std::string limitText(double v);
 // A limit as the records hold it: the single float the graph took, with the significant digits (7 to 9)
 // it takes to read back as that single, so that a replay checks the limits the user's OK checked.

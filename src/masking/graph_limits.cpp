@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "app/logs.h"
@@ -117,12 +118,20 @@ graph_limits::Range curvePointsAbscissae(int16_t code) {
     return r;
 }
 
+// The single float nearest to a limit; the limit itself beyond the singles. Rounded out of line: g++ 12's
+// vectoriser (at -O3) packs the roundings of the two limits into vector conversions and a later pass folds
+// the narrowing and the widening away as if they were none, which left the doubles.
+double nearestSingleLimit(double v) {
+    const std::optional<float> s = nearestSingle(v);
+    return s ? static_cast<double>(*s) : v;
+}
+
 // The limits of curves read in the abscissa transform `code`: their points' own range with its margins, as
 // single floats (as the Q limits of detector data are).
 graph_limits::Range curveLimits(int16_t code) {
     const graph_limits::Range points = curvePointsAbscissae(code);
     const graph_limits::Range r = graph_limits::curveAbscissaLimits(points.from, points.to);
-    return {static_cast<float>(r.from), static_cast<float>(r.to)};
+    return {nearestSingleLimit(r.from), nearestSingleLimit(r.to)};
 }
 
 // The automatic limits of curves read in the ordinate transform `code`, from the values of their points that

@@ -109,8 +109,8 @@ bool aboveTheDoubles(const std::string& normalised) {
 std::string generalSingle(float v) {
     return general(v, 7);
 }
-std::string generalDouble(double v) {
-    return general(v, 15);
+std::string generalDouble(double v, int digits) {
+    return general(v, digits);
 }
 std::string exactSingle(float v) {
     std::string s = general(v, 7);

@@ -10,8 +10,9 @@
 // General form of a single float: 7 significant digits, no trailing zeros or point, a 0 before the
 // point below 1, exponent form (1E+07, 1.5E-05) from 1E+07 up and below 1E-04.
 std::string generalSingle(float v);
-// General form of a double: the same with 15 significant digits, exponent form from 1E+15 up.
-std::string generalDouble(double v);
+// General form of a double: the same with 15 significant digits (or `digits`, 1 to 17), exponent form from
+// 1E+15 up (1E+<digits>).
+std::string generalDouble(double v, int digits = 15);
 // The general form of a single with as many significant digits (7, 8 or 9) as it takes to read back
 // as the same single float.
 std::string exactSingle(float v);

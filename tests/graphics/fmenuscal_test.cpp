@@ -164,12 +164,24 @@ TEST(GraphParametersLine, ALineTheLayoutCannotHoldIsRefused) {
     }
 }
 
+// A limit shows rounded to 2 decimals above 0.01, in seven significant digits below.
 TEST(GraphParametersLine, LimitsShowRoundedAboveOneHundredth) {
     const struct {
         double v;
         const char* text;
-    } cases[] = {{1234.5678, "1234.57"}, {0.005f, "0.005"}, {-0.004, "-0.004"}, {0.01, "0.01"},
-                 {-6.907755, "-6.91"},   {100, "100"},      {0, "0"},           {0.5f, "0.5"}};
+    } cases[] = {{1234.5678, "1234.57"},
+                 {0.005f, "0.005"},
+                 {-0.004, "-0.004"},
+                 {0.01, "0.01"},
+                 {-6.907755, "-6.91"},
+                 {100, "100"},
+                 {0, "0"},
+                 {0.5f, "0.5"},
+                 // Below 0.01 seven significant digits, whether the limit is a single or not.
+                 {-0.0039500000246334823, "-0.00395"},
+                 {-0.0094285714285714303, "-0.009428571"},
+                 {1.0 / 30000, "3.333333E-05"},
+                 {1e-50, "1E-50"}};
     for (const auto& c : cases) EXPECT_EQ(limitText(c.v), c.text) << c.v;
 }
 
@@ -609,6 +621,24 @@ TEST_F(GraphSettings, TheBoxesTakeNumbersOnly) {
     EXPECT_EQ(w->CScalOK_f(), 0);
     EXPECT_EQ(g.symbsize, 6.0f);
     EXPECT_FALSE(w->Visible());
+}
+
+// A limit the graph computed shows in a short text whatever its value: two decimals above 0.01, seven
+// significant digits below, not the fifteen of a double that is no single. The box left as it shows stands
+// for the limit computed, which OK keeps.
+TEST_F(GraphSettings, AComputedLimitShowsShortAndStandsForItself) {
+    // 1/I of the curve whose highest intensity is 700: the lower limit 1.1 / 700 - 0.011 lies below 0.01.
+    g.amt(1) = g.aPix(1) = 700;
+    w->Show();
+    chooseOrdinate("1/I");
+    ASSERT_EQ(w->CScalOK_f(), 0);
+    openGraphSettings("ordinate");
+    const double computed = -0.0094285714285714303;
+    EXPECT_EQ(g.ymin, computed);
+    EXPECT_EQ(w->TxtYMin.Text(), "-0.009428571");
+    EXPECT_EQ(w->TxtYMax.Text(), "0.11");
+    ASSERT_EQ(w->CScalOK_f(), 0);
+    EXPECT_EQ(g.ymin, computed);
 }
 
 // Every OK is recorded in the history file and is the latest line a serial run plays; the fast-start

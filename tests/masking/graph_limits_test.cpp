@@ -346,6 +346,10 @@ TEST_F(GraphLimits, OneDimensionalDataTakeTheirAbscissaFromThePoints) {
         // The limits are single floats: to 1e-4, or to their precision when they are large.
         EXPECT_NEAR(g.xmin, c.xmin, std::max(1e-4, 1e-7 * std::abs(c.xmin)));
         EXPECT_NEAR(g.xmax, c.xmax, std::max(1e-4, 1e-7 * std::abs(c.xmax)));
+        // Single floats in every build: an optimiser that drops the rounding of the two limits together
+        // (g++ 12 at -O3) left the doubles, which a box then showed with 15 digits.
+        EXPECT_EQ(g.xmin, static_cast<double>(static_cast<float>(g.xmin)));
+        EXPECT_EQ(g.xmax, static_cast<double>(static_cast<float>(g.xmax)));
     }
 }
 
