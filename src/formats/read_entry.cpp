@@ -154,28 +154,25 @@ void clearFileTexts(int16_t s) {
 }
 
 // The slot as the reader is to find it: the values as they stood, without a wavelength and a distance, so
-// that what the reader puts there is what the file gives; the texts of the file read before gone.
-void prepareSlot(int16_t s, const SlotValues& stood) {
-    putValues(s, stood);
+// that what the reader puts there is what the file gives; the texts of the file read before gone. The values
+// so put in place.
+SlotValues prepareSlot(int16_t s, SlotValues values) {
     for (ReadValue k : {ReadValue::Wavelength, ReadValue::Distance}) {
-        readValue(s, k) = 0;
-        readValueText(s, k).clear();
+        values.value[indexOf(k)] = 0;
+        values.text[indexOf(k)].clear();
     }
+    putValues(s, values);
     clearFileTexts(s);
+    return values;
 }
 
-// After a refused file: what the reader did not touch is put back (a reader that empties the slot of a
-// file it does not know empties it).
+// After a refused file: what the reader did not touch of what was put in place is put back (a reader that
+// empties the slot of a file it does not know empties it).
 void putBackUntouched(int16_t s, const SlotValues& before, const SlotValues& prepared,
                       const std::array<std::string, 10>& texts, float countTime) {
-    SlotValues given = prepared;
-    for (ReadValue k : {ReadValue::Wavelength, ReadValue::Distance}) {
-        given.value[indexOf(k)] = 0;
-        given.text[indexOf(k)].clear();
-    }
     for (ReadValue k : kReadValueList) {
         const size_t i = indexOf(k);
-        if (readValue(s, k) == given.value[i] && readValueText(s, k) == given.text[i]) {
+        if (readValue(s, k) == prepared.value[i] && readValueText(s, k) == prepared.text[i]) {
             readValue(s, k) = before.value[i];
             readValueText(s, k) = before.text[i];
         }
@@ -361,14 +358,14 @@ int16_t FVread(const std::string& path, int16_t jfich) {
     for (int k = 1; k <= 10; ++k) texts[static_cast<size_t>(k - 1)] = g.C_Cartit((k - 1) * 25 + s);
     const float countTime = g.countTime(s), cellBefore = g.Ecell,
                 cellStood = completing ? cellAsItStood() : g.Ecell;
-    prepareSlot(s, stood);
+    const SlotValues prepared = prepareSlot(s, stood);
     g.Ecell = cellStood;
     g.lsuccess = 0;
     g.idimf = g.idsource == 7 || g.idsource == 12 ? 1 : 2;
     g.lsuccess = reader(path, s);
     log("In FVread  lsuccess=" + plainText(g.lsuccess));
     if (g.lsuccess == 10 || g.lsuccess == 11) {
-        putBackUntouched(s, before, stood, texts, countTime);
+        putBackUntouched(s, before, prepared, texts, countTime);
         if (g.Ecell == cellStood) g.Ecell = cellBefore;
         return static_cast<int16_t>(g.lsuccess);
     }
@@ -402,48 +399,52 @@ int16_t FVread(const std::string& path, int16_t jfich) {
     return g.lsuccess == 1 ? 1 : 0;
 }
 
-float& readValue(int16_t s, ReadValue k) {
+namespace {
+
+// Where each read value of a slot lies in the per-file table, its text twin beside it, and what it is.
+struct ReadValuePlace {
+    Array1<float> FormatsState::*value;
+    Array1<std::string> FormatsState::*text;
+    int offset; // the centre's Y and the radius lie 20 and 40 slots further
+    ContextValue kind;
+};
+
+ReadValuePlace placeOf(ReadValue k) {
     switch (k) {
     case ReadValue::Monitor:
-        return g.Monit(s);
+        return {&FormatsState::Monit, &FormatsState::C_Monit, 0, ContextValue::Monitor};
     case ReadValue::Transmission:
-        return g.Trans(s);
+        return {&FormatsState::Trans, &FormatsState::C_Trans, 0, ContextValue::Transmission};
     case ReadValue::Wavelength:
-        return g.Wav(s);
+        return {&FormatsState::Wav, &FormatsState::C_Wav, 0, ContextValue::Wavelength};
     case ReadValue::Distance:
-        return g.Dist(s);
+        return {&FormatsState::Dist, &FormatsState::C_Dist, 0, ContextValue::Distance};
     case ReadValue::Thickness:
-        return g.Thick(s);
+        return {&FormatsState::Thick, &FormatsState::C_Thick, 0, ContextValue::Thickness};
     case ReadValue::CentreX:
-        return g.Centre(s);
+        return {&FormatsState::Centre, &FormatsState::C_Centre, 0, ContextValue::CentreX};
     case ReadValue::CentreY:
-        return g.Centre(s + 20);
+        return {&FormatsState::Centre, &FormatsState::C_Centre, 20, ContextValue::CentreY};
     case ReadValue::Radius:
         break;
     }
-    return g.Centre(s + 40);
+    return {&FormatsState::Centre, &FormatsState::C_Centre, 40, ContextValue::Radius};
+}
+
+} // namespace
+
+float& readValue(int16_t s, ReadValue k) {
+    const ReadValuePlace p = placeOf(k);
+    return (g.*p.value)(s + p.offset);
 }
 
 std::string& readValueText(int16_t s, ReadValue k) {
-    switch (k) {
-    case ReadValue::Monitor:
-        return g.C_Monit(s);
-    case ReadValue::Transmission:
-        return g.C_Trans(s);
-    case ReadValue::Wavelength:
-        return g.C_Wav(s);
-    case ReadValue::Distance:
-        return g.C_Dist(s);
-    case ReadValue::Thickness:
-        return g.C_Thick(s);
-    case ReadValue::CentreX:
-        return g.C_Centre(s);
-    case ReadValue::CentreY:
-        return g.C_Centre(s + 20);
-    case ReadValue::Radius:
-        break;
-    }
-    return g.C_Centre(s + 40);
+    const ReadValuePlace p = placeOf(k);
+    return (g.*p.text)(s + p.offset);
+}
+
+ContextValue contextValueOf(ReadValue k) {
+    return placeOf(k).kind;
 }
 
 void noteTyped(int16_t s, ReadValue k) {

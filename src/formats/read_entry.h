@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/value_ranges.h"
+
 // A format reader: full path and slot (1 to 20); 0 or 1 when read, 10 not a file of its kind, 11
 // missing. It fills the shared buffer (nx, ny, inxny, buffer ...) and the values of its slot only.
 using FormatReader = int32_t (*)(const std::string& path, int16_t slot);
@@ -25,6 +27,8 @@ inline constexpr ReadValue kReadValueList[] = {
 // The value of slot s (1 to 20) and its text twin.
 float& readValue(int16_t s, ReadValue k);
 std::string& readValueText(int16_t s, ReadValue k);
+// What the value is, for the rule of what it can be.
+ContextValue contextValueOf(ReadValue k);
 // The user typed the value of slot s (or a record restored it): it stands for the slot's next read as it
 // is, whatever its text, until a read of the slot takes its place.
 void noteTyped(int16_t s, ReadValue k);

@@ -19,6 +19,7 @@
 #include "app/serial_run.h"
 #include "app/treatment_part.h"
 #include "app/value_ranges.h"
+#include "formats/read_entry.h"
 #include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/options.h"
@@ -148,16 +149,13 @@ RowBoxes dataBoxes(FEnterData& f, int r) {
             &f.ThData1[r], &f.CentrXData[r], &f.CentrYData[r], &f.CentrSData[r]};
 }
 
-// The boxes of a row with what each holds.
+// The boxes of a row with what each holds, in the order of the read values.
 std::array<std::pair<const forms::TextBox*, ContextValue>, 8> valueBoxes(const RowBoxes& b) {
-    return {{{b.monitor, ContextValue::Monitor},
-             {b.transmission, ContextValue::Transmission},
-             {b.wavelength, ContextValue::Wavelength},
-             {b.distance, ContextValue::Distance},
-             {b.thickness, ContextValue::Thickness},
-             {b.centreX, ContextValue::CentreX},
-             {b.centreY, ContextValue::CentreY},
-             {b.radius, ContextValue::Radius}}};
+    const forms::TextBox* const boxes[] = {b.monitor,   b.transmission, b.wavelength, b.distance,
+                                           b.thickness, b.centreX,      b.centreY,    b.radius};
+    std::array<std::pair<const forms::TextBox*, ContextValue>, 8> out;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = {boxes[i], contextValueOf(kReadValueList[i])};
+    return out;
 }
 
 // Why the input cannot take the text of a box of `row` (a transmission of 5, a negative monitor, a centre

@@ -49,27 +49,7 @@ ReadValue readValueOf(Field f) {
 }
 
 ContextValue kindOf(Field f) {
-    switch (f) {
-    case Field::Monitor:
-        return ContextValue::Monitor;
-    case Field::Transmission:
-        return ContextValue::Transmission;
-    case Field::Wavelength:
-        return ContextValue::Wavelength;
-    case Field::Distance:
-        return ContextValue::Distance;
-    case Field::Cell:
-        return ContextValue::CellSize;
-    case Field::CentreX:
-        return ContextValue::CentreX;
-    case Field::CentreY:
-        return ContextValue::CentreY;
-    case Field::Radius:
-        return ContextValue::Radius;
-    case Field::Thickness:
-        break;
-    }
-    return ContextValue::Thickness;
+    return f == Field::Cell ? ContextValue::CellSize : contextValueOf(readValueOf(f));
 }
 
 // The text twin and the value of a field of slot s (1..20 of the arrays).

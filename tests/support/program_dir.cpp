@@ -59,12 +59,23 @@ void startAfresh() {
     setProgramDirectory("");
 }
 
+namespace {
+// Removes a program directory. A file choice makes it the process's current directory (as the program does
+// after every dialog): the process leaves it first, so that the next case, in whatever order, finds a
+// current directory that is there.
+void removeProgramDir(const std::string& dir) {
+    std::error_code ec;
+    std::string root = dir;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    const std::string cwd = fs::current_path(ec).string();
+    if (ec || cwd == root || cwd.starts_with(root + "/")) fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(dir, ec);
+}
+} // namespace
+
 void ProgramDirTest::SetUp() {
     startAfresh();
-    if (!dir.empty()) { // a test that starts afresh within itself
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    if (!dir.empty()) removeProgramDir(dir); // a test that starts afresh within itself
     dir = makeProgramDir();
     g.CurrentDir = g.dirNameFull = dir;
     setClock([] { return DateTime{2018, 3, 15, 9, 7, 5}; });
@@ -73,8 +84,7 @@ void ProgramDirTest::SetUp() {
 void ProgramDirTest::TearDown() {
     // The windows go before their folder: their Unload handlers may still write there.
     startAfresh();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    removeProgramDir(dir);
     dir.clear();
 }
 
