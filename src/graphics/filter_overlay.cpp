@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -24,6 +25,12 @@ constexpr double kDegree = std::numbers::pi / 180;
 constexpr int kMaxArcSteps = 4 * 360;
 
 using axes::roundInt;
+
+// origin + offset, held inside the 32-bit range: a centre far off the detector puts its pixels there.
+int32_t shifted(int32_t origin, int64_t offset) {
+    return static_cast<int32_t>(std::clamp<int64_t>(origin + offset, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
 
 } // namespace
 
@@ -104,9 +111,11 @@ std::array<int32_t, 4> sectorWindow(const Coords& S, int32_t nx, int32_t ny, dou
         {xc + S[4] * std::cos(a2), yc + S[2] * std::sin(a2)},
         {xc + S[5] * std::cos(a2), yc + S[3] * std::sin(a2)},
     };
-    std::array<int32_t, 4> J{nx, 0, ny, 0};
+    // Worked out in 64 bits: a centre far off the detector rounds to the ends of the 32-bit range, and the
+    // window is then cut to the map.
+    std::array<int64_t, 4> J{nx, 0, ny, 0};
     for (const auto& c : corners) {
-        const int32_t x = roundInt(c[0]), y = roundInt(c[1]);
+        const int64_t x = roundInt(c[0]), y = roundInt(c[1]);
         if (x < J[0]) J[0] = x;
         if (x > J[1]) J[1] = x + 1;
         if (y < J[2]) J[2] = y;
@@ -114,45 +123,49 @@ std::array<int32_t, 4> sectorWindow(const Coords& S, int32_t nx, int32_t ny, dou
     }
     // Where the sector crosses an axis its extent is the outer radius there.
     const int32_t s1 = S[0], s2 = S[1];
-    const int32_t cx = roundInt(xc), cy = roundInt(yc);
+    const int64_t cx = roundInt(xc), cy = roundInt(yc);
     if (s2 < s1 || s1 < 0) J[1] = cx + S[4];
     if (s2 > 180 && s1 < 180) J[0] = cx - S[4];
     if (s2 > 90 && s1 < 90) J[3] = cy + S[2];
     if (s2 > 270 && s1 < 270) J[2] = cy - S[2];
-    return J;
+    auto inside = [](int64_t v, int32_t n) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::max(n, 0)));
+    };
+    return {inside(J[0], nx), inside(J[1], nx), inside(J[2], ny), inside(J[3], ny)};
 }
+
+namespace {
+
+// The rectangle's corners in pixels, mirrored about the centre by mx, my (+-1) when `mirror`.
+PixRect rectanglePixels(const RectFrame& f, const CellRect& r, int mx, int my, bool mirror) {
+    const int32_t x0 = roundInt(f.x0), y0 = roundInt(f.y0);
+    auto x = [&](double cell) {
+        return shifted(x0, roundInt(f.sx * (mirror ? f.xc + mx * (cell - f.xc) : cell)));
+    };
+    auto y = [&](double cell) {
+        return shifted(y0, -int64_t{roundInt(f.sy * (mirror ? f.yc + my * (cell - f.yc) : cell))});
+    };
+    return {x(r.xmin - 1), y(r.ymin - 1), x(r.xmax), y(r.ymax)};
+}
+
+} // namespace
 
 PixRect mirroredRectangle(const RectFrame& f, const CellRect& r, int mx, int my) {
     const int32_t x0 = roundInt(f.x0), y0 = roundInt(f.y0);
-    PixRect p;
-    p.x1 = x0 + roundInt(f.sx * (f.xc + mx * (r.xmin - 1 - f.xc)));
-    p.x2 = x0 + roundInt(f.sx * (f.xc + mx * (r.xmax - f.xc)));
-    p.y1 = y0 - roundInt(f.sy * (f.yc + my * (r.ymin - 1 - f.yc)));
-    p.y2 = y0 - roundInt(f.sy * (f.yc + my * (r.ymax - f.yc)));
+    PixRect p = rectanglePixels(f, r, mx, my, true);
     if (p.x1 < x0) p.x1 += 1;
     if (p.y1 < y0) p.y1 += 1;
-    if (p.x2 > x0 + roundInt(f.panelW)) p.x2 -= 1;
-    if (p.y2 > y0 + roundInt(f.panelH)) p.y2 -= 1;
+    if (p.x2 > shifted(x0, roundInt(f.panelW))) p.x2 -= 1;
+    if (p.y2 > shifted(y0, roundInt(f.panelH))) p.y2 -= 1;
     return p;
 }
 
 PixRect borderRectangle(const RectFrame& f, const CellRect& r, int mx, int my, bool mirror) {
     const int32_t x0 = roundInt(f.x0), y0 = roundInt(f.y0);
-    PixRect p;
-    if (mirror) {
-        p.x1 = x0 + roundInt(f.sx * (f.xc + mx * (r.xmin - 1 - f.xc)));
-        p.x2 = x0 + roundInt(f.sx * (f.xc + mx * (r.xmax - f.xc)));
-        p.y1 = y0 - roundInt(f.sy * (f.yc + my * (r.ymin - 1 - f.yc)));
-        p.y2 = y0 - roundInt(f.sy * (f.yc + my * (r.ymax - f.yc)));
-    } else {
-        p.x1 = x0 + roundInt(f.sx * (r.xmin - 1));
-        p.x2 = x0 + roundInt(f.sx * r.xmax);
-        p.y1 = y0 - roundInt(f.sy * (r.ymin - 1));
-        p.y2 = y0 - roundInt(f.sy * r.ymax);
-    }
+    PixRect p = rectanglePixels(f, r, mx, my, mirror);
     if (p.x1 == x0) p.x1 += 1;
     if (p.y1 == y0) p.y1 -= 1;
-    if (p.x2 == x0 + roundInt(f.panelW)) p.x2 -= 1;
+    if (p.x2 == shifted(x0, roundInt(f.panelW))) p.x2 -= 1;
     if (p.y2 == 0) p.y2 += 1;
     return p;
 }

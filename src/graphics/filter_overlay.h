@@ -26,10 +26,11 @@ struct Prepared {
 // JXM, sectorTab and nelem of filter type imask. "2_rectangles" without a second rectangle takes the
 // first one transposed; the sector types get their record (0 start, 1 end angle, 2/3 outer/inner radius
 // along y, 4/5 along x) and, about the beam centre (xc, yc) of an nx x ny detector, the cell window
-// JXM 0..3 (first and last + 1 column, first and last + 1 row) widened where the sector crosses an axis.
+// JXM 0..3 (first and last + 1 column, first and last + 1 row) widened where the sector crosses an axis
+// and cut to [0, nx] x [0, ny], wherever the centre lies.
 Prepared prepare(int16_t imask, const Coords& IXM, int32_t nx, int32_t ny, double xc, double yc);
 // The cell window of a sector record (first and last + 1 column, first and last + 1 row) about the beam
-// centre (xc, yc), as prepare works it out.
+// centre (xc, yc), as prepare works it out: inside [0, nx] x [0, ny].
 std::array<int32_t, 4> sectorWindow(const Coords& sectorTab, int32_t nx, int32_t ny, double xc, double yc);
 
 struct PixRect {

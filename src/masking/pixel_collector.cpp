@@ -10,6 +10,7 @@
 
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "graphics/axes.h"
 #include "graphics/curve_colours.h"
 #include "graphics/display_hold.h"
 #include "graphics/filter_overlay.h"
@@ -25,8 +26,10 @@ namespace {
 constexpr int32_t maxFiles = 16;        // data slots of the per-file tables
 constexpr int32_t kCurvePoints = 11520; // points of the curve arrays, shared by the curves
 
+// Rounded to the nearest integer, held inside the 32-bit range (a beam centre far off the detector goes
+// there; not a number gives 0).
 int32_t whole(double v) {
-    return static_cast<int32_t>(std::nearbyint(v));
+    return axes::roundInt(v);
 }
 
 int16_t to16(double v) {

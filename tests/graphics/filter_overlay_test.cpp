@@ -95,6 +95,49 @@ TEST(FilterOverlayPrepare, SectorRecordAndCellWindow) {
     EXPECT_TRUE(prepare(3, coords({}), 128, 128, 64, 64).badSector);
 }
 
+// A centre far off the detector, or not a number, as a typed, fitted or read centre may be: the window stays
+// on the map and nothing is worked out outside the integers (the sanitizer build stops on an overflow).
+TEST(FilterOverlayPrepare, CellWindowStaysOnTheMapWhateverTheCentre) {
+    const double nan = std::nan("");
+    const double far[] = {1e30, -1e30, 3e38, -3e38, nan};
+    struct Sector {
+        const char* name;
+        Coords ixm;
+    };
+    const Sector sectors[] = {
+        {"0-360", coords({0, 360, 60, 60, 5, 5})},
+        {"350-10", coords({350, 10, 60, 60})},
+        {"90-270", coords({90, 270, 60, 60, 5, 5})},
+    };
+    const int32_t nx = 128, ny = 100;
+    for (const Sector& sector : sectors) {
+        for (double x : far) {
+            for (double y : {x, 50.0}) {
+                for (const auto& [xc, yc] : {std::pair{x, y}, std::pair{y, x}}) {
+                    SCOPED_TRACE(std::string(sector.name) + " centre " + std::to_string(xc) + ", " +
+                                 std::to_string(yc));
+                    for (int16_t type : {3, 4}) {
+                        const Prepared p = prepare(type, sector.ixm, nx, ny, xc, yc);
+                        ASSERT_FALSE(p.badSector);
+                        EXPECT_EQ(sectorWindow(p.sectorTab, nx, ny, xc, yc),
+                                  (std::array<int32_t, 4>{p.JXM[0], p.JXM[1], p.JXM[2], p.JXM[3]}));
+                        for (int k : {0, 1}) {
+                            EXPECT_GE(p.JXM[k], 0);
+                            EXPECT_LE(p.JXM[k], nx);
+                            EXPECT_GE(p.JXM[2 + k], 0);
+                            EXPECT_LE(p.JXM[2 + k], ny);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // A centre just off the detector keeps the part of the window that lies on it.
+    const Prepared left = prepare(3, coords({0, 360, 60, 60}), nx, ny, -20, 50);
+    EXPECT_EQ(std::vector<int32_t>(left.JXM.begin(), left.JXM.begin() + 4),
+              (std::vector<int32_t>{0, 41, 0, 100}));
+}
+
 TEST(FilterOverlayGeometry, RectanglePixelsWithTheirMirrors) {
     // One 128 x 128 file, 2 pixels per cell, no scales: the image bottom at 256.
     const RectFrame f{0, 256, 2, 2, 64.5, 64, 256, 256};
@@ -114,6 +157,18 @@ TEST(FilterOverlayGeometry, RectanglePixelsWithTheirMirrors) {
     EXPECT_EQ(borderRectangle(f, {30, 40, 10, 20}, 1, 1, false), (PixRect{58, 238, 80, 216}));
     EXPECT_EQ(borderRectangle(f, {1, 128, 1, 128}, 1, 1, false), (PixRect{1, 255, 255, 1}));
     EXPECT_EQ(borderRectangle(f, {10, 20, 30, 40}, -1, 1, true), (PixRect{240, 198, 218, 176}));
+}
+
+// Mirrored about a centre far off the detector a rectangle reaches the ends of the integers, and no further.
+TEST(FilterOverlayGeometry, RectanglePixelsOfAFarCentreStayInTheIntegers) {
+    for (double c : {1e30, -1e30, 3e38, -3e38}) {
+        SCOPED_TRACE(c);
+        const RectFrame f{0, 256, 2, 2, c, c, 256, 256};
+        const PixRect p = mirroredRectangle(f, {10, 20, 30, 40}, -1, -1);
+        const PixRect b = borderRectangle(f, {10, 20, 30, 40}, -1, -1, true);
+        for (int32_t v : {p.x1, p.x2, p.y1, p.y2, b.x1, b.x2, b.y1, b.y2})
+            EXPECT_GT(std::abs(int64_t{v}), 2000000000);
+    }
 }
 
 TEST(FilterOverlayGeometry, SectorOutlines) {
