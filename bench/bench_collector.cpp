@@ -8,15 +8,15 @@
 #include <numbers>
 
 #include "masking/pixel_collector.h"
+#include "program_dir.h"
 #include "state/program_state.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void setUp(int32_t n, bool fourElements) {
+void setUp(const std::string& dir, int32_t n, bool fourElements) {
     g = ProgramState{};
-    const std::string dir = (fs::temp_directory_path() / "vraq_bench_collector").string() + "/";
     fs::create_directories(dir + "tmp");
     g.CurrentDir = g.dirNameFull = dir;
     g.Nbc = 4;
@@ -60,12 +60,14 @@ void setUp(int32_t n, bool fourElements) {
 void BM_Collect(benchmark::State& state) {
     const int32_t n = static_cast<int32_t>(state.range(0));
     const bool withFile = state.range(1) != 0;
-    setUp(n, n == 512);
+    const std::string dir = bench::ownFolder("vraq_bench_collector");
+    setUp(dir, n, n == 512);
     for (auto _ : state) {
         g.ixyrgt = 0;
         benchmark::DoNotOptimize(withFile ? MKQRGT() : collectSelectedPixels(false));
     }
     state.counters["pixels"] = g.icomax;
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "program_dir.h"
 #include "reduction/correction.h"
 #include "reduction/map_range.h"
 #include "reduction/smoothing.h"
@@ -33,8 +34,7 @@ struct Treatment {
 
     Treatment(int32_t n, int32_t files, int32_t idebug) {
         g = ProgramState{};
-        dir = (fs::temp_directory_path() / "vraq_bench_correction").string() + "/";
-        fs::remove_all(dir);
+        dir = bench::ownFolder("vraq_bench_correction");
         fs::create_directories(dir);
         g.CurrentDir = g.dirNameFull = dir;
         g.idebug = idebug;

@@ -12,6 +12,7 @@
 
 #include "fit/khi2.h"
 #include "fit/model_entry.h"
+#include "program_dir.h"
 #include "state/program_state.h"
 #include "support/sphere_model.h"
 
@@ -29,8 +30,7 @@ struct Pixels {
     std::string dir;
     Pixels(int32_t n, bool sphere) {
         g = ProgramState{};
-        dir = (fs::temp_directory_path() / "vraq_bench_khi2").string() + "/";
-        fs::remove_all(dir);
+        dir = bench::ownFolder("vraq_bench_khi2");
         fs::create_directories(dir + "datv");
         g.CurrentDir = g.dirNameFull = dir;
         g.Nbc = 4;

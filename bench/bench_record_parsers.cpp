@@ -5,9 +5,12 @@
 // Arguments: the line's length in bytes. Counter: bytes read per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/form1.h"
 #include "app/history.h"
@@ -39,117 +42,175 @@ std::string manyFields(std::string_view start, size_t bytes) {
     return s;
 }
 
-void run(benchmark::State& state, const std::string& line,
-         const std::function<void(std::string_view)>& read) {
-    for (auto _ : state) read(line);
+// Times `read` on `line`; what it gives the last time must be what `due` says, else the benchmark fails
+// (a reader that stopped early, or a fixture it refuses, times nothing).
+template <typename Read, typename Due>
+void run(benchmark::State& state, const std::string& line, Read read, Due due, const char* what) {
+    std::optional<decltype(read(line))> last;
+    for (auto _ : state) {
+        last.emplace(read(line));
+        benchmark::DoNotOptimize(*last);
+    }
+    if (!last || !due(*last)) state.SkipWithError(what);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(line.size()));
 }
 
 void BM_FilterDoubledBlanks(benchmark::State& state) {
     const std::string line = doubledBlanks(static_cast<size_t>(state.range(0)));
-    run(state, line, [](std::string_view l) { benchmark::DoNotOptimize(history::parseFilterLine(l)); });
+    run(
+        state, line, [](std::string_view l) { return history::parseFilterLine(l); },
+        [](const history::FilterRecord& r) { return r.type == "sector_Radius" && r.boxes[23] == "1"; },
+        "the line did not read as a ring of 24 boxes of 1");
 }
 BENCHMARK(BM_FilterDoubledBlanks)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_FilterBlanksAlone(benchmark::State& state) {
     const std::string line =
         trailingBlanks(" sector_Radius none 0 0. 360. 5 60", static_cast<size_t>(state.range(0)));
-    run(state, line, [](std::string_view l) { benchmark::DoNotOptimize(history::parseFilterLine(l)); });
+    run(
+        state, line, [](std::string_view l) { return history::parseFilterLine(l); },
+        [](const history::FilterRecord& r) {
+            return r.type == "sector_Radius" && r.boxes[3] == "60" && r.boxes[4] == "" && r.boxes[23] == "";
+        },
+        "the line did not read as the ring 0. 360. 5 60 and its blanks");
 }
 BENCHMARK(BM_FilterBlanksAlone)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The fit context line and the check the replay makes of it before it refuses it.
+// The fit context line and the check the replay makes of it before it refuses it: every empty field is
+// read, and the line is refused.
+struct ContextRead {
+    size_t fields = 0;
+    bool refused = false;
+};
+ContextRead readContext(std::string_view l) {
+    const std::vector<std::string> f = history::fitContextFields(l);
+    return {f.size(), history::fitContextRefusal(f).has_value()};
+}
+
 void BM_FitContextBlanks(benchmark::State& state) {
     const std::string line = trailingBlanks("RFit_0 1 0 0 0 20", static_cast<size_t>(state.range(0)));
-    run(state, line, [](std::string_view l) {
-        const std::vector<std::string> f = history::fitContextFields(l);
-        benchmark::DoNotOptimize(history::fitContextRefusal(f));
-    });
+    run(
+        state, line, readContext,
+        [&](const ContextRead& r) { return r.refused && r.fields > line.size() / 2; },
+        "the line's empty fields were not read, or the line was not refused");
 }
 BENCHMARK(BM_FitContextBlanks)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_FitContextDoubledBlanks(benchmark::State& state) {
     std::string line = "RFit_0 1 0 0 0 20";
     while (line.size() < static_cast<size_t>(state.range(0))) line += "  x";
-    run(state, line, [](std::string_view l) {
-        const std::vector<std::string> f = history::fitContextFields(l);
-        benchmark::DoNotOptimize(history::fitContextRefusal(f));
-    });
+    run(
+        state, line, readContext,
+        [&](const ContextRead& r) { return r.refused && r.fields > line.size() / 3; },
+        "the line's fields were not read, or the line was not refused");
 }
 BENCHMARK(BM_FitContextDoubledBlanks)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Every other record's reader, each on the same three kinds of line.
-using Reader = std::function<void(std::string_view)>;
-void readThreeKinds(benchmark::State& state, const Reader& read) {
+// Every other record's reader, each on the same three kinds of line. A reader says whether it took the
+// line ('r') or refused it ('x'); each reader's three answers are checked after the timing against those
+// it gives when it reads each line to its end, so that a reader that comes to stop early, or a fixture it
+// comes to refuse, shows.
+using Reader = std::function<bool(std::string_view)>;
+void readThreeKinds(benchmark::State& state, const Reader& read, std::string_view expected) {
     const size_t bytes = static_cast<size_t>(state.range(0));
     const std::string lines[] = {trailingBlanks("1", bytes), manyFields("1", bytes), doubledBlanks(bytes)};
-    for (auto _ : state)
-        for (const std::string& l : lines) read(l);
+    std::string answers;
+    for (auto _ : state) {
+        answers.clear();
+        for (const std::string& l : lines) answers += read(l) ? 'r' : 'x';
+    }
+    if (answers != expected)
+        state.SkipWithError(
+            ("the reader answered " + answers + " where " + std::string(expected) + " is due").c_str());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * static_cast<int64_t>(bytes));
+}
+
+template <typename T> bool taken(const std::optional<T>& read) {
+    return read.has_value();
 }
 
 const struct {
     const char* name;
     Reader read;
+    const char* expected; // the answers on the blanks, the fields and the doubled blanks
 } kOtherReaders[] = {
-    {"Context", [](std::string_view l) { benchmark::DoNotOptimize(history::parseContextLine(l)); }},
-    {"Configuration",
-     [](std::string_view l) { benchmark::DoNotOptimize(history::parseConfigurationLine(l)); }},
-    {"QExtension", [](std::string_view l) { benchmark::DoNotOptimize(history::parseQExtensionLine(l)); }},
-    {"Hole", [](std::string_view l) { benchmark::DoNotOptimize(history::parseHoleLine(l)); }},
-    {"MapParameters",
-     [](std::string_view l) { benchmark::DoNotOptimize(history::parseMapParametersLine(l)); }},
-    {"GraphParameters",
-     [](std::string_view l) { benchmark::DoNotOptimize(history::parseGraphParametersLine(l)); }},
-    {"Model", [](std::string_view l) { benchmark::DoNotOptimize(history::modelLineRefusal(l)); }},
-    {"MultipleDataFiles",
-     [](std::string_view l) { benchmark::DoNotOptimize(history::multipleDataFilesRefusal(l, 3)); }},
-    {"Demo", [](std::string_view l) { benchmark::DoNotOptimize(history::parseDemoLine(l)); }},
-    {"FitStopMark", [](std::string_view l) { benchmark::DoNotOptimize(history::parseFitStopMark(l)); }},
-    {"Dimension",
-     [](std::string_view l) { benchmark::DoNotOptimize(history::parseDimensionLine(l, "RFit_0")); }},
-    {"Path", [](std::string_view l) { benchmark::DoNotOptimize(history::parsePathLine(l, "/tmp/")); }},
+    {"Context", [](std::string_view l) { return taken(history::parseContextLine(l)); }, "rxx"},
+    {"Configuration", [](std::string_view l) { return taken(history::parseConfigurationLine(l)); }, "xxx"},
+    {"QExtension", [](std::string_view l) { return !history::qExtensionLineRefusal(l); }, "xxx"},
+    {"Hole", [](std::string_view l) { return taken(history::parseHoleLine(l)); }, "xrx"},
+    {"MapParameters", [](std::string_view l) { return taken(history::parseMapParametersLine(l)); }, "rrr"},
+    {"GraphParameters", [](std::string_view l) { return taken(history::parseGraphParametersLine(l)); },
+     "xxx"},
+    {"Model", [](std::string_view l) { return !history::modelLineRefusal(l); }, "rrx"},
+    {"MultipleDataFiles", [](std::string_view l) { return !history::multipleDataFilesRefusal(l, 3); }, "rrx"},
+    {"Demo", [](std::string_view l) { return taken(history::parseDemoLine(l)); }, "rrr"},
+    {"FitStopMark", [](std::string_view l) { return taken(history::parseFitStopMark(l)); }, "xxx"},
+    {"Dimension", [](std::string_view l) { return taken(history::parseDimensionLine(l, "RFit_0")); }, "xxx"},
+    // A path line is never refused: the path read is what it gives.
+    {"Path", [](std::string_view l) { return !history::parsePathLine(l, "/tmp/").path.empty(); }, "rrr"},
 };
 
 const bool kRegistered = [] {
     for (const auto& r : kOtherReaders)
-        benchmark::RegisterBenchmark((std::string("BM_Record") + r.name).c_str(),
-                                     [&r](benchmark::State& state) { readThreeKinds(state, r.read); })
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Record") + r.name).c_str(),
+            [&r](benchmark::State& state) { readThreeKinds(state, r.read, r.expected); })
             ->Arg(100000)
             ->Arg(1000000)
             ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
-// The fit block: a long parameter line, a long function line and a long "dimension" line, each read
-// from the replay reader as the replay reads a "FIT" block.
+// The fit block as the replay reads a "FIT" record, with one long line in each of two blocks: a background
+// parameter line and a function line, each ended by blanks. Every block must read: a block refused before
+// its long line would time nothing. (The long context line, which is refused, is timed above.)
 void BM_FitBlockLines(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0));
-    const std::string context = "RFit_0 1 0 0 0 20 0 0 0 0 keyboard centered none 0 straight";
-    const std::string blocks[] = {context + "\r\ndimension 1\r\nbackground 1\r\n" +
-                                      trailingBlanks("1 0.1 10 fitted 1 1 0", bytes) +
-                                      "\r\nfunctions 0\r\nFitTest\r\n",
-                                  context + "\r\ndimension 1\r\nbackground 0\r\nfunctions 1\r\n" +
-                                      manyFields("sphere 1 1 1 0 none", bytes) + "\r\nFitTest\r\n",
-                                  context + "\r\n" + doubledBlanks(bytes) + "\r\n"};
+    const std::string start =
+        "1_dimension ORN none no none 20 0.01 1/5 0 0 keyboard centered none 0. straight\r\ndimension 1\r\n";
+    const std::string blocks[] = {
+        start + "background 1\r\n" + trailingBlanks("1 0.1 10 fitted 1 1", bytes) +
+            "\r\nfunctions 0\r\nFitTest\r\n",
+        start + "background 0\r\nfunctions 1\r\n" + trailingBlanks("sphere 0 5 2 0 1", bytes) +
+            "\r\n11 10 3.3 30 fitted 1 2\r\n5 100 33 300 fixed 0 0\r\nFitTest\r\n",
+    };
+    size_t read = 0;
+    std::string refused;
     for (auto _ : state) {
         for (const std::string& b : blocks) {
             textio::TextReader text(b);
             int32_t count = 0;
             history::ReplayReader in(text, count);
-            benchmark::DoNotOptimize(history::readFitBlock(in, false));
+            history::FitReadError error;
+            const std::optional<history::FitBlock> block = history::readFitBlock(in, false, &error);
+            if (block) {
+                ++read;
+            } else if (refused.empty()) {
+                refused = "line " + std::to_string(error.line) + ": " + error.why;
+            }
+            benchmark::DoNotOptimize(block);
         }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * static_cast<int64_t>(bytes));
+    if (!refused.empty())
+        state.SkipWithError(("a fit block was refused, " + refused).c_str());
+    else if (read != std::size(blocks) * static_cast<size_t>(state.iterations()))
+        state.SkipWithError("a fit block was not read");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_FitBlockLines)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The replay as the user ran it: the sample's data input, then a "Filter" record whose line of range(0)
-// bytes has doubled blanks (a ring, then empty boxes), or a "FIT" record whose context line of range(0)
-// bytes is refused (range(1) = 1). Each iteration replays the history from the start panel's button.
+// The replay as the user ran it: the sample's data input, then one long line of range(0) bytes. Each
+// iteration replays the history from the start panel's button. range(1) says which line:
+// 0, a "Filter" ring the replay plays: its 27 fields apart by doubled blanks (each pair reads as one
+// blank), then a run of blanks to the length, which the reading moves to the end and drops;
+// 1, a "FIT" context line of doubled blanks, refused;
+// 2, a "Filter" line of the ring and then "0" fields apart by doubled blanks to the length, refused for
+// its count of fields.
+enum LongLine { FilterPlayed = 0, FitRefused = 1, FilterRefused = 2 };
+
 void BM_ReplayLongLine(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0));
-    const bool fit = state.range(1) == 1;
+    const auto kind = static_cast<LongLine>(state.range(1));
     bench::StartedProgram p("vraq_bench_long_lines");
     bench::readSampleFiles(p.dir);
     std::string history = bench::historyText();
@@ -157,9 +218,23 @@ void BM_ReplayLongLine(benchmark::State& state) {
         state.SkipWithError("the data input was not recorded");
         return;
     }
-    std::string line = fit ? "RFit_0 1 0 0 0 20" : "sector_Radius  none  0  0  360  5  60";
-    while (line.size() < bytes) line += fit ? "  x" : "  0";
-    history += (fit ? "FIT\r\n" : "Filter\r\n") + line + "\r\n";
+    std::string line;
+    switch (kind) {
+    case FilterPlayed:
+        line = "sector_Radius  none  0  0  360  5  60";
+        for (int box = 4; box < 24; ++box) line += "  0";
+        line = trailingBlanks(line, bytes);
+        break;
+    case FitRefused:
+        line = "RFit_0 1 0 0 0 20";
+        while (line.size() < bytes) line += "  x";
+        break;
+    case FilterRefused:
+        line = "sector_Radius  none  0  0  360  5  60";
+        while (line.size() < bytes) line += "  0";
+        break;
+    }
+    history += (kind == FitRefused ? "FIT\r\n" : "Filter\r\n") + line + "\r\n";
     const std::string replayed = p.dir + "tmp/long_line.txt";
     if (!bench::writeFile(replayed, history)) {
         state.SkipWithError("the history could not be written");
@@ -167,18 +242,30 @@ void BM_ReplayLongLine(benchmark::State& state) {
     }
     g.idebug = 0; // the replay's own time, without the debug log
     for (auto _ : state) bench::replayFromStartPanel(replayed);
-    // The ring selects its cells; the fit context line is refused with a message.
-    if (!fit && (!forms::shownMessages().empty() || g.icomax == 0))
-        state.SkipWithError("the filter line was not played");
-    if (fit && forms::shownMessages().empty()) state.SkipWithError("the fit context line was not refused");
+    const std::vector<std::string> shown = forms::shownMessages();
+    if (kind == FilterPlayed) {
+        // Played to its last line: no message, the ring's cells selected.
+        if (!shown.empty())
+            state.SkipWithError(("the filter line was not played: " + shown.front()).c_str());
+        else if (g.nlOld != bench::lineCount(history) || g.icomax == 0)
+            state.SkipWithError("the replay did not play the filter line to the end of the history");
+    } else {
+        const std::string named = "line " + std::to_string(bench::lineCount(history));
+        if (shown.empty() || shown.front().find(named) == std::string::npos)
+            state.SkipWithError(("the long line was not refused at its line: " +
+                                 (shown.empty() ? std::string("no message") : shown.front()))
+                                    .c_str());
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_ReplayLongLine)
-    ->ArgNames({"bytes", "fit"})
-    ->Args({100000, 0})
-    ->Args({1000000, 0})
-    ->Args({300000, 1})
-    ->Args({1000000, 1})
+    ->ArgNames({"bytes", "line"})
+    ->Args({100000, FilterPlayed})
+    ->Args({1000000, FilterPlayed})
+    ->Args({300000, FitRefused})
+    ->Args({1000000, FitRefused})
+    ->Args({100000, FilterRefused})
+    ->Args({1000000, FilterRefused})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -69,7 +69,12 @@ void BM_ReplaySampleTreatment(benchmark::State& state) {
         return;
     }
     for (auto _ : state) bench::replayFromStartPanel(p.replayed);
-    if (!forms::shownMessages().empty()) state.SkipWithError(forms::shownMessages().front().c_str());
+    if (!forms::shownMessages().empty())
+        state.SkipWithError(forms::shownMessages().front().c_str());
+    else if (g.nlOld != bench::lineCount(p.history))
+        state.SkipWithError("the replay stopped before the end");
+    else if (g.icomax == 0)
+        state.SkipWithError("the filter selected nothing");
     state.counters["lines"] = g.nlOld;
     state.counters["pixels"] = g.icomax;
 }
@@ -100,8 +105,12 @@ void BM_ReplayFilterRecords(benchmark::State& state) {
         return;
     }
     for (auto _ : state) bench::replayFromStartPanel(replayed);
-    if (!forms::shownMessages().empty()) state.SkipWithError(forms::shownMessages().front().c_str());
-    if (g.icomax == 0) state.SkipWithError("the filter selected nothing");
+    if (!forms::shownMessages().empty())
+        state.SkipWithError(forms::shownMessages().front().c_str());
+    else if (g.nlOld != bench::lineCount(history))
+        state.SkipWithError("the replay stopped before the end");
+    else if (g.icomax == 0)
+        state.SkipWithError("the filter selected nothing");
     state.counters["records"] = static_cast<double>(state.range(0));
     state.counters["per record"] =
         benchmark::Counter(static_cast<double>(state.range(0)),

@@ -5,7 +5,9 @@
 // 1080-line screen.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include <QApplication>
@@ -34,14 +36,21 @@ inline void ensureApp() {
     new QApplication(argc, argv);
 }
 
+// A new empty folder `name`_XXXXXX of this run alone under `base`, the temporary folder when empty, ended
+// by "/": two runs on one machine never share one.
+inline std::string ownFolder(const std::string& name, const std::string& base = "") {
+    namespace fs = std::filesystem;
+    std::string pattern =
+        ((base.empty() ? fs::temp_directory_path() : fs::path(base)) / name).string() + "_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder " + pattern);
+    return pattern + "/";
+}
+
 // The copy goes under `base`, the temporary folder when empty.
 inline std::string freshCopyOfData(const std::string& name, const std::string& base = "") {
-    namespace fs = std::filesystem;
-    const std::string dir =
-        ((base.empty() ? fs::temp_directory_path() : fs::path(base)) / name).string() + "/";
-    closeDebugLog(); // the debug log of a former copy under the same name would go nowhere
-    fs::remove_all(dir);
-    fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
+    closeDebugLog(); // the debug log of a former copy would go nowhere
+    const std::string dir = ownFolder(name, base);
+    std::filesystem::copy(VRAQ_DATA_DIR, dir, std::filesystem::copy_options::recursive);
     return dir;
 }
 
@@ -110,6 +119,13 @@ inline std::string historyText() {
     if (file.open(g.histoPath))
         while (file.readLine(line)) text += line + "\r\n";
     return text;
+}
+
+// The lines of a text whose lines end by CR LF.
+inline int32_t lineCount(const std::string& text) {
+    int32_t n = 0;
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++n;
+    return n;
 }
 
 // `text` written to `path` as it stands; false when it could not be.
