@@ -5,13 +5,18 @@
 #include <cstdlib>
 #include <vector>
 
+#include "graphics/axes.h"
+
 namespace map_menu {
 
 Pivot rotationPivot(float centreX, float centreY, int32_t nx, int32_t ny) {
     Pivot p;
-    p.xc = static_cast<int32_t>(std::nearbyint(centreX));
-    p.yc = static_cast<int32_t>(std::nearbyint(centreY));
-    p.R = std::min({p.xc, std::abs(nx - p.xc), p.yc, std::abs(ny - p.yc)});
+    // A centre far off the detector rounds to the ends of the 32-bit range (not a number to 0); the
+    // radius is worked out in 64 bits and is then no more than either coordinate.
+    p.xc = axes::roundInt(centreX);
+    p.yc = axes::roundInt(centreY);
+    const int64_t xc = p.xc, yc = p.yc;
+    p.R = static_cast<int32_t>(std::min({xc, std::abs(nx - xc), yc, std::abs(ny - yc)}));
     return p;
 }
 
@@ -21,11 +26,12 @@ void rotateMaps(std::span<float> intensity, std::span<float> error, int32_t nx, 
     const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
     if (intensity.size() < cells || error.size() < cells) return;
 
-    // Distances compared squared, in whole numbers: the same test as sqrt(d2) < R, without rounding.
-    const int64_t r2 = static_cast<int64_t>(p.R) * p.R;
+    // Distances compared squared, in whole numbers: the same test as sqrt(d2) < R, without rounding. Unsigned
+    // 64 bits hold the square of any distance between a cell and a pivot in the 32-bit range.
+    const uint64_t r2 = static_cast<uint64_t>(static_cast<int64_t>(p.R) * p.R);
     auto dist2 = [&](int32_t i, int32_t j) {
-        const int64_t dx = i - p.xc, dy = j - p.yc;
-        return dx * dx + dy * dy;
+        const int64_t dx = int64_t{i} - p.xc, dy = int64_t{j} - p.yc;
+        return static_cast<uint64_t>(dx * dx) + static_cast<uint64_t>(dy * dy);
     };
     auto at = [ny](int32_t i, int32_t j) { return static_cast<size_t>(i - 1) * ny + (j - 1); };
 

@@ -72,6 +72,10 @@ TEST(MapRotation, PivotIsTheRoundedCentreAndRadiusTheLargestCircleInside) {
         {10, 6, 20, 12, {10, 6, 6}},
         {0.2f, 50, 128, 128, {0, 50, 0}}, // on the edge: no circle
         {-5, 50, 128, 128, {-5, 50, -5}},
+        // Far off the detector, or not a number: the ends of the integers (NaN 0), with no overflow.
+        {1e30f, 50, 128, 128, {INT32_MAX, 50, 50}},
+        {-3e38f, 50, 128, 128, {INT32_MIN, 50, INT32_MIN}},
+        {50, std::nanf(""), 128, 128, {50, 0, 0}},
     };
     for (const auto& c : cases) {
         const Pivot p = rotationPivot(c.x, c.y, c.nx, c.ny);
@@ -124,6 +128,18 @@ TEST(MapRotation, NoTurnKeepsTheCircleAndClearsTheRest) {
             EXPECT_EQ(m.I[cell(i, j, ny)], want) << i << "," << j;
         }
     EXPECT_EQ(m.I[cell(16, 6, ny)], 0.0f); // on the circle
+}
+
+// About a centre off the detector no circle lies inside it: every cell becomes 0, however far the centre.
+TEST(MapRotation, ACentreOffTheDetectorClearsTheMap) {
+    const int nx = 20, ny = 12;
+    for (const auto& [x, y] :
+         {std::pair{-5.0f, 6.0f}, {30.0f, 6.0f}, {10.0f, 1e30f}, {-3e38f, -3e38f}, {3e38f, 3e38f}}) {
+        Maps m = namedMaps(nx, ny);
+        rotateMaps(m.I, m.E, nx, ny, rotationPivot(x, y, nx, ny), 30);
+        EXPECT_EQ(std::count(m.I.begin(), m.I.end(), 0.0f), nx * ny) << x << ", " << y;
+        EXPECT_EQ(std::count(m.E.begin(), m.E.end(), 0.0f), nx * ny) << x << ", " << y;
+    }
 }
 
 TEST(MapScaling, IntensitiesAndErrorsScaleAndComeBack) {
