@@ -158,19 +158,6 @@ std::array<std::pair<const forms::TextBox*, ContextValue>, 8> valueBoxes(const R
     return out;
 }
 
-// Why the input cannot take the text of a box of `row` (a transmission of 5, a negative monitor, a centre
-// of 1e30), as the box's Enter and a replayed values line refuse it; a box left empty is a value not set,
-// which the checks after this one say when it is needed.
-std::optional<std::string> boxRefusal(const std::string& row, const forms::TextBox& box, ContextValue kind) {
-    // The blanks a box takes are no part of its number, as the program reads it.
-    std::string plain = box.Text();
-    std::erase(plain, ' ');
-    if (plain.empty()) return std::nullopt;
-    const TypedNumber n = checkContextValue(kind, checkNumText(plain, g.nValidNum));
-    if (n.value) return std::nullopt;
-    return row + ": " + n.refusal;
-}
-
 // The context line of a row: its box texts, with the one cell size of all files in fifth place.
 history::FileContextTexts contextOf(const RowBoxes& b) {
     return {b.monitor->Text(),  b.transmission->Text(), b.wavelength->Text(),
@@ -254,12 +241,12 @@ std::optional<std::string> rowsRefusal(FEnterData& f) {
                 rows.push_back({roles[slot - 1].second, roleBoxes(f, slot), slot});
         for (int r = 0; r < std::min<int32_t>(g.ndlu, kDataRows); ++r)
             rows.push_back({"Data file " + plainText(r + 1), dataBoxes(f, r), 0});
-        if (auto why = boxRefusal("Data file 1", f.CData1[0], ContextValue::CellSize)) return why;
+        if (auto why = rowValueRefusal("Data file 1", f.CData1[0].Text(), ContextValue::CellSize)) return why;
     } else {
         // The batch input's block takes the wavelength and distance of the first row alone.
         for (const auto& [box, kind] : {std::pair{&f.WData1[0], ContextValue::Wavelength},
                                         std::pair{&f.DData1[0], ContextValue::Distance}})
-            if (auto why = boxRefusal("Data file 1", *box, kind)) return why;
+            if (auto why = rowValueRefusal("Data file 1", box->Text(), kind)) return why;
     }
     for (const Row& row : rows) {
         // A row the checks after this one refuse (a box left empty) gets their message.
@@ -267,12 +254,23 @@ std::optional<std::string> rowsRefusal(FEnterData& f) {
                                                : monitorMissing(row.boxes.monitor->Text());
         if (refusedLater) continue;
         for (const auto& [box, kind] : valueBoxes(row.boxes))
-            if (auto why = boxRefusal(row.name, *box, kind)) return why;
+            if (auto why = rowValueRefusal(row.name, box->Text(), kind)) return why;
     }
     return std::nullopt;
 }
 
 } // namespace
+
+std::optional<std::string> rowValueRefusal(const std::string& row, const std::string& text,
+                                           ContextValue kind) {
+    // The blanks a box takes are no part of its number, as the program reads it.
+    std::string plain = text;
+    std::erase(plain, ' ');
+    if (plain.empty()) return std::nullopt;
+    const TypedNumber n = checkContextValue(kind, checkNumText(plain, g.nValidNum));
+    if (n.value) return std::nullopt;
+    return row + ": " + n.refusal;
+}
 
 // ---- Context files
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/history.h"
+#include "app/value_ranges.h"
 
 // datv/MKQWavDist.txt: EWav and EDist, each alone on its line in print form.
 void writeMKQWavDist();
@@ -32,6 +33,12 @@ bool writeEnterDataBlock(const history::EnterDataRecord& record);
 history::EnterDataRecord contextRecord(const std::string& source);
 
 // ---- What the validation refuses
+
+// Why the input cannot take `text`, the box of `row` holding a value of `kind` (a transmission of 5, a
+// negative monitor, a centre of 1e30), as a replayed values line refuses it: the message, the row named.
+// Nothing for a box left empty, a value not set, which the checks of OK say when it is needed.
+std::optional<std::string> rowValueRefusal(const std::string& row, const std::string& text,
+                                           ContextValue kind);
 
 // The validation's refusal of an input: its status (1 a role row, 2 a data file's monitor, 3 a beam-catcher
 // radius), its message, and the slot of the file whose row it refuses (1 to 3 a role, Nbc + k data file k).

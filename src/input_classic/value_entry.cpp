@@ -80,16 +80,11 @@ std::string roleRowOf(const forms::TextBox& box) {
 }
 
 // A typed value outside what it can mean (a transmission of 5, a negative monitor) is refused with its row
-// named, before anything is stored; an empty box is a value not set, which OK says it needs.
+// named, before anything is stored.
 bool refusedValue(Field f, const std::string& text, const std::string& row) {
-    // The blanks a box takes are no part of its number, as the program reads it.
-    std::string plain = text;
-    std::erase(plain, ' ');
-    if (plain.empty()) return false;
-    const TypedNumber n = checkContextValue(kindOf(f), checkNumText(plain, g.nValidNum));
-    if (n.value) return false;
-    forms::MsgBox(row + ": " + n.refusal);
-    return true;
+    const std::optional<std::string> why = rowValueRefusal(row, text, kindOf(f));
+    if (why) forms::MsgBox(*why);
+    return why.has_value();
 }
 
 void focusAndSelect(forms::TextBox* next) {
