@@ -454,3 +454,9 @@ void noteTyped(int16_t s, ReadValue k) {
 void noteCellTyped() {
     g.cellRead.typed = true;
 }
+
+void forgetRead(int16_t s) {
+    if (s < 1 || s > 20) return;
+    putValues(s, asItStood(s));
+    g.slotRead(s) = {};
+}

@@ -34,3 +34,7 @@ ContextValue contextValueOf(ReadValue k);
 void noteTyped(int16_t s, ReadValue k);
 // The user typed the cell size (or a record restored it).
 void noteCellTyped();
+// No file is in slot s of the input any more: its values go back to what they were apart from the file read
+// into it (a value typed since stands), and no read of it is noted. The header texts stay with the data in
+// force until a file is read into the slot.
+void forgetRead(int16_t s);

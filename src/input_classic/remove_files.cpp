@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/history.h"
+#include "formats/read_entry.h"
 #include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/file_choice.h"
@@ -122,8 +123,16 @@ void FEnterData::NData_Click(int i) {
     }
     if (i == kDataRows - 1 && !beyondRows)
         for (forms::TextBox* box : dataRow(*this, i)) box->Text("");
-    // The row of the former last file; its texts stay, hidden.
-    if (n - 1 >= 0 && n - 1 < kDataRows)
+    // The row of the former last file is hidden. Its slot holds no file any more: a file chosen into it
+    // later finds it as it was before any file was read into it, with what the user typed for it.
+    if (n - 1 >= 0 && n - 1 < kDataRows) {
+        if (!beyondRows) {
+            const int s = g.Nbc + n;
+            g.C_fn(s).clear();
+            forgetRead(static_cast<int16_t>(s));
+            for (forms::TextBox* box : dataRow(*this, n - 1)) box->Text("");
+        }
         for (forms::TextBox* box : dataRow(*this, n - 1)) box->Visible(false);
+    }
     g.iDelete = 0;
 }

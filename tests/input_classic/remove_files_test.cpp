@@ -375,3 +375,63 @@ TEST_F(RemovedFileNamesTest, EveryNameWrittenIsThatOfAFileRead) {
         expectStored(c);
     }
 }
+
+// The row a removal leaves behind shows, for the file chosen into it next, what it showed before any file
+// was read into it, with what the user typed for it: it showed the values the removed file, or the file that
+// moved up from it, had read (the monitor, transmission and thickness of another file beside the new name).
+TEST_F(RemovedFileNamesTest, ARowLeftByARemovalShowsNothingOfTheFilesRead) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> chosen;
+        int removedRow;
+        // The transmission the row shows for the file added: the one typed in the last row after the read,
+        // or the first data file's 1 the reading step gives it on a fresh run, or none.
+        std::string leftTransmission;
+        bool typed;
+        std::string added;
+        const char* readTransmission; // what the added file's row holds once read
+    };
+    const Case cases[] = {
+        {"the only file", {"KQsphere"}, 0, "1", false, "KQwater", "0.52"},
+        {"the first of 2", {"KQwater", "KQsphere"}, 0, "", false, "KQempty_cell", "0.94"},
+        {"the first of 2, a transmission typed",
+         {"KQwater", "KQsphere"},
+         0,
+         "0.5",
+         true,
+         "KQempty_cell",
+         "0.94"},
+    };
+    const auto rowTexts = [&](int r) {
+        return std::vector<std::string>{
+            f->Mdata1[r].Text(),     f->TData1[r].Text(),     f->WData1[r].Text(),
+            f->DData1[r].Text(),     f->CData1[r].Text(),     f->CentrXData[r].Text(),
+            f->CentrYData[r].Text(), f->CentrSData[r].Text(), f->ThData1[r].Text()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        withoutDataFiles();
+        chooseData(c.chosen);
+        const int left = static_cast<int>(c.chosen.size()) - 1; // the row the removal leaves
+        std::vector<std::string> unread = rowTexts(left);
+        f->CReadFiles_Click();
+        ASSERT_NE(rowTexts(left), unread);
+        if (c.typed) {
+            f->TData1[left].Text(c.leftTransmission);
+            int enter = 13;
+            f->TData1_KeyPress(left, enter);
+        }
+        unread[1] = c.leftTransmission;
+        f->CDeleteFile_Click();
+        f->NData_Click(c.removedRow);
+        chooseData({c.added});
+        EXPECT_EQ(f->NData[left].Text(), c.added + ".dat");
+        EXPECT_EQ(rowTexts(left), unread);
+
+        f->CReadFiles_Click();
+        EXPECT_EQ(f->TData1[left].Text(), c.readTransmission);
+        EXPECT_EQ(g.Trans(g.Nbc + left + 1), std::stof(c.readTransmission));
+        forms::clearMessages();
+    }
+}
