@@ -62,3 +62,7 @@ InstrumentDefaults readInstrumentDefaults(const std::string& path) {
     if (!d.fault.empty()) writeLog(path + ": " + d.fault);
     return d;
 }
+
+float defaultBeamCatcherRadius(int32_t nx) {
+    return static_cast<float>(static_cast<double>(nx) * 9 / 128);
+}

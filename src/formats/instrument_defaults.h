@@ -3,6 +3,7 @@
 // radius in cells, a blank and the detector cell size. The read entry and the calibration preparation
 // both take their defaults from it through this one reader.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,3 +24,7 @@ InstrumentDefaults parseInstrumentDefaults(std::string_view line);
 // Reads the file at `path` (a pipe, a device or a folder under its name counts as missing). Nothing is
 // given, and the debug log says why, when it is missing, empty or damaged.
 InstrumentDefaults readInstrumentDefaults(const std::string& path);
+
+// The beam-catcher radius when neither the data nor the defaults file gives one (a radius of 0 there stands
+// for it): 9 cells per 128 columns of the detector.
+float defaultBeamCatcherRadius(int32_t nx);

@@ -265,7 +265,10 @@ void completeRadius(int16_t s) {
     const InstrumentDefaults d = readInstrumentDefaults(g.CurrentDir + "datv/MKQradBC.txt");
     if (!d.fault.empty()) damagedContextFile("datv/MKQradBC.txt", d.fault, "what it does not give is");
     if (d.radBC) g.EradBC = *d.radBC;
-    if (g.radBCflag != 1) setValue(g.Centre, g.C_Centre, s + 40, g.EradBC);
+    // A stored radius of 0 (the batch input's box left at "0.") stands for the instrument's default radius,
+    // which the correction takes for it: a row of radius 0 is refused.
+    const float radius = g.EradBC == 0 ? defaultBeamCatcherRadius(g.nx) : g.EradBC;
+    if (g.radBCflag != 1) setValue(g.Centre, g.C_Centre, s + 40, radius);
 }
 
 // A replay paused at the data input: the data files take the context of a correction file.

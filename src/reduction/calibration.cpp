@@ -10,10 +10,6 @@
 #include "reduction/beam_catcher.h"
 #include "state/program_state.h"
 
-float defaultBeamCatcherRadius(int32_t nx) {
-    return static_cast<float>(static_cast<double>(nx) * 9 / 128);
-}
-
 int16_t CALIBPREP() {
     g.calav = 1.0f;
     if (g.nnormt > 0) {

@@ -5,9 +5,6 @@
 
 #include <cstdint>
 
-// Beam-catcher radius when neither the data nor the defaults file gives one: 9 cells per 128 columns.
-float defaultBeamCatcherRadius(int32_t nx);
-
 // Runs the calibration preparation on g. 0 when done; 1 when the calibration gives no average ("The
 // calculated average is 0" is shown), and then nothing after the average is done.
 int16_t CALIBPREP();

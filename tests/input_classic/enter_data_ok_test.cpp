@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/context_files.h"
@@ -484,4 +485,35 @@ TEST_F(EnterDataOkTest, RefusedFileKeepsTheContextForTheNextStart) {
     EXPECT_EQ(infos_input(), 0);
     EXPECT_EQ(g.EWav, 6);
     EXPECT_EQ(g.EDist, 2000);
+}
+
+namespace {
+
+class StoredRadiusTest : public ClassicSampleTest {};
+
+} // namespace
+
+// The batch input stores its beam-catcher radius box in datv/MKQradBC.txt, and its "0." stands for the
+// instrument's default radius. The classic input read afterwards took that 0 for every file without a radius
+// of its own, and its OK refused it ("The beam-catcher radius cannot be 0") in every later session until a
+// radius was typed. A stored 0 gives those files the instrument's default radius, 9 cells per 128 columns,
+// the one the correction takes for it; a stored radius other than 0 is taken as it is.
+TEST_F(StoredRadiusTest, AStoredRadiusOf0GivesTheInstrumentsDefaultRadius) {
+    for (const auto& [line, radius, text] : {std::tuple{"0 10", 9.0f, "9"}, std::tuple{"3 10", 3.0f, "3"}}) {
+        SCOPED_TRACE(line);
+        SetUp();
+        write("datv/MKQradBC.txt", std::string(line) + "\r\n");
+        forms::clearMessages();
+        f->CReadFiles_Click();
+        for (const int s : {1, 2, 3, g.Nbc + 1}) { // the three roles and the data file
+            EXPECT_EQ(g.Centre(s + 40), radius) << "slot " << s;
+            EXPECT_EQ(g.C_Centre(s + 40), text) << "slot " << s;
+        }
+        EXPECT_EQ(f->CentrSData[0].Text(), text);
+        f->EnterDataOK_Click();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        EXPECT_TRUE(forms::isLoaded<Form3>() && forms::form<Form3>().Visible());
+        EXPECT_EQ(g.radBC, radius);
+        forms::clearMessages();
+    }
 }
