@@ -132,8 +132,7 @@ TEST_F(DemoWindowTest, FullRunOpensTheBatchInputUntilClassicWasChosen) {
 // ---- The demonstration files
 
 TEST(DemoFiles, DataHoldsWhatTheGeneratorWrites) {
-    const std::string out = (fs::temp_directory_path() / "vraq_demo_sets").string() + "/";
-    fs::remove_all(out);
+    const std::string out = ownTempFolder("vraq_demo_sets") + "/";
     fs::create_directories(out + "datv");
     ASSERT_TRUE(demos::writeMeasurements(out));
     ASSERT_TRUE(demos::writeTreatments(out));

@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -1129,11 +1128,7 @@ namespace {
 // Files of the user's own folder outside the program directory: the history names them by their whole
 // path, so that a replay in a fresh program directory finds them.
 struct OwnFolder {
-    OwnFolder() {
-        std::string pattern = (fs::temp_directory_path() / "vraq_own_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder");
-        path = pattern + "/";
-    }
+    OwnFolder() : path(ownTempFolder("vraq_own") + "/") {}
     ~OwnFolder() {
         std::error_code ec;
         fs::remove_all(path, ec);

@@ -10,6 +10,7 @@
 
 #include "app/utilities.h"
 #include "state/program_state.h"
+#include "support/program_dir.h"
 
 namespace {
 
@@ -116,9 +117,7 @@ TEST(Utilities, SignedSubwordTakesFieldsExactly) {
 
 TEST(Utilities, FileAndDirectoryTestsTellThemApart) {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "vraq_util_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string dir = pattern, file = pattern + "/a.txt";
+    const std::string dir = ownTempFolder("vraq_util"), file = dir + "/a.txt";
     std::ofstream(file) << "x";
 
     EXPECT_FALSE(fileExists(dir));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,9 +25,7 @@ const std::string kBatch = std::string(VRAQ_DATA_DIR) + "/sample/batch/";
 
 // Written into a folder of its own: two runs of the tests on one machine must not share it.
 TEST(SampleBatch, DataHoldsExactlyWhatTheGeneratorWrites) {
-    std::string pattern = (fs::temp_directory_path() / "vraq_sample_batch_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string out = pattern + "/";
+    const std::string out = ownTempFolder("vraq_sample_batch") + "/";
     ASSERT_TRUE(batchsample::write(out));
     std::set<std::string> written, held;
     for (const auto& e : fs::directory_iterator(out)) written.insert(e.path().filename().string());

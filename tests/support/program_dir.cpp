@@ -1,8 +1,10 @@
 #include "support/program_dir.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <QApplication>
 
@@ -18,12 +20,17 @@
 
 namespace fs = std::filesystem;
 
+std::string ownTempFolder(const std::string& name) {
+    std::string pattern = (fs::temp_directory_path() / name).string() + "_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary folder " + pattern);
+    return pattern;
+}
+
 std::string makeProgramDir() {
-    std::string pattern = (fs::temp_directory_path() / "vraq_XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("cannot make a temporary program directory");
-    fs::copy(VRAQ_DATA_DIR, pattern, fs::copy_options::recursive);
-    return pattern + "/";
+    const std::string dir = ownTempFolder("vraq");
+    fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
+    return dir + "/";
 }
 
 std::string readTextFile(const std::string& path) {

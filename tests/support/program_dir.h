@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// A new empty folder `name`_XXXXXX of this run alone in the temporary folder (no '/' at its end): two runs
+// of the tests on one machine never share one.
+std::string ownTempFolder(const std::string& name);
 // Makes a temporary copy of data/ and returns its path, ending with '/'.
 std::string makeProgramDir();
 std::string readTextFile(const std::string& path);
