@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #ifdef __SSE2__
@@ -236,59 +236,6 @@ struct OpenFits {
     }
 };
 
-// The slot's values from the keywords, the date and time texts of the file. A card that gives a number
-// gives it as value and as the text of that value: the card's blanks (up to the end of its 80 characters
-// when it has no comment) would make a box look empty and a record that does not read back.
-void takeKeywords(const FitsKeywords& k, const FitsGeometry& geometry, SlotValues& slot,
-                  std::string& fileDate, std::string& fileTime) {
-    auto cartit = [&](int i) -> std::string& { return slot.cartit[static_cast<size_t>(i)]; };
-    // Every card was checked before: each gives a number.
-    auto number = [](const std::string& value) { return fitsCardNumber(value).value_or(0.0f); };
-    if (k.sampleName) cartit(3) = *k.sampleName;
-    if (k.date) fileDate = *k.date;
-    if (k.time) fileTime = *k.time;
-    if (k.countTime) cartit(8) = exactSingle(number(*k.countTime));
-    if (k.monitor) cartit(9) = exactSingle(number(*k.monitor));
-    if (k.wavelength) slot.cWav = exactSingle(number(*k.wavelength));
-    // The centre as the prepared map has it, value and text.
-    if (k.centreX) {
-        slot.centreX = fitsMapPosition(number(*k.centreX), 1, geometry);
-        slot.cCentreX = plainText(slot.centreX);
-    }
-    if (k.centreY) {
-        slot.centreY = fitsMapPosition(number(*k.centreY), 2, geometry);
-        slot.cCentreY = plainText(slot.centreY);
-    }
-    // The beam-catcher's size: a size of 0 is none, which the read entry completes from the context.
-    if (k.beamCatcher) {
-        slot.radius = number(*k.beamCatcher);
-        slot.cRadius = exactSingle(slot.radius);
-    }
-
-    slot.wav = slot.cWav.empty() ? 0.0f : static_cast<float>(valText(slot.cWav));
-    cartit(5) = fileDate.empty() ? " " : fileDate;
-    cartit(6) = fileTime.empty() ? " " : fileTime;
-    slot.cMonit = cartit(9);
-    slot.cWav = plainText(slot.wav);
-    slot.cDist = plainText(slot.dist); // the format gives no distance
-    if (!cartit(9).empty()) {
-        slot.monit = static_cast<float>(valText(cartit(9)));
-        if (slot.monit == 0) {
-            cartit(9) = slot.cMonit = "1";
-            slot.monit = 1.0f;
-        }
-    } else {
-        slot.monit = 1.0f;
-    }
-    if (!cartit(8).empty()) slot.countTime = static_cast<float>(valText(cartit(8)));
-
-    if (slot.monit == 0) slot.monit = 1.0f;
-    if (slot.countTime == 0) slot.countTime = 1.0f;
-    if (slot.trans == 0) slot.trans = 1.0f;
-    for (std::string* text : {&slot.cMonit, &slot.cTrans, &slot.cWav, &slot.cDist})
-        if (text->empty()) *text = "1";
-}
-
 bool isPrintable(char c) {
     return c >= ' ' && c <= '~';
 }
@@ -394,20 +341,66 @@ std::string_view cardNumberText(std::string_view value) {
     return a == std::string_view::npos ? std::string_view() : value.substr(a, b - a + 1);
 }
 
-} // namespace
+// A card's number, read once: the single float it gives and the number its value's range is checked on,
+// or why it gives none.
+struct CardNumber {
+    std::string text; // what the number is read from
+    std::optional<float> single;
+    // The number as written: one too small for a single keeps its value (1E-50 is no 0, to be refused as
+    // such). A text a little beyond the largest single stands for it, as it does in a box: 3.4028235E+38,
+    // which the program writes for that single, is no monitor above the largest.
+    double number = 0;
+    std::string why; // no single: what is wrong
+};
 
-FitsKeywords scanFitsKeywords(std::string_view file) {
-    FitsKeywords k;
+CardNumber readCardNumber(std::string_view value) {
+    CardNumber n;
+    n.text = cardNumberText(value);
+    const std::optional<double> written = strictNumber(n.text);
+    n.single = written ? nearestSingle(*written) : std::nullopt;
+    if (n.single) {
+        n.number = std::fabs(*written) > FLT_MAX ? static_cast<double>(*n.single) : *written;
+        return n;
+    }
+    // A number all the same: one beyond the single floats, or beyond the doubles (1e999).
+    const bool beyond = strictNumberUnbounded(n.text).has_value();
+    n.why = n.text.empty() ? "has no value"
+                           : quotedExcerpt(n.text) + (beyond ? " lies beyond the numbers a single float holds"
+                                                             : " is not a number");
+    return n;
+}
+
+// A card of the instrument's numbers as the scan found it: its value as the file writes it, and the number
+// read from that value.
+struct NumberCard {
+    std::string value;
+    CardNumber number;
+};
+
+// The instrument's keywords as the scan finds them (the last card of a keyword stands): the texts as the
+// file writes them, each number card read where it is found.
+struct ScannedKeywords {
+    std::optional<std::string> sampleName, date, time;
+    std::optional<NumberCard> countTime, monitor, wavelength, centreX, centreY, beamCatcher;
+};
+
+ScannedKeywords scanKeywords(std::string_view file) {
+    ScannedKeywords k;
     struct Key {
         const char* name; // blank-padded to eight characters
-        std::optional<std::string> FitsKeywords::*value;
+        std::optional<std::string> ScannedKeywords::*text = nullptr;
+        std::optional<NumberCard> ScannedKeywords::*number = nullptr;
     };
     static const Key keys[] = {
-        {"NAMESAMP", &FitsKeywords::sampleName},  {"AQCDATE ", &FitsKeywords::date},
-        {"AQCTIME ", &FitsKeywords::time},        {"MECOUNT ", &FitsKeywords::countTime},
-        {"MONITOR ", &FitsKeywords::monitor},     {"WAVELENG", &FitsKeywords::wavelength},
-        {"CRPIX1  ", &FitsKeywords::centreX},     {"CRPIX2  ", &FitsKeywords::centreY},
-        {"BEAMTP  ", &FitsKeywords::beamCatcher},
+        {"NAMESAMP", &ScannedKeywords::sampleName},
+        {"AQCDATE ", &ScannedKeywords::date},
+        {"AQCTIME ", &ScannedKeywords::time},
+        {"MECOUNT ", nullptr, &ScannedKeywords::countTime},
+        {"MONITOR ", nullptr, &ScannedKeywords::monitor},
+        {"WAVELENG", nullptr, &ScannedKeywords::wavelength},
+        {"CRPIX1  ", nullptr, &ScannedKeywords::centreX},
+        {"CRPIX2  ", nullptr, &ScannedKeywords::centreY},
+        {"BEAMTP  ", nullptr, &ScannedKeywords::beamCatcher},
     };
     // The next carriage return and line feed are kept apart, so that each is searched for once.
     size_t nextCr = file.find('\r'), nextLf = file.find('\n');
@@ -429,26 +422,141 @@ FitsKeywords scanFitsKeywords(std::string_view file) {
         // A header has no line ends: its card ends the value when no comment does.
         const size_t cardEnd = std::min(line.size(), (at / kCardLength + 1) * kCardLength);
         const size_t end = std::min(cardEnd, line.find('/', at));
-        const std::string value(line.substr(at + 1, end - (at + 1)));
-        // A wavelength of 0 is none; one that is no number is kept, to be refused.
-        if (found->value == &FitsKeywords::wavelength && strictSingleNumber(cardNumberText(value)) == 0.0)
+        std::string value(line.substr(at + 1, end - (at + 1)));
+        if (found->text != nullptr) {
+            k.*(found->text) = std::move(value);
             continue;
-        k.*(found->value) = value;
+        }
+        CardNumber number = readCardNumber(value);
+        // A wavelength of 0 is none; one that is no number is kept, to be refused.
+        if (found->number == &ScannedKeywords::wavelength && number.single && number.number == 0) continue;
+        k.*(found->number) = NumberCard{std::move(value), std::move(number)};
     }
     return k;
 }
 
-std::optional<float> fitsCardNumber(std::string_view value, std::string* why) {
-    const std::string_view text = cardNumberText(value);
-    const std::optional<float> number = singleOfText(text);
-    if (!number && why != nullptr) {
-        // A number all the same: one beyond the single floats, or beyond the doubles (1e999).
-        const bool beyond = strictNumberUnbounded(text).has_value();
-        *why = text.empty() ? "has no value"
-                            : quotedExcerpt(text) + (beyond ? " lies beyond the numbers a single float holds"
-                                                            : " is not a number");
+// The keyword values the reader takes: the texts as the file writes them, and the numbers as the singles
+// their cards write, each checked against what its value can mean.
+struct FitsValues {
+    std::optional<std::string> sampleName, date, time;
+    std::optional<float> countTime, monitor, wavelength, centreX, centreY, beamCatcher;
+};
+
+// The values of the scanned keywords, or nothing with `refusal` naming the card that refuses the file: one
+// that gives no number (read as 0, it became the monitor 1 or left the context's values in place without a
+// word), or one outside what its value can mean (a negative monitor turned half the cells negative, one too
+// small for a single float made every cell 0).
+std::optional<FitsValues> checkedValues(const ScannedKeywords& k, std::string& refusal) {
+    FitsValues v;
+    v.sampleName = k.sampleName;
+    v.date = k.date;
+    v.time = k.time;
+    struct Number {
+        const char* name;
+        std::optional<NumberCard> ScannedKeywords::*card;
+        std::optional<float> FitsValues::*value;
+        ContextValue kind;
+    };
+    static const Number numbers[] = {
+        {"MECOUNT", &ScannedKeywords::countTime, &FitsValues::countTime, ContextValue::CountTime},
+        {"MONITOR", &ScannedKeywords::monitor, &FitsValues::monitor, ContextValue::Monitor},
+        {"WAVELENG", &ScannedKeywords::wavelength, &FitsValues::wavelength, ContextValue::Wavelength},
+        {"CRPIX1", &ScannedKeywords::centreX, &FitsValues::centreX, ContextValue::CentreX},
+        {"CRPIX2", &ScannedKeywords::centreY, &FitsValues::centreY, ContextValue::CentreY},
+        {"BEAMTP", &ScannedKeywords::beamCatcher, &FitsValues::beamCatcher, ContextValue::Radius},
+    };
+    for (const Number& n : numbers) {
+        const std::optional<NumberCard>& card = k.*(n.card);
+        if (!card) continue;
+        const CardNumber& number = card->number;
+        const std::string named = std::string("its card ") + n.name + " ";
+        if (!number.single) {
+            refusal = named + number.why;
+            return std::nullopt;
+        }
+        if (const auto outside = fileValueRefusal(n.kind, number.number)) {
+            refusal = named + quotedExcerpt(number.text) + ": " + *outside;
+            return std::nullopt;
+        }
+        v.*(n.value) = *number.single;
     }
-    return number;
+    return v;
+}
+
+// The slot's values from the keywords, the date and time texts of the file. A card that gives a number
+// gives it as value and as the text of that value: the card's blanks (up to the end of its 80 characters
+// when it has no comment) would make a box look empty and a record that does not read back.
+void takeKeywords(const FitsValues& v, const FitsGeometry& geometry, SlotValues& slot, std::string& fileDate,
+                  std::string& fileTime) {
+    auto cartit = [&](int i) -> std::string& { return slot.cartit[static_cast<size_t>(i)]; };
+    if (v.sampleName) cartit(3) = *v.sampleName;
+    if (v.date) fileDate = *v.date;
+    if (v.time) fileTime = *v.time;
+    if (v.countTime) cartit(8) = exactSingle(*v.countTime);
+    if (v.monitor) cartit(9) = exactSingle(*v.monitor);
+    // The centre as the prepared map has it, value and text.
+    if (v.centreX) {
+        slot.centreX = fitsMapPosition(*v.centreX, 1, geometry);
+        slot.cCentreX = plainText(slot.centreX);
+    }
+    if (v.centreY) {
+        slot.centreY = fitsMapPosition(*v.centreY, 2, geometry);
+        slot.cCentreY = plainText(slot.centreY);
+    }
+    // The beam-catcher's size: a size of 0 is none, which the read entry completes from the context.
+    if (v.beamCatcher) {
+        slot.radius = *v.beamCatcher;
+        slot.cRadius = exactSingle(slot.radius);
+    }
+
+    // Without a card, the wavelength, the monitor and the counting time are what the slot's texts give.
+    if (v.wavelength) {
+        slot.wav = *v.wavelength;
+    } else {
+        slot.wav = slot.cWav.empty() ? 0.0f : static_cast<float>(valText(slot.cWav));
+    }
+    cartit(5) = fileDate.empty() ? " " : fileDate;
+    cartit(6) = fileTime.empty() ? " " : fileTime;
+    slot.cMonit = cartit(9);
+    slot.cWav = plainText(slot.wav);
+    slot.cDist = plainText(slot.dist); // the format gives no distance
+    if (v.monitor || !cartit(9).empty()) {
+        slot.monit = v.monitor ? *v.monitor : static_cast<float>(valText(cartit(9)));
+        if (slot.monit == 0) {
+            cartit(9) = slot.cMonit = "1";
+            slot.monit = 1.0f;
+        }
+    } else {
+        slot.monit = 1.0f;
+    }
+    if (v.countTime) {
+        slot.countTime = *v.countTime;
+    } else if (!cartit(8).empty()) {
+        slot.countTime = static_cast<float>(valText(cartit(8)));
+    }
+
+    if (slot.monit == 0) slot.monit = 1.0f;
+    if (slot.countTime == 0) slot.countTime = 1.0f;
+    if (slot.trans == 0) slot.trans = 1.0f;
+    for (std::string* text : {&slot.cMonit, &slot.cTrans, &slot.cWav, &slot.cDist})
+        if (text->empty()) *text = "1";
+}
+
+} // namespace
+
+FitsKeywords scanFitsKeywords(std::string_view file) {
+    const ScannedKeywords s = scanKeywords(file);
+    auto value = [](const std::optional<NumberCard>& card) {
+        return card ? std::optional<std::string>(card->value) : std::nullopt;
+    };
+    return {s.sampleName,        s.date,           s.time,           value(s.countTime),  value(s.monitor),
+            value(s.wavelength), value(s.centreX), value(s.centreY), value(s.beamCatcher)};
+}
+
+std::optional<float> fitsCardNumber(std::string_view value, std::string* why) {
+    CardNumber number = readCardNumber(value);
+    if (!number.single && why != nullptr) *why = std::move(number.why);
+    return number.single;
 }
 
 FitsGeometry fitsGeometry(int32_t nx, int32_t ny, float binning) {
@@ -772,26 +880,9 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
         return 11;
     }
     if (!header->refusal.empty()) return refuse(path, header->refusal);
-    const FitsKeywords keywords = scanFitsKeywords(header->text);
-    // A card of the instrument's numbers that gives none (no number, an infinity, a number beyond the single
-    // floats, nothing) names the file's fault: read as 0, it became the monitor 1 or left the context's
-    // values in place without a word. So does one outside what its value can mean: a negative monitor
-    // turned half the cells negative, one too small for a single float made every cell 0.
-    for (const auto& [name, value, kind] :
-         {std::tuple{"MECOUNT", &keywords.countTime, ContextValue::CountTime},
-          {"MONITOR", &keywords.monitor, ContextValue::Monitor},
-          {"WAVELENG", &keywords.wavelength, ContextValue::Wavelength},
-          {"CRPIX1", &keywords.centreX, ContextValue::CentreX},
-          {"CRPIX2", &keywords.centreY, ContextValue::CentreY},
-          {"BEAMTP", &keywords.beamCatcher, ContextValue::Radius}}) {
-        if (!*value) continue;
-        const std::string card = std::string("its card ") + name + " ";
-        std::string why;
-        if (!fitsCardNumber(**value, &why)) return refuse(path, card + why);
-        const std::string_view text = cardNumberText(**value);
-        if (const auto outside = fileValueRefusal(kind, *strictSingleNumber(text)))
-            return refuse(path, card + quotedExcerpt(text) + ": " + *outside);
-    }
+    std::string refusal;
+    const std::optional<FitsValues> values = checkedValues(scanKeywords(header->text), refusal);
+    if (!values) return refuse(path, refusal);
 
     log("In FVreadFIT filename=" + path);
     int32_t status = 0, handle = 0;
@@ -907,7 +998,7 @@ int32_t FVreadFIT(const std::string& path, int16_t jfich) {
     // The image is whole: it replaces the shared buffer and the slot's values.
     SlotValues slot = SlotValues::of(jfich);
     std::string fileDate = g.FileDate, fileTime = g.FileTime;
-    takeKeywords(keywords, geo, slot, fileDate, fileTime);
+    takeKeywords(*values, geo, slot, fileDate, fileTime);
     g.nx = geo.nx;
     g.ny = geo.ny;
     g.inxny = geo.nx * geo.ny;

@@ -250,6 +250,94 @@ TEST_F(FitsTest, CardsGiveTheirNumbersWithOrWithoutComments) {
     }
 }
 
+// A card's number is the single float its text writes, whichever way the text is written: that single is
+// the value in force, and the text twin is a text that reads back as it (the wavelength's, as every
+// wavelength box, in seven digits). The singles were worked out of the decimal texts outside the program.
+TEST_F(FitsTest, CardNumbersAreTheSinglesTheirTextsWrite) {
+    FitsFixture plain;
+    plain.numbers = {{"MONITOR", 5000}, {"MECOUNT", 600}, {"WAVELENG", 8},
+                     {"BEAMTP", 4},     {"CRPIX1", 50},   {"CRPIX2", 45}};
+    const std::string bytes = readTextFile(write("plain.fits", plain, [](long c, long) { return c; }));
+    // The card of `key` with `value` after its "= ", its 80 characters kept.
+    auto withCard = [&](std::string key, const std::string& value) {
+        key.resize(8, ' ');
+        std::string card = key + "= " + value;
+        card.resize(80, ' ');
+        std::string changed = bytes;
+        for (size_t at = 0; at + 80 <= 2880; at += 80)
+            if (changed.compare(at, 8, key) == 0) return changed.replace(at, 80, card);
+        ADD_FAILURE() << key << " not found";
+        return changed;
+    };
+    // Where each card's value and text twin go in slot 5.
+    struct Place {
+        float* value;
+        std::string* text;
+    };
+    auto placeOf = [&](const std::string& key) -> Place {
+        if (key == "MONITOR") return {&g.Monit(5), &g.C_Monit(5)};
+        if (key == "MECOUNT") return {&g.countTime(5), &g.C_Cartit(7 * 25 + 5)};
+        if (key == "WAVELENG") return {&g.Wav(5), &g.C_Wav(5)};
+        if (key == "BEAMTP") return {&g.Centre(45), &g.C_Centre(45)};
+        if (key == "CRPIX1") return {&g.Centre(5), &g.C_Centre(5)};
+        return {&g.Centre(25), &g.C_Centre(25)};
+    };
+    const float largest = 0x1.fffffep+127f; // 3.4028234663852886e+38
+    struct Case {
+        const char* key;
+        std::string value; // as the card writes it
+        float number;      // the single it writes
+        std::string text;  // its text twin
+    };
+    const Case cases[] = {
+        {"MONITOR", "0.1", 0x1.99999ap-4f, "0.1"},
+        {"MONITOR", "1e-30", 0x1.4484cp-100f, "1E-30"},
+        {"MONITOR", "64.5", 64.5f, "64.5"},
+        {"MONITOR", "3.4028235E+38", largest, "3.4028235E+38"},
+        {"MONITOR", "123456789", 123456792.0f, "1.2345679E+08"}, // beyond the singles' whole numbers
+        {"MONITOR", "16777217", 16777216.0f, "16777216"},
+        {"MONITOR", "'2.5E-3 '", 0x1.47ae14p-9f, "0.0025"}, // a number written as a text
+        {"MONITOR", "1.5D+3", 1500.0f, "1500"},
+        {"MECOUNT", "0.1", 0x1.99999ap-4f, "0.1"},
+        {"MECOUNT", "1E-30", 0x1.4484cp-100f, "1E-30"},
+        {"MECOUNT", "64.5", 64.5f, "64.5"},
+        {"MECOUNT", "3.4028235E+38", largest, "3.4028235E+38"},
+        {"MECOUNT", "123456789", 123456792.0f, "1.2345679E+08"},
+        {"MECOUNT", "-0", 1.0f, "0"}, // no counting time: 1, the card's text kept
+        {"WAVELENG", "0.1", 0x1.99999ap-4f, "0.1"},
+        {"WAVELENG", "1e-30", 0x1.4484cp-100f, "1E-30"},
+        {"WAVELENG", "64.5", 64.5f, "64.5"},
+        {"WAVELENG", "3.4028235E+38", largest, "3.402823E+38"},
+        {"WAVELENG", "123456789", 123456792.0f, "1.234568E+08"},
+        {"BEAMTP", "0.1", 0x1.99999ap-4f, "0.1"},
+        {"BEAMTP", "1e-30", 0x1.4484cp-100f, "1E-30"},
+        {"BEAMTP", "64.5", 64.5f, "64.5"},
+        {"BEAMTP", "3.4028235E+38", largest, "3.4028235E+38"},
+        {"BEAMTP", "123456789", 123456792.0f, "1.2345679E+08"},
+        {"CRPIX1", "0.1", 0x1.99999ap-4f, "0.1"},
+        {"CRPIX1", "1e-30", 0x1.4484cp-100f, "1E-30"},
+        {"CRPIX1", "64.5", 64.5f, "64.5"},
+        {"CRPIX1", "-12.25", -12.25f, "-12.25"},
+        {"CRPIX1", "99999", 99999.0f, "99999"},
+        {"CRPIX2", "-0.1", -0x1.99999ap-4f, "-0.1"},
+        {"CRPIX2", "-100000", -100000.0f, "-100000"},
+        {"CRPIX2", "'64.5'", 64.5f, "64.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        writeTextFile(path("tmp/card.fits"), withCard(c.key, c.value));
+        forms::clearMessages();
+        ASSERT_EQ(FVreadFIT(path("tmp/card.fits"), 5), 0) << forms::shownMessages().front();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        const Place place = placeOf(c.key);
+        EXPECT_EQ(std::bit_cast<uint32_t>(*place.value), std::bit_cast<uint32_t>(c.number)) << *place.value;
+        EXPECT_EQ(*place.text, c.text);
+        if (std::string(c.key) == "MONITOR") {
+            EXPECT_EQ(cartit(9, 5), c.text);
+        }
+    }
+}
+
 TEST_F(FitsTest, CameraImageIsCutOffsetAndBlanked) {
     FitsFixture f;
     f.axes = {520, 520};
