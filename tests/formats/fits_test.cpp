@@ -251,8 +251,9 @@ TEST_F(FitsTest, CardsGiveTheirNumbersWithOrWithoutComments) {
 }
 
 // A card's number is the single float its text writes, whichever way the text is written: that single is
-// the value in force, and the text twin is a text that reads back as it (the wavelength's, as every
-// wavelength box, in seven digits). The singles were worked out of the decimal texts outside the program.
+// the value in force, and the text twin is a text that reads back as it (the wavelength's is written in
+// seven digits, as the reader always wrote it). The singles were worked out of the decimal texts outside
+// the program.
 TEST_F(FitsTest, CardNumbersAreTheSinglesTheirTextsWrite) {
     FitsFixture plain;
     plain.numbers = {{"MONITOR", 5000}, {"MECOUNT", 600}, {"WAVELENG", 8},
@@ -327,7 +328,7 @@ TEST_F(FitsTest, CardNumbersAreTheSinglesTheirTextsWrite) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value);
         writeTextFile(path("tmp/card.fits"), withCard(c.key, c.value));
         forms::clearMessages();
-        ASSERT_EQ(FVreadFIT(path("tmp/card.fits"), 5), 0) << forms::shownMessages().front();
+        ASSERT_EQ(FVreadFIT(path("tmp/card.fits"), 5), 0) << testing::PrintToString(forms::shownMessages());
         EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
         const Place place = placeOf(c.key);
         EXPECT_EQ(std::bit_cast<uint32_t>(*place.value), std::bit_cast<uint32_t>(c.number)) << *place.value;
