@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/logs.h"
+#include "app/value_ranges.h"
 #include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -90,13 +91,27 @@ Outcome readSource(textio::TextReader& in) {
     return Outcome::Read;
 }
 
+// Why the last value a reader refused cannot be taken ("its value 2 \"-1\" (the distance) must be above
+// 0"), for the file's message; empty when the file's form was wrong.
+std::string refusedValue;
+
+// Item `position` (from 1) of a context file as a value of its kind, by the rule every entry of such a
+// value follows: a value refused is never taken, the file's defaults stand in for it.
+std::optional<float> checkedItem(const std::string& text, ContextValue kind, std::size_t position) {
+    const CheckedValue v = contextItem(kind, text);
+    if (!v.value)
+        refusedValue = "its value " + std::to_string(position) + " " + quotedExcerpt(text) + " (" +
+                       contextValueName(kind) + ") " + v.refusal;
+    return v.value;
+}
+
 Outcome readWavelengthDistance(textio::TextReader& in) {
     std::string wav, dist;
     in.readItem(wav);
     if (wav.empty()) return Outcome::Empty;
     in.readItem(dist);
-    std::optional<float> w = singleOfText(wav), d;
-    if (!w || (!dist.empty() && !(d = singleOfText(dist)))) return Outcome::Bad;
+    std::optional<float> w = checkedItem(wav, ContextValue::Wavelength, 1), d;
+    if (!w || (!dist.empty() && !(d = checkedItem(dist, ContextValue::Distance, 2)))) return Outcome::Bad;
     g.EWav = *w;
     if (d) g.EDist = *d;
     log("infos_input point 3");
@@ -112,7 +127,8 @@ Outcome readCentres(textio::TextReader& in) {
     std::array<float, 40> values{};
     for (std::size_t i = 0; i < 40; ++i) {
         if (fields[i].empty()) continue; // an empty text stands for 0
-        std::optional<float> v = singleOfText(fields[i]);
+        std::optional<float> v =
+            checkedItem(fields[i], i % 2 == 0 ? ContextValue::CentreX : ContextValue::CentreY, i + 1);
         if (!v) return Outcome::Bad;
         values[i] = *v;
     }
@@ -136,8 +152,10 @@ Outcome readBeamCatcher(textio::TextReader& in) {
     const std::vector<std::string> fields = textio::splitFields(line);
     if (fields.size() < 2) return Outcome::Bad;
     std::optional<float> radius, cell;
-    if (!fields[0].empty() && !(radius = singleOfText(fields[0]))) return Outcome::Bad;
-    if (!fields[1].empty() && !(cell = singleOfText(fields[1]))) return Outcome::Bad;
+    if (!fields[0].empty() && !(radius = checkedItem(fields[0], ContextValue::Radius, 1)))
+        return Outcome::Bad;
+    if (!fields[1].empty() && !(cell = checkedItem(fields[1], ContextValue::CellSize, 2)))
+        return Outcome::Bad;
     if (radius) g.EradBC = *radius;
     if (cell) g.Ecell = *cell;
     log("infos_input point 5");
@@ -239,6 +257,7 @@ std::optional<ContextFault> readContextFile(const ContextFile& file, const std::
     textio::TextReader in;
     if (std::optional<ContextFault> fault = loadContextFile(relative, in, file.missingCode, choice))
         return fault;
+    refusedValue.clear();
     switch (file.read(in)) {
     case Outcome::Read:
         return std::nullopt;
@@ -248,9 +267,11 @@ std::optional<ContextFault> readContextFile(const ContextFile& file, const std::
                             "It will be written with the default values"};
     case Outcome::Bad:
         return ContextFault{kContextDamaged,
-                            "The file   " + relative +
-                                "   holds a value that cannot be taken (not a number, out of "
-                                "range, not one of the choices, or too few values)"};
+                            "The file   " + relative + "   holds a value that cannot be taken " +
+                                (refusedValue.empty()
+                                     ? "(not a number, out of range, not one of the choices, "
+                                       "or too few values)"
+                                     : "(" + refusedValue + ")")};
     case Outcome::NoWaterFactor:
         return ContextFault{kContextDamaged,
                             "The wavelength in   datv/MKQWavDist.txt   is negative: the water factor cannot "

@@ -301,16 +301,22 @@ std::optional<std::string> contextLineRefusal(std::string_view line) {
         std::string text = textOfField(f[i]);
         std::erase(text, ' ');
         if (text.empty()) continue;
-        const std::string field =
-            ": field " + std::to_string(i + 1) + " (" + kContextNames[i] + ") " + quotedExcerpt(f[i]);
+        const std::string field = ": " + contextFieldNamed(i + 1, f[i]);
         const std::optional<double> v = strictNumber(text);
         if (!v) return field + " is not a number";
         const std::optional<float> single = nearestSingle(*v);
         if (!single) return field + " is beyond the single floats (" + singleRange() + ")";
         if (*single == 0 && *v != 0) return field + " is too small for a single float: it would be 0";
-        if (const auto why = contextValueRefusal(kContextKinds[i], *single)) return field + " " + *why;
+        // A file's transmission or thickness of 0 means what the correction makes of it.
+        if (const auto why = contextValueRefusal(kContextKinds[i], *single, ValueEntry::FileRow))
+            return field + " " + *why;
     }
     return std::nullopt;
+}
+
+std::string contextFieldNamed(size_t field, std::string_view text) {
+    const char* name = field >= 1 && field <= kContextValues ? kContextNames[field - 1] : "a value";
+    return "field " + std::to_string(field) + " (" + name + ") " + quotedExcerpt(text);
 }
 
 namespace {

@@ -115,6 +115,9 @@ std::string contextLine(const FileContextTexts& c);
 // or a value that is no number (an empty value, a box left empty, is one), beyond the single floats, so
 // small that its single is 0, or a thickness below 0. Nothing when the line can be taken.
 std::optional<std::string> contextLineRefusal(std::string_view line);
+// Field `field` (1 to 9) of a context line holding `text`, named as the refusals name it:
+// "field 8 (the beam-catcher radius) \"0\"".
+std::string contextFieldNamed(size_t field, std::string_view text);
 // The nine texts; nothing for a line contextLineRefusal refuses. A value's blanks, recorded as "_", come
 // back (the monitor and beam-catcher boxes once held their cards' texts padded with blanks).
 std::optional<FileContextTexts> parseContextLine(std::string_view line);

@@ -1,6 +1,7 @@
 #include "app/numeric_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -305,14 +306,30 @@ std::optional<double> typedNumber(const std::string& text, bool whole, double lo
     return shownIfRefused(checkTypedNumber(text, whole, lo, hi, source));
 }
 
-TypedNumber checkTypedSingle(const std::string& text) {
-    TypedNumber n = checkTypedNumber(text);
+TypedNumber checkTypedSingle(const std::string& text, TextSource source) {
+    TypedNumber n = checkTypedNumber(text, false, -FLT_MAX, FLT_MAX, source);
     if (!n.value) return n;
-    const std::optional<float> v = nearestSingle(strictNumber(text).value_or(*n.value));
+    // What the user typed is the number the check worked out by its steps of ten, as the Enter key of a
+    // file row's box stores it, so that one text gives one value whichever way it is taken; any other text
+    // the single it stands for.
+    const std::optional<float> v =
+        nearestSingle(source == TextSource::Typed ? *n.value : strictNumber(text).value_or(*n.value));
     if (!v) return {std::nullopt, std::string(kBeyondSingleRange) + ":  " + text};
     // A number no single holds but as 0 (4.9e-324) is not the 0 it would silently become.
     if (*v == 0 && *n.value != 0) return {std::nullopt, std::string(kTooSmallForSingle) + ":  " + text};
     return {*v, {}};
+}
+
+TypedNumber checkContextValue(ContextValue kind, const std::string& text, ValueEntry entry,
+                              TextSource source) {
+    TypedNumber n = checkTypedSingle(text, source);
+    if (!n.value) return n;
+    if (const auto why = contextValueRefusal(kind, *n.value, entry)) {
+        std::string name = contextValueName(kind);
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        return {std::nullopt, name + " " + *why + ":  " + text};
+    }
+    return n;
 }
 
 std::string exponentText(double value, size_t width) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/value_ranges.h"
+
 namespace forms {
 class TextBox;
 }
@@ -80,11 +82,16 @@ TypedNumber checkTypedNumber(const std::string& text, bool whole = false, double
 std::optional<double> shownIfRefused(const TypedNumber& n, const std::string& naming = {});
 
 // A number typed in a box as the single its text stands for: typedNumber's checks and messages, then the
-// number of the text as typed. The check rebuilds an exponent form in seven digits by steps of ten, which
-// can end on another single (3.4028235E+38, the largest, became 3.402823E+38).
+// number of the text as it stands; for a text the user typed (`source`), the single of the number the
+// check worked out by steps of ten, as a file row's box stores it.
 std::optional<float> typedSingle(const std::string& text);
 // The same without the message box: the single (as a double), or the message that refuses the text.
-TypedNumber checkTypedSingle(const std::string& text);
+TypedNumber checkTypedSingle(const std::string& text, TextSource source = TextSource::Unknown);
+
+// A text typed or read as a context value (app/value_ranges.h): checkTypedSingle's checks, then the rule of
+// the value where it enters. The refusal reads "The transmission must lie above 0 and at most 1:  5".
+TypedNumber checkContextValue(ContextValue kind, const std::string& text, ValueEntry entry = ValueEntry::Any,
+                              TextSource source = TextSource::Unknown);
 
 // FD2's text when it reads back as the same single float; otherwise the single's general form with the
 // digits it takes to read back so (a value put into a box the program reads again).

@@ -296,6 +296,16 @@ int32_t valuesLineOf(Probe&& block, int slot) {
     return first;
 }
 
+// The validation's refusal of a block's row, named as a values line's field is named where a field holds
+// what no value can be.
+std::string valuesLineRefusal(const InputRefusal& r) {
+    if (r.field.empty()) return r.message;
+    const char* const roles[] = {"the reference's", "the calibration's", "the background's"};
+    const std::string whose =
+        r.slot >= 1 && r.slot <= 3 ? roles[r.slot - 1] : "data file " + plainText(r.slot - g.Nbc) + "'s";
+    return "in the data-input block, " + whose + " values line: " + r.field + ": " + r.message;
+}
+
 // Why the reading of the files of the data-input block read from `block` on stopped, at the line that
 // names the file it stopped at, naming the block's data source. The reader, or the reading step, said what
 // it found.
@@ -360,7 +370,7 @@ Next playDataInput(Session& s) {
     const std::string& source = block->configuration.LComboSource;
     if (!filesReadWhole(readingSetOf(*block))) return refuseReadStop(Probe(s), source);
     if (const std::optional<InputRefusal> refused = inputRefusal(*block))
-        return refuse(valuesLineOf(Probe(s), refused->slot), refused->message);
+        return refuse(valuesLineOf(Probe(s), refused->slot), valuesLineRefusal(*refused));
     // A part on data of another source plays as it plays alone (two histories joined, the user's work
     // before the replay): it begins before its files are read.
     if (beginsPart(findSource(source)->id)) beginPart();

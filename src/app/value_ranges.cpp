@@ -1,6 +1,5 @@
 #include "app/value_ranges.h"
 
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 
@@ -16,13 +15,15 @@ struct Range {
     const char* what;
 };
 
-Range rangeOf(ContextValue kind) {
+Range rangeOf(ContextValue kind, ValueEntry entry) {
+    const bool fileRow = entry == ValueEntry::FileRow;
     switch (kind) {
     case ContextValue::Monitor:
         return {"the monitor", 0, false, FLT_MAX, "must be above 0"};
     case ContextValue::CountTime:
         return {"the counting time", 0, true, FLT_MAX, "must not be below 0"};
     case ContextValue::Transmission:
+        if (fileRow) return {"the transmission", 0, true, 1, "must lie from 0 to 1 (0 stands for none)"};
         return {"the transmission", 0, false, 1, "must lie above 0 and at most 1"};
     case ContextValue::Wavelength:
         return {"the wavelength", 0, false, FLT_MAX, "must be above 0"};
@@ -31,15 +32,14 @@ Range rangeOf(ContextValue kind) {
     case ContextValue::CellSize:
         return {"the cell size", 0, false, FLT_MAX, "must be above 0"};
     case ContextValue::Thickness:
+        if (fileRow) return {"the thickness", 0, true, FLT_MAX, "must not be below 0 (0 is taken as 1)"};
         return {"the thickness", 0, false, FLT_MAX, "must be above 0"};
     case ContextValue::Radius:
         return {"the beam-catcher radius", 0, true, FLT_MAX, "must not be below 0"};
     case ContextValue::CentreX:
-        return {"the centre X", -kCentreReach, true, kCentreReach,
-                "must lie within 100000 cells of the detector"};
+        return {"the centre X", -kCentreReach, true, kCentreReach, "must lie from -20000 to 20000 cells"};
     case ContextValue::CentreY:
-        return {"the centre Y", -kCentreReach, true, kCentreReach,
-                "must lie within 100000 cells of the detector"};
+        return {"the centre Y", -kCentreReach, true, kCentreReach, "must lie from -20000 to 20000 cells"};
     }
     return {"the value", -FLT_MAX, true, FLT_MAX, ""};
 }
@@ -47,25 +47,29 @@ Range rangeOf(ContextValue kind) {
 } // namespace
 
 const char* contextValueName(ContextValue kind) {
-    return rangeOf(kind).name;
+    return rangeOf(kind, ValueEntry::Any).name;
 }
 
-std::optional<std::string> contextValueRefusal(ContextValue kind, double v) {
+std::optional<std::string> contextValueRefusal(ContextValue kind, double v, ValueEntry entry) {
     if (!std::isfinite(v)) return "must be a finite number";
     if (v != 0 && std::fabs(v) < FLT_MIN) return "is too small for a single float (below 1.175494E-38)";
-    const Range r = rangeOf(kind);
+    // The rule holds for the single the number stands for: 3.4028235E+38, the program's text of the largest
+    // single, reads a little beyond it.
+    if (const std::optional<float> single = nearestSingle(v)) v = *single;
+    const Range r = rangeOf(kind, entry);
     const bool aboveLo = r.loIncluded ? v >= r.lo : v > r.lo;
     if (!aboveLo || v > r.hi) return std::string(r.what);
     return std::nullopt;
 }
 
-TypedNumber checkContextValue(ContextValue kind, const std::string& text) {
-    TypedNumber n = checkTypedSingle(text);
-    if (!n.value) return n;
-    if (const auto why = contextValueRefusal(kind, *n.value)) {
-        std::string name = contextValueName(kind);
-        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        return {std::nullopt, name + " " + *why + ":  " + text};
-    }
-    return n;
+CheckedValue contextItem(ContextValue kind, std::string_view text, ValueEntry entry) {
+    const std::optional<double> number = strictNumber(text);
+    if (!number) return {std::nullopt, "is not a number"};
+    const std::optional<float> v = nearestSingle(*number);
+    if (!v) return {std::nullopt, "is beyond the single floats"};
+    // A number that only a 0 stands for is not the 0 it would silently become.
+    if (*v == 0 && *number != 0)
+        return {std::nullopt, "is too small for a single float (below 1.175494E-38)"};
+    if (auto why = contextValueRefusal(kind, *v, entry)) return {std::nullopt, std::move(*why)};
+    return {v, {}};
 }

@@ -4,29 +4,36 @@
 // acquisition command file. A value outside its range would be taken without a word and give a wrong
 // result later (a negative monitor turns half the cells negative, a transmission of 1e30 drops most of the
 // selected cells), so each entry refuses it where it enters, naming the card, the line and field, or the box.
+// The rule knows values alone: how a text becomes a number is the business of the entry that reads it.
 
 #include <optional>
 #include <string>
-
-#include "app/numeric_text.h"
+#include <string_view>
 
 enum class ContextValue {
     Monitor,      // above 0
     CountTime,    // not below 0
-    Transmission, // above 0 and at most 1
+    Transmission, // above 0 and at most 1 (0 too in a file's row: see ValueEntry)
     Wavelength,   // above 0
     Distance,     // above 0, at most kDistanceReach
     CellSize,     // above 0
-    Thickness,    // above 0
+    Thickness,    // above 0 (0 too in a file's row: see ValueEntry)
     Radius,       // beam-catcher radius, not below 0
-    CentreX,      // finite and within reach of the detector
+    CentreX,      // finite, at most kCentreReach from 0
     CentreY,
 };
 
-// A beam centre may lie off the detector (the beam was moved, a part of the detector is read), but not
-// further from its corner than this many cells: no detector comes near it, and the pixel windows built
-// around a centre stay far inside the integers.
-inline constexpr double kCentreReach = 100000;
+// Where a value enters. In a file's row of the classic input and in a history's values line a transmission
+// or a thickness of 0 means something: the correction takes a data file's 0 as 1 and leaves out a role
+// whose transmission is 0. Elsewhere (the batch, the readers, where 0 stands for "not given", the context
+// files) it is refused.
+enum class ValueEntry { Any, FileRow };
+
+// A beam centre may lie off the detector (the beam was moved, a part of the detector is read), but each
+// coordinate at most this many cells from 0: the filter's radii and corners (whole numbers up to 32767)
+// then still reach every cell of the largest map from it, and the pixel windows built around a centre stay
+// far inside the integers.
+inline constexpr double kCentreReach = 20000;
 
 // The longest sample-detector distance, in mm, the program takes: a kilometre, far beyond any instrument;
 // 1e30 is a typing error, not a set-up.
@@ -36,11 +43,15 @@ inline constexpr double kDistanceReach = 1000000;
 const char* contextValueName(ContextValue kind);
 
 // What the value must be ("must be above 0", "must lie above 0 and at most 1" ...), or nothing when `v`
-// can be such a value. Not a finite number, and a number too small for a normal single float (a value the
-// corrections divide by would overflow), are refused for every kind.
-std::optional<std::string> contextValueRefusal(ContextValue kind, double v);
+// can be such a value where it enters. Not a finite number, and a number too small for a normal single
+// float (a value the corrections divide by would overflow), are refused for every kind.
+std::optional<std::string> contextValueRefusal(ContextValue kind, double v,
+                                               ValueEntry entry = ValueEntry::Any);
 
-// A text typed or read as such a value: checkTypedSingle's checks (characters, a number, within the
-// single floats, not a number that only a 0 stands for), then the range. The refusal reads
-// "The transmission must lie above 0 and at most 1:  5".
-TypedNumber checkContextValue(ContextValue kind, const std::string& text);
+// An item of a context file or a record (plain decimal text, "." separator) as a value of its kind.
+struct CheckedValue {
+    std::optional<float> value;
+    // Why not, when there is no value: "is not a number", or the rule's "must not be below 0".
+    std::string refusal;
+};
+CheckedValue contextItem(ContextValue kind, std::string_view text, ValueEntry entry = ValueEntry::Any);

@@ -17,18 +17,11 @@ constexpr std::size_t kMaxBytes = 64 * 1024;
 // the value can mean (a negative radius, a cell size of 0).
 std::optional<float> field(const std::string& text, ContextValue kind, std::string& fault) {
     if (text.empty()) return std::nullopt;
-    std::optional<float> v = singleOfText(text);
-    const std::string named =
-        "its " + std::string(contextValueName(kind)).substr(4) + " " + quotedExcerpt(text);
-    if (!v) {
-        if (fault.empty()) fault = named + " is not a number";
-        return std::nullopt;
-    }
-    if (const auto why = contextValueRefusal(kind, *v)) {
-        if (fault.empty()) fault = named + " " + *why;
-        return std::nullopt;
-    }
-    return v;
+    const CheckedValue v = contextItem(kind, text);
+    if (!v.value && fault.empty())
+        fault = "its " + std::string(contextValueName(kind)).substr(4) + " " + quotedExcerpt(text) + " " +
+                v.refusal;
+    return v.value;
 }
 
 } // namespace

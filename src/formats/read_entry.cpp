@@ -70,16 +70,12 @@ contextValues(const std::vector<std::string>& items, ContextValue (*kinds)(size_
             values.emplace_back();
             continue;
         }
-        values.push_back(singleOfText(item));
-        const std::string named =
-            "its value " + plainText(static_cast<long long>(values.size())) + " " + quotedExcerpt(item);
-        if (!values.back()) {
-            why = named + " is not a number";
-            return std::nullopt;
-        }
-        const ContextValue kind = kinds(values.size() - 1);
-        if (const auto refused = contextValueRefusal(kind, *values.back())) {
-            why = named + " (" + contextValueName(kind) + ") " + *refused;
+        const ContextValue kind = kinds(values.size());
+        const CheckedValue v = contextItem(kind, item);
+        values.push_back(v.value);
+        if (!v.value) {
+            why = "its value " + plainText(static_cast<long long>(values.size())) + " " +
+                  quotedExcerpt(item) + " (" + contextValueName(kind) + ") " + v.refusal;
             return std::nullopt;
         }
     }
@@ -234,7 +230,8 @@ void noteRead(int16_t s, const SlotValues& stood) {
 
 // The slot read takes its centre from the centre file; the other slots keep theirs.
 void completeCentre(int16_t s) {
-    if (g.Centre(s) * g.Centre(s + 20) != 0) return;
+    // Either coordinate 0 is no centre; their product would also be 0 for two tiny ones.
+    if (g.Centre(s) != 0 && g.Centre(s + 20) != 0) return;
     const std::string file = "datv/MKQcentre.txt", unchanged = "the beam centre is";
     textio::TextReader in;
     std::string line;

@@ -55,8 +55,21 @@ struct RowRefusal {
     std::string message;
 };
 
+// The blanks a box takes (a card's text padded with them, "1 000") are no part of its number, as the
+// program reads it.
+std::string withoutBlanks(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
+
+// The texts of a values line, as the boxes the restore fills with them give them to the input (the
+// program's own texts, without their blanks).
 RowTexts rowTextsOf(const history::FileContextTexts& t) {
-    return {t.monitor, t.transmission, t.wavelength, t.distance, t.thickness, t.centreX, t.centreY, t.radius};
+    RowTexts texts = {t.monitor,   t.transmission, t.wavelength, t.distance,
+                      t.thickness, t.centreX,      t.centreY,    t.radius};
+    for (std::string& text : texts)
+        text = checkNumText(withoutBlanks(text), g.nValidNum, TextSource::Written);
+    return texts;
 }
 
 // Why the validation refuses the row of the role of `slot` (1 reference, 2 calibration, 3 background):
@@ -104,7 +117,7 @@ std::vector<std::string> radiiInForce() {
 }
 
 float valueOf(const forms::TextBox& box) {
-    return static_cast<float>(valText(box.Text()));
+    return static_cast<float>(valText(takenText(box)));
 }
 
 // The eight boxes of a row, in the order the checks take them.
@@ -112,24 +125,18 @@ struct RowBoxes {
     forms::TextBox *monitor, *transmission, *wavelength, *distance, *thickness, *centreX, *centreY, *radius;
 };
 
-// Values, then texts, of a row into slot s of the arrays.
+// The boxes of a row with the read value each holds, in the order of the read values.
+std::array<std::pair<const forms::TextBox*, ReadValue>, 8> readValueBoxes(const RowBoxes& b);
+
+// Values, then texts, of a row into slot s of the arrays, each as the input takes its box's text; a value
+// the user typed is the user's for the slot's next read, whatever its text.
 void storeRow(const RowBoxes& b, int s) {
-    g.Monit(s) = valueOf(*b.monitor);
-    g.Trans(s) = valueOf(*b.transmission);
-    g.Wav(s) = valueOf(*b.wavelength);
-    g.Dist(s) = valueOf(*b.distance);
-    g.Thick(s) = valueOf(*b.thickness);
-    g.Centre(s) = valueOf(*b.centreX);
-    g.Centre(s + 20) = valueOf(*b.centreY);
-    g.Centre(s + 40) = valueOf(*b.radius);
-    g.C_Monit(s) = b.monitor->Text();
-    g.C_Trans(s) = b.transmission->Text();
-    g.C_Wav(s) = b.wavelength->Text();
-    g.C_Dist(s) = b.distance->Text();
-    g.C_Thick(s) = b.thickness->Text();
-    g.C_Centre(s) = b.centreX->Text();
-    g.C_Centre(s + 20) = b.centreY->Text();
-    g.C_Centre(s + 40) = b.radius->Text();
+    for (const auto& [box, k] : readValueBoxes(b)) {
+        const std::string text = takenText(*box);
+        readValue(static_cast<int16_t>(s), k) = static_cast<float>(valText(text));
+        readValueText(static_cast<int16_t>(s), k) = text;
+        if (box->Typed()) noteTyped(static_cast<int16_t>(s), k);
+    }
 }
 
 // The boxes of the row of a role (1 reference, 2 calibration, 3 background) and of data row r.
@@ -149,25 +156,44 @@ RowBoxes dataBoxes(FEnterData& f, int r) {
             &f.ThData1[r], &f.CentrXData[r], &f.CentrYData[r], &f.CentrSData[r]};
 }
 
-// The boxes of a row with what each holds, in the order of the read values.
-std::array<std::pair<const forms::TextBox*, ContextValue>, 8> valueBoxes(const RowBoxes& b) {
+std::array<std::pair<const forms::TextBox*, ReadValue>, 8> readValueBoxes(const RowBoxes& b) {
     const forms::TextBox* const boxes[] = {b.monitor,   b.transmission, b.wavelength, b.distance,
                                            b.thickness, b.centreX,      b.centreY,    b.radius};
-    std::array<std::pair<const forms::TextBox*, ContextValue>, 8> out;
-    for (size_t i = 0; i < out.size(); ++i) out[i] = {boxes[i], contextValueOf(kReadValueList[i])};
+    std::array<std::pair<const forms::TextBox*, ReadValue>, 8> out;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = {boxes[i], kReadValueList[i]};
     return out;
 }
 
-// The context line of a row: its box texts, with the one cell size of all files in fifth place.
+// The context line of a row: its boxes' texts as the input takes them, with the one cell size of all files
+// in fifth place; replayed, it gives the values the row gave.
 history::FileContextTexts contextOf(const RowBoxes& b) {
-    return {b.monitor->Text(),  b.transmission->Text(), b.wavelength->Text(),
-            b.distance->Text(), plainText(g.Ecell),     b.centreX->Text(),
-            b.centreY->Text(),  b.radius->Text(),       b.thickness->Text()};
+    return {takenText(*b.monitor),  takenText(*b.transmission), takenText(*b.wavelength),
+            takenText(*b.distance), plainText(g.Ecell),         takenText(*b.centreX),
+            takenText(*b.centreY),  takenText(*b.radius),       takenText(*b.thickness)};
 }
 
 RowTexts textsOf(const RowBoxes& b) {
-    return {b.monitor->Text(),   b.transmission->Text(), b.wavelength->Text(), b.distance->Text(),
-            b.thickness->Text(), b.centreX->Text(),      b.centreY->Text(),    b.radius->Text()};
+    return {takenText(*b.monitor),  takenText(*b.transmission), takenText(*b.wavelength),
+            takenText(*b.distance), takenText(*b.thickness),    takenText(*b.centreX),
+            takenText(*b.centreY),  takenText(*b.radius)};
+}
+
+// The field of a values line (1 to 9) that holds box i of a row in the order of the checks (monitor,
+// transmission, wavelength, distance, thickness, centre X, centre Y, radius).
+size_t valuesLineField(size_t box) {
+    constexpr size_t fields[] = {1, 2, 3, 4, 9, 6, 7, 8};
+    return fields[box];
+}
+
+// A data file's beam centre left empty: no centre the input could take for it (0 is the detector's corner).
+std::optional<size_t> emptyCentre(const RowTexts& texts) {
+    for (size_t box : {size_t{5}, size_t{6}})
+        if (texts[box].empty()) return box;
+    return std::nullopt;
+}
+
+std::string emptyCentreMessage(const std::string& row, size_t box) {
+    return emptyCentreRefusal(row, box == 5);
 }
 
 // A role row the validation refuses says why. The calibration row is stored box by box as its boxes pass:
@@ -177,9 +203,9 @@ bool roleRowTaken(const RowBoxes& b, int s) {
     const std::optional<RowRefusal> refused = roleRowRefusal(s, texts);
     if (!refused) return true;
     if (s == 2) {
-        float* const values[] = {&g.Monit(s), &g.Trans(s),  &g.Wav(s),         &g.Dist(s),
-                                 &g.Thick(s), &g.Centre(s), &g.Centre(s + 20), &g.Centre(s + 40)};
-        for (size_t i = 0; i < refused->box; ++i) *values[i] = static_cast<float>(valText(texts[i]));
+        const auto boxes = readValueBoxes(b);
+        for (size_t i = 0; i < refused->box; ++i)
+            readValue(static_cast<int16_t>(s), boxes[i].second) = static_cast<float>(valText(texts[i]));
     }
     forms::MsgBox(refused->message);
     return false;
@@ -241,33 +267,52 @@ std::optional<std::string> rowsRefusal(FEnterData& f) {
                 rows.push_back({roles[slot - 1].second, roleBoxes(f, slot), slot});
         for (int r = 0; r < std::min<int32_t>(g.ndlu, kDataRows); ++r)
             rows.push_back({"Data file " + plainText(r + 1), dataBoxes(f, r), 0});
-        if (auto why = rowValueRefusal("Data file 1", f.CData1[0].Text(), ContextValue::CellSize)) return why;
+        if (auto why = rowValueRefusal("Data file 1", f.CData1[0], ContextValue::CellSize)) return why;
     } else {
         // The batch input's block takes the wavelength and distance of the first row alone.
         for (const auto& [box, kind] : {std::pair{&f.WData1[0], ContextValue::Wavelength},
                                         std::pair{&f.DData1[0], ContextValue::Distance}})
-            if (auto why = rowValueRefusal("Data file 1", box->Text(), kind)) return why;
+            if (auto why = rowValueRefusal("Data file 1", *box, kind)) return why;
     }
     for (const Row& row : rows) {
-        // A row the checks after this one refuse (a box left empty) gets their message.
-        const bool refusedLater = row.slot > 0 ? roleRowRefusal(row.slot, textsOf(row.boxes)).has_value()
-                                               : monitorMissing(row.boxes.monitor->Text());
-        if (refusedLater) continue;
-        for (const auto& [box, kind] : valueBoxes(row.boxes))
-            if (auto why = rowValueRefusal(row.name, box->Text(), kind)) return why;
+        const RowTexts texts = textsOf(row.boxes);
+        const auto boxes = readValueBoxes(row.boxes);
+        // A row the checks after this one refuse (a box left empty) gets their message, and no row after it
+        // is kept: only the boxes of the calibration row that it stores before the one refused are checked.
+        std::optional<size_t> refusedAt;
+        if (row.slot > 0) {
+            if (const auto refused = roleRowRefusal(row.slot, texts))
+                refusedAt = row.slot == 2 ? refused->box : 0;
+        } else if (monitorMissing(texts[0])) {
+            refusedAt = 0;
+        }
+        const size_t checked = refusedAt.value_or(boxes.size());
+        for (size_t i = 0; i < checked; ++i)
+            if (auto why = rowValueRefusal(row.name, *boxes[i].first, contextValueOf(boxes[i].second)))
+                return why;
+        if (refusedAt) return std::nullopt;
+        if (row.slot == 0)
+            if (const std::optional<size_t> box = emptyCentre(texts))
+                return emptyCentreMessage(row.name, *box);
     }
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<std::string> rowValueRefusal(const std::string& row, const std::string& text,
+std::string emptyCentreRefusal(const std::string& row, bool x) {
+    return row + ": The centre " + (x ? "X" : "Y") + " box is empty: the beam centre is needed";
+}
+
+std::string takenText(const forms::TextBox& box) {
+    return checkNumText(withoutBlanks(box.Text()), g.nValidNum, sourceOf(box));
+}
+
+std::optional<std::string> rowValueRefusal(const std::string& row, const forms::TextBox& box,
                                            ContextValue kind) {
-    // The blanks a box takes are no part of its number, as the program reads it.
-    std::string plain = text;
-    std::erase(plain, ' ');
+    const std::string plain = withoutBlanks(box.Text());
     if (plain.empty()) return std::nullopt;
-    const TypedNumber n = checkContextValue(kind, checkNumText(plain, g.nValidNum));
+    const TypedNumber n = checkContextValue(kind, plain, ValueEntry::FileRow, sourceOf(box));
     if (n.value) return std::nullopt;
     return row + ": " + n.refusal;
 }
@@ -570,20 +615,28 @@ std::optional<InputRefusal> inputRefusal(const history::EnterDataRecord& block) 
     const std::pair<int16_t, const history::RecordedFile*> roles[] = {{block.iRefFile, &block.reference},
                                                                       {block.iCalFile, &block.calibration},
                                                                       {block.iBckFile, &block.background}};
+    const auto named = [](const RowTexts& texts, size_t box) {
+        return history::contextFieldNamed(valuesLineField(box), texts[box]);
+    };
     for (int slot = 1; slot <= 3; ++slot) {
         const auto& [flag, file] = roles[slot - 1];
         if (flag != 1) continue;
-        if (const std::optional<RowRefusal> refused = roleRowRefusal(slot, rowTextsOf(file->context)))
-            return InputRefusal{1, refused->message, slot};
+        const RowTexts texts = rowTextsOf(file->context);
+        if (const std::optional<RowRefusal> refused = roleRowRefusal(slot, texts))
+            return InputRefusal{1, refused->message, slot, named(texts, refused->box)};
     }
     std::vector<std::string> radii;
     const int files = std::min<int>(static_cast<int>(block.dataFiles.size()), kDataRows);
     for (int k = 1; k <= files; ++k) {
-        const history::FileContextTexts& values = block.dataFiles[static_cast<size_t>(k - 1)].context;
-        if (monitorMissing(values.monitor)) return InputRefusal{2, kMonitorMissing, g.Nbc + k};
-        radii.push_back(values.radius);
+        const RowTexts texts = rowTextsOf(block.dataFiles[static_cast<size_t>(k - 1)].context);
+        if (monitorMissing(texts[0])) return InputRefusal{2, kMonitorMissing, g.Nbc + k, named(texts, 0)};
+        if (const std::optional<size_t> box = emptyCentre(texts))
+            return InputRefusal{1, emptyCentreMessage("Data file " + plainText(k), *box), g.Nbc + k,
+                                named(texts, *box)};
+        radii.push_back(texts[7]);
     }
     if (const std::optional<size_t> file = beamCatcherRefused(radii))
-        return InputRefusal{3, kNoBeamCatcher, g.Nbc + static_cast<int>(*file) + 1};
+        return InputRefusal{3, kNoBeamCatcher, g.Nbc + static_cast<int>(*file) + 1,
+                            history::contextFieldNamed(8, radii[*file])};
     return std::nullopt;
 }

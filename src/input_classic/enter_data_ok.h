@@ -8,6 +8,10 @@
 #include "app/history.h"
 #include "app/value_ranges.h"
 
+namespace forms {
+class TextBox;
+}
+
 // datv/MKQWavDist.txt: EWav and EDist, each alone on its line in print form.
 void writeMKQWavDist();
 // The same with the values given; a value not given keeps the file's (no file, no write).
@@ -34,18 +38,30 @@ history::EnterDataRecord contextRecord(const std::string& source);
 
 // ---- What the validation refuses
 
-// Why the input cannot take `text`, the box of `row` holding a value of `kind` (a transmission of 5, a
-// negative monitor, a centre of 1e30), as a replayed values line refuses it: the message, the row named.
-// Nothing for a box left empty, a value not set, which the checks of OK say when it is needed.
-std::optional<std::string> rowValueRefusal(const std::string& row, const std::string& text,
+// The text of a file row's box as the input takes it, one value whichever way it is taken (its Enter key,
+// OK, a replayed values line): without the blanks a box takes, an exponent the user typed worked out by its
+// steps of ten, a text the program put there as it stands (checkNumText, which sets g.badChar).
+std::string takenText(const forms::TextBox& box);
+
+// Why the input cannot take the text of `box`, the box of `row` holding a value of `kind` (a transmission
+// of 5, a negative monitor, a centre of 1e30), as a replayed values line refuses it: the message, the row
+// named. Nothing for a box left empty, a value not set, which the checks of OK say when it is needed.
+std::optional<std::string> rowValueRefusal(const std::string& row, const forms::TextBox& box,
                                            ContextValue kind);
 
-// The validation's refusal of an input: its status (1 a role row, 2 a data file's monitor, 3 a beam-catcher
-// radius), its message, and the slot of the file whose row it refuses (1 to 3 a role, Nbc + k data file k).
+// An empty centre box of `row` ("Data file 1", "The reference"): no centre the input can take (a 0 would be
+// the detector's corner).
+std::string emptyCentreRefusal(const std::string& row, bool x);
+
+// The validation's refusal of an input: its status (1 a role row or a data file's centre, 2 a data file's
+// monitor, 3 a beam-catcher radius), its message, the slot of the file whose row it refuses (1 to 3 a
+// role, Nbc + k data file k), and the field of that file's values line it refuses, named
+// ("field 8 (the beam-catcher radius) \"0\""), when one is.
 struct InputRefusal {
     int16_t status = 0;
     std::string message;
     int slot = 0;
+    std::string field;
 };
 // The refusal the validation (EnterDataOK_f) would give the input of `block` as its rows record it, by the
 // same rules and in the same order (the smoothing threshold of a block is a number); for a block of the

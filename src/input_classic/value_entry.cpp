@@ -81,8 +81,11 @@ std::string roleRowOf(const forms::TextBox& box) {
 
 // A typed value outside what it can mean (a transmission of 5, a negative monitor) is refused with its row
 // named, before anything is stored.
-bool refusedValue(Field f, const std::string& text, const std::string& row) {
-    const std::optional<std::string> why = rowValueRefusal(row, text, kindOf(f));
+bool refusedValue(Field f, const forms::TextBox& box, const std::string& row) {
+    std::optional<std::string> why = rowValueRefusal(row, box, kindOf(f));
+    // A centre left empty would be a centre of 0, the detector's corner.
+    if (!why && (f == Field::CentreX || f == Field::CentreY) && takenText(box).empty())
+        why = emptyCentreRefusal(row, f == Field::CentreX);
     if (why) forms::MsgBox(*why);
     return why.has_value();
 }
@@ -99,8 +102,8 @@ constexpr int kCellSize = -1;
 // A box of a role row: `slot` the row's own slot of the arrays, kAllSlots or kCellSize.
 void singleSlotEnter(FEnterData& f, forms::TextBox& box, Field field, int slot, forms::TextBox* next) {
     const chosen_files::Edit edit;
-    const std::string text = box.Text();
-    if (f.cvf(text) == 1 || refusedValue(field, text, roleRowOf(box))) return;
+    if (f.cvf(box.Text()) == 1 || refusedValue(field, box, roleRowOf(box))) return;
+    const std::string text = takenText(box);
     if (slot == kCellSize) {
         g.Ecell = static_cast<float>(valText(text));
         noteCellTyped();
@@ -117,11 +120,10 @@ void singleSlotEnter(FEnterData& f, forms::TextBox& box, Field field, int slot, 
 void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field, forms::TextBox* next) {
     if (r < 0 || r >= kDataRows) return;
     const chosen_files::Edit edit;
-    const std::string typed = boxes[r].Text();
     // What the user typed is worked out by the exponent rule; a text the program put there stands.
-    const std::string checked = checkNumText(typed, g.nValidNum, sourceOf(boxes[r]));
+    const std::string checked = takenText(boxes[r]);
     const bool bad = g.badChar != "0";
-    if (!bad && refusedValue(field, typed, "Data file " + std::to_string(r + 1))) return;
+    if (!bad && refusedValue(field, boxes[r], "Data file " + std::to_string(r + 1))) return;
     for (int row = r; row < kDataRows; ++row) {
         const int s = g.Nbc + row + 1;
         if (field == Field::Cell) {

@@ -302,8 +302,6 @@ TEST_F(ContextFilesTest, WaterFactorIsOnOnlyWhenWavelengthAndFactorsAreNotZero) 
         {"4.5,2000", "B = -0.2\r\nA= 1\r\nC=2", 1.0f, -0.2f, 2.0f, -1.0569303f, "on"},
         {"6,2000", "B=0.5\r\nA=0\r\nC=0.9", 0.0f, 0.5f, 0.9f, 1.0f, "off"},
         {"6,2000", "B=0.5\r\nA=1.2\r\nC=", 1.2f, 0.5f, 0.0f, 1.0f, "off"},
-        {"0,2000", "B=0.5\r\nA=1.2\r\nC=0.9", 1.2f, 0.5f, 0.9f, 1.0f, "off"},
-        {"-6,2000", "B=0.5\r\nA=0\r\nC=0.9", 0.0f, 0.5f, 0.9f, 1.0f, "off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.wavDist) + " / " + c.factors);
@@ -381,20 +379,42 @@ TEST_F(ContextFilesTest, ALongItemIsLoggedShort) {
     }
 }
 
-TEST_F(ContextFilesTest, ANegativeWavelengthTurnsTheWaterFactorOff) {
-    writeMarkers();
-    write("datv/MKQWavDist.txt", "-6,2000\r\n");
-    const std::string factors = read("datv/WaterFactor.txt");
-    EXPECT_EQ(infos_input(), 20);
-    EXPECT_EQ(g.errmess, "The wavelength in   datv/MKQWavDist.txt   is negative: the water factor cannot be "
-                         "computed\n\rThe water factor is off");
-    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{g.errmess});
-    EXPECT_EQ(g.EWav, -6.0f);
-    EXPECT_EQ(g.WF_A, 1.2f); // the factors of the file
-    EXPECT_EQ(g.WaterFactor, 1.0f);
-    EXPECT_EQ(g.WaterFactorOn, "off");
-    EXPECT_EQ(read("datv/WaterFactor.txt"), factors); // the file is sound
-    EXPECT_EQ(g.NbSamples, 12);                       // read after it
+// A value outside what it can mean is refused as every entry of such a value refuses it (a negative
+// wavelength, a radius of -1, a centre of 1e30): it is never in force, the file's defaults stand in for it
+// and the message names it.
+TEST_F(ContextFilesTest, AValueOutsideItsRuleGivesTheFilesDefaults) {
+    const struct {
+        const char* file;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"MKQWavDist.txt", "-6,2000", "its value 1 \"-6\" (the wavelength) must be above 0"},
+        {"MKQWavDist.txt", "0,2000", "its value 1 \"0\" (the wavelength) must be above 0"},
+        {"MKQWavDist.txt", "6,1e30",
+         "its value 2 \"1e30\" (the distance) must lie above 0 and at most 1000000 mm"},
+        {"MKQcentre.txt", centreLine(std::vector<std::string>(40, "1e30")),
+         "its value 1 \"1e30\" (the centre X) must lie from -20000 to 20000 cells"},
+        {"MKQcentre.txt", centreLine(std::vector<std::string>(39, "64.5")) + "-40000",
+         "its value 40 \"-40000\" (the centre Y) must lie from -20000 to 20000 cells"},
+        {"MKQradBC.txt", "-1 5", "its value 1 \"-1\" (the beam-catcher radius) must not be below 0"},
+        {"MKQradBC.txt", "1e-39 5",
+         "its value 1 \"1e-39\" (the beam-catcher radius) is too small for a single float (below "
+         "1.175494E-38)"},
+        {"MKQradBC.txt", "4 0", "its value 2 \"0\" (the cell size) must be above 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        writeMarkers();
+        write(std::string("datv/") + c.file, c.text + "\r\n");
+        forms::clearMessages();
+        EXPECT_EQ(infos_input(), 20);
+        EXPECT_EQ(g.errmess, "The file   datv/" + std::string(c.file) +
+                                 "   holds a value that cannot be taken (" + c.why +
+                                 ")\n\rIt will be written again with the default values");
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{g.errmess});
+        expectDefaultsOnlyFor(c.file);
+        EXPECT_EQ(read(std::string("datv/") + c.file), installed.at(c.file));
+    }
 }
 
 // Whatever stands under a file's name, the reading ends at once with the defaults of that file and reads

@@ -684,10 +684,12 @@ TEST(HistoryRecords, AValuesLineTakesNineValuesOfTheirKind) {
         const char* why; // "" read
     } cases[] = {
         {"150000 0.52 6 2000 5 64.5 64.5 4 0.1", ""},
-        {"1_000 0.52 6 2000 5 -3 70000 ____4_ 0.5", ""},
+        {"1_000 0.52 6 2000 5 -3 17000 ____4_ 0.5", ""},
         {"150000    5    ", ""}, // empty boxes, a blank left at the end
-        {"150000 1 6 2000 5 -100000 100000 0 3.4028235E+38", ""},
-        {"1_000 0.52 6 2000 5 -3 70000 ____4_ 0", ": field 9 (the thickness) \"0\" must be above 0"},
+        {"150000 1 6 2000 5 -20000 20000 0 3.4028235E+38", ""},
+        // A file's transmission or thickness of 0 is what the correction makes of it.
+        {"1_000 0.52 6 2000 5 -3 17000 ____4_ 0", ""},
+        {"1000 0 6 2000 5 64.5 64.5 4 0.1", ""},
         {"150000 0,52 6 2000 5 64.5 64.5 4 0.1", " holds a comma in field 2 \"0,52\""},
         {"150000 0.52 6 2000 5 64.5 64.5 4", " holds 8 fields of the 9"},
         {"150000 0.52 6 2000 5 64.5 64.5 64.5 4 0.1", " holds 10 fields of the 9"},
@@ -700,14 +702,15 @@ TEST(HistoryRecords, AValuesLineTakesNineValuesOfTheirKind) {
          ": field 8 (the beam-catcher radius) \"1e308\" is beyond"},
         {"150000 0.52 6 2000 4.9e-324 64.5 64.5 4 0.1",
          ": field 5 (the cell size) \"4.9e-324\" is too small"},
-        {"150000 0.52 6 2000 5 64.5 64.5 4 -0.1", ": field 9 (the thickness) \"-0.1\" must be above 0"},
+        {"150000 0.52 6 2000 5 64.5 64.5 4 -0.1",
+         ": field 9 (the thickness) \"-0.1\" must not be below 0 (0 is taken as 1)"},
         // Each value within what it can mean.
         {"-1 0.52 6 2000 5 64.5 64.5 4 0.1", ": field 1 (the monitor) \"-1\" must be above 0"},
         {"0 0.52 6 2000 5 64.5 64.5 4 0.1", ": field 1 (the monitor) \"0\" must be above 0"},
         {"150000 5 6 2000 5 64.5 64.5 4 0.1",
-         ": field 2 (the transmission) \"5\" must lie above 0 and at most 1"},
-        {"150000 -1 6 2000 5 64.5 64.5 4 0.1", ": field 2 (the transmission) \"-1\" must lie above 0"},
-        {"150000 1e30 6 2000 5 64.5 64.5 4 0.1", ": field 2 (the transmission) \"1e30\" must lie above 0"},
+         ": field 2 (the transmission) \"5\" must lie from 0 to 1 (0 stands for none)"},
+        {"150000 -1 6 2000 5 64.5 64.5 4 0.1", ": field 2 (the transmission) \"-1\" must lie from 0 to 1"},
+        {"150000 1e30 6 2000 5 64.5 64.5 4 0.1", ": field 2 (the transmission) \"1e30\" must lie from 0"},
         {"150000 1e-40 6 2000 5 64.5 64.5 4 0.1",
          ": field 2 (the transmission) \"1e-40\" is too small for a single float"},
         {"150000 0.52 0 2000 5 64.5 64.5 4 0.1", ": field 3 (the wavelength) \"0\" must be above 0"},
@@ -717,8 +720,8 @@ TEST(HistoryRecords, AValuesLineTakesNineValuesOfTheirKind) {
          ": field 4 (the distance) \"1e30\" must lie above 0 and at most 1000000 mm"},
         {"150000 0.52 6 2000 0 64.5 64.5 4 0.1", ": field 5 (the cell size) \"0\" must be above 0"},
         {"150000 0.52 6 2000 5 1e30 64.5 4 0.1",
-         ": field 6 (the centre X) \"1e30\" must lie within 100000 cells of the detector"},
-        {"150000 0.52 6 2000 5 64.5 -100001 4 0.1", ": field 7 (the centre Y) \"-100001\" must lie within"},
+         ": field 6 (the centre X) \"1e30\" must lie from -20000 to 20000 cells"},
+        {"150000 0.52 6 2000 5 64.5 -20001 4 0.1", ": field 7 (the centre Y) \"-20001\" must lie from"},
         {"150000 0.52 6 2000 5 64.5 64.5 -4 0.1",
          ": field 8 (the beam-catcher radius) \"-4\" must not be below 0"},
     };

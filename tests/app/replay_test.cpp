@@ -639,11 +639,16 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadOrIsRefusedLeavesTheFirstPart
         {"a calibration transmission of 0",
          withRole("Calibration", "KQwater.dat", "120000 0 6 2000 5 64.5 64.5 4 0.1"),
          {refusedAt(9) + "in the data-input block, the calibration's values line: field 2 (the transmission) "
-                         "\"0\" must lie above 0"}},
+                         "\"0\": The calibration transmission box is empty"}},
         {"a background box left empty",
          withRole("Background", "KQbackground.dat", "60000  6 2000 5 64.5 64.5 4 1"),
-         {refusedAt(10) + "At least one of the text box is empty,"}},
-        {"a beam-catcher radius of 0", noRadius, {refusedAt(11) + "The beam-catcher radius cannot be 0"}},
+         {refusedAt(10) + "in the data-input block, the background's values line: field 2 (the transmission) "
+                          "\"\": At least one of the text box is empty,"}},
+        {"a beam-catcher radius of 0",
+         noRadius,
+         {refusedAt(11) +
+          "in the data-input block, data file 1's values line: field 8 (the beam-catcher radius) "
+          "\"0\": The beam-catcher radius cannot be 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1002,7 +1007,7 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
         {"cell_by_cell 6 ", "cell_by_cell -6 ", 5,
          "field 5 of the configuration line (the wavelength) \"-6\" must be above 0"},
         {"cell_by_cell 6 2000 64.5", "cell_by_cell 6 2000 1e30", 5,
-         "field 7 of the configuration line (the centre X) \"1e30\" must lie within 100000 cells"},
+         "field 7 of the configuration line (the centre X) \"1e30\" must lie from -20000 to 20000 cells"},
         {"150000 0.83", "150000 0,83", 17, "a data file's values line holds a comma in field 2 \"0,83\""},
         {"Samples number 1\r\n" + file, "Samples number 3\r\n" + file + file, 15,
          "\"Samples number 3\" counts 3 data files, and the block names 2"},
@@ -1013,7 +1018,7 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
         {"150000 0.52", "150000 0,52", 11, "the calibration's values line holds a comma in field 2 \"0,52\""},
         {"150000 1 6", "150000 0,52 6", 14, "the background's values line holds a comma in field 2 \"0,52\""},
         {"150000 0.52", "150000 5", 11,
-         "the calibration's values line: field 2 (the transmission) \"5\" must lie above 0 and at most 1"},
+         "the calibration's values line: field 2 (the transmission) \"5\" must lie from 0 to 1"},
         {"150000 0.94 6", "150000 0.94 0", 8,
          "the reference's values line: field 3 (the wavelength) \"0\" must be above 0"},
         {"150000 0.94", "150000 x", 8,
@@ -1030,7 +1035,7 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
          "the background's values line: field 2 (the transmission) \"4.9e-324\" is too small for a single "
          "float"},
         {"150000 0.94 6 2000 5 64.5 64.5 4 0.1", "150000 0.94 6 2000 5 64.5 64.5 4 -0.1", 8,
-         "the reference's values line: field 9 (the thickness) \"-0.1\" must be above 0"},
+         "the reference's values line: field 9 (the thickness) \"-0.1\" must not be below 0"},
         {"150000 0.52 6 2000 5 64.5 64.5 4 0.1", "150000 0.52 6 2000 5 64.5 64.5 64.5 4 0.1", 11,
          "the calibration's values line holds 10 fields of the 9 a file's values take"},
         // Data files beyond those the count gives: the first file alone was played, the others dropped.

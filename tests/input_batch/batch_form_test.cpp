@@ -183,14 +183,21 @@ TEST_F(BatchFormTest, WaterFactorFollowsTheWavelength) {
     EXPECT_EQ(g.WaterFactor, 1.0f);
 }
 
-TEST_F(BatchFormTest, AZeroDistanceKeepsTheCellRatio) {
+// A distance of 0 is no distance: the context file that holds one gives its defaults, the user told, and the
+// cell ratio is the default distance's.
+TEST_F(BatchFormTest, AZeroDistanceInTheContextGivesTheDefaults) {
     write("datv/MKQWavDist.txt", " 6 \r\n 0 \r\n");
     g.ratioCellDist = 1.0;
     g.pil = 3.0;
     open();
-    EXPECT_EQ(g.EDist, 0);
-    EXPECT_EQ(g.ratioCellDist, 1.0);
+    EXPECT_EQ(g.EDist, 2000);
+    EXPECT_NEAR(g.ratioCellDist, static_cast<double>(g.Ecell) / 2000, 1e-9);
     EXPECT_NEAR(g.pil, 2 * M_PI / 6, 1e-6);
+    // The reader's message, then the batch form's word on it.
+    ASSERT_EQ(forms::shownMessages().size(), 2u);
+    EXPECT_NE(forms::shownMessages()[0].find("its value 2 \"0\" (the distance) must lie above 0"),
+              std::string::npos)
+        << forms::shownMessages()[0];
 }
 
 TEST_F(BatchFormTest, ACommaLocaleEndsTheProgramBeforeAnySettingIsRead) {

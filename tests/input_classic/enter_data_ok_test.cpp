@@ -205,19 +205,21 @@ TEST_F(EnterDataOkTest, RefusedInputWritesNoBlock) {
     EXPECT_EQ(g.Monit(g.Nbc + 3), 1000);
 }
 
-// A 0 is taken where it means something (a role's centre, a role's beam-catcher radius, as the Part's own
-// checks leave them); a value outside what it can mean is refused before anything is kept, its row named,
-// in every row: the calibration's "0" keeps its own message.
+// A 0 is taken where it means something (a role's centre, a role's beam-catcher radius, which the input's
+// own checks of those rows leave to the user; a role's transmission of 0, which leaves the role out); a
+// value outside what it can mean is refused before anything is kept, its row named, in every row: the
+// calibration's "0" keeps its own message.
 TEST_F(EnterDataOkTest, EachBoxTakesWhatItsValueCanMean) {
     dataFiles(1);
     role(g.iRefFile, 1, reference(), "ref.001");
     role(g.iBckFile, 3, background(), "bck.001");
     f->CentrSReference.Text("0");
     f->CentrXBackground.Text("0");
+    f->TReference.Text("0");
     EXPECT_EQ(f->EnterDataOK_f(), 0);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(f->NReference.Text(), "ref.001");
-    EXPECT_NE(history().find("Reference 1\r\ndata/ref.001 ref.001\r\n1000 0.8 6 2000 5 64 63.5 0 0.1\r\n"),
+    EXPECT_NE(history().find("Reference 1\r\ndata/ref.001 ref.001\r\n1000 0 6 2000 5 64 63.5 0 0.1\r\n"),
               std::string::npos)
         << history();
 
@@ -226,14 +228,17 @@ TEST_F(EnterDataOkTest, EachBoxTakesWhatItsValueCanMean) {
         const char* text;
         const char* said; // "" taken
     } cases[] = {
-        {&f->TReference, "0", "The reference: The transmission must lie above 0 and at most 1:  0"},
+        {&f->TReference, "-0.5",
+         "The reference: The transmission must lie from 0 to 1 (0 stands for none):  -0.5"},
         {&f->MBackground, "0", "The background: The monitor must be above 0:  0"},
-        {&f->TData1[0], "5", "Data file 1: The transmission must lie above 0 and at most 1:  5"},
-        {&f->ThData1[0], "-0.1", "Data file 1: The thickness must be above 0:  -0.1"},
+        {&f->TData1[0], "5", "Data file 1: The transmission must lie from 0 to 1 (0 stands for none):  5"},
+        {&f->ThData1[0], "-0.1", "Data file 1: The thickness must not be below 0 (0 is taken as 1):  -0.1"},
         {&f->DData1[0], "1e30", "Data file 1: The distance must lie above 0 and at most 1000000 mm:  1e30"},
-        {&f->CentrXData[0], "1e30",
-         "Data file 1: The centre X must lie within 100000 cells of the detector:  1e30"},
+        {&f->CentrXData[0], "1e30", "Data file 1: The centre X must lie from -20000 to 20000 cells:  1e30"},
         {&f->CentrSData[0], "-4", "Data file 1: The beam-catcher radius must not be below 0:  -4"},
+        // A radius may be 0 (refused later, as no radius): a number only a 0 stands for is not taken as one.
+        {&f->CentrSData[0], "4.9e-324",
+         "Data file 1: This number is too small for a single float: it would be 0:  4.9e-324"},
         {&f->CData1[0], "0", "Data file 1: The cell size must be above 0:  0"},
         {&f->WData1[0], "4.9e-324",
          "Data file 1: This number is too small for a single float: it would be 0:  4.9e-324"},

@@ -213,10 +213,18 @@ TEST_F(RestoreTest, BlanksRecordedAsUnderscoresComeBack) {
     ASSERT_EQ(f->EnterDataOK_f(), 0);
     const std::string recorded = readTextFile(g.histoPath);
     ASSERT_NE(recorded.find("\r\n_ sqrt(I) my_pal.pal\r\n"), std::string::npos) << recorded;
-    ASSERT_NE(recorded.find("\r\n1_000 "), std::string::npos) << recorded;
+    // A value is recorded as the number it is, without the blanks of its box; a history written before
+    // holds them as underscores.
+    const size_t values = recorded.find("\r\n1000 ");
+    ASSERT_NE(values, std::string::npos) << recorded;
+    const size_t end = recorded.find("\r\n", values + 2);
+    ASSERT_EQ(recorded.substr(end - 4, 4), " 0.1") << recorded;
+    std::string older = recorded;
+    older.replace(end - 4, 4, " _0.1");
+    older.replace(values, 7, "\r\n1_000 ");
 
     start();
-    Replay replay(recorded);
+    Replay replay(older);
     ASSERT_EQ(replay.reader.item(), "EnterData");
     g.iOldProcess = 1;
     ASSERT_EQ(f->restoreEnterData_f(replay.reader), 0);

@@ -1,0 +1,163 @@
+// What a value of a file's row is, however it enters: a typed text gives one value whether Enter or OK
+// takes it, and its history gives it again; an empty beam centre is refused, never a centre of 0; a context
+// file's value outside what it can mean is never in force.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "input_classic/fenterdata.h"
+#include "platform/forms/file_dialog.h"
+#include "platform/forms/message_box.h"
+#include "state/program_state.h"
+#include "support/classic_input.h"
+#include "support/fits_fixtures.h"
+#include "support/typing.h"
+
+namespace {
+
+class EntryValuesTest : public ClassicSampleTest {
+protected:
+    void restart() {
+        WindowsTest::SetUp();
+        openInput();
+        chooseSampleSet();
+    }
+    static void enterKey(const std::function<void(int&)>& keyPress) {
+        int key = 13;
+        keyPress(key);
+    }
+    std::string history() const { return readTextFile(g.histoPath); }
+};
+
+// "9.23E10" typed as a monitor: the exponent is worked out by steps of ten in single floats,
+// 9.23 x 10 x ... x 10 = 92299993088 (9.229999E+10), not the nearest single to 9.23e10 (92300001280).
+TEST_F(EntryValuesTest, ATypedTextGivesOneValueWhicheverWayItIsTaken) {
+    constexpr uint32_t kWorkedOut = 0x51abec11; // 92299993088.0f, computed outside the program
+    ASSERT_EQ(std::bit_cast<uint32_t>(92299993088.0f), kWorkedOut);
+    const struct {
+        const char* name;
+        std::function<forms::TextBox&(FEnterData&)> box;
+        std::function<void(FEnterData&, int&)> enter;
+        int slot;
+    } cases[] = {
+        {"data row", [](FEnterData& f) -> forms::TextBox& { return f.Mdata1[0]; },
+         [](FEnterData& f, int& k) { f.Mdata1_KeyPress(0, k); }, 5},
+        {"calibration row", [](FEnterData& f) -> forms::TextBox& { return f.MCalibration; },
+         [](FEnterData& f, int& k) { f.MCalibration_KeyPress(k); }, 2},
+    };
+    for (const auto& c : cases)
+        for (const bool withEnter : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withEnter ? ", Enter" : ", read at OK"));
+            restart();
+            f->CReadFiles_Click();
+            typeInto(c.box(*f), "9.23E10");
+            if (withEnter) enterKey([&](int& k) { c.enter(*f, k); });
+            f->EnterDataOK_Click();
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+            EXPECT_EQ(std::bit_cast<uint32_t>(g.Monit(c.slot)), kWorkedOut) << g.Monit(c.slot);
+            EXPECT_EQ(g.C_Monit(c.slot), "9.229999E+10");
+
+            SCOPED_TRACE("its history replayed");
+            EXPECT_EQ(replayInFreshProgram(history()), std::vector<std::string>{});
+            EXPECT_EQ(std::bit_cast<uint32_t>(g.Monit(c.slot)), kWorkedOut) << g.Monit(c.slot);
+        }
+}
+
+// A beam centre left empty is no centre: the input refuses it naming the box, with Enter or at OK, and a
+// history's values line without one stops naming the field; the data are never regrouped about the
+// detector's corner. A centre of 0 typed stays a centre of 0.
+TEST_F(EntryValuesTest, AnEmptyCentreIsRefusedNamingItsBox) {
+    const std::string refusal = "Data file 1: The centre X box is empty: the beam centre is needed";
+    for (const bool withEnter : {true, false}) {
+        SCOPED_TRACE(withEnter ? "Enter" : "read at OK");
+        restart();
+        f->CReadFiles_Click();
+        typeInto(f->CentrXData[0], "");
+        forms::clearMessages();
+        if (withEnter) {
+            enterKey([&](int& k) { f->CentrXData_KeyPress(0, k); });
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{refusal});
+            EXPECT_EQ(g.Centre(5), 64.5f) << "the centre before stands";
+            typeInto(f->CentrXData[0], "");
+            forms::clearMessages();
+        }
+        const std::string before = history();
+        EXPECT_EQ(f->EnterDataOK_f(), 1);
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{refusal});
+        EXPECT_EQ(history(), before);
+        EXPECT_NE(g.Centre(5), 0.0f);
+    }
+
+    // The values line of the sample's history with both centre fields emptied.
+    restart();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    std::string recorded = history();
+    const std::string values = "150000 0.83 6 2000 5 64.5 64.5 4 0.1\r\n";
+    const size_t at = recorded.rfind(values);
+    ASSERT_NE(at, std::string::npos) << recorded;
+    const int line = static_cast<int>(std::count(recorded.begin(), recorded.begin() + at, '\n')) + 1;
+    recorded.replace(at, values.size(), "150000 0.83 6 2000 5   4 0.1\r\n");
+    const std::vector<std::string> shown = replayInFreshProgram(recorded);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The replay of treatment.txt stops at line " + std::to_string(line) +
+                            ":\n\rin the data-input block, data file 1's values line: field 6 (the centre X) "
+                            "\"\": " +
+                            refusal);
+
+    // A centre of 0 is a centre, on the detector's edge.
+    restart();
+    f->CReadFiles_Click();
+    typeInto(f->CentrXData[0], "0");
+    enterKey([&](int& k) { f->CentrXData_KeyPress(0, k); });
+    forms::clearMessages();
+    EXPECT_EQ(f->EnterDataOK_f(), 0);
+    EXPECT_EQ(g.Centre(5), 0.0f);
+}
+
+// A beam-catcher radius of -1 in datv/MKQradBC.txt is refused at start-up, the user told, and the file's
+// defaults stand in for it: a FITS image without a radius card is read with the default radius, which OK
+// takes; it never gets the -1 the file held.
+TEST_F(EntryValuesTest, AContextFileValueRefusedIsNeverInForce) {
+    std::filesystem::path cwd = std::filesystem::current_path();
+    for (const char* radius : {"-1", "1e-39"}) {
+        SCOPED_TRACE(radius);
+        WindowsTest::SetUp();
+        write("datv/MKQradBC.txt", std::string(radius) + " 5\r\n");
+        forms::form<Form1>();
+        f = &forms::form<FEnterData>();
+        const std::vector<std::string> shown = forms::shownMessages();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NE(shown[0].find("datv/MKQradBC.txt   holds a value that cannot be taken (its value 1 \"" +
+                                std::string(radius) + "\" (the beam-catcher radius)"),
+                  std::string::npos)
+            << shown[0];
+        EXPECT_EQ(read("datv/MKQradBC.txt"), "4 5\r\n");
+        forms::clearMessages();
+
+        FitsFixture image;
+        image.numbers = {
+            {"MONITOR", 100000}, {"MECOUNT", 600}, {"WAVELENG", 6}, {"CRPIX1", 50.5}, {"CRPIX2", 45.5}};
+        writeFits(path("tmp/camera.fits"), image, [](long c, long r) { return 100.0 + c + r; });
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
+        f->Datatype.Text("FIT");
+        f->Datatype_Click();
+        forms::queueOpenFile({path("tmp/camera.fits")});
+        f->CInSample_Click();
+        f->CReadFiles_Click();
+        EXPECT_EQ(f->CentrSData[0].Text(), "4");
+        EXPECT_EQ(g.Centre(5 + 40), 4.0f);
+        f->EnterDataOK_Click();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        EXPECT_EQ(g.lstat, 0);
+        std::filesystem::current_path(cwd);
+    }
+}
+
+} // namespace
