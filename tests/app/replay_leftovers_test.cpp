@@ -10,6 +10,7 @@
 
 #include "app/context_files.h"
 #include "app/history.h"
+#include "reduction/fmult.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "workspace/form3.h"
@@ -18,11 +19,17 @@ namespace {
 
 class ReplayLeftovers : public ClassicSampleTest {
 protected:
-    // KQsphere, KQwater and KQbackground as a serial run, its first file's ring stored under "ser", then
-    // "serial run" played to its end.
-    void serialRunOfThree() {
+    // Three sample files (by name) chosen in the form, read, confirmed and "Serial run" answered, the first
+    // file's ring stored under "ser", then "serial run" played to its end.
+    void serialRunOfThree(const std::vector<std::string>& names) {
         withoutDataFiles();
-        chooseSerialRunOfThree();
+        std::vector<std::string> files;
+        for (const std::string& name : names) files.push_back(path("sample/" + name));
+        forms::queueOpenFile(files);
+        f->CInSample_Click();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        forms::form<FMult>().CMult_Click(1);
         applyRing();
         storeGroup("ser");
         Form3& w = forms::form<Form3>();
@@ -70,28 +77,37 @@ protected:
 // written. The replay recorded each further file's steps again, and a history written before the rows
 // were recorded left the run at its first file, so that the click wrote a table starting with the last.
 TEST_F(ReplayLeftovers, ASerialRunsReplayLeavesWhatTheRunLeft) {
-    serialRunOfThree();
-    const AfterTheRun live = afterTheRun();
-    ASSERT_EQ(live.seqFile, "DrawMap\r\nFilter\r\nStore_file\r\nEndSeq\r\n");
-    ASSERT_EQ(live.inPlace, "KQbackground.dat");
-    ASSERT_EQ(live.rank, 4);
-    const std::string history = readTextFile(g.histoPath);
-    ASSERT_NE(history.find("EndSeq\r\ntable \r\n"), std::string::npos);
-    forms::form<Form3>().Cseq_Click();
-    const AfterTheRun liveClicked = afterTheRun();
-    const std::vector<std::string> liveTables = resultsTables();
-    ASSERT_EQ(liveTables.size(), 1u);
-
-    for (bool rowsRecorded : {true, false}) {
-        SCOPED_TRACE(rowsRecorded ? "the run's history" : "a history written before the rows were recorded");
-        // The blocked beam corrected by itself is negative everywhere, which its map says.
-        for (const std::string& m : replayInFreshProgram(rowsRecorded ? history : withoutRowRecords(history)))
-            EXPECT_EQ(m, "Intensity is negative for all pixels");
-        EXPECT_EQ(afterTheRun(), live);
-        EXPECT_EQ(resultsTables().size(), rowsRecorded ? 1u : 0u);
+    // A file twice in the list, the second time after itself: the history's data input of the file the run
+    // put in place names the file that follows it too.
+    const std::vector<std::string> lists[] = {{"KQsphere.dat", "KQwater.dat", "KQbackground.dat"},
+                                              {"KQsphere.dat", "KQwater.dat", "KQwater.dat"}};
+    for (const std::vector<std::string>& list : lists) {
+        SCOPED_TRACE("the run over " + list[0] + " " + list[1] + " " + list[2]);
+        ClassicSampleTest::SetUp(); // a fresh start
+        serialRunOfThree(list);
+        const AfterTheRun live = afterTheRun();
+        ASSERT_EQ(live.seqFile, "DrawMap\r\nFilter\r\nStore_file\r\nEndSeq\r\n");
+        ASSERT_EQ(live.inPlace, list[2]);
+        ASSERT_EQ(live.rank, 4);
+        const std::string history = readTextFile(g.histoPath);
+        ASSERT_NE(history.find("EndSeq\r\ntable \r\n"), std::string::npos);
         forms::form<Form3>().Cseq_Click();
-        EXPECT_EQ(afterTheRun(), liveClicked);
-        EXPECT_EQ(resultsTables().size(), rowsRecorded ? 1u : 0u);
+        const AfterTheRun liveClicked = afterTheRun();
+        ASSERT_EQ(resultsTables().size(), 1u);
+
+        for (bool rowsRecorded : {true, false}) {
+            SCOPED_TRACE(rowsRecorded ? "the run's history"
+                                      : "a history written before the rows were recorded");
+            // The blocked beam corrected by itself is negative everywhere, which its map says.
+            for (const std::string& m :
+                 replayInFreshProgram(rowsRecorded ? history : withoutRowRecords(history)))
+                EXPECT_EQ(m, "Intensity is negative for all pixels");
+            EXPECT_EQ(afterTheRun(), live);
+            EXPECT_EQ(resultsTables().size(), rowsRecorded ? 1u : 0u);
+            forms::form<Form3>().Cseq_Click();
+            EXPECT_EQ(afterTheRun(), liveClicked);
+            EXPECT_EQ(resultsTables().size(), rowsRecorded ? 1u : 0u);
+        }
     }
 }
 
