@@ -227,14 +227,15 @@ std::string neutralCentreLine() {
 // No comma: the heading is read as one item.
 const char* const kWaterFactorHeading = "Water factor (A - exp(-B * sqrt(wavelength))) * C";
 
-// The same contents as the files installed in datv. The default factors leave the water factor off.
+// The same contents as the files installed in datv. The default factors leave the water factor off. A
+// number alone on its line is in the line printer's form, as the input forms write those files.
 const std::array<ContextFile, 9>& contextFiles() {
     static const std::array<ContextFile, 9> files{{
         {"CWavDist.txt", "Data format", 1, 11, readWavDist, {"stored_values"}},
-        {"Csmooth.txt", "Smoothing", 2, 12, readSmooth, {"0", "0"}},
+        {"Csmooth.txt", "Smoothing", 2, 12, readSmooth, {" 0 ", " 0 "}},
         {"CalMeth.txt", "Calibration_method", 3, 13, readCalMeth, {"cell_by_cell"}},
         {"IDSource.txt", "Data_format", 7, 17, readSource, {"MOKQ_MO20_(ORN)", "1"}},
-        {"MKQWavDist.txt", nullptr, 4, 14, readWavelengthDistance, {"6,2000"}},
+        {"MKQWavDist.txt", nullptr, 4, 14, readWavelengthDistance, {" 6 ", " 2000 "}},
         {"MKQcentre.txt", nullptr, 5, 15, readCentres, {neutralCentreLine()}},
         {"MKQradBC.txt", nullptr, 6, 16, readBeamCatcher, {"4 5"}},
         {"WaterFactor.txt", nullptr, 7, 16, readWaterFactor, {kWaterFactorHeading, "B=0", "A=0", "C=1"}},

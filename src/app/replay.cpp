@@ -70,6 +70,8 @@ void log(const std::string& text) {
 struct Session {
     textio::TextReader file;
     std::unique_ptr<history::ReplayReader> in;
+    // A serial run went on to its next files without the rows the history records now.
+    bool runWithoutRows = false;
 };
 std::unique_ptr<Session>& session() {
     static std::unique_ptr<Session> s;
@@ -183,6 +185,17 @@ bool stepsWithoutChoiceFollow(const Session& s) {
         steps = true;
     }
     return steps;
+}
+
+// Whether the steps up to the next data input record a row of a serial run ("EndSeq"), as the run records
+// one after each file.
+bool runRowFollows(const Session& s) {
+    using history::Keyword;
+    Probe probe(s);
+    for (std::optional<Keyword> k = probe.in.nextKeyword();
+         k && *k != Keyword::EnterData && *k != Keyword::End; k = probe.in.nextKeyword())
+        if (*k == Keyword::EndSeq) return true;
+    return false;
 }
 
 // Whether the data input ("EnterData") comes further on.
@@ -371,6 +384,11 @@ Next playDataInput(Session& s) {
     if (!filesReadWhole(readingSetOf(*block))) return refuseReadStop(Probe(s), source);
     if (const std::optional<InputRefusal> refused = inputRefusal(*block))
         return refuse(valuesLineOf(Probe(s), refused->slot), valuesLineRefusal(*refused));
+    // A serial run's history written before its rows were recorded goes on to each further file with that
+    // file's data input alone.
+    if (block->dataFiles.size() == 1 && !runRowFollows(s) &&
+        replayedRunGoesOnTo(block->dataFiles.front().path, block->configuration.NbSamples))
+        s.runWithoutRows = true;
     // A part on data of another source plays as it plays alone (two histories joined, the user's work
     // before the replay): it begins before its files are read.
     if (beginsPart(findSource(source)->id)) beginPart();
@@ -696,6 +714,7 @@ void endLog() {
 }
 
 int16_t endReplay() {
+    if (session() && session()->runWithoutRows) endReplayedRun();
     closeReplay();
     endLog();
     // A QUIT during a replayed fit has unloaded the windows: the program is ending.

@@ -81,8 +81,24 @@ bool replayingOrPlaying() {
     return g.iOldProcess > 0 || g.iDemo > 0 || serialRunPlaying();
 }
 
+namespace {
+
+// A replay plays the further files of a serial run: its first row is written, its last file not done. The
+// steps it plays on them are the run's, which the run recorded none of.
+bool replayPlaysRun() {
+    return (g.iOldProcess > 0 || g.iDemo > 0) && g.nseqrank >= 2 && g.nseqrank <= g.NbSamples + 1;
+}
+
+// "serial run" records the end of the steps of a file as it starts the run.
+void recordRunStart() {
+    g.lastSeqStep = std::string(seqstep::EndSeq);
+    g.istat = storeSeqStep(g.lastSeqStep);
+}
+
+} // namespace
+
 int16_t storeSeqStep(const std::string& name) {
-    if (serialRunPlaying()) return 0;
+    if (serialRunPlaying() || replayPlaysRun()) return 0;
     if (g.nSeqSteps >= kMaxSeqSteps) {
         forms::MsgBox("The serial run holds " + plainText(kMaxSeqSteps) + " steps at most: the step " + name +
                       " is not recorded");
@@ -165,6 +181,7 @@ std::optional<std::string> replaySeqRowRecord(const std::string& line) {
     const std::string name = blank == std::string::npos ? std::string() : line.substr(blank + 1);
     if (kind == kFirstRow) {
         g.nseqrank = 1; // the run starts from its first file
+        recordRunStart();
         firstSeqRow(name);
     } else if (kind == kFileRow && name.find_first_not_of(' ') == std::string::npos)
         fileSeqRow();
@@ -180,6 +197,24 @@ std::optional<std::string> replaySeqRowRecord(const std::string& line) {
     else
         placeSeqFile(g.nseqrank);
     return std::nullopt;
+}
+
+bool replayedRunGoesOnTo(const std::string& path, int16_t lastSample) {
+    if (g.iOldProcess <= 0 && g.iDemo <= 0) return false;
+    if (g.nseqrank < 1 || g.nseqrank > g.NbSamples || lastSample != g.NbSamples) return false;
+    const long next = g.Nbc + g.nseqrank + 1;
+    if (next > g.nc.ubound() || path != g.nc(next)) return false;
+    // As the run went on: its start recorded (the click), its next file in place.
+    if (g.nseqrank == 1) recordRunStart();
+    ++g.nseqrank;
+    log("The replayed serial run goes on to " + placeSeqFile(g.nseqrank));
+    return true;
+}
+
+void endReplayedRun() {
+    if (g.nseqrank != g.NbSamples + 1) return;
+    ++g.nseqrank;
+    forms::form<Form3>().Cseq.Caption("Serial run");
 }
 
 int16_t runSequence() {

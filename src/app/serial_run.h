@@ -47,6 +47,13 @@ std::string placeSeqFile(int16_t rank);
 // for a file that could not be read, its short name and "read error". Each row the run writes is recorded
 // in the history ("EndSeq"), where the replay writes it again.
 void endOfFileRow(bool unreadable);
+// A data input of a replayed history, naming the one file `path` of a list whose last file is `lastSample`
+// (from 0), where a history written before the rows of a serial run were recorded went on to the run's next
+// file: when it is that file, the run goes on to it as it did (its start recorded, the file in place).
+// Whether it did.
+bool replayedRunGoesOnTo(const std::string& path, int16_t lastSample);
+// The end of such a replay: a run on its last file is over, as the run was after that file.
+void endReplayedRun();
 // Plays the line of an "EndSeq" record: the row the run wrote there (the first makes the table, named as
 // the run named it), then the next file of the list in place, or the run's end. The reason when the line is
 // none the run writes.

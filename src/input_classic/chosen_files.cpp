@@ -184,9 +184,12 @@ bool holdsChoice() {
     return state.chosen.has_value();
 }
 
-void hideConfirmation(FEnterData& f) {
+// OK and "+" confirm what was read: a choice not read offers neither, and the buttons that read it in
+// their place (after a replay the form shows no reading button of its own).
+void offerReading(FEnterData& f) {
     f.EnterDataOK.Visible(false);
     f.EnterdataOKP.Visible(false);
+    for (forms::CommandButton* b : {&f.CReadFiles, &f.CreadFilesOK, &f.CreadFilesOKDraw}) b->Visible(true);
 }
 
 // The count of data files the next choice appends to: the input in force's.
@@ -240,7 +243,7 @@ Edit::~Edit() {
     }
     state.chosen = ofProgram();
     intoProgram(inForce);
-    hideConfirmation(*f);
+    offerReading(*f);
     log("Files chosen, not read yet: the input in force stays " + g.C_fn(g.Nbc + 1));
 }
 
@@ -301,7 +304,7 @@ InForce::~InForce() {
     showRowTexts(*f, shown);
     showRows(*f, kept_->choiceRows);
     // A reading of the input in force offers to confirm it; the choice is not read.
-    hideConfirmation(*f);
+    offerReading(*f);
 }
 
 struct HeldInput::Kept {

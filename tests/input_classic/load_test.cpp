@@ -117,7 +117,7 @@ TEST_F(LoadTest, RepairsOfTheContextFiles) {
         "There is no file    datv/MKQcentre.txt\n\rIt will be created with the default values",
         "There is no file    datv/NbSamples.txt\n\rIt will be created with the default values"};
     EXPECT_EQ(messages(), expected);
-    EXPECT_EQ(read("datv/Csmooth.txt"), "0\r\n0\r\n");
+    EXPECT_EQ(read("datv/Csmooth.txt"), " 0 \r\n 0 \r\n");
     EXPECT_EQ(f.Csmooth.Caption(), "no smoothing");
     EXPECT_FALSE(f.Tsmooth.Visible());
     EXPECT_EQ(g.NbSamples, 0);
