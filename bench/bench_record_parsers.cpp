@@ -106,7 +106,7 @@ void BM_FitContextDoubledBlanks(benchmark::State& state) {
 }
 BENCHMARK(BM_FitContextDoubledBlanks)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Every other record's reader, each on the same three kinds of line. A reader says whether it took the
+// Other records' readers, each on the same three kinds of line. A reader says whether it took the
 // line ('r') or refused it ('x'); each reader's three answers are checked after the timing against those
 // it gives when it reads each line to its end, so that a reader that comes to stop early, or a fixture it
 // comes to refuse, shows.
@@ -135,26 +135,105 @@ const struct {
     const char* expected; // the answers on the blanks, the fields and the doubled blanks
 } kOtherReaders[] = {
     {"Context", [](std::string_view l) { return taken(history::parseContextLine(l)); }, "rxx"},
-    {"Configuration", [](std::string_view l) { return taken(history::parseConfigurationLine(l)); }, "xxx"},
-    {"QExtension", [](std::string_view l) { return !history::qExtensionLineRefusal(l); }, "xxx"},
     {"Hole", [](std::string_view l) { return taken(history::parseHoleLine(l)); }, "xrx"},
     {"MapParameters", [](std::string_view l) { return taken(history::parseMapParametersLine(l)); }, "rrr"},
-    {"GraphParameters", [](std::string_view l) { return taken(history::parseGraphParametersLine(l)); },
-     "xxx"},
     {"Model", [](std::string_view l) { return !history::modelLineRefusal(l); }, "rrx"},
     {"MultipleDataFiles", [](std::string_view l) { return !history::multipleDataFilesRefusal(l, 3); }, "rrx"},
     {"Demo", [](std::string_view l) { return taken(history::parseDemoLine(l)); }, "rrr"},
-    {"FitStopMark", [](std::string_view l) { return taken(history::parseFitStopMark(l)); }, "xxx"},
-    {"Dimension", [](std::string_view l) { return taken(history::parseDimensionLine(l, "RFit_0")); }, "xxx"},
     // A path line is never refused: the path read is what it gives.
     {"Path", [](std::string_view l) { return !history::parsePathLine(l, "/tmp/").path.empty(); }, "rrr"},
 };
+
+// Records whose readers take none of those three lines: each is timed on its own record followed by
+// what a hand-edited line may hold after it, to range(0) bytes. The configuration line passes over its
+// fields after the 17th, so more fields and doubled blanks; the others, blanks.
+enum class After { Blanks, Fields, DoubledBlanks };
+std::string recordAnd(std::string_view record, After after, size_t bytes) {
+    switch (after) {
+    case After::Blanks:
+        return trailingBlanks(record, bytes);
+    case After::Fields:
+        return manyFields(record, bytes);
+    case After::DoubledBlanks:
+        break;
+    }
+    std::string s(record);
+    while (s.size() < bytes) s += "  1";
+    return s;
+}
+
+struct RecordLines {
+    const char* name;
+    Reader read;
+    const char* record; // as the program writes it
+    std::vector<After> after;
+    // Whether the reader takes the long lines. A stop mark holds 2 fields and a dimension line at most 3, of
+    // a few bytes each: a blank after them is a field too many, and no line they take is long. Their
+    // benchmarks are named for the refusal they time.
+    bool takesLongLines;
+};
+const RecordLines kRecordLines[] = {
+    {"Configuration",
+     [](std::string_view l) { return taken(history::parseConfigurationLine(l)); },
+     "stored_values 1 0.2 cell_by_cell 6 2000 64.5 64.5 4 MOKQ_MO20_(ORN) 0 1 0 0 0.35 1 1",
+     {After::Blanks, After::Fields, After::DoubledBlanks},
+     true},
+    {"QExtension",
+     [](std::string_view l) { return !history::qExtensionLineRefusal(l); },
+     "ON OFF 0 0 ",
+     {After::Blanks},
+     true},
+    {"GraphParameters",
+     [](std::string_view l) { return taken(history::parseGraphParametersLine(l)); },
+     "0.01 0.3 1 1E+04 Q log(I) 1 3 Arial_Narrow Bold 10 1 0 ON OFF 0 0",
+     {After::Blanks},
+     true},
+    {"FitStopMark",
+     [](std::string_view l) { return taken(history::parseFitStopMark(l)); },
+     "stopped_at_cycle 3",
+     {After::Blanks},
+     false},
+    {"Dimension",
+     [](std::string_view l) { return taken(history::parseDimensionLine(l, "RFit_0")); },
+     "dimension 2",
+     {After::Blanks},
+     false},
+};
+
+// The reader must take the record alone, else the fixture is wrong and the benchmark fails before timing;
+// after the timing, it must have taken every long line (or refused each, for a benchmark of refusals).
+void readRecordLines(benchmark::State& state, const RecordLines& r) {
+    if (!r.read(r.record)) {
+        state.SkipWithError(("the reader refuses the record \"" + std::string(r.record) + "\"").c_str());
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(state.range(0));
+    std::vector<std::string> lines;
+    for (After a : r.after) lines.push_back(recordAnd(r.record, a, bytes));
+    const std::string due(lines.size(), r.takesLongLines ? 'r' : 'x');
+    std::string answers;
+    for (auto _ : state) {
+        answers.clear();
+        for (const std::string& l : lines) answers += r.read(l) ? 'r' : 'x';
+    }
+    if (answers != due)
+        state.SkipWithError(("the reader answered " + answers + " where " + due + " is due").c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(lines.size()) *
+                            static_cast<int64_t>(bytes));
+}
 
 const bool kRegistered = [] {
     for (const auto& r : kOtherReaders)
         benchmark::RegisterBenchmark(
             (std::string("BM_Record") + r.name).c_str(),
             [&r](benchmark::State& state) { readThreeKinds(state, r.read, r.expected); })
+            ->Arg(100000)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond);
+    for (const auto& r : kRecordLines)
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Record") + r.name + (r.takesLongLines ? "" : "Refused")).c_str(),
+            [&r](benchmark::State& state) { readRecordLines(state, r); })
             ->Arg(100000)
             ->Arg(1000000)
             ->Unit(benchmark::kMillisecond);

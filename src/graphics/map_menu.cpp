@@ -12,11 +12,13 @@ namespace map_menu {
 Pivot rotationPivot(float centreX, float centreY, int32_t nx, int32_t ny) {
     Pivot p;
     // A centre far off the detector rounds to the ends of the 32-bit range (not a number to 0); the
-    // radius is worked out in 64 bits and is then no more than either coordinate.
+    // distances are worked out in 64 bits.
     p.xc = axes::roundInt(centreX);
     p.yc = axes::roundInt(centreY);
     const int64_t xc = p.xc, yc = p.yc;
-    p.R = static_cast<int32_t>(std::min({xc, std::abs(nx - xc), yc, std::abs(ny - yc)}));
+    // Signed distances to the four edges: a centre beyond an edge, whichever, leaves no circle inside
+    // (taken unsigned, a centre beyond the far edges had one, all of it off the detector).
+    p.R = static_cast<int32_t>(std::max<int64_t>(0, std::min({xc, nx - xc, yc, ny - yc})));
     return p;
 }
 

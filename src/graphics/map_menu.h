@@ -8,8 +8,8 @@
 namespace map_menu {
 
 // The point a file turns about, the beam centre rounded to whole cells (halves to even), and the
-// radius of the largest circle about it inside the detector: the smallest of xc, |nx - xc|, yc,
-// |ny - yc|. A centre on or outside the detector's edge leaves a radius below 1.
+// radius of the largest circle about it inside the detector: the smallest of xc, nx - xc, yc, ny - yc,
+// never below 0. A centre on or beyond any edge of the detector leaves a radius of 0.
 struct Pivot {
     int32_t xc = 0, yc = 0, R = 0;
 };

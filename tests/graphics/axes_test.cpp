@@ -4,7 +4,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -600,7 +599,6 @@ TEST_F(AxesDrawing, RenderedAxisSet) {
 
     const std::string png = dir + "tmp/axes.png";
     ASSERT_TRUE(box.image().save(QString::fromStdString(png)));
-    std::filesystem::copy_file(png, "/tmp/vraq_axes.png", std::filesystem::copy_options::overwrite_existing);
     // The labels are drawn: dark pixels below the abscissa, where the surface has none.
     int dark = 0;
     for (int y = 470; y < 560; ++y)

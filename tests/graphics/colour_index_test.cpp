@@ -3,7 +3,6 @@
 #include <QImage>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 #include "graphics/colour_index.h"
@@ -404,7 +403,6 @@ TEST_F(ColourIndexDrawing, RingOnTheMapSurfaceWithTheColourBar) {
 
     const std::string png = path("tmp/vraq_map.png");
     ASSERT_TRUE(pct.save(QString::fromStdString(png)));
-    std::filesystem::copy_file(png, "/tmp/vraq_map.png", std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@
 #include "workspace/form3.h"
 
 using namespace filter_overlay;
+
+namespace filter_overlay {
+// A rectangle's corners in a failed comparison.
+void PrintTo(const PixRect& p, std::ostream* os) {
+    *os << "{" << p.x1 << ", " << p.y1 << ", " << p.x2 << ", " << p.y2 << "}";
+}
+} // namespace filter_overlay
 
 namespace {
 
@@ -159,15 +167,29 @@ TEST(FilterOverlayGeometry, RectanglePixelsWithTheirMirrors) {
     EXPECT_EQ(borderRectangle(f, {10, 20, 30, 40}, -1, 1, true), (PixRect{240, 198, 218, 176}));
 }
 
-// Mirrored about a centre far off the detector a rectangle reaches the ends of the integers, and no further.
+// Mirrored about a centre far off the detector a rectangle reaches the ends of the integers on the side
+// the mirror puts it, and no further: about a centre far left and below, far left (x at the lowest end)
+// and far down (pixel rows count downwards, y at the highest end). A sum outside the integers would come
+// back on the other side. Not a number rounds to 0: the rectangle collapses onto the origin.
 TEST(FilterOverlayGeometry, RectanglePixelsOfAFarCentreStayInTheIntegers) {
-    for (double c : {1e30, -1e30, 3e38, -3e38}) {
-        SCOPED_TRACE(c);
-        const RectFrame f{0, 256, 2, 2, c, c, 256, 256};
-        const PixRect p = mirroredRectangle(f, {10, 20, 30, 40}, -1, -1);
-        const PixRect b = borderRectangle(f, {10, 20, 30, 40}, -1, -1, true);
-        for (int32_t v : {p.x1, p.x2, p.y1, p.y2, b.x1, b.x2, b.y1, b.y2})
-            EXPECT_GT(std::abs(int64_t{v}), 2000000000);
+    constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+    // Origin (0, 256), 2 pixels per cell, an image of 256 x 256 pixels: a row of -2^31 + 256 is 256 -
+    // kMax.
+    const struct {
+        double centre;
+        PixRect mirrored, border;
+    } cases[] = {
+        {1e30, {kMax, 256 - kMax + 1, kMax - 1, 256 - kMax}, {kMax, 256 - kMax, kMax, 256 - kMax}},
+        {3e38, {kMax, 256 - kMax + 1, kMax - 1, 256 - kMax}, {kMax, 256 - kMax, kMax, 256 - kMax}},
+        {-1e30, {kMin + 1, kMax, kMin, kMax - 1}, {kMin, kMax, kMin, kMax}},
+        {-3e38, {kMin + 1, kMax, kMin, kMax - 1}, {kMin, kMax, kMin, kMax}},
+        {std::nan(""), {0, 256, 0, 256}, {1, 255, 0, 256}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.centre);
+        const RectFrame f{0, 256, 2, 2, c.centre, c.centre, 256, 256};
+        EXPECT_EQ(mirroredRectangle(f, {10, 20, 30, 40}, -1, -1), c.mirrored);
+        EXPECT_EQ(borderRectangle(f, {10, 20, 30, 40}, -1, -1, true), c.border);
     }
 }
 

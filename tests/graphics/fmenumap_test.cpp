@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "graphics/fmenumap.h"
 #include "graphics/map_layout.h"
 #include "graphics/map_menu.h"
+#include "graphics/map_renderer.h"
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
@@ -71,11 +73,23 @@ TEST(MapRotation, PivotIsTheRoundedCentreAndRadiusTheLargestCircleInside) {
         {64.5f, 63.5f, 128, 128, {64, 64, 64}}, // halves to even
         {10, 6, 20, 12, {10, 6, 6}},
         {0.2f, 50, 128, 128, {0, 50, 0}}, // on the edge: no circle
-        {-5, 50, 128, 128, {-5, 50, -5}},
+        {127.6f, 50, 128, 128, {128, 50, 0}},
+        // Off the detector on any side, or at a corner: no circle, the same on every side.
+        {-5, 50, 128, 128, {-5, 50, 0}},
+        {200, 64.5f, 128, 128, {200, 64, 0}},
+        {64.5f, 300, 128, 128, {64, 300, 0}},
+        {64.5f, -0.5f, 128, 128, {64, 0, 0}},
+        {-3, -4, 128, 128, {-3, -4, 0}},
+        {131, 140, 128, 128, {131, 140, 0}},
+        {-3, 140, 128, 128, {-3, 140, 0}},
+        {131, -4, 128, 128, {131, -4, 0}},
         // Far off the detector, or not a number: the ends of the integers (NaN 0), with no overflow.
-        {1e30f, 50, 128, 128, {INT32_MAX, 50, 50}},
-        {-3e38f, 50, 128, 128, {INT32_MIN, 50, INT32_MIN}},
+        {1e30f, 50, 128, 128, {INT32_MAX, 50, 0}},
+        {-3e38f, 50, 128, 128, {INT32_MIN, 50, 0}},
+        {50, 3e38f, 128, 128, {50, INT32_MAX, 0}},
+        {-3e38f, -3e38f, 128, 128, {INT32_MIN, INT32_MIN, 0}},
         {50, std::nanf(""), 128, 128, {50, 0, 0}},
+        {std::nanf(""), 50, 128, 128, {0, 50, 0}},
     };
     for (const auto& c : cases) {
         const Pivot p = rotationPivot(c.x, c.y, c.nx, c.ny);
@@ -130,15 +144,16 @@ TEST(MapRotation, NoTurnKeepsTheCircleAndClearsTheRest) {
     EXPECT_EQ(m.I[cell(16, 6, ny)], 0.0f); // on the circle
 }
 
-// About a centre off the detector no circle lies inside it: every cell becomes 0, however far the centre.
-TEST(MapRotation, ACentreOffTheDetectorClearsTheMap) {
+// A pivot without a circle (the window refuses to turn about it): every cell becomes 0, however far the
+// pivot lies, with no distance outside the integers.
+TEST(MapRotation, APivotWithoutACircleClearsTheMap) {
     const int nx = 20, ny = 12;
-    for (const auto& [x, y] :
-         {std::pair{-5.0f, 6.0f}, {30.0f, 6.0f}, {10.0f, 1e30f}, {-3e38f, -3e38f}, {3e38f, 3e38f}}) {
+    for (const Pivot& p : {Pivot{-5, 6, 0}, Pivot{30, 6, 0}, Pivot{10, INT32_MAX, 0},
+                           Pivot{INT32_MIN, INT32_MIN, 0}, Pivot{INT32_MAX, INT32_MAX, 0}}) {
         Maps m = namedMaps(nx, ny);
-        rotateMaps(m.I, m.E, nx, ny, rotationPivot(x, y, nx, ny), 30);
-        EXPECT_EQ(std::count(m.I.begin(), m.I.end(), 0.0f), nx * ny) << x << ", " << y;
-        EXPECT_EQ(std::count(m.E.begin(), m.E.end(), 0.0f), nx * ny) << x << ", " << y;
+        rotateMaps(m.I, m.E, nx, ny, p, 30);
+        EXPECT_EQ(std::count(m.I.begin(), m.I.end(), 0.0f), nx * ny) << p.xc << ", " << p.yc;
+        EXPECT_EQ(std::count(m.E.begin(), m.E.end(), 0.0f), nx * ny) << p.xc << ", " << p.yc;
     }
 }
 
@@ -481,6 +496,43 @@ TEST_F(MapMenuTest, RotationChecksItsBoxesAndTurnsOneFile) {
     w->CrotMap.Click();
     EXPECT_FALSE(forms::shownMessages().empty());
     EXPECT_EQ(file(2), turned);
+}
+
+// The first file's beam centre on or beyond the detector's edge, on any side, at a corner, far off or not a
+// number: there is no circle to turn in. The turn is refused with its message, both files keep every cell
+// and the map stays drawn.
+TEST_F(MapMenuTest, ACentreOffTheDetectorIsRefusedOnEverySideAndTheMapKept) {
+    const float nan = std::nanf("");
+    const struct {
+        float x, y;
+    } centres[] = {
+        // 16 x 16 cells: the edges at 0 and 16.
+        {-0.5f, 8},     {0, 8},           {16, 8},    {200, 8},    {8, 0},     {8, -5},
+        {8, 16},        {8, 300},         {0, 0},     {-5, -5},    {200, 300}, {-5, 300},
+        {200, -5},      {16, 16},         {1e30f, 8}, {-3e38f, 8}, {8, 1e30f}, {8, -3e38f},
+        {3e38f, 3e38f}, {-3e38f, -3e38f}, {nan, 8},   {8, nan},
+    };
+    const std::string refused =
+        "The beam centre of the first data file lies on or beyond the detector's edge:\n\r"
+        "there is no circle to rotate the file in";
+    for (const auto& c : centres)
+        for (const char* number : {"1", "2"}) {
+            load(2, 16, 16);
+            ASSERT_EQ(DRAWMAP(), 0);
+            ASSERT_FALSE(mapIsBlank());
+            const std::vector<float> first = file(1), second = file(2), firstErrors = file(1, true);
+            forms::clearMessages();
+            g.Centre(g.Nbc + 1) = c.x;
+            g.Centre(g.Nbc + 21) = c.y;
+            w->TrotNb.Text(number);
+            w->TrotDeg.Text("30");
+            w->CrotMap.Click();
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{refused}) << c.x << ", " << c.y;
+            EXPECT_EQ(file(1), first) << c.x << ", " << c.y;
+            EXPECT_EQ(file(1, true), firstErrors) << c.x << ", " << c.y;
+            EXPECT_EQ(file(2), second) << c.x << ", " << c.y;
+            EXPECT_FALSE(mapIsBlank()) << c.x << ", " << c.y;
+        }
 }
 
 // ---- The panel

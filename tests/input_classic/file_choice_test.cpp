@@ -84,7 +84,7 @@ TEST_F(FileChoiceTest, DataFilesAccumulate) {
     EXPECT_EQ(std::filesystem::current_path().string() + "/", dir);
     // A picture of the form as the user sees it after the choice.
     f->Show();
-    f->widget()->grab().save("/tmp/vraq_fenterdata_files.png");
+    EXPECT_TRUE(f->widget()->grab().save(QString::fromStdString(path("tmp/vraq_fenterdata_files.png"))));
 
     // The next choice appends after the files already entered.
     forms::queueOpenFile({run("s4.001")});

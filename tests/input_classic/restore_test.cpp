@@ -115,7 +115,9 @@ protected:
 };
 
 TEST_F(RestoreTest, RecordedInputComesBackWhole) {
-    const std::string outside = "/tmp/vraq outside " + dir.substr(dir.size() - 7, 6) + "/";
+    // A folder of the user's outside the program folder, with a blank in its name.
+    const OwnTempFolder own("vraq outside");
+    const std::string& outside = own.path();
     g.iRefFile = g.iCalFile = g.iBckFile = g.iDataFile = 1;
     g.C_fn(1) = dir + "data/ref.001";
     g.C_fn(2) = dir + "my data/water 1.001"; // blanks inside the program folder

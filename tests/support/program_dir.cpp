@@ -27,6 +27,11 @@ std::string ownTempFolder(const std::string& name) {
     return pattern;
 }
 
+OwnTempFolder::~OwnTempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
 std::string makeProgramDir() {
     const std::string dir = ownTempFolder("vraq");
     fs::copy(VRAQ_DATA_DIR, dir, fs::copy_options::recursive);
@@ -101,6 +106,12 @@ void ensureQtApp() {
     static char name[] = "vraq_tests";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a runtime folder of the session Qt makes one in the temporary folder and leaves it there: the
+    // test program's own, removed when it ends.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static const OwnTempFolder runtime("vraq_runtime");
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path()));
+    }
     // Never destroyed: Qt's own objects must not be torn down among the program's static objects.
     new QApplication(argc, argv);
 }

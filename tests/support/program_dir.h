@@ -10,6 +10,19 @@
 // A new empty folder `name`_XXXXXX of this run alone in the temporary folder (no '/' at its end): two runs
 // of the tests on one machine never share one.
 std::string ownTempFolder(const std::string& name);
+// An ownTempFolder that is removed, with all it holds, when the object goes, whatever the case's outcome.
+class OwnTempFolder {
+public:
+    explicit OwnTempFolder(const std::string& name) : path_(ownTempFolder(name) + "/") {}
+    ~OwnTempFolder();
+    OwnTempFolder(const OwnTempFolder&) = delete;
+    OwnTempFolder& operator=(const OwnTempFolder&) = delete;
+    // The folder's path, ending with '/'.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 // Makes a temporary copy of data/ and returns its path, ending with '/'.
 std::string makeProgramDir();
 std::string readTextFile(const std::string& path);

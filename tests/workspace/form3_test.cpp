@@ -370,7 +370,6 @@ TEST_F(Form3Test, LoadPaintsTheColourBarAndMakesTheSurfaces) {
     const QPixmap grab = w.widget()->grab();
     const std::string png = dir + "tmp/vraq_form3.png";
     ASSERT_TRUE(grab.save(QString::fromStdString(png)));
-    std::filesystem::copy_file(png, "/tmp/vraq_form3.png", std::filesystem::copy_options::overwrite_existing);
 
     // Unloading releases the map and graph surfaces and forgets the pictures; the sketch stays.
     g.vdcMap = std::make_shared<dataVirtualDC>();

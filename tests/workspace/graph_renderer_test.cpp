@@ -609,7 +609,6 @@ TEST_F(DrawGraph, PictureOfTheWorkspaceWindow) {
     const QPixmap grab = forms::form<Form3>().widget()->grab();
     ASSERT_FALSE(grab.isNull());
     EXPECT_TRUE(grab.save(QString::fromStdString(path("tmp/drawgraph.png"))));
-    grab.save("/tmp/vraq_drawgraph.png");
 }
 
 } // namespace

@@ -607,6 +607,5 @@ TEST_F(DrawMap, GrabOfTheWindowWithAMap) {
     const QPixmap shot = w->widget()->grab();
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QString::fromStdString(path("tmp/vraq_drawmap.png"))));
-    EXPECT_TRUE(shot.save("/tmp/vraq_drawmap.png"));
     EXPECT_GT(std::filesystem::file_size(path("tmp/vraq_drawmap.png")), 0u);
 }
