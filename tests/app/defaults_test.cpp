@@ -92,7 +92,7 @@ TEST_F(DefaultsTest, TableLinesAreTakenAsWritten) {
     EXPECT_EQ(g.curveColors(4), 1);
 }
 
-// A table that cannot be read: its code and the Part's text in ierror and errmess, one message box
+// A table that cannot be read: its code and the program's message for it in ierror and errmess, one message box
 // naming the file, the installed table in its place (and on disk), and the rest of the defaults.
 TEST_F(DefaultsTest, ATableThatCannotBeReadIsReplacedByTheInstalledOne) {
     const std::string validMsg = "The validchar.text file was not found in the datv directory";
