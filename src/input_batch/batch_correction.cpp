@@ -294,6 +294,11 @@ bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
             return false;
         }
         const std::string thickness = typedOr(thicknesses, r, g.thickText(r));
+        // The texts the batch has always called void or 0 keep their own words.
+        if (thickness == "0" || thickness.empty() || thickness == "0.") {
+            forms::MsgBox("The thickness in rank " + rank + "  is void or 0");
+            return false;
+        }
         if (!shownIfRefused(checkContextValue(ContextValue::Thickness, thickness),
                             "The thickness of rank " + rank + ": "))
             return false;

@@ -21,6 +21,7 @@
 #include "state/program_state.h"
 #include "support/batch_sample.h"
 #include "support/program_dir.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -205,33 +206,47 @@ TEST_F(SampleBatchCorrectionTest, ASettingTypedWithoutEnterIsTakenAtTheCorrectio
 
 // A rank's thickness, typed in its row or held by the table, is a number above 0 on every rank: a refused
 // one names its rank and stops the batch before its first file, rank 1's included (the ranks before it
-// kept their files, and a text such as "x" was called void or 0).
+// kept their files, and a text such as "x" was called void or 0). A thickness of "0", "0." or "" is void or
+// 0, in those words; other refused texts say why.
 TEST_F(SampleBatchCorrectionTest, ARankThicknessIsCheckedOnEveryRankBeforeTheFirstFile) {
     const struct {
         int rank;
         const char* text;
         std::string message;
+        bool whole; // the message is all that is said, else it starts so
     } cases[] = {
-        {2, "0", "The thickness of rank 2: The thickness must be above 0:  0"},
-        {2, "x", "The thickness of rank 2: There is an invalid character:  x\n\rx"},
-        {2, "NaN", "The thickness of rank 2: There is an invalid character:  "},
-        {6, "0.", "The thickness of rank 6: The thickness must be above 0:  0."},
-        {6, "-1", "The thickness of rank 6: The thickness must be above 0:  -1"},
-        {6, "", "The thickness of rank 6: This is not a number:  "},
+        {2, "0", "The thickness in rank 2  is void or 0", true},
+        {2, "x", "The thickness of rank 2: There is an invalid character:  x\n\rx", false},
+        {2, "NaN", "The thickness of rank 2: There is an invalid character:  ", false},
+        {6, "0.", "The thickness in rank 6  is void or 0", true},
+        {6, "-1", "The thickness of rank 6: The thickness must be above 0:  -1", false},
+        {6, "", "The thickness in rank 6  is void or 0", true},
+        {6, "0.0", "The thickness of rank 6: The thickness must be above 0:  0.0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         forms::clearMessages();
         forms::TextBox& box = w->TthckSample[c.rank - 1];
         ASSERT_EQ(w->Crank[c.rank - 1].Caption(), std::to_string(c.rank));
-        box.Text(c.text);
+        typeInto(box, c.text);
         w->CcalcCorr_Click();
         ASSERT_EQ(messages().size(), 1u);
-        EXPECT_EQ(messages()[0].rfind(c.message, 0), 0u) << messages()[0];
+        if (c.whole)
+            EXPECT_EQ(messages()[0], c.message);
+        else
+            EXPECT_EQ(messages()[0].rfind(c.message, 0), 0u) << messages()[0];
         EXPECT_TRUE(outputs().empty());
         EXPECT_EQ(g.thickText(c.rank), "1");
         box.Text("1");
     }
+    // Held by the table, as a saved input may hold it, and shown in its row.
+    forms::clearMessages();
+    g.thickText(4) = "0";
+    w->TthckSample[3].Text("0");
+    w->CcalcCorr_Click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "The thickness in rank 4  is void or 0");
+    EXPECT_TRUE(outputs().empty());
 }
 
 // "Save input" keeps what reads back: the run table with its transmissions and thicknesses, the water's
