@@ -96,7 +96,7 @@ protected:
         for (const std::string& text : texts) {
             SCOPED_TRACE(name + " \"" + text + "\"");
             forms::clearMessages();
-            box.Text(text);
+            typeInto(box, text);
             w->CcalcCorr_Click();
             ASSERT_EQ(messages().size(), 1u);
             EXPECT_EQ(messages()[0].rfind(name + ": ", 0), 0u) << messages()[0];
@@ -131,12 +131,38 @@ TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsW
 
     // A transmission typed in a rank's box is the one the rank is corrected with, Enter or not.
     forms::clearMessages();
-    w->Ttransmission[2].Text("0.5");
+    typeInto(w->Ttransmission[2], "0.5");
     w->CcalcCorr_Click();
     ASSERT_TRUE(messages().empty()) << messages().front();
     EXPECT_EQ(g.transRank(3), 0.5f);
     const std::string rank3 = read("data_corr_2D/" + g.corrFileName(3));
     EXPECT_NE(rank3.find("%Sample_transmission=0.5\r\n"), std::string::npos);
+}
+
+// A rank's box shows its transmission to three decimals. Typed over with that very text, without Enter, the
+// text is the user's transmission: it was taken for the program's own (the texts were alike) and the rank
+// was corrected with the transmission calculated. What the program writes in a box stays the rank's.
+TEST_F(SampleBatchCorrectionTest, ATransmissionTypedAsItShowsIsTheUsers) {
+    const float calculated = g.transRank(3);
+    const std::string shown = w->Ttransmission[2].Text();
+    ASSERT_EQ(shown.rfind("0.6", 0), 0u) << shown; // near 0.67
+    const float typed = std::stof(shown);
+    ASSERT_NE(typed, calculated);
+    typeInto(w->Ttransmission[2], shown);
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.transRank(3), typed);
+    EXPECT_NE(read("data_corr_2D/" + g.corrFileName(3)).find("%Sample_transmission=" + shown + "\r\n"),
+              std::string::npos);
+    // The program's text in the box of rank 4 is no typing: rank 4 keeps its own transmission.
+    const float fourth = g.transRank(4);
+    w->Ttransmission[3].Text("0.5");
+    forms::queueAnswer(forms::vbYes);
+    forms::clearMessages();
+    w->CcalcCorr_Click();
+    ASSERT_EQ(messages().size(), 1u); // the question before replacing the outputs
+    EXPECT_EQ(g.transRank(4), fourth);
+    EXPECT_EQ(g.transRank(3), typed);
 }
 
 // Every settings box the correction uses is read again when it starts, Enter or not: a text that is no
