@@ -244,17 +244,19 @@ TEST_F(RankCountTest, ARanksFilesDoNotDependOnWhereTheTableIsScrolled) {
     }
 }
 
-// A batch of a thousand ranks, checked lighter (correcting them all would take long): the correction reads
-// every rank's transmission and thickness, from the table or from the row that shows it, before it asks
-// whether to replace an output already there; answered no, it writes nothing. Every rank then holds what
-// the transmission calculation left it, and the ranks at the start, the end and in the rows shown hold
-// what they hold alone.
+// A batch of a thousand ranks: the correction reads every rank's transmission and thickness, from the
+// table or from the row that shows it, before it asks whether to replace an output already there; answered
+// no, it writes nothing, and every rank holds what the transmission calculation left it. Answered yes, it
+// corrects the 996 ranks the data-path list holds, says that the others are left out, and the ranks at the
+// start, the end and in the rows shown write the files they write alone, byte for byte.
 TEST_F(RankCountTest, ABatchOfAThousandRanksTakesEachRanksOwnValues) {
-    constexpr int kRanks = 1000;
+    constexpr int kRanks = 1000, kCorrected = 996;
     const std::vector<int> ranks = {1, 2, 19, 20, 21, 500, 979, 980, 981, 996, 999, 1000};
     std::map<int, std::pair<float, std::string>> single;
+    std::map<int, Files> singleFiles;
     for (const int k : ranks) {
-        corrected(readSeries(k, 1));
+        singleFiles[k] = corrected(readSeries(k, 1));
+        ASSERT_EQ(singleFiles[k].size(), 2u) << "sample " << k << " alone";
         single[k] = {g.transRank(1), g.thickText(1)};
     }
     FEnterdata3& w = readSeries(1, kRanks);
@@ -263,13 +265,15 @@ TEST_F(RankCountTest, ABatchOfAThousandRanksTakesEachRanksOwnValues) {
         transmissions[static_cast<size_t>(k)] = g.transRank(k);
         ASSERT_NE(g.transRank(k), 1.0f) << "rank " << k << " has no transmission calculated";
     }
+    const std::string kept = "data_corr_1D/" + fileName(seriesRun(1)).substr(0, 8) + ".003";
     fs::create_directories(path("data_corr_1D"));
-    writeTextFile(path("data_corr_1D/" + fileName(seriesRun(1)).substr(0, 8) + ".003"), "kept");
+    writeTextFile(path(kept), "kept");
     forms::queueAnswer(forms::vbNo);
-    const Files files = corrected(w);
+    const Files none = corrected(w);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("Do you want to replace them?"), std::string::npos) << messages()[0];
-    EXPECT_EQ(files.size(), 1u);
+    EXPECT_EQ(none.size(), 1u);
+    EXPECT_EQ(none.at(kept), "kept");
     for (int k = 1; k <= kRanks; ++k) {
         EXPECT_EQ(g.transRank(k), transmissions[static_cast<size_t>(k)]) << "rank " << k;
         EXPECT_EQ(g.thickText(k), "1") << "rank " << k;
@@ -277,6 +281,28 @@ TEST_F(RankCountTest, ABatchOfAThousandRanksTakesEachRanksOwnValues) {
     for (const int k : ranks) {
         EXPECT_EQ(g.transRank(k), single[k].first) << "rank " << k;
         EXPECT_EQ(g.thickText(k), single[k].second) << "rank " << k;
+    }
+
+    forms::clearMessages();
+    forms::queueAnswer(forms::vbYes);
+    const Files files = corrected(w);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_NE(messages()[0].find("Do you want to replace them?"), std::string::npos) << messages()[0];
+    EXPECT_EQ(messages()[1],
+              "At most 996 ranks are corrected in one run:\n\rthe ranks after rank 996 are left out");
+    EXPECT_EQ(files.size(), 2u * kCorrected);
+    for (const int k : ranks) {
+        for (const auto& [file, bytes] : singleFiles[k]) {
+            const auto it = files.find(file);
+            if (k > kCorrected) {
+                EXPECT_TRUE(it == files.end()) << "rank " << k << " left out wrote " << file;
+            } else if (it == files.end()) {
+                ADD_FAILURE() << "rank " << k << " wrote no " << file;
+            } else {
+                EXPECT_TRUE(it->second == bytes)
+                    << "rank " << k << " " << file << " differs from the rank alone";
+            }
+        }
     }
 }
 
