@@ -231,8 +231,10 @@ bool hasNames(const Array1<std::string>& names) {
 // What the correction reads from the window and the run table, checked before anything is written: the
 // settings boxes and the calibration threshold, the transmission and thickness of every role it has files
 // for, and the transmission and thickness of every rank. Boxes need no Enter: what they show is read, and
-// what differs from the value in force is taken as typed (a row of the table shows its rank's values).
-// Nothing is taken when one of them is refused.
+// what differs from the value in force is taken. A row of the table shows its rank's values: what the user
+// typed in it is taken, even as the very text the row showed (a transmission shows three decimals of its
+// value), and what the program wrote there stands for the rank's own value. Nothing is taken when one of
+// them is refused.
 bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
     const std::optional<FEnterdata3::TypedSettings> settings = w.typedSettings();
     if (!settings) return false;
@@ -269,14 +271,12 @@ bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
         if (!w.Crank.exists(row)) continue;
         const int32_t rank = rankOfCaption(w.Crank[row].Caption());
         if (!corrected(rank)) continue;
-        if (w.Ttransmission.exists(row) && w.Ttransmission[row].Visible() &&
-            w.Ttransmission[row].Text() != transRankText(g.transRank(rank))) {
+        if (w.Ttransmission.exists(row) && w.Ttransmission[row].Visible() && w.Ttransmission[row].Typed()) {
             const std::optional<double> t = rankTransmissionOfBox(w.Ttransmission[row].Text(), rank);
             if (!t) return false;
             transmissions.emplace_back(rank, static_cast<float>(*t));
         }
-        if (w.TthckSample.exists(row) && w.TthckSample[row].Visible() &&
-            w.TthckSample[row].Text() != g.thickText(rank))
+        if (w.TthckSample.exists(row) && w.TthckSample[row].Visible() && w.TthckSample[row].Typed())
             thicknesses.emplace_back(rank, w.TthckSample[row].Text());
     }
     auto typedOr = [](const auto& typed, int32_t rank, auto held) {
@@ -294,6 +294,11 @@ bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
             return false;
         }
         const std::string thickness = typedOr(thicknesses, r, g.thickText(r));
+        // The texts the batch has always called void or 0 keep their own words.
+        if (thickness == "0" || thickness.empty() || thickness == "0.") {
+            forms::MsgBox("The thickness in rank " + rank + "  is void or 0");
+            return false;
+        }
         if (!shownIfRefused(checkContextValue(ContextValue::Thickness, thickness),
                             "The thickness of rank " + rank + ": "))
             return false;

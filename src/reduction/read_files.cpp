@@ -280,16 +280,24 @@ bool readDataFiles(SetRead& set, bool shown) {
     return true;
 }
 
+// The correction roles the reading reads, in its order. No cadmium file: the input's cadmium correction is
+// a pair of constants and no correction uses a map read of one; the batch input sums its cadmium files
+// itself. The path the batch leaves in the cadmium slot was read all the same, and stopped the reading of
+// a set of another format.
 const struct Role {
     int16_t slot;
     Map2<float> ReductionState::*counts;
     Map2<float> ReductionState::*errors;
+    int16_t InputClassicState::*chosen; // the role's file chosen in the input form
+    const char* name;
+    const char* button; // the input form's button that chooses it
     const char* text;
-} kRoles[] = {
-    {2, &ReductionState::CalInt, &ReductionState::CalErr, "In Creadfiles_f input calibration file  "},
-    {4, &ReductionState::CadInt, &ReductionState::CadErr, "In Creadfiles_f input cadmium file  "},
-    {3, &ReductionState::BckInt, &ReductionState::BckErr, "In Creadfiles_f input background file  "},
-    {1, &ReductionState::RefInt, &ReductionState::RefErr, "In Creadfiles_f input substract file  "}};
+} kRoles[] = {{2, &ReductionState::CalInt, &ReductionState::CalErr, &InputClassicState::iCalFile,
+               "calibration", "calibration", "In Creadfiles_f input calibration file  "},
+              {3, &ReductionState::BckInt, &ReductionState::BckErr, &InputClassicState::iBckFile,
+               "background", "- background", "In Creadfiles_f input background file  "},
+              {1, &ReductionState::RefInt, &ReductionState::RefErr, &InputClassicState::iRefFile, "reference",
+               "- substract", "In Creadfiles_f input substract file  "}};
 
 const Role& roleOf(int16_t slot) {
     return *std::find_if(std::begin(kRoles), std::end(kRoles), [&](const Role& r) { return r.slot == slot; });
@@ -299,13 +307,28 @@ bool hasDataFiles() {
     return !g.C_fn(g.Nbc + 1).empty() && g.ndlu > 0;
 }
 
+// Reads the file of a role; false when the read stopped the step. A role's file that the input form did not
+// choose is one the batch input left there (it leaves its correction files, their roles not chosen): the
+// form shows no row of it, so a read it stops names it, and the way on.
+bool roleReadStops(const Role& role, bool shown) {
+    const std::string& path = g.C_fn(role.slot);
+    if (g.*role.chosen == 1) return readStops(path, role.slot, shown);
+    forms::HeldMessages said;
+    if (!readStops(path, role.slot, shown)) return false;
+    const std::string why = said.takeJoined();
+    forms::MsgBox((why.empty() ? std::string() : why + "\n\r") + "The " + role.name + " file " + path +
+                  " is the one the batch input left, not one chosen here:" + "\n\r" + "choose the " +
+                  role.name + " file of this input with \"" + role.button + "\".");
+    return true;
+}
+
 // Reads every file of the input: the role files, then the data files. False when the set was not read
 // whole: the maps and the stack are not touched before it is.
 bool readSet(SetRead& set, bool shown) {
     for (const Role& role : kRoles) {
         if (g.C_fn(role.slot).empty()) continue;
         freshTransmission(role.slot);
-        if (readStops(g.C_fn(role.slot), role.slot, shown)) return false;
+        if (roleReadStops(role, shown)) return false;
         g.lsuccess = 0;
         log(role.text + g.C_fn(role.slot));
         g.inxny = g.nx * g.ny;

@@ -7,15 +7,15 @@
 
 #include "reduction/reduction_state.h"
 
-// Reads the role files (calibration, cadmium, background, reference) into their maps and the data files
-// into the sample stack, sets the range of the loaded data. lsuccess is 10 or 11 when a read (or a
-// refused set of data files) stopped it, 0 otherwise; the program is then left as before the step (the
-// input form shows what it showed), with the reader's message.
+// Reads the role files (calibration, background, reference; no cadmium file, whose path is left unread)
+// into their maps and the data files into the sample stack, sets the range of the loaded data. lsuccess is 10
+// or 11 when a read (or a refused set of data files) stopped it, 0 otherwise; the program is then left as
+// before the step (the input form shows what it showed), with the reader's message.
 void CReadFiles_f();
 
 // The files a reading step reads: the path of each slot (1 reference, 2 calibration, 3 background,
-// 4 cadmium, Nbc + k data file k; empty for none), the number of data files, and the data source and
-// binning they are read with.
+// 4 cadmium, which is not read, Nbc + k data file k; empty for none), the number of data files, and the data
+// source and binning they are read with.
 struct ReadingSet {
     std::array<std::string, 21> paths; // slots 1..20
     int32_t ndlu = 0;

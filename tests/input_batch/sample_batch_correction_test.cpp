@@ -12,15 +12,20 @@
 #include <string>
 #include <vector>
 
+#include <QWidget>
+
 #include "app/form1.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/run_table.h"
+#include "input_classic/fenterdata.h"
+#include "input_classic/layout.h"
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/batch_sample.h"
 #include "support/program_dir.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -28,6 +33,17 @@ namespace fs = std::filesystem;
 using namespace batchsample;
 
 constexpr int kEnter = 13;
+
+// What the classic input holds once it has read its files: what it said, the status of the reading, the
+// paths of the slots (below the program directory), the boxes of the rows it shows, the values of each
+// file's slot and the maps the corrections start from.
+struct ClassicRead {
+    std::vector<std::string> messages;
+    int lsuccess = -1;
+    std::vector<std::string> paths, rows;
+    std::vector<float> values, maps;
+    bool operator==(const ClassicRead&) const = default;
+};
 
 std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -62,6 +78,53 @@ protected:
         ASSERT_EQ(w->TtransCalibrate.Text(), "0.52");
     }
     static const std::vector<std::string>& messages() { return forms::shownMessages(); }
+    // "classic" on the start panel and the laboratory data format chosen; the form.
+    static FEnterData& openClassicInput() {
+        forms::form<Form1>().FullSoft0_Click();
+        FEnterData& f = forms::form<FEnterData>();
+        f.Datatype.Text("MOKQ_MO20_(ORN)");
+        f.Datatype_Click();
+        return f;
+    }
+    // A file of sample/ chosen with a role button of the classic input.
+    void choose(FEnterData& f, void (FEnterData::*button)(), const std::string& name) const {
+        forms::queueOpenFile({dir + "sample/" + name});
+        (f.*button)();
+    }
+    // The ORN sample set chosen in the classic input as the README's walk-through chooses it, and "Read the
+    // files": what the input holds then.
+    ClassicRead readOrnSampleSet() const {
+        FEnterData& f = openClassicInput();
+        choose(f, &FEnterData::CInSample_Click, "KQsphere.dat");
+        choose(f, &FEnterData::CInSubstract_Click, "KQempty_cell.dat");
+        choose(f, &FEnterData::CInCalibrate_Click, "KQwater.dat");
+        choose(f, &FEnterData::CInBackground_Click, "KQbackground.dat");
+        forms::clearMessages();
+        f.CReadFiles_Click();
+        ClassicRead r;
+        r.messages = messages();
+        r.lsuccess = g.lsuccess;
+        // The cadmium slot is not read: the batch's cadmium path may stay there.
+        for (int s : {1, 2, 3, 5, 6})
+            r.paths.push_back(g.C_fn(s).starts_with(dir) ? g.C_fn(s).substr(dir.size()) : g.C_fn(s));
+        for (const forms::TextBox* box : fileRowBoxes(f))
+            if (box->Visible()) r.rows.push_back(box->Name() + "=" + box->Text());
+        for (int s : {1, 2, 3, 5}) {
+            for (const Array1<float>* v : {&g.Monit, &g.Trans, &g.Wav, &g.Dist, &g.Thick})
+                r.values.push_back((*v)(s));
+            for (int k : {0, 20, 40}) r.values.push_back(g.Centre(s + k));
+        }
+        r.values.push_back(g.Ecell);
+        for (const Map2<float>* m : {&g.RefInt, &g.CalInt, &g.BckInt, &g.RefErr, &g.CalErr, &g.BckErr})
+            r.maps.insert(r.maps.end(), m->data(), m->data() + m->size());
+        for (int32_t i = 1; i <= g.inxny; ++i) {
+            r.maps.push_back(g.SampleInt(i));
+            r.maps.push_back(g.SampleErr(i));
+        }
+        EXPECT_EQ(r.maps.size(), 8u * 128 * 128);
+        EXPECT_TRUE(f.EnterDataOK.Visible());
+        return r;
+    }
     // Every file of the two output folders, by its path below the program directory, with its bytes.
     std::map<std::string, std::string> outputs() const {
         std::map<std::string, std::string> files;
@@ -95,7 +158,7 @@ protected:
         for (const std::string& text : texts) {
             SCOPED_TRACE(name + " \"" + text + "\"");
             forms::clearMessages();
-            box.Text(text);
+            typeInto(box, text);
             w->CcalcCorr_Click();
             ASSERT_EQ(messages().size(), 1u);
             EXPECT_EQ(messages()[0].rfind(name + ": ", 0), 0u) << messages()[0];
@@ -130,12 +193,38 @@ TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsW
 
     // A transmission typed in a rank's box is the one the rank is corrected with, Enter or not.
     forms::clearMessages();
-    w->Ttransmission[2].Text("0.5");
+    typeInto(w->Ttransmission[2], "0.5");
     w->CcalcCorr_Click();
     ASSERT_TRUE(messages().empty()) << messages().front();
     EXPECT_EQ(g.transRank(3), 0.5f);
     const std::string rank3 = read("data_corr_2D/" + g.corrFileName(3));
     EXPECT_NE(rank3.find("%Sample_transmission=0.5\r\n"), std::string::npos);
+}
+
+// A rank's box shows its transmission to three decimals. Typed over with that very text, without Enter, the
+// text is the user's transmission: it was taken for the program's own (the texts were alike) and the rank
+// was corrected with the transmission calculated. What the program writes in a box stays the rank's.
+TEST_F(SampleBatchCorrectionTest, ATransmissionTypedAsItShowsIsTheUsers) {
+    const float calculated = g.transRank(3);
+    const std::string shown = w->Ttransmission[2].Text();
+    ASSERT_EQ(shown.rfind("0.6", 0), 0u) << shown; // near 0.67
+    const float typed = std::stof(shown);
+    ASSERT_NE(typed, calculated);
+    typeInto(w->Ttransmission[2], shown);
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.transRank(3), typed);
+    EXPECT_NE(read("data_corr_2D/" + g.corrFileName(3)).find("%Sample_transmission=" + shown + "\r\n"),
+              std::string::npos);
+    // The program's text in the box of rank 4 is no typing: rank 4 keeps its own transmission.
+    const float fourth = g.transRank(4);
+    w->Ttransmission[3].Text("0.5");
+    forms::queueAnswer(forms::vbYes);
+    forms::clearMessages();
+    w->CcalcCorr_Click();
+    ASSERT_EQ(messages().size(), 1u); // the question before replacing the outputs
+    EXPECT_EQ(g.transRank(4), fourth);
+    EXPECT_EQ(g.transRank(3), typed);
 }
 
 // Every settings box the correction uses is read again when it starts, Enter or not: a text that is no
@@ -205,33 +294,47 @@ TEST_F(SampleBatchCorrectionTest, ASettingTypedWithoutEnterIsTakenAtTheCorrectio
 
 // A rank's thickness, typed in its row or held by the table, is a number above 0 on every rank: a refused
 // one names its rank and stops the batch before its first file, rank 1's included (the ranks before it
-// kept their files, and a text such as "x" was called void or 0).
+// kept their files, and a text such as "x" was called void or 0). A thickness of "0", "0." or "" is void or
+// 0, in those words; other refused texts say why.
 TEST_F(SampleBatchCorrectionTest, ARankThicknessIsCheckedOnEveryRankBeforeTheFirstFile) {
     const struct {
         int rank;
         const char* text;
         std::string message;
+        bool whole; // the message is all that is said, else it starts so
     } cases[] = {
-        {2, "0", "The thickness of rank 2: The thickness must be above 0:  0"},
-        {2, "x", "The thickness of rank 2: There is an invalid character:  x\n\rx"},
-        {2, "NaN", "The thickness of rank 2: There is an invalid character:  "},
-        {6, "0.", "The thickness of rank 6: The thickness must be above 0:  0."},
-        {6, "-1", "The thickness of rank 6: The thickness must be above 0:  -1"},
-        {6, "", "The thickness of rank 6: This is not a number:  "},
+        {2, "0", "The thickness in rank 2  is void or 0", true},
+        {2, "x", "The thickness of rank 2: There is an invalid character:  x\n\rx", false},
+        {2, "NaN", "The thickness of rank 2: There is an invalid character:  ", false},
+        {6, "0.", "The thickness in rank 6  is void or 0", true},
+        {6, "-1", "The thickness of rank 6: The thickness must be above 0:  -1", false},
+        {6, "", "The thickness in rank 6  is void or 0", true},
+        {6, "0.0", "The thickness of rank 6: The thickness must be above 0:  0.0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         forms::clearMessages();
         forms::TextBox& box = w->TthckSample[c.rank - 1];
         ASSERT_EQ(w->Crank[c.rank - 1].Caption(), std::to_string(c.rank));
-        box.Text(c.text);
+        typeInto(box, c.text);
         w->CcalcCorr_Click();
         ASSERT_EQ(messages().size(), 1u);
-        EXPECT_EQ(messages()[0].rfind(c.message, 0), 0u) << messages()[0];
+        if (c.whole)
+            EXPECT_EQ(messages()[0], c.message);
+        else
+            EXPECT_EQ(messages()[0].rfind(c.message, 0), 0u) << messages()[0];
         EXPECT_TRUE(outputs().empty());
         EXPECT_EQ(g.thickText(c.rank), "1");
         box.Text("1");
     }
+    // Held by the table, as a saved input may hold it, and shown in its row.
+    forms::clearMessages();
+    g.thickText(4) = "0";
+    w->TthckSample[3].Text("0");
+    w->CcalcCorr_Click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "The thickness in rank 4  is void or 0");
+    EXPECT_TRUE(outputs().empty());
 }
 
 // "Save input" keeps what reads back: the run table with its transmissions and thicknesses, the water's
@@ -382,6 +485,69 @@ TEST_F(SampleBatchCorrectionTest, ARanksFilesAreTheSameAloneWithTheOthersAndAgai
     const std::map<std::string, std::string> again = correct();
     ASSERT_EQ(again.size(), all.size());
     for (const auto& [file, bytes] : all) EXPECT_TRUE(again.at(file) == bytes) << file;
+}
+
+// The classic input opened after a batch in the same program reads the files chosen in it, as a fresh
+// program reads them. It read the batch's cadmium file as well, which the classic input has no row for (its
+// cadmium correction is two constants): the Berlin file read as a laboratory file stopped the reading
+// ("Are you sure this is a file with ORN format ?"), and the set was not read.
+TEST_F(SampleBatchCorrectionTest, TheClassicInputAfterABatchReadsAsInAFreshProgram) {
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    ASSERT_EQ(outputs().size(), 2u * kSamples);
+    w->widget()->close(); // the close box
+    // The context the batch leaves for the next input (the beam centre it found among it).
+    std::map<std::string, std::string> context;
+    for (const char* file : {"datv/MKQcentre.txt", "datv/MKQradBC.txt", "datv/MKQWavDist.txt",
+                             "datv/CWavDist.txt", "datv/Csmooth.txt", "datv/CalMeth.txt"})
+        context[file] = read(file);
+    const ClassicRead afterBatch = readOrnSampleSet();
+
+    WindowsTest::SetUp(); // a fresh program, started on that context
+    for (const auto& [file, text] : context) write(file, text);
+    forms::form<Form1>();
+    const ClassicRead fresh = readOrnSampleSet();
+    EXPECT_TRUE(fresh.messages.empty()) << fresh.messages.front();
+    EXPECT_EQ(fresh.lsuccess, 0);
+    EXPECT_EQ(fresh.paths, (std::vector<std::string>{"sample/KQempty_cell.dat", "sample/KQwater.dat",
+                                                     "sample/KQbackground.dat", "sample/KQsphere.dat", ""}));
+    EXPECT_EQ(afterBatch.messages, fresh.messages);
+    EXPECT_EQ(afterBatch.lsuccess, fresh.lsuccess);
+    EXPECT_EQ(afterBatch.paths, fresh.paths);
+    EXPECT_EQ(afterBatch.rows, fresh.rows);
+    EXPECT_EQ(afterBatch.values, fresh.values);
+    EXPECT_TRUE(afterBatch.maps == fresh.maps);
+}
+
+// A correction file the batch left in the input, whose role the classic input did not choose again, is
+// still read with the input; a reading it stops names it, and choosing the role's file goes on.
+TEST_F(SampleBatchCorrectionTest, ABatchFileThatStopsTheClassicReadingIsNamed) {
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    w->widget()->close();
+    FEnterData& f = openClassicInput();
+    choose(f, &FEnterData::CInSample_Click, "KQsphere.dat");
+    forms::clearMessages();
+    f.CReadFiles_Click();
+    EXPECT_EQ(g.lsuccess, 10);
+    ASSERT_EQ(messages().size(), 1u);
+    const std::string water = dir + "sample/batch/" + fileName(kWater);
+    EXPECT_EQ(messages()[0],
+              "Are you sure this is a file with ORN format ?\n\rPlease check the data format box "
+              "(top left)\n\rThe calibration file " +
+                  water +
+                  " is the one the batch input left, not one chosen here:\n\rchoose the "
+                  "calibration file of this input with \"calibration\".");
+    EXPECT_FALSE(f.EnterDataOK.Visible());
+
+    choose(f, &FEnterData::CInSubstract_Click, "KQempty_cell.dat");
+    choose(f, &FEnterData::CInCalibrate_Click, "KQwater.dat");
+    choose(f, &FEnterData::CInBackground_Click, "KQbackground.dat");
+    forms::clearMessages();
+    f.CReadFiles_Click();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.lsuccess, 0);
+    EXPECT_TRUE(f.EnterDataOK.Visible());
 }
 
 // A rank whose file is missing, or there but not readable, ends the batch as a missing file does; the
