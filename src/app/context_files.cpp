@@ -13,6 +13,7 @@
 
 #include "app/logs.h"
 #include "app/value_ranges.h"
+#include "formats/read_entry.h"
 #include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -138,6 +139,9 @@ Outcome readCentres(textio::TextReader& in) {
         g.C_Centre(k + 20) = fields[2 * k - 1];
         g.Centre(k) = values[2 * k - 2];
         g.Centre(k + 20) = values[2 * k - 1];
+        // The context's centre stands for the slot's next read.
+        noteGiven(static_cast<int16_t>(k), ReadValue::CentreX);
+        noteGiven(static_cast<int16_t>(k), ReadValue::CentreY);
     }
     g.ECentreX = g.Centre(g.Nbc + 1);
     g.ECentreY = g.Centre(g.Nbc + 21);

@@ -25,22 +25,22 @@ struct FormatsState {
     static constexpr int kReadValues = 8;
     // What each of them was before the slot's last read, apart from what the files read into it before gave
     // (typed, restored, or as the program started); the text that read left; and whether the value was
-    // typed (or restored) since. A value that still holds the text its read left and was not typed since is
-    // that read's: the next read starts from the value as it stood, so that a file's row does not depend on
-    // the files read into the slot before it.
+    // given since (typed, replayed, taken from the context files). A value not given since that still holds
+    // the text its read left is that read's: the next read starts from the value as it stood, so that a
+    // file's row does not depend on the files read into the slot before it.
     struct SlotRead {
         bool operator==(const SlotRead&) const = default;
         bool read = false;
         std::array<float, kReadValues> stood{};
         std::array<std::string, kReadValues> stoodText, leftText;
-        std::array<bool, kReadValues> typed{};
+        std::array<bool, kReadValues> given{};
     };
     Array1<SlotRead> slotRead{1, 20};
     // The same for the one cell size of all files: a format that gives none (Julich_USANS) leaves it as
     // it stood apart from the files read before, not as the file read before of another format set it.
     struct CellRead {
         bool operator==(const CellRead&) const = default;
-        bool read = false, typed = false;
+        bool read = false, given = false;
         float stood = 0, left = 0;
     };
     CellRead cellRead;

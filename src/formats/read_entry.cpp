@@ -121,16 +121,16 @@ void putValues(int16_t s, const SlotValues& v) {
     }
 }
 
-// The slot's values as they stood apart from the files read into it before: for a value that still holds
-// the text the slot's last read left, and was not typed since, the one before that read; any other as the
-// slot holds it (typed, restored, or set by the reading step). Whether a value was typed comes from the
-// typing, so that a value typed as the very text the read left stands too.
+// The slot's values as they stood apart from the files read into it before: for a value given since the
+// slot's last read (typed, replayed, taken from the context files), the value given, whatever its text; for
+// one that still holds the text the read left, the one before that read; any other as the slot holds it
+// (set by the batch input's rank loading or the reading step).
 SlotValues asItStood(int16_t s) {
     SlotValues v = valuesOf(s);
     const FormatsState::SlotRead& last = g.slotRead(s);
     if (!last.read) return v;
     for (size_t k = 0; k < v.value.size(); ++k)
-        if (!last.typed[k] && v.text[k] == last.leftText[k]) {
+        if (!last.given[k] && v.text[k] == last.leftText[k]) {
             v.value[k] = last.stood[k];
             v.text[k] = last.stoodText[k];
         }
@@ -140,7 +140,7 @@ SlotValues asItStood(int16_t s) {
 // The cell size as it stood apart from the files read before.
 float cellAsItStood() {
     const FormatsState::CellRead& last = g.cellRead;
-    return last.read && !last.typed && g.Ecell == last.left ? last.stood : g.Ecell;
+    return last.read && !last.given && g.Ecell == last.left ? last.stood : g.Ecell;
 }
 
 // The header texts and counting time of slot s: a file's alone, none before its read.
@@ -225,7 +225,7 @@ void noteRead(int16_t s, const SlotValues& stood) {
     r.stood = stood.value;
     r.stoodText = stood.text;
     r.leftText = valuesOf(s).text;
-    r.typed.fill(false);
+    r.given.fill(false);
 }
 
 // The slot read takes its centre from the centre file; the other slots keep theirs.
@@ -447,12 +447,12 @@ ContextValue contextValueOf(ReadValue k) {
     return placeOf(k).kind;
 }
 
-void noteTyped(int16_t s, ReadValue k) {
-    if (s >= 1 && s <= 20) g.slotRead(s).typed[indexOf(k)] = true;
+void noteGiven(int16_t s, ReadValue k) {
+    if (s >= 1 && s <= 20) g.slotRead(s).given[indexOf(k)] = true;
 }
 
-void noteCellTyped() {
-    g.cellRead.typed = true;
+void noteCellGiven() {
+    g.cellRead.given = true;
 }
 
 void forgetRead(int16_t s) {

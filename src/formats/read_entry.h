@@ -29,11 +29,12 @@ float& readValue(int16_t s, ReadValue k);
 std::string& readValueText(int16_t s, ReadValue k);
 // What the value is, for the rule of what it can be.
 ContextValue contextValueOf(ReadValue k);
-// The user typed the value of slot s (or a record restored it): it stands for the slot's next read as it
-// is, whatever its text, until a read of the slot takes its place.
-void noteTyped(int16_t s, ReadValue k);
+// The value of slot s was given since the slot's last read, by the user (typed), a record (restored), the
+// context files or the batch input: it stands for the slot's next read as it is, whatever its text, until a
+// read of the slot takes its place. A value the program only shows again is not given.
+void noteGiven(int16_t s, ReadValue k);
 // The user typed the cell size (or a record restored it).
-void noteCellTyped();
+void noteCellGiven();
 // No file is in slot s of the input any more: its values go back to what they were apart from the file read
 // into it (a value typed since stands), and no read of it is noted. The header texts stay with the data in
 // force until a file is read into the slot.

@@ -7,6 +7,7 @@
 
 #include "app/numeric_text.h"
 #include "app/value_ranges.h"
+#include "formats/read_entry.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/run_table.h"
 #include "platform/forms/message_box.h"
@@ -235,6 +236,7 @@ void FEnterdata3::enterRoleThickness(forms::TextBox& box, int slot) {
     if (const std::optional<float> v = typedThickness(text, role)) {
         g.C_Thick(slot) = text;
         g.Thick(slot) = *v;
+        noteGiven(static_cast<int16_t>(slot), ReadValue::Thickness);
     } else if (!g.C_Thick(slot).empty()) {
         box.Text(g.C_Thick(slot));
     }

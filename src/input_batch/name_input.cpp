@@ -1,6 +1,7 @@
 // Names of the batch: by the open-file dialog, by first and last run number, from acquisition command
 // files.
 
+#include "formats/read_entry.h"
 #include "input_batch/name_input.h"
 
 #include <algorithm>
@@ -594,6 +595,8 @@ void commonEnd(FEnterdata3& f) {
     g.C_Centre(slot) = f.TXc.Text();
     g.C_Centre(slot + 20) = f.TYc.Text();
     g.C_Centre(slot + 40) = f.TBCr.Text();
+    for (ReadValue k : {ReadValue::CentreX, ReadValue::CentreY, ReadValue::Radius})
+        noteGiven(static_cast<int16_t>(slot), k);
     boxValue(f, f.TBCr, g.EradBC);
     boxValue(f, f.Twave, g.Wav(slot));
     boxValue(f, f.Tdist, g.Dist(slot));

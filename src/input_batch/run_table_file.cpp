@@ -1,5 +1,6 @@
 // The run-table file ".sto": the whole batch input as text.
 
+#include "formats/read_entry.h"
 #include "input_batch/run_table_file.h"
 
 #include <algorithm>
@@ -446,6 +447,7 @@ int16_t FEnterdata3::trans_read(const std::string& path) {
                 t.thick->Text(*r.thickness);
                 g.C_Thick(t.slot) = *r.thickness;
                 g.Thick(t.slot) = checkedValue(ContextValue::Thickness, *r.thickness);
+                noteGiven(static_cast<int16_t>(t.slot), ReadValue::Thickness);
             }
             for (int f = 0; f < 5; ++f) {
                 const std::string& word = r.transFiles[static_cast<std::size_t>(f)];

@@ -135,7 +135,7 @@ void storeRow(const RowBoxes& b, int s) {
         const std::string text = takenText(*box);
         readValue(static_cast<int16_t>(s), k) = static_cast<float>(valText(text));
         readValueText(static_cast<int16_t>(s), k) = text;
-        if (box->Typed()) noteTyped(static_cast<int16_t>(s), k);
+        if (box->Typed()) noteGiven(static_cast<int16_t>(s), k);
     }
 }
 

@@ -46,7 +46,7 @@ void moveReadRecord(int s, const bool (&moved)[FormatsState::kReadValues]) {
         to.stoodText[k] = from.stoodText[k];
         to.leftText[k] = from.leftText[k];
         // A value no read found stands as it is.
-        to.typed[k] = from.typed[k] || !from.read;
+        to.given[k] = from.given[k] || !from.read;
     }
     to.read = to.read || from.read;
 }

@@ -106,8 +106,8 @@ void restoreSlot(int s, const std::vector<std::string>& v) {
     g.Wav(s) = static_cast<float>(valText(v[2]));
     g.Dist(s) = static_cast<float>(valText(v[3]));
     // The recorded values are the user's: they stand for the next read of the slot.
-    for (ReadValue k : kReadValueList) noteTyped(static_cast<int16_t>(s), k);
-    noteCellTyped();
+    for (ReadValue k : kReadValueList) noteGiven(static_cast<int16_t>(s), k);
+    noteCellGiven();
 }
 
 bool isSamplesLine(const std::string& line) {

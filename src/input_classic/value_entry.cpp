@@ -65,7 +65,7 @@ float& value(Field f, int s) {
 void store(Field f, int s, const std::string& text) {
     twin(f, s) = text;
     value(f, s) = static_cast<float>(valText(text));
-    noteTyped(static_cast<int16_t>(s), readValueOf(f));
+    noteGiven(static_cast<int16_t>(s), readValueOf(f));
 }
 
 // The row of a role row's box, as the message that refuses its value names it.
@@ -106,7 +106,7 @@ void singleSlotEnter(FEnterData& f, forms::TextBox& box, Field field, int slot, 
     const std::string text = takenText(box);
     if (slot == kCellSize) {
         g.Ecell = static_cast<float>(valText(text));
-        noteCellTyped();
+        noteCellGiven();
     } else if (slot == kAllSlots) {
         for (int s = 1; s <= 20; ++s) store(field, s, text);
     } else {
@@ -133,7 +133,7 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
                 return;
             }
             g.Ecell = static_cast<float>(valText(checked));
-            noteCellTyped();
+            noteCellGiven();
             continue;
         }
         twin(field, s) = checked;
@@ -147,7 +147,7 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
             return;
         }
         value(field, s) = static_cast<float>(valText(checked));
-        noteTyped(static_cast<int16_t>(s), readValueOf(field));
+        noteGiven(static_cast<int16_t>(s), readValueOf(field));
         switch (field) {
         case Field::Wavelength:
             g.EWav = g.Wav(s);

@@ -1,3 +1,4 @@
+#include "formats/read_entry.h"
 #include "reduction/calibration.h"
 
 #include <cmath>
@@ -44,6 +45,7 @@ int16_t CALIBPREP() {
         for (int32_t k = 1; k <= g.ndlu; ++k) {
             g.Centre(g.Nbc + k + 40) = g.radBC;
             g.C_Centre(g.Nbc + k + 40) = plainText(g.radBC);
+            noteGiven(static_cast<int16_t>(g.Nbc + k), ReadValue::Radius);
         }
         if (g.radBC == 0) g.radBC = defaultBeamCatcherRadius(g.nx);
     }

@@ -92,6 +92,7 @@ void freshTransmission(int16_t slot) {
     if (g.iOldProcess != 0) return;
     g.Trans(slot) = 1.0f;
     g.C_Trans(slot) = "1";
+    noteGiven(slot, ReadValue::Transmission);
 }
 
 // Reads one file; false when the read stopped the step (wrong kind, missing file). The input form, when

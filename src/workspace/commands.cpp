@@ -130,7 +130,7 @@ void newCentre(forms::TextBox& box, int index, int offset) {
         if (g.ndlu > 1 && g.imult > 0) forms::form<FMult>().CMult_Click(g.imult);
     }
     // The user's centre stands for the file's next read.
-    noteTyped(static_cast<int16_t>(g.Nbc + index + 1), offset == 0 ? ReadValue::CentreX : ReadValue::CentreY);
+    noteGiven(static_cast<int16_t>(g.Nbc + index + 1), offset == 0 ? ReadValue::CentreX : ReadValue::CentreY);
     undoHoles();
     PrepCorrBeamCatcher();
     // Before a filter is applied there are no curves to select again: the map shows the new mask.

@@ -153,6 +153,7 @@ TEST_F(ReadEntryTest, WhatAFileDoesNotGiveStandsAsTypedNotAsAFileLeftIt) {
         // A value typed after a read is the one that stands.
         g.Wav(s) = 7;
         g.C_Wav(s) = "7.0";
+        noteGiven(s, ReadValue::Wavelength);
         ASSERT_EQ(FVread(file, s), 0);
         EXPECT_EQ(g.C_Wav(s), c.wavTypedAgain);
         // A file that is not there changes neither.

@@ -161,3 +161,51 @@ TEST_F(EntryValuesTest, AContextFileValueRefusedIsNeverInForce) {
 }
 
 } // namespace
+
+namespace {
+
+// A FITS image whose cards give the beam centre (50.5, 45.5), as the data file.
+class ContextAfterAReadTest : public EntryValuesTest {
+protected:
+    void readCamera() {
+        FitsFixture image;
+        image.numbers = {{"MONITOR", 100000}, {"MECOUNT", 600}, {"WAVELENG", 6},
+                         {"BEAMTP", 4},       {"CRPIX1", 50.5}, {"CRPIX2", 45.5}};
+        writeFits(path("tmp/camera.fits"), image, [](long c, long r) { return 100.0 + c + r; });
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
+        f->Datatype.Text("FIT");
+        f->Datatype_Click();
+        forms::queueOpenFile({path("tmp/camera.fits")});
+        f->CInSample_Click();
+        f->CReadFiles_Click();
+    }
+};
+
+} // namespace
+
+// What a file left in its row and what the context gives it since are told apart by how the value came,
+// not by its text: after a FITS run, the input opened again takes the centre its OK kept in
+// datv/MKQcentre.txt, the very text the FITS read left, and a laboratory file read into the row after it,
+// which gives no centre, is read about that centre.
+TEST_F(ContextAfterAReadTest, AContextValueOfTheTextAReadLeftIsTheContexts) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    readCamera();
+    f->EnterDataOK_Click();
+    ASSERT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    ASSERT_EQ(read("datv/MKQcentre.txt").substr(40, 10), "50.5 45.5 ") << read("datv/MKQcentre.txt");
+
+    // The input closed and opened again; the ORN sample chosen in the row.
+    forms::unload<FEnterData>();
+    f = &forms::form<FEnterData>();
+    EXPECT_EQ(f->CentrXData[0].Text(), "50.5");
+    f->Datatype.Text("MOKQ_MO20_(ORN)");
+    f->Datatype_Click();
+    forms::queueOpenFile({path("sample/KQsphere.dat")});
+    f->CInSample_Click();
+    f->CReadFiles_Click();
+    EXPECT_EQ(g.Centre(5), 50.5f);
+    EXPECT_EQ(g.Centre(25), 45.5f);
+    EXPECT_EQ(f->CentrXData[0].Text(), "50.5");
+    std::filesystem::current_path(cwd);
+}
