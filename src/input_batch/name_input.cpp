@@ -1,8 +1,8 @@
 // Names of the batch: by the open-file dialog, by first and last run number, from acquisition command
 // files.
 
-#include "formats/read_entry.h"
 #include "input_batch/name_input.h"
+#include "formats/read_entry.h"
 
 #include <algorithm>
 #include <initializer_list>

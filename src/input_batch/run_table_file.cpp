@@ -1,7 +1,7 @@
 // The run-table file ".sto": the whole batch input as text.
 
-#include "formats/read_entry.h"
 #include "input_batch/run_table_file.h"
+#include "formats/read_entry.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "formats/read_entry.h"
 #include "reduction/calibration.h"
+#include "formats/read_entry.h"
 
 #include <cmath>
 #include <string>

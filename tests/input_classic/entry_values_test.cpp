@@ -167,10 +167,10 @@ namespace {
 // A FITS image whose cards give the beam centre (50.5, 45.5), as the data file.
 class ContextAfterAReadTest : public EntryValuesTest {
 protected:
-    void readCamera() {
+    void readCamera(double x = 50.5, double y = 45.5) {
         FitsFixture image;
         image.numbers = {{"MONITOR", 100000}, {"MECOUNT", 600}, {"WAVELENG", 6},
-                         {"BEAMTP", 4},       {"CRPIX1", 50.5}, {"CRPIX2", 45.5}};
+                         {"BEAMTP", 4},       {"CRPIX1", x},    {"CRPIX2", y}};
         writeFits(path("tmp/camera.fits"), image, [](long c, long r) { return 100.0 + c + r; });
         g.iRefFile = g.iCalFile = g.iBckFile = 0;
         for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
@@ -184,10 +184,9 @@ protected:
 
 } // namespace
 
-// What a file left in its row and what the context gives it since are told apart by how the value came,
-// not by its text: after a FITS run, the input opened again takes the centre its OK kept in
-// datv/MKQcentre.txt, the very text the FITS read left, and a laboratory file read into the row after it,
-// which gives no centre, is read about that centre.
+// After a FITS run, the input opened again takes the centre its OK kept in datv/MKQcentre.txt (the very text
+// the FITS read left), and a laboratory file read into the row after it, which gives no centre, is read
+// about that centre.
 TEST_F(ContextAfterAReadTest, AContextValueOfTheTextAReadLeftIsTheContexts) {
     const std::filesystem::path cwd = std::filesystem::current_path();
     readCamera();
@@ -207,5 +206,15 @@ TEST_F(ContextAfterAReadTest, AContextValueOfTheTextAReadLeftIsTheContexts) {
     EXPECT_EQ(g.Centre(5), 50.5f);
     EXPECT_EQ(g.Centre(25), 45.5f);
     EXPECT_EQ(f->CentrXData[0].Text(), "50.5");
+    std::filesystem::current_path(cwd);
+}
+
+// A file's centre is its own unless a coordinate is 0, which stands for none given: two tiny coordinates,
+// whose product is 0 in single floats, are a centre.
+TEST_F(ContextAfterAReadTest, ATinyCentreIsTheFilesOwn) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    readCamera(1e-30, 1e-30);
+    EXPECT_EQ(g.Centre(5), 1e-30f);
+    EXPECT_EQ(g.Centre(25), 1e-30f);
     std::filesystem::current_path(cwd);
 }
