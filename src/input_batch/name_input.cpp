@@ -2,7 +2,6 @@
 // files.
 
 #include "input_batch/name_input.h"
-#include "formats/read_entry.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -10,6 +9,7 @@
 #include "app/context_files.h"
 #include "app/logs.h"
 #include "app/value_ranges.h"
+#include "formats/read_entry.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/frun.h"
 #include "input_batch/run_table.h"

@@ -1,7 +1,6 @@
 // The run-table file ".sto": the whole batch input as text.
 
 #include "input_batch/run_table_file.h"
-#include "formats/read_entry.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include "app/numeric_text.h"
 #include "app/utilities.h"
 #include "app/value_ranges.h"
+#include "formats/read_entry.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/run_table.h"
 #include "platform/forms/message_box.h"

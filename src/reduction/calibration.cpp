@@ -1,11 +1,11 @@
 #include "reduction/calibration.h"
-#include "formats/read_entry.h"
 
 #include <cmath>
 #include <string>
 
 #include "app/logs.h"
 #include "formats/instrument_defaults.h"
+#include "formats/read_entry.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "reduction/beam_catcher.h"
