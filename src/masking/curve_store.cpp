@@ -298,7 +298,7 @@ ReportHeader headerOf(int32_t f, const Normalisation& norm) {
     h.wavelength = g.geomPar(3);
     h.distance = g.geomPar(6);
     h.cell = g.geomPar(1);
-    h.absFactor = g.absFactor;
+    h.absFactor = g.Fw; // the absolute-units factor of this store
     h.calav = g.calav;
     h.norm = norm;
     h.icomax = g.icomax;
@@ -343,33 +343,39 @@ std::vector<Point> pointsOf(int32_t f, int32_t m) {
 
 } // namespace
 
-int16_t MKQstorg() {
-    log("MKQstorg begins");
-    Form3& w = forms::form<Form3>();
-    const std::string suffix = w.TStorgSuffixa.Text();
-    if (refusedSuffix(suffix)) return 1;
-    g.absFactor = g.Fw;
-    g.imultq = 3;
+namespace {
+
+// What a store writes for one data file: the stem of its four files and their lines.
+struct StoredFile {
+    std::string P;
+    std::vector<std::string> report, q, intensity, curve;
+};
+
+// A store of the curves in tmp/, every line made before anything is written or recorded: a store that
+// cannot be done leaves no file (an empty curve file reads back as a curve of nothing) and no record.
+struct StorePlan {
+    std::vector<StoredFile> files;
+    std::vector<std::string> warnings; // told once the files are written
+    float geomMonTrans = 0;            // of the last data file
+};
+
+const char* const kNothingStored = "None of the grouped data files of this store is written.";
+
+// The store of every data file's curves under `suffix`; nothing, with why in `why`, when a data file has
+// no point of data.
+std::optional<StorePlan> planStore(const std::string& suffix, std::string& why) {
     const int32_t m =
         g.ndlu > 0 ? static_cast<int32_t>(std::nearbyint(static_cast<float>(g.nbCurves) / g.ndlu)) : 0;
-
     std::vector<std::string> bases;
-    for (int32_t f = 1; f <= g.ndlu; ++f) {
-        bases.push_back(baseName(dataFilePath(f), g.idsource == 3));
-    }
+    for (int32_t f = 1; f <= g.ndlu; ++f) bases.push_back(baseName(dataFilePath(f), g.idsource == 3));
     bases = uniqueNames(bases);
 
+    StorePlan plan;
     for (int32_t f = 1; f <= g.ndlu; ++f) {
         const std::string& base = bases[static_cast<size_t>(f - 1)];
         log("In MKQstorg   filename=" + base);
-        const std::string P = g.dirNameFull + "tmp/" + base + "_" + suffix;
-        StoreFiles files;
-        if (!files.open(P)) {
-            files.close();
-            log("In MKQstorg   cannot write " + P);
-            forms::MsgBox("The grouped data files " + P + "*.txt" + kNewLine + "cannot be written");
-            continue;
-        }
+        StoredFile file;
+        file.P = g.dirNameFull + "tmp/" + base + "_" + suffix;
 
         const long s = dataSlot(f);
         NormalisationInput in;
@@ -386,39 +392,94 @@ int16_t MKQstorg() {
         in.binning = g.binning;
         in.Ecell = g.Ecell;
         const Normalisation norm = normalisation(in);
-        g.geomMonTrans = norm.geomMonTrans;
+        plan.geomMonTrans = norm.geomMonTrans;
         if (norm.missingDataFactor) {
             log("In MKQstorg   thickness, transmission or monitor of data file " + plainText(f) + " is 0");
-            forms::MsgBox("The thickness, transmission or monitor of data file " + plainText(f) +
-                          " is 0:" + kNewLine + "its grouped data are stored without normalisation (G = 1)");
+            plan.warnings.push_back("The thickness, transmission or monitor of data file " + plainText(f) +
+                                    " is 0:" + kNewLine +
+                                    "its grouped data are stored without normalisation (G = 1)");
         }
-
-        for (const std::string& line : reportHeader(headerOf(f, norm))) files.report.printLine(line);
+        file.report = reportHeader(headerOf(f, norm));
 
         const std::vector<Point> points = pointsOf(f, m);
         if (points.empty()) {
-            files.close();
-            forms::MsgBox("No intensity in file   " + P + ".txt");
-            continue;
+            log("In MKQstorg   no intensity in data file " + plainText(f));
+            why = "No intensity in file   " + file.P + ".txt" + kNewLine + kNothingStored;
+            return std::nullopt;
         }
         RowScale scale;
         // The readers never leave a monitor of 0; should one come, the columns per monitor stay defined.
         scale.monitor = g.Monit(s) != 0 ? g.Monit(s) : 1.0f;
         scale.G = norm.G;
-        scale.absFactor = g.absFactor;
+        scale.absFactor = g.Fw;
         scale.angle = g.imask == 4;
         for (const Point& p : points) {
-            files.report.printLine(reportRow(p, scale));
-            files.q.printLine(qLine(p));
-            files.intensity.printLine(intensityLine(p));
-            files.curve.printLine(curveLine(p, scale));
+            file.report.push_back(reportRow(p, scale));
+            file.q.push_back(qLine(p));
+            file.intensity.push_back(intensityLine(p));
+            file.curve.push_back(curveLine(p, scale));
         }
+        plan.files.push_back(std::move(file));
+    }
+    return plan;
+}
+
+// Writes the files of the plan; 1 when one could not be written whole (told), else 0.
+int16_t writeStore(const StorePlan& plan) {
+    g.absFactor = g.Fw;
+    g.imultq = 3;
+    g.geomMonTrans = plan.geomMonTrans;
+    int16_t status = 0;
+    for (const StoredFile& file : plan.files) {
+        StoreFiles files;
+        if (!files.open(file.P)) {
+            files.close();
+            log("In MKQstorg   cannot write " + file.P);
+            forms::MsgBox("The grouped data files " + file.P + "*.txt" + kNewLine + "cannot be written");
+            status = 1;
+            continue;
+        }
+        for (const std::string& line : file.report) files.report.printLine(line);
+        for (const std::string& line : file.q) files.q.printLine(line);
+        for (const std::string& line : file.intensity) files.intensity.printLine(line);
+        for (const std::string& line : file.curve) files.curve.printLine(line);
         if (!files.close()) {
-            log("In MKQstorg   writing " + P + " failed");
-            forms::MsgBox("The grouped data files " + P + "*.txt" + kNewLine + "could not be written whole");
+            log("In MKQstorg   writing " + file.P + " failed");
+            forms::MsgBox("The grouped data files " + file.P + "*.txt" + kNewLine +
+                          "could not be written whole");
+            status = 1;
         }
     }
-    return 0;
+    for (const std::string& warning : plan.warnings) forms::MsgBox(warning);
+    return status;
+}
+
+// The store of the curves in tmp/ under the suffix of the workspace window's box: planned, then, when it
+// can be done, recorded (with `record`) and written. Returns 0 when stored, else 1 after the message.
+int16_t storeInTmp(bool record) {
+    log("MKQstorg begins");
+    Form3& w = forms::form<Form3>();
+    const std::string suffix = w.TStorgSuffixa.Text();
+    if (refusedSuffix(suffix)) return 1;
+    std::string why;
+    const std::optional<StorePlan> plan = planStore(suffix, why);
+    if (!plan) {
+        forms::MsgBox(why);
+        // Another suffix would not help: the button comes back.
+        w.showStoreGroup();
+        return 1;
+    }
+    if (record) {
+        history::appendRecord(history::storeQolmirRecord(suffix));
+        w.showStoreGroup();
+    }
+    return writeStore(*plan);
+}
+
+} // namespace
+
+int16_t MKQstorg() {
+    return storeInTmp(false);
 }
 
 int16_t MKQstorg3(const std::string& path) {
@@ -483,14 +544,17 @@ int16_t TStorgSuffixa_f() {
     Form3& w = forms::form<Form3>();
     const std::string suffix = w.TStorgSuffixa.Text();
     if (refusedSuffix(suffix)) return 1;
-    history::appendRecord(history::storeQolmirRecord(suffix));
-    w.showStoreGroup();
     int16_t status = 0;
     if (g.MODEPROG == "0" || g.MODEPROG == "V_QOLMIR1" || g.MODEPROG == "V_QOLMIR2") {
+        // Recorded only once the curves can be stored: a replay of the record would stop there.
         log("In TStorgSuffixa_f start of MKQstorg");
-        status = g.istat = MKQstorg();
+        status = g.istat = storeInTmp(true);
         log("In TStorgSuffixa_f end of MKQstorg");
-    } else if (g.MODEPROG == "V_QOLMIR3") {
+        return status;
+    }
+    history::appendRecord(history::storeQolmirRecord(suffix));
+    w.showStoreGroup();
+    if (g.MODEPROG == "V_QOLMIR3") {
         log("In TStorgSuffixa_f start of MKQstorg3");
         g.nfile4 = static_cast<int32_t>(textio::freeFile());
         g.ConvBer = "yes";

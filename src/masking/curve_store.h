@@ -84,12 +84,13 @@ std::optional<std::string> oneDimensionalLine(int16_t idsource, float q, float I
 // The store step: checks the suffix (a refused one shows why and returns 1, nothing recorded), appends
 // the "Store QOLMIR" record, puts the "store group" button back in place of the suffix pair, and by the
 // program mode stores the curves in tmp/ ("0", "V_QOLMIR1", "V_QOLMIR2") or writes the batch run's
-// one-dimensional file ("V_QOLMIR3"). Returns the status of the store, 0 done.
+// one-dimensional file ("V_QOLMIR3"). A store in tmp/ that cannot be done (as MKQstorg refuses it) is not
+// recorded. Returns the status of the store, 0 done.
 int16_t TStorgSuffixa_f();
 
-// Writes the four files of every data file under the suffix of the workspace window's box. Returns 0,
-// or 1 when the suffix is refused (nothing written). A data file without any point of data, or whose
-// files cannot be written, is reported and passed over; the others are stored.
+// Writes the four files of every data file under the suffix of the workspace window's box. Returns 0, or
+// 1 when the suffix is refused or a data file has no point of data (told, nothing written: no file of the
+// store, none left empty), or when files could not be written (told; the others are written).
 int16_t MKQstorg();
 
 // Writes the first curve at `path` in the one-dimensional data format of the source (under the file

@@ -300,8 +300,8 @@ TEST_F(CurveStoreTest, BaseNames) {
         EXPECT_TRUE(inTmp(name)) << name;
 }
 
-// Two data files of one base name keep apart; a data file without data is reported and passed over, the
-// files after it are stored.
+// Two data files of one base name keep apart. A data file without data refuses the store, naming it: no
+// file of the store is written (its curve files were left empty, the files after it stored).
 TEST_F(CurveStoreTest, EachDataFileIsStoredUnderItsOwnName) {
     g.ndlu = 3;
     g.nbCurves = 3;
@@ -311,12 +311,19 @@ TEST_F(CurveStoreTest, EachDataFileIsStoredUnderItsOwnName) {
     g.Monit(6) = g.Monit(7) = 1;
     // File 2 (points 361..363) has none; file 3 one point at 721.
     setPoints({{721, 1, 9, 3, 0, 0, 0, 0.03f, 721}});
+    const std::vector<std::string> before = tmpFiles();
+    EXPECT_EQ(MKQstorg(), 1);
+    EXPECT_EQ(forms::shownMessages(),
+              std::vector<std::string>{"No intensity in file   " + path("tmp/sample_2_000.txt") +
+                                       "\n\rNone of the grouped data files of this store is written."});
+    EXPECT_EQ(tmpFiles(), before);
+
+    setPoints({{361, 1, 5, 1, 0, 0, 0, 0.01f, 1}});
+    forms::clearMessages();
     EXPECT_EQ(MKQstorg(), 0);
-    ASSERT_EQ(forms::shownMessages().size(), 1u);
-    EXPECT_EQ(forms::shownMessages()[0], "No intensity in file   " + path("tmp/sample_2_000.txt"));
+    EXPECT_TRUE(forms::shownMessages().empty());
     EXPECT_EQ(tmp("sample_000I.txt"), lines({"10.000", "4.000"}));
-    EXPECT_EQ(tmp("sample_2_000I.txt"), "");
-    EXPECT_EQ(tmp("sample_2_000F.txt").substr(0, 20), "data files          ");
+    EXPECT_EQ(tmp("sample_2_000I.txt"), lines({"5.000"}));
     EXPECT_EQ(tmp("sample_3_000I.txt"), lines({"9.000"}));
     EXPECT_EQ(tmp("sample_3_000q.txt"), lines({"721 0.0300000"}));
 }
@@ -617,6 +624,40 @@ TEST_F(StoreOnTheSampleTest, TheRegroupingModesStoreTheirCurve) {
     // The ring's points, each a row after the 29 header lines.
     EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 29 + 20);
     EXPECT_NE(readTextFile(g.histoPath).find("Store QOLMIR\r\n000\r\n"), std::string::npos);
+}
+
+// A store with no curve to store writes no file and records nothing, by hand or in a replay, whose stop
+// is at its line. A history whose "Filter" record was lost, so that the store followed the data input,
+// said "No intensity in file", yet left KQsphere_x.txt, _xI.txt and _xq.txt empty and _xF.txt with its
+// header, and the next store played.
+TEST_F(StoreOnTheSampleTest, AStoreWithoutCurvesWritesNothingAndStopsTheReplay) {
+    const auto storedFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path("tmp")))
+            if (e.path().filename().string().starts_with("KQsphere_")) names.push_back(e.path().filename());
+        return names;
+    };
+    const std::string nothingStored = "\n\rNone of the grouped data files of this store is written.";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    const std::string input = readTextFile(g.histoPath);
+
+    forms::clearMessages();
+    storeGroup("x");
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"No intensity in file   " +
+                                                               path("tmp/KQsphere_x.txt") + nothingStored});
+    EXPECT_EQ(storedFiles(), std::vector<std::string>{});
+    EXPECT_EQ(readTextFile(g.histoPath), input);
+    EXPECT_EQ(read("datv/store_seq.txt"), "");
+
+    const int storeLine = static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 2;
+    const std::vector<std::string> shown =
+        replayInFreshProgram(input + "Store QOLMIR\r\nx\r\nStore QOLMIR\r\ny\r\n");
+    EXPECT_EQ(shown, std::vector<std::string>{"The replay of treatment.txt stops at line " +
+                                              std::to_string(storeLine) + ":\n\rNo intensity in file   " +
+                                              path("tmp/KQsphere_x.txt") + nothingStored});
+    EXPECT_EQ(storedFiles(), std::vector<std::string>{});
+    EXPECT_EQ(readTextFile(g.histoPath).find("Store QOLMIR"), std::string::npos);
 }
 
 namespace {
