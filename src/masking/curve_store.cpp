@@ -14,6 +14,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/correction.h"
 #include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -169,15 +170,51 @@ std::vector<std::string> reportHeader(const ReportHeader& h) {
     };
 }
 
-std::string reportRow(const Point& p, const RowScale& s) {
+namespace {
+
+// The numbers of a row that the report and the curve file work out from the point, in single precision.
+struct RowNumbers {
+    float perMonitor, errPerMonitor, normalised, sumNormalised, errNormalised, scaled;
+};
+
+RowNumbers rowNumbers(const Point& p, const RowScale& s) {
     const float M = s.monitor;
+    return {p.I / M,     p.err / M,   s.G * p.I,
+            s.G * p.sum, s.G * p.err, s.absFactor != 0 ? s.absFactor * p.I : p.I};
+}
+
+bool allFinite(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+} // namespace
+
+Beyond headerBeyond(const ReportHeader& h) {
+    if (!allFinite({h.norm.geomMonTrans, h.norm.G})) return Beyond::normalisation;
+    if (h.norm.solidAngle && !std::isfinite(static_cast<float>(*h.norm.solidAngle)))
+        return Beyond::solidAngle;
+    if (!allFinite({h.meanMask, h.variance, h.MSD, h.msdRatio})) return Beyond::filterStatistics;
+    return Beyond::none;
+}
+
+Beyond rowBeyond(const Point& p, const RowScale& s) {
+    if (!allFinite({p.x, p.I, p.err, p.sum, p.calc, p.qx, p.qy, p.q})) return Beyond::curve;
+    const RowNumbers r = rowNumbers(p, s);
+    if (!allFinite({r.perMonitor, r.errPerMonitor})) return Beyond::monitor;
+    if (!allFinite({s.G, r.normalised, r.sumNormalised, r.errNormalised})) return Beyond::normalisation;
+    if (!allFinite({r.scaled})) return Beyond::waterFactor;
+    return Beyond::none;
+}
+
+std::string reportRow(const Point& p, const RowScale& s) {
+    const RowNumbers r = rowNumbers(p, s);
     std::string row = rank(p.j);
     row += " " + (s.angle ? FD2pad(p.x, 8, 2) : FD2pad(std::nearbyint(p.x), 8, 0));
-    row += " " + FD2pad(p.I / M, 12, 7);
-    row += " " + FD2pad(p.err / M, 12, 7);
-    row += " " + FD2pad(s.G * p.I, 12, 7);
-    row += " " + FD2pad(s.G * p.sum, 12, 3);
-    row += " " + FD2pad(s.G * p.err, 12, 7);
+    row += " " + FD2pad(r.perMonitor, 12, 7);
+    row += " " + FD2pad(r.errPerMonitor, 12, 7);
+    row += " " + FD2pad(r.normalised, 12, 7);
+    row += " " + FD2pad(r.sumNormalised, 12, 3);
+    row += " " + FD2pad(r.errNormalised, 12, 7);
     row += " " + FD2pad(p.calc, 12, 3);
     row += " " + FD2pad(p.I, 12, 3);
     row += " " + FD2pad(p.err, 12, 3);
@@ -185,7 +222,7 @@ std::string reportRow(const Point& p, const RowScale& s) {
     row += " " + FD2pad(p.qx, 8, 4);
     row += " " + FD2pad(p.qy, 8, 4);
     row += " " + FD2pad(p.q, 8, 4);
-    row += " " + FD2pad(s.absFactor != 0 ? s.absFactor * p.I : p.I, 12, 3);
+    row += " " + FD2pad(r.scaled, 12, 3);
     return row;
 }
 
@@ -198,8 +235,9 @@ std::string intensityLine(const Point& p) {
 }
 
 std::string curveLine(const Point& p, const RowScale& s) {
+    const RowNumbers r = rowNumbers(p, s);
     const std::string first = s.angle ? FD2(p.x, 20, 2) : FD2(p.q, 20, 7);
-    return first + "  " + FD2(s.G * p.I, 20, 7) + "  " + FD2(s.G * p.err, 20, 7);
+    return first + "  " + FD2(r.normalised, 20, 7) + "  " + FD2(r.errNormalised, 20, 7);
 }
 
 std::optional<std::string> oneDimensionalLine(int16_t idsource, float q, float I, float e, int32_t j) {
@@ -361,8 +399,46 @@ struct StorePlan {
 
 const char* const kNothingStored = "None of the grouped data files of this store is written.";
 
+// What took numbers of data file f's files beyond the single floats, in the user's words.
+std::string beyondText(Beyond why, int32_t f, const Normalisation& norm) {
+    const long s = dataSlot(f);
+    const std::string file = "data file " + plainText(f);
+    switch (why) {
+    case Beyond::none:
+        break;
+    case Beyond::curve:
+        return "the regrouped curve of " + file + " holds them.";
+    case Beyond::monitor:
+        return "their columns per monitor divide the intensities by the monitor of " + file + ", " +
+               plainText(g.Monit(s)) + ".";
+    case Beyond::normalisation: {
+        std::string text =
+            "their normalised columns multiply the intensities by G_mon_trans/cal_av, the ratio of "
+            "the factors " +
+            std::string(correction::kFactorText) + " of the calibration (water) and of " + file +
+            " over the calibration average " + plainText(g.calav) + ".";
+        // The values of the two files, where their ratio rather than a small average took G there.
+        if (!std::isfinite(norm.geomMonTrans) || std::abs(norm.geomMonTrans) * std::abs(g.calav) >= 1)
+            text +=
+                kNewLine + correction::furthestApart(
+                               {{g.Monit(2), g.Trans(2), g.Thick(2), g.Dist(2)}, "the calibration (water)"},
+                               {{g.Monit(s), g.Trans(s), g.Thick(s), g.Dist(s)}, file}, true);
+        return text;
+    }
+    case Beyond::solidAngle:
+        return "the full solid angle of the selected cells divides by the square of the sample-detector "
+               "distance of " +
+               file + ", " + plainText(g.Dist(s)) + ".";
+    case Beyond::waterFactor:
+        return "their scaled column multiplies the intensities by the water factor " + plainText(g.Fw) + ".";
+    case Beyond::filterStatistics:
+        return "the intensities the filter selects are too large for their average and variance.";
+    }
+    return "";
+}
+
 // The store of every data file's curves under `suffix`; nothing, with why in `why`, when a data file has
-// no point of data.
+// no point of data or its files would hold a number beyond the single floats.
 std::optional<StorePlan> planStore(const std::string& suffix, std::string& why) {
     const int32_t m =
         g.ndlu > 0 ? static_cast<int32_t>(std::nearbyint(static_cast<float>(g.nbCurves) / g.ndlu)) : 0;
@@ -399,7 +475,9 @@ std::optional<StorePlan> planStore(const std::string& suffix, std::string& why) 
                                     " is 0:" + kNewLine +
                                     "its grouped data are stored without normalisation (G = 1)");
         }
-        file.report = reportHeader(headerOf(f, norm));
+        const ReportHeader header = headerOf(f, norm);
+        Beyond beyond = headerBeyond(header);
+        file.report = reportHeader(header);
 
         const std::vector<Point> points = pointsOf(f, m);
         if (points.empty()) {
@@ -413,6 +491,15 @@ std::optional<StorePlan> planStore(const std::string& suffix, std::string& why) 
         scale.G = norm.G;
         scale.absFactor = g.Fw;
         scale.angle = g.imask == 4;
+        for (auto p = points.begin(); p != points.end() && beyond == Beyond::none; ++p)
+            beyond = rowBeyond(*p, scale);
+        if (beyond != Beyond::none) {
+            log("In MKQstorg   numbers beyond the single floats in data file " + plainText(f));
+            why = "The grouped data files " + file.P +
+                  "*.txt would hold numbers beyond the single floats: " + beyondText(beyond, f, norm) +
+                  kNewLine + kNothingStored;
+            return std::nullopt;
+        }
         for (const Point& p : points) {
             file.report.push_back(reportRow(p, scale));
             file.q.push_back(qLine(p));

@@ -70,6 +70,15 @@ struct RowScale {
     float monitor = 1, G = 1, absFactor = 0;
     bool angle = false; // sector_Angle: the abscissa is an angle with two decimals
 };
+// What takes numbers of a store beyond the single floats: none, the regrouped curve itself, the division by
+// the data file's monitor, the normalisation G, the solid angle, the water factor (the scaled column), the
+// filter's statistics.
+enum class Beyond { none, curve, monitor, normalisation, solidAngle, waterFactor, filterStatistics };
+// The first reason the header's numbers, or the numbers of a row (as reportRow and curveLine work them out),
+// are not all finite.
+Beyond headerBeyond(const ReportHeader& h);
+Beyond rowBeyond(const Point& p, const RowScale& s);
+
 std::string reportRow(const Point& p, const RowScale& s);
 std::string qLine(const Point& p);
 std::string intensityLine(const Point& p);

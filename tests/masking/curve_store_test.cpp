@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -273,6 +274,46 @@ TEST_F(CurveStoreTest, AZeroThicknessIsWarnedAndLeavesTheDataUnscaled) {
     EXPECT_EQ(tmp("sample01_000.txt"),
               lines({"0.0125000  10.0000000  0.5000000", "0.0200000  4.0000000  2.0000000"}));
     EXPECT_EQ(g.geomMonTrans, 0.0f);
+}
+
+// A store whose files would hold numbers beyond the single floats is refused, saying which value took them
+// there: nothing is written or recorded. A data file's monitor of 1E-37, a calibration monitor of 3.4E+38 or
+// a water factor of 1E+30 gave files of "Infinity".
+TEST_F(CurveStoreTest, NumbersBeyondTheSingleFloatsAreNotStored) {
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+        std::string said; // after "would hold numbers beyond the single floats: "
+    } cases[] = {
+        {"a data file's monitor of 2E-38", [] { g.Monit(5) = 2e-38f; },
+         "their columns per monitor divide the intensities by the monitor of data file 1, 2E-38."},
+        {"a calibration monitor of 3.4E+38",
+         [] {
+             g.Dist(2) = 1000;
+             g.Monit(2) = 3.4e38f;
+         },
+         "their normalised columns multiply the intensities by G_mon_trans/cal_av, the ratio of the factors "
+         "(transmission x monitor x thickness / distance^2) of the calibration (water) and of data file 1 "
+         "over the calibration average 2.\n\rTheir monitors lie furthest apart: 3.4E+38 for the calibration "
+         "(water), 2 for data file 1."},
+        {"a water factor of 1E+38", [] { g.Fw = 1e38f; },
+         "their scaled column multiplies the intensities by the water factor 1E+38."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.setup();
+        w->Cxystorg_Click();
+        int enter = 13;
+        w->TStorgSuffixa_KeyPress(enter);
+        EXPECT_EQ(g.lstat, 1);
+        EXPECT_EQ(forms::shownMessages(),
+                  std::vector<std::string>{"The grouped data files " + path("tmp/sample01_000") +
+                                           "*.txt would hold numbers beyond the single floats: " + c.said +
+                                           "\n\rNone of the grouped data files of this store is written."});
+        EXPECT_EQ(tmpFiles(), tmpBefore);
+        EXPECT_EQ(recorded(), "");
+    }
 }
 
 TEST_F(CurveStoreTest, BaseNames) {
