@@ -602,6 +602,7 @@ int16_t MKQstorg3(const std::string& path) {
         forms::MsgBox("No intensity in file   " + path);
         return 1;
     }
+    std::vector<std::string> lines;
     for (int32_t j = 1; j <= g.nlim && j <= kPoints; ++j) {
         float q = 0, I = 0, e = 0;
         if (const auto mean = meanIntensity(j)) {
@@ -609,13 +610,26 @@ int16_t MKQstorg3(const std::string& path) {
             I = *mean;
             e = g.rnt(j);
             if (g.calavnet == 0) g.calavnet = 1.0f;
+            const bool curve = std::isfinite(q) && std::isfinite(I) && std::isfinite(e);
             if (g.Wnorm == "on") {
                 I /= g.calavnet;
                 e /= g.calavnet;
             }
+            // The format would write such a number as 0: the run is told, and its file left empty as one
+            // without data.
+            if (!curve || !std::isfinite(I) || !std::isfinite(e)) {
+                textio::close(g.nfile4);
+                log("In MKQstorg3  numbers beyond the single floats in " + path);
+                forms::MsgBox("The file " + path + " would hold numbers beyond the single floats: " +
+                              (curve ? "its intensities are divided by the net calibration average " +
+                                           plainText(g.calavnet) + "."
+                                     : std::string("its regrouped curve holds them.")));
+                return 1;
+            }
         }
-        textio::printLine(g.nfile4, *oneDimensionalLine(g.idsource, q, I, e, j));
+        lines.push_back(*oneDimensionalLine(g.idsource, q, I, e, j));
     }
+    for (const std::string& line : lines) textio::printLine(g.nfile4, line);
     textio::close(g.nfile4);
     return 0;
 }

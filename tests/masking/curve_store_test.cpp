@@ -578,6 +578,26 @@ TEST_F(CurveStoreTest, ABatchRunWithoutAnyPointOfDataIsToldAndWritesNoZeros) {
     EXPECT_EQ(recorded(), "Store QOLMIR\r\n000\r\n");
 }
 
+// A batch run's file that would hold numbers beyond the single floats is told so, naming the value, and
+// left empty as one without data: an intensity divided by a net calibration average of 2E-38 was written as
+// "Infinity".
+TEST_F(CurveStoreTest, ABatchRunBeyondTheSingleFloatsIsToldAndWritesNoInfinity) {
+    g.MODEPROG = "V_QOLMIR3";
+    g.nxLim = 3;
+    g.Wnorm = "on";
+    g.calavnet = 2e-38f;
+    g.namePrefix = "KQ";
+    g.runName = "00042";
+    fs::create_directory(path("data_corr_1D"));
+    EXPECT_EQ(TStorgSuffixa_f(), 1);
+    const std::string file = path("data_corr_1D/KQ00042.003");
+    EXPECT_EQ(forms::shownMessages(),
+              std::vector<std::string>{"The file " + file +
+                                       " would hold numbers beyond the single floats: its intensities are "
+                                       "divided by the net calibration average 2E-38."});
+    EXPECT_EQ(read("data_corr_1D/KQ00042.003"), "");
+}
+
 namespace {
 
 void pixel(long p, int32_t x, int32_t y, double a, double var) {
