@@ -390,7 +390,8 @@ struct StoredFile {
 };
 
 // A store of the curves in tmp/, every line made before anything is written or recorded: a store that
-// cannot be done leaves no file (an empty curve file reads back as a curve of nothing) and no record.
+// cannot be done leaves no file and no record, and a data file without data no file (an empty curve file
+// reads back as a curve of nothing).
 struct StorePlan {
     std::vector<StoredFile> files;
     std::vector<std::string> warnings; // told once the files are written
@@ -437,8 +438,9 @@ std::string beyondText(Beyond why, int32_t f, const Normalisation& norm) {
     return "";
 }
 
-// The store of every data file's curves under `suffix`; nothing, with why in `why`, when a data file has
-// no point of data or its files would hold a number beyond the single floats.
+// The store of every data file's curves under `suffix`, those without any point of data left out (told);
+// nothing, with why in `why`, when no data file has a point of data or a file would hold a number beyond
+// the single floats.
 std::optional<StorePlan> planStore(const std::string& suffix, std::string& why) {
     const int32_t m =
         g.ndlu > 0 ? static_cast<int32_t>(std::nearbyint(static_cast<float>(g.nbCurves) / g.ndlu)) : 0;
@@ -447,6 +449,7 @@ std::optional<StorePlan> planStore(const std::string& suffix, std::string& why) 
     bases = uniqueNames(bases);
 
     StorePlan plan;
+    std::string withoutData; // the curve files of the data files without any point of data
     for (int32_t f = 1; f <= g.ndlu; ++f) {
         const std::string& base = bases[static_cast<size_t>(f - 1)];
         log("In MKQstorg   filename=" + base);
@@ -482,8 +485,8 @@ std::optional<StorePlan> planStore(const std::string& suffix, std::string& why) 
         const std::vector<Point> points = pointsOf(f, m);
         if (points.empty()) {
             log("In MKQstorg   no intensity in data file " + plainText(f));
-            why = "No intensity in file   " + file.P + ".txt" + kNewLine + kNothingStored;
-            return std::nullopt;
+            withoutData += "No intensity in file   " + file.P + ".txt" + kNewLine;
+            continue;
         }
         RowScale scale;
         // The readers never leave a monitor of 0; should one come, the columns per monitor stay defined.
@@ -508,6 +511,15 @@ std::optional<StorePlan> planStore(const std::string& suffix, std::string& why) 
         }
         plan.files.push_back(std::move(file));
     }
+    if (plan.files.empty()) {
+        why = withoutData + kNothingStored;
+        return std::nullopt;
+    }
+    if (!withoutData.empty())
+        plan.warnings.insert(plan.warnings.begin(),
+                             withoutData +
+                                 "Their grouped data files are not written; those of the other data "
+                                 "files are.");
     return plan;
 }
 

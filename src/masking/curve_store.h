@@ -97,9 +97,10 @@ std::optional<std::string> oneDimensionalLine(int16_t idsource, float q, float I
 // recorded. Returns the status of the store, 0 done.
 int16_t TStorgSuffixa_f();
 
-// Writes the four files of every data file under the suffix of the workspace window's box. Returns 0, or
-// 1 when the suffix is refused or a data file has no point of data (told, nothing written: no file of the
-// store, none left empty), or when files could not be written (told; the others are written).
+// Writes the four files of every data file under the suffix of the workspace window's box; a data file
+// without any point of data gets none (told: no curve file is left empty). Returns 0, or 1 when the suffix
+// is refused, when no data file has a point of data or a file would hold a number beyond the single floats
+// (told, no file of the store written), or when files could not be written (told; the others are written).
 int16_t MKQstorg();
 
 // Writes the first curve at `path` in the one-dimensional data format of the source (under the file

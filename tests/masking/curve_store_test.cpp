@@ -341,8 +341,9 @@ TEST_F(CurveStoreTest, BaseNames) {
         EXPECT_TRUE(inTmp(name)) << name;
 }
 
-// Two data files of one base name keep apart. A data file without data refuses the store, naming it: no
-// file of the store is written (its curve files were left empty, the files after it stored).
+// Two data files of one base name keep apart; a data file without data is reported and passed over, the
+// files after it are stored. It gets no file (its curve files were left empty, its report with its
+// header); with no data file of data, the store writes nothing.
 TEST_F(CurveStoreTest, EachDataFileIsStoredUnderItsOwnName) {
     g.ndlu = 3;
     g.nbCurves = 3;
@@ -352,21 +353,29 @@ TEST_F(CurveStoreTest, EachDataFileIsStoredUnderItsOwnName) {
     g.Monit(6) = g.Monit(7) = 1;
     // File 2 (points 361..363) has none; file 3 one point at 721.
     setPoints({{721, 1, 9, 3, 0, 0, 0, 0.03f, 721}});
-    const std::vector<std::string> before = tmpFiles();
-    EXPECT_EQ(MKQstorg(), 1);
-    EXPECT_EQ(forms::shownMessages(),
-              std::vector<std::string>{"No intensity in file   " + path("tmp/sample_2_000.txt") +
-                                       "\n\rNone of the grouped data files of this store is written."});
-    EXPECT_EQ(tmpFiles(), before);
-
-    setPoints({{361, 1, 5, 1, 0, 0, 0, 0.01f, 1}});
-    forms::clearMessages();
     EXPECT_EQ(MKQstorg(), 0);
-    EXPECT_TRUE(forms::shownMessages().empty());
+    EXPECT_EQ(
+        forms::shownMessages(),
+        std::vector<std::string>{"No intensity in file   " + path("tmp/sample_2_000.txt") +
+                                 "\n\rTheir grouped data files are not written; those of the other data "
+                                 "files are."});
     EXPECT_EQ(tmp("sample_000I.txt"), lines({"10.000", "4.000"}));
-    EXPECT_EQ(tmp("sample_2_000I.txt"), lines({"5.000"}));
+    for (const char* end : {".txt", "F.txt", "q.txt", "I.txt"})
+        EXPECT_FALSE(inTmp(std::string("sample_2_000") + end)) << end;
     EXPECT_EQ(tmp("sample_3_000I.txt"), lines({"9.000"}));
     EXPECT_EQ(tmp("sample_3_000q.txt"), lines({"721 0.0300000"}));
+
+    for (long i : {1L, 3L, 721L}) g.wnt(i) = 0;
+    forms::clearMessages();
+    const std::vector<std::string> before = tmpFiles();
+    w->TStorgSuffixa.Text("none");
+    EXPECT_EQ(MKQstorg(), 1);
+    std::string said;
+    for (const char* name : {"sample", "sample_2", "sample_3"})
+        said += "No intensity in file   " + path("tmp/" + std::string(name) + "_none.txt") + "\n\r";
+    EXPECT_EQ(forms::shownMessages(),
+              std::vector<std::string>{said + "None of the grouped data files of this store is written."});
+    EXPECT_EQ(tmpFiles(), before);
 }
 
 // The sector_Angle column shows the angle, without the key offsets of the file and of the sector.
