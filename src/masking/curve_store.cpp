@@ -14,6 +14,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/correction.h"
 #include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
@@ -169,15 +170,51 @@ std::vector<std::string> reportHeader(const ReportHeader& h) {
     };
 }
 
-std::string reportRow(const Point& p, const RowScale& s) {
+namespace {
+
+// The numbers of a row that the report and the curve file work out from the point, in single precision.
+struct RowNumbers {
+    float perMonitor, errPerMonitor, normalised, sumNormalised, errNormalised, scaled;
+};
+
+RowNumbers rowNumbers(const Point& p, const RowScale& s) {
     const float M = s.monitor;
+    return {p.I / M,     p.err / M,   s.G * p.I,
+            s.G * p.sum, s.G * p.err, s.absFactor != 0 ? s.absFactor * p.I : p.I};
+}
+
+bool allFinite(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+} // namespace
+
+Beyond headerBeyond(const ReportHeader& h) {
+    if (!allFinite({h.norm.geomMonTrans, h.norm.G})) return Beyond::normalisation;
+    if (h.norm.solidAngle && !std::isfinite(static_cast<float>(*h.norm.solidAngle)))
+        return Beyond::solidAngle;
+    if (!allFinite({h.meanMask, h.variance, h.MSD, h.msdRatio})) return Beyond::filterStatistics;
+    return Beyond::none;
+}
+
+Beyond rowBeyond(const Point& p, const RowScale& s) {
+    if (!allFinite({p.x, p.I, p.err, p.sum, p.calc, p.qx, p.qy, p.q})) return Beyond::curve;
+    const RowNumbers r = rowNumbers(p, s);
+    if (!allFinite({r.perMonitor, r.errPerMonitor})) return Beyond::monitor;
+    if (!allFinite({s.G, r.normalised, r.sumNormalised, r.errNormalised})) return Beyond::normalisation;
+    if (!allFinite({r.scaled})) return Beyond::waterFactor;
+    return Beyond::none;
+}
+
+std::string reportRow(const Point& p, const RowScale& s) {
+    const RowNumbers r = rowNumbers(p, s);
     std::string row = rank(p.j);
     row += " " + (s.angle ? FD2pad(p.x, 8, 2) : FD2pad(std::nearbyint(p.x), 8, 0));
-    row += " " + FD2pad(p.I / M, 12, 7);
-    row += " " + FD2pad(p.err / M, 12, 7);
-    row += " " + FD2pad(s.G * p.I, 12, 7);
-    row += " " + FD2pad(s.G * p.sum, 12, 3);
-    row += " " + FD2pad(s.G * p.err, 12, 7);
+    row += " " + FD2pad(r.perMonitor, 12, 7);
+    row += " " + FD2pad(r.errPerMonitor, 12, 7);
+    row += " " + FD2pad(r.normalised, 12, 7);
+    row += " " + FD2pad(r.sumNormalised, 12, 3);
+    row += " " + FD2pad(r.errNormalised, 12, 7);
     row += " " + FD2pad(p.calc, 12, 3);
     row += " " + FD2pad(p.I, 12, 3);
     row += " " + FD2pad(p.err, 12, 3);
@@ -185,7 +222,7 @@ std::string reportRow(const Point& p, const RowScale& s) {
     row += " " + FD2pad(p.qx, 8, 4);
     row += " " + FD2pad(p.qy, 8, 4);
     row += " " + FD2pad(p.q, 8, 4);
-    row += " " + FD2pad(s.absFactor != 0 ? s.absFactor * p.I : p.I, 12, 3);
+    row += " " + FD2pad(r.scaled, 12, 3);
     return row;
 }
 
@@ -198,8 +235,9 @@ std::string intensityLine(const Point& p) {
 }
 
 std::string curveLine(const Point& p, const RowScale& s) {
+    const RowNumbers r = rowNumbers(p, s);
     const std::string first = s.angle ? FD2(p.x, 20, 2) : FD2(p.q, 20, 7);
-    return first + "  " + FD2(s.G * p.I, 20, 7) + "  " + FD2(s.G * p.err, 20, 7);
+    return first + "  " + FD2(r.normalised, 20, 7) + "  " + FD2(r.errNormalised, 20, 7);
 }
 
 std::optional<std::string> oneDimensionalLine(int16_t idsource, float q, float I, float e, int32_t j) {
@@ -298,7 +336,7 @@ ReportHeader headerOf(int32_t f, const Normalisation& norm) {
     h.wavelength = g.geomPar(3);
     h.distance = g.geomPar(6);
     h.cell = g.geomPar(1);
-    h.absFactor = g.absFactor;
+    h.absFactor = g.Fw; // the absolute-units factor of this store
     h.calav = g.calav;
     h.norm = norm;
     h.icomax = g.icomax;
@@ -343,33 +381,80 @@ std::vector<Point> pointsOf(int32_t f, int32_t m) {
 
 } // namespace
 
-int16_t MKQstorg() {
-    log("MKQstorg begins");
-    Form3& w = forms::form<Form3>();
-    const std::string suffix = w.TStorgSuffixa.Text();
-    if (refusedSuffix(suffix)) return 1;
-    g.absFactor = g.Fw;
-    g.imultq = 3;
+namespace {
+
+// What a store writes for one data file: the stem of its four files and their lines.
+struct StoredFile {
+    std::string P;
+    std::vector<std::string> report, q, intensity, curve;
+};
+
+// A store of the curves in tmp/, every line made before anything is written or recorded: a store that
+// cannot be done leaves no file and no record, and a data file without data no file (an empty curve file
+// reads back as a curve of nothing).
+struct StorePlan {
+    std::vector<StoredFile> files;
+    std::vector<std::string> warnings; // told once the files are written
+    float geomMonTrans = 0;            // of the last data file
+};
+
+const char* const kNothingStored = "None of the grouped data files of this store is written.";
+
+// What took numbers of data file f's files beyond the single floats, in the user's words.
+std::string beyondText(Beyond why, int32_t f, const Normalisation& norm) {
+    const long s = dataSlot(f);
+    const std::string file = "data file " + plainText(f);
+    switch (why) {
+    case Beyond::none:
+        break;
+    case Beyond::curve:
+        return "the regrouped curve of " + file + " holds them.";
+    case Beyond::monitor:
+        return "their columns per monitor divide the intensities by the monitor of " + file + ", " +
+               plainText(g.Monit(s)) + ".";
+    case Beyond::normalisation: {
+        std::string text =
+            "their normalised columns multiply the intensities by G_mon_trans/cal_av, the ratio of "
+            "the factors " +
+            std::string(correction::kFactorText) + " of the calibration (water) and of " + file +
+            " over the calibration average " + plainText(g.calav) + ".";
+        // The values of the two files, where their ratio rather than a small average took G there.
+        if (!std::isfinite(norm.geomMonTrans) || std::abs(norm.geomMonTrans) * std::abs(g.calav) >= 1)
+            text +=
+                kNewLine + correction::furthestApart(
+                               {{g.Monit(2), g.Trans(2), g.Thick(2), g.Dist(2)}, "the calibration (water)"},
+                               {{g.Monit(s), g.Trans(s), g.Thick(s), g.Dist(s)}, file}, true);
+        return text;
+    }
+    case Beyond::solidAngle:
+        return "the full solid angle of the selected cells divides by the square of the sample-detector "
+               "distance of " +
+               file + ", " + plainText(g.Dist(s)) + ".";
+    case Beyond::waterFactor:
+        return "their scaled column multiplies the intensities by the water factor " + plainText(g.Fw) + ".";
+    case Beyond::filterStatistics:
+        return "the intensities the filter selects are too large for their average and variance.";
+    }
+    return "";
+}
+
+// The store of every data file's curves under `suffix`, those without any point of data left out (told);
+// nothing, with why in `why`, when no data file has a point of data or a file would hold a number beyond
+// the single floats.
+std::optional<StorePlan> planStore(const std::string& suffix, std::string& why) {
     const int32_t m =
         g.ndlu > 0 ? static_cast<int32_t>(std::nearbyint(static_cast<float>(g.nbCurves) / g.ndlu)) : 0;
-
     std::vector<std::string> bases;
-    for (int32_t f = 1; f <= g.ndlu; ++f) {
-        bases.push_back(baseName(dataFilePath(f), g.idsource == 3));
-    }
+    for (int32_t f = 1; f <= g.ndlu; ++f) bases.push_back(baseName(dataFilePath(f), g.idsource == 3));
     bases = uniqueNames(bases);
 
+    StorePlan plan;
+    std::string withoutData; // the curve files of the data files without any point of data
     for (int32_t f = 1; f <= g.ndlu; ++f) {
         const std::string& base = bases[static_cast<size_t>(f - 1)];
         log("In MKQstorg   filename=" + base);
-        const std::string P = g.dirNameFull + "tmp/" + base + "_" + suffix;
-        StoreFiles files;
-        if (!files.open(P)) {
-            files.close();
-            log("In MKQstorg   cannot write " + P);
-            forms::MsgBox("The grouped data files " + P + "*.txt" + kNewLine + "cannot be written");
-            continue;
-        }
+        StoredFile file;
+        file.P = g.dirNameFull + "tmp/" + base + "_" + suffix;
 
         const long s = dataSlot(f);
         NormalisationInput in;
@@ -386,39 +471,114 @@ int16_t MKQstorg() {
         in.binning = g.binning;
         in.Ecell = g.Ecell;
         const Normalisation norm = normalisation(in);
-        g.geomMonTrans = norm.geomMonTrans;
+        plan.geomMonTrans = norm.geomMonTrans;
         if (norm.missingDataFactor) {
             log("In MKQstorg   thickness, transmission or monitor of data file " + plainText(f) + " is 0");
-            forms::MsgBox("The thickness, transmission or monitor of data file " + plainText(f) +
-                          " is 0:" + kNewLine + "its grouped data are stored without normalisation (G = 1)");
+            plan.warnings.push_back("The thickness, transmission or monitor of data file " + plainText(f) +
+                                    " is 0:" + kNewLine +
+                                    "its grouped data are stored without normalisation (G = 1)");
         }
-
-        for (const std::string& line : reportHeader(headerOf(f, norm))) files.report.printLine(line);
+        const ReportHeader header = headerOf(f, norm);
+        Beyond beyond = headerBeyond(header);
+        file.report = reportHeader(header);
 
         const std::vector<Point> points = pointsOf(f, m);
         if (points.empty()) {
-            files.close();
-            forms::MsgBox("No intensity in file   " + P + ".txt");
+            log("In MKQstorg   no intensity in data file " + plainText(f));
+            withoutData += "No intensity in file   " + file.P + ".txt" + kNewLine;
             continue;
         }
         RowScale scale;
         // The readers never leave a monitor of 0; should one come, the columns per monitor stay defined.
         scale.monitor = g.Monit(s) != 0 ? g.Monit(s) : 1.0f;
         scale.G = norm.G;
-        scale.absFactor = g.absFactor;
+        scale.absFactor = g.Fw;
         scale.angle = g.imask == 4;
-        for (const Point& p : points) {
-            files.report.printLine(reportRow(p, scale));
-            files.q.printLine(qLine(p));
-            files.intensity.printLine(intensityLine(p));
-            files.curve.printLine(curveLine(p, scale));
+        for (auto p = points.begin(); p != points.end() && beyond == Beyond::none; ++p)
+            beyond = rowBeyond(*p, scale);
+        if (beyond != Beyond::none) {
+            log("In MKQstorg   numbers beyond the single floats in data file " + plainText(f));
+            why = "The grouped data files " + file.P +
+                  "*.txt would hold numbers beyond the single floats: " + beyondText(beyond, f, norm) +
+                  kNewLine + kNothingStored;
+            return std::nullopt;
         }
+        for (const Point& p : points) {
+            file.report.push_back(reportRow(p, scale));
+            file.q.push_back(qLine(p));
+            file.intensity.push_back(intensityLine(p));
+            file.curve.push_back(curveLine(p, scale));
+        }
+        plan.files.push_back(std::move(file));
+    }
+    if (plan.files.empty()) {
+        why = withoutData + kNothingStored;
+        return std::nullopt;
+    }
+    if (!withoutData.empty())
+        plan.warnings.insert(plan.warnings.begin(),
+                             withoutData +
+                                 "Their grouped data files are not written; those of the other data "
+                                 "files are.");
+    return plan;
+}
+
+// Writes the files of the plan; 1 when one could not be written whole (told), else 0.
+int16_t writeStore(const StorePlan& plan) {
+    g.absFactor = g.Fw;
+    g.imultq = 3;
+    g.geomMonTrans = plan.geomMonTrans;
+    int16_t status = 0;
+    for (const StoredFile& file : plan.files) {
+        StoreFiles files;
+        if (!files.open(file.P)) {
+            files.close();
+            log("In MKQstorg   cannot write " + file.P);
+            forms::MsgBox("The grouped data files " + file.P + "*.txt" + kNewLine + "cannot be written");
+            status = 1;
+            continue;
+        }
+        for (const std::string& line : file.report) files.report.printLine(line);
+        for (const std::string& line : file.q) files.q.printLine(line);
+        for (const std::string& line : file.intensity) files.intensity.printLine(line);
+        for (const std::string& line : file.curve) files.curve.printLine(line);
         if (!files.close()) {
-            log("In MKQstorg   writing " + P + " failed");
-            forms::MsgBox("The grouped data files " + P + "*.txt" + kNewLine + "could not be written whole");
+            log("In MKQstorg   writing " + file.P + " failed");
+            forms::MsgBox("The grouped data files " + file.P + "*.txt" + kNewLine +
+                          "could not be written whole");
+            status = 1;
         }
     }
-    return 0;
+    for (const std::string& warning : plan.warnings) forms::MsgBox(warning);
+    return status;
+}
+
+// The store of the curves in tmp/ under the suffix of the workspace window's box: planned, then, when it
+// can be done, recorded (with `record`) and written. Returns 0 when stored, else 1 after the message.
+int16_t storeInTmp(bool record) {
+    log("MKQstorg begins");
+    Form3& w = forms::form<Form3>();
+    const std::string suffix = w.TStorgSuffixa.Text();
+    if (refusedSuffix(suffix)) return 1;
+    std::string why;
+    const std::optional<StorePlan> plan = planStore(suffix, why);
+    if (!plan) {
+        forms::MsgBox(why);
+        // Another suffix would not help: the button comes back.
+        w.showStoreGroup();
+        return 1;
+    }
+    if (record) {
+        history::appendRecord(history::storeQolmirRecord(suffix));
+        w.showStoreGroup();
+    }
+    return writeStore(*plan);
+}
+
+} // namespace
+
+int16_t MKQstorg() {
+    return storeInTmp(false);
 }
 
 int16_t MKQstorg3(const std::string& path) {
@@ -454,6 +614,7 @@ int16_t MKQstorg3(const std::string& path) {
         forms::MsgBox("No intensity in file   " + path);
         return 1;
     }
+    std::vector<std::string> lines;
     for (int32_t j = 1; j <= g.nlim && j <= kPoints; ++j) {
         float q = 0, I = 0, e = 0;
         if (const auto mean = meanIntensity(j)) {
@@ -461,13 +622,26 @@ int16_t MKQstorg3(const std::string& path) {
             I = *mean;
             e = g.rnt(j);
             if (g.calavnet == 0) g.calavnet = 1.0f;
+            const bool curve = std::isfinite(q) && std::isfinite(I) && std::isfinite(e);
             if (g.Wnorm == "on") {
                 I /= g.calavnet;
                 e /= g.calavnet;
             }
+            // The format would write such a number as 0: the run is told, and its file left empty as one
+            // without data.
+            if (!curve || !std::isfinite(I) || !std::isfinite(e)) {
+                textio::close(g.nfile4);
+                log("In MKQstorg3  numbers beyond the single floats in " + path);
+                forms::MsgBox("The file " + path + " would hold numbers beyond the single floats: " +
+                              (curve ? "its intensities are divided by the net calibration average " +
+                                           plainText(g.calavnet) + "."
+                                     : std::string("its regrouped curve holds them.")));
+                return 1;
+            }
         }
-        textio::printLine(g.nfile4, *oneDimensionalLine(g.idsource, q, I, e, j));
+        lines.push_back(*oneDimensionalLine(g.idsource, q, I, e, j));
     }
+    for (const std::string& line : lines) textio::printLine(g.nfile4, line);
     textio::close(g.nfile4);
     return 0;
 }
@@ -483,14 +657,17 @@ int16_t TStorgSuffixa_f() {
     Form3& w = forms::form<Form3>();
     const std::string suffix = w.TStorgSuffixa.Text();
     if (refusedSuffix(suffix)) return 1;
-    history::appendRecord(history::storeQolmirRecord(suffix));
-    w.showStoreGroup();
     int16_t status = 0;
     if (g.MODEPROG == "0" || g.MODEPROG == "V_QOLMIR1" || g.MODEPROG == "V_QOLMIR2") {
+        // Recorded only once the curves can be stored: a replay of the record would stop there.
         log("In TStorgSuffixa_f start of MKQstorg");
-        status = g.istat = MKQstorg();
+        status = g.istat = storeInTmp(true);
         log("In TStorgSuffixa_f end of MKQstorg");
-    } else if (g.MODEPROG == "V_QOLMIR3") {
+        return status;
+    }
+    history::appendRecord(history::storeQolmirRecord(suffix));
+    w.showStoreGroup();
+    if (g.MODEPROG == "V_QOLMIR3") {
         log("In TStorgSuffixa_f start of MKQstorg3");
         g.nfile4 = static_cast<int32_t>(textio::freeFile());
         g.ConvBer = "yes";

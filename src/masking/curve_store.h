@@ -70,6 +70,15 @@ struct RowScale {
     float monitor = 1, G = 1, absFactor = 0;
     bool angle = false; // sector_Angle: the abscissa is an angle with two decimals
 };
+// What takes numbers of a store beyond the single floats: none, the regrouped curve itself, the division by
+// the data file's monitor, the normalisation G, the solid angle, the water factor (the scaled column), the
+// filter's statistics.
+enum class Beyond { none, curve, monitor, normalisation, solidAngle, waterFactor, filterStatistics };
+// The first reason the header's numbers, or the numbers of a row (as reportRow and curveLine work them out),
+// are not all finite.
+Beyond headerBeyond(const ReportHeader& h);
+Beyond rowBeyond(const Point& p, const RowScale& s);
+
 std::string reportRow(const Point& p, const RowScale& s);
 std::string qLine(const Point& p);
 std::string intensityLine(const Point& p);
@@ -84,12 +93,14 @@ std::optional<std::string> oneDimensionalLine(int16_t idsource, float q, float I
 // The store step: checks the suffix (a refused one shows why and returns 1, nothing recorded), appends
 // the "Store QOLMIR" record, puts the "store group" button back in place of the suffix pair, and by the
 // program mode stores the curves in tmp/ ("0", "V_QOLMIR1", "V_QOLMIR2") or writes the batch run's
-// one-dimensional file ("V_QOLMIR3"). Returns the status of the store, 0 done.
+// one-dimensional file ("V_QOLMIR3"). A store in tmp/ that cannot be done (as MKQstorg refuses it) is not
+// recorded. Returns the status of the store, 0 done.
 int16_t TStorgSuffixa_f();
 
-// Writes the four files of every data file under the suffix of the workspace window's box. Returns 0,
-// or 1 when the suffix is refused (nothing written). A data file without any point of data, or whose
-// files cannot be written, is reported and passed over; the others are stored.
+// Writes the four files of every data file under the suffix of the workspace window's box; a data file
+// without any point of data gets none (told: no curve file is left empty). Returns 0, or 1 when the suffix
+// is refused, when no data file has a point of data or a file would hold a number beyond the single floats
+// (told, no file of the store written), or when files could not be written (told; the others are written).
 int16_t MKQstorg();
 
 // Writes the first curve at `path` in the one-dimensional data format of the source (under the file

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -596,6 +597,37 @@ void clearRegroupedCurves() {
     }
 }
 
+// The first curve point whose data (its sums, its mean in the ordinate shown, its error and Q) hold a number
+// beyond the single floats: sums over many cells may, though every cell is one. Nothing when there is none.
+std::optional<long> pointBeyondSingles() {
+    const auto beyond = [](float v) { return !std::isfinite(v); };
+    for (long i = 1; i <= kBins; ++i) {
+        if (beyond(g.ant(i)) || beyond(g.errnt(i))) return i;
+        if (g.idimf == 2 && (beyond(g.sumnt(i)) || beyond(g.wnt(i)) || beyond(g.rnt(i)) || beyond(g.qnt(i)) ||
+                             beyond(g.qxnt(i)) || beyond(g.qynt(i)) || beyond(g.xnt(i))))
+            return i;
+    }
+    return std::nullopt;
+}
+
+// Says which point of which curve would hold such a number, and how large the intensities selected are.
+void refuseCurvesBeyondSingles(long i) {
+    const long perCurve = std::max<int32_t>(g.npcurve, 1), curves = std::max<int32_t>(g.ncurvfile, 1);
+    const long j = (i - 1) % perCurve + 1, c = (i - 1) / perCurve;
+    double largest = 0;
+    for (long p = 1; p <= g.icomax && p <= g.aPix.ubound(); ++p)
+        largest = std::max(largest, std::abs(g.aPix(p)));
+    std::string text = "The curves cannot be made: point " + plainText(j) + " of curve " +
+                       plainText(c % curves + 1) + " of data file " + plainText(c / curves + 1) +
+                       " would hold a number beyond the largest single float (" +
+                       plainText(std::numeric_limits<float>::max()) +
+                       "), the intensities the filter selects reaching " +
+                       plainText(static_cast<float>(largest)) + ".";
+    if (g.Fw != 1) text += " The water factor is " + plainText(g.Fw) + ".";
+    logLine("In pgrg  a curve point beyond the single floats: " + plainText(i));
+    forms::MsgBox(text);
+}
+
 } // namespace
 
 int16_t pgrg() {
@@ -715,6 +747,16 @@ int16_t pgrg() {
     if (status < 1) {
         g.centreXY(1) = cx;
         g.centreXY(2) = cy;
+    }
+    // No curve that holds a number beyond the single floats is drawn, fitted or stored.
+    if (const std::optional<long> beyond = pointBeyondSingles()) {
+        refuseCurvesBeyondSingles(*beyond);
+        if (g.idimf == 2) {
+            clearRegroupedCurves();
+        } else {
+            for (long i = 1; i <= kBins; ++i) g.ant(i) = g.errnt(i) = 0;
+        }
+        status = g.istat = 1;
     }
     return status;
 }

@@ -63,20 +63,23 @@ std::string fileText(size_t k) {
 // The largest single: a value or error beyond it (an infinity, or no number at all) holds no data.
 constexpr float kLargestSingle = std::numeric_limits<float>::max();
 
-// The finished cells from..to - 1 whose value or error is no finite number become cells without data.
-void clearCellsBeyondSingles(float* I, float* E, size_t from, size_t to) {
+// The finished cells from..to - 1 whose value or error is no finite number become cells without data;
+// their count, which the correction reports.
+size_t clearCellsBeyondSingles(float* I, float* E, size_t from, size_t to) {
+    size_t cleared = 0;
     for (size_t j = from; j < to; ++j)
         if (!(std::abs(I[j]) <= kLargestSingle && std::abs(E[j]) <= kLargestSingle)) {
             I[j] = 0;
             E[j] = 1e-10f;
+            ++cleared;
         }
+    return cleared;
 }
 
-// Water factor, sign and monitor of one value per lane. A value or error that the steps carried beyond the
+// Water factor, sign and monitor of one value per lane. A value or error that the steps carry beyond the
 // single floats (a count near the largest single times the water factor, a division by an efficiency or a
-// monitor that all but vanishes) holds no data, as a cell a file gives as no number: 0, error 1e-10.
-// Guard: as the text says; without it the caller finds such values afterwards (finishRuns).
-template <bool Divide, class V, bool Guard = true>
+// monitor that all but vanishes) is found by the caller afterwards (clearCellsBeyondSingles).
+template <bool Divide, class V>
 [[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p) {
     V in = p.Fw * load<V>(I), err = p.Fw * load<V>(E);
     const auto none = err <= 0.0f;
@@ -87,11 +90,6 @@ template <bool Divide, class V, bool Guard = true>
         in /= p.monitor;
         err /= p.monitor;
     }
-    if constexpr (Guard) {
-        const auto lost = !(stdx::abs(in) <= kLargestSingle && stdx::abs(err) <= kLargestSingle);
-        where(lost, in) = 0.0f;
-        where(lost, err) = 1e-10f;
-    }
     store(in, I);
     store(err, E);
     return in;
@@ -99,7 +97,7 @@ template <bool Divide, class V, bool Guard = true>
 // The same, the errors added into errSum, where one that is no finite number shows.
 template <bool Divide, class V>
 [[gnu::always_inline]] inline V finishValues(float* I, float* E, FinalPass p, V& errSum) {
-    const V in = finishValues<Divide, V, false>(I, E, p);
+    const V in = finishValues<Divide, V>(I, E, p);
     errSum += load<V>(E);
     return in;
 }
@@ -108,6 +106,7 @@ template <bool Divide, class V>
 // a run of 8 quadruples (or at the end of the file), so that the runs and their order are the same.
 struct FinishState {
     size_t done = 0;
+    size_t beyondSingles = 0; // cells the steps carried beyond the single floats, cleared
     double sums[4] = {0, 0, 0, 0};
     float max[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     float min[8] = {1e10f, 1e10f, 1e10f, 1e10f, 1e10f, 1e10f, 1e10f, 1e10f}; // 4 lanes without AVX2
@@ -365,11 +364,11 @@ VRAQ_WIDE __m256d sumsOfRuns(const float* I, size_t from, size_t end, __m256d vs
 // the finished values or of their errors. Such cells hold no data, as finishValues makes them: 0, error
 // 1e-10. The sums and limits of the stretch from..to - 1 are then taken again, in the same order, from
 // what it holds. Checked once a stretch: in the loops it would slow every value.
-VRAQ_WIDE void mendBeyondSingles(float* I, float* E, size_t from, size_t to, bool errorsFinite,
-                                 __m256d sumsBefore, __m256 maxBefore, __m256 minBefore, __m256d& vsum,
-                                 __m256& max8, __m256& min8) {
-    if (errorsFinite && finiteLanes(vsum)) return;
-    clearCellsBeyondSingles(I, E, from, to);
+VRAQ_WIDE size_t mendBeyondSingles(float* I, float* E, size_t from, size_t to, bool errorsFinite,
+                                   __m256d sumsBefore, __m256 maxBefore, __m256 minBefore, __m256d& vsum,
+                                   __m256& max8, __m256& min8) {
+    if (errorsFinite && finiteLanes(vsum)) return 0;
+    const size_t cleared = clearCellsBeyondSingles(I, E, from, to);
     vsum = sumsOfRuns(I, from, to, sumsBefore);
     max8 = maxBefore;
     min8 = minBefore;
@@ -377,6 +376,7 @@ VRAQ_WIDE void mendBeyondSingles(float* I, float* E, size_t from, size_t to, boo
         max8 = _mm256_max_ps(_mm256_set1_ps(I[j]), max8);
         min8 = _mm256_min_ps(_mm256_set1_ps(I[j]), min8);
     }
+    return cleared;
 }
 
 // finishRuns with 8 lanes for the values, while the average keeps its 4-lane order: each run of 8
@@ -439,8 +439,8 @@ VRAQ_WIDE void finishRunsWide(float* I, float* E, size_t end, const FinalPass& p
         max8 = _mm256_insertf128_ps(max8, max4, 0);
         min8 = _mm256_insertf128_ps(min8, min4, 0);
     }
-    mendBeyondSingles(I, E, from, i, finiteLanes(errSum) && finiteLanes(errSum4), sumsBefore, maxBefore,
-                      minBefore, vsum, max8, min8);
+    st.beyondSingles += mendBeyondSingles(I, E, from, i, finiteLanes(errSum) && finiteLanes(errSum4),
+                                          sumsBefore, maxBefore, minBefore, vsum, max8, min8);
     _mm256_storeu_pd(st.sums, vsum);
     _mm256_storeu_ps(st.max, max8);
     _mm256_storeu_ps(st.min, min8);
@@ -562,7 +562,8 @@ VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, si
         }
         vsum = _mm256_add_pd(vsum, _mm256_cvtps_pd(run));
     }
-    mendBeyondSingles(I, E, from, i, finiteLanes(errSum), sumsBefore, maxBefore, minBefore, vsum, max8, min8);
+    st.beyondSingles += mendBeyondSingles(I, E, from, i, finiteLanes(errSum), sumsBefore, maxBefore,
+                                          minBefore, vsum, max8, min8);
     _mm256_storeu_pd(st.sums, vsum);
     st.done = i;
     alignas(32) float mx[8], mn[8];
@@ -672,7 +673,7 @@ template <bool Divide> void finishRuns(float* I, float* E, size_t end, const Fin
         return true;
     };
     if (!finite(vsum) || !finite(errSum)) {
-        clearCellsBeyondSingles(I, E, from, i);
+        st.beyondSingles += clearCellsBeyondSingles(I, E, from, i);
         vmax = maxBefore;
         vmin = minBefore;
         vsum = sumsBefore;
@@ -711,7 +712,9 @@ void finishPart(float* I, float* E, size_t n, size_t to, const FinalPass& p, boo
         range = laneLimits(I, whole);
     }
     for (size_t i = whole; i < n; ++i) {
-        const float in = finishValues<Divide, One>(I + i, E + i, p)[0];
+        finishValues<Divide, One>(I + i, E + i, p);
+        st.beyondSingles += clearCellsBeyondSingles(I, E, i, i + 1);
+        const float in = I[i];
         range.max = std::max(range.max, in);
         range.min = std::min(range.min, in);
         total += in;
@@ -848,7 +851,79 @@ void addToSum(Sum4& sum, const float* v, size_t len) {
     for (; i < len; ++i) sum.a[i & 3] += v[i];
 }
 
+// ---- What the correction cannot take, told in the user's words
+
+const char* const kFactor = kFactorText;
+const char* const kNewLine = "\n\r";
+
+std::string dataFileName(size_t k) {
+    return "data file " + std::to_string(k);
+}
+
+std::string capitalised(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+using Named = NamedSlot;
+
+// The value that makes a slot's factor 0 (or leaves it without one): its monitor or its distance (a 0 in
+// a transmission or thickness is taken as 1 before).
+std::string zeroValue(const SlotContext& c) {
+    if (c.Dist == 0) return "sample-detector distance";
+    if (c.Monit == 0) return "monitor";
+    return c.Trans == 0 ? "transmission" : "thickness";
+}
+
+// "<subject>: its <value> is 0, and <what> by its factor (...), which is then 0."
+std::string zeroFactorText(const std::string& subject, const Named& slot, const std::string& what) {
+    return capitalised(subject) + ": the " + zeroValue(slot.context) + " of " + slot.name + " is 0, and " +
+           what + " by its factor " + kFactor + ", which is then 0.";
+}
+
+// Whether a single float holds `v` as a number that may divide and be divided: finite, and neither 0 nor
+// below the smallest normal single in size.
+bool singleHolds(double v) {
+    const double a = std::abs(v);
+    return a >= std::numeric_limits<float>::min() && a <= std::numeric_limits<float>::max();
+}
+
+// "<subject>: <what> by the ratio of the factors (...) of a and b, <ratio>, which no single float holds."
+std::string ratioText(const std::string& subject, const std::string& what, const Named& a, const Named& b,
+                      double ratio) {
+    return capitalised(subject) + ": " + what + " by the ratio of the factors " + kFactor + " of " + a.name +
+           " and " + b.name + ", " + generalDouble(ratio, 7) + ", which no single float holds (from " +
+           plainText(std::numeric_limits<float>::min()) + " to " +
+           plainText(std::numeric_limits<float>::max()) + " in size)." + kNewLine +
+           furthestApart(a, b, std::abs(ratio) > 1);
+}
+
 } // namespace
+
+std::string furthestApart(const NamedSlot& a, const NamedSlot& b, bool up) {
+    struct Value {
+        const char* plural;
+        float a, b;
+        double power; // of the value in the factor
+    };
+    const Value values[] = {{"transmissions", a.context.Trans, b.context.Trans, 1},
+                            {"monitors", a.context.Monit, b.context.Monit, 1},
+                            {"thicknesses", a.context.Thick, b.context.Thick, 1},
+                            {"sample-detector distances", a.context.Dist, b.context.Dist, -2}};
+    const Value* furthest = &values[0];
+    double reach = -std::numeric_limits<double>::infinity();
+    for (const Value& v : values) {
+        const double apart = v.power * (std::log(std::abs(static_cast<double>(v.a))) -
+                                        std::log(std::abs(static_cast<double>(v.b))));
+        const double towards = up ? apart : -apart;
+        if (towards > reach) {
+            reach = towards;
+            furthest = &v;
+        }
+    }
+    return std::string("Their ") + furthest->plural + " lie furthest apart: " + plainText(furthest->a) +
+           " for " + a.name + ", " + plainText(furthest->b) + " for " + b.name + ".";
+}
 
 std::optional<double> fileFactor(const SlotContext& s) {
     if (s.Dist == 0) return std::nullopt;
@@ -941,8 +1016,18 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         }
         return r;
     };
-    const Role ref = usable(refIn, "reference"), cal = usable(calIn, "calibration"),
-               bck = usable(bckIn, "background");
+    Role ref = usable(refIn, "reference"), cal = usable(calIn, "calibration"),
+         bck = usable(bckIn, "background");
+    // A role's thickness of 0 stands for 1 in its factor, as the reading makes every slot's.
+    for (Role* role : {&ref, &cal, &bck})
+        if (role->context.Thick == 0) role->context.Thick = 1.0f;
+    // The first value the correction cannot take, said in the user's words; the steps still run as
+    // guarded (a division that cannot be made is skipped), so that the maps hold finite values.
+    auto refuse = [&](const std::string& why) {
+        if (!res.refusal) res.refusal = why;
+    };
+    const Named refName{ref.context, "the reference (empty cell)"},
+        calName{cal.context, "the calibration (water)"}, bckName{bck.context, "the background"};
     auto fileI = [&](size_t k) { return maps.sampleInt.subspan(k * m, m); };
     auto fileE = [&](size_t k) { return maps.sampleErr.subspan(k * m, m); };
 
@@ -979,24 +1064,45 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     std::vector<NormalisePass> normalisation(n);
     for (size_t k = 0; k < n; ++k) {
         const std::optional<double> Fk = fileFactor(files[k]);
+        const Named file{files[k], dataFileName(k + 1)}, first{files[0], dataFileName(1)};
+        const std::string subject = file.name + " cannot be corrected";
         NormalisePass p;
         double r = 1;
         if (s.inormMonit != 0) {
-            if (F1 != 0 && Fk.value_or(0.0) != 0)
+            if (F1 != 0 && Fk.value_or(0.0) != 0) {
                 r = F1 / *Fk;
-            else
+                if (!singleHolds(r))
+                    refuse(
+                        ratioText(subject, "it is brought to the conditions of data file 1", first, file, r));
+            } else {
                 res.log.push_back(fileText(k + 1) + "not normalised (factor or distance 0)");
+                // The first file alone needs no factor of its own to be brought to its own conditions.
+                if (k > 0)
+                    refuse(
+                        Fk.value_or(0.0) == 0
+                            ? zeroFactorText(subject, file, "it is brought to the conditions of data file 1")
+                            : zeroFactorText(subject, first,
+                                             "it is brought to the conditions of data file 1"));
+            }
         }
         res.ratioEmb[k] = static_cast<float>(1.0 / r);
         if (s.imult == 5 && k < s.angsolr.size()) r *= s.angsolr[k];
         p.r = static_cast<float>(r);
         if (ref.present()) {
+            const std::string scaled = "the reference (empty cell) is scaled to it";
             if (Fk && Fref != 0) {
                 p.q = static_cast<float>(*Fk / Fref);
                 p.reference = true;
             } else {
                 res.log.push_back(fileText(k + 1) + "reference not subtracted (factor or distance 0)");
             }
+            if (Fk.value_or(0.0) == 0)
+                refuse(zeroFactorText(subject, file, scaled));
+            else if (Fref == 0)
+                refuse(zeroFactorText("the reference (empty cell) cannot be used", refName,
+                                      "it is scaled to each data file"));
+            else if (!singleHolds(*Fk / Fref))
+                refuse(ratioText(subject, scaled, file, refName, *Fk / Fref));
         }
         p.cad = cadLevel(files[k]);
         p.cadRef = cRef;
@@ -1017,12 +1123,18 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         if (bck.present()) {
             const std::optional<double> Fc = fileFactor(cal.context);
             const double Fb = factor(bck.context);
+            const std::string subject = "the background cannot be used",
+                              scaled = "it is scaled to the calibration (water)";
             if (Fc && Fb != 0) {
                 p.background = true;
                 p.s = static_cast<float>(*Fc / Fb);
                 calavnet = s.calav - p.s * s.bckav;
+                if (!singleHolds(*Fc / Fb)) refuse(ratioText(subject, scaled, calName, bckName, *Fc / Fb));
             } else {
                 res.log.push_back("DVRRECA  background not used in the calibration (factor or distance 0)");
+                refuse(Fb == 0 ? zeroFactorText(subject, bckName, scaled)
+                               : zeroFactorText("the calibration (water) cannot be used", calName,
+                                                "the background is scaled to it"));
             }
         }
         res.calavnet = calavnet;
@@ -1035,16 +1147,27 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
             res.log.push_back("DVRRECA  calibration skipped: net calibration average 0");
         else
             calibration = p;
+        // The efficiency of every cell is divided by the net average.
+        if (!(calavnet != 0 && std::abs(calavnet) <= kLargestSingle))
+            refuse("The calibration (water) cannot be used: its net average, the calibration average " +
+                   plainText(s.calav) + " less the background average " + plainText(s.bckav) + " times " +
+                   plainText(p.s) + " (the ratio of the factors " + kFactor +
+                   " of the calibration and the background), is " +
+                   (calavnet == 0 ? std::string("0") : std::string("beyond the single floats")) +
+                   ", and every cell's efficiency is divided by it.");
     }
 
     // Water factor, sign of the transmission, monitor; the range of each file for the log.
     FinalPass fin;
     fin.Fw = s.Fw;
     if (s.inormMonit == 2) {
-        if (M1 != 0)
+        if (M1 != 0) {
             fin.monitor = M1;
-        else
+        } else {
             res.log.push_back("DVRRECA  not divided by the monitor: first monitor 0");
+            refuse("The monitor of data file 1 is 0, and the corrected intensities are divided by it (the "
+                   "monitor normalisation \"divide by monit\").");
+        }
     }
 
     // The steps in one sweep over the maps, block of pixels after block: each value goes through the
@@ -1120,6 +1243,34 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     }
     res.range = scan.result(s.nx, s.ny);
     for (size_t k = 0; k < n; ++k) res.log.push_back(rangeLogLine(finishing[k].range));
+    // Cells the steps carried beyond the single floats were cleared: the factors that took them there.
+    for (size_t k = 0; k < n; ++k) {
+        const size_t cleared = finishing[k].beyondSingles;
+        if (cleared == 0) continue;
+        std::vector<std::string> by;
+        if (normalisation[k].r != 1)
+            by.push_back("multiplied by " + plainText(normalisation[k].r) +
+                         (s.imult == 5 ? " (its factor against data file 1's and its forced ratio)"
+                                       : " (the ratio of the factors " + std::string(kFactor) +
+                                             " of data file 1 and of it)"));
+        if (normalisation[k].reference && normalisation[k].q != 1)
+            by.push_back("less the reference (empty cell) times " + plainText(normalisation[k].q));
+        if (calibration)
+            by.push_back(
+                "divided by the efficiency of each cell (its calibration counts over the net average " +
+                plainText(calibration->calavnet) + ")");
+        if (s.Fw != 1) by.push_back("multiplied by the water factor " + plainText(s.Fw));
+        if (fin.monitor != 0)
+            by.push_back("divided by the monitor of data file 1, " + plainText(fin.monitor));
+        std::string factors;
+        for (size_t i = 0; i < by.size(); ++i)
+            factors += (i == 0 ? "" : i + 1 == by.size() ? " and " : ", ") + by[i];
+        refuse(capitalised(dataFileName(k + 1)) + " cannot be corrected: the correction carries " +
+               std::to_string(cleared) + " of its cells" + " beyond the largest single float (" +
+               plainText(kLargestSingle) + "): " +
+               (by.empty() ? std::string("its counts as read are that large.")
+                           : "its intensities are " + factors + "."));
+    }
 
     res.SumInt = n ? static_cast<float>(sum1.total()) : 0.0f;
     if (s.inormMonit == 1) {
@@ -1221,16 +1372,19 @@ int16_t DVRRECA() {
     }
     if (res.calavnet) g.calavnet = *res.calavnet;
     g.calibrationBelowThreshold = res.calibrationBelowThreshold;
+    g.correctionRefusal = res.refusal.value_or("");
     for (const std::string& line : res.log) {
         if (line.starts_with("In DVRRECA")) g.strlog = line;
         writeLog(line);
     }
+    if (res.refusal) writeLog("DVRRECA  refused: " + *res.refusal);
 
-    g.istat = PrepCorrScale(res.range, res.nFiles);
+    // The colour scale and the maximum shown stay those of the map shown.
+    if (!res.refusal) g.istat = PrepCorrScale(res.range, res.nFiles);
 
     g.SumInt = res.SumInt;
     if (res.SumMonit) g.SumMonit = *res.SumMonit;
-    return 0;
+    return res.refusal ? 1 : 0;
 }
 
 std::optional<bool> correctionKeepsAnIntensity(int32_t file, float ratio) {

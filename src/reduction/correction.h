@@ -24,6 +24,20 @@ struct SlotContext {
 // F = Trans * Monit * Thick / Dist^2; nothing for a zero distance (or a factor out of range).
 std::optional<double> fileFactor(const SlotContext& s);
 
+// F's make-up as the messages give it.
+inline constexpr const char* kFactorText = "(transmission x monitor x thickness / distance^2)";
+
+// A slot a message names: its context and its name ("data file 2", "the reference (empty cell)").
+struct NamedSlot {
+    SlotContext context;
+    std::string name;
+};
+
+// Of the values that make up the factors F of a and b, the one whose ratio takes Fa / Fb furthest up (or,
+// without `up`, down), where a ratio went out of the single floats' reach: "Their monitors lie furthest
+// apart: 1E-37 for data file 1, 150000 for the reference (empty cell)."
+std::string furthestApart(const NamedSlot& a, const NamedSlot& b, bool up);
+
 // Sources whose reader gave the uncertainties of corrected data: those are kept instead of counting
 // errors.
 bool keepsOwnErrors(int16_t idsource, const std::string& calibrmark);
@@ -62,18 +76,26 @@ struct Result {
     bool calibrationBelowThreshold = false;
     float SumInt = 0;
     std::optional<float> SumMonit; // nothing: keeps its value
-    map_range::MapRange range;     // of the nFiles data files' maps, as mapRange gives it
-    std::vector<std::string> log;  // debug lines, in order
+    // The first value the correction cannot take, in the user's words, naming it: a factor of a role or a
+    // data file that is 0 where it divides, a ratio of factors (normalisation, reference or background
+    // scale) or a net calibration average that no single float holds, a first monitor of 0 that divides,
+    // or cells that the steps carried beyond the single floats (cleared, with the factors that took them
+    // there). Nothing when it takes every value.
+    std::optional<std::string> refusal;
+    map_range::MapRange range;    // of the nFiles data files' maps, as mapRange gives it
+    std::vector<std::string> log; // debug lines, in order
 };
 
 // The whole correction. `files` holds the context of data file k at k - 1 (its size is the number of
 // data files); zero transmissions and thicknesses become 1 there, and the monitor of file 1 becomes the
 // monitor sum when the files are added.
-// A division that cannot be made skips its step, with a debug line: a file whose factor (or the first
+// A role's thickness of 0 stands for 1 in its factor. A division that cannot be made skips its step, with a
+// debug line, and, where it would change the result, the refusal: a file whose factor (or the first
 // file's) is 0 or has no distance is not normalised; a file whose reference scale cannot be made keeps
 // its reference; a background whose factor cannot be made is left out of the calibration; a net
 // calibration average of 0 skips the calibration; a first monitor of 0 leaves the maps undivided
-// (inormMonit 2) and SumMonit unchanged (inormMonit 1).
+// (inormMonit 2) and SumMonit unchanged (inormMonit 1, no refusal). A cell whose value or error the steps
+// carry beyond the single floats holds no data: 0, error 1e-10 (and the refusal).
 Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& ref, const Role& cal,
                    const Role& bck, const Maps& maps);
 
@@ -128,7 +150,9 @@ double mapSum(std::span<const float> map);
 
 } // namespace correction
 
-// The correction of the loaded maps, from and into the program state. Returns 0.
+// The correction of the loaded maps, from and into the program state. Returns 0, or 1 when it cannot take
+// a value (correctionRefusal says which): the maps are then no corrected data, and the map range is not
+// taken from them.
 int16_t DVRRECA();
 
 // Whether data file `file` (from 1) keeps an intensity other than 0, outside the cells under the beam

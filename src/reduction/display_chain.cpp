@@ -34,6 +34,9 @@ void log(const std::string& text) {
     g.istat = writeLog(text);
 }
 
+const char* const kCorrectNothing =
+    "Nothing is corrected or drawn: change that value in the data input, then click \"OK\".";
+
 // Detector images: layout, calibration preparation, smoothing, correction, map and file table. False
 // when a step stopped the chain.
 bool showImage() {
@@ -65,6 +68,15 @@ bool showImage() {
         // window: it must exist by then, also on the first reading and after it was closed.
         forms::form<Form3>();
         g.lsuccess = DVRRECA();
+        if (g.lsuccess != 0) {
+            // A value the correction cannot take: nothing is drawn or regrouped from what it made, and the
+            // maps in force are as read again until another input corrects them.
+            log("In EnterDatadisplay_f  the correction is refused: " + g.correctionRefusal);
+            forms::MsgBox(g.correctionRefusal + "\n\r" + kCorrectNothing);
+            maps_as_read::restore();
+            correctionImpossible(Uncorrected::correctionRefused);
+            return false;
+        }
         if (g.calibrationBelowThreshold) forms::MsgBox(calibrationBelowThresholdText());
     }
     // The maps in force are those shown from now on: the workspace works on them.

@@ -31,6 +31,8 @@ struct ReductionState {
     float calav = 0, bckav = 0, calavnet = 0, calErrFactor = 0;
     // The last correction found no cell of the calibration above the threshold: it left every cell 0.
     bool calibrationBelowThreshold = false;
+    // What the last correction could not take, naming the value ("" when it took every value).
+    std::string correctionRefusal;
     float radBC = 0; // beam-catcher radius in cells
     Array1<double> centreXY{0, 50};
     double pil = 0; // 2 pi / wavelength

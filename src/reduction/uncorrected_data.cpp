@@ -53,6 +53,10 @@ std::string waitingText() {
                "correct "
                "and show the files." +
                kNewLine + kUntilThen;
+    if (g.uncorrected == Uncorrected::correctionRefused)
+        return "The files read are not corrected:" + std::string(kNewLine) + g.correctionRefusal + kNewLine +
+               "Change that value in the data input, then click \"OK\" to correct and show the files." +
+               kNewLine + kUntilThen;
     return std::string("The files read are not corrected yet: click \"OK\" in the data input (or ") +
            "\"Read files + OK\") to correct and show them." + kNewLine + kUntilThen;
 }
@@ -102,6 +106,7 @@ bool stopForUncorrectedData() {
     case Uncorrected::awaitingInputOK:
     case Uncorrected::contextUnusable:
     case Uncorrected::noCalibrationAverage:
+    case Uncorrected::correctionRefused:
         log("The files read wait for the data input: nothing is regrouped");
         forms::MsgBox(waitingText());
         if (input != nullptr) input->Show();

@@ -4,8 +4,8 @@
 // none of its commands may regroup, fit, cut, draw, store or record anything from the maps as read. What
 // holds the correction back: the data input's OK (files read and not confirmed, or an input the
 // validation refused), the several-files question of a fresh input, which the OK opens, and an input that
-// the OK could not correct (a wavelength, distance or cell size of 0, a calibration without average),
-// which the user must change in the input first.
+// the OK could not correct (a wavelength, distance or cell size of 0, a calibration without average, a
+// value the correction cannot take), which the user must change in the input first.
 
 #include <cstdint>
 
@@ -15,14 +15,15 @@ enum class Uncorrected : int16_t {
     awaitingMultChoice,   // several data files confirmed, waiting for the several-files answer
     contextUnusable,      // confirmed with a wavelength, distance or cell size of 0
     noCalibrationAverage, // confirmed with a calibration file that gives no average
+    correctionRefused,    // confirmed with a value the correction cannot take (correctionRefusal names it)
 };
 
 // A reading took the files' maps as read.
 void filesReadNotCorrected();
 // The several-files question opens for the files confirmed.
 void severalFilesChoiceAwaited();
-// The display chain could not correct the maps as read, for `why` (contextUnusable or
-// noCalibrationAverage).
+// The display chain could not correct the maps as read, for `why` (contextUnusable, noCalibrationAverage
+// or correctionRefused).
 void correctionImpossible(Uncorrected why);
 // The display chain runs: an answer given or an input confirmed no longer waits for anything but the
 // correction, which dataCorrected() then marks.

@@ -2,8 +2,11 @@
 
 #include "results/capture.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <QImageWriter>
@@ -168,6 +171,34 @@ std::string resultsRow(const ResultsLine& r) {
     return out + " " + end;
 }
 
+std::optional<std::string> beyondSingles(const ResultsLine& r) {
+    const float M1 = g.Monit(g.Nbc + 1);
+    std::string column, why;
+    if (!std::isfinite(r.sumInt)) {
+        column = "Sum";
+        why = "the corrected intensities of data file 1, which it adds up, reach " + generalSingle(g.Imax);
+    } else if (!std::isfinite(r.sumMonit)) {
+        column = "Sum/monit";
+        why = "the sum of the corrected intensities of data file 1, " + generalSingle(r.sumInt) +
+              ", divided by its monitor, " + generalSingle(M1);
+    } else if (!std::isfinite(r.sumMaskMonit)) {
+        column = "SumMask/monit";
+        why = "the sum of the intensities the filter selects divided by the monitor of data file 1, " +
+              generalSingle(M1);
+    } else {
+        const auto finite = [](const std::vector<double>& v) {
+            return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+        };
+        bool parameters = finite(r.background);
+        for (const ResultsFunction& f : r.functions) parameters = parameters && finite(f.values);
+        if (parameters) return std::nullopt;
+        column = "parameter values";
+        why = "the fit's values hold them";
+    }
+    return "The line of results of " + r.file + " is not written: its " + column +
+           " goes beyond the single floats: " + why + ".";
+}
+
 std::string prepareFolder(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -229,13 +260,13 @@ int16_t Form3::Bimage_f() {
     const std::string path =
         g.CurrentDir + "tmp/" + capture::resultsFileName("results_", g.seqFileName, clockNow());
     // A failure is told once the window is back, over it.
-    std::string problem = capture::prepareFolder(g.CurrentDir + "tmp");
+    // A line that would hold a number beyond the single floats is neither written nor pictured.
+    const capture::ResultsLine line = capture::currentResults(g.seqFileName);
+    const std::optional<std::string> beyond = capture::beyondSingles(line);
+    std::string problem = beyond ? *beyond : capture::prepareFolder(g.CurrentDir + "tmp");
     const bool ready = problem.empty();
-    if (ready) {
-        const capture::ResultsLine line = capture::currentResults(g.seqFileName);
-        if (!writeWhole(path, {capture::captureHeader(line), capture::captureLine(line)}))
-            problem = "The results file " + path + " cannot be written";
-    }
+    if (ready && !writeWhole(path, {capture::captureHeader(line), capture::captureLine(line)}))
+        problem = "The results file " + path + " cannot be written";
     Frame2.Visible(false);
     Frame2.Enabled(false);
     Show();
@@ -249,7 +280,7 @@ int16_t Form3::Bimage_f() {
     Frame2.Visible(true);
     Show();
     if (!problem.empty()) forms::MsgBox(problem);
-    return 0;
+    return beyond ? 1 : 0;
 }
 
 int16_t Form3::Bimage2_f() {
@@ -266,8 +297,11 @@ int16_t Form3::Bimage2_f() {
         forms::pause(100);
         const std::string table = g.CurrentDir + "tmp/" + g.seqResPath;
         const bool named = !g.seqResPath.empty() && g.seqResPath.find_first_of("/\\") == std::string::npos;
-        if (!named || !textio::isWritablePath(table) ||
-            !textio::appendLine(table, capture::resultsRow(capture::currentResults(g.seqFileName))))
+        const capture::ResultsLine line = capture::currentResults(g.seqFileName);
+        if (const std::optional<std::string> beyond = capture::beyondSingles(line))
+            forms::MsgBox(*beyond);
+        else if (!named || !textio::isWritablePath(table) ||
+                 !textio::appendLine(table, capture::resultsRow(line)))
             forms::MsgBox("The results table " + table + " cannot be written");
     }
     Frame2.Enabled(true);
@@ -278,7 +312,7 @@ int16_t Form3::Bimage2_f() {
 
 void Form3::Bimage_Click() {
     g.istat = Bimage_f();
-    if (g.nseqrank > 0 && g.lastSeqStep != seqstep::Capture) {
+    if (g.istat == 0 && g.nseqrank > 0 && g.lastSeqStep != seqstep::Capture) {
         g.lastSeqStep = std::string(seqstep::Capture);
         g.istat = storeSeqStep(g.lastSeqStep);
     }

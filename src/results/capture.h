@@ -2,6 +2,7 @@
 // Captures of the workspace window: the names of the files they write, the one-line results of the
 // capture button and the rows of the serial-run table (one layout for both writers), and the picture.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ std::string captureLine(const ResultsLine& r);
 // apart by blanks: the last, the fit's end, has its blanks made "_".
 std::string resultsTableHeader(const ResultsLine& r);
 std::string resultsRow(const ResultsLine& r);
+
+// Why a line of results cannot be written: the first of its numbers that is not finite, named as its
+// column, with what took it there ("the sum of the corrected intensities of data file 1, 1234.5, divided by
+// its monitor, 1E-37"). Nothing when every number is finite.
+std::optional<std::string> beyondSingles(const ResultsLine& r);
 
 // Makes the folder when it is missing; "" when it is there, else the message naming it.
 std::string prepareFolder(const std::string& folder);

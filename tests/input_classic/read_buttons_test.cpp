@@ -460,13 +460,15 @@ protected:
             return inCorner(c, r, 100, 90) ? 3.0 : 100.0 + bump / (1 + (x * x + y * y) / 30);
         });
     }
-    // The FITS data source, a FITS file in each role, and `data` in place of the data file.
+    // The FITS data source, a FITS file in each role (a background other than the water: the same file
+    // leaves the water no net average, which the correction refuses), and `data` in place of the data file.
     void fitsSet(const std::string& data) {
         chooseSource("FIT");
         goodFits("tmp/flat.fits", 0);
-        for (auto role : {&FEnterData::CInSubstract_Click, &FEnterData::CInCalibrate_Click,
-                          &FEnterData::CInBackground_Click})
+        writeFits(path("tmp/dark.fits"), FitsFixture{}, [](long, long) { return 10.0; });
+        for (auto role : {&FEnterData::CInSubstract_Click, &FEnterData::CInCalibrate_Click})
             choose(role, path("tmp/flat.fits"));
+        choose(&FEnterData::CInBackground_Click, path("tmp/dark.fits"));
         deleteDataRow(0);
         choose(&FEnterData::CInSample_Click, data);
     }

@@ -318,13 +318,14 @@ protected:
 TEST_F(RemovedFileNamesTest, EveryNameWrittenIsThatOfAFileRead) {
     const Case cases[] = {
         {"the first of 2", false, {"KQwater", "KQsphere"}, 0, {}, nullptr, {"KQsphere"}},
+        // The empty cell less itself holds no intensity: its grouped data files are not written.
         {"the middle of 3, then one added",
          false,
          {"KQsphere", "KQwater", "KQbackground"},
          1,
          {"KQempty_cell"},
          nullptr,
-         {"KQsphere", "KQbackground", "KQempty_cell"}},
+         {"KQsphere", "KQbackground"}},
         {"the last of 3",
          false,
          {"KQwater", "KQsphere", "KQbackground"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -275,6 +276,46 @@ TEST_F(CurveStoreTest, AZeroThicknessIsWarnedAndLeavesTheDataUnscaled) {
     EXPECT_EQ(g.geomMonTrans, 0.0f);
 }
 
+// A store whose files would hold numbers beyond the single floats is refused, saying which value took them
+// there: nothing is written or recorded. A data file's monitor of 1E-37, a calibration monitor of 3.4E+38 or
+// a water factor of 1E+30 gave files of "Infinity".
+TEST_F(CurveStoreTest, NumbersBeyondTheSingleFloatsAreNotStored) {
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+        std::string said; // after "would hold numbers beyond the single floats: "
+    } cases[] = {
+        {"a data file's monitor of 2E-38", [] { g.Monit(5) = 2e-38f; },
+         "their columns per monitor divide the intensities by the monitor of data file 1, 2E-38."},
+        {"a calibration monitor of 3.4E+38",
+         [] {
+             g.Dist(2) = 1000;
+             g.Monit(2) = 3.4e38f;
+         },
+         "their normalised columns multiply the intensities by G_mon_trans/cal_av, the ratio of the factors "
+         "(transmission x monitor x thickness / distance^2) of the calibration (water) and of data file 1 "
+         "over the calibration average 2.\n\rTheir monitors lie furthest apart: 3.4E+38 for the calibration "
+         "(water), 2 for data file 1."},
+        {"a water factor of 1E+38", [] { g.Fw = 1e38f; },
+         "their scaled column multiplies the intensities by the water factor 1E+38."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.setup();
+        w->Cxystorg_Click();
+        int enter = 13;
+        w->TStorgSuffixa_KeyPress(enter);
+        EXPECT_EQ(g.lstat, 1);
+        EXPECT_EQ(forms::shownMessages(),
+                  std::vector<std::string>{"The grouped data files " + path("tmp/sample01_000") +
+                                           "*.txt would hold numbers beyond the single floats: " + c.said +
+                                           "\n\rNone of the grouped data files of this store is written."});
+        EXPECT_EQ(tmpFiles(), tmpBefore);
+        EXPECT_EQ(recorded(), "");
+    }
+}
+
 TEST_F(CurveStoreTest, BaseNames) {
     const struct {
         const char* path;
@@ -301,7 +342,8 @@ TEST_F(CurveStoreTest, BaseNames) {
 }
 
 // Two data files of one base name keep apart; a data file without data is reported and passed over, the
-// files after it are stored.
+// files after it are stored. It gets no file (its curve files were left empty, its report with its
+// header); with no data file of data, the store writes nothing.
 TEST_F(CurveStoreTest, EachDataFileIsStoredUnderItsOwnName) {
     g.ndlu = 3;
     g.nbCurves = 3;
@@ -312,13 +354,28 @@ TEST_F(CurveStoreTest, EachDataFileIsStoredUnderItsOwnName) {
     // File 2 (points 361..363) has none; file 3 one point at 721.
     setPoints({{721, 1, 9, 3, 0, 0, 0, 0.03f, 721}});
     EXPECT_EQ(MKQstorg(), 0);
-    ASSERT_EQ(forms::shownMessages().size(), 1u);
-    EXPECT_EQ(forms::shownMessages()[0], "No intensity in file   " + path("tmp/sample_2_000.txt"));
+    EXPECT_EQ(
+        forms::shownMessages(),
+        std::vector<std::string>{"No intensity in file   " + path("tmp/sample_2_000.txt") +
+                                 "\n\rTheir grouped data files are not written; those of the other data "
+                                 "files are."});
     EXPECT_EQ(tmp("sample_000I.txt"), lines({"10.000", "4.000"}));
-    EXPECT_EQ(tmp("sample_2_000I.txt"), "");
-    EXPECT_EQ(tmp("sample_2_000F.txt").substr(0, 20), "data files          ");
+    for (const char* end : {".txt", "F.txt", "q.txt", "I.txt"})
+        EXPECT_FALSE(inTmp(std::string("sample_2_000") + end)) << end;
     EXPECT_EQ(tmp("sample_3_000I.txt"), lines({"9.000"}));
     EXPECT_EQ(tmp("sample_3_000q.txt"), lines({"721 0.0300000"}));
+
+    for (long i : {1L, 3L, 721L}) g.wnt(i) = 0;
+    forms::clearMessages();
+    const std::vector<std::string> before = tmpFiles();
+    w->TStorgSuffixa.Text("none");
+    EXPECT_EQ(MKQstorg(), 1);
+    std::string said;
+    for (const char* name : {"sample", "sample_2", "sample_3"})
+        said += "No intensity in file   " + path("tmp/" + std::string(name) + "_none.txt") + "\n\r";
+    EXPECT_EQ(forms::shownMessages(),
+              std::vector<std::string>{said + "None of the grouped data files of this store is written."});
+    EXPECT_EQ(tmpFiles(), before);
 }
 
 // The sector_Angle column shows the angle, without the key offsets of the file and of the sector.
@@ -530,6 +587,26 @@ TEST_F(CurveStoreTest, ABatchRunWithoutAnyPointOfDataIsToldAndWritesNoZeros) {
     EXPECT_EQ(recorded(), "Store QOLMIR\r\n000\r\n");
 }
 
+// A batch run's file that would hold numbers beyond the single floats is told so, naming the value, and
+// left empty as one without data: an intensity divided by a net calibration average of 2E-38 was written as
+// "Infinity".
+TEST_F(CurveStoreTest, ABatchRunBeyondTheSingleFloatsIsToldAndWritesNoInfinity) {
+    g.MODEPROG = "V_QOLMIR3";
+    g.nxLim = 3;
+    g.Wnorm = "on";
+    g.calavnet = 2e-38f;
+    g.namePrefix = "KQ";
+    g.runName = "00042";
+    fs::create_directory(path("data_corr_1D"));
+    EXPECT_EQ(TStorgSuffixa_f(), 1);
+    const std::string file = path("data_corr_1D/KQ00042.003");
+    EXPECT_EQ(forms::shownMessages(),
+              std::vector<std::string>{"The file " + file +
+                                       " would hold numbers beyond the single floats: its intensities are "
+                                       "divided by the net calibration average 2E-38."});
+    EXPECT_EQ(read("data_corr_1D/KQ00042.003"), "");
+}
+
 namespace {
 
 void pixel(long p, int32_t x, int32_t y, double a, double var) {
@@ -617,6 +694,40 @@ TEST_F(StoreOnTheSampleTest, TheRegroupingModesStoreTheirCurve) {
     // The ring's points, each a row after the 29 header lines.
     EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 29 + 20);
     EXPECT_NE(readTextFile(g.histoPath).find("Store QOLMIR\r\n000\r\n"), std::string::npos);
+}
+
+// A store with no curve to store writes no file and records nothing, by hand or in a replay, whose stop
+// is at its line. A history whose "Filter" record was lost, so that the store followed the data input,
+// said "No intensity in file", yet left KQsphere_x.txt, _xI.txt and _xq.txt empty and _xF.txt with its
+// header, and the next store played.
+TEST_F(StoreOnTheSampleTest, AStoreWithoutCurvesWritesNothingAndStopsTheReplay) {
+    const auto storedFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path("tmp")))
+            if (e.path().filename().string().starts_with("KQsphere_")) names.push_back(e.path().filename());
+        return names;
+    };
+    const std::string nothingStored = "\n\rNone of the grouped data files of this store is written.";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    const std::string input = readTextFile(g.histoPath);
+
+    forms::clearMessages();
+    storeGroup("x");
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"No intensity in file   " +
+                                                               path("tmp/KQsphere_x.txt") + nothingStored});
+    EXPECT_EQ(storedFiles(), std::vector<std::string>{});
+    EXPECT_EQ(readTextFile(g.histoPath), input);
+    EXPECT_EQ(read("datv/store_seq.txt"), "");
+
+    const int storeLine = static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 2;
+    const std::vector<std::string> shown =
+        replayInFreshProgram(input + "Store QOLMIR\r\nx\r\nStore QOLMIR\r\ny\r\n");
+    EXPECT_EQ(shown, std::vector<std::string>{"The replay of treatment.txt stops at line " +
+                                              std::to_string(storeLine) + ":\n\rNo intensity in file   " +
+                                              path("tmp/KQsphere_x.txt") + nothingStored});
+    EXPECT_EQ(storedFiles(), std::vector<std::string>{});
+    EXPECT_EQ(readTextFile(g.histoPath).find("Store QOLMIR"), std::string::npos);
 }
 
 namespace {

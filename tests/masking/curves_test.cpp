@@ -797,6 +797,37 @@ TEST_F(CurveComputation, ARectangleGivesTheMeansOfItsColumns) {
     }
 }
 
+// A point whose sum goes beyond the single floats, though every cell is one (11 cells of 1E+38 in a
+// column of the rectangle), makes no curve: the computation names the point and the intensities, and
+// leaves no curve behind. The point held a sum of Infinity, which the graph drew and the store wrote.
+TEST_F(CurveComputation, APointBeyondTheSingleFloatsMakesNoCurve) {
+    squareMaps(64, 1, 1);
+    g.Centre(5) = g.Centre(25) = 32;
+    for (int x = 1; x <= 64; ++x)
+        for (int y = 1; y <= 64; ++y) {
+            g.SampleInt((x - 1) * 64 + y) = x == 12 ? 1e38f : 1.0f;
+            g.SampleErr((x - 1) * 64 + y) = 1;
+        }
+    g.imask = 1;
+    const int v[4] = {10, 20, 30, 40};
+    for (int i = 0; i < 4; ++i) g.IXM(i) = g.JXM(i) = v[i];
+    g.iiq = 1;
+    g.iscalAbs = g.iscalOrdi = 1;
+    g.iregs = 0;
+    g.ixyrgt = 0;
+    g.Fw = 1;
+    EXPECT_EQ(pgrg(), 1);
+    EXPECT_EQ(
+        forms::shownMessages(),
+        std::vector<std::string>{"The curves cannot be made: point 12 of curve 1 of data file 1 would hold "
+                                 "a number beyond the largest single float (3.402823E+38), the intensities "
+                                 "the filter selects reaching 1E+38."});
+    for (long b = 1; b <= 11520; ++b) {
+        EXPECT_EQ(g.wnt(b), 0.0f) << b;
+        EXPECT_TRUE(std::isfinite(g.sumnt(b)) && std::isfinite(g.ant(b)) && std::isfinite(g.rnt(b))) << b;
+    }
+}
+
 // A failed collection is the curve computation's failure too: nothing is regrouped.
 TEST_F(CurveComputation, ReturnsTheCollectorsFailure) {
     squareMaps(1024, 1, 1);

@@ -422,9 +422,154 @@ TEST_F(Correction, GuardedDivisionsSkipTheirStep) {
     }
 }
 
+// A value the correction cannot take is named, in the user's words: a factor that divides and is 0, a
+// ratio of factors or a net calibration average that no single float holds, a first monitor of 0 that
+// divides, cells carried beyond the single floats. Each went without a word: a reference scaled by 1E-40
+// (a monitor of 1E-37) was not subtracted, a background of monitor 0 was left out, cells overflowing
+// became cells without data, and the curves stored from them read Infinity.
+TEST_F(Correction, ValuesTheCorrectionCannotTakeAreNamed) {
+    const std::string factor =
+        " by the ratio of the factors (transmission x monitor x thickness / distance^2) of ";
+    const std::string noSingle =
+        ", which no single float holds (from 1.175494E-38 to 3.402823E+38 in size).\n\r";
+    const auto zero = [](const std::string& subject, const std::string& value, const std::string& what) {
+        return subject + ": the " + value + " is 0, and " + what +
+               " by its factor (transmission x monitor x thickness / distance^2), which is then 0.";
+    };
+    const auto withRoles = [] {
+        role(2, {200, 200, 200, 200});
+        role(3, {10, 10, 10, 10});
+        g.calav = 100;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+        std::string said; // "" for none
+    } cases[] = {
+        {"every role",
+         [&] {
+             withRoles();
+             role(1, {40, 40, 40, 40});
+         },
+         ""},
+        {"a data monitor of 1E-37 against the reference's",
+         [] {
+             role(1, {40, 40, 40, 40});
+             g.Monit(5) = 1e-37f;
+         },
+         "Data file 1 cannot be corrected: the reference (empty cell) is scaled to it" + factor +
+             "data file 1 and the reference (empty cell), 1E-40" + noSingle +
+             "Their monitors lie furthest apart: 1E-37 for data file 1, 1000 for the reference (empty "
+             "cell)."},
+        {"a data thickness of 1E-37 against the reference's 100",
+         [] {
+             role(1, {40, 40, 40, 40});
+             g.Thick(5) = 1e-37f;
+             g.Thick(1) = 100;
+         },
+         "Data file 1 cannot be corrected: the reference (empty cell) is scaled to it" + factor +
+             "data file 1 and the reference (empty cell), 1E-39" + noSingle +
+             "Their thicknesses lie furthest apart: 1E-37 for data file 1, 100 for the reference (empty "
+             "cell)."},
+        {"a second data file of transmission 1E-37",
+         [] {
+             g.ndlu = 2;
+             g.Trans(6) = 1e-37f;
+         },
+         "Data file 2 cannot be corrected: the correction carries 2 of its cells beyond the largest single "
+         "float (3.402823E+38): its intensities are multiplied by 1E+37 (the ratio of the factors "
+         "(transmission x monitor x thickness / distance^2) of data file 1 and of it)."},
+        {"a second data file of monitor 1E-37",
+         [] {
+             g.ndlu = 2;
+             g.Monit(6) = 1e-37f;
+         },
+         "Data file 2 cannot be corrected: it is brought to the conditions of data file 1" + factor +
+             "data file 1 and data file 2, 1E+40" + noSingle +
+             "Their monitors lie furthest apart: 1000 for data file 1, 1E-37 for data file 2."},
+        {"a background of monitor 0",
+         [&] {
+             withRoles();
+             g.Monit(3) = 0;
+         },
+         zero("The background cannot be used", "monitor of the background",
+              "it is scaled to the calibration (water)")},
+        {"a reference of monitor 0",
+         [] {
+             role(1, {40, 40, 40, 40});
+             g.Monit(1) = 0;
+         },
+         zero("The reference (empty cell) cannot be used", "monitor of the reference (empty cell)",
+              "it is scaled to each data file")},
+        {"a calibration thickness of 1E+30 against the background's 1E-10",
+         [&] {
+             withRoles();
+             g.Thick(2) = 1e30f;
+             g.Thick(3) = 1e-10f;
+         },
+         "The background cannot be used: it is scaled to the calibration (water)" + factor +
+             "the calibration (water) and the background, 1E+40" + noSingle +
+             "Their thicknesses lie furthest apart: 1E+30 for the calibration (water), 1E-10 for the "
+             "background."},
+        {"a net calibration average of 0",
+         [&] {
+             withRoles();
+             g.calav = g.bckav = 10;
+         },
+         "The calibration (water) cannot be used: its net average, the calibration average 10 less the "
+         "background average 10 times 1 (the ratio of the factors (transmission x monitor x thickness / "
+         "distance^2) of the calibration and the background), is 0, and every cell's efficiency is divided "
+         "by "
+         "it."},
+        {"a first monitor of 0 that divides",
+         [] {
+             g.inormMonit = 2;
+             g.Monit(5) = 0;
+         },
+         "The monitor of data file 1 is 0, and the corrected intensities are divided by it (the monitor "
+         "normalisation \"divide by monit\")."},
+        {"a water factor of 1E+37 on counts of 100 and 400", [] { g.Fw = 1e37f; },
+         "Data file 1 cannot be corrected: the correction carries 2 of its cells beyond the largest single "
+         "float (3.402823E+38): its intensities are multiplied by the water factor 1E+37."},
+        {"a first monitor of 1E-37 that divides",
+         [] {
+             g.inormMonit = 2;
+             g.Monit(5) = 1e-37f;
+         },
+         "Data file 1 cannot be corrected: the correction carries 2 of its cells beyond the largest single "
+         "float (3.402823E+38): its intensities are divided by the monitor of data file 1, 1E-37."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.setup();
+        EXPECT_EQ(DVRRECA(), c.said.empty() ? 0 : 1);
+        EXPECT_EQ(g.correctionRefusal, c.said);
+        expectFiniteMaps();
+    }
+}
+
+// A role's thickness of 0 stands for 1 in its factor, as the reading makes it: the reference is subtracted
+// and the background is used (the factor 0 left the reference out, and the background with it).
+TEST_F(Correction, ARolesThicknessOf0CountsAs1) {
+    role(1, {40, 40, 40, 40});
+    g.Thick(1) = 0;
+    EXPECT_EQ(DVRRECA(), 0);
+    EXPECT_FLOAT_EQ(I(1, 1), 100 - 40);
+
+    SetUp();
+    role(2, {200, 200, 200, 200});
+    role(3, {10, 10, 10, 10});
+    g.Thick(3) = 0;
+    g.calav = 100;
+    EXPECT_EQ(DVRRECA(), 0);
+    EXPECT_FLOAT_EQ(I(1, 1), 100 / ((200 - 10) / 100.0f));
+}
+
 // Finite counts that the steps carry beyond the single floats give a cell without data, intensity 0 and
 // error 1e-10, as a cell a file gives as no number does: never an infinity for the map range, the curves
-// and the khi2 to meet. The other cells are corrected as ever.
+// and the khi2 to meet. The other cells are corrected as ever, and the correction is refused, naming what
+// took the cells there (ValuesTheCorrectionCannotTakeAreNamed).
 TEST_F(Correction, ValuesCarriedBeyondTheSingleFloatsGiveCellsWithoutData) {
     const struct {
         const char* name;
@@ -464,7 +609,7 @@ TEST_F(Correction, ValuesCarriedBeyondTheSingleFloatsGiveCellsWithoutData) {
                 g.SampleErr(i) = 5;
             }
             c.setup();
-            DVRRECA();
+            EXPECT_EQ(DVRRECA(), 1);
             for (long i = 1; i <= 256; ++i) {
                 EXPECT_TRUE(std::isfinite(g.SampleInt(i))) << i;
                 EXPECT_TRUE(std::isfinite(g.SampleErr(i))) << i;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form1.h"
@@ -439,5 +442,79 @@ TEST_F(DisplayChainTest, AThresholdAboveEveryCalibrationCellIsSaid) {
         } else {
             EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
         }
+    }
+}
+
+// A monitor the correction cannot take (1E-37 for the spheres, against 150000 for the empty cell), typed
+// in the data row or replayed from a history's values line: the OK names it and says why, corrects and
+// draws nothing, and nothing is regrouped or stored from the files until a good value is given, which
+// then gives what a fresh input gives. The replay stops at the step after its data input. The correction
+// went on with the empty cell scaled by 5.9E-43 (left unsubtracted), and a store of the ring wrote 96
+// lines of Infinity.
+TEST_F(RepeatedOkTest, AMonitorTheCorrectionCannotTakeIsNamedAndNothingIsCorrected) {
+    const auto why = [](const std::string& monitor, const std::string& ratio) {
+        return "Data file 1 cannot be corrected: the reference (empty cell) is scaled to it by the ratio of "
+               "the factors (transmission x monitor x thickness / distance^2) of data file 1 and the "
+               "reference (empty cell), " +
+               ratio +
+               ", which no single float holds (from 1.175494E-38 to 3.402823E+38 in size).\n\rTheir monitors "
+               "lie furthest apart: " +
+               monitor + " for data file 1, 150000 for the reference (empty cell).";
+    };
+    const std::string nothing =
+        "\n\rNothing is corrected or drawn: change that value in the data input, then click \"OK\".";
+    const auto stored = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(path("tmp")))
+            if (e.path().filename().string().starts_with("KQsphere_")) names.push_back(e.path().filename());
+        return names;
+    };
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    const Shown fresh = shown();
+    const std::string input = readTextFile(g.histoPath);
+
+    forms::clearMessages();
+    f->Mdata1[0].Text("1E-37");
+    f->EnterDataOK_Click();
+    const std::string said = why("1E-37", "5.886525E-43");
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{said + nothing});
+    EXPECT_EQ(g.uncorrected, Uncorrected::correctionRefused);
+    const long n = g.nx * g.ny;
+    EXPECT_TRUE(
+        std::equal(g.mapsAsRead.sampleInt.begin(), g.mapsAsRead.sampleInt.begin() + n, &g.SampleInt(1)));
+    forms::clearMessages();
+    applyRing();
+    storeGroup("x");
+    ASSERT_EQ(forms::shownMessages().size(), 2u);
+    for (const std::string& message : forms::shownMessages())
+        EXPECT_NE(message.find(said), std::string::npos) << message;
+    EXPECT_EQ(stored(), std::vector<std::string>{});
+
+    forms::clearMessages();
+    f->Mdata1[0].Text("150000");
+    f->EnterDataOK_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(shown(), fresh);
+
+    const std::string ring =
+        "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
+    const int filterLine = static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 2;
+    for (const auto& [monitor, ratio] :
+         {std::pair{"1E-37", "5.886525E-43"}, std::pair{"1.2e-38", "7.06383E-44"}}) {
+        SCOPED_TRACE(monitor);
+        std::string history = input;
+        history.replace(history.find("150000 0.83"), 6, monitor);
+        const std::vector<std::string> shownByReplay =
+            replayInFreshProgram(history + ring + "Store QOLMIR\r\nx\r\n");
+        const std::string replayed = why(std::string(monitor) == "1E-37" ? "1E-37" : "1.2E-38", ratio);
+        ASSERT_EQ(shownByReplay.size(), 2u);
+        EXPECT_EQ(shownByReplay[0], replayed + nothing);
+        EXPECT_EQ(shownByReplay[1].rfind(
+                      "The replay of treatment.txt stops at line " + std::to_string(filterLine) + ":\n\r", 0),
+                  0u)
+            << shownByReplay[1];
+        EXPECT_NE(shownByReplay[1].find(replayed), std::string::npos) << shownByReplay[1];
+        EXPECT_EQ(stored(), std::vector<std::string>{});
     }
 }

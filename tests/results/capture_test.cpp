@@ -229,6 +229,34 @@ TEST_F(Capture, SerialRunAppendsOneRow) {
     EXPECT_TRUE(messages().empty());
 }
 
+// A line of results that would hold a number beyond the single floats is not written, by the capture button
+// (nor its picture taken) or by the serial run, and the user is told which value took it there: a data
+// file's monitor of 1E-37 made "Sum/monit" read "Infinity".
+TEST_F(Capture, ALineBeyondTheSingleFloatsIsNotWritten) {
+    g.Monit(4) = 1e-37f;
+    g.inormMonit = 1;
+    g.SumMonit = g.SumInt / g.Monit(4); // as the correction leaves it
+    ASSERT_FALSE(std::isfinite(g.SumMonit));
+    const auto said = [](const std::string& file) {
+        return "The line of results of " + file +
+               " is not written: its Sum/monit goes beyond the single floats: the sum of the corrected "
+               "intensities of data file 1, 1234.5, divided by its monitor, 1E-37.";
+    };
+    EXPECT_EQ(workspace().Bimage_f(), 1);
+    EXPECT_EQ(messages(), std::vector<std::string>{said("KQ12345.32")});
+    EXPECT_FALSE(fs::exists(path(resultsFile)));
+    EXPECT_FALSE(timer().Enabled());
+    EXPECT_TRUE(workspace().Visible());
+
+    forms::clearMessages();
+    g.nseqrank = 1;
+    g.seqResPath = "Results_KQ12345_2018_03_15_09_06.txt";
+    write("tmp/" + g.seqResPath, kTableHeader + "\r\n");
+    workspace().Bimage2_f();
+    EXPECT_EQ(messages(), std::vector<std::string>{said("run0042")});
+    EXPECT_EQ(read("tmp/" + g.seqResPath), kTableHeader + "\r\n");
+}
+
 namespace {
 
 // The blank-separated items of a line.
