@@ -51,6 +51,7 @@
 #include "reduction/display_chain.h"
 #include "reduction/fmult.h"
 #include "reduction/read_files.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/banner.h"
 #include "workspace/form3.h"
@@ -409,6 +410,12 @@ Next playDataInput(Session& s) {
     g.lstat = input.EnterDataOK_f();
     log("Startafile EnterDataOK_f done");
     if (g.lstat != 0) return Next::Stop;
+    // Values the correction cannot work with (its message named them): nothing after the input could play
+    // on data that are not corrected.
+    if (g.uncorrected == Uncorrected::correctionRefused)
+        return refuse(Probe(blockStart, itemsBefore).count,
+                      "the correction cannot take the values of this data input:" + std::string(kNewLine) +
+                          g.correctionRefusal);
     g.istat = filesinDir(dataFilePath(1));
     // Several data files are corrected and shown once their several-files choice is taken, which the
     // user's answer recorded after the input. Steps that follow without one (a history joined or edited)

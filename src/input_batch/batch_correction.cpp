@@ -598,6 +598,14 @@ void FEnterdata3::CcalcCorr_Click() {
         g.Fw = g.WaterFactor;
         g.lsuccess = DVRRECA();
         if (forms::isLoaded<FFilter>()) forms::form<FFilter>().Hide();
+        // Values the correction cannot work with (its message names them): the rank's maps are no corrected
+        // data, and the ranks after it are corrected with the same roles.
+        if (g.lsuccess != 0 && !g.correctionRefusal.empty()) {
+            forms::MsgBox("Rank " + plainText(r) + ": " + g.correctionRefusal + kNewLine +
+                          "No corrected file is written for it or the ranks after it.");
+            g.nRankCorr = r;
+            return endOfRanks();
+        }
         // Every rank shares the water: a threshold above all its cells would write every rank's files empty.
         if (g.calibrationBelowThreshold) {
             forms::MsgBox(calibrationBelowThresholdText() + kNewLine + "No corrected file is written.");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,21 @@ TEST_F(SampleBatchCorrectionTest, ARankThicknessIsCheckedOnEveryRankBeforeTheFir
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], "The thickness in rank 4  is void or 0");
     EXPECT_TRUE(outputs().empty());
+}
+
+// A rank whose values the correction cannot work with (a thickness of 3E+38 scales the empty cell to it by
+// a ratio no single float holds) is named, and its files are not written: the ranks before it keep theirs.
+TEST_F(SampleBatchCorrectionTest, ARankTheCorrectionCannotTakeIsNamedAndWritesNothing) {
+    typeInto(w->TthckSample[2], "3E+38");
+    w->CcalcCorr_Click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("Rank 3: Data file 1 cannot be corrected", 0), 0u) << messages()[0];
+    EXPECT_NE(messages()[0].find("\n\rNo corrected file is written for it or the ranks after it."),
+              std::string::npos)
+        << messages()[0];
+    std::set<std::string> ranks;
+    for (const auto& [name, bytes] : outputs()) ranks.insert(name.substr(name.size() - 6, 2));
+    EXPECT_EQ(ranks, (std::set<std::string>{"11", "12"})) << "the files of ranks 1 and 2 alone";
 }
 
 // "Save input" keeps what reads back: the run table with its transmissions and thicknesses, the water's

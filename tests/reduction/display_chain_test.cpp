@@ -499,7 +499,9 @@ TEST_F(RepeatedOkTest, AMonitorTheCorrectionCannotTakeIsNamedAndNothingIsCorrect
 
     const std::string ring =
         "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
-    const int filterLine = static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 2;
+    // The replay stops at the data input's keyword line, its first.
+    const int inputLine = 1;
+    ASSERT_EQ(input.rfind("EnterData\r\n", 0), 0u);
     for (const auto& [monitor, ratio] :
          {std::pair{"1E-37", "5.886525E-43"}, std::pair{"1.2e-38", "7.06383E-44"}}) {
         SCOPED_TRACE(monitor);
@@ -511,7 +513,7 @@ TEST_F(RepeatedOkTest, AMonitorTheCorrectionCannotTakeIsNamedAndNothingIsCorrect
         ASSERT_EQ(shownByReplay.size(), 2u);
         EXPECT_EQ(shownByReplay[0], replayed + nothing);
         EXPECT_EQ(shownByReplay[1].rfind(
-                      "The replay of treatment.txt stops at line " + std::to_string(filterLine) + ":\n\r", 0),
+                      "The replay of treatment.txt stops at line " + std::to_string(inputLine) + ":\n\r", 0),
                   0u)
             << shownByReplay[1];
         EXPECT_NE(shownByReplay[1].find(replayed), std::string::npos) << shownByReplay[1];
