@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -347,8 +346,7 @@ struct CardNumber {
     std::string text; // what the number is read from
     std::optional<float> single;
     // The number as written: one too small for a single keeps its value (1E-50 is no 0, to be refused as
-    // such). A text a little beyond the largest single stands for it, as it does in a box: 3.4028235E+38,
-    // which the program writes for that single, is no monitor above the largest.
+    // such); the rule of the value takes the single a number stands for.
     double number = 0;
     std::string why; // no single: what is wrong
 };
@@ -359,7 +357,7 @@ CardNumber readCardNumber(std::string_view value) {
     const std::optional<double> written = strictNumber(n.text);
     n.single = written ? nearestSingle(*written) : std::nullopt;
     if (n.single) {
-        n.number = std::fabs(*written) > FLT_MAX ? static_cast<double>(*n.single) : *written;
+        n.number = *written;
         return n;
     }
     // A number all the same: one beyond the single floats, or beyond the doubles (1e999).

@@ -33,6 +33,19 @@ protected:
     static std::string cartit(int k, int s) { return g.C_Cartit((k - 1) * 25 + s); }
 };
 
+// The bytes of a FITS file whose card `key` (in its first block) holds `value` after its "= ", its 80
+// characters kept.
+std::string cardSet(std::string bytes, const std::string& key, const std::string& value) {
+    std::string name = key;
+    name.resize(8, ' ');
+    std::string card = name + "= " + value;
+    card.resize(80, ' ');
+    for (size_t at = 0; at + 80 <= 2880; at += 80)
+        if (bytes.compare(at, 8, name) == 0) return bytes.replace(at, 80, card);
+    ADD_FAILURE() << key << " not found";
+    return bytes;
+}
+
 } // namespace
 
 TEST(FitsGeometry, CutAndBinning) {
@@ -259,16 +272,8 @@ TEST_F(FitsTest, CardNumbersAreTheSinglesTheirTextsWrite) {
     plain.numbers = {{"MONITOR", 5000}, {"MECOUNT", 600}, {"WAVELENG", 8},
                      {"BEAMTP", 4},     {"CRPIX1", 50},   {"CRPIX2", 45}};
     const std::string bytes = readTextFile(write("plain.fits", plain, [](long c, long) { return c; }));
-    // The card of `key` with `value` after its "= ", its 80 characters kept.
-    auto withCard = [&](std::string key, const std::string& value) {
-        key.resize(8, ' ');
-        std::string card = key + "= " + value;
-        card.resize(80, ' ');
-        std::string changed = bytes;
-        for (size_t at = 0; at + 80 <= 2880; at += 80)
-            if (changed.compare(at, 8, key) == 0) return changed.replace(at, 80, card);
-        ADD_FAILURE() << key << " not found";
-        return changed;
+    auto withCard = [&](const std::string& key, const std::string& value) {
+        return cardSet(bytes, key, value);
     };
     // Where each card's value and text twin go in slot 5.
     struct Place {
@@ -688,17 +693,8 @@ TEST_F(FitsTest, CardsWithoutANumberAndCutDataAreRefusedByName) {
                      {"CRPIX2", 45},    {"BEAMTP", 4},   {"MECOUNT", 600}};
     const std::string good = write("good.fits", plain, [](long c, long) { return c; });
     const std::string bytes = readTextFile(good);
-    // The value of a card replaced, its 80 characters kept.
     auto withCard = [&](const std::string& key, const std::string& value) {
-        std::string name = key;
-        name.resize(8, ' ');
-        std::string card = name + "= " + value;
-        card.resize(80, ' ');
-        std::string changed = bytes;
-        for (size_t at = 0; at + 80 <= 2880; at += 80)
-            if (changed.compare(at, 8, name) == 0) return changed.replace(at, 80, card);
-        ADD_FAILURE() << key << " not found";
-        return changed;
+        return cardSet(bytes, key, value);
     };
     const size_t dataStart = 2880; // one block of cards
     ASSERT_EQ(bytes.find("END     "), bytes.rfind("END     "));

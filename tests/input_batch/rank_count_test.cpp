@@ -40,17 +40,32 @@ protected:
     // both command files, the summed area typed, the transmissions of the data files calculated and the
     // Berlin output chosen; `before` then acts as the user would before the correction.
     FEnterdata3& readSeries(int first, int count) {
-        SetUp(); // a program of its own for each batch
+        FEnterdata3& w = berlinBatch();
+        EXPECT_TRUE(writeSeries(path("series"), first, count));
+        readCommandFiles(w);
+        return transmissionsCalculated(w, count);
+    }
+
+    // The batch window of a fresh program (a program of its own for each batch), the Berlin format chosen.
+    FEnterdata3& berlinBatch() {
+        SetUp();
         forms::form<Form1>().FullSoft_Click();
         FEnterdata3& w = forms::form<FEnterdata3>();
         w.Datatype.Text("QN-KWE_Berlin");
         w.Datatype_Click();
-        const std::string folder = path("series");
-        EXPECT_TRUE(writeSeries(folder, first, count));
-        forms::queueOpenFile({folder + "/series.sca"});
-        w.CdialogboxData_Click();
-        forms::queueOpenFile({folder + "/series.sct"});
-        w.CdialogboxData_Click();
+        return w;
+    }
+    // The series' two command files picked in the dialog.
+    void readCommandFiles(FEnterdata3& w) const {
+        for (const char* name : {"/series.sca", "/series.sct"}) {
+            forms::queueOpenFile({path("series") + name});
+            w.CdialogboxData_Click();
+        }
+    }
+
+    // The summed area typed, the transmissions of data files 1 to `count` calculated and the Berlin output
+    // chosen, without a word.
+    FEnterdata3& transmissionsCalculated(FEnterdata3& w, int count) {
         for (forms::TextBox* b : {&w.TX1, &w.TX2, &w.TY1, &w.TY2}) {
             b->Text(std::to_string(b == &w.TX1 || b == &w.TY1 ? kSeriesAreaLow : kSeriesAreaHigh));
             b->KeyPress(kEnter);
@@ -73,37 +88,17 @@ protected:
     // scattering runs with "data rank"; the transmissions of the data files calculated and the Berlin output
     // chosen.
     FEnterdata3& placeSeries(int count) {
-        SetUp();
-        forms::form<Form1>().FullSoft_Click();
-        FEnterdata3& w = forms::form<FEnterdata3>();
-        w.Datatype.Text("QN-KWE_Berlin");
-        w.Datatype_Click();
+        FEnterdata3& w = berlinBatch();
         const std::string folder = path("series");
         EXPECT_TRUE(writeSeries(folder, 1, count));
         EXPECT_TRUE(writeSeries(folder, 1, 0)); // command files of the roles alone
-        forms::queueOpenFile({folder + "/series.sca"});
-        w.CdialogboxData_Click();
-        forms::queueOpenFile({folder + "/series.sct"});
-        w.CdialogboxData_Click();
+        readCommandFiles(w);
         pickRuns(w, 1, count, seriesTransRun);
         EXPECT_EQ(w.CrankT[0].Caption(), "1");
         w.CrankT_Click(0);
         pickRuns(w, 1, count, seriesRun);
         w.Drank_Click();
-        for (forms::TextBox* b : {&w.TX1, &w.TX2, &w.TY1, &w.TY2}) {
-            b->Text(std::to_string(b == &w.TX1 || b == &w.TY1 ? kSeriesAreaLow : kSeriesAreaHigh));
-            b->KeyPress(kEnter);
-        }
-        w.ComboCalcTrans.ListIndex(2); // "data files"
-        w.ComboCalcTrans_Click();
-        w.TcalcTrf.Text("1");
-        w.TcalcTrt.Text(std::to_string(count));
-        w.CcalcTrans_Click();
-        w.CoutFormat.Text("QN-KWE_Berlin");
-        w.CoutFormat_Click();
-        EXPECT_TRUE(messages().empty()) << messages().front();
-        forms::clearMessages();
-        return w;
+        return transmissionsCalculated(w, count);
     }
     // The runs `run`(from) .. `run`(to) of the series picked in the dialog, waiting to be placed.
     void pickRuns(FEnterdata3& w, int from, int to, int (*run)(int)) const {

@@ -22,6 +22,31 @@ namespace {
 
 class EntryValuesTest : public ClassicSampleTest {
 protected:
+    // A file choice makes the program directory the current one; the next test gets its own.
+    void SetUp() override {
+        cwd = std::filesystem::current_path();
+        ClassicSampleTest::SetUp();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(cwd);
+        ClassicSampleTest::TearDown();
+    }
+    // A FITS image whose cards give the beam centre (x, y), and the beam-catcher radius 4 unless `radius` is
+    // false, read alone as the data file.
+    void readCamera(double x = 50.5, double y = 45.5, bool radius = true) {
+        FitsFixture image;
+        image.numbers = {
+            {"MONITOR", 100000}, {"MECOUNT", 600}, {"WAVELENG", 6}, {"CRPIX1", x}, {"CRPIX2", y}};
+        if (radius) image.numbers.emplace_back("BEAMTP", 4);
+        writeFits(path("tmp/camera.fits"), image, [](long c, long r) { return 100.0 + c + r; });
+        g.iRefFile = g.iCalFile = g.iBckFile = 0;
+        for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
+        f->Datatype.Text("FIT");
+        f->Datatype_Click();
+        forms::queueOpenFile({path("tmp/camera.fits")});
+        f->CInSample_Click();
+        f->CReadFiles_Click();
+    }
     void restart() {
         WindowsTest::SetUp();
         openInput();
@@ -32,6 +57,7 @@ protected:
         keyPress(key);
     }
     std::string history() const { return readTextFile(g.histoPath); }
+    std::filesystem::path cwd;
 };
 
 // "9.23E10" typed as a monitor: the exponent is worked out by steps of ten in single floats,
@@ -124,7 +150,6 @@ TEST_F(EntryValuesTest, AnEmptyCentreIsRefusedNamingItsBox) {
 // defaults stand in for it: a FITS image without a radius card is read with the default radius, which OK
 // takes; it never gets the -1 the file held.
 TEST_F(EntryValuesTest, AContextFileValueRefusedIsNeverInForce) {
-    std::filesystem::path cwd = std::filesystem::current_path();
     for (const char* radius : {"-1", "1e-39"}) {
         SCOPED_TRACE(radius);
         WindowsTest::SetUp();
@@ -140,23 +165,12 @@ TEST_F(EntryValuesTest, AContextFileValueRefusedIsNeverInForce) {
         EXPECT_EQ(read("datv/MKQradBC.txt"), "4 5\r\n");
         forms::clearMessages();
 
-        FitsFixture image;
-        image.numbers = {
-            {"MONITOR", 100000}, {"MECOUNT", 600}, {"WAVELENG", 6}, {"CRPIX1", 50.5}, {"CRPIX2", 45.5}};
-        writeFits(path("tmp/camera.fits"), image, [](long c, long r) { return 100.0 + c + r; });
-        g.iRefFile = g.iCalFile = g.iBckFile = 0;
-        for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
-        f->Datatype.Text("FIT");
-        f->Datatype_Click();
-        forms::queueOpenFile({path("tmp/camera.fits")});
-        f->CInSample_Click();
-        f->CReadFiles_Click();
+        readCamera(50.5, 45.5, false);
         EXPECT_EQ(f->CentrSData[0].Text(), "4");
         EXPECT_EQ(g.Centre(5 + 40), 4.0f);
         f->EnterDataOK_Click();
         EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
         EXPECT_EQ(g.lstat, 0);
-        std::filesystem::current_path(cwd);
     }
 }
 
@@ -164,23 +178,8 @@ TEST_F(EntryValuesTest, AContextFileValueRefusedIsNeverInForce) {
 
 namespace {
 
-// A FITS image whose cards give the beam centre (50.5, 45.5), as the data file.
-class ContextAfterAReadTest : public EntryValuesTest {
-protected:
-    void readCamera(double x = 50.5, double y = 45.5) {
-        FitsFixture image;
-        image.numbers = {{"MONITOR", 100000}, {"MECOUNT", 600}, {"WAVELENG", 6},
-                         {"BEAMTP", 4},       {"CRPIX1", x},    {"CRPIX2", y}};
-        writeFits(path("tmp/camera.fits"), image, [](long c, long r) { return 100.0 + c + r; });
-        g.iRefFile = g.iCalFile = g.iBckFile = 0;
-        for (int s = 1; s <= 4; ++s) g.C_fn(s).clear();
-        f->Datatype.Text("FIT");
-        f->Datatype_Click();
-        forms::queueOpenFile({path("tmp/camera.fits")});
-        f->CInSample_Click();
-        f->CReadFiles_Click();
-    }
-};
+// A FITS image read as the data file, then what follows from its centre.
+class ContextAfterAReadTest : public EntryValuesTest {};
 
 } // namespace
 
@@ -188,7 +187,6 @@ protected:
 // the FITS read left), and a laboratory file read into the row after it, which gives no centre, is read
 // about that centre.
 TEST_F(ContextAfterAReadTest, AContextValueOfTheTextAReadLeftIsTheContexts) {
-    const std::filesystem::path cwd = std::filesystem::current_path();
     readCamera();
     f->EnterDataOK_Click();
     ASSERT_EQ(forms::shownMessages(), std::vector<std::string>{});
@@ -206,15 +204,12 @@ TEST_F(ContextAfterAReadTest, AContextValueOfTheTextAReadLeftIsTheContexts) {
     EXPECT_EQ(g.Centre(5), 50.5f);
     EXPECT_EQ(g.Centre(25), 45.5f);
     EXPECT_EQ(f->CentrXData[0].Text(), "50.5");
-    std::filesystem::current_path(cwd);
 }
 
 // A file's centre is its own unless a coordinate is 0, which stands for none given: two tiny coordinates,
 // whose product is 0 in single floats, are a centre.
 TEST_F(ContextAfterAReadTest, ATinyCentreIsTheFilesOwn) {
-    const std::filesystem::path cwd = std::filesystem::current_path();
     readCamera(1e-30, 1e-30);
     EXPECT_EQ(g.Centre(5), 1e-30f);
     EXPECT_EQ(g.Centre(25), 1e-30f);
-    std::filesystem::current_path(cwd);
 }

@@ -771,12 +771,15 @@ TEST_F(CurveComputation, TwoFilesGiveTwoCurvesWithoutSpill) {
     EXPECT_EQ(w1, w2);
 }
 
-TEST_F(CurveComputation, ARectangleGivesTheMeansOfItsColumns) {
+namespace {
+// A 64 x 64 map of `value`(x, y) with errors 1, centred at (32, 32), and the rectangle 10,30 - 20,40 as the
+// filter, regrouped by columns in cells.
+void rectangleOverMap(float (*value)(int x, int y)) {
     squareMaps(64, 1, 1);
     g.Centre(5) = g.Centre(25) = 32;
     for (int x = 1; x <= 64; ++x)
         for (int y = 1; y <= 64; ++y) {
-            g.SampleInt((x - 1) * 64 + y) = x * 100.0f + y;
+            g.SampleInt((x - 1) * 64 + y) = value(x, y);
             g.SampleErr((x - 1) * 64 + y) = 1;
         }
     g.imask = 1;
@@ -786,6 +789,11 @@ TEST_F(CurveComputation, ARectangleGivesTheMeansOfItsColumns) {
     g.iscalAbs = g.iscalOrdi = 1;
     g.iregs = 0;
     g.ixyrgt = 0;
+}
+} // namespace
+
+TEST_F(CurveComputation, ARectangleGivesTheMeansOfItsColumns) {
+    rectangleOverMap([](int x, int y) { return x * 100.0f + y; });
     ASSERT_EQ(pgrg(), 0);
     EXPECT_EQ(g.icomax, 11 * 11);
     for (long x = 1; x <= 64; ++x) {
@@ -801,20 +809,7 @@ TEST_F(CurveComputation, ARectangleGivesTheMeansOfItsColumns) {
 // column of the rectangle), makes no curve: the computation names the point and the intensities, and
 // leaves no curve behind. The point held a sum of Infinity, which the graph drew and the store wrote.
 TEST_F(CurveComputation, APointBeyondTheSingleFloatsMakesNoCurve) {
-    squareMaps(64, 1, 1);
-    g.Centre(5) = g.Centre(25) = 32;
-    for (int x = 1; x <= 64; ++x)
-        for (int y = 1; y <= 64; ++y) {
-            g.SampleInt((x - 1) * 64 + y) = x == 12 ? 1e38f : 1.0f;
-            g.SampleErr((x - 1) * 64 + y) = 1;
-        }
-    g.imask = 1;
-    const int v[4] = {10, 20, 30, 40};
-    for (int i = 0; i < 4; ++i) g.IXM(i) = g.JXM(i) = v[i];
-    g.iiq = 1;
-    g.iscalAbs = g.iscalOrdi = 1;
-    g.iregs = 0;
-    g.ixyrgt = 0;
+    rectangleOverMap([](int x, int) { return x == 12 ? 1e38f : 1.0f; });
     g.Fw = 1;
     EXPECT_EQ(pgrg(), 1);
     EXPECT_EQ(
