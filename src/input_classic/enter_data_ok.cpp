@@ -211,9 +211,10 @@ bool roleRowTaken(const RowBoxes& b, int s) {
     return false;
 }
 
-// The value a box holds; nothing for a box left empty (or holding no number): a value never set.
+// The value a box holds, as the input takes it; nothing for a box left empty (or holding no number): a value
+// never set.
 std::optional<float> typedValue(const forms::TextBox& box) {
-    return singleOfText(box.Text());
+    return singleOfText(takenText(box));
 }
 
 std::string centreLine() {
@@ -416,10 +417,10 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     }
 
     const int first = g.Nbc + 1; // data file 1
-    g.C_Wav(first) = WData1[0].Text();
+    g.C_Wav(first) = takenText(WData1[0]);
     g.Wav(first) = valueOf(WData1[0]);
     g.EWav = g.Wav(first);
-    g.C_Dist(first) = DData1[0].Text();
+    g.C_Dist(first) = takenText(DData1[0]);
     g.Dist(first) = valueOf(DData1[0]);
     g.EDist = g.Dist(first);
     const std::optional<float> wav = typedValue(WData1[0]), dist = typedValue(DData1[0]);

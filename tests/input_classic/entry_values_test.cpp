@@ -94,6 +94,20 @@ TEST_F(EntryValuesTest, ATypedTextGivesOneValueWhicheverWayItIsTaken) {
         }
 }
 
+// The wavelength of data file 1 read at OK is also the context the input keeps: the configuration line of
+// its record and datv/MKQWavDist.txt hold the value the row takes, not the text's own number.
+TEST_F(EntryValuesTest, ATypedWavelengthIsTheContextsAsTheRowTakesIt) {
+    constexpr uint32_t kWorkedOut = 0x51abec11; // 92299993088.0f, as above
+    f->CReadFiles_Click();
+    typeInto(f->WData1[0], "9.23E10");
+    f->EnterDataOK_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(std::bit_cast<uint32_t>(g.EWav), kWorkedOut) << g.EWav;
+    EXPECT_EQ(g.C_Wav(5), "9.229999E+10");
+    EXPECT_NE(history().find(" cell_by_cell 9.229999E+10 2000 "), std::string::npos) << history();
+    EXPECT_EQ(read("datv/MKQWavDist.txt").substr(0, 15), " 9.229999E+10 \r") << read("datv/MKQWavDist.txt");
+}
+
 // A beam centre left empty is no centre: the input refuses it naming the box, with Enter or at OK, and a
 // history's values line without one stops naming the field; the data are never regrouped about the
 // detector's corner. A centre of 0 typed stays a centre of 0.
