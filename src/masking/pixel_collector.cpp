@@ -950,6 +950,16 @@ int16_t collectSelectedPixels(bool diagnosticFile) {
     return 0;
 }
 
+std::optional<std::string> filterStatisticsBeyond() {
+    if (std::isfinite(g.meanMask) && std::isfinite(g.variance) && std::isfinite(g.MSD) &&
+        std::isfinite(g.msdRatio))
+        return std::nullopt;
+    double largest = 0;
+    for (int32_t k = 1; k <= g.icomax; ++k) largest = std::max(largest, std::fabs(g.aPix(k)));
+    return "the intensities the filter selects reach " + plainText(static_cast<float>(largest)) +
+           (g.Fw != 1 ? ", multiplied by the water factor " + plainText(g.Fw) : std::string());
+}
+
 int32_t cellsSelectedByFilter() {
     const auto n = static_cast<size_t>(collector::maxPixels);
     std::vector<int32_t> ix(n), iy(n);
