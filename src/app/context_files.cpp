@@ -134,15 +134,14 @@ Outcome readCentres(textio::TextReader& in) {
     std::array<std::optional<float>, 40> values{};
     for (std::size_t i = 0; i < 40; ++i) {
         if (fields[i].empty()) continue;
-        values[i] =
-            checkedItem(fields[i], i % 2 == 0 ? ContextValue::CentreX : ContextValue::CentreY, i + 1);
+        values[i] = checkedItem(fields[i], i % 2 == 0 ? ContextValue::CentreX : ContextValue::CentreY, i + 1);
         if (!values[i]) return Outcome::Bad;
     }
     // X of slot k at k, Y at k + 20. An empty item leaves the slot without that coordinate: its text is
     // empty (a box left empty, which the input refuses), and its 0 is no centre the file gives.
     for (int k = 1; k <= 20; ++k)
         for (const auto& [item, at, kind] : {std::tuple{2 * k - 2, k, ReadValue::CentreX},
-                                            std::tuple{2 * k - 1, k + 20, ReadValue::CentreY}}) {
+                                             std::tuple{2 * k - 1, k + 20, ReadValue::CentreY}}) {
             const std::optional<float>& v = values[static_cast<std::size_t>(item)];
             g.C_Centre(at) = v ? fields[static_cast<std::size_t>(item)] : std::string();
             g.Centre(at) = v.value_or(0.0f);

@@ -272,9 +272,8 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
             RunTableRank r;
             if (!take(3)) return damaged(at, "a rank block is not complete");
             const std::string rank = "rank " + std::to_string(file.ranks.size() + 1);
-            const std::optional<std::string> t =
-                valueAt(i, "Transmission=", "the transmission of " + rank, ContextValue::Transmission,
-                        kRankTransmission);
+            const std::optional<std::string> t = valueAt(i, "Transmission=", "the transmission of " + rank,
+                                                         ContextValue::Transmission, kRankTransmission);
             if (!t) return std::nullopt;
             r.transmission = *t;
             const std::vector<std::string> raw = namesOf(lines[i + 1], 5);

@@ -99,9 +99,10 @@ TypedNumber FEnterdata3::checkSetting(const forms::TextBox& box) {
     // the filter takes as a whole number of cells: a larger radius would give no one-dimensional file.
     if (n.value && &box == &TBCr &&
         !filter::wholeOf(filter::fullRing(static_cast<float>(*n.value), 0).boxes[2]))
-        return {std::nullopt, naming + "The beam-catcher radius must lie from 0 to " +
-                                  plainText(std::numeric_limits<int16_t>::max()) +
-                                  " cells, where the ring of the one-dimensional files starts:  " + box.Text()};
+        return {std::nullopt,
+                naming + "The beam-catcher radius must lie from 0 to " +
+                    plainText(std::numeric_limits<int16_t>::max()) +
+                    " cells, where the ring of the one-dimensional files starts:  " + box.Text()};
     if (!n.value || &box != &Tdist || g.Lunit != "m") return named(n);
     // A distance typed in metres is kept in millimetres, where its range lies.
     const float millimetres = static_cast<float>(*n.value) * 1000.0f;

@@ -45,7 +45,7 @@ TypedNumber correctionConstantOfBox(const forms::TextBox& box, ContextValue kind
     if (waterFactor && text.empty()) return {1.0, {}};
     TypedNumber n = checkContextValue(kind, text, ValueEntry::Any, sourceOf(box));
     if (!n.value) {
-        n.refusal = std::string(waterFactor                              ? "The water factor Fw"
+        n.refusal = std::string(waterFactor                            ? "The water factor Fw"
                                 : kind == ContextValue::CadmiumAverage ? "The cadmium average"
                                                                        : "The cadmium monitor") +
                     ": " + n.refusal;

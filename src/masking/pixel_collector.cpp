@@ -956,8 +956,12 @@ std::optional<std::string> filterStatisticsBeyond() {
         return std::nullopt;
     double largest = 0;
     for (int32_t k = 1; k <= g.icomax; ++k) largest = std::max(largest, std::fabs(g.aPix(k)));
-    return "the intensities the filter selects reach " + plainText(static_cast<float>(largest)) +
-           (g.Fw != 1 ? ", multiplied by the water factor " + plainText(g.Fw) : std::string());
+    std::string why = "the intensities the filter selects reach " + plainText(static_cast<float>(largest));
+    if (g.CadAv > 0 && g.CadMon > 0)
+        why += ", less each file's cadmium level (the cadmium average " + plainText(g.CadAv) +
+               " times its monitor over the cadmium monitor " + plainText(g.CadMon) + ")";
+    if (g.Fw != 1) why += ", multiplied by the water factor " + plainText(g.Fw);
+    return why;
 }
 
 int32_t cellsSelectedByFilter() {

@@ -103,8 +103,9 @@ int16_t MKQRGT();
 // The same, the diagnostic file written only when asked (the benchmarks time the collection alone).
 int16_t collectSelectedPixels(bool diagnosticFile);
 // What took the statistics of the selected intensities (meanMask, variance, MSD, msdRatio) beyond the single
-// floats, for the texts that would hold them: "the intensities the filter selects reach 1.2E+22", and the
-// water factor that multiplies them when it is not 1. Nothing while every one is a single float.
+// floats, for the texts that would hold them: "the intensities the filter selects reach 1.2E+22", with the
+// cadmium constants when they lower them and the water factor when it is not 1. Nothing while every one is
+// a single float.
 std::optional<std::string> filterStatisticsBeyond();
 // Writes tmp/F_MKQRGT.txt from the selected-pixel lists.
 void writeSelectedPixelList();

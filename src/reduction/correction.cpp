@@ -1054,11 +1054,12 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         return "the cadmium average " + plainText(s.CadAv) + " times its monitor " + plainText(c.Monit) +
                " over the cadmium monitor " + plainText(s.CadMon);
     };
-    for (const auto& [role, level, name] : {std::tuple{&ref, cRef, &refName}, std::tuple{&cal, cCal, &calName},
-                                            std::tuple{&bck, cBck, &bckName}})
+    for (const auto& [role, level, name] :
+         {std::tuple{&ref, cRef, &refName}, std::tuple{&cal, cCal, &calName},
+          std::tuple{&bck, cBck, &bckName}})
         if (role->present() && !std::isfinite(level))
-            refuse(capitalised(name->name) + " cannot be used: its cadmium level, " + cadmiumText(role->context) +
-                   ", is beyond the single floats.");
+            refuse(capitalised(name->name) + " cannot be used: its cadmium level, " +
+                   cadmiumText(role->context) + ", is beyond the single floats.");
 
     // Zero transmissions and thicknesses of data files stand for 1.
     for (size_t k = 0; k < n; ++k) {
@@ -1117,8 +1118,8 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         }
         p.cad = cadLevel(files[k]);
         if (!std::isfinite(p.cad))
-            refuse(capitalised(file.name) + " cannot be corrected: its cadmium level, " + cadmiumText(files[k]) +
-                   ", is beyond the single floats.");
+            refuse(capitalised(file.name) + " cannot be corrected: its cadmium level, " +
+                   cadmiumText(files[k]) + ", is beyond the single floats.");
         p.cadRef = cRef;
         p.offset = s.idsource == 4 ? 2000.0f : 0.0f;
         p.ownErrors = s.ownErrors;

@@ -177,8 +177,8 @@ std::vector<std::string> reportLines() {
     const auto statistic = [&](float v) {
         return std::isfinite(v) || !beyond ? num(v, 6, 3) : "beyond the single floats: " + *beyond;
     };
-    out.insert(out.end(), {"MSD  = " + statistic(g.MSD), "variance = " + statistic(g.variance),
-                           "Fit khi2 history :"});
+    out.insert(out.end(),
+               {"MSD  = " + statistic(g.MSD), "variance = " + statistic(g.variance), "Fit khi2 history :"});
     const int cycles = std::clamp<int>(g.lclast, 0, 100);
     for (int c = 1; c <= cycles; ++c)
         out.push_back("cycle " + plainText(c) + " khi2=" + num(g.khi2cyc(c), 6, 3) +

@@ -742,18 +742,30 @@ TEST(HistoryRecords, AValuesLineTakesNineValuesOfTheirKind) {
 }
 
 // A configuration line's values take the rule of a values line's, in the same words: a centre or a radius of
-// 4.9e-324 was taken as 0 without a word and a wavelength of 3.5e38 was "not a number" there. The water factor
-// and the cadmium constants take the rule of their boxes: a line holding "Infinity" or a negative water
-// factor is one no input writes.
+// 4.9e-324 was taken as 0 without a word and a wavelength of 3.5e38 was "not a number" there. The water
+// factor and the cadmium constants take the rule of their boxes: a line holding "Infinity" or a negative
+// water factor is one no input writes.
 TEST(HistoryRecords, AConfigurationLineTakesItsValuesByTheRuleOfEveryRecord) {
-    const std::vector<std::string> line14 = {"stored_values", "0", "0", "cell_by_cell", "6", "2000", "64.5",
-                                             "64.5", "4", "MOKQ_MO20_(ORN)", "0", "1", "0", "0"};
+    const std::vector<std::string> line14 = {"stored_values",
+                                             "0",
+                                             "0",
+                                             "cell_by_cell",
+                                             "6",
+                                             "2000",
+                                             "64.5",
+                                             "64.5",
+                                             "4",
+                                             "MOKQ_MO20_(ORN)",
+                                             "0",
+                                             "1",
+                                             "0",
+                                             "0"};
     const struct {
         size_t field; // from 1
         const char* text;
         const char* name;
-        const char* why;         // "" read
-        size_t valuesLineField;  // the same value in a values line, 0 for none
+        const char* why;        // "" read
+        size_t valuesLineField; // the same value in a values line, 0 for none
     } cases[] = {
         {5, "3.5e38", "the wavelength", "is beyond the single floats", 3},
         {7, "4.9e-324", "the centre X", "is too small for a single float (below 1.175494E-38)", 6},

@@ -244,7 +244,8 @@ TEST_F(ReadEntryTest, AnEmptyCentreFileSaysSo) {
 TEST_F(ReadEntryTest, AnEmptyItemOfTheCentreFileGivesNoCentre) {
     std::string centres = " 41 ";
     for (int slot = 2; slot <= 20; ++slot)
-        centres += (slot == 5 ? std::string() : std::to_string(60 + slot)) + " " + std::to_string(40 + slot) + " ";
+        centres +=
+            (slot == 5 ? std::string() : std::to_string(60 + slot)) + " " + std::to_string(40 + slot) + " ";
     write("datv/MKQcentre.txt", centres + "\r\n");
     ASSERT_EQ(FVread(file, 5), 0);
     EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages()[0];

@@ -233,9 +233,10 @@ TEST_F(SampleBatchCorrectionTest, ARadiusTheOneDimensionalRingCannotStartAtIsRef
     forms::clearMessages();
     typeInto(w->TBCr, "1e7");
     w->CcalcCorr_Click();
-    EXPECT_EQ(messages(), std::vector<std::string>{"The beam-catcher radius r: The beam-catcher radius must lie "
-                                                   "from 0 to 32767 cells, where the ring of the "
-                                                   "one-dimensional files starts:  1e7"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"The beam-catcher radius r: The beam-catcher radius must lie "
+                                       "from 0 to 32767 cells, where the ring of the "
+                                       "one-dimensional files starts:  1e7"});
 }
 
 // A rank's box shows its transmission to three decimals. Typed over with that very text, without Enter, the

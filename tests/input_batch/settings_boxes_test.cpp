@@ -140,9 +140,10 @@ TEST_F(SettingsBoxesTest, ARadiusBeyondTheRingOfTheOneDimensionalFilesIsRefused)
     EXPECT_TRUE(messages().empty());
     enter(f().TBCr, "1e7");
     EXPECT_EQ(g.EradBC, 32767.0f);
-    EXPECT_EQ(messages(), std::vector<std::string>{"The beam-catcher radius r: The beam-catcher radius must lie "
-                                                   "from 0 to 32767 cells, where the ring of the "
-                                                   "one-dimensional files starts:  1e7"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"The beam-catcher radius r: The beam-catcher radius must lie "
+                                       "from 0 to 32767 cells, where the ring of the "
+                                       "one-dimensional files starts:  1e7"});
 }
 
 TEST_F(BatchWindowTest, TheClassicInputShowsTheThresholdOfTheBatchBox) {

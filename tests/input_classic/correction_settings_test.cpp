@@ -222,9 +222,11 @@ TEST_F(CorrectionSettingsTest, OKTakesTheWaterFactorAndCadmiumTheBoxesShow) {
         std::string said;
     } refused[] = {
         {&FEnterData::FW, "3.5e38", "The water factor Fw: " + beyond + "3.5e38"},
-        {&FEnterData::FW, "-1", "The water factor Fw: The water factor must not be below 0 (0 is taken as 1):  -1"},
+        {&FEnterData::FW, "-1",
+         "The water factor Fw: The water factor must not be below 0 (0 is taken as 1):  -1"},
         {&FEnterData::FW, "1e-39",
-         "The water factor Fw: The water factor is too small for a single float (below 1.175494E-38):  1e-39"},
+         "The water factor Fw: The water factor is too small for a single float (below 1.175494E-38):  "
+         "1e-39"},
         {&FEnterData::TCadAv, "3.5e38", "The cadmium average: " + beyond + "3.5e38"},
         {&FEnterData::TCadMon, "1e-39",
          "The cadmium monitor: The cadmium monitor is too small for a single float (below 1.175494E-38):  "

@@ -537,7 +537,8 @@ TEST_F(Correction, ValuesTheCorrectionCannotTakeAreNamed) {
              g.CadAv = 1e38f;
              g.CadMon = 1;
          },
-         "Data file 1 cannot be corrected: its cadmium level, the cadmium average 1E+38 times its monitor 1000 "
+         "Data file 1 cannot be corrected: its cadmium level, the cadmium average 1E+38 times its monitor "
+         "1000 "
          "over the cadmium monitor 1, is beyond the single floats."},
         {"a cadmium level the water factor carries beyond the single floats",
          [] {

@@ -389,7 +389,8 @@ TEST_F(FinalMatrixOfAFit, FilterStatisticsBeyondTheSinglesAreNamedNotWritten) {
         const std::string water = std::string("the water factor ") + (fw[1] == 'e' ? "1E+20" : "1E+30");
         const std::vector<std::string> l = lines(read("final_matrix.txt"));
         const auto msd = std::find_if(l.begin(), l.end(), [](const std::string& line) {
-            return line.starts_with("MSD  = beyond the single floats: the intensities the filter selects reach ");
+            return line.starts_with(
+                "MSD  = beyond the single floats: the intensities the filter selects reach ");
         });
         ASSERT_NE(msd, l.end());
         EXPECT_NE(msd->find(", multiplied by " + water), std::string::npos) << *msd;
