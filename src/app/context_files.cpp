@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "app/logs.h"
@@ -119,30 +120,34 @@ Outcome readWavelengthDistance(textio::TextReader& in) {
     return Outcome::Read;
 }
 
+// A line read whole: blanks alone are an empty file.
+bool blankLine(const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
 Outcome readCentres(textio::TextReader& in) {
     std::string line;
-    in.readItem(line);
-    if (line.empty()) return Outcome::Empty;
-    const std::vector<std::string> fields = textio::splitFields(line);
+    in.readLine(line);
+    if (blankLine(line)) return Outcome::Empty;
+    const std::vector<std::string> fields = contextLineItems(line);
     if (fields.size() < 40) return Outcome::Bad;
-    std::array<float, 40> values{};
+    std::array<std::optional<float>, 40> values{};
     for (std::size_t i = 0; i < 40; ++i) {
-        if (fields[i].empty()) continue; // an empty text stands for 0
-        std::optional<float> v =
-            checkedItem(fields[i], i % 2 == 0 ? ContextValue::CentreX : ContextValue::CentreY, i + 1);
-        if (!v) return Outcome::Bad;
-        values[i] = *v;
+        if (fields[i].empty()) continue;
+        values[i] = checkedItem(fields[i], i % 2 == 0 ? ContextValue::CentreX : ContextValue::CentreY, i + 1);
+        if (!values[i]) return Outcome::Bad;
     }
-    // X of slot k at k, Y at k + 20.
-    for (int k = 1; k <= 20; ++k) {
-        g.C_Centre(k) = fields[2 * k - 2];
-        g.C_Centre(k + 20) = fields[2 * k - 1];
-        g.Centre(k) = values[2 * k - 2];
-        g.Centre(k + 20) = values[2 * k - 1];
-        // The context's centre stands for the slot's next read.
-        noteGiven(static_cast<int16_t>(k), ReadValue::CentreX);
-        noteGiven(static_cast<int16_t>(k), ReadValue::CentreY);
-    }
+    // X of slot k at k, Y at k + 20. An empty item leaves the slot without that coordinate: its text is
+    // empty (a box left empty, which the input refuses), and its 0 is no centre the file gives.
+    for (int k = 1; k <= 20; ++k)
+        for (const auto& [item, at, kind] : {std::tuple{2 * k - 2, k, ReadValue::CentreX},
+                                             std::tuple{2 * k - 1, k + 20, ReadValue::CentreY}}) {
+            const std::optional<float>& v = values[static_cast<std::size_t>(item)];
+            g.C_Centre(at) = v ? fields[static_cast<std::size_t>(item)] : std::string();
+            g.Centre(at) = v.value_or(0.0f);
+            // The context's centre stands for the slot's next read.
+            if (v) noteGiven(static_cast<int16_t>(k), kind);
+        }
     g.ECentreX = g.Centre(g.Nbc + 1);
     g.ECentreY = g.Centre(g.Nbc + 21);
     log("infos_input point 4");
@@ -151,9 +156,10 @@ Outcome readCentres(textio::TextReader& in) {
 
 Outcome readBeamCatcher(textio::TextReader& in) {
     std::string line;
-    in.readItem(line);
-    if (line.empty()) return Outcome::Empty;
-    const std::vector<std::string> fields = textio::splitFields(line);
+    in.readLine(line);
+    if (blankLine(line)) return Outcome::Empty;
+    // " 5": no radius (it stays as it is), a cell size of 5.
+    const std::vector<std::string> fields = contextLineItems(line);
     if (fields.size() < 2) return Outcome::Bad;
     std::optional<float> radius, cell;
     if (!fields[0].empty() && !(radius = checkedItem(fields[0], ContextValue::Radius, 1)))
@@ -361,6 +367,13 @@ bool writeContextFile(const std::string& relativePath, std::initializer_list<std
     const bool ok = textio::writeLines(path, lines);
     if (!ok) log("Cannot write " + path);
     return ok;
+}
+
+std::vector<std::string> contextLineItems(std::string_view line) {
+    line = line.substr(0, line.find(','));
+    // The blank the writers leave after the last value ends the line: no item follows it.
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return textio::splitFields(line);
 }
 
 std::optional<int16_t> sampleCountOf(const std::string& line) {

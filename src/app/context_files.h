@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/text_io.h"
@@ -31,6 +32,11 @@ int16_t infos_input();
 // The count of datv/NbSamples.txt from its first line (" 3 " as the line printer writes it; an empty
 // field is 0); nothing when it is not a whole number that fits 16 bits.
 std::optional<int16_t> sampleCountOf(const std::string& line);
+
+// The items of the line of values of datv/MKQcentre.txt or datv/MKQradBC.txt: the line up to its first
+// comma, without the blanks at its end, split at single blanks. Read whole, not as an item: a leading blank
+// is an empty first item, and the items after it keep their places. An empty item gives no value.
+std::vector<std::string> contextLineItems(std::string_view line);
 
 // Writes a context file of the program directory (a path relative to it) anew with the given lines; a
 // debug line says so when it cannot be written.

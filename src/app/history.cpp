@@ -297,19 +297,19 @@ std::optional<std::string> contextLineRefusal(std::string_view line) {
         return " holds " + std::to_string(f.size()) + " fields of the 9 a file's values take";
     for (size_t i = 0; i < kContextValues; ++i) {
         // A box left empty is a value never set; the validation of the input says what it needs. The blanks
-        // a box takes are no part of its number, as the program reads it.
+        // a box takes are no part of its number, as the program reads it. The cell size is no box's: the
+        // program writes it into every line.
         std::string text = textOfField(f[i]);
         std::erase(text, ' ');
-        if (text.empty()) continue;
         const std::string field = ": " + contextFieldNamed(i + 1, f[i]);
-        const std::optional<double> v = strictNumber(text);
-        if (!v) return field + " is not a number";
-        const std::optional<float> single = nearestSingle(*v);
-        if (!single) return field + " is beyond the single floats (" + singleRange() + ")";
-        if (*single == 0 && *v != 0) return field + " is too small for a single float: it would be 0";
+        if (text.empty()) {
+            if (kContextKinds[i] == ContextValue::CellSize)
+                return field + " is empty: every values line holds the cell size";
+            continue;
+        }
         // A file's transmission or thickness of 0 means what the correction makes of it.
-        if (const auto why = contextValueRefusal(kContextKinds[i], *single, ValueEntry::FileRow))
-            return field + " " + *why;
+        const CheckedValue v = contextItem(kContextKinds[i], text, ValueEntry::FileRow);
+        if (!v.value) return field + " " + v.refusal;
     }
     return std::nullopt;
 }
@@ -349,39 +349,26 @@ std::string configurationLine(const EnterDataConfiguration& c) {
 }
 
 std::optional<EnterDataConfiguration> parseConfigurationLine(std::string_view line) {
+    if (configurationRefusal(line)) return std::nullopt;
     const std::vector<std::string> f = fieldsOf(line);
-    if (f.size() < 14) return std::nullopt;
     EnterDataConfiguration c;
     c.LCWavDist = f[0];
     c.LCCalMeth = f[3];
     c.LComboSource = f[9];
-    const auto ismooth = int16Of(f[1]), nb = int16Of(f[10]);
-    const auto tsmooth = singleOf(f[2]), fw = singleOf(f[11]), cadAv = singleOf(f[12]),
-               cadMon = singleOf(f[13]);
-    if (!ismooth || !nb || !tsmooth || !fw || !cadAv || !cadMon) return std::nullopt;
-    c.ismooth = *ismooth;
-    c.NbSamples = *nb;
-    c.tsmooth = *tsmooth;
-    c.Fw = *fw;
-    c.CadAv = *cadAv;
-    c.CadMon = *cadMon;
+    c.ismooth = *int16Of(f[1]);
+    c.NbSamples = *int16Of(f[10]);
+    c.tsmooth = *singleOf(f[2]);
     // Context values never set are empty fields.
     std::optional<float>* values[] = {&c.EWav, &c.EDist, &c.ECentreX, &c.ECentreY, &c.EradBC};
-    for (size_t i = 0; i < 5; ++i) {
-        if (f[4 + i].empty()) continue;
-        *values[i] = singleOf(f[4 + i]);
-        if (!*values[i] || contextValueRefusal(kConfigurationKinds[i], **values[i])) return std::nullopt;
-    }
+    for (size_t i = 0; i < 5; ++i)
+        if (!f[4 + i].empty()) *values[i] = contextItem(kConfigurationKinds[i], f[4 + i]).value;
+    c.Fw = *contextItem(ContextValue::WaterFactor, f[11]).value;
+    c.CadAv = *contextItem(ContextValue::CadmiumAverage, f[12]).value;
+    c.CadMon = *contextItem(ContextValue::CadmiumMonitor, f[13]).value;
     // The settings, as far as the line holds them.
-    if (f.size() > 14 && !(c.calThresh = singleOf(f[14]))) return std::nullopt;
-    if (f.size() > 15) {
-        c.inormMonit = int16Of(f[15]);
-        if (!c.inormMonit || normMonitCaption(*c.inormMonit) == nullptr) return std::nullopt;
-    }
-    if (f.size() > 16) {
-        c.binning = singleOf(f[16]);
-        if (!c.binning || binningCaption(*c.binning) == nullptr) return std::nullopt;
-    }
+    if (f.size() > 14) c.calThresh = singleOf(f[14]);
+    if (f.size() > 15) c.inormMonit = int16Of(f[15]);
+    if (f.size() > 16) c.binning = singleOf(f[16]);
     return c;
 }
 
@@ -443,19 +430,22 @@ std::optional<std::string> configurationRefusal(std::string_view line) {
         return "field " + std::to_string(i + 1) + " of the configuration line (" + what + ") " +
                quotedExcerpt(f[i]) + " ";
     };
+    // A value of a file's context or of the correction by the rule and in the words of every record.
+    const auto value = [&](size_t i, ContextValue kind) -> std::optional<std::string> {
+        const CheckedValue v = contextItem(kind, f[i]);
+        if (v.value) return std::nullopt;
+        return field(i, contextValueName(kind)) + v.refusal;
+    };
     if (!int16Of(f[1])) return field(1, "the smoothing switch") + "is not a whole number";
     if (!singleOf(f[2])) return field(2, "the smoothing threshold") + "is not a number";
-    for (size_t i = 4; i < 9; ++i) {
-        if (f[i].empty()) continue;
-        const ContextValue kind = kConfigurationKinds[i - 4];
-        const std::optional<float> v = singleOf(f[i]);
-        if (!v) return field(i, contextValueName(kind)) + "is not a number";
-        if (const auto why = contextValueRefusal(kind, *v)) return field(i, contextValueName(kind)) + *why;
-    }
+    for (size_t i = 4; i < 9; ++i)
+        if (!f[i].empty())
+            if (auto why = value(i, kConfigurationKinds[i - 4])) return why;
     if (!int16Of(f[10])) return field(10, "the number of data files less one") + "is not a whole number";
-    const char* const factors[] = {"the water factor", "the cadmium average", "the cadmium monitor"};
-    for (size_t i = 11; i < 14; ++i)
-        if (!singleOf(f[i])) return field(i, factors[i - 11]) + "is not a number";
+    for (const auto& [i, kind] : {std::pair{size_t{11}, ContextValue::WaterFactor},
+                                  std::pair{size_t{12}, ContextValue::CadmiumAverage},
+                                  std::pair{size_t{13}, ContextValue::CadmiumMonitor}})
+        if (auto why = value(i, kind)) return why;
     if (f.size() > 14 && !singleOf(f[14])) return field(14, "the calibration threshold") + "is not a number";
     if (f.size() > 15) {
         const auto n = int16Of(f[15]);

@@ -40,6 +40,12 @@ Range rangeOf(ContextValue kind, ValueEntry entry) {
         return {"the centre X", -kCentreReach, true, kCentreReach, "must lie from -20000 to 20000 cells"};
     case ContextValue::CentreY:
         return {"the centre Y", -kCentreReach, true, kCentreReach, "must lie from -20000 to 20000 cells"};
+    case ContextValue::WaterFactor:
+        return {"the water factor", 0, true, FLT_MAX, "must not be below 0 (0 is taken as 1)"};
+    case ContextValue::CadmiumAverage:
+        return {"the cadmium average", -FLT_MAX, true, FLT_MAX, ""};
+    case ContextValue::CadmiumMonitor:
+        return {"the cadmium monitor", -FLT_MAX, true, FLT_MAX, ""};
     }
     return {"the value", -FLT_MAX, true, FLT_MAX, ""};
 }

@@ -21,6 +21,10 @@ enum class ContextValue {
     Radius,       // beam-catcher radius, not below 0
     CentreX,      // finite, at most kCentreReach from 0
     CentreY,
+    // The correction's constants of the classic input, which its boxes and its record hold.
+    WaterFactor,    // not below 0 (0 is taken as 1)
+    CadmiumAverage, // any single: the cadmium correction runs only when both constants are above 0
+    CadmiumMonitor,
 };
 
 // Where a value enters. In a file's row of the classic input and in a history's values line a transmission

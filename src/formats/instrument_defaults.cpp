@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/context_files.h"
 #include "app/logs.h"
 #include "app/value_ranges.h"
 #include "platform/numtext.h"
@@ -27,7 +28,7 @@ std::optional<float> field(const std::string& text, ContextValue kind, std::stri
 } // namespace
 
 InstrumentDefaults parseInstrumentDefaults(std::string_view line) {
-    const std::vector<std::string> fields = textio::splitFields(line.substr(0, line.find(',')));
+    const std::vector<std::string> fields = contextLineItems(line);
     InstrumentDefaults d;
     if (fields.size() < 2) {
         if (!line.empty()) d.fault = "its line " + quotedExcerpt(line) + " does not hold two values";

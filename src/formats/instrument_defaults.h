@@ -15,8 +15,8 @@ struct InstrumentDefaults {
     std::string fault;
 };
 
-// What the first line gives: the text up to its first comma, split at single blanks, field 1 the radius
-// and field 2 the cell size (a leading blank makes the radius field empty). An empty field gives
+// What the first line gives: its items as contextLineItems (app/context_files.h) cuts them, field 1 the
+// radius and field 2 the cell size (a leading blank makes the radius field empty). An empty field gives
 // nothing; so does a line of fewer than two fields, and a field that is not a number a single float
 // holds (with the fault set).
 InstrumentDefaults parseInstrumentDefaults(std::string_view line);

@@ -236,19 +236,25 @@ void completeCentre(int16_t s) {
     textio::TextReader in;
     std::string line;
     if (!openContextFile(in, file, unchanged)) return;
-    in.readItem(line);
-    if (line.empty()) {
+    in.readLine(line);
+    if (line.find_first_not_of(" \t") == std::string::npos) {
         forms::MsgBox("The centre file datv/MKQcentre.txt is empty:\n\rthe beam centre is not changed");
         return;
     }
     // Pairs of centre X and Y, slot 1 first.
-    std::vector<std::string> items = textio::splitFields(line);
+    std::vector<std::string> items = contextLineItems(line);
     items.resize(40);
     std::string why;
     const auto v = contextValues(items, centreKind, why);
     if (!v) return damagedContextFile(file, why, unchanged);
-    if (const auto x = (*v)[2 * (s - 1)]) setValue(g.Centre, g.C_Centre, s, *x);
-    if (const auto y = (*v)[2 * (s - 1) + 1]) setValue(g.Centre, g.C_Centre, s + 20, *y);
+    // A coordinate the file leaves empty is none: the slot's is left empty (the input refuses an empty
+    // centre, naming its box), never a centre of 0, the detector's corner.
+    for (const int at : {static_cast<int>(s), s + 20}) {
+        if (const auto c = (*v)[at == s ? 2 * (s - 1) : 2 * (s - 1) + 1])
+            setValue(g.Centre, g.C_Centre, at, *c);
+        else if (g.Centre(at) == 0)
+            g.C_Centre(at).clear();
+    }
     g.ECentreX = g.Centre(g.Nbc + 1);
     g.ECentreY = g.Centre(g.Nbc + 1 + 20);
     log("In FVread  ECentreX=" + plainText(g.ECentreX) + " ECentreY=" + plainText(g.ECentreY));

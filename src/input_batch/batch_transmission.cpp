@@ -323,8 +323,8 @@ void FEnterdata3::CcalcTrans_Click() {
         if (outside.size() > 10)
             text += "\n\r... (" + plainText(static_cast<long long>(outside.size())) + " in all)";
         forms::MsgBox(text +
-                      "\n\rThe correction does not take them: check their files, or type a transmission "
-                      "in the box");
+                      "\n\rThe correction does not take them (a rank's 0 it takes as 1): check their files, "
+                      "or type a transmission in the box");
     }
     forms::form<Frun>().CtransFiles.Visible(true);
     showCorrControls();

@@ -374,8 +374,10 @@ void FEnterdata3::Form_Load() {
     if (g.LCCalMeth == "line_column") g.nnormt = 2;
     if (const std::optional<double> t = calThreshOfText(Tcalibr.Text()).value)
         g.calThresh = static_cast<float>(*t);
-    TXc.Text(plainText(g.ECentreX));
-    TYc.Text(plainText(g.ECentreY));
+    // A centre the context files leave empty is shown empty, a box the correction refuses, not as 0.
+    const int d1 = g.Nbc + 1;
+    TXc.Text(g.C_Centre(d1).empty() ? std::string() : plainText(g.ECentreX));
+    TYc.Text(g.C_Centre(d1 + 20).empty() ? std::string() : plainText(g.ECentreY));
     TBCr.Text(plainText(g.EradBC));
     Twave.Text(plainText(g.EWav));
     Tdist.Text(plainText(g.EDist));

@@ -249,7 +249,8 @@ CommandFile parseCommandFile(const std::string& text) {
                         b.value + "\" is empty";
             return true;
         }
-        if (TypedNumber n = checkContextValue(ContextValue::Transmission, value); !n.value) {
+        const ValueEntry entry = b.kind == CommandBlock::Sample ? kRankTransmission : ValueEntry::Any;
+        if (TypedNumber n = checkContextValue(ContextValue::Transmission, value, entry); !n.value) {
             if (const std::size_t v = n.refusal.rfind(value); v != std::string::npos)
                 n.refusal.replace(v, value.size(), excerpt(value));
             if (!fault)
@@ -458,7 +459,7 @@ void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmission
             }
             // A transmission the file gives was checked with the file.
             if (const std::optional<double> t =
-                    checkContextValue(ContextValue::Transmission, b.transmission).value) {
+                    checkContextValue(ContextValue::Transmission, b.transmission, kRankTransmission).value) {
                 g.transRank(samples) = static_cast<float>(*t);
                 given[static_cast<std::size_t>(samples)] = true;
             }

@@ -36,6 +36,9 @@ std::string transRankText(float value);
 // correction before it uses one) are context values: checkContextValue (app/value_ranges.h) says what
 // they may be.
 //
+// A rank is a data file: its transmission, wherever it is given, takes the rule of a data file's row, which
+// takes 0 as the correction does (as 1).
+inline constexpr ValueEntry kRankTransmission = ValueEntry::FileRow;
 // A rank's transmission typed in its box; nothing once the message that refuses it, naming the rank, is
 // shown.
 std::optional<double> rankTransmissionOfBox(const std::string& text, int32_t rank);

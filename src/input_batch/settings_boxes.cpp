@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "input_batch/fenterdata3.h"
 #include "input_classic/enter_data_ok.h"
 #include "input_classic/options.h"
+#include "masking/filter.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -93,6 +95,14 @@ TypedNumber FEnterdata3::checkSetting(const forms::TextBox& box) {
         return named(n);
     }
     const TypedNumber n = checkContextValue(*kind, box.Text());
+    // The one-dimensional files are regrouped over the ring from the beam-catcher radius out, whose radius
+    // the filter takes as a whole number of cells: a larger radius would give no one-dimensional file.
+    if (n.value && &box == &TBCr &&
+        !filter::wholeOf(filter::fullRing(static_cast<float>(*n.value), 0).boxes[2]))
+        return {std::nullopt,
+                naming + "The beam-catcher radius must lie from 0 to " +
+                    plainText(std::numeric_limits<int16_t>::max()) +
+                    " cells, where the ring of the one-dimensional files starts:  " + box.Text()};
     if (!n.value || &box != &Tdist || g.Lunit != "m") return named(n);
     // A distance typed in metres is kept in millimetres, where its range lies.
     const float millimetres = static_cast<float>(*n.value) * 1000.0f;

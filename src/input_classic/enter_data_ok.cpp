@@ -410,6 +410,26 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
         return 1;
     }
 
+    // The water factor and the cadmium constants are those the boxes show, Enter or not; one that is no
+    // finite single (or a water factor below 0) stops the input as the threshold does. The batch's use of
+    // this step keeps the constants the batch set.
+    float constants[] = {g.Fw, g.CadAv, g.CadMon};
+    if (g.sNewRun != "new") {
+        const std::pair<const forms::TextBox*, ContextValue> boxes[] = {
+            {&FW, ContextValue::WaterFactor},
+            {&TCadAv, ContextValue::CadmiumAverage},
+            {&TCadMon, ContextValue::CadmiumMonitor}};
+        for (size_t i = 0; i < std::size(boxes); ++i) {
+            const TypedNumber n = correctionConstantOfBox(*boxes[i].first, boxes[i].second);
+            if (!n.value) {
+                forms::MsgBox(n.refusal);
+                log("EnterDataOK_f ends: " + n.refusal);
+                return 1;
+            }
+            constants[i] = static_cast<float>(*n.value);
+        }
+    }
+
     if (const std::optional<std::string> why = rowsRefusal(*this)) {
         forms::MsgBox(*why);
         log("EnterDataOK_f ends: " + *why);
@@ -438,6 +458,9 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     const bool recording = g.iOldProcess < 3 && g.iDemo == 0;
     history::EnterDataRecord record = contextRecord(g.LComboSource);
     record.configuration.tsmooth = tsmooth;
+    record.configuration.Fw = constants[0];
+    record.configuration.CadAv = constants[1];
+    record.configuration.CadMon = constants[2];
     record.configuration.EWav = wav;
     record.configuration.EDist = dist;
     record.iRefFile = g.iRefFile;
@@ -519,6 +542,9 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     g.idsourceInForce = g.idsource;
 
     g.tsmooth = tsmooth;
+    g.Fw = constants[0];
+    g.CadAv = constants[1];
+    g.CadMon = constants[2];
     if (kept) writeKeptContext(*kept);
     if (recording) writeEnterDataBlock(record);
 

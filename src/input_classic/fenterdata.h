@@ -240,7 +240,7 @@ public:
     void CentrYData_KeyPress(int index, int& key);
     void CentrSData_KeyPress(int index, int& key);
     void ThData1_KeyPress(int index, int& key);
-    void FW_KeyPress(int& key);
+    void FW_KeyPress(int& key); // with the cadmium boxes (options.cpp)
 
     // Choosing the files of each role (file_choice.cpp). Choosers: 0 taken (or no name, or the
     // dialog failed for good), 1 cancelled.

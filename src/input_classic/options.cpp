@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <string>
 
 #include "app/context_files.h"
 #include "app/logs.h"
@@ -16,18 +17,43 @@
 
 namespace {
 
-// Enter in a cadmium box: the checked text goes back into the box and, when valid, into the value.
-bool takeCadmiumValue(forms::TextBox& box, float& value) {
-    box.Text(checkNumText(box.Text(), g.nValidNum));
-    if (g.badChar != "0") {
+// Enter in a box of the correction's constants: the value, or its refusal shown (a bad character in the
+// input's own words, as in every box).
+bool takeConstant(forms::TextBox& box, ContextValue kind, float& value) {
+    if (badCharacter(checkNumText(box.Text(), g.nValidNum, sourceOf(box)))) {
         forms::MsgBox("There is an invalid character:  " + g.badChar);
         return false;
     }
-    value = static_cast<float>(valText(box.Text()));
+    const std::optional<double> v = shownIfRefused(correctionConstantOfBox(box, kind));
+    if (!v) return false;
+    value = static_cast<float>(*v);
     return true;
 }
 
+// Enter in a cadmium box: the checked text goes back into the box and, when valid, into the value.
+bool takeCadmiumValue(forms::TextBox& box, ContextValue kind, float& value) {
+    box.Text(checkNumText(box.Text(), g.nValidNum));
+    return takeConstant(box, kind, value);
+}
+
 } // namespace
+
+TypedNumber correctionConstantOfBox(const forms::TextBox& box, ContextValue kind) {
+    std::string text = box.Text();
+    std::erase(text, ' ');
+    const bool waterFactor = kind == ContextValue::WaterFactor;
+    if (waterFactor && text.empty()) return {1.0, {}};
+    TypedNumber n = checkContextValue(kind, text, ValueEntry::Any, sourceOf(box));
+    if (!n.value) {
+        n.refusal = std::string(waterFactor                            ? "The water factor Fw"
+                                : kind == ContextValue::CadmiumAverage ? "The cadmium average"
+                                                                       : "The cadmium monitor") +
+                    ": " + n.refusal;
+    } else if (waterFactor && *n.value == 0) {
+        n.value = 1.0;
+    }
+    return n;
+}
 
 const char* binningCaption(float binning) {
     if (binning == 1.0f) return "no binning";
@@ -174,14 +200,21 @@ void FEnterData::CWDC_Click() {
 
 void FEnterData::TCadAv_KeyPress(int& key) {
     if (key != 13) return;
-    if (!takeCadmiumValue(TCadAv, g.CadAv)) return;
+    if (!takeCadmiumValue(TCadAv, ContextValue::CadmiumAverage, g.CadAv)) return;
     TCadMon.SetFocus();
     if (auto* edit = qobject_cast<QLineEdit*>(TCadMon.widget())) edit->selectAll();
 }
 
 void FEnterData::TCadMon_KeyPress(int& key) {
     if (key != 13) return;
-    takeCadmiumValue(TCadMon, g.CadMon);
+    takeCadmiumValue(TCadMon, ContextValue::CadmiumMonitor, g.CadMon);
+}
+
+// The water factor: an empty box shows "1.", a 0 gives 1 (the box keeps it).
+void FEnterData::FW_KeyPress(int& key) {
+    if (key != 13) return;
+    if (FW.Text().empty()) FW.Text("1.");
+    takeConstant(FW, ContextValue::WaterFactor, g.Fw);
 }
 
 void FEnterData::CmdQE_Click() {

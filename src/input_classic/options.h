@@ -37,6 +37,11 @@ void showCalThreshInInput();
 // their input is confirmed.
 TypedNumber calThreshOfText(const std::string& text);
 
+// The water factor (WaterFactor) or a cadmium constant (CadmiumAverage, CadmiumMonitor) as its box shows
+// it: a finite single by the rule of every box, blanks no part of it, an empty water factor box or a 0 there
+// giving 1; or the message that refuses the text, naming the box. Enter in the box and OK take it so.
+TypedNumber correctionConstantOfBox(const forms::TextBox& box, ContextValue kind);
+
 // The calibration type of the corrections (nnormt) from the method LCCalMeth, when the input has a
 // calibration file: 1 "cell_by_cell", 2 "line_column"; any other method or no file leaves it.
 void takeCalibrationMethod();

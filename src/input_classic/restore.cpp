@@ -175,10 +175,9 @@ int16_t FEnterData::restoreEnterData_f(history::ReplayReader& in) {
     FW.Text(config[11]);
     TCadAv.Text(config[12]);
     TCadMon.Text(config[13]);
-    g.Fw = static_cast<float>(valText(FW.Text()));
-    g.CadAv = static_cast<float>(valText(TCadAv.Text()));
-    g.CadMon = static_cast<float>(valText(TCadMon.Text()));
-    if (g.Fw == 0) g.Fw = 1.0f;
+    g.Fw = c->Fw == 0 ? 1.0f : c->Fw;
+    g.CadAv = c->CadAv;
+    g.CadMon = c->CadMon;
     // A block of older programs holds no settings of the corrections: it was treated with the threshold
     // 0 and the normalisation and binning a program starts with, and replays so.
     g.calThresh = c->calThresh.value_or(0.0f);

@@ -345,11 +345,3 @@ void FEnterData::CentrSData_KeyPress(int index, int& key) {
 void FEnterData::ThData1_KeyPress(int index, int& key) {
     if (key == kEnter) dataRowEnter(ThData1, index, Field::Thickness, nullptr);
 }
-
-// The water factor: no character check; an empty box or a 0 gives 1.
-void FEnterData::FW_KeyPress(int& key) {
-    if (key != kEnter) return;
-    if (FW.Text().empty()) FW.Text("1.");
-    g.Fw = static_cast<float>(valText(FW.Text()));
-    if (g.Fw == 0) g.Fw = 1.0f;
-}

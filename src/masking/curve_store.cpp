@@ -10,6 +10,7 @@
 #include "app/numeric_text.h"
 #include "app/serial_run.h"
 #include "formats/berlin_writer.h"
+#include "masking/pixel_collector.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -433,7 +434,8 @@ std::string beyondText(Beyond why, int32_t f, const Normalisation& norm) {
     case Beyond::waterFactor:
         return "their scaled column multiplies the intensities by the water factor " + plainText(g.Fw) + ".";
     case Beyond::filterStatistics:
-        return "the intensities the filter selects are too large for their average and variance.";
+        return filterStatisticsBeyond().value_or("the intensities the filter selects") +
+               ": too large for their average and variance.";
     }
     return "";
 }
@@ -480,7 +482,8 @@ std::optional<StorePlan> planStore(const std::string& suffix, std::string& why) 
         }
         const ReportHeader header = headerOf(f, norm);
         Beyond beyond = headerBeyond(header);
-        file.report = reportHeader(header);
+        // A header beyond the single floats is not written, not even to the debug log.
+        if (beyond == Beyond::none) file.report = reportHeader(header);
 
         const std::vector<Point> points = pointsOf(f, m);
         if (points.empty()) {

@@ -950,6 +950,20 @@ int16_t collectSelectedPixels(bool diagnosticFile) {
     return 0;
 }
 
+std::optional<std::string> filterStatisticsBeyond() {
+    if (std::isfinite(g.meanMask) && std::isfinite(g.variance) && std::isfinite(g.MSD) &&
+        std::isfinite(g.msdRatio))
+        return std::nullopt;
+    double largest = 0;
+    for (int32_t k = 1; k <= g.icomax; ++k) largest = std::max(largest, std::fabs(g.aPix(k)));
+    std::string why = "the intensities the filter selects reach " + plainText(static_cast<float>(largest));
+    if (g.CadAv > 0 && g.CadMon > 0)
+        why += ", less each file's cadmium level (the cadmium average " + plainText(g.CadAv) +
+               " times its monitor over the cadmium monitor " + plainText(g.CadMon) + ")";
+    if (g.Fw != 1) why += ", multiplied by the water factor " + plainText(g.Fw);
+    return why;
+}
+
 int32_t cellsSelectedByFilter() {
     const auto n = static_cast<size_t>(collector::maxPixels);
     std::vector<int32_t> ix(n), iy(n);

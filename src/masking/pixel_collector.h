@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,11 @@ void appendFD2pad(std::string& out, float value, int16_t digits, int32_t places)
 int16_t MKQRGT();
 // The same, the diagnostic file written only when asked (the benchmarks time the collection alone).
 int16_t collectSelectedPixels(bool diagnosticFile);
+// What took the statistics of the selected intensities (meanMask, variance, MSD, msdRatio) beyond the single
+// floats, for the texts that would hold them: "the intensities the filter selects reach 1.2E+22", with the
+// cadmium constants when they lower them and the water factor when it is not 1. Nothing while every one is
+// a single float.
+std::optional<std::string> filterStatisticsBeyond();
 // Writes tmp/F_MKQRGT.txt from the selected-pixel lists.
 void writeSelectedPixelList();
 // The number of cells the filter in force selects on the data loaded, counted on lists of its own: the

@@ -5,6 +5,7 @@
 #include <experimental/simd>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -1048,6 +1049,17 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         return cadmium ? static_cast<float>(static_cast<double>(s.CadAv) * c.Monit / s.CadMon) : 0.0f;
     };
     const float cRef = cadLevel(ref.context), cCal = cadLevel(cal.context), cBck = cadLevel(bck.context);
+    // A level the constants take beyond the single floats is named with them.
+    auto cadmiumText = [&](const SlotContext& c) {
+        return "the cadmium average " + plainText(s.CadAv) + " times its monitor " + plainText(c.Monit) +
+               " over the cadmium monitor " + plainText(s.CadMon);
+    };
+    for (const auto& [role, level, name] :
+         {std::tuple{&ref, cRef, &refName}, std::tuple{&cal, cCal, &calName},
+          std::tuple{&bck, cBck, &bckName}})
+        if (role->present() && !std::isfinite(level))
+            refuse(capitalised(name->name) + " cannot be used: its cadmium level, " +
+                   cadmiumText(role->context) + ", is beyond the single floats.");
 
     // Zero transmissions and thicknesses of data files stand for 1.
     for (size_t k = 0; k < n; ++k) {
@@ -1105,6 +1117,9 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
                 refuse(ratioText(subject, scaled, file, refName, *Fk / Fref));
         }
         p.cad = cadLevel(files[k]);
+        if (!std::isfinite(p.cad))
+            refuse(capitalised(file.name) + " cannot be corrected: its cadmium level, " +
+                   cadmiumText(files[k]) + ", is beyond the single floats.");
         p.cadRef = cRef;
         p.offset = s.idsource == 4 ? 2000.0f : 0.0f;
         p.ownErrors = s.ownErrors;
@@ -1248,6 +1263,9 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         const size_t cleared = finishing[k].beyondSingles;
         if (cleared == 0) continue;
         std::vector<std::string> by;
+        if (normalisation[k].cad != 0)
+            by.push_back("less its cadmium level " + plainText(normalisation[k].cad) + " (" +
+                         cadmiumText(files[k]) + ")");
         if (normalisation[k].r != 1)
             by.push_back("multiplied by " + plainText(normalisation[k].r) +
                          (s.imult == 5 ? " (its factor against data file 1's and its forced ratio)"

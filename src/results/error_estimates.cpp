@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "fit/khi2.h"
+#include "masking/pixel_collector.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -169,8 +172,13 @@ std::vector<std::string> reportLines() {
     // Said beside the khi2 it concerns.
     if (const std::optional<PointsLeftOut> left = pointsLeftOut("intensity"))
         out.push_back(left->points + " of " + left->kind + " left out of the fit");
+    // The filter's statistics beyond the single floats are said to be, with what took them there.
+    const std::optional<std::string> beyond = filterStatisticsBeyond();
+    const auto statistic = [&](float v) {
+        return std::isfinite(v) || !beyond ? num(v, 6, 3) : "beyond the single floats: " + *beyond;
+    };
     out.insert(out.end(),
-               {"MSD  = " + num(g.MSD, 6, 3), "variance = " + num(g.variance, 6, 3), "Fit khi2 history :"});
+               {"MSD  = " + statistic(g.MSD), "variance = " + statistic(g.variance), "Fit khi2 history :"});
     const int cycles = std::clamp<int>(g.lclast, 0, 100);
     for (int c = 1; c <= cycles; ++c)
         out.push_back("cycle " + plainText(c) + " khi2=" + num(g.khi2cyc(c), 6, 3) +

@@ -290,6 +290,33 @@ TEST_F(ContextFilesTest, CentresGoToTheirSlotsInPairs) {
     EXPECT_EQ(g.ECentreY, 0.0f);
 }
 
+// An empty item gives no value, wherever it stands: " 5" in the beam-catcher file leaves the radius as it is
+// and gives the cell size 5 (refused as damaged: the line was read as an item, without its leading blank);
+// an empty first item of the centre file is slot 1's centre X left empty, and the items after it keep their
+// places (they were shifted by one).
+TEST_F(ContextFilesTest, AnEmptyLeadingItemGivesNoValueAndKeepsItsPlace) {
+    writeMarkers();
+    write("datv/MKQradBC.txt", " 5\r\n");
+    std::vector<std::string> values(40, "60");
+    values[0] = "";
+    values[1] = "61";
+    write("datv/MKQcentre.txt", centreLine(values) + "\r\n");
+    g.EradBC = 3;
+    forms::clearMessages();
+    EXPECT_EQ(infos_input(), 0);
+    EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages()[0];
+    EXPECT_EQ(g.EradBC, 3.0f);
+    EXPECT_EQ(g.Ecell, 5.0f);
+    EXPECT_EQ(g.C_Centre(1), "");
+    EXPECT_EQ(g.C_Centre(21), "61");
+    EXPECT_EQ(g.Centre(21), 61.0f);
+    EXPECT_EQ(g.C_Centre(2), "60");
+    EXPECT_EQ(g.Centre(40), 60.0f);
+    // A line of one value stays one that cannot be taken.
+    write("datv/MKQradBC.txt", "5\r\n");
+    EXPECT_EQ(infos_input(), 20);
+}
+
 TEST_F(ContextFilesTest, WaterFactorIsOnOnlyWhenWavelengthAndFactorsAreNotZero) {
     struct Case {
         const char* wavDist;

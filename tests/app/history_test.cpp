@@ -588,8 +588,11 @@ TEST(HistoryRoundTrip, SingleFloatsReadBackAsTheSameSingles) {
                           -8.51416683f, FLT_MAX, FLT_MIN, 1e-45f}) {
         SCOPED_TRACE(v);
         EnterDataConfiguration c = fullRecord("/prog/").configuration;
-        c.tsmooth = c.Fw = c.CadAv = c.CadMon = v;
+        c.tsmooth = v;
         c.calThresh = v;
+        // The correction's constants where each can take the single (no denormal, a water factor above 0).
+        if (std::fabs(v) >= FLT_MIN) c.CadAv = c.CadMon = v;
+        if (v >= FLT_MIN) c.Fw = v;
         // The context values where each can take the single (a wavelength above 0, a centre within reach).
         if (v >= 1e-30f && v <= 1e5f) c.EWav = c.EDist = c.ECentreX = c.ECentreY = c.EradBC = v;
         EXPECT_EQ(parseConfigurationLine(configurationLine(c)), c);
@@ -736,6 +739,76 @@ TEST(HistoryRecords, AValuesLineTakesNineValuesOfTheirKind) {
             EXPECT_EQ(why->rfind(c.why, 0), 0u) << *why;
         }
     }
+}
+
+// A configuration line's values take the rule of a values line's, in the same words: a centre or a radius of
+// 4.9e-324 was taken as 0 without a word and a wavelength of 3.5e38 was "not a number" there. The water
+// factor and the cadmium constants take the rule of their boxes: a line holding "Infinity" or a negative
+// water factor is one no input writes.
+TEST(HistoryRecords, AConfigurationLineTakesItsValuesByTheRuleOfEveryRecord) {
+    const std::vector<std::string> line14 = {"stored_values",
+                                             "0",
+                                             "0",
+                                             "cell_by_cell",
+                                             "6",
+                                             "2000",
+                                             "64.5",
+                                             "64.5",
+                                             "4",
+                                             "MOKQ_MO20_(ORN)",
+                                             "0",
+                                             "1",
+                                             "0",
+                                             "0"};
+    const struct {
+        size_t field; // from 1
+        const char* text;
+        const char* name;
+        const char* why;        // "" read
+        size_t valuesLineField; // the same value in a values line, 0 for none
+    } cases[] = {
+        {5, "3.5e38", "the wavelength", "is beyond the single floats", 3},
+        {7, "4.9e-324", "the centre X", "is too small for a single float (below 1.175494E-38)", 6},
+        {9, "4.9e-324", "the beam-catcher radius", "is too small for a single float (below 1.175494E-38)", 8},
+        {9, "-4", "the beam-catcher radius", "must not be below 0", 8},
+        {12, "Infinity", "the water factor", "is not a number", 0},
+        {12, "-1", "the water factor", "must not be below 0 (0 is taken as 1)", 0},
+        {12, "1e-39", "the water factor", "is too small for a single float (below 1.175494E-38)", 0},
+        {13, "3.5e38", "the cadmium average", "is beyond the single floats", 0},
+        {14, "1e-39", "the cadmium monitor", "is too small for a single float (below 1.175494E-38)", 0},
+        {12, "0", "the water factor", "", 0},
+        {13, "-5", "the cadmium average", "", 0},
+        {9, "", "the beam-catcher radius", "", 0}, // never set
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.text);
+        std::vector<std::string> f = line14;
+        f[c.field - 1] = c.text;
+        std::string line;
+        for (const std::string& field : f) line += (line.empty() ? "" : " ") + field;
+        const std::optional<std::string> why = configurationRefusal(line);
+        EXPECT_EQ(parseConfigurationLine(line).has_value(), !why);
+        if (std::string(c.why).empty()) {
+            EXPECT_EQ(why, std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(why, "field " + std::to_string(c.field) + " of the configuration line (" + c.name + ") \"" +
+                           c.text + "\" " + c.why);
+        if (c.valuesLineField == 0) continue;
+        std::vector<std::string> v = {"150000", "0.52", "6", "2000", "5", "64.5", "64.5", "4", "0.1"};
+        v[c.valuesLineField - 1] = c.text;
+        std::string values;
+        for (const std::string& field : v) values += (values.empty() ? "" : " ") + field;
+        EXPECT_EQ(contextLineRefusal(values), ": field " + std::to_string(c.valuesLineField) + " (" + c.name +
+                                                  ") \"" + c.text + "\" " + c.why);
+    }
+}
+
+// A values line's cell size (field 5) is the one the program writes into every line: an empty one is named,
+// where its values were taken as 0 from it on.
+TEST(HistoryRecords, AValuesLineWithoutItsCellSizeIsNamed) {
+    EXPECT_EQ(contextLineRefusal("150000 0.52 6 2000  64.5 64.5 4 0.1"),
+              ": field 5 (the cell size) \"\" is empty: every values line holds the cell size");
 }
 
 TEST(HistoryRoundTrip, ShortOrBadRecordsAreRefused) {

@@ -1008,6 +1008,22 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
          "field 5 of the configuration line (the wavelength) \"-6\" must be above 0"},
         {"cell_by_cell 6 2000 64.5", "cell_by_cell 6 2000 1e30", 5,
          "field 7 of the configuration line (the centre X) \"1e30\" must lie from -20000 to 20000 cells"},
+        // Every record's value by one rule, in one wording: a radius of 4.9e-324 was played as 0, a
+        // wavelength of 3.5e38 was "not a number", a water factor of Infinity was written by the input.
+        {"cell_by_cell 6 2000 64.5 64.5 4 ", "cell_by_cell 6 2000 64.5 64.5 4.9e-324 ", 5,
+         "field 9 of the configuration line (the beam-catcher radius) \"4.9e-324\" is too small for a single "
+         "float (below 1.175494E-38)"},
+        {"cell_by_cell 6 ", "cell_by_cell 3.5e38 ", 5,
+         "field 5 of the configuration line (the wavelength) \"3.5e38\" is beyond the single floats"},
+        {"(ORN) 0 1 0 0", "(ORN) 0 Infinity 0 0", 5,
+         "field 12 of the configuration line (the water factor) \"Infinity\" is not a number"},
+        {"(ORN) 0 1 0 0", "(ORN) 0 -1 0 0", 5,
+         "field 12 of the configuration line (the water factor) \"-1\" must not be below 0"},
+        // A data file's values line without its cell size: the radius and thickness after it were played as
+        // 0 ("The beam-catcher radius cannot be 0").
+        {"150000 0.83 6 2000 5 64.5", "150000 0.83 6 2000  64.5", 17,
+         "a data file's values line: field 5 (the cell size) \"\" is empty: every values line holds the cell "
+         "size"},
         {"150000 0.83", "150000 0,83", 17, "a data file's values line holds a comma in field 2 \"0,83\""},
         {"Samples number 1\r\n" + file, "Samples number 3\r\n" + file + file, 15,
          "\"Samples number 3\" counts 3 data files, and the block names 2"},

@@ -238,6 +238,25 @@ TEST_F(ReadEntryTest, AnEmptyCentreFileSaysSo) {
     EXPECT_EQ(g.Wav(6), 0.0f);
 }
 
+// A file read without a centre, whose pair in the centre file has an empty item, is left without that
+// coordinate: its text is empty (the input refuses an empty centre, naming its box), where a centre of 0,
+// the detector's corner, was in force without a word. A leading empty item keeps its place.
+TEST_F(ReadEntryTest, AnEmptyItemOfTheCentreFileGivesNoCentre) {
+    std::string centres = " 41 ";
+    for (int slot = 2; slot <= 20; ++slot)
+        centres +=
+            (slot == 5 ? std::string() : std::to_string(60 + slot)) + " " + std::to_string(40 + slot) + " ";
+    write("datv/MKQcentre.txt", centres + "\r\n");
+    ASSERT_EQ(FVread(file, 5), 0);
+    EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages()[0];
+    EXPECT_EQ(g.C_Centre(5), "");
+    EXPECT_EQ(g.Centre(25), 45.0f);
+    EXPECT_EQ(g.C_Centre(25), "45");
+    ASSERT_EQ(FVread(file, 1), 0);
+    EXPECT_EQ(g.C_Centre(1), "");
+    EXPECT_EQ(g.Centre(21), 41.0f);
+}
+
 TEST_F(ReadEntryTest, OneReaderOfTheInstrumentDefaultsFile) {
     // The first line up to its first comma, split at single blanks: a leading blank leaves the radius
     // field empty. A damaged field is told and changes nothing; the other field is still taken.

@@ -219,7 +219,8 @@ TEST_F(CommandFileTest, ADamagedCommandFileIsRefusedAtItsLine) {
         {"sample transmission NaN", file(all, 23, "Transmission=NaN"), "line 24: "},
         {"sample transmission 0,5", file(all, 23, "Transmission=0,5"), "line 24: "},
         {"sample transmission 1e39", file(all, 23, "Transmission=1e39"), "line 24: "},
-        {"sample transmission 0", file(all, 23, "Transmission=0"), "line 24: "},
+        {"sample transmission 1.5", file(all, 23, "Transmission=1.5"), "line 24: "},
+        {"water transmission 0", file(all, 8, "Transmission=0"), "line 9: "},
         {"water transmission 0,52", file(all, 8, "Transmission=0,52"), "line 9: "},
         {"water transmission 1.5", file(all, 8, "Transmission=1.5"), "line 9: "},
         // The value is the whole line's: cut at its comma it would read as 0.5.
@@ -251,6 +252,11 @@ TEST_F(CommandFileTest, ADamagedCommandFileIsRefusedAtItsLine) {
         EXPECT_TRUE(g.calibrateFiles(0).empty());
         EXPECT_NE(f->TtransCalibrate.Text(), "0");
     }
+    // A sample's transmission of 0 is a data file's, which the correction takes as 1.
+    forms::clearMessages();
+    choose("zero.sca", file(all, 23, "Transmission=0"));
+    EXPECT_TRUE(messages().empty()) << messages()[0];
+    EXPECT_EQ(g.transRank(1), 0.0f);
 }
 
 TEST_F(CommandFileTest, LimitsAndUnreadableFiles) {

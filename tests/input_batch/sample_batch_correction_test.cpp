@@ -188,9 +188,12 @@ TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsW
         {w->TtransBackground, "The transmission of the water background"},
         {w->Ttransmission[2], "The transmission of rank 3"},
     };
-    for (const Box& b : boxes)
-        expectRefusedAtTheCorrection(b.box, b.name,
-                                     {"0,52", "x", "inf", "NaN", "1e400", "", "1e39", "-0.52", "0", "1.5"});
+    for (const Box& b : boxes) {
+        std::vector<std::string> refused = {"0,52", "x", "inf", "NaN", "1e400", "", "1e39", "-0.52", "1.5"};
+        // A rank is a data file, whose transmission of 0 the correction takes as 1 (TransmissionOf0OfARank).
+        if (&b.box != &w->Ttransmission[2]) refused.push_back("0");
+        expectRefusedAtTheCorrection(b.box, b.name, refused);
+    }
 
     // A transmission typed in a rank's box is the one the rank is corrected with, Enter or not.
     forms::clearMessages();
@@ -200,6 +203,40 @@ TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsW
     EXPECT_EQ(g.transRank(3), 0.5f);
     const std::string rank3 = read("data_corr_2D/" + g.corrFileName(3));
     EXPECT_NE(rank3.find("%Sample_transmission=0.5\r\n"), std::string::npos);
+}
+
+// A rank's transmission of 0, typed in its box (Enter or not) or held by a saved input, is a data file's: the
+// correction takes it as 1, as the classic input takes a data file's 0. It was refused, by the box and by
+// the correction.
+TEST_F(SampleBatchCorrectionTest, TransmissionOf0OfARank) {
+    const auto lastRankMap = [] { return std::vector<float>(&g.SampleInt(1), &g.SampleInt(1) + g.inxny); };
+    typeInto(w->Ttransmission[kSamples - 1], "1");
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    const std::vector<float> withOne = lastRankMap();
+    typeInto(w->Ttransmission[kSamples - 1], "0");
+    w->Ttransmission[kSamples - 1].KeyPress(kEnter);
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.transRank(kSamples), 0.0f);
+    forms::queueAnswer(forms::vbYes);
+    w->CcalcCorr_Click();
+    EXPECT_EQ(messages().size(), 1u) << messages().back(); // the question before replacing the outputs
+    EXPECT_EQ(outputs().size(), 2u * kSamples);
+    EXPECT_EQ(lastRankMap(), withOne);
+}
+
+// A beam-catcher radius beyond what the ring of the one-dimensional files can start at (a whole number of
+// cells up to 32767) is refused before any file, naming its box: 1E+07 wrote the six 2-D files and none of
+// the 1-D files, after one message per rank ("There is an invalid character:  1E+07").
+TEST_F(SampleBatchCorrectionTest, ARadiusTheOneDimensionalRingCannotStartAtIsRefused) {
+    expectRefusedAtTheCorrection(w->TBCr, "The beam-catcher radius r", {"1e7", "1E+30", "40000", "32767.6"});
+    forms::clearMessages();
+    typeInto(w->TBCr, "1e7");
+    w->CcalcCorr_Click();
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"The beam-catcher radius r: The beam-catcher radius must lie "
+                                       "from 0 to 32767 cells, where the ring of the "
+                                       "one-dimensional files starts:  1e7"});
 }
 
 // A rank's box shows its transmission to three decimals. Typed over with that very text, without Enter, the
@@ -393,10 +430,11 @@ TEST_F(SampleBatchCorrectionTest, WhatSaveInputWritesReadsBack) {
     EXPECT_EQ(g.C_runFile(kSamples, 1), runName(sampleRun(kSamples)));
 }
 
-// Enter in a rank's transmission box takes a transmission and refuses what is none, naming the rank.
+// Enter in a rank's transmission box takes a transmission and refuses what is none, naming the rank (a 0 is
+// taken: TransmissionOf0OfARank).
 TEST_F(SampleBatchCorrectionTest, EnterInARankTransmissionBox) {
     const float before = g.transRank(2);
-    for (const char* text : {"0,5", "1.2", "0", "abc"}) {
+    for (const char* text : {"0,5", "1.2", "abc"}) {
         SCOPED_TRACE(text);
         forms::clearMessages();
         w->Ttransmission[1].Text(text);

@@ -120,6 +120,32 @@ TEST_F(SettingsBoxesTest, StepAndCalibrationThreshold) {
 
 // One threshold for both inputs: the classic input, open beside the batch window, shows the one the batch
 // window's box gives, at the window's load and at Enter.
+// A centre the context files leave empty for the first data file is shown empty, a box the correction
+// refuses naming it: it was shown and taken as 0, the detector's corner.
+TEST_F(BatchWindowTest, ACentreTheContextLeavesEmptyIsShownEmpty) {
+    std::string centres;
+    for (int slot = 1; slot <= 20; ++slot) centres += (slot == 5 ? "" : "64") + std::string(" 63 ");
+    write("datv/MKQcentre.txt", centres + "\r\n");
+    FEnterdata3& w = open();
+    EXPECT_EQ(w.TXc.Text(), "");
+    EXPECT_EQ(w.TYc.Text(), "63");
+    EXPECT_FALSE(w.settingOfBox(w.TXc));
+}
+
+// A beam-catcher radius the ring of the one-dimensional files cannot start at is refused at Enter, naming
+// the box.
+TEST_F(SettingsBoxesTest, ARadiusBeyondTheRingOfTheOneDimensionalFilesIsRefused) {
+    enter(f().TBCr, "32767");
+    EXPECT_EQ(g.EradBC, 32767.0f);
+    EXPECT_TRUE(messages().empty());
+    enter(f().TBCr, "1e7");
+    EXPECT_EQ(g.EradBC, 32767.0f);
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"The beam-catcher radius r: The beam-catcher radius must lie "
+                                       "from 0 to 32767 cells, where the ring of the "
+                                       "one-dimensional files starts:  1e7"});
+}
+
 TEST_F(BatchWindowTest, TheClassicInputShowsTheThresholdOfTheBatchBox) {
     FEnterData& classic = forms::form<FEnterData>();
     classic.TCalThresh.Text("0.5");

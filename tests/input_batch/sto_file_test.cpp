@@ -424,8 +424,8 @@ TEST_F(StoFileTest, DamagedFilesChangeNothing) {
 }
 
 // A transmission (of a rank or a role) or a thickness the table cannot take refuses the file at its line,
-// with the reason, and changes nothing: a transmission lies above 0 and at most 1, a thickness above 0, and
-// neither is beyond the single floats.
+// with the reason, and changes nothing: a role's transmission lies above 0 and at most 1, a rank's from 0
+// (which the correction takes as 1) to 1, a thickness above 0, and none is beyond the single floats.
 TEST_F(StoFileTest, AValueTheTableCannotTakeRefusesTheFileAtItsLine) {
     fillRanks(3);
     ASSERT_EQ(f->trans_write(0), 0);
@@ -436,9 +436,8 @@ TEST_F(StoFileTest, AValueTheTableCannotTakeRefusesTheFileAtItsLine) {
         std::string reason;
     } cases[] = {
         {"Transmission=0.51", "Transmission=1e39", kBeyondSingleRange},
-        {"Transmission=0.51", "Transmission=0", "The transmission must lie above 0 and at most 1:  0"},
-        {"Transmission=0.51", "Transmission=-0.5", "The transmission must lie above 0 and at most 1:  -0.5"},
-        {"Transmission=0.51", "Transmission=1.5", "The transmission must lie above 0 and at most 1:  1.5"},
+        // A rank's transmission is a data file's: from 0 (taken as 1) to 1.
+        {"Transmission=0.51", "Transmission=1.5", "The transmission must lie from 0 to 1"},
         {"Transmission=0.51", "Transmission=0,5", "There is an invalid character:  ,"},
         {"Transmission=0.51", "Transmission=NaN", "There is an invalid character:  N"},
         {"DataType=Water\r", "Transmission=1e39", kBeyondSingleRange},
@@ -472,6 +471,14 @@ TEST_F(StoFileTest, AValueTheTableCannotTakeRefusesTheFileAtItsLine) {
         EXPECT_EQ(g.C_runFile(1, 1), "kept");
         EXPECT_EQ(g.transRank(1), 0.25f);
     }
+    // A rank's transmission of 0 is read as it stands.
+    std::string zero = good;
+    zero.replace(zero.find("Transmission=0.51"), 17, "Transmission=0");
+    forms::clearMessages();
+    writeTextFile(path("tmp/zero.sto"), zero);
+    EXPECT_EQ(f->trans_read(path("tmp/zero.sto")), 0);
+    EXPECT_TRUE(messages().empty()) << messages()[0];
+    EXPECT_EQ(g.transRank(1), 0.0f);
 }
 
 } // namespace

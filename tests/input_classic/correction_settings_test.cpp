@@ -21,6 +21,7 @@
 #include "reduction/correction.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
+#include "support/typing.h"
 #include "support/weak_water.h"
 #include "workspace/form3.h"
 
@@ -188,6 +189,73 @@ TEST_F(CorrectionSettingsTest, AnInfiniteCalibrationThresholdIsRefused) {
     f->EnterDataOK_Click();
     EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{calibrationBelowThresholdText()});
     EXPECT_EQ(g.calThresh, FLT_MAX);
+}
+
+// OK takes the water factor and the cadmium constants the boxes show, typed without Enter, as it takes the
+// thresholds: the map is corrected with them and the input records them. A box that holds no finite single,
+// or a water factor below 0, is refused at OK naming it, nothing done: neither the history nor a context
+// file ever holds a value its reader refuses ("Infinity" stopped the replay at the configuration line).
+TEST_F(CorrectionSettingsTest, OKTakesTheWaterFactorAndCadmiumTheBoxesShow) {
+    sample([](int, int) { return kFlat; });
+    f->CReadFiles_Click();
+    typeInto(f->FW, "2");
+    f->EnterDataOK_Click();
+    ASSERT_TRUE(forms::shownMessages().empty()) << forms::shownMessages()[0];
+    EXPECT_EQ(g.Fw, 2.0f);
+    EXPECT_EQ(differences([](int x, int y) { return 2 * corrected(x, y, kFlat, 0.2f); }), kNone);
+    EXPECT_EQ(configurationLine(readTextFile(g.histoPath)),
+              "stored_values 0 0 cell_by_cell 6 2000 64.5 64.5 4 MOKQ_MO20_(ORN) 0 2 0 0 0.2 1 1");
+
+    // The cadmium constants typed without Enter, one with an exponent.
+    typeInto(f->TCadAv, "10");
+    typeInto(f->TCadMon, "2.5E3");
+    f->EnterDataOK_Click();
+    EXPECT_EQ(g.CadAv, 10.0f);
+    EXPECT_EQ(g.CadMon, 2500.0f);
+    EXPECT_NE(configurationLine(readTextFile(g.histoPath)).find(" 2 10 2500 0.2 "), std::string::npos);
+
+    const std::string history = readTextFile(g.histoPath), fastStart = read("datv/FastStart.txt");
+    const std::string beyond = std::string(kBeyondSingleRange) + ":  ";
+    const struct {
+        forms::TextBox FEnterData::*box;
+        const char* typed;
+        std::string said;
+    } refused[] = {
+        {&FEnterData::FW, "3.5e38", "The water factor Fw: " + beyond + "3.5e38"},
+        {&FEnterData::FW, "-1",
+         "The water factor Fw: The water factor must not be below 0 (0 is taken as 1):  -1"},
+        {&FEnterData::FW, "1e-39",
+         "The water factor Fw: The water factor is too small for a single float (below 1.175494E-38):  "
+         "1e-39"},
+        {&FEnterData::TCadAv, "3.5e38", "The cadmium average: " + beyond + "3.5e38"},
+        {&FEnterData::TCadMon, "1e-39",
+         "The cadmium monitor: The cadmium monitor is too small for a single float (below 1.175494E-38):  "
+         "1e-39"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        forms::TextBox& box = f->*c.box;
+        const std::string before = box.Text();
+        typeInto(box, c.typed);
+        forms::clearMessages();
+        f->EnterDataOK_Click();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.said});
+        EXPECT_EQ(g.lstat, 1);
+        EXPECT_EQ(g.Fw, 2.0f);
+        EXPECT_EQ(g.CadAv, 10.0f);
+        EXPECT_EQ(g.CadMon, 2500.0f);
+        EXPECT_EQ(readTextFile(g.histoPath), history);
+        EXPECT_EQ(read("datv/FastStart.txt"), fastStart);
+        typeInto(box, before);
+    }
+    // The user's steps: 3.5e38 in Fw with Enter, the files read, OK.
+    typeInto(f->FW, "3.5e38");
+    f->FW.KeyPress(13);
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    EXPECT_EQ(g.Fw, 2.0f);
+    for (const std::string& text : {readTextFile(g.histoPath), read("datv/FastStart.txt")})
+        for (const char* bad : {"Infinity", "NaN"}) EXPECT_EQ(text.find(bad), std::string::npos) << bad;
 }
 
 // The calibration method chosen after the files were read is the one the next OK corrects with (and the

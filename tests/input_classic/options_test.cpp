@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/numeric_text.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/options.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/program_end.h"
 #include "state/program_state.h"
 #include "support/classic_input.h"
+#include "support/typing.h"
 
 namespace {
 
@@ -100,6 +102,62 @@ TEST_F(OptionsTest, CadmiumConstantsOnEnter) {
     f->TCadMon.Text("2500");
     f->TCadMon.KeyPress(13);
     EXPECT_EQ(g.CadMon, 2500);
+}
+
+// The water factor and the cadmium boxes take at Enter what every box takes, a finite single, and refuse any
+// other text naming the box, the value in force kept: an infinity or a denormal in force would give a history
+// that cannot be replayed, a negative water factor would turn every intensity over. 0 in Fw is 1; the cadmium
+// constants take any single (not both above 0: no cadmium correction).
+TEST_F(OptionsTest, TheWaterFactorAndCadmiumBoxesTakeFiniteSinglesAlone) {
+    const std::string beyond = std::string(kBeyondSingleRange) + ":  ";
+    const std::string seventy(70, '9');
+    const struct {
+        forms::TextBox FEnterData::*box;
+        float* inForce;
+        std::string typed;
+        float taken;      // when nothing is said
+        std::string said; // the message, "" when taken
+    } cases[] = {
+        {&FEnterData::FW, &g.Fw, "3.5e38", 0, "The water factor Fw: " + beyond + "3.5e38"},
+        {&FEnterData::FW, &g.Fw, seventy, 0, "The water factor Fw: " + beyond + seventy},
+        {&FEnterData::FW, &g.Fw, "-1", 0,
+         "The water factor Fw: The water factor must not be below 0 (0 is taken as 1):  -1"},
+        {&FEnterData::FW, &g.Fw, "1e-39", 0,
+         "The water factor Fw: The water factor is too small for a single float (below 1.175494E-38):  "
+         "1e-39"},
+        {&FEnterData::FW, &g.Fw, "2.5x", 0, "There is an invalid character:  x"},
+        {&FEnterData::FW, &g.Fw, "2", 2, ""},
+        {&FEnterData::FW, &g.Fw, "0", 1, ""},
+        {&FEnterData::FW, &g.Fw, "1.5E2", 150, ""},
+        {&FEnterData::TCadAv, &g.CadAv, "3.5e38", 0, "The cadmium average: " + beyond + "3.5e38"},
+        {&FEnterData::TCadAv, &g.CadAv, "3.5E38", 0, "The cadmium average: " + beyond + "3.5E38"},
+        {&FEnterData::TCadAv, &g.CadAv, "-5", -5, ""},
+        {&FEnterData::TCadMon, &g.CadMon, "1e-39", 0,
+         "The cadmium monitor: The cadmium monitor is too small for a single float (below 1.175494E-38):  "
+         "1e-39"},
+        {&FEnterData::TCadMon, &g.CadMon, seventy, 0, "The cadmium monitor: " + beyond + seventy},
+        {&FEnterData::TCadMon, &g.CadMon, "0", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        *c.inForce = 7;
+        forms::clearMessages();
+        forms::TextBox& box = f->*c.box;
+        typeInto(box, c.typed);
+        box.KeyPress(13);
+        if (c.said.empty()) {
+            EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages()[0];
+            EXPECT_EQ(*c.inForce, c.taken);
+        } else {
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.said});
+            EXPECT_EQ(*c.inForce, 7);
+        }
+    }
+    // An emptied water factor box is 1.
+    typeInto(f->FW, "");
+    f->FW.KeyPress(13);
+    EXPECT_EQ(f->FW.Text(), "1.");
+    EXPECT_EQ(g.Fw, 1);
 }
 
 TEST_F(OptionsTest, QuitEndsTheProgram) {

@@ -139,7 +139,6 @@ TEST_F(RestoreTest, RecordedInputComesBackWhole) {
     g.EradBC = 7;
     g.ECentreX = 64;
     g.ECentreY = 65;
-    g.Fw = 0;
     g.CadAv = 0.5f;
     g.CadMon = 1000;
     f->TCadAv.Text("0.5");
@@ -165,7 +164,11 @@ TEST_F(RestoreTest, RecordedInputComesBackWhole) {
     // A second block with another monitor, then the next record of the history file.
     f->Mdata1[0].Text("999");
     ASSERT_EQ(f->EnterDataOK_f(), 0);
-    const std::string historyText = readTextFile(g.histoPath) + "Filter\r\n";
+    std::string historyText = readTextFile(g.histoPath) + "Filter\r\n";
+    // A water factor of 0, which a history may hold (the input records the 1 it stands for).
+    const std::string factors = " D11_D22_(ILL) 1 1 0.5 1000 ";
+    for (size_t at; (at = historyText.find(factors)) != std::string::npos;)
+        historyText.replace(at, factors.size(), " D11_D22_(ILL) 1 0 0.5 1000 ");
     EXPECT_NE(historyText.find("\r\nmy data/water 1.001 water 1.001\r\n"), std::string::npos);
     EXPECT_NE(historyText.find("\r\n" + outside + "s 2.001 s 2.001\r\n"), std::string::npos);
 

@@ -531,6 +531,33 @@ TEST_F(Correction, ValuesTheCorrectionCannotTakeAreNamed) {
         {"a water factor of 1E+37 on counts of 100 and 400", [] { g.Fw = 1e37f; },
          "Data file 1 cannot be corrected: the correction carries 2 of its cells beyond the largest single "
          "float (3.402823E+38): its intensities are multiplied by the water factor 1E+37."},
+        // The cadmium constants are named as every factor is: the message listed all but the cadmium level.
+        {"a cadmium level beyond the single floats",
+         [] {
+             g.CadAv = 1e38f;
+             g.CadMon = 1;
+         },
+         "Data file 1 cannot be corrected: its cadmium level, the cadmium average 1E+38 times its monitor "
+         "1000 "
+         "over the cadmium monitor 1, is beyond the single floats."},
+        {"a cadmium level the water factor carries beyond the single floats",
+         [] {
+             g.CadAv = 3e35f;
+             g.CadMon = 1;
+             g.Fw = 10;
+         },
+         "Data file 1 cannot be corrected: the correction carries 3 of its cells beyond the largest single "
+         "float (3.402823E+38): its intensities are less its cadmium level 3E+38 (the cadmium average 3E+35 "
+         "times its monitor 1000 over the cadmium monitor 1) and multiplied by the water factor 10."},
+        {"a reference whose cadmium level is beyond the single floats",
+         [] {
+             role(1, {40, 40, 40, 40});
+             g.Monit(1) = 1e30f;
+             g.CadAv = 1e10f;
+             g.CadMon = 1;
+         },
+         "The reference (empty cell) cannot be used: its cadmium level, the cadmium average 1E+10 times its "
+         "monitor 1E+30 over the cadmium monitor 1, is beyond the single floats."},
         {"a first monitor of 1E-37 that divides",
          [] {
              g.inormMonit = 2;

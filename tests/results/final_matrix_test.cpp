@@ -1,6 +1,7 @@
 // The error estimates and the quality report: inversion, the four error figures, the zero-diagonal
 // report, a failed inversion that keeps the last covariance, and the report's exact lines.
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -370,6 +371,41 @@ TEST_F(FinalMatrixOfAFit, AFitEndedDuringItsCyclesHasNoCovariance) {
     ASSERT_GE(l.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(l.end() - 2, l.end()),
               (std::vector<std::string>{"covariance matrix", "not available, as the errors are not"}));
+}
+
+// A water factor of 1E+20 or 1E+30 takes the intensities the ring selects beyond what their variance can hold
+// in a single float: the report the ring wrote said "MSD  = Infinity" while the store rightly refused. No
+// report, log or results file holds a number that is not finite: the report says what took the filter's
+// statistics there, naming the water factor as the store's refusal does.
+TEST_F(FinalMatrixOfAFit, FilterStatisticsBeyondTheSinglesAreNamedNotWritten) {
+    g.idebug = 1;
+    for (const char* fw : {"1e20", "1E30"}) {
+        SCOPED_TRACE(fw);
+        f->FW.Text(fw);
+        f->FW.KeyPress(13);
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        const std::string water = std::string("the water factor ") + (fw[1] == 'e' ? "1E+20" : "1E+30");
+        const std::vector<std::string> l = lines(read("final_matrix.txt"));
+        const auto msd = std::find_if(l.begin(), l.end(), [](const std::string& line) {
+            return line.starts_with(
+                "MSD  = beyond the single floats: the intensities the filter selects reach ");
+        });
+        ASSERT_NE(msd, l.end());
+        EXPECT_NE(msd->find(", multiplied by " + water), std::string::npos) << *msd;
+        ASSERT_NE(msd + 1, l.end());
+        EXPECT_EQ(msd[1].rfind("variance = beyond the single floats: ", 0), 0u) << msd[1];
+        forms::clearMessages();
+        storeGroup("wf");
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        EXPECT_NE(forms::shownMessages()[0].find(water), std::string::npos) << forms::shownMessages()[0];
+        for (const char* file : {"final_matrix.txt", "DebugFile.txt", "tmp/F_MKQRGT.txt"}) {
+            const std::string text = read(file);
+            for (const char* bad : {"Infinity", "NaN"})
+                EXPECT_EQ(text.find(bad), std::string::npos) << file << ": " << bad;
+        }
+    }
 }
 
 } // namespace
