@@ -408,6 +408,7 @@ int16_t FFit::FitOK_f() {
     for (int16_t p = 1; p <= 43; ++p) g.boundHeld(p) = 0;
     logTable();
     g.icod = 4;
+    g.modelData = g.dataRead;
     writeFitRecords();
     g.lstat = pwidc();
     // One set-up the user made, one layer: a replay's "FitTest" and "FitOK" build again the set-up of the

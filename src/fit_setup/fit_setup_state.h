@@ -58,6 +58,8 @@ struct FitSetupState {
     // does the results panel give the table's end values back to them. A row added or the model deleted
     // leaves the typed start values to the next set-up.
     bool rowsOfTable = false;
+    // The data (dataRead) the parameter table was last built on: the model was fitted or shown on them.
+    uint64_t modelData = 0;
 
     // The fit block being read while a reading mode is on (replay, demonstration, last set-up).
     history::ReplayReader* fitReader = nullptr;

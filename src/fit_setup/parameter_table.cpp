@@ -44,6 +44,10 @@ void clearSlot(int s) {
 
 } // namespace
 
+bool modelOfDataInForce() {
+    return g.MP > 0 && g.modelData == g.dataRead;
+}
+
 void insertParameters(int16_t at, int16_t count) {
     if (count <= 0) return;
     for (int16_t p = g.MP; p >= at + count; --p) copyParameter(p, static_cast<int16_t>(p - count));

@@ -1,8 +1,14 @@
 #pragma once
 // Moves inside the fit parameter table that follow its rows: parameters opening or closing a place, and
-// the slots of the global tilt and of the fitted centre, which stand after the model functions.
+// the slots of the global tilt and of the fitted centre, which stand after the model functions. Whether the
+// table's model is one of the data in force.
 
 #include <cstdint>
+
+// Whether a model is set up on the data in force: the parameter table was built (a fit, a test, a replayed
+// set-up) since these data were read. A model fitted to other data is no model of theirs: the curves, the
+// stored groups and the results panel show none until it is set up on them.
+bool modelOfDataInForce();
 
 // Parameters `at` .. `at` + `count` - 1 are new (MP counts them already): those from `at` on move `count`
 // places down and the links follow them. A new parameter is fitted, free of sign, without link or bounds.

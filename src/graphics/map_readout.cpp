@@ -6,6 +6,7 @@
 
 #include "app/utilities.h"
 #include "fit/model_entry.h"
+#include "fit_setup/parameter_table.h"
 #include "graphics/map_renderer.h"
 #include "masking/fhole.h"
 #include "masking/q_conversions.h"
@@ -216,7 +217,7 @@ bool panelReadout(float x, float y) {
         return true;
     }
     std::optional<float> model;
-    if (g.icod >= 4) model = modelAt(jf, i, j);
+    if (g.icod >= 4 && modelOfDataInForce()) model = modelAt(jf, i, j);
     forms::MsgBox(panelMessage(jf, i, j, I, V, model));
     return true;
 }
@@ -235,7 +236,7 @@ bool embeddedFile(int32_t f, float x, float y, std::string& text, std::string& q
     if (f == 1) g.Iclick = I;
     std::optional<float> model;
     q.clear();
-    if (g.icod >= 4) {
+    if (g.icod >= 4 && modelOfDataInForce()) {
         const auto Qx = cellToUnit(static_cast<float>(hit.u), 1, 2, static_cast<int16_t>(g.k),
                                    static_cast<float>(g.ratioWD), static_cast<int16_t>(f));
         const auto Qy = cellToUnit(static_cast<float>(hit.v), 2, 2, static_cast<int16_t>(g.k),

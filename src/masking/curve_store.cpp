@@ -400,6 +400,9 @@ struct StorePlan {
 };
 
 const char* const kNothingStored = "None of the grouped data files of this store is written.";
+const char* const kRegroupAgain =
+    "The grouped data were regrouped before the data input was confirmed again: "
+    "apply the filter again (\"OK\" in the 'mask/filter' window), then store them.";
 
 // What took numbers of data file f's files beyond the single floats, in the user's words.
 std::string beyondText(Beyond why, int32_t f, const Normalisation& norm) {
@@ -564,7 +567,11 @@ int16_t storeInTmp(bool record) {
     const std::string suffix = w.TStorgSuffixa.Text();
     if (refusedSuffix(suffix)) return 1;
     std::string why;
-    const std::optional<StorePlan> plan = planStore(suffix, why);
+    // The curves regrouped from the maps before the input in force, which the map shows, would go under its
+    // name and context.
+    if (g.idimf == 2 && g.curvesMaps != 0 && g.curvesMaps != g.mapsCorrected)
+        why = std::string(kRegroupAgain) + kNewLine + kNothingStored;
+    const std::optional<StorePlan> plan = why.empty() ? planStore(suffix, why) : std::nullopt;
     if (!plan) {
         forms::MsgBox(why);
         // Another suffix would not help: the button comes back.

@@ -18,6 +18,7 @@
 #include "fit/khi2.h"
 #include "fit/model_2d.h"
 #include "fit/model_entry.h"
+#include "fit_setup/parameter_table.h"
 #include "graphics/axes.h"
 #include "graphics/curve_colours.h"
 #include "graphics/fmenuscal.h"
@@ -692,6 +693,7 @@ int16_t pgrg() {
             g.istat = collected;
             return collected;
         }
+        g.curvesMaps = g.mapsCorrected;
     }
     g.ixyrgt = 1;
     if (g.icomax == 0) {
@@ -779,6 +781,7 @@ int16_t PGRGCALC1() {
     // only the model goes over them. Points read are placed here, each a bin of its own.
     // A point read that is not placed again holds no data: nothing of an earlier curve stays on the graph.
     const bool regrouped = g.idimf == 2;
+    const bool model = modelOfDataInForce();
     for (long i = 1; i <= kBins; ++i) {
         g.bnt(i) = g.modnt(i) = 0;
         if (!regrouped) g.wnt(i) = g.ant(i) = g.sumnt(i) = 0;
@@ -833,7 +836,7 @@ int16_t PGRGCALC1() {
             g.qnt(i) = std::abs(q);
             g.errnt(i) = static_cast<float>(errTransform(e * e, std::abs(I), kind, xg));
         }
-        if (g.MP != 0) {
+        if (model) {
             g.denom += static_cast<double>(e) * e;
             const ModelValues m = modelAtPoint(false);
             g.agop = m.value;
@@ -858,7 +861,7 @@ int16_t PGRGCALC1() {
         // Curves read whose every point holds 0: the graph says so (once), on every computation it would
         // be no strange event.
         if (regrouped || !pointRead) forms::MsgBox("Strange: no pixel found");
-    } else if (g.MP > 0) {
+    } else if (model) {
         if (n <= g.MP) {
             forms::MsgBox("The number of data points is too small");
             return 1;
@@ -894,7 +897,9 @@ int16_t PGRGCALC1() {
 // ---- The pixel regrouping
 
 int16_t PGRGCALC2() {
-    return regroupPixels(g.MP != 0);
+    // A one-dimensional model runs over a curve's abscissa, not over a cell: the curve computation puts it
+    // over the regrouped curve once it is set up.
+    return regroupPixels(g.idimfunc != 1 && modelOfDataInForce());
 }
 
 namespace {

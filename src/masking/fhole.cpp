@@ -642,6 +642,7 @@ int32_t gmenuhol2(int16_t f) {
 
 int32_t menuhol3(int16_t f, int32_t n) {
     const int32_t first = f == 0 ? 1 : f, last = f == 0 ? n : f;
+    g.holesMaps = g.mapsCorrected;
     const int64_t perFile = static_cast<int64_t>(g.nx) * g.ny;
     for (int32_t file = std::max(first, 1); file <= last; ++file) {
         // No file beyond the sample stack.

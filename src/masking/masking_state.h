@@ -21,6 +21,9 @@ struct MaskingState {
     Array1<float> repeatTab{0, 25};
     std::string qext, subpix; // "ON" or "OFF"
     int16_t ixyrgt = 0;       // selected pixels: 0 stale, 1 collected, 2 curves computed
+    // The correction of the maps (mapsCorrected) the selected pixels, and so the curves, were collected
+    // from, and the one the holes of the series were last applied to.
+    uint64_t curvesMaps = 0, holesMaps = 0;
 
     // Selected pixels: count, and the collector's statistics.
     int32_t icomax = 0;

@@ -351,6 +351,8 @@ void takeSet(const SetRead& set) {
         if (slot == 2) maps_as_read::keepCalibration();
     }
     if (set.data.empty()) return;
+    // Other data: a model set up on the data before is none of theirs.
+    ++g.dataRead;
     const bool curves = set.curves;
     const FileRead& first = set.data.front();
     g.inxny1 = set.firstCount;

@@ -59,6 +59,10 @@ struct ReductionState {
     // Whether the data maps in force are as read, and what their correction waits for: nothing may be
     // regrouped, drawn or recorded from them until the display chain corrects them.
     Uncorrected uncorrected = Uncorrected::no;
+    // Counts of the data in force: each set of data files read and taken, and each correction that puts data
+    // maps in force. What is made from the data (a model set up, curves regrouped, holes applied) notes the
+    // count it was made at, and belongs to the data in force while the count is the same.
+    uint64_t dataRead = 0, mapsCorrected = 0;
     // Display chain: base width of the graph surface (660, 1100 for curves); the files of the first data
     // file's folder (full paths from 1), their count and the first data file's place among them.
     float graphW0 = 0;

@@ -81,6 +81,7 @@ void correctionStarts() {
 
 void dataCorrected() {
     g.uncorrected = Uncorrected::no;
+    ++g.mapsCorrected;
 }
 
 bool dataUncorrected() {

@@ -28,7 +28,8 @@ void correctionImpossible(Uncorrected why);
 // The display chain runs: an answer given or an input confirmed no longer waits for anything but the
 // correction, which dataCorrected() then marks.
 void correctionStarts();
-// The display chain corrected the maps (or shows them as read on purpose, as the run viewer's raw files).
+// The display chain corrected the maps (or shows them as read on purpose, as the run viewer's raw files):
+// they are the maps in force from now on, which nothing regrouped or removed from the maps before is of.
 void dataCorrected();
 // Whether the maps in force wait for their correction.
 bool dataUncorrected();

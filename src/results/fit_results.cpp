@@ -14,6 +14,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "fit_setup/fit_form.h"
+#include "fit_setup/parameter_table.h"
 #include "masking/fhole.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
@@ -70,9 +71,12 @@ std::vector<std::string> contextItems() {
         items.push_back(text);
     }
     const auto hole = [](int h, int v) { return g.holeTab((h - 1) + (v - 1) * 10); };
-    // Only the holes made: neither an empty slot nor the one still waiting for its points.
+    // Only the holes made: neither an empty slot nor the one still waiting for its points; and only while
+    // they are applied to the maps in force (a correction of the maps, at a new input, gives their cells
+    // back, and the series is applied again with its next hole).
     const bool inProgress = g.holeInProgress == 1;
-    for (int h = 1; h <= std::min<int>(g.isha, 10); ++h) {
+    const int holes = g.holesMaps == g.mapsCorrected ? std::min<int>(g.isha, 10) : 0;
+    for (int h = 1; h <= holes; ++h) {
         if (hole(h, 1) == 0 || (inProgress && h == g.isha)) continue;
         const std::string shape = holeShapeName(hole(h, 1));
         // The shape of a hole in progress is the one it will be recorded with.
@@ -113,6 +117,18 @@ struct RowScale {
 
 } // namespace
 
+void Form3::noParameterTable() {
+    g.istat = UnLoadFitresults();
+    g.npicsa = 0;
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &LRstartVal[0], &LRendVal[0], &LRerrVal[0], &LRstartVal[1], &LRendVal[1], &LRerrVal[1],
+             &LRFuncname[0], &LRFuncCofactor[0], &LRpar[0], &TRvaluei[0], &LRvaluef[0], &LRvaluer[0],
+             &Real_space})
+        c->Visible(false);
+    for (forms::Label* l : {&LRpar[0], &LRvaluef[0], &LRvaluer[0]}) l->Caption("");
+    TRvaluei[0].Text("");
+}
+
 int16_t Form3::Fitresults() {
     logValues("parameters a) in Fitresults  imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) + "  ");
 
@@ -149,7 +165,9 @@ int16_t Form3::Fitresults() {
         }
     }
 
-    if (g.imask != 0 && g.icod >= 4) {
+    // The fit's figures are shown over the data it was fitted to, and no others.
+    const bool fitOfData = g.icod >= 4 && modelOfDataInForce();
+    if (g.imask != 0 && fitOfData) {
         // The khi2 block.
         forms::Label& head = Lkhi2[0];
         const double height = LMasktype[0].Height();
@@ -306,6 +324,8 @@ int16_t Form3::Fitresults() {
         }
         logValues("parameters b) in Fitresults  imask=" + plainText(g.imask) + "  MP=" + plainText(g.MP) +
                   "  ");
+    } else if (!fitOfData) {
+        noParameterTable();
     }
 
     // Error estimates and the report, then the error column.

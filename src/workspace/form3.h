@@ -143,6 +143,9 @@ public:
 
     // The results panel (results/fit_results.cpp).
     int16_t Fitresults();
+    // No fit of the data in force to show: the table's rows go, and the panel shows neither its first row
+    // and headers nor the sketch.
+    void noParameterTable();
     // Its table's geometry and run-time rows (results/results_layout.cpp).
     int16_t FitresultsInit();
     int16_t LoadFitresults();

@@ -39,18 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where two texts first differ: the line of each, for a failure message that stays short.
-std::string firstDifference(const std::string& a, const std::string& b) {
-    size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-    const auto lineAround = [at](const std::string& t) {
-        const size_t from = t.rfind('\n', at == 0 ? 0 : at - 1);
-        const size_t start = from == std::string::npos ? 0 : from + 1;
-        return t.substr(start, t.find('\n', start) - start);
-    };
-    return "\n  " + lineAround(a) + "\n  " + lineAround(b);
-}
-
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -100,19 +88,6 @@ protected:
         std::vector<double> e;
         for (int i = 1; i <= g.MP; ++i) e.push_back(g.parError(i));
         return e;
-    }
-
-    // A rectangular hole typed in the hole window.
-    static void typedHole(const std::pair<const char*, const char*> (&corners)[2]) {
-        FHole& hole = forms::form<FHole>();
-        hole.CRemPixC.Click();
-        hole.ComboRemPix.Text("rectangle");
-        hole.ComboRemPix.Click();
-        for (int p = 0; p < 2; ++p) {
-            hole.xBox(p + 1).Text(corners[p].first);
-            hole.yBox(p + 1).Text(corners[p].second);
-            hole.CRemPixOK.Click();
-        }
     }
 
     static void gridOnTheMap() {
@@ -1578,10 +1553,14 @@ TEST_F(ReplayRoundTrip, APartOnDataOfAnotherSourceInOneRunEndsAsItDoesAlone) {
     }
 }
 
-// The input of the map in force confirmed again (its files read again, a centre typed) goes on from the fit
-// in force: the group stored after it holds that fit's model, in the replay too.
-TEST_F(ReplayRoundTrip, TheInputOfTheSameSourceConfirmedAgainGoesOnFromTheFitInForce) {
+// The input of the map in force confirmed again (its files read again, a centre typed) goes on from the
+// filter and the fit set-up in force, not from the model fitted to the data before: the filter applied again,
+// the group stored after it holds no model, in the replay too, and the next fit starts from the fitted
+// values.
+TEST_F(ReplayRoundTrip, TheInputOfTheSameSourceConfirmedAgainKeepsTheFitSetUpNotItsModel) {
     treat();
+    storeGroup("fitted");
+    ASSERT_TRUE(modelInReport(read("tmp/KQsphere_fittedF.txt")));
     const std::vector<double> fitted = parameters();
     const int16_t filter = g.imask;
     forms::form<Form1>().FullSoft0_Click();
@@ -1590,9 +1569,13 @@ TEST_F(ReplayRoundTrip, TheInputOfTheSameSourceConfirmedAgainGoesOnFromTheFitInF
     f->EnterDataOK_Click();
     EXPECT_EQ(parameters(), fitted);
     EXPECT_EQ(g.imask, filter);
+    forms::form<Form3>().Bfilter_Click();
+    forms::form<FFilter>().FCOK.Click();
     storeGroup("again");
     const Treatment user = left();
-    ASSERT_TRUE(user.files.count("tmp/KQsphere_again.txt"));
+    ASSERT_TRUE(user.files.count("tmp/KQsphere_againF.txt"));
+    EXPECT_FALSE(modelInReport(user.files.at("tmp/KQsphere_againF.txt")));
+    EXPECT_EQ(parameters(), fitted);
     expectReplayedTwice(user, [] { EXPECT_EQ(g.MP, 3); });
 }
 

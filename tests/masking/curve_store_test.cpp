@@ -730,6 +730,61 @@ TEST_F(StoreOnTheSampleTest, AStoreWithoutCurvesWritesNothingAndStopsTheReplay) 
     EXPECT_EQ(readTextFile(g.histoPath).find("Store QOLMIR"), std::string::npos);
 }
 
+// The input confirmed again with another beam centre redraws the map, not the curves: a store then wrote
+// the curve of the centre before under a report header naming the new one, and its replay did the same.
+// The store says the filter must be applied again and writes and records nothing; once it is applied the
+// store holds the curve about the new centre, a fresh program's, and the session's history replays to it.
+TEST_F(StoreOnTheSampleTest, AStoreAfterTheInputChangedHoldsTheCurveOfTheInputInForce) {
+    const auto stored = [&](const std::string& suffix) {
+        std::string files;
+        for (const char* end : {".txt", "q.txt", "I.txt", "F.txt"}) {
+            std::string text = read("tmp/KQsphere_" + suffix + end);
+            for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+                text.replace(at, dir.size(), "<dir>/");
+            files += text;
+        }
+        return files;
+    };
+    const auto centreX = [&](const std::string& x) { f->CentrXData[0].Text(x); };
+    f->CReadFiles_Click();
+    centreX("64.56");
+    f->EnterDataOK_Click();
+    applyRing();
+    storeGroup("moved");
+    const std::string fresh = stored("moved");
+    ASSERT_NE(fresh.find("center coordinates  64.56 64.5\r\n"), std::string::npos);
+
+    ClassicSampleTest::SetUp();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    storeGroup("first");
+    const std::string first = stored("first");
+    centreX("64.56");
+    f->EnterDataOK_Click();
+    forms::clearMessages();
+    storeGroup("moved");
+    EXPECT_EQ(
+        forms::shownMessages(),
+        std::vector<std::string>{
+            "The grouped data were regrouped before the data input was confirmed again: apply the "
+            "filter again (\"OK\" in the 'mask/filter' window), then store them.\n\rNone of the grouped "
+            "data files of this store is written."});
+    EXPECT_FALSE(fs::exists(path("tmp/KQsphere_movedF.txt")));
+    EXPECT_EQ(readTextFile(g.histoPath).find("Store QOLMIR\r\nmoved"), std::string::npos);
+
+    // The filter window opened from the workspace, as the user opens it, and its OK.
+    forms::form<Form3>().Bfilter_Click();
+    applyRing();
+    storeGroup("moved");
+    const std::string live = stored("moved");
+    EXPECT_TRUE(live == fresh) << firstDifference(live, fresh);
+    EXPECT_NE(live.substr(live.find("\r\n")), first.substr(first.find("\r\n")));
+
+    EXPECT_EQ(replayInFreshProgram(readTextFile(g.histoPath)), std::vector<std::string>{});
+    EXPECT_TRUE(stored("moved") == fresh) << firstDifference(stored("moved"), fresh);
+}
+
 namespace {
 
 // The rows of a report after its header, without the two "Icalc" columns (the model's, 0 before a fit).

@@ -212,18 +212,29 @@ TEST_F(FitResults, NumbersBeyondTheSingleRangeShowWithoutADiagnostic) {
     EXPECT_TRUE(forms::shownMessages().empty()) << testing::PrintToString(forms::shownMessages());
 }
 
+// Before a fit is set up (a filter applied again after one) the panel shows the context list, and neither
+// the khi2 block nor a parameter value: the rows of the last fit go, the table's first row and headers hide.
 TEST_F(FitResults, BeforeAFitOnlyTheContextList) {
     Form3& w = panel();
     w.Fitresults(); // a first display makes the rows
-    w.TRvaluei[1].Text("untouched");
-    w.Lkhi2[1].Caption("untouched");
+    ASSERT_TRUE(w.TRvaluei.exists(1));
     g.icod = 3;
     w.Fitresults();
     EXPECT_TRUE(w.LMasktype[0].Visible());
     EXPECT_EQ(w.LMasktype[0].Caption(), "Filter: sector_Radius");
-    EXPECT_EQ(w.TRvaluei[1].Text(), "untouched");
-    EXPECT_EQ(w.Lkhi2[1].Caption(), "untouched");
-    EXPECT_FALSE(w.Lkhi2[2].Visible());
+    for (int j = 0; j <= 6; ++j) EXPECT_FALSE(w.Lkhi2[j].Visible()) << j;
+    EXPECT_FALSE(w.TRvaluei.exists(1));
+    EXPECT_FALSE(w.LRFuncname.exists(1));
+    for (const forms::Control* c : std::initializer_list<const forms::Control*>{
+             &w.LRstartVal[0], &w.LRendVal[0], &w.LRerrVal[0], &w.LRpar[0], &w.TRvaluei[0], &w.LRvaluef[0],
+             &w.LRvaluer[0]})
+        EXPECT_FALSE(c->Visible()) << c->Name();
+    // A fit set up again shows its table.
+    g.icod = 5;
+    w.Fitresults();
+    ASSERT_TRUE(w.TRvaluei.exists(1));
+    EXPECT_TRUE(w.TRvaluei[1].Visible());
+    EXPECT_EQ(w.TRvaluei[1].Text(), "12.34E3");
 }
 
 TEST_F(FitResults, ThirteenContextLabelsAtMost) {

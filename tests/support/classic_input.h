@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form1.h"
@@ -14,6 +15,7 @@
 #include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "masking/ffilter.h"
+#include "masking/fhole.h"
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
 #include "reduction/fmult.h"
@@ -79,6 +81,31 @@ protected:
         filter.CFilter_Click();
         for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
         filter.FCOK.Click();
+    }
+    // A rectangular hole typed in the hole window, its lower left then its upper right corner.
+    static void typedHole(const std::pair<const char*, const char*> (&corners)[2]) {
+        FHole& hole = forms::form<FHole>();
+        hole.CRemPixC.Click();
+        hole.ComboRemPix.Text("rectangle");
+        hole.ComboRemPix.Click();
+        for (int p = 0; p < 2; ++p) {
+            hole.xBox(p + 1).Text(corners[p].first);
+            hole.yBox(p + 1).Text(corners[p].second);
+            hole.CRemPixOK.Click();
+        }
+    }
+    // Whether the "Icalc" columns of the report of a stored group hold a model: not 0 at some point.
+    static bool modelInReport(const std::string& report) {
+        std::istringstream lines(report);
+        int n = 0;
+        for (std::string line; std::getline(lines, line); ++n) {
+            if (n < 29) continue; // the header
+            std::istringstream items(line);
+            std::string item;
+            for (int column = 1; items >> item; ++column)
+                if ((column == 8 || column == 11) && item != "0.000") return true;
+        }
+        return false;
     }
     // The abscissa and ordinate scales chosen in the graph settings and applied.
     static void graphScales(const std::string& abscissa, const std::string& ordinate) {

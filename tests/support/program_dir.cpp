@@ -58,6 +58,17 @@ std::vector<std::string> crlfLines(const std::string& text) {
     return lines;
 }
 
+std::string firstDifference(const std::string& a, const std::string& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const auto lineAround = [at](const std::string& t) {
+        const size_t from = t.rfind('\n', at == 0 ? 0 : at - 1);
+        const size_t start = from == std::string::npos ? 0 : from + 1;
+        return t.substr(start, t.find('\n', start) - start);
+    };
+    return "\n  " + lineAround(a) + "\n  " + lineAround(b);
+}
+
 void startAfresh() {
     resetProgramState();
     forms::setServiceMode(forms::ServiceMode::Scripted);
