@@ -3,8 +3,9 @@
 // user's next work in the same run, two histories joined in an editor, the user's work before a replay),
 // which goes on as it does in a fresh program: what the part before set up on its data goes with them. A
 // data input of the same source goes on from the treatment in force: the input validated again (a centre, a
-// ratio or a transmission typed) and the next file keep the filter, the settings and the fit, which a stored
-// group and the model view then take. The input form and the replay begin a part by this one rule.
+// ratio or a transmission typed) and the next file keep the filter, the settings and the fit set-up; a model
+// fitted to the data before is shown and stored again once it is set up on the new data. The input form and
+// the replay begin a part by this one rule.
 
 #include <cstdint>
 #include <memory>
