@@ -110,6 +110,20 @@ int16_t storeSeqStep(const std::string& name) {
     return 0;
 }
 
+void clearSeqSteps() {
+    if (!textio::writeLines(g.CurrentDir + "datv/store_seq.txt", {}))
+        log("Cannot empty " + g.CurrentDir + "datv/store_seq.txt");
+    g.SeqSteps.fill(std::string());
+    g.nSeqSteps = 0;
+    g.lastSeqStep = " ";
+    g.istepSeq = 0;
+}
+
+void prepareSerialRun() {
+    if (g.nseqrank != 1) clearSeqSteps();
+    g.nseqrank = 1;
+}
+
 std::string dataFilePath(int32_t f) {
     if (g.nseqrank > 0 && g.ndlu <= 1) return g.C_fn(g.Nbc + 1);
     const long entry = g.Nbc + f;

@@ -14,6 +14,14 @@ inline constexpr int16_t kMaxSeqSteps = 50;
 // the list's own.
 int16_t storeSeqStep(const std::string& name);
 
+// A serial run prepared for the data list in force ("Serial run" chosen for several data files, or more than
+// 16 of them entered): its first file is treated by hand and each step recorded. A run prepared after
+// another one, started or over, records its own steps from an empty list; one being prepared keeps those
+// recorded so far.
+void prepareSerialRun();
+// Empties the recorded step list, in memory and in datv/store_seq.txt.
+void clearSeqSteps();
+
 // The serial run: the results table and the first file's row, then the next file and the step timer.
 int16_t runSequence();
 // Next, previous, typed or chosen file of the data folder (by inextfile), read and treated again.

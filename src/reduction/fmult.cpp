@@ -117,7 +117,7 @@ int16_t applyMultChoice(int16_t imult) {
     case 1: {
         // One file at a time: the serial run takes them in turn, and the files read together leave the
         // first one alone for the treatment by hand.
-        g.nseqrank = 1;
+        prepareSerialRun();
         if (g.ndlu > 1) keepFirstDataFile();
         g.ndlu = 1;
         fitMode(-1);
