@@ -6,7 +6,6 @@
 
 #include "app/history.h"
 #include "app/logs.h"
-#include "app/seq_steps.h"
 #include "app/serial_run.h"
 #include "fit_setup/fit_form.h"
 #include "graphics/graph_renderer.h"
@@ -90,14 +89,6 @@ int16_t takeMultChoice(int16_t imult) {
     if (g.idimf == 2 && g.icod >= 3 && g.imask > 0 && !dataUncorrected()) {
         g.istat = pgrg();
         g.lstat = DRAWGRAPH();
-    }
-
-    if (g.nseqrank > 0 && g.istepSeq == 0) {
-        g.istepSeq = 1;
-        if (g.lastSeqStep != seqstep::DrawMap) {
-            g.lastSeqStep = std::string(seqstep::DrawMap);
-            g.istat = storeSeqStep(g.lastSeqStep);
-        }
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/history.h"
+#include "app/serial_run.h"
 #include "support/classic_input.h"
 #include "workspace/form3.h"
 
@@ -288,4 +289,44 @@ TEST_F(SerialRunInput, NextAfterARunLoadsTheFileAfterTheOneShown) {
             EXPECT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), c.next);
         }
     }
+}
+
+// A serial run over more than 16 files (the spheres, then water and the blocked beam in turn: 17), with the
+// ring, played to its end: each file's row holds that file's own sums, and the history replays to the same
+// table, the run over as it was. Without the several-files question the run recorded no reading of the
+// next file: every row held the first file's sums under its own file's name.
+TEST_F(SerialRunInput, ARunOverMoreThan16FilesReadsEachFile) {
+    withoutDataFiles();
+    std::vector<std::string> files{path("sample/KQsphere.dat")};
+    for (int i = 0; i < 16; ++i)
+        files.push_back(path(i % 2 == 0 ? "sample/KQwater.dat" : "sample/KQbackground.dat"));
+    forms::queueOpenFile(files);
+    f->CInSample_Click();
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    forms::form<Form3>().Cseq_Click();
+    play();
+    ASSERT_EQ(g.nseqrank, 18);
+    const std::string table = read("tmp/" + g.seqResPath);
+    const std::vector<std::string> rows = crlfLines(table);
+    ASSERT_EQ(rows.size(), 18u);
+    // Each name's rows hold the same sums, the three names three different ones.
+    std::map<std::string, std::set<std::string>> sums;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const size_t blank = rows[i].find(' ');
+        sums[rows[i].substr(0, blank)].insert(rows[i].substr(blank));
+    }
+    ASSERT_EQ(sums.size(), 3u);
+    std::set<std::string> distinct;
+    for (const auto& [name, values] : sums) {
+        EXPECT_EQ(values.size(), 1u) << name;
+        distinct.insert(*values.begin());
+    }
+    EXPECT_EQ(distinct.size(), 3u) << table;
+
+    replayInFreshProgram(readTextFile(g.histoPath));
+    EXPECT_EQ(read("tmp/" + g.seqResPath), table);
+    EXPECT_EQ(g.nseqrank, 18);
+    EXPECT_EQ(forms::form<Form3>().Cseq.Caption(), "Serial run");
 }
