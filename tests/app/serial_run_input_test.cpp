@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/history.h"
-#include "app/serial_run.h"
 #include "support/classic_input.h"
 #include "workspace/form3.h"
 
@@ -297,13 +296,7 @@ TEST_F(SerialRunInput, NextAfterARunLoadsTheFileAfterTheOneShown) {
 // next file: every row held the first file's sums under its own file's name.
 TEST_F(SerialRunInput, ARunOverMoreThan16FilesReadsEachFile) {
     withoutDataFiles();
-    std::vector<std::string> files{path("sample/KQsphere.dat")};
-    for (int i = 0; i < 16; ++i)
-        files.push_back(path(i % 2 == 0 ? "sample/KQwater.dat" : "sample/KQbackground.dat"));
-    forms::queueOpenFile(files);
-    f->CInSample_Click();
-    f->CReadFiles_Click();
-    f->EnterDataOK_Click();
+    chooseSerialRunOfSeventeen();
     applyRing();
     forms::form<Form3>().Cseq_Click();
     play();
