@@ -138,7 +138,8 @@ void prepareSerialRun() {
 }
 
 void inputPreparesSerialRun() {
-    if (g.iDataFile == 1 && g.NbSamples > 15 && !serialRunGoesOn()) prepareSerialRun();
+    // As "Serial run" chosen for them would: the run prepared and its button shown.
+    if (g.iDataFile == 1 && g.NbSamples > 15 && !serialRunGoesOn()) applyMultChoice(1);
 }
 
 std::string dataFilePath(int32_t f) {

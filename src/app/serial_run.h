@@ -19,8 +19,9 @@ int16_t storeSeqStep(const std::string& name);
 // after another one was started records its own steps from an empty list; one being prepared keeps those
 // recorded so far. The list begins with the reading of the next file ("DrawMap").
 void prepareSerialRun();
-// The data input taken: more than 16 data files are a serial run, prepared here (they ask no several-files
-// question), unless a run plays, live or replayed, whose further files are taken one by one.
+// The data input taken: more than 16 data files are a serial run, prepared here as the several-files choice
+// "Serial run" prepares one (they ask no question), unless a run plays, live or replayed, whose further files
+// are taken one by one.
 void inputPreparesSerialRun();
 // Empties the recorded step list, in memory and in datv/store_seq.txt.
 void clearSeqSteps();

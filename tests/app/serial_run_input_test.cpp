@@ -292,13 +292,16 @@ TEST_F(SerialRunInput, NextAfterARunLoadsTheFileAfterTheOneShown) {
 
 // A serial run over more than 16 files (the spheres, then water and the blocked beam in turn: 17), with the
 // ring, played to its end: each file's row holds that file's own sums, and the history replays to the same
-// table, the run over as it was. Without the several-files question the run recorded no reading of the
-// next file: every row held the first file's sums under its own file's name.
+// table, the run over as it was. Without the several-files question the "serial run" button stayed hidden,
+// and the run recorded no reading of the next file: every row held the first file's sums under its own
+// file's name.
 TEST_F(SerialRunInput, ARunOverMoreThan16FilesReadsEachFile) {
     withoutDataFiles();
     chooseSerialRunOfSeventeen();
     applyRing();
-    forms::form<Form3>().Cseq_Click();
+    Form3& w = forms::form<Form3>();
+    ASSERT_TRUE(w.Cseq.Visible());
+    w.Cseq_Click();
     play();
     ASSERT_EQ(g.nseqrank, 18);
     const std::string table = read("tmp/" + g.seqResPath);
@@ -321,5 +324,6 @@ TEST_F(SerialRunInput, ARunOverMoreThan16FilesReadsEachFile) {
     replayInFreshProgram(readTextFile(g.histoPath));
     EXPECT_EQ(read("tmp/" + g.seqResPath), table);
     EXPECT_EQ(g.nseqrank, 18);
+    EXPECT_TRUE(forms::form<Form3>().Cseq.Visible());
     EXPECT_EQ(forms::form<Form3>().Cseq.Caption(), "Serial run");
 }
