@@ -8,6 +8,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/quit.h"
+#include "app/serial_run.h"
 #include "app/startup.h"
 #include "fit_setup/fit_form.h"
 #include "input_classic/fenterdata.h"
@@ -261,9 +262,7 @@ void Form1::Form_Load() {
     log("Ends loading form1");
     Show();
 
-    writeFile(g.CurrentDir + "datv/store_seq.txt", {});
-    g.lastSeqStep = " ";
-    g.nSeqSteps = 0;
+    clearSeqSteps();
     log("Form1 5 CurrentDir = " + g.CurrentDir + "  end of Form1");
 }
 

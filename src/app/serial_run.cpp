@@ -97,8 +97,12 @@ void recordRunStart() {
 
 } // namespace
 
+bool serialRunGoesOn() {
+    return serialRunPlaying() || replayPlaysRun();
+}
+
 int16_t storeSeqStep(const std::string& name) {
-    if (serialRunPlaying() || replayPlaysRun()) return 0;
+    if (serialRunGoesOn()) return 0;
     if (g.nSeqSteps >= kMaxSeqSteps) {
         forms::MsgBox("The serial run holds " + plainText(kMaxSeqSteps) + " steps at most: the step " + name +
                       " is not recorded");
@@ -108,6 +112,34 @@ int16_t storeSeqStep(const std::string& name) {
     ++g.nSeqSteps;
     g.SeqSteps(g.nSeqSteps) = name;
     return 0;
+}
+
+void clearSeqSteps() {
+    if (!textio::writeLines(g.CurrentDir + "datv/store_seq.txt", {}))
+        log("Cannot empty " + g.CurrentDir + "datv/store_seq.txt");
+    g.SeqSteps.fill(std::string());
+    g.nSeqSteps = 0;
+    g.lastSeqStep = " ";
+    g.istepSeq = 0;
+}
+
+void prepareSerialRun() {
+    // A list that a run was started with ends with its "EndSeq": it is that run's.
+    bool started = false;
+    for (int16_t i = 1; i <= g.nSeqSteps; ++i) started = started || g.SeqSteps(i) == seqstep::EndSeq;
+    if (g.nseqrank != 1 || started) clearSeqSteps();
+    g.nseqrank = 1;
+    if (g.nSeqSteps > 0) return;
+    // Every run begins its list with the reading of the next file: whether it was prepared by the
+    // several-files question or by more than 16 files, which ask none.
+    g.istepSeq = 1;
+    g.lastSeqStep = std::string(seqstep::DrawMap);
+    g.istat = storeSeqStep(g.lastSeqStep);
+}
+
+void inputPreparesSerialRun() {
+    // As "Serial run" chosen for them would: the run prepared and its button shown.
+    if (g.iDataFile == 1 && g.NbSamples > 15 && !serialRunGoesOn()) applyMultChoice(1);
 }
 
 std::string dataFilePath(int32_t f) {

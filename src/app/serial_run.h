@@ -14,6 +14,18 @@ inline constexpr int16_t kMaxSeqSteps = 50;
 // the list's own.
 int16_t storeSeqStep(const std::string& name);
 
+// A serial run prepared for the data list in force ("Serial run" chosen for several data files, or more than
+// 16 of them taken by the input): its first file is treated by hand and each step recorded. A run prepared
+// after another one was started records its own steps from an empty list; one being prepared keeps those
+// recorded so far. The list begins with the reading of the next file ("DrawMap").
+void prepareSerialRun();
+// The data input taken: more than 16 data files are a serial run, prepared here as the several-files choice
+// "Serial run" prepares one (they ask no question), unless a run plays, live or replayed, whose further files
+// are taken one by one.
+void inputPreparesSerialRun();
+// Empties the recorded step list, in memory and in datv/store_seq.txt.
+void clearSeqSteps();
+
 // The serial run: the results table and the first file's row, then the next file and the step timer.
 int16_t runSequence();
 // Next, previous, typed or chosen file of the data folder (by inextfile), read and treated again.
@@ -31,6 +43,9 @@ void readInputInForce();
 
 // Whether the serial run's step timer is playing steps.
 bool serialRunPlaying();
+// Whether a serial run goes on over its files: its step timer plays them, or a replay plays them as the
+// run did.
+bool serialRunGoesOn();
 // Whether the program plays what it did not get from the user just now: a replay, a demonstration or
 // a serial run. Messages that only inform the user are held back then.
 bool replayingOrPlaying();

@@ -548,6 +548,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     if (kept) writeKeptContext(*kept);
     if (recording) writeEnterDataBlock(record);
 
+    inputPreparesSerialRun();
     if (g.ndlu == 1) {
         g.lstat = EnterDatadisplay_f();
     } else if (g.ndlu > 1 && fresh && askSeveralFiles) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/logs.h"
+#include "app/serial_run.h"
 #include "input_classic/fenterdata.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -222,7 +223,8 @@ int32_t PosiWindows1() {
     if (g.iDataFile == 1) {
         if (g.NbSamples > 15) {
             showRow(dataRow(f, 0), true);
-            g.nseqrank = 1; // a serial run: the rows show its first file
+            // A serial run: the rows show its first file. One going on keeps its place in the list.
+            if (!serialRunGoesOn()) g.nseqrank = 1;
         } else {
             for (int k = 0; k <= m; ++k) showRow(dataRow(f, k), true);
         }

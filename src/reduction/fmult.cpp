@@ -6,7 +6,6 @@
 
 #include "app/history.h"
 #include "app/logs.h"
-#include "app/seq_steps.h"
 #include "app/serial_run.h"
 #include "fit_setup/fit_form.h"
 #include "graphics/graph_renderer.h"
@@ -91,14 +90,6 @@ int16_t takeMultChoice(int16_t imult) {
         g.istat = pgrg();
         g.lstat = DRAWGRAPH();
     }
-
-    if (g.nseqrank > 0 && g.istepSeq == 0) {
-        g.istepSeq = 1;
-        if (g.lastSeqStep != seqstep::DrawMap) {
-            g.lastSeqStep = std::string(seqstep::DrawMap);
-            g.istat = storeSeqStep(g.lastSeqStep);
-        }
-    }
     return 0;
 }
 
@@ -117,7 +108,7 @@ int16_t applyMultChoice(int16_t imult) {
     case 1: {
         // One file at a time: the serial run takes them in turn, and the files read together leave the
         // first one alone for the treatment by hand.
-        g.nseqrank = 1;
+        prepareSerialRun();
         if (g.ndlu > 1) keepFirstDataFile();
         g.ndlu = 1;
         fitMode(-1);

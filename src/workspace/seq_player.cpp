@@ -22,6 +22,7 @@
 #include "platform/forms/forms.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
+#include "reduction/display_chain.h"
 #include "reduction/store_file.h"
 #include "reduction/uncorrected_data.h"
 #include "results/capture.h"
@@ -58,6 +59,8 @@ Played readStep() {
     readInputInForce();
     if (g.lsuccess >= 10) return Played::FileUnreadable;
     g.istat = forms::form<FEnterData>().EnterDataOK_f();
+    // As the input's OK does: "next" and "previous" go on from the file shown.
+    g.lstat = filesinDir(dataFilePath(1));
     log("In runsequence *****   end of EnterdataOK");
     return Played::Done;
 }

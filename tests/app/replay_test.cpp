@@ -678,13 +678,7 @@ TEST_F(ReplayTest, ASecondDataInputThatCannotBeReadOrIsRefusedLeavesTheFirstPart
 // a serial run with the file it treats, the first, alone; the replay expected a section for each of 16
 // files and stopped at the block: "the data-input block is short".
 TEST_F(ReplayTest, ASerialRunOverMoreThan16FilesReplays) {
-    std::vector<std::string> files{path("sample/KQsphere.dat")};
-    for (int i = 0; i < 16; ++i)
-        files.push_back(path(i % 2 == 0 ? "sample/KQwater.dat" : "sample/KQbackground.dat"));
-    forms::queueOpenFile(files);
-    f->CInSample_Click();
-    f->CReadFiles_Click();
-    f->EnterDataOK_Click();
+    chooseSerialRunOfSeventeen();
     applyRing();
     ASSERT_EQ(forms::shownMessages(), std::vector<std::string>{});
     ASSERT_EQ(g.NbSamples, 16);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,25 @@ protected:
             if (rank > 0 && g.nseqrank == rank && g.iSeqStep == g.nSeqSteps - 1) break;
             w.TimerSeq_Timer();
         }
+    }
+    // The files of tmp/ whose name holds `part`, each with what it holds, the program folder's path taken out
+    // of it (a report names its data file with its path).
+    std::map<std::string, std::string> tmpFiles(const std::string& part) const {
+        std::map<std::string, std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(path("tmp"))) {
+            const std::string name = e.path().filename().string();
+            if (name.find(part) == std::string::npos) continue;
+            std::string text = readTextFile(e.path().string());
+            for (size_t at; (at = text.find(dir)) != std::string::npos;) text.erase(at, dir.size());
+            found[name] = text;
+        }
+        return found;
+    }
+    // The files whose picture is in tmp/: the names before "_<time>.jpg".
+    std::set<std::string> pictures() const {
+        std::set<std::string> names;
+        for (const auto& [name, text] : tmpFiles(".jpg")) names.insert(name.substr(0, name.rfind('_')));
+        return names;
     }
     // The names in the data rows the form shows.
     std::vector<std::string> shownDataFiles() const {
@@ -206,4 +227,103 @@ TEST_F(SerialRunInput, SeveralFilesTreatedTogetherAfterARunKeepTheirNames) {
                   "sample file        " + path("sample/" + std::string(name) + ".dat") + "     " + trans);
     }
     EXPECT_FALSE(std::filesystem::exists(path("tmp/KQwater_2_aftF.txt")));
+}
+
+// A second serial run in the same program plays the steps recorded for it: after a run of the three files
+// with the ring, three files chosen again, "Serial run", the ring and a store: each file of the second run
+// stores its group as a fresh program's run does, with its picture, and the session's history replays to
+// the same groups. The step list was emptied only at start: the second run played the first run's steps,
+// stopped at the first run's end, and only the file treated by hand stored its group.
+TEST_F(SerialRunInput, ASecondRunPlaysItsOwnSteps) {
+    const std::set<std::string> names = {"KQsphere", "KQwater", "KQbackground"};
+    prepareAndStart(true, "run2");
+    play();
+    const std::map<std::string, std::string> fresh = tmpFiles("_run2");
+    ASSERT_EQ(fresh.size(), 4 * names.size()); // the curve, its report, its intensities, its Q
+
+    ClassicSampleTest::SetUp(); // a fresh start
+    prepareAndStart();
+    play();
+    ASSERT_EQ(g.nseqrank, 4);
+    for (const auto& [name, text] : tmpFiles(".jpg")) std::filesystem::remove(path("tmp/" + name));
+    chooseSerialRunOfThree();
+    applyRing();
+    storeGroup("run2");
+    forms::form<Form3>().Cseq_Click();
+    play();
+    EXPECT_FALSE(forms::form<Form3>().TimerSeq.Enabled());
+    EXPECT_EQ(read("datv/store_seq.txt"), "DrawMap\r\nFilter\r\nStore_file\r\nEndSeq\r\n");
+    EXPECT_EQ(tmpFiles("_run2"), fresh);
+    EXPECT_EQ(pictures(), names);
+
+    replayInFreshProgram(readTextFile(g.histoPath));
+    EXPECT_EQ(tmpFiles("_run2"), fresh);
+    EXPECT_EQ(read("datv/store_seq.txt"), "DrawMap\r\nFilter\r\nStore_file\r\nEndSeq\r\n");
+}
+
+// "next" after a run, played to its end or stopped on its second file, loads the file after the one shown
+// in the folder's order (KQbackground, KQempty_cell, KQsphere, KQwater), live and after the run's replay.
+// The run read its further files without listing their folder: "next" went on from the first file.
+TEST_F(SerialRunInput, NextAfterARunLoadsTheFileAfterTheOneShown) {
+    struct Case {
+        const char* name;
+        int stopAt; // 0: to the end
+        const char* shown;
+        const char* next;
+    };
+    const Case cases[] = {{"to the end", 0, "KQbackground.dat", "KQempty_cell.dat"},
+                          {"stopped", 2, "KQwater.dat", "KQbackground.dat"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassicSampleTest::SetUp(); // a fresh start
+        prepareAndStart();
+        play(c.stopAt);
+        forms::form<Form3>().TimerSeq.Enabled(false);
+        const std::string history = readTextFile(g.histoPath);
+        for (bool replayed : {false, true}) {
+            SCOPED_TRACE(replayed ? "replayed" : "live");
+            if (replayed) replayInFreshProgram(history);
+            ASSERT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), c.shown);
+            forms::form<Form3>().Cnext_Click();
+            EXPECT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), c.next);
+        }
+    }
+}
+
+// A serial run over more than 16 files (the spheres, then water and the blocked beam in turn: 17), with the
+// ring, played to its end: each file's row holds that file's own sums, and the history replays to the same
+// table, the run over as it was. Without the several-files question the "serial run" button stayed hidden,
+// and the run recorded no reading of the next file: every row held the first file's sums under its own
+// file's name.
+TEST_F(SerialRunInput, ARunOverMoreThan16FilesReadsEachFile) {
+    withoutDataFiles();
+    chooseSerialRunOfSeventeen();
+    applyRing();
+    Form3& w = forms::form<Form3>();
+    ASSERT_TRUE(w.Cseq.Visible());
+    w.Cseq_Click();
+    play();
+    ASSERT_EQ(g.nseqrank, 18);
+    const std::string table = read("tmp/" + g.seqResPath);
+    const std::vector<std::string> rows = crlfLines(table);
+    ASSERT_EQ(rows.size(), 18u);
+    // Each name's rows hold the same sums, the three names three different ones.
+    std::map<std::string, std::set<std::string>> sums;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const size_t blank = rows[i].find(' ');
+        sums[rows[i].substr(0, blank)].insert(rows[i].substr(blank));
+    }
+    ASSERT_EQ(sums.size(), 3u);
+    std::set<std::string> distinct;
+    for (const auto& [name, values] : sums) {
+        EXPECT_EQ(values.size(), 1u) << name;
+        distinct.insert(*values.begin());
+    }
+    EXPECT_EQ(distinct.size(), 3u) << table;
+
+    replayInFreshProgram(readTextFile(g.histoPath));
+    EXPECT_EQ(read("tmp/" + g.seqResPath), table);
+    EXPECT_EQ(g.nseqrank, 18);
+    EXPECT_TRUE(forms::form<Form3>().Cseq.Visible());
+    EXPECT_EQ(forms::form<Form3>().Cseq.Caption(), "Serial run");
 }

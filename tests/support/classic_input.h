@@ -150,6 +150,17 @@ protected:
         f->EnterDataOK_Click();
         forms::form<FMult>().CMult_Click(1);
     }
+    // KQsphere, then KQwater and KQbackground in turn, 17 files added as data files in the form, read and
+    // confirmed: more than 16 data files, a serial run.
+    void chooseSerialRunOfSeventeen() {
+        std::vector<std::string> files{path("sample/KQsphere.dat")};
+        for (int i = 0; i < 16; ++i)
+            files.push_back(path(i % 2 == 0 ? "sample/KQwater.dat" : "sample/KQbackground.dat"));
+        forms::queueOpenFile(files);
+        f->CInSample_Click();
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+    }
     // `files` curves of `points` rows as the data files of a simple_1D input without role files, written as
     // sample/curve1.txt, curve2.txt ...; `row`(file, point), both from 1, gives a row's Q, I and error.
     void curveDataFiles(int files, int points, const std::function<std::array<double, 3>(int, int)>& row) {
