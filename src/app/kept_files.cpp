@@ -5,7 +5,9 @@
 #include <iterator>
 #include <optional>
 #include <system_error>
+#include <utility>
 
+#include "app/history.h"
 #include "app/logs.h"
 #include "platform/text_io.h"
 
@@ -20,25 +22,6 @@ std::optional<std::string> bytesOf(const std::string& path) {
     std::string bytes{std::istreambuf_iterator<char>(in), {}};
     if (in.bad()) return std::nullopt;
     return bytes;
-}
-
-// Written whole beside the file, then put in its place: the file is never left half written.
-bool writeWhole(const std::string& path, const std::string& bytes) {
-    const std::string scratch = path + ".new";
-    std::error_code ec;
-    {
-        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(scratch, ec);
-            return false;
-        }
-    }
-    fs::rename(scratch, path, ec);
-    if (!ec) return true;
-    fs::remove(scratch, ec);
-    return false;
 }
 
 } // namespace
@@ -65,6 +48,7 @@ void KeptFiles::putBack() const {
             continue;
         }
         if (bytesOf(f.path) == f.bytes) continue;
-        if (!writeWhole(f.path, f.bytes)) logLine("The file " + f.path + " could not be put back as it was");
+        if (!history::rewriteWholeText(f.path, f.bytes))
+            logLine("The file " + f.path + " could not be put back as it was");
     }
 }

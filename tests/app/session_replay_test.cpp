@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/demo.h"
 #include "app/form1.h"
 #include "input_classic/fenterdata.h"
+#include "masking/ffilter.h"
 #include "platform/forms/file_dialog.h"
 #include "platform/forms/message_box.h"
 #include "reduction/fmult.h"
@@ -51,6 +53,33 @@ protected:
             files[name] = fs::exists(path(name)) ? read(name) : std::string("<missing>");
         files["history"] = readTextFile(g.histoPath);
         return files;
+    }
+    // The README's walk-through from the start panel: "classic", the sample set chosen role by role in the
+    // dialogs, read and confirmed, the ring typed in the filter window, a group stored.
+    void readmeWalkThrough(const std::string& suffix) {
+        forms::form<Form1>().FullSoft0_Click();
+        f = &forms::form<FEnterData>();
+        const std::pair<void (FEnterData::*)(), const char*> choices[] = {
+            {&FEnterData::CInSample_Click, "sample/KQsphere.dat"},
+            {&FEnterData::CInSubstract_Click, "sample/KQempty_cell.dat"},
+            {&FEnterData::CInCalibrate_Click, "sample/KQwater.dat"},
+            {&FEnterData::CInBackground_Click, "sample/KQbackground.dat"}};
+        for (const auto& [button, file] : choices) {
+            forms::queueOpenFile({path(file)});
+            std::invoke(button, *f);
+        }
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        forms::form<Form3>().Bfilter_Click();
+        applyRing();
+        storeGroup(suffix);
+    }
+    // The filter window's boxes.
+    static std::vector<std::string> filterBoxes() {
+        FFilter& filter = forms::form<FFilter>();
+        std::vector<std::string> boxes = {filter.TfilterR.Text()};
+        for (int i = 0; i < 24; ++i) boxes.push_back(filter.Tfilter[i].Text());
+        return boxes;
     }
     static int dataInputs(const std::string& history) {
         int n = 0;
@@ -127,4 +156,48 @@ TEST_F(SessionReplay, AnOlderHistoryPlaysOnAfterTheInputTheCorrectionRefused) {
     EXPECT_EQ(shown[0].find("Data file 1 cannot be corrected"), 0u) << shown[0];
     EXPECT_EQ(storedGroup("good"), live);
     EXPECT_EQ(readTextFile(g.histoPath), history);
+}
+
+// A demonstration (the first, whose filter's second rectangle 58 71 1 128 the filter window kept in its
+// second row; the fifth, whose repeat count 4 it kept), then the README's walk-through: the sample set, the
+// ring, a group stored. The user's steps give the stored files, the filter window and the history of a fresh
+// program; the history, which held the demonstration's "EnterData" without its block and then its "Filter"
+// and fit records, replays in a fresh program to the same files. The demonstration leaves the files the
+// user's settings are kept in as it found them: its filter, its fit set-up and its fast-start records were
+// the next start's.
+TEST_F(SessionReplay, AfterADemonstrationTheUsersStepsGiveAFreshProgramsFilesAndHistory) {
+    const char* const settings[] = {"datv/VRQfilter.txt", "datv/FITdat.txt",   "datv/FitContext.txt",
+                                    "datv/FastStart.txt", "datv/IDSource.txt", "datv/Csmooth.txt"};
+    const auto settingsFiles = [&] {
+        std::map<std::string, std::string> files;
+        for (const char* name : settings) files[name] = fs::exists(path(name)) ? read(name) : "<missing>";
+        return files;
+    };
+    const auto freshStart = [&] {
+        ClassicInputTest::SetUp();
+        g.iHelpBeg = 0;
+    };
+    freshStart();
+    readmeWalkThrough("good");
+    const std::map<std::string, std::string> fresh = storedGroup("good");
+    const std::vector<std::string> freshFilter = filterBoxes();
+    const std::string freshHistory = readTextFile(g.histoPath);
+
+    for (int demo : {1, 5}) {
+        SCOPED_TRACE("demonstration " + std::to_string(demo));
+        freshStart();
+        const std::map<std::string, std::string> before = settingsFiles();
+        forms::form<Form1>().ExecDemo_Click();
+        forms::form<Demo>().CDemo[demo - 1].Click();
+        ASSERT_EQ(g.iOldProcess, 0);
+        EXPECT_EQ(settingsFiles(), before);
+        readmeWalkThrough("good");
+        EXPECT_EQ(storedGroup("good"), fresh);
+        EXPECT_EQ(filterBoxes(), freshFilter);
+        const std::string history = readTextFile(g.histoPath);
+        EXPECT_EQ(history, freshHistory);
+
+        EXPECT_EQ(replayInFreshProgram(history), std::vector<std::string>{});
+        EXPECT_EQ(storedGroup("good"), fresh);
+    }
 }
