@@ -191,6 +191,8 @@ TEST_F(SessionReplay, AfterADemonstrationTheUsersStepsGiveAFreshProgramsFilesAnd
         forms::form<Demo>().CDemo[demo - 1].Click();
         ASSERT_EQ(g.iOldProcess, 0);
         EXPECT_EQ(settingsFiles(), before);
+        // The demonstration's curves stored: a step on its data, which no history of the user's holds.
+        storeGroup("demo");
         readmeWalkThrough("good");
         EXPECT_EQ(storedGroup("good"), fresh);
         EXPECT_EQ(filterBoxes(), freshFilter);
@@ -200,4 +202,22 @@ TEST_F(SessionReplay, AfterADemonstrationTheUsersStepsGiveAFreshProgramsFilesAnd
         EXPECT_EQ(replayInFreshProgram(history), std::vector<std::string>{});
         EXPECT_EQ(storedGroup("good"), fresh);
     }
+}
+
+// QUIT after a demonstration keeps the user's fit set-up and fast-start file as they were before it: the
+// next start's fast start replayed the demonstration's fit on the user's input.
+TEST_F(SessionReplay, AQuitAfterADemonstrationKeepsTheUsersFastStart) {
+    g.iHelpBeg = 0;
+    readmeWalkThrough("good");
+    const auto fitFiles = [&] {
+        std::vector<std::string> files;
+        for (const char* name : {"datv/FastStart.txt", "datv/FITdat.txt"})
+            files.push_back(fs::exists(path(name)) ? read(name) : "<missing>");
+        return files;
+    };
+    const std::vector<std::string> before = fitFiles();
+    forms::form<Form1>().ExecDemo_Click();
+    forms::form<Demo>().CDemo[0].Click();
+    forms::form<Form3>().CmdQuit_Click();
+    EXPECT_EQ(fitFiles(), before);
 }
