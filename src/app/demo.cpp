@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/treatment_part.h"
+#include "input_classic/fenterdata.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
 #include "platform/numtext.h"
@@ -45,7 +47,40 @@ const std::array<std::array<const char*, 4>, kDemos> kCaptions = {{
      " and a single set of parameters, thanks to cross-linking"},
 }};
 
+// The files in which the program keeps the user's settings for the next steps and the next start.
+constexpr const char* kSettingsFiles[] = {
+    "datv/CWavDist.txt",         "datv/Csmooth.txt",     "datv/CalMeth.txt",
+    "datv/MKQWavDist.txt",       "datv/MKQcentre.txt",   "datv/MKQradBC.txt",
+    "datv/IDSource.txt",         "datv/WaterFactor.txt", "datv/NbSamples.txt",
+    "datv/MapIntensityType.txt", "datv/MapPalName.txt",  "datv/DIR_Filename.txt",
+    "datv/VRQfilter.txt",        "datv/Hole.txt",        "datv/MAPparameters.txt",
+    "datv/GRAPHparameters.txt",  "datv/FITdat.txt",      "datv/FitContext.txt",
+    "datv/FastStart.txt",        "datv/store_seq.txt"};
+
+std::vector<std::string> settingsFiles() {
+    std::vector<std::string> paths;
+    for (const char* name : kSettingsFiles) paths.push_back(g.CurrentDir + name);
+    return paths;
+}
+
 } // namespace
+
+UsersSettings::UsersSettings()
+    : files_(settingsFiles()), tsmooth_(g.tsmooth), calThresh_(g.calThresh), binning_(g.binning),
+      CadAv_(g.CadAv), CadMon_(g.CadMon), inormMonit_(g.inormMonit) {}
+
+void UsersSettings::putBack() const {
+    files_.putBack();
+    g.tsmooth = tsmooth_;
+    g.calThresh = calThresh_;
+    g.binning = binning_;
+    g.CadAv = CadAv_;
+    g.CadMon = CadMon_;
+    g.inormMonit = inormMonit_;
+    // The input form showed the demonstration's input: its next load reads the user's context from the
+    // files, as at a start, with the input held.
+    forms::unload<FEnterData>();
+}
 
 std::string demoCaption(int index) {
     const auto& lines = kCaptions.at(static_cast<size_t>(index));
@@ -82,7 +117,14 @@ void Demo::CDemo_Click(int index) {
     g.iOldProcess = 0;
     g.iDemo = 1;
     Hide();
+    // A demonstration is no part of the user's work: it plays as in a fresh program, records nothing, and
+    // leaves the user's settings as it found them. Its treatment stays on show until the next data input,
+    // which begins the user's part as in a fresh program.
+    const UsersSettings users;
+    g.idsourceInForce = kDemonstrationData;
     forms::form<Form1>().startafile();
+    users.putBack();
+    g.idsourceInForce = kDemonstrationData;
 }
 
 FHelp1::FHelp1() : forms::Form("FHelp1") {

@@ -5,7 +5,23 @@
 #include <string>
 #include <string_view>
 
+#include "app/kept_files.h"
 #include "platform/forms/controls.h"
+
+// What a demonstration would change of the user's settings, kept as it was before it: the files the program
+// keeps them in, and the settings of the corrections that no file keeps (the input form shows them, and its
+// load does not read them).
+// putBack() gives them back, and closes the input form, whose next load shows the user's context.
+class UsersSettings {
+public:
+    UsersSettings();
+    void putBack() const;
+
+private:
+    KeptFiles files_;
+    float tsmooth_, calThresh_, binning_, CadAv_, CadMon_;
+    int16_t inormMonit_;
+};
 
 class Demo : public forms::Form {
 public:

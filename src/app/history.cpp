@@ -1,6 +1,7 @@
 #include "app/history.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "app/treatment_part.h"
 #include "app/value_ranges.h"
 
 #include <algorithm>
@@ -1481,7 +1482,7 @@ bool recordedNow(const Lines& lines) {
 }
 
 bool appendRecord(const Lines& lines, bool alsoFastStart) {
-    if (!recordedNow(lines)) return true;
+    if (!recordedNow(lines) || demonstrationInForce()) return true;
     const std::string text = textOf(playedPart(lines));
     bool ok = appendWhole(g.nfHisto, g.histoPath, text);
     if (alsoFastStart) {
@@ -1492,21 +1493,26 @@ bool appendRecord(const Lines& lines, bool alsoFastStart) {
 }
 
 bool appendFastStart(const Lines& lines) {
-    if (!recordedNow(lines)) return true;
+    if (!recordedNow(lines) || demonstrationInForce()) return true;
     int16_t number = 0;
     return appendWhole(number, g.fastPath, textOf(lines));
 }
 
 bool rewriteFastStart(const Lines& lines) {
+    if (demonstrationInForce()) return true;
     return rewriteWhole(g.fastPath, lines);
 }
 
 bool rewriteWhole(const std::string& path, const Lines& lines) {
+    return rewriteWholeText(path, textOf(lines));
+}
+
+bool rewriteWholeText(const std::string& path, std::string_view text) {
     if (path.empty() || !textio::isWritablePath(path)) return false;
     const std::string scratch = path + ".new";
     textio::TextWriter w;
     if (!w.openOutput(scratch)) return false;
-    w.print(textOf(lines));
+    w.print(text);
     std::error_code ec;
     if (!w.close()) {
         fs::remove(scratch, ec);

@@ -521,7 +521,8 @@ bool recordedNow(const Lines& lines);
 // Appends the record to the history file of this start: nfHisto is closed, a free number taken into it,
 // the file opened for append, the lines written and the file closed. With alsoFastStart the record is
 // appended to datv/FastStart.txt too. Each file takes the whole record or none of it: a write that
-// fails cuts the file back to its former length. False when a file did not take the record.
+// fails cuts the file back to its former length. False when a file did not take the record. While a
+// demonstration's treatment is in force, these writers write nothing (and say it went well).
 bool appendRecord(const Lines& lines, bool alsoFastStart = false);
 // Appends the record to datv/FastStart.txt alone (the graph settings of a replay, which are not
 // recorded twice in the history file).
@@ -530,5 +531,7 @@ bool appendFastStart(const Lines& lines);
 bool rewriteFastStart(const Lines& lines);
 // Rewrites the file with the lines the same way; false when it could not be written.
 bool rewriteWhole(const std::string& path, const Lines& lines);
+// Rewrites the file with the text as it stands (its bytes), the same way.
+bool rewriteWholeText(const std::string& path, std::string_view text);
 
 } // namespace history

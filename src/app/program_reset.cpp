@@ -30,6 +30,7 @@ void resetProgramState() {
 std::span<const StateBesideG> stateBesideG() {
     static constexpr StateBesideG kStates[] = {
         {"the input form's choice", chosen_files::resetState, chosen_files::stateKept},
+        {"the input record awaiting its correction", resetAwaitingRecord, awaitingRecordKept},
         {"the replay", resetReplayState, replayStateKept},
         {"the curves", resetCurvesState, curvesStateKept},
         {"the khi2", resetKhi2State, khi2StateKept},

@@ -26,6 +26,9 @@ namespace chosen_files {
 void resetState();
 bool stateKept();
 } // namespace chosen_files
+// The record of a data input waiting for the correction of the input (reduction/uncorrected_data).
+void resetAwaitingRecord();
+bool awaitingRecordKept();
 // A replay under way, a fast start waiting with its file open (app/replay).
 void resetReplayState();
 bool replayStateKept();

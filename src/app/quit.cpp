@@ -4,6 +4,7 @@
 
 #include "app/history.h"
 #include "app/logs.h"
+#include "app/treatment_part.h"
 #include "fit_setup/fit_records.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
@@ -118,8 +119,9 @@ int16_t saveFitContext() {
 
 int16_t quitprog() {
     g.istat = writeLog("quitprog");
-    // Before the start-up named the fast-start file the files of the previous run stay as they are.
-    if (!g.fastPath.empty()) g.istat = saveFitContext();
+    // Before the start-up named the fast-start file the files of the previous run stay as they are; a
+    // demonstration's fit is not the user's.
+    if (!g.fastPath.empty() && !demonstrationInForce()) g.istat = saveFitContext();
     // The windows go in the order they were loaded; the start panel is among the first.
     forms::unloadAll();
     textio::closeAll();

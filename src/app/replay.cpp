@@ -199,6 +199,13 @@ bool runRowFollows(const Session& s) {
     return false;
 }
 
+// Whether the next keyword is a data input or the end mark, or the file ends: no step comes before.
+bool dataInputOrEndFollows(const Session& s) {
+    Probe probe(s);
+    const std::optional<history::Keyword> k = probe.in.nextKeyword();
+    return !k || *k == history::Keyword::EnterData || *k == history::Keyword::End;
+}
+
 // Whether the data input ("EnterData") comes further on.
 bool dataInputFollows(history::ReplayReader& in) {
     while (const auto item = in.item())
@@ -410,12 +417,14 @@ Next playDataInput(Session& s) {
     g.lstat = input.EnterDataOK_f();
     log("Startafile EnterDataOK_f done");
     if (g.lstat != 0) return Next::Stop;
-    // Values the correction cannot work with (its message named them): nothing after the input could play
-    // on data that are not corrected.
-    if (g.uncorrected == Uncorrected::correctionRefused)
+    // Values the correction cannot work with (its message named them, as to the user): the session went on
+    // with another data input, which an older history records after this one, and so does the replay. A step
+    // recorded before it would work on data that are not corrected.
+    if (g.uncorrected == Uncorrected::correctionRefused && !dataInputOrEndFollows(s))
         return refuse(Probe(blockStart, itemsBefore).count,
                       "the correction cannot take the values of this data input:" + std::string(kNewLine) +
-                          g.correctionRefusal);
+                          g.correctionRefusal + kNewLine +
+                          "The steps recorded after it would work on data that are not corrected.");
     g.istat = filesinDir(dataFilePath(1));
     // Several data files are corrected and shown once their several-files choice is taken, which the
     // user's answer recorded after the input. Steps that follow without one (a history joined or edited)

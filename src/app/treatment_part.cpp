@@ -13,6 +13,7 @@
 #include "graphics/fmenuscal.h"
 #include "graphics/fmodeldat.h"
 #include "graphics/palette_choice.h"
+#include "masking/ffilter.h"
 #include "masking/fhole.h"
 #include "platform/forms/forms.h"
 #include "state/program_state.h"
@@ -55,10 +56,14 @@ void closeTreatmentWindows() {
 }
 
 void beginTreatment() {
+    const bool afterDemonstration = g.idsourceInForce == kDemonstrationData;
     closeTreatmentWindows();
     freshTreatmentState();
     g.istat = FitFormInit();
     g.idsourceInForce = 0;
+    // A demonstration's filter stays in its window, not in the window's file, which keeps the user's: the
+    // window shows that one, as it does in a fresh program.
+    if (afterDemonstration && forms::isLoaded<FFilter>()) forms::form<FFilter>().showStoredDefinition();
 }
 
 } // namespace
@@ -88,6 +93,10 @@ InputReading::~InputReading() {
 
 bool beginsPart(int16_t source) {
     return g.idsourceInForce != 0 && source != g.idsourceInForce;
+}
+
+bool demonstrationInForce() {
+    return g.iDemo == 1 || g.idsourceInForce == kDemonstrationData;
 }
 
 void beginPart() {

@@ -17,6 +17,16 @@
 // in force, are of another source. Before any data are validated, none does.
 bool beginsPart(int16_t source);
 
+// The source of the data in force while they are a demonstration's, from its start until the next data input
+// outside it: no source of the user's, so that the demonstration's input begins a part of its own, and so
+// does the first input after it (which also opens the filter window afresh from its file, which keeps the
+// user's filter).
+constexpr int16_t kDemonstrationData = -1;
+// Whether the treatment in force is a demonstration's: while it is, nothing is recorded (the history and the
+// fast-start file take none of its steps, nor the steps done on its data after it), and a QUIT saves no fit
+// context of its.
+bool demonstrationInForce();
+
 // Begins the part, before its files are read (the replay reads them after): the model and all the fit left
 // (the results panel, and final_matrix.txt rewritten with it), the model view, filter and holes, the map and
 // graph settings (the abscissa the curves were stored over), the several-files mode and serial run, the

@@ -252,6 +252,17 @@ void writeKeptContext(const KeptContext& k) {
         writeContextFile("datv/IDSource.txt", {k.LComboSource, plainText(k.idsource)});
 }
 
+// The files the record of an input goes to: the history, the fast-start file and, on a fresh run, the
+// context files writeKeptContext writes.
+std::vector<std::string> recordFiles(bool withContext) {
+    std::vector<std::string> paths = {g.histoPath, g.fastPath};
+    if (withContext)
+        for (const char* name : {"CWavDist.txt", "Csmooth.txt", "CalMeth.txt", "MKQWavDist.txt",
+                                 "MKQcentre.txt", "MKQradBC.txt", "IDSource.txt"})
+            paths.push_back(g.CurrentDir + "datv/" + name);
+    return paths;
+}
+
 // The first box of the rows OK takes whose value the input cannot take, named with its row.
 std::optional<std::string> rowsRefusal(FEnterData& f) {
     struct Row {
@@ -545,6 +556,8 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     g.Fw = constants[0];
     g.CadAv = constants[1];
     g.CadMon = constants[2];
+    // An input the correction refuses is not recorded: the files keep what they hold until it is corrected.
+    if (recording && !g.histoPath.empty()) recordAwaitsCorrection(KeptFiles(recordFiles(kept.has_value())));
     if (kept) writeKeptContext(*kept);
     if (recording) writeEnterDataBlock(record);
 

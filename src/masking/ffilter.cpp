@@ -321,6 +321,11 @@ void FFilter::showDefinition(const std::string& line) {
     showSwitches();
 }
 
+void FFilter::showStoredDefinition() {
+    showDefinition(storedLine());
+    keepApplied();
+}
+
 void FFilter::showSwitches() {
     CQextension.Caption(g.qext == "ON" ? "Q extension ON" : "Q extension OFF");
     CDtestdet.Caption(g.subpix == "ON" ? "sub-pixels ON" : "sub-pixels OFF");

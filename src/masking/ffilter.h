@@ -80,6 +80,9 @@ public:
 
     // Puts a definition line into the window as the load does (lists excepted).
     void showDefinition(const std::string& line);
+    // The window as its load fills it: the definition datv/VRQfilter.txt keeps, taken as the one applied.
+    // Nothing is applied or shown.
+    void showStoredDefinition();
     // The captions of the two switches from their values.
     void showSwitches();
 

@@ -1,6 +1,8 @@
 #include "reduction/uncorrected_data.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logs.h"
@@ -61,7 +63,25 @@ std::string waitingText() {
            "\"Read files + OK\") to correct and show them." + kNewLine + kUntilThen;
 }
 
+// The files an input's record was written to, as before it, while the input waits for its correction.
+std::optional<KeptFiles>& awaitingRecord() {
+    static std::optional<KeptFiles> before;
+    return before;
+}
+
 } // namespace
+
+void recordAwaitsCorrection(KeptFiles before) {
+    awaitingRecord() = std::move(before);
+}
+
+void resetAwaitingRecord() {
+    awaitingRecord().reset();
+}
+
+bool awaitingRecordKept() {
+    return awaitingRecord().has_value();
+}
 
 void filesReadNotCorrected() {
     g.uncorrected = Uncorrected::awaitingInputOK;
@@ -73,6 +93,11 @@ void severalFilesChoiceAwaited() {
 
 void correctionImpossible(Uncorrected why) {
     g.uncorrected = why;
+    if (why == Uncorrected::correctionRefused && awaitingRecord()) {
+        log("The input the correction refused is not recorded");
+        awaitingRecord()->putBack();
+    }
+    awaitingRecord().reset();
 }
 
 void correctionStarts() {
@@ -82,6 +107,7 @@ void correctionStarts() {
 void dataCorrected() {
     g.uncorrected = Uncorrected::no;
     ++g.mapsCorrected;
+    awaitingRecord().reset();
 }
 
 bool dataUncorrected() {

@@ -52,8 +52,8 @@ std::vector<std::string> openFilesUnder(const std::string& dir) {
 
 // What a run leaves beside `g` (a window, a file open, the file a reading stopped at, a hold on the
 // messages, the end asked for, a kernel switch, what the regrouping, the khi2, the transmission sums, the
-// input form's choice and the replay keep) goes with the reset: the next run, or the next case in the same
-// test process, starts as the program does.
+// input form's choice, an input's record waiting for its correction and the replay keep) goes with the reset:
+// the next run, or the next case in the same test process, starts as the program does.
 TEST_F(ProgramReset, NothingARunLeftStays) {
     // The debug log on; a treatment: the sample read and confirmed, the ring regrouped, the README's sphere
     // fitted in two dimensions.
@@ -65,6 +65,11 @@ TEST_F(ProgramReset, NothingARunLeftStays) {
     ASSERT_TRUE(readmeSphereModel("2_dim._XY", "10000", "3", "1"));
     forms::form<FFit>().FitOK_Click();
     deferKhi2Batches(false);
+    // Two data files confirmed, the several-files question not answered: their record waits for their
+    // correction.
+    secondSample("sample/KQwater.dat");
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
     // A fast start waiting for its data files, its file open.
     g.iOldProcess = 3;
     forms::queueOpenFile({path("sample/KQsphere.dat")});
