@@ -427,6 +427,8 @@ void FEnterdata3::CcalcCorr_Click() {
         }
     }
 
+    // The files read from here on are the batch input's, whatever input was in force before.
+    g.sNewRun = "new";
     // Map size from the first rank's first file.
     {
         const std::string path = runTablePath(filledName(g.C_runFile(1, 1), g.idsource));
@@ -455,6 +457,7 @@ void FEnterdata3::CcalcCorr_Click() {
         g.countTime(s) = 0;
         g.Wav(s) = g.EWav;
         g.Dist(s) = g.EDist;
+        setTwins(s, 0);
     }
 
     // The correction files, each read once for every rank.

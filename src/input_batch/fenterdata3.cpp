@@ -389,9 +389,12 @@ void FEnterdata3::Form_Load() {
     CoutFormat.Text(g.LComboSource);
     BLunit.Caption(g.Lunit);
 
+    // Each value with its text: a later read of the slot takes both as they stand.
     for (int s = 1; s <= 20; ++s) {
         g.Wav(s) = g.EWav;
         g.Dist(s) = g.EDist;
+        g.C_Wav(s) = plainText(g.Wav(s));
+        g.C_Dist(s) = plainText(g.Dist(s));
     }
     const int k = g.Nbc + 1;
     g.geomPar(3) = g.Wav(k);
