@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include "app/quit.h"
+#include "input_batch/frun.h"
 #include "input_batch/sample_batch_fixture.h"
 #include "platform/numtext.h"
 #include "support/classic_input.h"
@@ -89,6 +91,41 @@ protected:
         forms::form<Form1>();
         forms::clearMessages();
     }
+    // Before the sample batch, in its window: the ORN sample set in the classic input, read, confirmed, the
+    // ring applied and stored.
+    void classicInputBefore() {
+        readOrnSampleSet();
+        forms::form<FEnterData>().EnterDataOK_Click();
+        ClassicSteps::applyRing();
+        ClassicSteps::storeGroup("one");
+        ASSERT_FALSE(read("tmp/KQsphere_one.txt").empty());
+        takeScatteringRuns();
+        takeTransmissionRuns();
+    }
+    // The sample batch corrected, its window closed and opened again, and the batch taken again.
+    void batchWindowOpenedAgain() {
+        takeScatteringRuns();
+        takeTransmissionRuns();
+        w->CcalcCorr_Click();
+        ASSERT_EQ(outputs().size(), 2u * kSamples);
+        fs::remove_all(path("data_corr_1D"));
+        fs::remove_all(path("data_corr_2D"));
+        w->widget()->close();
+        openBatch();
+        takeScatteringRuns();
+        takeTransmissionRuns();
+    }
+    // The scattering runs taken, the raw file of rank 1 run in the run viewer, then the transmissions.
+    void runViewerBefore() {
+        takeScatteringRuns();
+        w->CShowRun_Click();
+        forms::form<Frun>().CrawFiles_Click();
+        forms::form<Frun>().Crun1_Click();
+        w->Tfilename1[0].DblClick();
+        ASSERT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+        forms::clearMessages();
+        takeTransmissionRuns();
+    }
     // "Replay process" of `text` in a fresh program: what it said.
     std::vector<std::string> replayInFreshProgram(const std::string& text) {
         freshProgram({});
@@ -162,6 +199,160 @@ TEST_F(BatchAndClassic, TheClassicInputAfterABatchIsTheUsersOwn) {
         }
         EXPECT_TRUE(storedCurve("KQsphere_one.txt") == fresh.curve);
     }
+}
+
+// The sample batch written after other work of the same program run gives the files of a fresh batch, byte
+// for byte, and "classic" then opens the classic input, its cadmium boxes showing the batch's constants in
+// force. A classic input before (read, OK, the ring, a store) put the ORN header and trailer of its sample
+// into the 2-D files and changed every curve (the graph's limits were those of the sample's map); files read
+// in the classic input and not confirmed held back every curve of the batch; the batch window closed and opened again listed and read every
+// role's file twice (halving the intensities); the run viewer run on a raw file before changed the curves
+// (68 points against 119), and "classic" then did nothing (the viewer had loaded the form hidden).
+TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    const std::map<std::string, std::string> fresh = outputs();
+    ASSERT_EQ(fresh.size(), 2u * kSamples);
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"a classic input before", [this] { classicInputBefore(); }},
+        {"files read in the classic input, not confirmed",
+         [this] {
+             readOrnSampleSet();
+             takeScatteringRuns();
+             takeTransmissionRuns();
+         }},
+        {"the batch window opened again", [this] { batchWindowOpenedAgain(); }},
+        {"the run viewer before", [this] { runViewerBefore(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshProgram({});
+        openBatch();
+        c.before();
+        forms::clearMessages();
+        w->CcalcCorr_Click();
+        ASSERT_TRUE(messages().empty()) << messages().front();
+        const std::map<std::string, std::string> written = outputs();
+        ASSERT_EQ(written.size(), fresh.size());
+        for (const auto& [file, bytes] : fresh) EXPECT_TRUE(written.at(file) == bytes) << file;
+
+        forms::form<Form1>().FullSoft0_Click();
+        FEnterData& input = forms::form<FEnterData>();
+        EXPECT_TRUE(input.Visible());
+        EXPECT_EQ(input.TCadAv.Text(), plainText(g.CadAv));
+        EXPECT_EQ(input.TCadMon.Text(), "150000");
+    }
+}
+
+// The batch's own use of the classic input's OK stays the batch's, also after "classic" was clicked while the
+// batch window was open: once the run viewer ran a raw file of the batch, or the correction ran, OK (as the
+// workspace's commands run it) leaves the rows to the batch and records its block, without files.
+TEST_F(BatchAndClassic, TheBatchsOwnUseOfTheOkStaysTheBatchs) {
+    for (const bool viewer : {true, false}) {
+        SCOPED_TRACE(viewer ? "the run viewer" : "the correction");
+        freshProgram({});
+        openBatch();
+        readOrnSampleSet();
+        forms::form<FEnterData>().EnterDataOK_Click();
+        takeScatteringRuns();
+        if (viewer) {
+            w->CShowRun_Click();
+            forms::form<Frun>().CrawFiles_Click();
+            forms::form<Frun>().Crun1_Click();
+            w->Tfilename1[0].DblClick();
+            ASSERT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+        } else {
+            takeTransmissionRuns();
+            w->CcalcCorr_Click();
+            ASSERT_EQ(outputs().size(), 2u * kSamples);
+        }
+        const size_t before = history().size();
+        forms::clearMessages();
+        EXPECT_EQ(forms::form<FEnterData>().EnterDataOK_f(false), 0);
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        const std::string block = history().substr(before);
+        EXPECT_TRUE(block.ends_with(" 1 1\r\nReference 0\r\nSamples number 1\r\n")) << block;
+    }
+}
+
+// After a batch and QUIT, the fast start of the next start takes the context the batch recorded and says it
+// gives no correction file; after a classic input that followed the batch, it takes that input's files.
+// "Replay process" of the batch's fast-start file says why it stops. The classic input after the batch
+// recorded a block without files there: the fast start loaded nothing and said nothing.
+TEST_F(BatchAndClassic, TheFastStartAfterABatchTakesWhatWasRecorded) {
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    for (const bool classicAfter : {false, true}) {
+        SCOPED_TRACE(classicAfter ? "a classic input after the batch" : "the batch alone");
+        if (classicAfter) {
+            readOrnSampleSet();
+            forms::form<FEnterData>().EnterDataOK_Click();
+        }
+        quitprog();
+        std::map<std::string, std::string> left = context();
+        left["datv/FastStart.txt"] = read("datv/FastStart.txt");
+        left["datv/IDSource.txt"] = read("datv/IDSource.txt");
+        freshProgram(left);
+        const std::string data = classicAfter ? "sample/KQsphere.dat" : "sample/batch/" + fileName(sampleRun(2));
+        forms::queueOpenFile({path(data)});
+        forms::form<Form1>().Cfastst_Click();
+        ASSERT_EQ(g.iOldProcess, 4);
+        if (classicAfter) {
+            EXPECT_TRUE(messages().empty()) << messages().front();
+            EXPECT_EQ(g.C_fn(1), path("sample/KQempty_cell.dat"));
+            EXPECT_EQ(g.C_fn(2), path("sample/KQwater.dat"));
+        } else {
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].rfind("The fast start takes the context of the last batch input", 0), 0u)
+                << messages()[0];
+            EXPECT_EQ(g.C_fn(1), "");
+        }
+        EXPECT_EQ(g.C_fn(g.Nbc + 1), path(data));
+        FEnterData& input = forms::form<FEnterData>();
+        forms::clearMessages();
+        input.CReadFiles_Click();
+        input.EnterDataOK_Click();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(g.iOldProcess, 0);
+        EXPECT_GT(g.inxny, 0);
+        if (classicAfter) continue;
+
+        const std::string fastStart = left["datv/FastStart.txt"];
+        const std::vector<std::string> said = replayInFreshProgram(fastStart);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind("The replay of treatment.txt stops at line 7:\n\rthe data-input block holds no "
+                                "files to replay: the batch input recorded it without them",
+                                0),
+                  0u)
+            << said[0];
+        // The batch ran again in this program, for the classic input after it.
+        SetUp();
+        w->CcalcCorr_Click();
+        ASSERT_TRUE(messages().empty()) << messages().front();
+    }
+}
+
+// A classic input's history replayed after a batch in the same program is a classic input: its replay records
+// the block with its files, as the replay in a fresh program does. It recorded the batch's block, without
+// them.
+TEST_F(BatchAndClassic, AClassicHistoryReplayedAfterABatchIsAClassicInput) {
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    const std::string values = "150000 0.83 6 2000 5 64.5 64.5 4 0.1\r\n";
+    const std::string block =
+        "MOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\nConfiguration\r\nstored_values 0 0 cell_by_cell 6 2000 64.5 "
+        "64.5 4 MOKQ_MO20_(ORN) 0 1 0 0 0.2 1 1\r\nReference 1\r\nsample/KQempty_cell.dat KQempty_cell.dat\r\n" +
+        values + "Calibration 0\r\nBackground 0\r\nSamples number 1\r\nsample/KQsphere.dat KQsphere.dat\r\n" +
+        values;
+    write("tmp/treatment.txt", "EnterData\r\n" + block);
+    const size_t before = history().size();
+    forms::queueOpenFile({path("tmp/treatment.txt")});
+    forms::form<Form1>().ExecOldProcess_Click();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(history().substr(before), "EnterData\r\n" + block);
 }
 
 } // namespace
