@@ -885,11 +885,12 @@ int16_t Form1::startafile() {
     // input's block gives its context alone.
     g.sNewRun.clear();
     if (block->newRun)
-        forms::MsgBox("The fast start takes the context of the last batch input: data format, wavelength, "
-                      "distance, beam centre and beam catcher." +
-                      std::string(kNewLine) +
-                      "A batch input records no reference, calibration or background file: choose them in the "
-                      "data input when the new data files need them.");
+        forms::MsgBox(
+            "The fast start takes the context of the last batch input: data format, wavelength, "
+            "distance, beam centre and beam catcher." +
+            std::string(kNewLine) +
+            "A batch input records no reference, calibration or background file: choose them in the "
+            "data input when the new data files need them.");
     FEnterData& input = inputFormWithBlock(s);
     log("Startafile ioldprocess=3 ");
     log("Startafile input=" + s.in->peekItem().value_or(""));

@@ -151,10 +151,10 @@ private:
     };
     static Settings fresh() { return {}; }
     static Settings inForce() {
-        return {g.binning,   g.inormMonit, g.iscalAbs, g.iscalOrdi, g.iregs, g.iylim,     g.ibacksub,
-                g.isubBack,  g.iiq,        g.xmin,     g.xmax,      g.ymin,  g.ymax,      g.xminS,
-                g.xmaxS,     g.yminS,      g.ymaxS,    g.ylimTyped, g.backValue, g.ordiPower, g.bckGraph,
-                g.qext,      g.subpix};
+        return {g.binning,   g.inormMonit, g.iscalAbs, g.iscalOrdi, g.iregs, g.iylim,
+                g.ibacksub,  g.isubBack,   g.iiq,      g.xmin,      g.xmax,  g.ymin,
+                g.ymax,      g.xminS,      g.xmaxS,    g.yminS,     g.ymaxS, g.ylimTyped,
+                g.backValue, g.ordiPower,  g.bckGraph, g.qext,      g.subpix};
     }
     static void put(const Settings& s) {
         g.binning = s.binning;
@@ -519,7 +519,6 @@ void FEnterdata3::CcalcCorr_Click() {
         g.countTime(s) = 0;
         g.Wav(s) = g.EWav;
         g.Dist(s) = g.EDist;
-        setTwins(s, 0);
     }
 
     // The correction files, each read once for every rank.

@@ -59,7 +59,8 @@ void emptyRunTable() {
     emptyRanks();
     g.corrFileName.fill("");
     g.corrFileName1.fill("");
-    for (Array1<std::string>* list : {&g.substractFiles, &g.calibrateFiles, &g.backgroundFiles, &g.cadmiumFiles})
+    for (Array1<std::string>* list :
+         {&g.substractFiles, &g.calibrateFiles, &g.backgroundFiles, &g.cadmiumFiles})
         list->fill("");
     g.pendingNames.fill("");
     g.nta = 0;

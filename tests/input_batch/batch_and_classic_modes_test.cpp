@@ -176,12 +176,7 @@ TEST_F(BatchAndClassic, TheClassicInputAfterABatchIsTheUsersOwn) {
                   std::string::npos)
             << fresh.block;
         EXPECT_NE(fresh.curve.size(), 0u);
-        EXPECT_EQ(afterBatch.read.messages, fresh.read.messages);
-        EXPECT_EQ(afterBatch.read.lsuccess, fresh.read.lsuccess);
-        EXPECT_EQ(afterBatch.read.paths, fresh.read.paths);
-        EXPECT_EQ(afterBatch.read.rows, fresh.read.rows);
-        EXPECT_EQ(afterBatch.read.values, fresh.read.values);
-        EXPECT_EQ(afterBatch.read, fresh.read);
+        expectSameRead(afterBatch.read, fresh.read);
         EXPECT_EQ(afterBatch.refused, fresh.refused);
         EXPECT_EQ(afterBatch.confirmed, fresh.confirmed);
         EXPECT_EQ(afterBatch.values, fresh.values);
@@ -205,9 +200,10 @@ TEST_F(BatchAndClassic, TheClassicInputAfterABatchIsTheUsersOwn) {
 // for byte, and "classic" then opens the classic input, its cadmium boxes showing the batch's constants in
 // force. A classic input before (read, OK, the ring, a store) put the ORN header and trailer of its sample
 // into the 2-D files and changed every curve (the graph's limits were those of the sample's map); files read
-// in the classic input and not confirmed held back every curve of the batch; the batch window closed and opened again listed and read every
-// role's file twice (halving the intensities); the run viewer run on a raw file before changed the curves
-// (68 points against 119), and "classic" then did nothing (the viewer had loaded the form hidden).
+// in the classic input and not confirmed held back every curve of the batch; the batch window closed and
+// opened again listed and read every role's file twice (halving the intensities); the run viewer run on a raw
+// file before changed the curves (68 points against 119), and "classic" then did nothing (the viewer had
+// loaded the form hidden).
 TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
     w->CcalcCorr_Click();
     ASSERT_TRUE(messages().empty()) << messages().front();
@@ -296,7 +292,8 @@ TEST_F(BatchAndClassic, TheFastStartAfterABatchTakesWhatWasRecorded) {
         left["datv/FastStart.txt"] = read("datv/FastStart.txt");
         left["datv/IDSource.txt"] = read("datv/IDSource.txt");
         freshProgram(left);
-        const std::string data = classicAfter ? "sample/KQsphere.dat" : "sample/batch/" + fileName(sampleRun(2));
+        const std::string data =
+            classicAfter ? "sample/KQsphere.dat" : "sample/batch/" + fileName(sampleRun(2));
         forms::queueOpenFile({path(data)});
         forms::form<Form1>().Cfastst_Click();
         ASSERT_EQ(g.iOldProcess, 4);
@@ -323,10 +320,11 @@ TEST_F(BatchAndClassic, TheFastStartAfterABatchTakesWhatWasRecorded) {
         const std::string fastStart = left["datv/FastStart.txt"];
         const std::vector<std::string> said = replayInFreshProgram(fastStart);
         ASSERT_EQ(said.size(), 1u);
-        EXPECT_EQ(said[0].rfind("The replay of treatment.txt stops at line 7:\n\rthe data-input block holds no "
-                                "files to replay: the batch input recorded it without them",
-                                0),
-                  0u)
+        EXPECT_EQ(
+            said[0].rfind("The replay of treatment.txt stops at line 7:\n\rthe data-input block holds no "
+                          "files to replay: the batch input recorded it without them",
+                          0),
+            0u)
             << said[0];
         // The batch ran again in this program, for the classic input after it.
         SetUp();
@@ -344,7 +342,8 @@ TEST_F(BatchAndClassic, AClassicHistoryReplayedAfterABatchIsAClassicInput) {
     const std::string values = "150000 0.83 6 2000 5 64.5 64.5 4 0.1\r\n";
     const std::string block =
         "MOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\nConfiguration\r\nstored_values 0 0 cell_by_cell 6 2000 64.5 "
-        "64.5 4 MOKQ_MO20_(ORN) 0 1 0 0 0.2 1 1\r\nReference 1\r\nsample/KQempty_cell.dat KQempty_cell.dat\r\n" +
+        "64.5 4 MOKQ_MO20_(ORN) 0 1 0 0 0.2 1 1\r\nReference 1\r\nsample/KQempty_cell.dat "
+        "KQempty_cell.dat\r\n" +
         values + "Calibration 0\r\nBackground 0\r\nSamples number 1\r\nsample/KQsphere.dat KQsphere.dat\r\n" +
         values;
     write("tmp/treatment.txt", "EnterData\r\n" + block);

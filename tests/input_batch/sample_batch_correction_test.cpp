@@ -373,12 +373,7 @@ TEST_F(SampleBatchCorrectionTest, TheClassicInputAfterABatchReadsAsInAFreshProgr
     EXPECT_EQ(fresh.lsuccess, 0);
     EXPECT_EQ(fresh.paths, (std::vector<std::string>{"sample/KQempty_cell.dat", "sample/KQwater.dat",
                                                      "sample/KQbackground.dat", "sample/KQsphere.dat", ""}));
-    EXPECT_EQ(afterBatch.messages, fresh.messages);
-    EXPECT_EQ(afterBatch.lsuccess, fresh.lsuccess);
-    EXPECT_EQ(afterBatch.paths, fresh.paths);
-    EXPECT_EQ(afterBatch.rows, fresh.rows);
-    EXPECT_EQ(afterBatch.values, fresh.values);
-    EXPECT_TRUE(afterBatch.maps == fresh.maps);
+    expectSameRead(afterBatch, fresh);
 }
 
 // A correction file the batch left in the input, whose role the classic input did not choose again, is

@@ -41,6 +41,16 @@ struct ClassicRead {
     bool operator==(const ClassicRead&) const = default;
 };
 
+// The same reading, item by item: a failure names the item.
+inline void expectSameRead(const ClassicRead& a, const ClassicRead& b) {
+    EXPECT_EQ(a.messages, b.messages);
+    EXPECT_EQ(a.lsuccess, b.lsuccess);
+    EXPECT_EQ(a.paths, b.paths);
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_EQ(a.values, b.values);
+    EXPECT_TRUE(a.maps == b.maps);
+}
+
 inline std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
