@@ -371,33 +371,40 @@ FEnterData& inputFormWithBlock(Session& s) {
     return input;
 }
 
-// The line of the next data input of the file after the block of the one at the replay's place, when that
-// block is the batch input's and no data are loaded: its part names no files for its steps to play on
-// (a session that began with a batch, replayed in a fresh program).
-std::optional<int32_t> dataInputAfterBatchPart(const Session& s) {
+// The line of the first data input of the file, after the one at the replay's place, that is not the batch
+// input's, when the one at the replay's place is the batch input's and no data are loaded: the batch's parts
+// name no files for their steps to play on (a session that began with a batch, replayed in a fresh program).
+std::optional<int32_t> dataInputAfterBatchParts(const Session& s) {
     if (g.inxny > 0) return std::nullopt;
     Probe probe(s);
-    const std::optional<history::EnterDataRecord> block =
-        history::readEnterDataBlock(probe.in, g.CurrentDir, false, nullptr);
-    if (!block || !block->newRun) return std::nullopt;
-    for (auto k = probe.in.nextKeyword(); k && *k != history::Keyword::End; k = probe.in.nextKeyword())
-        if (*k == history::Keyword::EnterData) return probe.in.count();
-    return std::nullopt;
+    std::optional<int32_t> next; // the line of the data input after the parts read
+    while (true) {
+        const std::optional<history::EnterDataRecord> block =
+            history::readEnterDataBlock(probe.in, g.CurrentDir, false, nullptr);
+        if (!block || !block->newRun) return next;
+        next.reset();
+        for (auto k = probe.in.nextKeyword(); k && *k != history::Keyword::End; k = probe.in.nextKeyword())
+            if (*k == history::Keyword::EnterData) {
+                next = probe.in.count();
+                break;
+            }
+        if (!next) return std::nullopt;
+    }
 }
 
 // A data input ("EnterData" and its block), the file's first or one further on, as two histories joined
 // hold it: the block checked, then read by the input form, the files read, the input validated and the
 // data folder listed, so that the steps after it play on the data they were recorded with. A block, a
-// file or an input refused stops the replay there (the message said why). A part of the batch input with
-// no data loaded is left out up to the next data input, saying so.
+// file or an input refused stops the replay there (the message said why). Parts of the batch input with
+// no data loaded are left out up to the next data input, saying so.
 Next playDataInput(Session& s) {
-    if (const std::optional<int32_t> next = dataInputAfterBatchPart(s)) {
+    if (const std::optional<int32_t> next = dataInputAfterBatchParts(s)) {
         forms::MsgBox("The replay of " + history::shortName(g.oldPath) + " leaves out lines " +
                       plainText(s.in->count()) + " to " + plainText(*next - 1) + ":" + kNewLine +
                       "the batch input recorded its data input without its files, and no data are loaded: "
                       "its steps have nothing to play on." +
                       kNewLine + "The replay goes on with the data input of line " + plainText(*next) + ".");
-        for (auto k = s.in->nextKeyword(); k && *k != history::Keyword::EnterData; k = s.in->nextKeyword()) {
+        while (s.in->count() < *next && s.in->nextKeyword()) {
         }
         return playDataInput(s);
     }

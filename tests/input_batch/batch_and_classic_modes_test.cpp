@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -144,16 +145,27 @@ protected:
 // block held no file ("Reference 1", then "Samples number 1"), whose replay stopped there. So it did after
 // the batch window was only opened and closed.
 TEST_F(BatchAndClassic, TheClassicInputAfterABatchIsTheUsersOwn) {
-    for (const bool corrected : {true, false}) {
-        SCOPED_TRACE(corrected ? "after the batch correction" : "after the batch window opened and closed");
-        if (corrected) { // the batch of the fixture
+    enum Before { correction, viewerAndCorrection, windowOpened };
+    for (const Before before : {correction, viewerAndCorrection, windowOpened}) {
+        SCOPED_TRACE(before == correction            ? "after the batch correction"
+                     : before == viewerAndCorrection ? "after the run viewer and the batch correction"
+                                                     : "after the batch window opened and closed");
+        const bool corrected = before != windowOpened;
+        if (before == correction) { // the batch of the fixture
+            w->CcalcCorr_Click();
+            ASSERT_TRUE(messages().empty()) << messages().front();
+            w->widget()->close();                   // the close box
+        } else if (before == viewerAndCorrection) { // the batch window stays open
+            freshProgram({});
+            openBatch();
+            runViewerBefore();
             w->CcalcCorr_Click();
             ASSERT_TRUE(messages().empty()) << messages().front();
         } else {
             freshProgram({});
             openBatch();
+            w->widget()->close();
         }
-        w->widget()->close(); // the close box
         const std::map<std::string, std::string> left = context();
         const ClassicRun afterBatch = classicRun();
         const std::string session = history();
@@ -184,15 +196,26 @@ TEST_F(BatchAndClassic, TheClassicInputAfterABatchIsTheUsersOwn) {
         EXPECT_TRUE(afterBatch.curve == fresh.curve);
 
         // The session's history in a fresh program: the batch's part has no files to play its steps on,
-        // and says so; the classic input's part stores the same curve.
-        const std::vector<std::string> said = replayInFreshProgram(session);
-        if (corrected) {
-            ASSERT_EQ(said.size(), 1u);
-            EXPECT_EQ(said[0].rfind("The replay of treatment.txt leaves out lines 1 to ", 0), 0u) << said[0];
-        } else {
-            EXPECT_TRUE(said.empty()) << said.front();
+        // and says so; the classic input's part stores the same curve. So do two parts of the batch before
+        // it, said once.
+        if (!corrected) {
+            EXPECT_TRUE(replayInFreshProgram(session).empty());
+            EXPECT_TRUE(storedCurve("KQsphere_one.txt") == fresh.curve);
+            continue;
         }
-        EXPECT_TRUE(storedCurve("KQsphere_one.txt") == fresh.curve);
+        const size_t classicPart = session.find("EnterData\r\nMOKQ_MO20_(ORN)");
+        ASSERT_NE(classicPart, std::string::npos);
+        const std::string batchPart = session.substr(0, classicPart);
+        const int batchLines = static_cast<int>(std::count(batchPart.begin(), batchPart.end(), '\n'));
+        for (int parts : {1, 2}) {
+            std::string history = session;
+            for (int i = 1; i < parts; ++i) history = batchPart + history;
+            const std::string left = "lines 1 to " + std::to_string(parts * batchLines) + ":";
+            const std::vector<std::string> said = replayInFreshProgram(history);
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].rfind("The replay of treatment.txt leaves out " + left, 0), 0u) << said[0];
+            EXPECT_TRUE(storedCurve("KQsphere_one.txt") == fresh.curve);
+        }
     }
 }
 
