@@ -298,9 +298,15 @@ void Form1::FullSoft0_Click() {
     writeJournal("DataInput click");
     g.inoirez = 1; // "Full run new" no longer opens the batch input
     g.MODEPROG = "0";
+    // The input is the user's own from now on, whatever a batch did before: its OK reads and records the
+    // rows it shows.
+    g.sNewRun.clear();
     g.ytopSample = static_cast<int16_t>(std::floor(g.screenratio * 1800.0f));
-    // Touching the classic input form loads it, and its load shows it.
-    forms::form<FEnterData>().CInSample.Top(g.ytopSample);
+    // Touching the classic input form loads it, and its load shows it; a batch or the run viewer may have
+    // loaded it hidden.
+    FEnterData& input = forms::form<FEnterData>();
+    input.CInSample.Top(g.ytopSample);
+    input.Show();
 }
 
 std::string versionCaption() {

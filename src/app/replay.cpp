@@ -378,13 +378,47 @@ FEnterData& inputFormWithBlock(Session& s) {
     return input;
 }
 
+// The line of the first data input of the file, after the one at the replay's place, that is not the batch
+// input's, when the one at the replay's place is the batch input's and no data are loaded: the batch's parts
+// name no files for their steps to play on (a session that began with a batch, replayed in a fresh program).
+std::optional<int32_t> dataInputAfterBatchParts(const Session& s) {
+    if (g.inxny > 0) return std::nullopt;
+    Probe probe(s);
+    std::optional<int32_t> next; // the line of the data input after the parts read
+    while (true) {
+        const std::optional<history::EnterDataRecord> block =
+            history::readEnterDataBlock(probe.in, g.CurrentDir, false, nullptr);
+        if (!block || !block->newRun) return next;
+        next.reset();
+        for (auto k = probe.in.nextKeyword(); k && *k != history::Keyword::End; k = probe.in.nextKeyword())
+            if (*k == history::Keyword::EnterData) {
+                next = probe.in.count();
+                break;
+            }
+        if (!next) return std::nullopt;
+    }
+}
+
 // A data input ("EnterData" and its block), the file's first or one further on, as two histories joined
 // hold it: the block checked, then read by the input form, the files read, the input validated and the
 // data folder listed, so that the steps after it play on the data they were recorded with. A block, a
-// file or an input refused stops the replay there (the message said why).
+// file or an input refused stops the replay there (the message said why). Parts of the batch input with
+// no data loaded are left out up to the next data input, saying so.
 Next playDataInput(Session& s) {
+    if (const std::optional<int32_t> next = dataInputAfterBatchParts(s)) {
+        forms::MsgBox("The replay of " + history::shortName(g.oldPath) + " leaves out lines " +
+                      plainText(s.in->count()) + " to " + plainText(*next - 1) + ":" + kNewLine +
+                      "the batch input recorded its data input without its files, and no data are loaded: "
+                      "its steps have nothing to play on." +
+                      kNewLine + "The replay goes on with the data input of line " + plainText(*next) + ".");
+        while (s.in->count() < *next && s.in->nextKeyword()) {
+        }
+        return playDataInput(s);
+    }
     const std::optional<history::EnterDataRecord> block = checkedEnterDataBlock(s, false);
     if (!block) return Next::Stop;
+    // The input is the batch input's when its block says so: OK then leaves the rows to the batch.
+    g.sNewRun = block->newRun ? "new" : "";
     // Its files are read on their own first, and its rows validated: a file that cannot be read, or an
     // input the validation refuses, stops the replay before the input form takes the block, so that the
     // input and the data stay those before it.
@@ -861,7 +895,18 @@ int16_t Form1::startafile() {
     }
     // The fast start: the recorded context, then the user chooses the new data files and confirms the
     // input, which resumes the replay.
-    if (!checkedEnterDataBlock(s, true)) return endReplay();
+    const std::optional<history::EnterDataRecord> block = checkedEnterDataBlock(s, true);
+    if (!block) return endReplay();
+    // The new data files are chosen and confirmed in the classic input: its OK reads their rows. A batch
+    // input's block gives its context alone.
+    g.sNewRun.clear();
+    if (block->newRun)
+        forms::MsgBox(
+            "The fast start takes the context of the last batch input: data format, wavelength, "
+            "distance, beam centre and beam catcher." +
+            std::string(kNewLine) +
+            "A batch input records no reference, calibration or background file: choose them in the "
+            "data input when the new data files need them.");
     FEnterData& input = inputFormWithBlock(s);
     log("Startafile ioldprocess=3 ");
     log("Startafile input=" + s.in->peekItem().value_or(""));

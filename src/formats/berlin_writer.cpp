@@ -70,12 +70,17 @@ std::string normalisationLine(int sampleSlot) {
            plainText(static_cast<float>(std::nearbyint(g.Fw * 1e4f) / 1e4f));
 }
 
-// The header record fields of the file in slot s: its own laboratory header when the slot keeps one
-// (the ORN reader keeps the 127-character record as header text 10), else the last one read.
+// Whether the file in slot s is a laboratory (ORN) file: the ORN reader keeps its 127-character header
+// record as header text 10.
+bool keepsOrnRecord(int16_t s) {
+    return g.C_Cartit(9 * 25 + s).size() == 127;
+}
+
+// The header record fields of the file in slot s: its own laboratory header; none for a file of another
+// format, which has no such header (the last ORN file read was another file).
 FormatsState::OrnHeaderFields ornFieldsOf(int16_t s) {
-    const std::string& record = g.C_Cartit(9 * 25 + s);
-    if (record.size() != 127) return g.ORNHeader;
-    FormatsState::OrnHeaderFields f = parseOrnHeader(record);
+    if (!keepsOrnRecord(s)) return {};
+    FormatsState::OrnHeaderFields f = parseOrnHeader(g.C_Cartit(9 * 25 + s));
     // Counting time and monitor as the reader keeps them: the whole number's digits.
     for (std::string* text : {&f.countText, &f.monitorText}) {
         const auto v = strictNumber(*text);
@@ -83,6 +88,13 @@ FormatsState::OrnHeaderFields ornFieldsOf(int16_t s) {
             *text = plainText(static_cast<long long>(*v));
     }
     return f;
+}
+
+// The trailer of the laboratory file in slot s, which the ORN reader leaves as the last one read; none for a
+// file of another format.
+const std::string& ornTrailerOf(int16_t s) {
+    static const std::string none;
+    return keepsOrnRecord(s) ? g.ORNtrailer : none;
 }
 
 // A count or monitor text as a divisor: one that reads as 0 counts as 1.
@@ -356,7 +368,7 @@ int16_t FVwriteBer3(const std::string& path, int16_t s) {
                 appendSci(out, e < 0.000000001f ? 0.0f : e);
         });
         w.printLine("%TcarText");
-        w.printLine(g.ORNtrailer);
+        w.printLine(ornTrailerOf(slot));
         w.printLine("%Correction");
         w.printLine("reference files   " + g.sRefFile);
         w.printLine(transmissionLine(1));

@@ -30,6 +30,7 @@
 #include "reduction/correction.h"
 #include "reduction/maps_as_read.h"
 #include "reduction/store_file.h"
+#include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"
 
@@ -122,6 +123,65 @@ struct ModeReset {
         g.subpix = "OFF";
         g.MODEPROG = "0";
     }
+};
+
+// What the ranks' correction and regrouping take that the batch window does not show: the classic input's
+// binning and monitor normalisation, the workspace's graph (abscissa, ordinate and their unit, their limits,
+// the background subtracted from the curves) and the filter's Q extension and sub-pixels. The ranks take them
+// as a program starts with them, whatever ran before in the run: the limits are worked out afresh for the
+// batch's detector. The input's and the workspace's own come back once the ranks are done.
+class FreshRankSettings {
+public:
+    FreshRankSettings() : kept_(inForce()) { put(fresh()); }
+    ~FreshRankSettings() { put(kept_); }
+    FreshRankSettings(const FreshRankSettings&) = delete;
+    FreshRankSettings& operator=(const FreshRankSettings&) = delete;
+
+private:
+    struct Settings {
+        float binning = kFreshBinning;
+        int16_t inormMonit = kFreshNormMonit;
+        int16_t iscalAbs = 1, iscalOrdi = 1, iregs = 0, iylim = 0, ibacksub = 1, isubBack = -1;
+        int32_t iiq = 1;
+        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+        Array1<double> xminS{1, 3}, xmaxS{1, 3}, yminS{1, 3}, ymaxS{1, 3};
+        Array1<int16_t> ylimTyped{1, 2};
+        float backValue = 0, ordiPower = 0, bckGraph = 0;
+        std::string qext = "OFF", subpix = "OFF";
+    };
+    static Settings fresh() { return {}; }
+    static Settings inForce() {
+        return {g.binning,   g.inormMonit, g.iscalAbs, g.iscalOrdi, g.iregs, g.iylim,
+                g.ibacksub,  g.isubBack,   g.iiq,      g.xmin,      g.xmax,  g.ymin,
+                g.ymax,      g.xminS,      g.xmaxS,    g.yminS,     g.ymaxS, g.ylimTyped,
+                g.backValue, g.ordiPower,  g.bckGraph, g.qext,      g.subpix};
+    }
+    static void put(const Settings& s) {
+        g.binning = s.binning;
+        g.inormMonit = s.inormMonit;
+        g.iscalAbs = s.iscalAbs;
+        g.iscalOrdi = s.iscalOrdi;
+        g.iregs = s.iregs;
+        g.iylim = s.iylim;
+        g.ibacksub = s.ibacksub;
+        g.isubBack = s.isubBack;
+        g.iiq = s.iiq;
+        g.xmin = s.xmin;
+        g.xmax = s.xmax;
+        g.ymin = s.ymin;
+        g.ymax = s.ymax;
+        g.xminS = s.xminS;
+        g.xmaxS = s.xmaxS;
+        g.yminS = s.yminS;
+        g.ymaxS = s.ymaxS;
+        g.ylimTyped = s.ylimTyped;
+        g.backValue = s.backValue;
+        g.ordiPower = s.ordiPower;
+        g.bckGraph = s.bckGraph;
+        g.qext = s.qext;
+        g.subpix = s.subpix;
+    }
+    Settings kept_;
 };
 
 // Where the calculation stops, for a message about a file of a rank (0: a correction file).
@@ -427,6 +487,10 @@ void FEnterdata3::CcalcCorr_Click() {
         }
     }
 
+    // The files read from here on are the batch input's, whatever input was in force before, and they are
+    // corrected and regrouped with what the window shows, or as a program starts.
+    g.sNewRun = "new";
+    const FreshRankSettings rankSettings;
     // Map size from the first rank's first file.
     {
         const std::string path = runTablePath(filledName(g.C_runFile(1, 1), g.idsource));
@@ -612,6 +676,9 @@ void FEnterdata3::CcalcCorr_Click() {
             g.nRankCorr = r;
             return endOfRanks();
         }
+
+        // The maps in force are the rank's, corrected: nothing the input in force waited for holds them back.
+        dataCorrected();
 
         g.corrFileName(r) = names2D[i];
         g.corrFileName1(r) = names1D[i];

@@ -286,6 +286,9 @@ FEnterdata3::FEnterdata3() : forms::Form("FEnterdata3") {
 void FEnterdata3::Form_Load() {
     log(" ");
     log("Start of Fenterdata3 load");
+    // A new window holds no batch yet, whatever one before it held: its tables are empty, so are the names
+    // the correction reads.
+    emptyRunTable();
     for (forms::Control* c :
          std::initializer_list<forms::Control*>{&CdialogboxData, &Lor, &Cinput, &Tfirstfile, &Llastfile,
                                                 &Tlastfile, &Lsuffix, &Tsuffix, &Tprefix, &FDatFiles})
@@ -391,9 +394,12 @@ void FEnterdata3::Form_Load() {
     CoutFormat.Text(g.LComboSource);
     BLunit.Caption(g.Lunit);
 
+    // Each value with its text: a later read of the slot takes both as they stand.
     for (int s = 1; s <= 20; ++s) {
         g.Wav(s) = g.EWav;
         g.Dist(s) = g.EDist;
+        g.C_Wav(s) = plainText(g.Wav(s));
+        g.C_Dist(s) = plainText(g.Dist(s));
     }
     const int k = g.Nbc + 1;
     g.geomPar(3) = g.Wav(k);
@@ -632,10 +638,7 @@ int16_t FEnterdata3::Enterdata3init() {
     CdialogboxData.BackColor(kGreen);
     Cinput.BackColor(kLightBlue);
 
-    if (g.layoutDone == 0) {
-        for (int r = 0; r <= 1000; ++r) g.transRank(r) = 1.0f;
-        g.layoutDone = 1;
-    }
+    g.layoutDone = 1;
     return 0;
 }
 

@@ -291,7 +291,9 @@ int16_t Frun::Rselect_f() {
             forms::MsgBox("No rank is selected from " + TfromC.Text() + " to " + TtoC.Text());
             return 0;
         }
-        // The selection is what runs, however many double-clicks counted before.
+        // The selection is what runs, however many double-clicks counted before. The files it puts in force
+        // are the batch input's, whatever input was in force before.
+        g.sNewRun = "new";
         g.ndlu = g.NbSamples = g.nselRank;
         for (int s = 1; s <= g.Nbc; ++s) g.C_fn(s) = ""; // the run reads no correction file
 

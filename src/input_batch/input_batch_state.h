@@ -25,7 +25,10 @@ struct InputBatchState {
     std::string SameTrans;
     int16_t iE3first = 0, itransShown = 0, inameTyped = 0, iname0Typed = 0;
     int16_t greyLevel = 0;
-    std::string sNewRun; // "new" once the batch input was opened for a new run
+    // "new" while the input is the batch input's: from "Full run new", and again whenever a batch correction
+    // or the run viewer puts its files in force; "" once the user opens the classic input ("classic"), and
+    // as a replayed data input has it. The classic input's OK then leaves the rows to the batch.
+    std::string sNewRun;
     // The run viewer shows raw or transmission files: they are drawn as read, uncorrected.
     int16_t iCrawFiles = 0, iCtransFiles = 0;
     int16_t iCcorrFiles1D = 0, iCcorrFiles2D = 0;

@@ -46,6 +46,33 @@ std::string transRankText(float value) {
     return generalSingle(static_cast<float>(std::nearbyint(static_cast<double>(value) * 1000.0) / 1000.0));
 }
 
+void emptyRanks() {
+    for (int32_t r = 1; r <= kMaxRank; ++r) {
+        for (int c = 1; c <= 5; ++c) g.C_runFile(r, c) = g.C_transFile(r, c) = "";
+        g.titleRank(r) = "";
+        g.transRank(r) = 1.0f;
+        g.thickText(r) = "1";
+    }
+}
+
+void emptyRunTable() {
+    emptyRanks();
+    g.corrFileName.fill("");
+    g.corrFileName1.fill("");
+    for (Array1<std::string>* list :
+         {&g.substractFiles, &g.calibrateFiles, &g.backgroundFiles, &g.cadmiumFiles})
+        list->fill("");
+    g.pendingNames.fill("");
+    g.nta = 0;
+    g.lranklast = g.lranklast_loc = 0;
+    g.nRankCorr = 0;
+    g.nselRank = 0;
+    g.selRank.fill(0);
+    g.extInput.clear();
+    g.clickedName.clear();
+    g.firstInputPlaced = 0;
+}
+
 bool rankSelected(int32_t rank) {
     const int n = std::clamp<int>(g.nselRank, 0, kMaxRank);
     for (int k = 1; k <= n; ++k)

@@ -42,6 +42,12 @@ inline constexpr ValueEntry kRankTransmission = ValueEntry::FileRow;
 // A rank's transmission typed in its box; nothing once the message that refuses it, naming the rank, is
 // shown.
 std::optional<double> rankTransmissionOfBox(const std::string& text, int32_t rank);
+// Every rank of the table without names or title, of transmission 1 and thickness "1".
+void emptyRanks();
+// The batch input as a new batch window starts it: the ranks emptied, no corrected name, no file in a
+// role list, no name waiting, no rank selected. A window opened again shows empty tables: the correction
+// must find them so.
+void emptyRunTable();
 // True when the rank is one of the selection (selRank 1..nselRank).
 bool rankSelected(int32_t rank);
 // The role rows show their list entries from roleListOffset; an entry outside the lists shows empty.

@@ -471,12 +471,7 @@ int16_t FEnterdata3::trans_read(const std::string& path) {
     }
 
     // The ranks: the file's table replaces the one in memory.
-    for (int32_t r = 1; r <= kMaxRank; ++r) {
-        for (int c = 1; c <= 5; ++c) g.C_runFile(r, c) = g.C_transFile(r, c) = "";
-        g.titleRank(r) = "";
-        g.transRank(r) = 1.0f;
-        g.thickText(r) = "1";
-    }
+    emptyRanks();
     int32_t n = 0; // ranks with data read
     for (const RunTableRank& block : file.ranks) {
         const int32_t r = n + 1;

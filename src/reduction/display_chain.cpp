@@ -50,8 +50,9 @@ bool showImage() {
     // run (OK pressed again, a replay) must not be corrected a second time. Added files have their
     // errors combined again, as the several-files step did.
     if (maps_as_read::restore() && g.imult == 3) g.lsuccess = CreadFiles_mult();
-    // The run viewer's raw and transmission files are drawn as read.
-    const bool asRead = g.iCrawFiles == 1 || g.iCtransFiles == 1;
+    // The run viewer's raw and transmission files are drawn as read, while the input is the batch's: the
+    // user's own input after them is corrected.
+    const bool asRead = g.sNewRun == "new" && (g.iCrawFiles == 1 || g.iCtransFiles == 1);
     if (!asRead) {
         g.lsuccess = CALIBPREP();
         if (g.lsuccess == 1) {

@@ -97,14 +97,23 @@ TEST_F(BatchFormTest, FullRunNewShowsTheEmptyBatchWindow) {
     EXPECT_EQ(g.qCentre(2), g.Centre(g.Nbc + 21));
 }
 
-TEST_F(BatchFormTest, ASecondLoadKeepsRowsAndTransmissionsAndOffersTheNumberInput) {
+// A window loaded again shows empty tables, and the batch it starts holds nothing of the batch before: no
+// rank, no role file, no transmission. The role lists kept the names of the first window, and a command file
+// read again listed every role's file twice.
+TEST_F(BatchFormTest, ASecondLoadKeepsRowsEmptiesTheBatchAndOffersTheNumberInput) {
     FEnterdata3& first = open();
     EXPECT_FALSE(first.Cinput.Visible());
     g.transRank(7) = 0.5f;
+    g.C_runFile(7, 1) = "0012317";
+    g.calibrateFiles(0) = "0012302";
+    g.corrFileName(7) = "D0012317.002";
     forms::unload<FEnterdata3>();
     forms::collectUnloaded();
     FEnterdata3& again = open();
-    EXPECT_EQ(g.transRank(7), 0.5f);
+    EXPECT_EQ(g.transRank(7), 1.0f);
+    EXPECT_EQ(g.C_runFile(7, 1), "");
+    EXPECT_EQ(g.calibrateFiles(0), "");
+    EXPECT_EQ(g.corrFileName(7), "");
     EXPECT_TRUE(again.Cinput.Visible());
     EXPECT_TRUE(again.Tlastfile.Visible());
     EXPECT_TRUE(again.Crank.exists(25));

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -15,164 +12,13 @@
 
 #include <QWidget>
 
-#include "app/form1.h"
-#include "input_batch/fenterdata3.h"
 #include "input_batch/run_table.h"
-#include "input_classic/fenterdata.h"
-#include "input_classic/layout.h"
-#include "platform/forms/file_dialog.h"
-#include "platform/forms/message_box.h"
+#include "input_batch/sample_batch_fixture.h"
 #include "platform/numtext.h"
-#include "state/program_state.h"
-#include "support/batch_sample.h"
-#include "support/program_dir.h"
-#include "support/typing.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace batchsample;
-
-constexpr int kEnter = 13;
-
-// What the classic input holds once it has read its files: what it said, the status of the reading, the
-// paths of the slots (below the program directory), the boxes of the rows it shows, the values of each
-// file's slot and the maps the corrections start from.
-struct ClassicRead {
-    std::vector<std::string> messages;
-    int lsuccess = -1;
-    std::vector<std::string> paths, rows;
-    std::vector<float> values, maps;
-    bool operator==(const ClassicRead&) const = default;
-};
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class SampleBatchCorrectionTest : public WindowsTest {
-protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        forms::form<Form1>().FullSoft_Click();
-        w = &forms::form<FEnterdata3>();
-        w->Datatype.Text("QN-KWE_Berlin");
-        w->Datatype_Click();
-        const std::string batch = dir + "sample/batch/";
-        forms::queueOpenFile({batch + "series.sca"});
-        w->CdialogboxData_Click();
-        forms::queueOpenFile({batch + "series.sct"});
-        w->CdialogboxData_Click();
-        for (forms::TextBox* b : {&w->TX1, &w->TX2, &w->TY1, &w->TY2}) {
-            b->Text(std::to_string(b == &w->TX1 || b == &w->TY1 ? kAreaLow : kAreaHigh));
-            b->KeyPress(kEnter);
-        }
-        w->ComboCalcTrans.ListIndex(2); // "data files"
-        w->ComboCalcTrans_Click();
-        w->TcalcTrf.Text("1");
-        w->TcalcTrt.Text(std::to_string(kSamples));
-        w->CcalcTrans_Click();
-        w->CoutFormat.Text("QN-KWE_Berlin");
-        w->CoutFormat_Click();
-        ASSERT_TRUE(messages().empty()) << messages().front();
-        ASSERT_EQ(w->TtransCalibrate.Text(), "0.52");
-    }
-    static const std::vector<std::string>& messages() { return forms::shownMessages(); }
-    // "classic" on the start panel and the laboratory data format chosen; the form.
-    static FEnterData& openClassicInput() {
-        forms::form<Form1>().FullSoft0_Click();
-        FEnterData& f = forms::form<FEnterData>();
-        f.Datatype.Text("MOKQ_MO20_(ORN)");
-        f.Datatype_Click();
-        return f;
-    }
-    // A file of sample/ chosen with a role button of the classic input.
-    void choose(FEnterData& f, void (FEnterData::*button)(), const std::string& name) const {
-        forms::queueOpenFile({dir + "sample/" + name});
-        (f.*button)();
-    }
-    // The ORN sample set chosen in the classic input as the README's walk-through chooses it, and "Read the
-    // files": what the input holds then.
-    ClassicRead readOrnSampleSet() const {
-        FEnterData& f = openClassicInput();
-        choose(f, &FEnterData::CInSample_Click, "KQsphere.dat");
-        choose(f, &FEnterData::CInSubstract_Click, "KQempty_cell.dat");
-        choose(f, &FEnterData::CInCalibrate_Click, "KQwater.dat");
-        choose(f, &FEnterData::CInBackground_Click, "KQbackground.dat");
-        forms::clearMessages();
-        f.CReadFiles_Click();
-        ClassicRead r;
-        r.messages = messages();
-        r.lsuccess = g.lsuccess;
-        // The cadmium slot is not read: the batch's cadmium path may stay there.
-        for (int s : {1, 2, 3, 5, 6})
-            r.paths.push_back(g.C_fn(s).starts_with(dir) ? g.C_fn(s).substr(dir.size()) : g.C_fn(s));
-        for (const forms::TextBox* box : fileRowBoxes(f))
-            if (box->Visible()) r.rows.push_back(box->Name() + "=" + box->Text());
-        for (int s : {1, 2, 3, 5}) {
-            for (const Array1<float>* v : {&g.Monit, &g.Trans, &g.Wav, &g.Dist, &g.Thick})
-                r.values.push_back((*v)(s));
-            for (int k : {0, 20, 40}) r.values.push_back(g.Centre(s + k));
-        }
-        r.values.push_back(g.Ecell);
-        for (const Map2<float>* m : {&g.RefInt, &g.CalInt, &g.BckInt, &g.RefErr, &g.CalErr, &g.BckErr})
-            r.maps.insert(r.maps.end(), m->data(), m->data() + m->size());
-        for (int32_t i = 1; i <= g.inxny; ++i) {
-            r.maps.push_back(g.SampleInt(i));
-            r.maps.push_back(g.SampleErr(i));
-        }
-        EXPECT_EQ(r.maps.size(), 8u * 128 * 128);
-        EXPECT_TRUE(f.EnterDataOK.Visible());
-        return r;
-    }
-    // Every file of the two output folders, by its path below the program directory, with its bytes.
-    std::map<std::string, std::string> outputs() const {
-        std::map<std::string, std::string> files;
-        for (const char* folder : {"data_corr_1D", "data_corr_2D"}) {
-            if (!fs::is_directory(path(folder))) continue;
-            for (const auto& e : fs::directory_iterator(path(folder)))
-                files[std::string(folder) + "/" + e.path().filename().string()] = bytesOf(e.path().string());
-        }
-        return files;
-    }
-    // The header lines of a corrected 2-D file that name its filter.
-    std::string filterLines(const std::string& relative) const {
-        const std::string text = read(relative);
-        const size_t from = text.find("SectorRadiusStart=");
-        return text.substr(from, text.find("Sample=", from) - from);
-    }
-    // Each text typed in `box` (no Enter) and the correction started: one message, which names the box
-    // (`name`), and nothing written or taken: no output file, the copy of the input in tmp and the settings
-    // files as they were, no value in force changed. The box shows what it showed before afterwards.
-    void expectRefusedAtTheCorrection(forms::TextBox& box, const std::string& name,
-                                      const std::vector<std::string>& texts) {
-        const std::string sto = "tmp/" + g.histoName.substr(0, g.histoName.size() - 4) + ".sto";
-        const std::string stoBefore = read(sto), wavDist = read("datv/MKQWavDist.txt");
-        const auto values = [] {
-            return std::vector<float>{g.EWav,       g.EDist,    g.Centre(5),   g.Centre(25),
-                                      g.Centre(45), g.Step1D,   g.tsmooth,     g.Thick(1),
-                                      g.Thick(2),   g.Thick(3), g.transRank(3)};
-        };
-        const std::vector<float> before = values();
-        const std::string shown = box.Text();
-        for (const std::string& text : texts) {
-            SCOPED_TRACE(name + " \"" + text + "\"");
-            forms::clearMessages();
-            typeInto(box, text);
-            w->CcalcCorr_Click();
-            ASSERT_EQ(messages().size(), 1u);
-            EXPECT_EQ(messages()[0].rfind(name + ": ", 0), 0u) << messages()[0];
-            EXPECT_TRUE(outputs().empty());
-            EXPECT_EQ(read(sto), stoBefore);
-            EXPECT_EQ(read("datv/MKQWavDist.txt"), wavDist);
-            EXPECT_EQ(values(), before);
-            EXPECT_EQ(g.MODEPROG, "0");
-        }
-        box.Text(shown);
-    }
-    FEnterdata3* w = nullptr;
-};
+using namespace samplebatch;
 
 // Every box the correction reads a transmission from holds one (a number above 0 and at most 1) or the
 // correction says which box does not, before it writes anything: neither an output file nor the copy of
@@ -565,12 +411,7 @@ TEST_F(SampleBatchCorrectionTest, TheClassicInputAfterABatchReadsAsInAFreshProgr
     EXPECT_EQ(fresh.lsuccess, 0);
     EXPECT_EQ(fresh.paths, (std::vector<std::string>{"sample/KQempty_cell.dat", "sample/KQwater.dat",
                                                      "sample/KQbackground.dat", "sample/KQsphere.dat", ""}));
-    EXPECT_EQ(afterBatch.messages, fresh.messages);
-    EXPECT_EQ(afterBatch.lsuccess, fresh.lsuccess);
-    EXPECT_EQ(afterBatch.paths, fresh.paths);
-    EXPECT_EQ(afterBatch.rows, fresh.rows);
-    EXPECT_EQ(afterBatch.values, fresh.values);
-    EXPECT_TRUE(afterBatch.maps == fresh.maps);
+    expectSameRead(afterBatch, fresh);
 }
 
 // A correction file the batch left in the input, whose role the classic input did not choose again, is

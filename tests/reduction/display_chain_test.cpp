@@ -166,7 +166,7 @@ TEST_F(DisplayChainTest, WhereTheChainStops) {
         int16_t viewer, ismooth, contextOK;
         bool noCalibration;
     } cases[] = {
-        // The run viewer's raw files: drawn as read, smoothed when smoothing is on.
+        // The run viewer's raw files, run as the batch input's: drawn as read, smoothed when smoothing is on.
         {"raw viewer", 1, 1, 1, false},
         // No calibration average: nothing after the calibration preparation.
         {"no calibration average", 0, 0, 1, true},
@@ -177,6 +177,7 @@ TEST_F(DisplayChainTest, WhereTheChainStops) {
         g = before;
         forms::clearMessages();
         g.iCrawFiles = c.viewer;
+        g.sNewRun = c.viewer == 1 ? "new" : "";
         g.ismooth = c.ismooth;
         g.tsmooth = 30;
         g.iContextOK = c.contextOK;

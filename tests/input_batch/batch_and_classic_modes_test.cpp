@@ -1,0 +1,380 @@
+// One program run through the batch input and the classic input: each starts from what the user chose in
+// it, as in a fresh program, whatever the other did before.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "app/quit.h"
+#include "input_batch/frun.h"
+#include "input_batch/sample_batch_fixture.h"
+#include "platform/numtext.h"
+#include "support/classic_input.h"
+
+namespace {
+
+using namespace samplebatch;
+
+// The classic input's ring and store, as its tests take them.
+struct ClassicSteps : ClassicSampleTest {
+    using ClassicSampleTest::applyRing;
+    using ClassicSampleTest::storeGroup;
+};
+
+// What the classic input does with the ORN sample set: what OK said with the reference's monitor box
+// emptied, what it said once the box was filled again, with the transmission 0.5 typed in the data row
+// without Enter; the values it put in force, the block it recorded, and the curve of the ring stored.
+struct ClassicRun {
+    ClassicRead read;
+    std::vector<std::string> cadmium; // the cadmium boxes as the input shows them
+    std::vector<std::string> refused, confirmed;
+    std::vector<float> values;
+    std::string block, curve;
+    bool operator==(const ClassicRun&) const = default;
+};
+
+class BatchAndClassic : public SampleBatchCorrectionTest {
+protected:
+    std::string history() const { return readTextFile(g.histoPath); }
+    // The stored curve `name` of tmp/, with the program directory taken out of the paths it names.
+    std::string storedCurve(const std::string& name) const {
+        std::string text = read("tmp/" + name);
+        for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+            text.replace(at, dir.size(), "<dir>/");
+        return text;
+    }
+    // The classic input of the ORN sample set.
+    ClassicRun classicRun() const {
+        ClassicRun r;
+        r.read = readOrnSampleSet();
+        FEnterData& f = forms::form<FEnterData>();
+        r.cadmium = {f.TCadAv.Text(), f.TCadMon.Text()};
+        // The block without its keyword, which the start-up writes for the first one.
+        const std::string keyword = "EnterData\r\n";
+        const size_t before = history().size() - (history().ends_with(keyword) ? keyword.size() : 0);
+        typeInto(f.TData1[0], "0.5");
+        const std::string monitor = f.MReference.Text();
+        typeInto(f.MReference, "");
+        forms::clearMessages();
+        f.EnterDataOK_Click();
+        r.refused = messages();
+        typeInto(f.MReference, monitor);
+        forms::clearMessages();
+        f.EnterDataOK_Click();
+        r.confirmed = messages();
+        for (int s : {1, 2, 3, 5})
+            for (const Array1<float>* v : {&g.Monit, &g.Trans, &g.Wav, &g.Dist, &g.Thick})
+                r.values.push_back((*v)(s));
+        r.block = history().substr(before);
+        ClassicSteps::applyRing();
+        ClassicSteps::storeGroup("one");
+        r.curve = storedCurve("KQsphere_one.txt");
+        return r;
+    }
+    // The context files a program leaves for the next input.
+    std::map<std::string, std::string> context() const {
+        std::map<std::string, std::string> files;
+        for (const char* file : {"datv/MKQcentre.txt", "datv/MKQradBC.txt", "datv/MKQWavDist.txt",
+                                 "datv/CWavDist.txt", "datv/Csmooth.txt", "datv/CalMeth.txt"})
+            files[file] = read(file);
+        return files;
+    }
+    // A fresh program started on these context files.
+    void freshProgram(const std::map<std::string, std::string>& files) {
+        WindowsTest::SetUp();
+        for (const auto& [file, text] : files) write(file, text);
+        forms::form<Form1>();
+        forms::clearMessages();
+    }
+    // Before the sample batch, in its window: the ORN sample set in the classic input, read, confirmed, the
+    // ring applied and stored.
+    void classicInputBefore() {
+        readOrnSampleSet();
+        forms::form<FEnterData>().EnterDataOK_Click();
+        ClassicSteps::applyRing();
+        ClassicSteps::storeGroup("one");
+        ASSERT_FALSE(read("tmp/KQsphere_one.txt").empty());
+        takeScatteringRuns();
+        takeTransmissionRuns();
+    }
+    // The sample batch corrected, its window closed and opened again, and the batch taken again.
+    void batchWindowOpenedAgain() {
+        takeScatteringRuns();
+        takeTransmissionRuns();
+        w->CcalcCorr_Click();
+        ASSERT_EQ(outputs().size(), 2u * kSamples);
+        fs::remove_all(path("data_corr_1D"));
+        fs::remove_all(path("data_corr_2D"));
+        w->widget()->close();
+        openBatch();
+        takeScatteringRuns();
+        takeTransmissionRuns();
+    }
+    // The scattering runs taken, the raw file of rank 1 run in the run viewer, then the transmissions.
+    void runViewerBefore() {
+        takeScatteringRuns();
+        w->CShowRun_Click();
+        forms::form<Frun>().CrawFiles_Click();
+        forms::form<Frun>().Crun1_Click();
+        w->Tfilename1[0].DblClick();
+        ASSERT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+        forms::clearMessages();
+        takeTransmissionRuns();
+    }
+    // "Replay process" of `text` in a fresh program: what it said.
+    std::vector<std::string> replayInFreshProgram(const std::string& text) {
+        freshProgram({});
+        write("tmp/treatment.txt", text);
+        forms::queueOpenFile({path("tmp/treatment.txt")});
+        forms::form<Form1>().ExecOldProcess_Click();
+        EXPECT_EQ(g.iOldProcess, 0);
+        return messages();
+    }
+};
+
+// "classic" after a batch opens the user's own input, as in a fresh program started on the context the
+// batch left: OK takes the rows shown (a transmission typed without Enter), refuses a role's box left empty,
+// and records the files, so that the session's history replays in a fresh program to the same curve. OK
+// worked as the batch's own: the rows were not read (0.83 stayed in force, an empty box was taken) and the
+// block held no file ("Reference 1", then "Samples number 1"), whose replay stopped there. So it did after
+// the batch window was only opened and closed.
+TEST_F(BatchAndClassic, TheClassicInputAfterABatchIsTheUsersOwn) {
+    enum Before { correction, viewerAndCorrection, windowOpened };
+    for (const Before before : {correction, viewerAndCorrection, windowOpened}) {
+        SCOPED_TRACE(before == correction            ? "after the batch correction"
+                     : before == viewerAndCorrection ? "after the run viewer and the batch correction"
+                                                     : "after the batch window opened and closed");
+        const bool corrected = before != windowOpened;
+        if (before == correction) { // the batch of the fixture
+            w->CcalcCorr_Click();
+            ASSERT_TRUE(messages().empty()) << messages().front();
+            w->widget()->close();                   // the close box
+        } else if (before == viewerAndCorrection) { // the batch window stays open
+            freshProgram({});
+            openBatch();
+            runViewerBefore();
+            w->CcalcCorr_Click();
+            ASSERT_TRUE(messages().empty()) << messages().front();
+        } else {
+            freshProgram({});
+            openBatch();
+            w->widget()->close();
+        }
+        const std::map<std::string, std::string> left = context();
+        const ClassicRun afterBatch = classicRun();
+        const std::string session = history();
+
+        // The cadmium correction of the batch stays in force, and the input shows its constants: a fresh
+        // program is given them.
+        const float cadAv = g.CadAv, cadMon = g.CadMon;
+        if (corrected) {
+            EXPECT_EQ(afterBatch.cadmium, (std::vector<std::string>{plainText(cadAv), "150000"}));
+        }
+        freshProgram(left);
+        g.CadAv = cadAv;
+        g.CadMon = cadMon;
+        const ClassicRun fresh = classicRun();
+        EXPECT_EQ(fresh.refused, std::vector<std::string>{"At least one of the text box is empty,\n\rYou "
+                                                          "must fill all boxes before  clicking OK"});
+        EXPECT_TRUE(fresh.confirmed.empty()) << fresh.confirmed.front();
+        EXPECT_EQ(g.Trans(5), 0.5f);
+        EXPECT_NE(fresh.block.find("\r\nReference 1\r\nsample/KQempty_cell.dat KQempty_cell.dat\r\n"),
+                  std::string::npos)
+            << fresh.block;
+        EXPECT_NE(fresh.curve.size(), 0u);
+        expectSameRead(afterBatch.read, fresh.read);
+        EXPECT_EQ(afterBatch.refused, fresh.refused);
+        EXPECT_EQ(afterBatch.confirmed, fresh.confirmed);
+        EXPECT_EQ(afterBatch.values, fresh.values);
+        EXPECT_EQ(afterBatch.block, fresh.block);
+        EXPECT_TRUE(afterBatch.curve == fresh.curve);
+
+        // The session's history in a fresh program: the batch's part has no files to play its steps on,
+        // and says so; the classic input's part stores the same curve. So do two parts of the batch before
+        // it, said once.
+        if (!corrected) {
+            EXPECT_TRUE(replayInFreshProgram(session).empty());
+            EXPECT_TRUE(storedCurve("KQsphere_one.txt") == fresh.curve);
+            continue;
+        }
+        const size_t classicPart = session.find("EnterData\r\nMOKQ_MO20_(ORN)");
+        ASSERT_NE(classicPart, std::string::npos);
+        const std::string batchPart = session.substr(0, classicPart);
+        const int batchLines = static_cast<int>(std::count(batchPart.begin(), batchPart.end(), '\n'));
+        for (int parts : {1, 2}) {
+            std::string history = session;
+            for (int i = 1; i < parts; ++i) history = batchPart + history;
+            const std::string left = "lines 1 to " + std::to_string(parts * batchLines) + ":";
+            const std::vector<std::string> said = replayInFreshProgram(history);
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].rfind("The replay of treatment.txt leaves out " + left, 0), 0u) << said[0];
+            EXPECT_TRUE(storedCurve("KQsphere_one.txt") == fresh.curve);
+        }
+    }
+}
+
+// The sample batch written after other work of the same program run gives the files of a fresh batch, byte
+// for byte, and "classic" then opens the classic input, its cadmium boxes showing the batch's constants in
+// force. A classic input before (read, OK, the ring, a store) put the ORN header and trailer of its sample
+// into the 2-D files and changed every curve (the graph's limits were those of the sample's map); files read
+// in the classic input and not confirmed held back every curve of the batch; the batch window closed and
+// opened again listed and read every role's file twice (halving the intensities); the run viewer run on a raw
+// file before changed the curves (68 points against 119), and "classic" then did nothing (the viewer had
+// loaded the form hidden).
+TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    const std::map<std::string, std::string> fresh = outputs();
+    ASSERT_EQ(fresh.size(), 2u * kSamples);
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"a classic input before", [this] { classicInputBefore(); }},
+        {"files read in the classic input, not confirmed",
+         [this] {
+             readOrnSampleSet();
+             takeScatteringRuns();
+             takeTransmissionRuns();
+         }},
+        {"the batch window opened again", [this] { batchWindowOpenedAgain(); }},
+        {"the run viewer before", [this] { runViewerBefore(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshProgram({});
+        openBatch();
+        c.before();
+        forms::clearMessages();
+        w->CcalcCorr_Click();
+        ASSERT_TRUE(messages().empty()) << messages().front();
+        const std::map<std::string, std::string> written = outputs();
+        ASSERT_EQ(written.size(), fresh.size());
+        for (const auto& [file, bytes] : fresh) EXPECT_TRUE(written.at(file) == bytes) << file;
+
+        forms::form<Form1>().FullSoft0_Click();
+        FEnterData& input = forms::form<FEnterData>();
+        EXPECT_TRUE(input.Visible());
+        EXPECT_EQ(input.TCadAv.Text(), plainText(g.CadAv));
+        EXPECT_EQ(input.TCadMon.Text(), "150000");
+    }
+}
+
+// The batch's own use of the classic input's OK stays the batch's, also after "classic" was clicked while the
+// batch window was open: once the run viewer ran a raw file of the batch, or the correction ran, OK (as the
+// workspace's commands run it) leaves the rows to the batch and records its block, without files.
+TEST_F(BatchAndClassic, TheBatchsOwnUseOfTheOkStaysTheBatchs) {
+    for (const bool viewer : {true, false}) {
+        SCOPED_TRACE(viewer ? "the run viewer" : "the correction");
+        freshProgram({});
+        openBatch();
+        readOrnSampleSet();
+        forms::form<FEnterData>().EnterDataOK_Click();
+        takeScatteringRuns();
+        if (viewer) {
+            w->CShowRun_Click();
+            forms::form<Frun>().CrawFiles_Click();
+            forms::form<Frun>().Crun1_Click();
+            w->Tfilename1[0].DblClick();
+            ASSERT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+        } else {
+            takeTransmissionRuns();
+            w->CcalcCorr_Click();
+            ASSERT_EQ(outputs().size(), 2u * kSamples);
+        }
+        const size_t before = history().size();
+        forms::clearMessages();
+        EXPECT_EQ(forms::form<FEnterData>().EnterDataOK_f(false), 0);
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        const std::string block = history().substr(before);
+        EXPECT_TRUE(block.ends_with(" 1 1\r\nReference 0\r\nSamples number 1\r\n")) << block;
+    }
+}
+
+// After a batch and QUIT, the fast start of the next start takes the context the batch recorded and says it
+// gives no correction file; after a classic input that followed the batch, it takes that input's files.
+// "Replay process" of the batch's fast-start file says why it stops. The classic input after the batch
+// recorded a block without files there: the fast start loaded nothing and said nothing.
+TEST_F(BatchAndClassic, TheFastStartAfterABatchTakesWhatWasRecorded) {
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    for (const bool classicAfter : {false, true}) {
+        SCOPED_TRACE(classicAfter ? "a classic input after the batch" : "the batch alone");
+        if (classicAfter) {
+            readOrnSampleSet();
+            forms::form<FEnterData>().EnterDataOK_Click();
+        }
+        quitprog();
+        std::map<std::string, std::string> left = context();
+        left["datv/FastStart.txt"] = read("datv/FastStart.txt");
+        left["datv/IDSource.txt"] = read("datv/IDSource.txt");
+        freshProgram(left);
+        const std::string data =
+            classicAfter ? "sample/KQsphere.dat" : "sample/batch/" + fileName(sampleRun(2));
+        forms::queueOpenFile({path(data)});
+        forms::form<Form1>().Cfastst_Click();
+        ASSERT_EQ(g.iOldProcess, 4);
+        if (classicAfter) {
+            EXPECT_TRUE(messages().empty()) << messages().front();
+            EXPECT_EQ(g.C_fn(1), path("sample/KQempty_cell.dat"));
+            EXPECT_EQ(g.C_fn(2), path("sample/KQwater.dat"));
+        } else {
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].rfind("The fast start takes the context of the last batch input", 0), 0u)
+                << messages()[0];
+            EXPECT_EQ(g.C_fn(1), "");
+        }
+        EXPECT_EQ(g.C_fn(g.Nbc + 1), path(data));
+        FEnterData& input = forms::form<FEnterData>();
+        forms::clearMessages();
+        input.CReadFiles_Click();
+        input.EnterDataOK_Click();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(g.iOldProcess, 0);
+        EXPECT_GT(g.inxny, 0);
+        if (classicAfter) continue;
+
+        const std::string fastStart = left["datv/FastStart.txt"];
+        const std::vector<std::string> said = replayInFreshProgram(fastStart);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(
+            said[0].rfind("The replay of treatment.txt stops at line 7:\n\rthe data-input block holds no "
+                          "files to replay: the batch input recorded it without them",
+                          0),
+            0u)
+            << said[0];
+        // The batch ran again in this program, for the classic input after it.
+        SetUp();
+        w->CcalcCorr_Click();
+        ASSERT_TRUE(messages().empty()) << messages().front();
+    }
+}
+
+// A classic input's history replayed after a batch in the same program is a classic input: its replay records
+// the block with its files, as the replay in a fresh program does. It recorded the batch's block, without
+// them.
+TEST_F(BatchAndClassic, AClassicHistoryReplayedAfterABatchIsAClassicInput) {
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    const std::string values = "150000 0.83 6 2000 5 64.5 64.5 4 0.1\r\n";
+    const std::string block =
+        "MOKQ_MO20_(ORN) I TK_13.pal\r\nFiles\r\nConfiguration\r\nstored_values 0 0 cell_by_cell 6 2000 64.5 "
+        "64.5 4 MOKQ_MO20_(ORN) 0 1 0 0 0.2 1 1\r\nReference 1\r\nsample/KQempty_cell.dat "
+        "KQempty_cell.dat\r\n" +
+        values + "Calibration 0\r\nBackground 0\r\nSamples number 1\r\nsample/KQsphere.dat KQsphere.dat\r\n" +
+        values;
+    write("tmp/treatment.txt", "EnterData\r\n" + block);
+    const size_t before = history().size();
+    forms::queueOpenFile({path("tmp/treatment.txt")});
+    forms::form<Form1>().ExecOldProcess_Click();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(history().substr(before), "EnterData\r\n" + block);
+}
+
+} // namespace
