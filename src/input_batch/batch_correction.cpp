@@ -288,7 +288,7 @@ bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
         const int32_t r = run.rank;
         const std::string rank = plainText(r);
         const float t = typedOr(transmissions, r, g.transRank(r));
-        if (const auto why = contextValueRefusal(ContextValue::Transmission, t)) {
+        if (const auto why = contextValueRefusal(ContextValue::Transmission, t, ValueEntry::DataFile)) {
             forms::MsgBox("The transmission of rank " + rank + ": The transmission " + *why + ":  " +
                           plainText(t));
             return false;

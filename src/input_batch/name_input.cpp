@@ -249,7 +249,9 @@ CommandFile parseCommandFile(const std::string& text) {
                         b.value + "\" is empty";
             return true;
         }
-        if (TypedNumber n = checkContextValue(ContextValue::Transmission, value); !n.value) {
+        // A sample's block gives a rank's transmission: a rank is corrected as a data file.
+        const ValueEntry entry = b.kind == CommandBlock::Sample ? ValueEntry::DataFile : ValueEntry::Any;
+        if (TypedNumber n = checkContextValue(ContextValue::Transmission, value, entry); !n.value) {
             if (const std::size_t v = n.refusal.rfind(value); v != std::string::npos)
                 n.refusal.replace(v, value.size(), excerpt(value));
             if (!fault)
@@ -458,7 +460,8 @@ void applyCommandFile(FEnterdata3& f, const CommandFile& file, bool transmission
             }
             // A transmission the file gives was checked with the file.
             if (const std::optional<double> t =
-                    checkContextValue(ContextValue::Transmission, b.transmission).value) {
+                    checkContextValue(ContextValue::Transmission, b.transmission, ValueEntry::DataFile)
+                        .value) {
                 g.transRank(samples) = static_cast<float>(*t);
                 given[static_cast<std::size_t>(samples)] = true;
             }

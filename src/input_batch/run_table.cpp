@@ -32,7 +32,7 @@ bool isPlainName(const std::string& name) {
 }
 
 std::optional<double> rankTransmissionOfBox(const std::string& text, int32_t rank) {
-    return shownIfRefused(checkContextValue(ContextValue::Transmission, text),
+    return shownIfRefused(checkContextValue(ContextValue::Transmission, text, ValueEntry::DataFile),
                           "The transmission of rank " + plainText(rank) + ": ");
 }
 

@@ -27,15 +27,16 @@ constexpr int kEmptyBeamBoxes = 10;
 constexpr std::size_t kMaxFileBytes = 16u << 20;
 
 // The number of a text the reader has taken as a `kind`.
-float checkedValue(ContextValue kind, const std::string& text) {
-    return static_cast<float>(checkContextValue(kind, text).value.value_or(0));
+float checkedValue(ContextValue kind, const std::string& text, ValueEntry entry = ValueEntry::Any) {
+    return static_cast<float>(checkContextValue(kind, text, entry).value.value_or(0));
 }
 
 // The first value of the file its reader would refuse, with the name of its box or rank; nothing when
 // each one reads back.
 std::optional<std::string> refusedValue(const RunTableFile& file) {
-    auto refusal = [](ContextValue kind, const std::string& text, const std::string& what) {
-        const TypedNumber n = checkContextValue(kind, text);
+    auto refusal = [](ContextValue kind, const std::string& text, const std::string& what,
+                      ValueEntry entry = ValueEntry::Any) {
+        const TypedNumber n = checkContextValue(kind, text, entry);
         return n.value ? std::nullopt : std::optional<std::string>(what + ": " + n.refusal);
     };
     const std::pair<const std::optional<RunTableRole>*, const char*> roles[] = {
@@ -54,7 +55,9 @@ std::optional<std::string> refusedValue(const RunTableFile& file) {
     for (std::size_t k = 0; k < file.ranks.size(); ++k) {
         const std::string rank = "rank " + std::to_string(k + 1);
         const RunTableRank& r = file.ranks[k];
-        if (auto why = refusal(ContextValue::Transmission, r.transmission, "The transmission of " + rank))
+        // A rank is corrected as a data file.
+        if (auto why = refusal(ContextValue::Transmission, r.transmission, "The transmission of " + rank,
+                               ValueEntry::DataFile))
             return why;
         if (auto why = refusal(ContextValue::Thickness, r.thickness.value_or(""), "The thickness of " + rank))
             return why;
@@ -161,8 +164,8 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
     auto take = [&](std::size_t count) { return i + count <= lines.size(); };
     // The value after `head` on line `at`, or nothing with `why` naming the line when the line is not of
     // that kind, or its value is empty or not one a `kind` may be.
-    auto valueAt = [&](std::size_t at, const std::string& head, const std::string& what,
-                       ContextValue kind) -> std::optional<std::string> {
+    auto valueAt = [&](std::size_t at, const std::string& head, const std::string& what, ContextValue kind,
+                       ValueEntry entry = ValueEntry::Any) -> std::optional<std::string> {
         if (!startsWith(trimmed(lines[at]), head)) {
             why = "line " + std::to_string(at + 1) + ": " + what + " is missing (\"" + head +
                   "\" is looked for)";
@@ -174,7 +177,7 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
                   "\" holds no value)";
             return std::nullopt;
         }
-        if (TypedNumber n = checkContextValue(kind, value); !n.value) {
+        if (TypedNumber n = checkContextValue(kind, value, entry); !n.value) {
             // The reason quotes the value: a long one only by its start.
             if (const std::size_t v = n.refusal.rfind(value); v != std::string::npos)
                 n.refusal.replace(v, value.size(), excerpt(value));
@@ -270,8 +273,8 @@ std::optional<RunTableFile> parseRunTable(const std::vector<std::string>& lines,
             RunTableRank r;
             if (!take(3)) return damaged(at, "a rank block is not complete");
             const std::string rank = "rank " + std::to_string(file.ranks.size() + 1);
-            const std::optional<std::string> t =
-                valueAt(i, "Transmission=", "the transmission of " + rank, ContextValue::Transmission);
+            const std::optional<std::string> t = valueAt(i, "Transmission=", "the transmission of " + rank,
+                                                         ContextValue::Transmission, ValueEntry::DataFile);
             if (!t) return std::nullopt;
             r.transmission = *t;
             const std::vector<std::string> raw = namesOf(lines[i + 1], 5);
@@ -479,7 +482,7 @@ int16_t FEnterdata3::trans_read(const std::string& path) {
     for (const RunTableRank& block : file.ranks) {
         const int32_t r = n + 1;
         if (r > kMaxRank) break;
-        g.transRank(r) = checkedValue(ContextValue::Transmission, block.transmission);
+        g.transRank(r) = checkedValue(ContextValue::Transmission, block.transmission, ValueEntry::DataFile);
         for (int c = 1; c <= 5; ++c) {
             g.C_runFile(r, c) = block.raw[static_cast<std::size_t>(c - 1)];
             g.C_transFile(r, c) = block.trans[static_cast<std::size_t>(c - 1)];

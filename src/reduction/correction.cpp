@@ -139,15 +139,15 @@ VRAQ_WIDE inline __m256 absWide(__m256 v) {
 
 // The constants of a normalisation, in every lane.
 struct NormaliseWide {
-    __m256 c, cr, r, q, q2, o;
+    __m256 c, cr, r, q, o;
     VRAQ_WIDE explicit NormaliseWide(const NormalisePass& p)
         : c(_mm256_set1_ps(p.cad)), cr(_mm256_set1_ps(p.cadRef)), r(_mm256_set1_ps(p.r)),
-          q(_mm256_set1_ps(p.q)), q2(_mm256_set1_ps(p.q * p.q)), o(_mm256_set1_ps(p.offset)) {}
+          q(_mm256_set1_ps(p.q)), o(_mm256_set1_ps(p.offset)) {}
 
-    // 8 values: `e` their errors (read only with own errors); with the reference, its values' magnitudes
-    // and its values net of its cadmium level.
+    // 8 values: `e` their errors (read only with own errors); with the reference, its values' counting
+    // errors (the square roots of their magnitudes) and its values net of its cadmium level.
     template <bool WithRef, bool Own>
-    VRAQ_WIDE inline void values(__m256 in, __m256 e, __m256 refAbs, __m256 refNet, __m256& out,
+    VRAQ_WIDE inline void values(__m256 in, __m256 e, __m256 refRoot, __m256 refNet, __m256& out,
                                  __m256& err) const {
         const __m256 zero = _mm256_setzero_ps();
         __m256 v = _mm256_andnot_ps(_mm256_cmp_ps(in, zero, _CMP_EQ_OQ), _mm256_sub_ps(in, c));
@@ -160,12 +160,10 @@ struct NormaliseWide {
             }
             out = _mm256_mul_ps(v, r);
         } else {
-            __m256 dataVar;
             if constexpr (Own)
-                dataVar = _mm256_mul_ps(e, e);
+                err = _mm256_mul_ps(e, r);
             else
-                dataVar = absWide(in);
-            err = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(dataVar, _mm256_mul_ps(q2, refAbs))), r);
+                err = _mm256_mul_ps(_mm256_add_ps(_mm256_sqrt_ps(absWide(in)), _mm256_mul_ps(q, refRoot)), r);
             out = _mm256_mul_ps(_mm256_sub_ps(v, _mm256_mul_ps(q, refNet)), r);
             out = _mm256_andnot_ps(_mm256_cmp_ps(v, zero, _CMP_EQ_OQ), out);
         }
@@ -177,13 +175,13 @@ VRAQ_WIDE size_t normaliseWide(float* I, float* E, const float* R, size_t n, con
     const NormaliseWide k(p);
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256 out, err, refAbs = _mm256_setzero_ps(), refNet = refAbs;
+        __m256 out, err, refRoot = _mm256_setzero_ps(), refNet = refRoot;
         if constexpr (WithRef) {
             const __m256 ref = _mm256_loadu_ps(R + i);
-            refAbs = absWide(ref);
+            refRoot = _mm256_sqrt_ps(absWide(ref));
             refNet = _mm256_sub_ps(ref, k.cr);
         }
-        k.values<WithRef, Own>(_mm256_loadu_ps(I + i), Own ? _mm256_loadu_ps(E + i) : __m256(), refAbs,
+        k.values<WithRef, Own>(_mm256_loadu_ps(I + i), Own ? _mm256_loadu_ps(E + i) : __m256(), refRoot,
                                refNet, out, err);
         _mm256_storeu_ps(I + i, out);
         _mm256_storeu_ps(E + i, err);
@@ -454,21 +452,21 @@ struct RangeLimits {
     float max = -std::numeric_limits<float>::infinity(), min = std::numeric_limits<float>::infinity();
 };
 
-// The terms of the reference that are the same for every file, |ref| and ref - cadmium level, of the
-// values of a block.
+// The terms of the reference that are the same for every file, its counting error sqrt|ref| and
+// ref - cadmium level, of the values of a block.
 struct ReferenceTerms {
-    const float *abs = nullptr, *net = nullptr;
+    const float *root = nullptr, *net = nullptr;
 };
-VRAQ_WIDE void referenceTermsWide(const float* R, size_t len, float cadRef, float* abs, float* net) {
+VRAQ_WIDE void referenceTermsWide(const float* R, size_t len, float cadRef, float* root, float* net) {
     const __m256 cr = _mm256_set1_ps(cadRef);
     size_t i = 0;
     for (; i + 8 <= len; i += 8) {
         const __m256 ref = _mm256_loadu_ps(R + i);
-        _mm256_storeu_ps(abs + i, absWide(ref));
+        _mm256_storeu_ps(root + i, _mm256_sqrt_ps(absWide(ref)));
         _mm256_storeu_ps(net + i, _mm256_sub_ps(ref, cr));
     }
     for (; i < len; ++i) {
-        abs[i] = std::fabs(R[i]);
+        root[i] = std::sqrt(std::fabs(R[i]));
         net[i] = R[i] - cadRef;
     }
 }
@@ -488,7 +486,7 @@ struct StepsWide {
     NormaliseWide norm;
     FinalPass fin;
     CalibrationFactors fac;
-    const float *refAbs, *refNet;
+    const float *refRoot, *refNet;
     size_t base; // where fac and the reference terms start
 };
 
@@ -501,7 +499,7 @@ VRAQ_WIDE inline __m256 correctEight(float* I, float* E, size_t j, const StepsWi
                                      __m256& min8, __m256& errSum) {
     __m256 in, err;
     k.norm.values<WithRef, Own>(_mm256_loadu_ps(I + j), Own ? _mm256_loadu_ps(E + j) : __m256(),
-                                WithRef ? _mm256_loadu_ps(k.refAbs + j - k.base) : __m256(),
+                                WithRef ? _mm256_loadu_ps(k.refRoot + j - k.base) : __m256(),
                                 WithRef ? _mm256_loadu_ps(k.refNet + j - k.base) : __m256(), in, err);
     if constexpr (Calibrate != 0) calibrateEight(in, err, Calibrate == 2, k.fac, j - k.base, true);
     finishWideInRegisters<Divide, Ops256, true>(in, err, k.fin, Ops256());
@@ -521,7 +519,7 @@ VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, si
                                const NormalisePass& np, const CalibrationFactors& fac, size_t base,
                                const FinalPass& pass, FinishState& st, RangeLimits& limits, Ahead next) {
     static_assert(Vec::size() == 4, "the average is summed in 4 lanes");
-    const StepsWide k{NormaliseWide(np), pass, fac, ref.abs, ref.net, base};
+    const StepsWide k{NormaliseWide(np), pass, fac, ref.root, ref.net, base};
     const __m256d sumsBefore = _mm256_loadu_pd(st.sums);
     const __m256 maxBefore = _mm256_set1_ps(limits.max), minBefore = _mm256_set1_ps(limits.min);
     __m256d vsum = sumsBefore;
@@ -602,7 +600,7 @@ CorrectRuns correctRunsFor(bool withRef, bool own, int calibrate, bool divide) {
 
 template <bool WithRef, bool Own>
 void normaliseLoop(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
-    const float c = p.cad, cr = p.cadRef, r = p.r, q = p.q, q2 = p.q * p.q, o = p.offset;
+    const float c = p.cad, cr = p.cadRef, r = p.r, q = p.q, o = p.offset;
     size_t from = 0;
 #ifdef VRAQ_WIDE_KERNELS
     if (wide_vectors::active()) from = normaliseWide<WithRef, Own>(I, E, R, n, p);
@@ -622,16 +620,13 @@ void normaliseLoop(float* I, float* E, const float* R, size_t n, const Normalise
             }
             out = v * r;
         } else {
-            // Independent counts: the data's and the scaled reference's errors add in quadrature.
+            // The data's and the scaled reference's counting errors are added, as the correction's rule
+            // has them; errors a file gives are kept.
             const V ref = load<V>(R + i);
-            V dataVar;
-            if constexpr (Own) {
-                dataVar = load<V>(E + i);
-                dataVar *= dataVar;
-            } else {
-                dataVar = stdx::abs(in);
-            }
-            err = stdx::sqrt(dataVar + q2 * stdx::abs(ref)) * r;
+            if constexpr (Own)
+                err = load<V>(E + i) * r;
+            else
+                err = (stdx::sqrt(stdx::abs(in)) + q * stdx::sqrt(stdx::abs(ref))) * r;
             out = (v - q * (ref - cr)) * r;
             where(v == 0.0f, out) = 0.0f;
         }
@@ -928,7 +923,8 @@ std::string furthestApart(const NamedSlot& a, const NamedSlot& b, bool up) {
 std::optional<double> fileFactor(const SlotContext& s) {
     if (s.Dist == 0) return std::nullopt;
     const double d = s.Dist;
-    const double f = static_cast<double>(s.Trans) * s.Monit * s.Thick / (d * d);
+    // A data file's negative transmission only inverts its intensities at the end.
+    const double f = std::abs(static_cast<double>(s.Trans)) * s.Monit * s.Thick / (d * d);
     if (!std::isfinite(f)) return std::nullopt;
     return f;
 }
@@ -1107,7 +1103,8 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         p.cad = cadLevel(files[k]);
         p.cadRef = cRef;
         p.offset = s.idsource == 4 ? 2000.0f : 0.0f;
-        p.ownErrors = s.ownErrors;
+        // With a reference, only the sources 9 and 14 keep the errors they give.
+        p.ownErrors = p.reference ? s.idsource == 9 || s.idsource == 14 : s.ownErrors;
         normalisation[k] = p;
     }
 
@@ -1179,9 +1176,9 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     Sum4 sum1; // of the first file's intensities
     map_range::RangeScan scan(n * m);
 #ifdef VRAQ_WIDE_KERNELS
-    float* refAbs = wide && ref.present() ? factorRoom(1) : nullptr;
-    float* refNet = refAbs ? refAbs + factorStride : nullptr;
-    const ReferenceTerms refTerms{refAbs, refNet};
+    float* refRoot = wide && ref.present() ? factorRoom(1) : nullptr;
+    float* refNet = refRoot ? refRoot + factorStride : nullptr;
+    const ReferenceTerms refTerms{refRoot, refNet};
     Ahead ahead;
     ahead.map[0] = ref.present() ? ref.map.data() : nullptr;
     ahead.map[1] = calibration ? cal.map.data() : nullptr;
@@ -1193,7 +1190,7 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
         const size_t blockEnd = std::min(block + blockSize, m);
 #ifdef VRAQ_WIDE_KERNELS
         if (wide && ref.present())
-            referenceTermsWide(ref.map.data() + block, blockEnd - block, cRef, refAbs, refNet);
+            referenceTermsWide(ref.map.data() + block, blockEnd - block, cRef, refRoot, refNet);
 #endif
         if (calibration)
             calibrationFactors(cal.map.data() + block,

@@ -174,9 +174,10 @@ protected:
     FEnterdata3* w = nullptr;
 };
 
-// Every box the correction reads a transmission from holds one (a number above 0 and at most 1) or the
-// correction says which box does not, before it writes anything: neither an output file nor the copy of
-// the input in tmp. A rank's box, which has no Enter of its own to wait for, is read as it shows.
+// Every box the correction reads a transmission from holds one (a number above 0 and at most 1, or for a
+// rank, which is corrected as a data file, from -1 to 1) or the correction says which box does not, before
+// it writes anything: neither an output file nor the copy of the input in tmp. A rank's box, which has no
+// Enter of its own to wait for, is read as it shows.
 TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsWritten) {
     struct Box {
         forms::TextBox& box;
@@ -188,9 +189,11 @@ TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsW
         {w->TtransBackground, "The transmission of the water background"},
         {w->Ttransmission[2], "The transmission of rank 3"},
     };
-    for (const Box& b : boxes)
-        expectRefusedAtTheCorrection(b.box, b.name,
-                                     {"0,52", "x", "inf", "NaN", "1e400", "", "1e39", "-0.52", "0", "1.5"});
+    for (const Box& b : boxes) {
+        std::vector<std::string> texts = {"0,52", "x", "inf", "NaN", "1e400", "", "1e39", "0", "1.5", "-1.5"};
+        if (&b.box != &w->Ttransmission[2]) texts.push_back("-0.52");
+        expectRefusedAtTheCorrection(b.box, b.name, texts);
+    }
 
     // A transmission typed in a rank's box is the one the rank is corrected with, Enter or not.
     forms::clearMessages();
@@ -200,6 +203,28 @@ TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsW
     EXPECT_EQ(g.transRank(3), 0.5f);
     const std::string rank3 = read("data_corr_2D/" + g.corrFileName(3));
     EXPECT_NE(rank3.find("%Sample_transmission=0.5\r\n"), std::string::npos);
+
+    // A negative one inverts the rank's intensities, with the same errors: each point of its curve is minus
+    // that of 0.5 (the sign of the intensity's field turned, a point without data left as it is).
+    const std::string curve = read("data_corr_1D/" + g.corrFileName1(3));
+    std::string inverted;
+    for (const std::string& line : crlfLines(curve)) {
+        std::string turned = line;
+        const size_t at = line.find(", ") + 2;
+        ASSERT_NE(at, std::string::npos + 2) << line;
+        if (line.compare(at, 10, " 0.000e+00") != 0) turned[at] = line[at] == '-' ? ' ' : '-';
+        inverted += turned + "\r\n";
+    }
+    ASSERT_NE(inverted, curve);
+    typeInto(w->Ttransmission[2], "-0.5");
+    forms::queueAnswer(forms::vbYes); // the outputs are replaced
+    forms::clearMessages();
+    w->CcalcCorr_Click();
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(g.transRank(3), -0.5f);
+    EXPECT_NE(read("data_corr_2D/" + g.corrFileName(3)).find("%Sample_transmission=-0.5\r\n"),
+              std::string::npos);
+    EXPECT_EQ(read("data_corr_1D/" + g.corrFileName1(3)), inverted);
 }
 
 // A rank's box shows its transmission to three decimals. Typed over with that very text, without Enter, the
@@ -369,6 +394,7 @@ TEST_F(SampleBatchCorrectionTest, WhatSaveInputWritesReadsBack) {
     w->TthckCalibrate.KeyPress(kEnter);
     w->TthckSample[2].Text("0.25");
     w->TthckSample[2].KeyPress(kEnter);
+    g.transRank(2) = -g.transRank(2); // a rank's negative transmission reads back too
     std::vector<float> transmissions;
     for (int r = 1; r <= kSamples; ++r) transmissions.push_back(g.transRank(r));
     forms::clearMessages();
@@ -396,7 +422,7 @@ TEST_F(SampleBatchCorrectionTest, WhatSaveInputWritesReadsBack) {
 // Enter in a rank's transmission box takes a transmission and refuses what is none, naming the rank.
 TEST_F(SampleBatchCorrectionTest, EnterInARankTransmissionBox) {
     const float before = g.transRank(2);
-    for (const char* text : {"0,5", "1.2", "0", "abc"}) {
+    for (const char* text : {"0,5", "1.2", "0", "abc", "-1.2"}) {
         SCOPED_TRACE(text);
         forms::clearMessages();
         w->Ttransmission[1].Text(text);
@@ -406,10 +432,12 @@ TEST_F(SampleBatchCorrectionTest, EnterInARankTransmissionBox) {
         EXPECT_EQ(g.transRank(2), before);
     }
     forms::clearMessages();
-    w->Ttransmission[1].Text("0.61");
-    w->Ttransmission[1].KeyPress(kEnter);
-    EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(g.transRank(2), 0.61f);
+    for (const float t : {0.61f, -0.61f}) {
+        w->Ttransmission[1].Text(plainText(t));
+        w->Ttransmission[1].KeyPress(kEnter);
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(g.transRank(2), t);
+    }
 }
 
 // The calibration threshold is read from its box again when the correction starts, as the classic input's

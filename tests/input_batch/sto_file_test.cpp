@@ -436,9 +436,12 @@ TEST_F(StoFileTest, AValueTheTableCannotTakeRefusesTheFileAtItsLine) {
         std::string reason;
     } cases[] = {
         {"Transmission=0.51", "Transmission=1e39", kBeyondSingleRange},
-        {"Transmission=0.51", "Transmission=0", "The transmission must lie above 0 and at most 1:  0"},
-        {"Transmission=0.51", "Transmission=-0.5", "The transmission must lie above 0 and at most 1:  -0.5"},
-        {"Transmission=0.51", "Transmission=1.5", "The transmission must lie above 0 and at most 1:  1.5"},
+        // A rank's transmission may lie below 0 (a rank is corrected as a data file), a role's may not.
+        {"Transmission=0.51", "Transmission=0",
+         "The transmission must lie from -1 to 1 and not be 0 (below 0 the intensities are inverted):  0"},
+        {"Transmission=0.51", "Transmission=-1.5", "The transmission must lie from -1 to 1"},
+        {"Transmission=0.51", "Transmission=1.5", "The transmission must lie from -1 to 1"},
+        {"DataType=Water\r", "Transmission=-0.5", "The transmission must lie above 0 and at most 1:  -0.5"},
         {"Transmission=0.51", "Transmission=0,5", "There is an invalid character:  ,"},
         {"Transmission=0.51", "Transmission=NaN", "There is an invalid character:  N"},
         {"DataType=Water\r", "Transmission=1e39", kBeyondSingleRange},
