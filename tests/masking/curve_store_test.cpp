@@ -842,12 +842,7 @@ TEST_F(StoreOnTheSampleTest, AOneDimensionalFitLeavesTheRegroupedCurveWhole) {
 TEST_F(StoreOnTheSampleTest, TheStoredErrorsAddTheReferencesCountingError) {
     f->CReadFiles_Click();
     f->EnterDataOK_Click();
-    FFilter& filter = forms::form<FFilter>();
-    filter.CFilter.Text("rectangle_H");
-    filter.CFilter_Click();
-    const std::vector<std::string> box = {"20", "24", "40", "40"};
-    for (size_t i = 0; i < box.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(box[i]);
-    filter.FCOK.Click();
+    applyFilter("rectangle_H", {"20", "24", "40", "40"});
     storeGroup("e");
     ASSERT_TRUE(forms::shownMessages().empty()) << forms::shownMessages().front();
     // Computed with python3 from the raw counts of sample/KQsphere.dat (I), KQempty_cell.dat (Ref),
