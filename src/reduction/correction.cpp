@@ -170,15 +170,17 @@ struct NormaliseWide {
     }
 };
 
+// `root`: the reference's counting errors sqrt|ref|, or null to take them from R.
 template <bool WithRef, bool Own>
-VRAQ_WIDE size_t normaliseWide(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
+VRAQ_WIDE size_t normaliseWide(float* I, float* E, const float* R, const float* root, size_t n,
+                               const NormalisePass& p) {
     const NormaliseWide k(p);
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256 out, err, refRoot = _mm256_setzero_ps(), refNet = refRoot;
         if constexpr (WithRef) {
             const __m256 ref = _mm256_loadu_ps(R + i);
-            refRoot = _mm256_sqrt_ps(absWide(ref));
+            refRoot = root ? _mm256_loadu_ps(root + i) : _mm256_sqrt_ps(absWide(ref));
             refNet = _mm256_sub_ps(ref, k.cr);
         }
         k.values<WithRef, Own>(_mm256_loadu_ps(I + i), Own ? _mm256_loadu_ps(E + i) : __m256(), refRoot,
@@ -598,12 +600,13 @@ CorrectRuns correctRunsFor(bool withRef, bool own, int calibrate, bool divide) {
 }
 #endif
 
+// `root`: the reference's counting errors sqrt|ref|, made once for every file, or null to take them from R.
 template <bool WithRef, bool Own>
-void normaliseLoop(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
+void normaliseLoop(float* I, float* E, const float* R, const float* root, size_t n, const NormalisePass& p) {
     const float c = p.cad, cr = p.cadRef, r = p.r, q = p.q, o = p.offset;
     size_t from = 0;
 #ifdef VRAQ_WIDE_KERNELS
-    if (wide_vectors::active()) from = normaliseWide<WithRef, Own>(I, E, R, n, p);
+    if (wide_vectors::active()) from = normaliseWide<WithRef, Own>(I, E, R, root, n, p);
 #endif
     sweep(from, n, [&](auto lanes, size_t i) {
         using V = decltype(lanes);
@@ -626,7 +629,9 @@ void normaliseLoop(float* I, float* E, const float* R, size_t n, const Normalise
             if constexpr (Own)
                 err = load<V>(E + i) * r;
             else
-                err = (stdx::sqrt(stdx::abs(in)) + q * stdx::sqrt(stdx::abs(ref))) * r;
+                err = (stdx::sqrt(stdx::abs(in)) +
+                       q * (root ? load<V>(root + i) : stdx::sqrt(stdx::abs(ref)))) *
+                      r;
             out = (v - q * (ref - cr)) * r;
             where(v == 0.0f, out) = 0.0f;
         }
@@ -944,20 +949,36 @@ void addFiles(std::span<float> sampleInt, int32_t n) {
     }
 }
 
-void normaliseFile(std::span<float> I, std::span<float> E, std::span<const float> ref,
-                   const NormalisePass& p) {
+namespace {
+// normaliseFile with the reference's counting errors sqrt|ref| given (`root`, null to take them from ref).
+void normaliseWithRoots(std::span<float> I, std::span<float> E, std::span<const float> ref, const float* root,
+                        const NormalisePass& p) {
     const size_t n = I.size();
     if (p.reference) {
         if (p.ownErrors)
-            normaliseLoop<true, true>(I.data(), E.data(), ref.data(), n, p);
+            normaliseLoop<true, true>(I.data(), E.data(), ref.data(), root, n, p);
         else
-            normaliseLoop<true, false>(I.data(), E.data(), ref.data(), n, p);
+            normaliseLoop<true, false>(I.data(), E.data(), ref.data(), root, n, p);
     } else {
         if (p.ownErrors)
-            normaliseLoop<false, true>(I.data(), E.data(), nullptr, n, p);
+            normaliseLoop<false, true>(I.data(), E.data(), nullptr, nullptr, n, p);
         else
-            normaliseLoop<false, false>(I.data(), E.data(), nullptr, n, p);
+            normaliseLoop<false, false>(I.data(), E.data(), nullptr, nullptr, n, p);
     }
+}
+
+// The reference's counting errors sqrt|ref| of len values, for every file to take.
+void referenceRoots(const float* R, size_t len, float* root) {
+    sweep(0, len, [&](auto lanes, size_t i) {
+        using V = decltype(lanes);
+        store(stdx::sqrt(stdx::abs(load<V>(R + i))), root + i);
+    });
+}
+} // namespace
+
+void normaliseFile(std::span<float> I, std::span<float> E, std::span<const float> ref,
+                   const NormalisePass& p) {
+    normaliseWithRoots(I, E, ref, nullptr, p);
 }
 
 void calibrateFiles(std::span<float> sampleInt, std::span<float> sampleErr, std::span<const float> cal,
@@ -1175,9 +1196,10 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     const CalibrationFactors fac = calibration ? factorsIn(factorRoom(0)) : CalibrationFactors{};
     Sum4 sum1; // of the first file's intensities
     map_range::RangeScan scan(n * m);
+    // The reference's counting errors of a block, made once for every file.
+    float* refRoot = ref.present() ? factorRoom(1) : nullptr;
 #ifdef VRAQ_WIDE_KERNELS
-    float* refRoot = wide && ref.present() ? factorRoom(1) : nullptr;
-    float* refNet = refRoot ? refRoot + factorStride : nullptr;
+    float* refNet = refRoot && wide ? refRoot + factorStride : nullptr;
     const ReferenceTerms refTerms{refRoot, refNet};
     Ahead ahead;
     ahead.map[0] = ref.present() ? ref.map.data() : nullptr;
@@ -1188,10 +1210,14 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     const size_t blockSize = blockFor(wide);
     for (size_t block = 0; block < m && n > 0; block += blockSize) {
         const size_t blockEnd = std::min(block + blockSize, m);
+        if (ref.present()) {
 #ifdef VRAQ_WIDE_KERNELS
-        if (wide && ref.present())
-            referenceTermsWide(ref.map.data() + block, blockEnd - block, cRef, refRoot, refNet);
+            if (wide)
+                referenceTermsWide(ref.map.data() + block, blockEnd - block, cRef, refRoot, refNet);
+            else
 #endif
+                referenceRoots(ref.map.data() + block, blockEnd - block, refRoot);
+        }
         if (calibration)
             calibrationFactors(cal.map.data() + block,
                                calibration->background ? bck.map.data() + block : nullptr, blockEnd - block,
@@ -1228,7 +1254,8 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
                 const size_t len = std::min(stepPart, blockEnd - start);
                 const std::span<const float> refPart =
                     ref.present() ? ref.map.subspan(start, len) : std::span<const float>();
-                normaliseFile({I + start, len}, {E + start, len}, refPart, normalisation[k]);
+                normaliseWithRoots({I + start, len}, {E + start, len}, refPart,
+                                   refRoot ? refRoot + (start - block) : nullptr, normalisation[k]);
                 if (calibration)
                     applyCalibration(I + start, E + start, len, calibration->background, wide,
                                      factorsFrom(fac, start - block));
