@@ -170,7 +170,7 @@ void FEnterdata3::CcalcTrans_Click() {
     // Transmissions calculated outside (0, 1] (counting noise on a sample that hardly absorbs, a list
     // without counts): said once at the end, as the correction will refuse them.
     std::vector<std::string> outside;
-    // A rank is corrected as a data file.
+    // Each as the correction checks it: a rank's as a data file's.
     auto noteOutside = [&outside](const std::string& what, float t, ValueEntry entry = ValueEntry::Any) {
         if (const auto why = contextValueRefusal(ContextValue::Transmission, t, entry))
             outside.push_back(what + ": " + plainText(t) + " (a transmission " + *why + ")");
