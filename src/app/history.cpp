@@ -291,7 +291,7 @@ std::string singleRange() {
 
 } // namespace
 
-std::optional<std::string> contextLineRefusal(std::string_view line) {
+std::optional<std::string> contextLineRefusal(std::string_view line, ValueEntry entry) {
     if (auto comma = commaRefusal(line)) return comma;
     const std::vector<std::string> f = withoutEmptyEnd(fieldsOf(line), kContextValues);
     if (f.size() != kContextValues)
@@ -308,8 +308,9 @@ std::optional<std::string> contextLineRefusal(std::string_view line) {
                 return field + " is empty: every values line holds the cell size";
             continue;
         }
-        // A file's transmission or thickness of 0 means what the correction makes of it.
-        const CheckedValue v = contextItem(kContextKinds[i], text, ValueEntry::FileRow);
+        // A file's transmission or thickness of 0 means what the correction makes of it, and so does a data
+        // file's negative transmission.
+        const CheckedValue v = contextItem(kContextKinds[i], text, entry);
         if (!v.value) return field + " " + v.refusal;
     }
     return std::nullopt;
@@ -489,12 +490,13 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
     // No line, or a line that does not read.
     const auto failed = [&]() { return why.empty() ? cutShort() : failHere(why); };
     // A file's values line, read as the restore reads it (whole, or as an item without its leading blanks),
-    // the one check for the files of every role and every data file.
-    const auto valuesLine = [&](bool whole, const char* what) -> std::optional<FileContextTexts> {
+    // the one check for the files of every role (`entry` FileRow) and every data file (DataFileRow).
+    const auto valuesLine = [&](bool whole, const char* what,
+                                ValueEntry entry) -> std::optional<FileContextTexts> {
         std::optional<std::string> l = in.line();
         if (!l) return std::nullopt;
         if (!whole) withoutLeadingBlanks(*l);
-        if (const auto refused = contextLineRefusal(*l)) {
+        if (const auto refused = contextLineRefusal(*l, entry)) {
             why = what + *refused;
             return std::nullopt;
         }
@@ -519,9 +521,10 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
     r.configuration = *c;
 
     // A role section: path line whole, values line as an item or whole.
-    auto section = [&](RecordedFile& file, bool valuesWhole, const char* what) -> bool {
+    auto section = [&](RecordedFile& file, bool valuesWhole, const char* what,
+                       ValueEntry entry = ValueEntry::FileRow) -> bool {
         const auto path = in.line();
-        const auto context = path ? valuesLine(valuesWhole, what) : std::nullopt;
+        const auto context = path ? valuesLine(valuesWhole, what, entry) : std::nullopt;
         if (!context) return false;
         file.path = parsePathLine(*path, programDir).path;
         file.context = *context;
@@ -561,7 +564,7 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
             r.newRun = true;
             samples = next;
         } else {
-            const auto context = valuesLine(false, "the reference's values line");
+            const auto context = valuesLine(false, "the reference's values line", ValueEntry::FileRow);
             if (!context) return failed();
             r.reference = {parsePathLine(*next, programDir).path, *context};
         }
@@ -605,7 +608,7 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
     if (fastStart) return r;
     for (int i = 0; moreDataSections(in, i, *count, r.newRun); ++i) {
         RecordedFile file;
-        if (!section(file, false, "a data file's values line")) return failed();
+        if (!section(file, false, "a data file's values line", ValueEntry::DataFileRow)) return failed();
         r.dataFiles.push_back(std::move(file));
     }
     // The recorder names every file it treats: all the files counted, or the one file a serial run treats

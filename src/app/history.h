@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/value_ranges.h"
+
 namespace textio {
 class TextReader;
 }
@@ -113,8 +115,9 @@ std::string contextLine(const FileContextTexts& c);
 // Why a context line cannot be taken, to follow the name of the line ("the calibration's values line"): a
 // decimal comma, other than nine fields (an empty field after the ninth, a blank left at the end, is none),
 // or a value that is no number (an empty value, a box left empty, is one), beyond the single floats, so
-// small that its single is 0, or a thickness below 0. Nothing when the line can be taken.
-std::optional<std::string> contextLineRefusal(std::string_view line);
+// small that its single is 0, or a value outside what it can mean in the row of a role (`entry` FileRow) or
+// of a data file (DataFileRow). Nothing when the line can be taken.
+std::optional<std::string> contextLineRefusal(std::string_view line, ValueEntry entry = ValueEntry::FileRow);
 // Field `field` (1 to 9) of a context line holding `text`, named as the refusals name it:
 // "field 8 (the beam-catcher radius) \"0\"".
 std::string contextFieldNamed(size_t field, std::string_view text);

@@ -13,16 +13,27 @@ struct Range {
     bool loIncluded;
     double hi; // included
     const char* what;
+    bool zeroRefused = false; // within lo .. hi
 };
 
 Range rangeOf(ContextValue kind, ValueEntry entry) {
-    const bool fileRow = entry == ValueEntry::FileRow;
+    const bool fileRow = entry == ValueEntry::FileRow || entry == ValueEntry::DataFileRow;
+    const bool dataFile = entry == ValueEntry::DataFile || entry == ValueEntry::DataFileRow;
     switch (kind) {
     case ContextValue::Monitor:
         return {"the monitor", 0, false, FLT_MAX, "must be above 0"};
     case ContextValue::CountTime:
         return {"the counting time", 0, true, FLT_MAX, "must not be below 0"};
     case ContextValue::Transmission:
+        if (dataFile && fileRow)
+            return {"the transmission", -1, true, 1,
+                    "must lie from -1 to 1 (0 is taken as 1; below 0 the intensities are inverted)"};
+        if (dataFile) {
+            Range r{"the transmission", -1, true, 1,
+                    "must lie from -1 to 1 and not be 0 (below 0 the intensities are inverted)"};
+            r.zeroRefused = true; // 0 stands for "not given" there
+            return r;
+        }
         if (fileRow) return {"the transmission", 0, true, 1, "must lie from 0 to 1 (0 stands for none)"};
         return {"the transmission", 0, false, 1, "must lie above 0 and at most 1"};
     case ContextValue::Wavelength:
@@ -64,7 +75,7 @@ std::optional<std::string> contextValueRefusal(ContextValue kind, double v, Valu
     if (const std::optional<float> single = nearestSingle(v)) v = *single;
     const Range r = rangeOf(kind, entry);
     const bool aboveLo = r.loIncluded ? v >= r.lo : v > r.lo;
-    if (!aboveLo || v > r.hi) return std::string(r.what);
+    if (!aboveLo || v > r.hi || (r.zeroRefused && v == 0)) return std::string(r.what);
     return std::nullopt;
 }
 

@@ -13,7 +13,7 @@
 enum class ContextValue {
     Monitor,      // above 0
     CountTime,    // not below 0
-    Transmission, // above 0 and at most 1 (0 too in a file's row: see ValueEntry)
+    Transmission, // above 0 and at most 1 (0 too in a file's row, and below 0 a data file's: see ValueEntry)
     Wavelength,   // above 0
     Distance,     // above 0, at most kDistanceReach
     CellSize,     // above 0
@@ -29,9 +29,16 @@ enum class ContextValue {
 
 // Where a value enters. In a file's row of the classic input and in a history's values line a transmission
 // or a thickness of 0 means something: the correction takes a data file's 0 as 1 and leaves out a role
-// whose transmission is 0. Elsewhere (the batch, the readers, where 0 stands for "not given", the context
-// files) it is refused.
-enum class ValueEntry { Any, FileRow };
+// whose transmission is 0; so does a batch rank's transmission of 0. Elsewhere (the batch's roles, the
+// readers, where 0 stands for "not given", the context files) it is refused.
+// A data file's transmission may also lie below 0, down to -1: the correction takes its size in every
+// factor and inverts the file's intensities (a batch rank is corrected as a data file). A role's may not.
+enum class ValueEntry {
+    Any,        // a role's value, or one of no file in particular
+    FileRow,    // a role's row of the classic input, or its values line
+    DataFile,   // a data file's value where 0 stands for "not given": its header
+    DataFileRow // a data file's row of the classic input, its values line, or a batch rank
+};
 
 // A beam centre may lie off the detector (the beam was moved, a part of the detector is read), but each
 // coordinate at most this many cells from 0: the filter's radii and corners (whole numbers up to 32767)

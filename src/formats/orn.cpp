@@ -274,7 +274,7 @@ std::string_view trimmedLine(std::string_view piece) {
 }
 } // namespace
 
-OrnTrailerValues parseOrnTrailer(std::string_view trailer) {
+OrnTrailerValues parseOrnTrailer(std::string_view trailer, ValueEntry entry) {
     OrnTrailerValues v;
     if (trailer.size() <= 10) return v;
     // The trailer starts after the line break that ends the count block (and any blank before it).
@@ -299,7 +299,8 @@ OrnTrailerValues parseOrnTrailer(std::string_view trailer) {
         const ContextValue kind = key == "Thickness Sample " ? ContextValue::Thickness
                                   : key == "Transmission "   ? ContextValue::Transmission
                                                              : ContextValue::Wavelength;
-        const std::optional<std::string> outside = single ? fileValueRefusal(kind, number) : std::nullopt;
+        const std::optional<std::string> outside =
+            single ? fileValueRefusal(kind, number, false, entry) : std::nullopt;
         if (!single || outside) {
             if (v.fault.empty())
                 v.fault = "its trailer line " + quotedExcerpt(trimmedLine(piece)) +
@@ -358,7 +359,7 @@ int32_t FVreadORN(const std::string& path, int16_t s) {
     std::optional<long long> monitor = wholeNumber(c.fields.monitorText);
     log("In FVreadORN  ST_Entete=" + excerpt(c.header, kHeaderLength) +
         " lunORN=" + plainText(textio::freeFile()));
-    const OrnTrailerValues t = parseOrnTrailer(c.trailer);
+    const OrnTrailerValues t = parseOrnTrailer(c.trailer, s > g.Nbc ? ValueEntry::DataFile : ValueEntry::Any);
     if (complete) why = valuesFault(c.fields, countTime, monitor, t);
     if (!complete || !why.empty()) {
         forms::MsgBox("The file " + path + " is not a complete ORN file:" + "\n\r" + why);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/value_ranges.h"
 #include "formats/formats_state.h"
 
 // What the name of a file says about it.
@@ -36,13 +37,14 @@ ByteOrder ornByteOrder(std::string_view counts, int n, const std::string& prefix
                        const std::string& totalSum);
 
 // Values the trailer gives (key=value lines); nothing for a trailer of 10 characters or fewer. A value of
-// a key the reader takes that is beyond the single floats is not taken: `fault` names its line.
+// a key the reader takes that is beyond the single floats is not taken: `fault` names its line. `entry`:
+// DataFile for a data file's trailer, whose transmission may lie below 0.
 struct OrnTrailerValues {
     std::optional<float> thickness, transmission;
     float lambda = 0;
     std::string fault;
 };
-OrnTrailerValues parseOrnTrailer(std::string_view trailer);
+OrnTrailerValues parseOrnTrailer(std::string_view trailer, ValueEntry entry = ValueEntry::Any);
 
 // Reads an ORN file (raw or corrected) into the shared buffer and slot s. Returns 0 when read, 10 when
 // the file is not an ORN file (or not a complete one), 11 when it is missing or empty.

@@ -21,9 +21,9 @@ std::optional<double> strictSingleNumber(std::string_view text) {
     return number ? *number : static_cast<double>(*single);
 }
 
-std::optional<std::string> fileValueRefusal(ContextValue kind, double v, bool zeroRefused) {
+std::optional<std::string> fileValueRefusal(ContextValue kind, double v, bool zeroRefused, ValueEntry entry) {
     if (v == 0 && !zeroRefused) return std::nullopt;
-    const std::optional<std::string> why = contextValueRefusal(kind, v);
+    const std::optional<std::string> why = contextValueRefusal(kind, v, entry);
     if (!why) return std::nullopt;
     return std::string(contextValueName(kind)) + " " + *why;
 }

@@ -20,5 +20,7 @@ std::optional<double> strictSingleNumber(std::string_view text);
 
 // What keeps a file's number `v` from being taken as `kind`: "the monitor must be above 0"; nothing when
 // it can be taken. A 0 is taken unless `zeroRefused`: a format gives it for a value it does not give (the
-// read entry completes it) or its reader replaces it (a monitor of 0 becomes 1).
-std::optional<std::string> fileValueRefusal(ContextValue kind, double v, bool zeroRefused = false);
+// read entry completes it) or its reader replaces it (a monitor of 0 becomes 1). `entry`: DataFile for a
+// data file's value (its transmission may lie below 0).
+std::optional<std::string> fileValueRefusal(ContextValue kind, double v, bool zeroRefused = false,
+                                            ValueEntry entry = ValueEntry::Any);

@@ -170,8 +170,9 @@ void FEnterdata3::CcalcTrans_Click() {
     // Transmissions calculated outside (0, 1] (counting noise on a sample that hardly absorbs, a list
     // without counts): said once at the end, as the correction will refuse them.
     std::vector<std::string> outside;
-    auto noteOutside = [&outside](const std::string& what, float t) {
-        if (const auto why = contextValueRefusal(ContextValue::Transmission, t))
+    // Each as the correction checks it: a rank's as a data file's.
+    auto noteOutside = [&outside](const std::string& what, float t, ValueEntry entry = ValueEntry::Any) {
+        if (const auto why = contextValueRefusal(ContextValue::Transmission, t, entry))
             outside.push_back(what + ": " + plainText(t) + " (a transmission " + *why + ")");
     };
     for (int pass = 1;; ++pass) {
@@ -271,7 +272,7 @@ void FEnterdata3::CcalcTrans_Click() {
                 if (g.C_transFile(r, 1).empty()) break;
                 for (int c = 1; c <= 5; ++c) g.transNames(c - 1) = g.C_transFile(r, c);
                 g.transRank(r) = listTransmission(*this, 4, emptyBeam, "rank " + plainText(r));
-                noteOutside("rank " + plainText(r), g.transRank(r));
+                noteOutside("rank " + plainText(r), g.transRank(r), ValueEntry::DataFile);
                 // Shown in each row that shows the rank, wherever the table stands: the rows keep their
                 // ranks, and the correction reads a row's box as its rank's transmission.
                 bool logged = false;

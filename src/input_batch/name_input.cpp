@@ -249,6 +249,7 @@ CommandFile parseCommandFile(const std::string& text) {
                         b.value + "\" is empty";
             return true;
         }
+        // A sample's block gives a rank's transmission: a rank is corrected as a data file.
         const ValueEntry entry = b.kind == CommandBlock::Sample ? kRankTransmission : ValueEntry::Any;
         if (TypedNumber n = checkContextValue(ContextValue::Transmission, value, entry); !n.value) {
             if (const std::size_t v = n.refusal.rfind(value); v != std::string::npos)

@@ -37,8 +37,8 @@ std::string transRankText(float value);
 // they may be.
 //
 // A rank is a data file: its transmission, wherever it is given, takes the rule of a data file's row, which
-// takes 0 as the correction does (as 1).
-inline constexpr ValueEntry kRankTransmission = ValueEntry::FileRow;
+// takes 0 as the correction does (as 1) and a negative transmission, which inverts its intensities.
+inline constexpr ValueEntry kRankTransmission = ValueEntry::DataFileRow;
 // A rank's transmission typed in its box; nothing once the message that refuses it, naming the rank, is
 // shown.
 std::optional<double> rankTransmissionOfBox(const std::string& text, int32_t rank);

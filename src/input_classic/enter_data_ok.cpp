@@ -300,7 +300,8 @@ std::optional<std::string> rowsRefusal(FEnterData& f) {
         }
         const size_t checked = refusedAt.value_or(boxes.size());
         for (size_t i = 0; i < checked; ++i)
-            if (auto why = rowValueRefusal(row.name, *boxes[i].first, contextValueOf(boxes[i].second)))
+            if (auto why = rowValueRefusal(row.name, *boxes[i].first, contextValueOf(boxes[i].second),
+                                           row.slot == 0 ? ValueEntry::DataFileRow : ValueEntry::FileRow))
                 return why;
         if (refusedAt) return std::nullopt;
         if (row.slot == 0)
@@ -321,10 +322,10 @@ std::string takenText(const forms::TextBox& box) {
 }
 
 std::optional<std::string> rowValueRefusal(const std::string& row, const forms::TextBox& box,
-                                           ContextValue kind) {
+                                           ContextValue kind, ValueEntry entry) {
     const std::string plain = withoutBlanks(box.Text());
     if (plain.empty()) return std::nullopt;
-    const TypedNumber n = checkContextValue(kind, plain, ValueEntry::FileRow, sourceOf(box));
+    const TypedNumber n = checkContextValue(kind, plain, entry, sourceOf(box));
     if (n.value) return std::nullopt;
     return row + ": " + n.refusal;
 }

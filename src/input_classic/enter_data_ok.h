@@ -46,8 +46,9 @@ std::string takenText(const forms::TextBox& box);
 // Why the input cannot take the text of `box`, the box of `row` holding a value of `kind` (a transmission
 // of 5, a negative monitor, a centre of 1e30), as a replayed values line refuses it: the message, the row
 // named. Nothing for a box left empty, a value not set, which the checks of OK say when it is needed.
+// `entry`: a role's row (FileRow) or a data file's (DataFileRow).
 std::optional<std::string> rowValueRefusal(const std::string& row, const forms::TextBox& box,
-                                           ContextValue kind);
+                                           ContextValue kind, ValueEntry entry = ValueEntry::FileRow);
 
 // An empty centre box of `row` ("Data file 1", "The reference"): no centre the input can take (a 0 would be
 // the detector's corner).

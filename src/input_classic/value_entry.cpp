@@ -80,9 +80,9 @@ std::string roleRowOf(const forms::TextBox& box) {
 }
 
 // A typed value outside what it can mean (a transmission of 5, a negative monitor) is refused with its row
-// named, before anything is stored.
-bool refusedValue(Field f, const forms::TextBox& box, const std::string& row) {
-    std::optional<std::string> why = rowValueRefusal(row, box, kindOf(f));
+// named, before anything is stored. `entry`: a role's row or a data file's.
+bool refusedValue(Field f, const forms::TextBox& box, const std::string& row, ValueEntry entry) {
+    std::optional<std::string> why = rowValueRefusal(row, box, kindOf(f), entry);
     // A centre left empty would be a centre of 0, the detector's corner.
     if (!why && (f == Field::CentreX || f == Field::CentreY) && takenText(box).empty())
         why = emptyCentreRefusal(row, f == Field::CentreX);
@@ -102,7 +102,7 @@ constexpr int kCellSize = -1;
 // A box of a role row: `slot` the row's own slot of the arrays, kAllSlots or kCellSize.
 void singleSlotEnter(FEnterData& f, forms::TextBox& box, Field field, int slot, forms::TextBox* next) {
     const chosen_files::Edit edit;
-    if (f.cvf(box.Text()) == 1 || refusedValue(field, box, roleRowOf(box))) return;
+    if (f.cvf(box.Text()) == 1 || refusedValue(field, box, roleRowOf(box), ValueEntry::FileRow)) return;
     const std::string text = takenText(box);
     if (slot == kCellSize) {
         g.Ecell = static_cast<float>(valText(text));
@@ -123,7 +123,8 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
     // What the user typed is worked out by the exponent rule; a text the program put there stands.
     const std::string checked = takenText(boxes[r]);
     const bool bad = g.badChar != "0";
-    if (!bad && refusedValue(field, boxes[r], "Data file " + std::to_string(r + 1))) return;
+    if (!bad && refusedValue(field, boxes[r], "Data file " + std::to_string(r + 1), ValueEntry::DataFileRow))
+        return;
     for (int row = r; row < kDataRows; ++row) {
         const int s = g.Nbc + row + 1;
         if (field == Field::Cell) {

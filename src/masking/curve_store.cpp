@@ -103,7 +103,9 @@ std::vector<std::string> uniqueNames(const std::vector<std::string>& names) {
 Normalisation normalisation(const NormalisationInput& in) {
     Normalisation n;
     if (in.distCal != 0) {
-        const float below = in.distCal * in.distCal * in.trans * in.monit * in.thick;
+        // A data file's negative transmission has inverted its intensities, which the normalisation keeps:
+        // its factor takes the transmission's size, as the correction's factors do.
+        const float below = in.distCal * in.distCal * std::abs(in.trans) * in.monit * in.thick;
         if (below == 0) {
             // A data file without a thickness (or transmission, or monitor) cannot be normalised: its
             // curves are stored as they are, G = 1.

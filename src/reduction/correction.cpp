@@ -140,15 +140,15 @@ VRAQ_WIDE inline __m256 absWide(__m256 v) {
 
 // The constants of a normalisation, in every lane.
 struct NormaliseWide {
-    __m256 c, cr, r, q, q2, o;
+    __m256 c, cr, r, q, o;
     VRAQ_WIDE explicit NormaliseWide(const NormalisePass& p)
         : c(_mm256_set1_ps(p.cad)), cr(_mm256_set1_ps(p.cadRef)), r(_mm256_set1_ps(p.r)),
-          q(_mm256_set1_ps(p.q)), q2(_mm256_set1_ps(p.q * p.q)), o(_mm256_set1_ps(p.offset)) {}
+          q(_mm256_set1_ps(p.q)), o(_mm256_set1_ps(p.offset)) {}
 
-    // 8 values: `e` their errors (read only with own errors); with the reference, its values' magnitudes
-    // and its values net of its cadmium level.
+    // 8 values: `e` their errors (read only with own errors); with the reference, its values' counting
+    // errors (the square roots of their magnitudes) and its values net of its cadmium level.
     template <bool WithRef, bool Own>
-    VRAQ_WIDE inline void values(__m256 in, __m256 e, __m256 refAbs, __m256 refNet, __m256& out,
+    VRAQ_WIDE inline void values(__m256 in, __m256 e, __m256 refRoot, __m256 refNet, __m256& out,
                                  __m256& err) const {
         const __m256 zero = _mm256_setzero_ps();
         __m256 v = _mm256_andnot_ps(_mm256_cmp_ps(in, zero, _CMP_EQ_OQ), _mm256_sub_ps(in, c));
@@ -161,30 +161,30 @@ struct NormaliseWide {
             }
             out = _mm256_mul_ps(v, r);
         } else {
-            __m256 dataVar;
             if constexpr (Own)
-                dataVar = _mm256_mul_ps(e, e);
+                err = _mm256_mul_ps(e, r);
             else
-                dataVar = absWide(in);
-            err = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_add_ps(dataVar, _mm256_mul_ps(q2, refAbs))), r);
+                err = _mm256_mul_ps(_mm256_add_ps(_mm256_sqrt_ps(absWide(in)), _mm256_mul_ps(q, refRoot)), r);
             out = _mm256_mul_ps(_mm256_sub_ps(v, _mm256_mul_ps(q, refNet)), r);
             out = _mm256_andnot_ps(_mm256_cmp_ps(v, zero, _CMP_EQ_OQ), out);
         }
     }
 };
 
+// `root`: the reference's counting errors sqrt|ref|, or null to take them from R.
 template <bool WithRef, bool Own>
-VRAQ_WIDE size_t normaliseWide(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
+VRAQ_WIDE size_t normaliseWide(float* I, float* E, const float* R, const float* root, size_t n,
+                               const NormalisePass& p) {
     const NormaliseWide k(p);
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256 out, err, refAbs = _mm256_setzero_ps(), refNet = refAbs;
+        __m256 out, err, refRoot = _mm256_setzero_ps(), refNet = refRoot;
         if constexpr (WithRef) {
             const __m256 ref = _mm256_loadu_ps(R + i);
-            refAbs = absWide(ref);
+            refRoot = root ? _mm256_loadu_ps(root + i) : _mm256_sqrt_ps(absWide(ref));
             refNet = _mm256_sub_ps(ref, k.cr);
         }
-        k.values<WithRef, Own>(_mm256_loadu_ps(I + i), Own ? _mm256_loadu_ps(E + i) : __m256(), refAbs,
+        k.values<WithRef, Own>(_mm256_loadu_ps(I + i), Own ? _mm256_loadu_ps(E + i) : __m256(), refRoot,
                                refNet, out, err);
         _mm256_storeu_ps(I + i, out);
         _mm256_storeu_ps(E + i, err);
@@ -455,21 +455,21 @@ struct RangeLimits {
     float max = -std::numeric_limits<float>::infinity(), min = std::numeric_limits<float>::infinity();
 };
 
-// The terms of the reference that are the same for every file, |ref| and ref - cadmium level, of the
-// values of a block.
+// The terms of the reference that are the same for every file, its counting error sqrt|ref| and
+// ref - cadmium level, of the values of a block.
 struct ReferenceTerms {
-    const float *abs = nullptr, *net = nullptr;
+    const float *root = nullptr, *net = nullptr;
 };
-VRAQ_WIDE void referenceTermsWide(const float* R, size_t len, float cadRef, float* abs, float* net) {
+VRAQ_WIDE void referenceTermsWide(const float* R, size_t len, float cadRef, float* root, float* net) {
     const __m256 cr = _mm256_set1_ps(cadRef);
     size_t i = 0;
     for (; i + 8 <= len; i += 8) {
         const __m256 ref = _mm256_loadu_ps(R + i);
-        _mm256_storeu_ps(abs + i, absWide(ref));
+        _mm256_storeu_ps(root + i, _mm256_sqrt_ps(absWide(ref)));
         _mm256_storeu_ps(net + i, _mm256_sub_ps(ref, cr));
     }
     for (; i < len; ++i) {
-        abs[i] = std::fabs(R[i]);
+        root[i] = std::sqrt(std::fabs(R[i]));
         net[i] = R[i] - cadRef;
     }
 }
@@ -489,7 +489,7 @@ struct StepsWide {
     NormaliseWide norm;
     FinalPass fin;
     CalibrationFactors fac;
-    const float *refAbs, *refNet;
+    const float *refRoot, *refNet;
     size_t base; // where fac and the reference terms start
 };
 
@@ -502,7 +502,7 @@ VRAQ_WIDE inline __m256 correctEight(float* I, float* E, size_t j, const StepsWi
                                      __m256& min8, __m256& errSum) {
     __m256 in, err;
     k.norm.values<WithRef, Own>(_mm256_loadu_ps(I + j), Own ? _mm256_loadu_ps(E + j) : __m256(),
-                                WithRef ? _mm256_loadu_ps(k.refAbs + j - k.base) : __m256(),
+                                WithRef ? _mm256_loadu_ps(k.refRoot + j - k.base) : __m256(),
                                 WithRef ? _mm256_loadu_ps(k.refNet + j - k.base) : __m256(), in, err);
     if constexpr (Calibrate != 0) calibrateEight(in, err, Calibrate == 2, k.fac, j - k.base, true);
     finishWideInRegisters<Divide, Ops256, true>(in, err, k.fin, Ops256());
@@ -522,7 +522,7 @@ VRAQ_WIDE void correctRunsWide(float* I, float* E, const ReferenceTerms& ref, si
                                const NormalisePass& np, const CalibrationFactors& fac, size_t base,
                                const FinalPass& pass, FinishState& st, RangeLimits& limits, Ahead next) {
     static_assert(Vec::size() == 4, "the average is summed in 4 lanes");
-    const StepsWide k{NormaliseWide(np), pass, fac, ref.abs, ref.net, base};
+    const StepsWide k{NormaliseWide(np), pass, fac, ref.root, ref.net, base};
     const __m256d sumsBefore = _mm256_loadu_pd(st.sums);
     const __m256 maxBefore = _mm256_set1_ps(limits.max), minBefore = _mm256_set1_ps(limits.min);
     __m256d vsum = sumsBefore;
@@ -601,12 +601,13 @@ CorrectRuns correctRunsFor(bool withRef, bool own, int calibrate, bool divide) {
 }
 #endif
 
+// `root`: the reference's counting errors sqrt|ref|, made once for every file, or null to take them from R.
 template <bool WithRef, bool Own>
-void normaliseLoop(float* I, float* E, const float* R, size_t n, const NormalisePass& p) {
-    const float c = p.cad, cr = p.cadRef, r = p.r, q = p.q, q2 = p.q * p.q, o = p.offset;
+void normaliseLoop(float* I, float* E, const float* R, const float* root, size_t n, const NormalisePass& p) {
+    const float c = p.cad, cr = p.cadRef, r = p.r, q = p.q, o = p.offset;
     size_t from = 0;
 #ifdef VRAQ_WIDE_KERNELS
-    if (wide_vectors::active()) from = normaliseWide<WithRef, Own>(I, E, R, n, p);
+    if (wide_vectors::active()) from = normaliseWide<WithRef, Own>(I, E, R, root, n, p);
 #endif
     sweep(from, n, [&](auto lanes, size_t i) {
         using V = decltype(lanes);
@@ -623,16 +624,15 @@ void normaliseLoop(float* I, float* E, const float* R, size_t n, const Normalise
             }
             out = v * r;
         } else {
-            // Independent counts: the data's and the scaled reference's errors add in quadrature.
+            // The data's and the scaled reference's counting errors are added, as the correction's rule
+            // has them; errors a file gives are kept.
             const V ref = load<V>(R + i);
-            V dataVar;
-            if constexpr (Own) {
-                dataVar = load<V>(E + i);
-                dataVar *= dataVar;
-            } else {
-                dataVar = stdx::abs(in);
-            }
-            err = stdx::sqrt(dataVar + q2 * stdx::abs(ref)) * r;
+            if constexpr (Own)
+                err = load<V>(E + i) * r;
+            else
+                err = (stdx::sqrt(stdx::abs(in)) +
+                       q * (root ? load<V>(root + i) : stdx::sqrt(stdx::abs(ref)))) *
+                      r;
             out = (v - q * (ref - cr)) * r;
             where(v == 0.0f, out) = 0.0f;
         }
@@ -929,7 +929,8 @@ std::string furthestApart(const NamedSlot& a, const NamedSlot& b, bool up) {
 std::optional<double> fileFactor(const SlotContext& s) {
     if (s.Dist == 0) return std::nullopt;
     const double d = s.Dist;
-    const double f = static_cast<double>(s.Trans) * s.Monit * s.Thick / (d * d);
+    // A data file's negative transmission only inverts its intensities at the end.
+    const double f = std::abs(static_cast<double>(s.Trans)) * s.Monit * s.Thick / (d * d);
     if (!std::isfinite(f)) return std::nullopt;
     return f;
 }
@@ -949,20 +950,36 @@ void addFiles(std::span<float> sampleInt, int32_t n) {
     }
 }
 
-void normaliseFile(std::span<float> I, std::span<float> E, std::span<const float> ref,
-                   const NormalisePass& p) {
+namespace {
+// normaliseFile with the reference's counting errors sqrt|ref| given (`root`, null to take them from ref).
+void normaliseWithRoots(std::span<float> I, std::span<float> E, std::span<const float> ref, const float* root,
+                        const NormalisePass& p) {
     const size_t n = I.size();
     if (p.reference) {
         if (p.ownErrors)
-            normaliseLoop<true, true>(I.data(), E.data(), ref.data(), n, p);
+            normaliseLoop<true, true>(I.data(), E.data(), ref.data(), root, n, p);
         else
-            normaliseLoop<true, false>(I.data(), E.data(), ref.data(), n, p);
+            normaliseLoop<true, false>(I.data(), E.data(), ref.data(), root, n, p);
     } else {
         if (p.ownErrors)
-            normaliseLoop<false, true>(I.data(), E.data(), nullptr, n, p);
+            normaliseLoop<false, true>(I.data(), E.data(), nullptr, nullptr, n, p);
         else
-            normaliseLoop<false, false>(I.data(), E.data(), nullptr, n, p);
+            normaliseLoop<false, false>(I.data(), E.data(), nullptr, nullptr, n, p);
     }
+}
+
+// The reference's counting errors sqrt|ref| of len values, for every file to take.
+void referenceRoots(const float* R, size_t len, float* root) {
+    sweep(0, len, [&](auto lanes, size_t i) {
+        using V = decltype(lanes);
+        store(stdx::sqrt(stdx::abs(load<V>(R + i))), root + i);
+    });
+}
+} // namespace
+
+void normaliseFile(std::span<float> I, std::span<float> E, std::span<const float> ref,
+                   const NormalisePass& p) {
+    normaliseWithRoots(I, E, ref, nullptr, p);
 }
 
 void calibrateFiles(std::span<float> sampleInt, std::span<float> sampleErr, std::span<const float> cal,
@@ -1122,7 +1139,8 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
                    cadmiumText(files[k]) + ", is beyond the single floats.");
         p.cadRef = cRef;
         p.offset = s.idsource == 4 ? 2000.0f : 0.0f;
-        p.ownErrors = s.ownErrors;
+        // With a reference, only the sources 9 and 14 keep the errors they give.
+        p.ownErrors = p.reference ? s.idsource == 9 || s.idsource == 14 : s.ownErrors;
         normalisation[k] = p;
     }
 
@@ -1193,10 +1211,11 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     const CalibrationFactors fac = calibration ? factorsIn(factorRoom(0)) : CalibrationFactors{};
     Sum4 sum1; // of the first file's intensities
     map_range::RangeScan scan(n * m);
+    // The reference's counting errors of a block, made once for every file.
+    float* refRoot = ref.present() ? factorRoom(1) : nullptr;
 #ifdef VRAQ_WIDE_KERNELS
-    float* refAbs = wide && ref.present() ? factorRoom(1) : nullptr;
-    float* refNet = refAbs ? refAbs + factorStride : nullptr;
-    const ReferenceTerms refTerms{refAbs, refNet};
+    float* refNet = refRoot && wide ? refRoot + factorStride : nullptr;
+    const ReferenceTerms refTerms{refRoot, refNet};
     Ahead ahead;
     ahead.map[0] = ref.present() ? ref.map.data() : nullptr;
     ahead.map[1] = calibration ? cal.map.data() : nullptr;
@@ -1206,10 +1225,14 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
     const size_t blockSize = blockFor(wide);
     for (size_t block = 0; block < m && n > 0; block += blockSize) {
         const size_t blockEnd = std::min(block + blockSize, m);
+        if (ref.present()) {
 #ifdef VRAQ_WIDE_KERNELS
-        if (wide && ref.present())
-            referenceTermsWide(ref.map.data() + block, blockEnd - block, cRef, refAbs, refNet);
+            if (wide)
+                referenceTermsWide(ref.map.data() + block, blockEnd - block, cRef, refRoot, refNet);
+            else
 #endif
+                referenceRoots(ref.map.data() + block, blockEnd - block, refRoot);
+        }
         if (calibration)
             calibrationFactors(cal.map.data() + block,
                                calibration->background ? bck.map.data() + block : nullptr, blockEnd - block,
@@ -1246,7 +1269,8 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
                 const size_t len = std::min(stepPart, blockEnd - start);
                 const std::span<const float> refPart =
                     ref.present() ? ref.map.subspan(start, len) : std::span<const float>();
-                normaliseFile({I + start, len}, {E + start, len}, refPart, normalisation[k]);
+                normaliseWithRoots({I + start, len}, {E + start, len}, refPart,
+                                   refRoot ? refRoot + (start - block) : nullptr, normalisation[k]);
                 if (calibration)
                     applyCalibration(I + start, E + start, len, calibration->background, wide,
                                      factorsFrom(fac, start - block));

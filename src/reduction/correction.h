@@ -21,7 +21,7 @@ struct SlotContext {
     float Monit = 0, Trans = 0, Thick = 0, Dist = 0;
 };
 
-// F = Trans * Monit * Thick / Dist^2; nothing for a zero distance (or a factor out of range).
+// F = |Trans| * Monit * Thick / Dist^2; nothing for a zero distance (or a factor out of range).
 std::optional<double> fileFactor(const SlotContext& s);
 
 // F's make-up as the messages give it.
@@ -107,8 +107,8 @@ Result correctMaps(const Settings& s, std::span<SlotContext> files, const Role& 
 void addFiles(std::span<float> sampleInt, int32_t n);
 
 // Cadmium, normalisation and reference: I' = (I - c - q (Ref - c_ref)) r, 0 where I or I - c is 0; the error
-// is the counting error sqrt(|I| + offset), or the file's own, times r, and with a reference sqrt(|I| + q^2
-// |Ref|) r (or sqrt(E^2 + q^2 |Ref|) r): independent counts add in quadrature.
+// is the counting error sqrt(|I| + offset), or the file's own, times r, and with a reference the two
+// counting errors added, (sqrt|I| + q sqrt|Ref|) r, or the file's own times r.
 struct NormalisePass {
     float cad = 0, cadRef = 0; // cadmium levels of the file and of the reference
     float r = 1, q = 1;        // normalisation factor, reference scale

@@ -1033,6 +1033,11 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
          "the reference's values line: field 3 (the wavelength) \"0\" must be above 0"},
         {"150000 0.94", "150000 x", 8,
          "the reference's values line: field 2 (the transmission) \"x\" is not a number"},
+        // Only a data file's transmission may lie below 0.
+        {"150000 0.94 6", "150000 -0.94 6", 8,
+         "the reference's values line: field 2 (the transmission) \"-0.94\" must lie from 0 to 1"},
+        {"150000 0.83", "150000 -1.5", 17,
+         "a data file's values line: field 2 (the transmission) \"-1.5\" must lie from -1 to 1"},
         // A blank left after the ninth value (an edit) adds no value: played.
         {"64.5 4 0.1\r\nSamples", "64.5 4 0.1 \r\nSamples", 0, ""},
         {"150000 0.83 6 2000 5 64.5 64.5 4 0.1", "150000 0.83 6 2000 5 64.5 64.5 4 NaN", 17,

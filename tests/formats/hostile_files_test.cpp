@@ -249,7 +249,8 @@ TEST_F(HostileFilesTest, AHeaderValueOutsideWhatItCanMeanRefusesTheFile) {
          "its header's counting time field \"-600\": the counting time must not be below 0"},
         {{1, "KQ000001.dat"},
          ornFile([](OrnRawFile& f) { f.trailer = "\r\nTransmission =5\r\nLambda (lecture) =6\r\n"; }),
-         "its trailer line \"Transmission =5\": the transmission must lie above 0 and at most 1"},
+         "its trailer line \"Transmission =5\": the transmission must lie from -1 to 1 and not be 0 (below 0 "
+         "the intensities are inverted)"},
         {{1, "KQ000001.dat"},
          ornFile([](OrnRawFile& f) { f.trailer = "\r\nTransmission =0.5\r\nLambda (lecture) =-6\r\n"; }),
          "its trailer line \"Lambda (lecture) =-6\": the wavelength must be above 0"},

@@ -112,6 +112,31 @@ TEST_F(OrnTest, RawCountsLandInTheirCells) {
     EXPECT_EQ(g.C_Cartit(2 * 25 + 6), "");
 }
 
+// A data file's negative transmission means something (its intensities are inverted): its trailer gives
+// it. A role's is refused, as one above 1 is.
+TEST_F(OrnTest, ANegativeTransmissionIsADataFilesOnly) {
+    OrnRawFile fixture;
+    fixture.trailer = "\r\nThickness Sample =0.1\r\nTransmission =-0.83\r\nLambda (lecture) =6\r\n";
+    const std::string file = raw("KQ000123.dat", fixture);
+    ASSERT_EQ(FVreadORN(file, 5), 0);
+    EXPECT_EQ(g.Trans(5), -0.83f);
+    EXPECT_EQ(g.C_Trans(5), "-0.83");
+    forms::clearMessages();
+    for (const int16_t role : {1, 2, 3}) {
+        g.Trans(role) = 0.5f;
+        EXPECT_EQ(FVreadORN(file, role), 10) << role;
+        EXPECT_EQ(
+            forms::shownMessages(),
+            std::vector<std::string>{"The file " + file +
+                                     " is not a complete ORN file:\n\rits trailer line "
+                                     "\"Transmission =-0.83\": the transmission must lie above 0 and at "
+                                     "most 1"})
+            << role;
+        EXPECT_EQ(g.Trans(role), 0.5f) << role;
+        forms::clearMessages();
+    }
+}
+
 // The sum of the counts is the single-precision sweep over the map from its first cell, bit for bit,
 // for totals a float holds exactly and for totals it rounds on the way.
 TEST_F(OrnTest, TheSumOfCountsIsTheSingleSweep) {

@@ -20,9 +20,10 @@ namespace {
 
 using namespace samplebatch;
 
-// Every box the correction reads a transmission from holds one (a number above 0 and at most 1) or the
-// correction says which box does not, before it writes anything: neither an output file nor the copy of
-// the input in tmp. A rank's box, which has no Enter of its own to wait for, is read as it shows.
+// Every box the correction reads a transmission from holds one (a number above 0 and at most 1, or for a
+// rank, which is corrected as a data file, from -1 to 1) or the correction says which box does not, before
+// it writes anything: neither an output file nor the copy of the input in tmp. A rank's box, which has no
+// Enter of its own to wait for, is read as it shows.
 TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsWritten) {
     struct Box {
         forms::TextBox& box;
@@ -35,9 +36,10 @@ TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsW
         {w->Ttransmission[2], "The transmission of rank 3"},
     };
     for (const Box& b : boxes) {
-        std::vector<std::string> refused = {"0,52", "x", "inf", "NaN", "1e400", "", "1e39", "-0.52", "1.5"};
-        // A rank is a data file, whose transmission of 0 the correction takes as 1 (TransmissionOf0OfARank).
-        if (&b.box != &w->Ttransmission[2]) refused.push_back("0");
+        std::vector<std::string> refused = {"0,52", "x", "inf", "NaN", "1e400", "", "1e39", "1.5", "-1.5"};
+        // A rank is a data file: the correction takes its transmission of 0 as 1 (TransmissionOf0OfARank) and
+        // inverts the intensities of a negative one.
+        if (&b.box != &w->Ttransmission[2]) refused.insert(refused.end(), {"0", "-0.52"});
         expectRefusedAtTheCorrection(b.box, b.name, refused);
     }
 
@@ -49,6 +51,28 @@ TEST_F(SampleBatchCorrectionTest, EveryTransmissionBoxIsCheckedBeforeAnythingIsW
     EXPECT_EQ(g.transRank(3), 0.5f);
     const std::string rank3 = read("data_corr_2D/" + g.corrFileName(3));
     EXPECT_NE(rank3.find("%Sample_transmission=0.5\r\n"), std::string::npos);
+
+    // A negative one inverts the rank's intensities, with the same errors: each point of its curve is minus
+    // that of 0.5 (the sign of the intensity's field turned, a point without data left as it is).
+    const std::string curve = read("data_corr_1D/" + g.corrFileName1(3));
+    std::string inverted;
+    for (const std::string& line : crlfLines(curve)) {
+        std::string turned = line;
+        const size_t at = line.find(", ") + 2;
+        ASSERT_NE(at, std::string::npos + 2) << line;
+        if (line.compare(at, 10, " 0.000e+00") != 0) turned[at] = line[at] == '-' ? ' ' : '-';
+        inverted += turned + "\r\n";
+    }
+    ASSERT_NE(inverted, curve);
+    typeInto(w->Ttransmission[2], "-0.5");
+    forms::queueAnswer(forms::vbYes); // the outputs are replaced
+    forms::clearMessages();
+    w->CcalcCorr_Click();
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(g.transRank(3), -0.5f);
+    EXPECT_NE(read("data_corr_2D/" + g.corrFileName(3)).find("%Sample_transmission=-0.5\r\n"),
+              std::string::npos);
+    EXPECT_EQ(read("data_corr_1D/" + g.corrFileName1(3)), inverted);
 }
 
 // A rank's transmission of 0, typed in its box (Enter or not) or held by a saved input, is a data file's: the
@@ -252,6 +276,7 @@ TEST_F(SampleBatchCorrectionTest, WhatSaveInputWritesReadsBack) {
     w->TthckCalibrate.KeyPress(kEnter);
     w->TthckSample[2].Text("0.25");
     w->TthckSample[2].KeyPress(kEnter);
+    g.transRank(2) = -g.transRank(2); // a rank's negative transmission reads back too
     std::vector<float> transmissions;
     for (int r = 1; r <= kSamples; ++r) transmissions.push_back(g.transRank(r));
     forms::clearMessages();
@@ -280,7 +305,7 @@ TEST_F(SampleBatchCorrectionTest, WhatSaveInputWritesReadsBack) {
 // taken: TransmissionOf0OfARank).
 TEST_F(SampleBatchCorrectionTest, EnterInARankTransmissionBox) {
     const float before = g.transRank(2);
-    for (const char* text : {"0,5", "1.2", "abc"}) {
+    for (const char* text : {"0,5", "1.2", "abc", "-1.2"}) {
         SCOPED_TRACE(text);
         forms::clearMessages();
         w->Ttransmission[1].Text(text);
@@ -290,10 +315,12 @@ TEST_F(SampleBatchCorrectionTest, EnterInARankTransmissionBox) {
         EXPECT_EQ(g.transRank(2), before);
     }
     forms::clearMessages();
-    w->Ttransmission[1].Text("0.61");
-    w->Ttransmission[1].KeyPress(kEnter);
-    EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(g.transRank(2), 0.61f);
+    for (const float t : {0.61f, -0.61f}) {
+        w->Ttransmission[1].Text(plainText(t));
+        w->Ttransmission[1].KeyPress(kEnter);
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(g.transRank(2), t);
+    }
 }
 
 // The calibration threshold is read from its box again when the correction starts, as the classic input's

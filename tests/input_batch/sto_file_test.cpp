@@ -436,8 +436,11 @@ TEST_F(StoFileTest, AValueTheTableCannotTakeRefusesTheFileAtItsLine) {
         std::string reason;
     } cases[] = {
         {"Transmission=0.51", "Transmission=1e39", kBeyondSingleRange},
-        // A rank's transmission is a data file's: from 0 (taken as 1) to 1.
-        {"Transmission=0.51", "Transmission=1.5", "The transmission must lie from 0 to 1"},
+        // A rank's transmission is a data file's: from -1 to 1, 0 taken as 1 (a rank is corrected as a data
+        // file); a role's may not lie below 0.
+        {"Transmission=0.51", "Transmission=-1.5", "The transmission must lie from -1 to 1"},
+        {"Transmission=0.51", "Transmission=1.5", "The transmission must lie from -1 to 1"},
+        {"DataType=Water\r", "Transmission=-0.5", "The transmission must lie above 0 and at most 1:  -0.5"},
         {"Transmission=0.51", "Transmission=0,5", "There is an invalid character:  ,"},
         {"Transmission=0.51", "Transmission=NaN", "There is an invalid character:  N"},
         {"DataType=Water\r", "Transmission=1e39", kBeyondSingleRange},

@@ -231,7 +231,14 @@ TEST_F(EnterDataOkTest, EachBoxTakesWhatItsValueCanMean) {
         {&f->TReference, "-0.5",
          "The reference: The transmission must lie from 0 to 1 (0 stands for none):  -0.5"},
         {&f->MBackground, "0", "The background: The monitor must be above 0:  0"},
-        {&f->TData1[0], "5", "Data file 1: The transmission must lie from 0 to 1 (0 stands for none):  5"},
+        {&f->TBackground, "-1",
+         "The background: The transmission must lie from 0 to 1 (0 stands for none):  -1"},
+        {&f->TData1[0], "5",
+         "Data file 1: The transmission must lie from -1 to 1 (0 is taken as 1; below 0 the intensities "
+         "are inverted):  5"},
+        {&f->TData1[0], "-1.5",
+         "Data file 1: The transmission must lie from -1 to 1 (0 is taken as 1; below 0 the intensities "
+         "are inverted):  -1.5"},
         {&f->ThData1[0], "-0.1", "Data file 1: The thickness must not be below 0 (0 is taken as 1):  -0.1"},
         {&f->DData1[0], "1e30", "Data file 1: The distance must lie above 0 and at most 1000000 mm:  1e30"},
         {&f->CentrXData[0], "1e30", "Data file 1: The centre X must lie from -20000 to 20000 cells:  1e30"},

@@ -1,10 +1,12 @@
-// A 0 where the correction gives it a meaning: a data file's transmission or thickness of 0 is corrected as
-// 1, a role whose transmission is 0 is left out. Taken at every entry (a box with Enter, a box read at OK,
-// a history's values line), with the curve of the value it stands for.
+// A value where the correction gives it a meaning: a data file's transmission or thickness of 0 is corrected
+// as 1, a role whose transmission is 0 is left out, a data file's negative transmission inverts its
+// intensities. Taken at every entry (a box with Enter, a box read at OK, a history's values line), with the
+// curve of the value it stands for.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,54 @@ TEST_F(ZeroValuesTest, AZeroTransmissionOrThicknessIsTakenAsTheCorrectionTakesIt
             EXPECT_EQ(replayInFreshProgram(history), std::vector<std::string>{});
             expectSame(this->curves(), expected);
         }
+    }
+}
+
+// The sample set with the data transmission -0.83 gives minus the map and the curve of 0.83 (the file's
+// own), with the same errors: the reference was added instead of subtracted, and the stored curve was
+// inverted back by its normalisation, with errors below 0.
+TEST_F(ZeroValuesTest, ANegativeDataTransmissionInvertsTheMapAndTheCurve) {
+    const std::map<std::string, std::string> expected = treat({});
+    ASSERT_TRUE(forms::shownMessages().empty()) << forms::shownMessages().front();
+    const std::vector<float> I(g.SampleInt.data(), g.SampleInt.data() + g.inxny),
+        E(g.SampleErr.data(), g.SampleErr.data() + g.inxny);
+    const std::vector<std::string> rows = crlfLines(expected.at(""));
+    ASSERT_GT(rows.size(), 20u);
+    // Each stored row as it is for -0.83: the same Q and error, minus the intensity.
+    std::string inverted;
+    for (const std::string& row : rows) {
+        std::istringstream in(row);
+        std::string q, i, e;
+        in >> q >> i >> e;
+        ASSERT_NE(i, "0.0000000") << row;
+        inverted += q + "  " + (i[0] == '-' ? i.substr(1) : "-" + i) + "  " + e + "\r\n";
+    }
+
+    for (const bool withEnter : {false, true}) {
+        SCOPED_TRACE(withEnter ? "typed, Enter" : "typed, read at OK");
+        restart();
+        const auto curves = treat([&] {
+            typeIn(f->TData1[0], "-0.83",
+                   withEnter ? std::function<void(int&)>([&](int& k) { f->TData1_KeyPress(0, k); })
+                             : nullptr);
+        });
+        // The graph says so, once in a run of the program.
+        const std::vector<std::string> negative = {"Intensity is negative for all pixels"};
+        EXPECT_EQ(forms::shownMessages(), negative);
+        EXPECT_EQ(g.Trans(g.Nbc + 1), -0.83f);
+        ASSERT_EQ(g.inxny, static_cast<int32_t>(I.size()));
+        size_t differ = 0;
+        for (size_t k = 0; k < I.size(); ++k)
+            if (g.SampleInt(static_cast<long>(k) + 1) != -I[k] ||
+                g.SampleErr(static_cast<long>(k) + 1) != E[k])
+                ++differ;
+        EXPECT_EQ(differ, 0u) << "cells not minus those of 0.83, or of other errors";
+        EXPECT_EQ(curves.at(""), inverted);
+
+        // The history holds -0.83 and replays to the same curve.
+        SCOPED_TRACE("its history replayed");
+        EXPECT_EQ(replayInFreshProgram(readTextFile(g.histoPath)), negative);
+        EXPECT_EQ(this->curves().at(""), inverted);
     }
 }
 

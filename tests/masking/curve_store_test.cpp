@@ -890,3 +890,38 @@ TEST_F(StoreOnTheSampleTest, AOneDimensionalFitLeavesTheRegroupedCurveWhole) {
     store("logafter");
     EXPECT_EQ(read("tmp/KQsphere_logafter.txt"), logLogFile);
 }
+
+// The stored curve of the sample set, the reference subtracted, holds the errors of the correction's rule:
+// the data's and the reference's counting errors added, (sqrt I + q sqrt Ref), not in quadrature (25 to 29 %
+// smaller in these cells). A rectangle one row high makes each point one cell.
+TEST_F(StoreOnTheSampleTest, TheStoredErrorsAddTheReferencesCountingError) {
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyFilter("rectangle_H", {"20", "24", "40", "40"});
+    storeGroup("e");
+    ASSERT_TRUE(forms::shownMessages().empty()) << forms::shownMessages().front();
+    // Computed with python3 from the raw counts of sample/KQsphere.dat (I), KQempty_cell.dat (Ref),
+    // KQwater.dat (W) and KQbackground.dat (B) in the cells (20..24, 40), monitors, thicknesses and
+    // distances all alike: the calibration average 369.4393 and background average 1.204813 over the
+    // water's cells from 0.5 to 1.7 times its mean, q = 0.83 / 0.94, s = 0.52 / 1, the net average
+    // calav - s bckav; per cell I' = (I - q Ref) / e and E = (sqrt I + q sqrt Ref) / e + I' (sqrt W + s sqrt
+    // B) / (W - s B), e = (W - s B) / net; stored times G = (0.52 / 0.83) / calav. The errors in quadrature,
+    // sqrt(I + q^2 Ref), would give 0.0088692, 0.0103331, 0.0101060, 0.0056313, 0.0095720.
+    const struct {
+        double q, I, E;
+    } expected[] = {{0.1321944, 0.0043846, 0.0123999},
+                    {0.1299473, 0.0145847, 0.0141100},
+                    {0.1277111, 0.0212564, 0.0134736},
+                    {0.1254868, 0.0011966, 0.0079228},
+                    {0.1232750, 0.0096994, 0.0132033}};
+    const std::vector<std::string> rows = crlfLines(read("tmp/KQsphere_e.txt"));
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        std::istringstream in(rows[k]);
+        double q = 0, I = 0, E = 0;
+        in >> q >> I >> E;
+        EXPECT_NEAR(q, expected[k].q, 1.5e-7) << rows[k];
+        EXPECT_NEAR(I, expected[k].I, 1.5e-7) << rows[k];
+        EXPECT_NEAR(E, expected[k].E, 1.5e-7) << rows[k];
+    }
+}

@@ -33,10 +33,10 @@ constexpr double kRadius = 150; // A, the sample's spheres
 
 // Made by tools/fit_reference/strip_sphere.py: the minimum of a background and a sphere over the 30-degree
 // strip's curve on the "cell_number" graph (81 points), with its standard errors.
-constexpr double kStripBackground = 10.61016226, kStripBackgroundError = 1.189;
-constexpr double kStripIntensity = 31655.08736, kStripIntensityError = 908;
-constexpr double kStripWidth = 2.581003695, kStripWidthError = 0.01126; // cells
-constexpr double kStripKhi2 = 36.31022906;                              // over N - 3
+constexpr double kStripBackground = 10.91152004, kStripBackgroundError = 1.41;
+constexpr double kStripIntensity = 31229.7881, kStripIntensityError = 868.8;
+constexpr double kStripWidth = 2.587537151, kStripWidthError = 0.01169; // cells
+constexpr double kStripKhi2 = 30.24625203;                              // over N - 3
 
 // A strip 30 degrees to the rows through the beam centre (64.5, 64.5): an oblique hole from its corner
 // (25, 33) along (97, 56), 30.0 degrees, to the opposite corner (104, 96); the middle of that diagonal is the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -218,40 +219,138 @@ TEST_F(Correction, NormalisationToTheFirstFile) {
     }
 }
 
-TEST_F(Correction, ReferenceIsScaledAndItsErrorAddedInQuadrature) {
+// The reference's counting error is added to the data's, not in quadrature: E = (sqrt|I| + q sqrt|Ref|) r,
+// of the counts as read. The sources 9 and 14 keep their own errors, scaled with their intensities.
+TEST_F(Correction, ReferenceIsScaledAndItsErrorAdded) {
     // Reference measured at twice the first monitor (q = 1/2 for file 1); data file 2 at half of it (r =
     // 2, q = 1/4); cadmium levels 1, 0.5 and 0.25.
     struct Case {
         std::string name;
         int16_t idsource;
-        float err1, err2; // errors of (1,1) as read, for the sources that keep them
+        const char* calibrmark;
+        float err1, err2; // errors of (1,1) as read
         float E1, E2;
     };
+    const float counting1 = 10 + 0.5f * std::sqrt(40.0f), counting2 = 2 * (10 + 0.25f * std::sqrt(40.0f));
     const Case cases[] = {
-        {"raw counts", 1, 0, 0, std::sqrt(100 + 0.25f * 40), 2 * std::sqrt(100 + 0.0625f * 40)},
-        {"own errors (id 9)", 9, 3, 4, std::sqrt(9 + 0.25f * 40), 2 * std::sqrt(16 + 0.0625f * 40)},
+        {"raw counts", 1, "RRRRRRRRRR", 0, 0, counting1, counting2},
+        {"own errors (id 9)", 9, "RRRRRRRRRR", 3, 4, 3, 2 * 4},
+        {"own errors (id 14)", 14, "RRRRRRRRRR", 3, 4, 3, 2 * 4},
+        // Corrected data of another source take the counting errors once a reference is subtracted.
+        {"corrected data (id 3)", 3, "CCCCCCCCCC", 3, 4, counting1, counting2},
     };
     for (const Case& c : cases) {
         SetUp();
         g.ndlu = 2;
         g.idsource = c.idsource;
+        g.calibrmark = c.calibrmark;
         g.Monit(6) = 500;
         g.CadAv = 0.5f;
         g.CadMon = 1000;
         role(1, {40, 40, 40, 40});
         g.Monit(1) = 2000;
-        if (c.idsource == 9) {
-            g.SampleErr(pixelIndex(1, 1, 1)) = c.err1;
-            g.SampleErr(pixelIndex(1, 1, 2)) = c.err2;
-        }
+        g.SampleErr(pixelIndex(1, 1, 1)) = c.err1;
+        g.SampleErr(pixelIndex(1, 1, 2)) = c.err2;
         DVRRECA();
         EXPECT_FLOAT_EQ(I(1, 1, 1), 80) << c.name;  // 99.5 - 39 / 2
         EXPECT_FLOAT_EQ(I(1, 1, 2), 180) << c.name; // (99.75 - 39 / 4) * 2
         EXPECT_FLOAT_EQ(E(1, 1, 1), c.E1) << c.name;
         EXPECT_FLOAT_EQ(E(1, 1, 2), c.E2) << c.name;
         EXPECT_EQ(I(1, 2, 1), 0) << c.name; // no counts: nothing subtracted
+        if (c.idsource == 1) {
+            EXPECT_FLOAT_EQ(E(1, 2, 1), 0.5f * std::sqrt(40.0f)); // the reference's error alone
+        }
     }
-    EXPECT_FLOAT_EQ(E(1, 2, 1), std::sqrt(0.25f * 40)); // raw counts: the reference's error alone
+}
+
+// A data file's negative transmission: corrected with its size in every factor (its normalisation to the
+// first file, the first file's to it, the reference's scale), then its intensities inverted, with the
+// errors of its size. With a reference, the reference was added; with files of both signs, the second
+// file's errors turned negative and every cell of it was set to 0.
+TEST_F(Correction, ANegativeTransmissionCorrectsAsItsSizeAndInvertsTheIntensities) {
+    const auto reference = [] {
+        role(1, {40, 30, 20, 10});
+        g.Monit(1) = 2000;
+        g.Trans(1) = 0.9f;
+    };
+    const auto calibration = [] {
+        role(2, {200, 150, 180, 220});
+        role(3, {10, 10, 20, 10});
+        g.Trans(2) = 0.5f;
+        g.calav = 190;
+        g.bckav = 12;
+        g.calErrFactor = 1;
+        g.calThresh = 0.1f;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+        std::vector<int> negative; // the data files whose transmission is given below 0
+    } cases[] = {
+        {"one file, no roles", [] { g.Trans(5) = 0.83f; }, {1}},
+        {"one file, the reference",
+         [&] {
+             reference();
+             g.Trans(5) = 0.83f;
+         },
+         {1}},
+        {"the second of two files, every role",
+         [&] {
+             reference();
+             calibration();
+             g.ndlu = 2;
+             g.Trans(5) = 0.83f;
+             g.Trans(6) = 0.6f;
+             g.Monit(6) = 500;
+         },
+         {2}},
+        {"the first of two files, the reference, divided by the first monitor",
+         [&] {
+             reference();
+             g.ndlu = 2;
+             g.inormMonit = 2;
+             g.Trans(5) = 0.83f;
+             g.Trans(6) = 0.6f;
+         },
+         {1}},
+        {"both of two files, forced ratios",
+         [&] {
+             reference();
+             g.ndlu = 2;
+             g.imult = 5;
+             g.angsolr(1) = 1;
+             g.angsolr(2) = 3;
+             g.Trans(5) = 0.83f;
+             g.Trans(6) = 0.6f;
+         },
+         {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.setup();
+        ASSERT_EQ(DVRRECA(), 0) << g.correctionRefusal;
+        const std::vector<float> I0(g.SampleInt.data(), g.SampleInt.data() + 4 * g.ndlu),
+            E0(g.SampleErr.data(), g.SampleErr.data() + 4 * g.ndlu);
+        const float ratio2 = g.ratioEmb(6);
+
+        SetUp();
+        c.setup();
+        for (int k : c.negative) g.Trans(4 + k) = -g.Trans(4 + k);
+        ASSERT_EQ(DVRRECA(), 0) << g.correctionRefusal;
+        for (int k = 1; k <= g.ndlu; ++k) {
+            const bool inverted = std::find(c.negative.begin(), c.negative.end(), k) != c.negative.end();
+            EXPECT_EQ(g.Trans(4 + k) < 0, inverted) << "the transmission is kept";
+            for (int p = 0; p < 4; ++p) {
+                const size_t i = static_cast<size_t>((k - 1) * 4 + p);
+                EXPECT_EQ(g.SampleInt(static_cast<long>(i) + 1), inverted ? -I0[i] : I0[i])
+                    << "file " << k << " cell " << p;
+                EXPECT_EQ(g.SampleErr(static_cast<long>(i) + 1), E0[i]) << "file " << k << " cell " << p;
+            }
+        }
+        EXPECT_EQ(g.ratioEmb(6), ratio2);
+        expectFiniteMaps();
+    }
 }
 
 TEST_F(Correction, AddingThreeFiles) {

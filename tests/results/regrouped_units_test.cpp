@@ -28,10 +28,10 @@ constexpr double kRadius = 150; // A, the sample's spheres
 
 // Made by tools/fit_reference/ring_sphere.py: the minimum of a background and a sphere over the ring's
 // curve on the "Q" graph (96 points), with its standard errors.
-constexpr double kRingBackground = 8.382376212, kRingBackgroundError = 0.3424;
-constexpr double kRingIntensity = 37963.01713, kRingIntensityError = 854.1;
-constexpr double kRingWidth = 0.006656516735, kRingWidthError = 1.537e-05;
-constexpr double kRingKhi2 = 36.91472913;                                  // over N - 3
+constexpr double kRingBackground = 8.437971109, kRingBackgroundError = 0.3782;
+constexpr double kRingIntensity = 37702.21026, kRingIntensityError = 781.9;
+constexpr double kRingWidth = 0.006661902011, kRingWidthError = 1.531e-05;
+constexpr double kRingKhi2 = 26.12785666;                                  // over N - 3
 
 class RegroupedUnits : public ClassicSampleTest {
 protected:

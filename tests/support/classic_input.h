@@ -76,10 +76,14 @@ protected:
     // The ring of radii 5 to 60 cells around the beam (or the sector of angles and radii given) chosen in
     // the filter window and applied.
     static void applyRing(const std::vector<std::string>& ring = {"0", "360", "5", "60"}) {
+        applyFilter("sector_Radius", ring);
+    }
+    // A filter of `type` with the first boxes holding `boxes`, chosen in the filter window and applied.
+    static void applyFilter(const std::string& type, const std::vector<std::string>& boxes) {
         FFilter& filter = forms::form<FFilter>();
-        filter.CFilter.Text("sector_Radius");
+        filter.CFilter.Text(type);
         filter.CFilter_Click();
-        for (size_t i = 0; i < ring.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(ring[i]);
+        for (size_t i = 0; i < boxes.size(); ++i) filter.Tfilter[static_cast<int>(i)].Text(boxes[i]);
         filter.FCOK.Click();
     }
     // A rectangular hole typed in the hole window, its lower left then its upper right corner.
