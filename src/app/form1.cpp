@@ -300,12 +300,15 @@ void Form1::FullSoft0_Click() {
     g.MODEPROG = "0";
     // The input is the user's own from now on, whatever a batch did before: its OK reads and records the
     // rows it shows.
+    const bool afterBatch = g.sNewRun == "new";
     g.sNewRun.clear();
     g.ytopSample = static_cast<int16_t>(std::floor(g.screenratio * 1800.0f));
     // Touching the classic input form loads it, and its load shows it; a batch or the run viewer may have
     // loaded it hidden.
+    const bool loaded = forms::isLoaded<FEnterData>();
     FEnterData& input = forms::form<FEnterData>();
     input.CInSample.Top(g.ytopSample);
+    if (loaded) input.showOwnInput(afterBatch);
     input.Show();
 }
 

@@ -396,7 +396,7 @@ int16_t FVread(const std::string& path, int16_t jfich) {
         if (forms::isLoaded<FEnterdata3>() && !ScratchRead::active()) {
             FEnterdata3& batch = forms::form<FEnterdata3>();
             batch.Twave.Text(plainText(g.EWav));
-            batch.Tdist.Text(plainText(g.Lunit == "m" ? g.EDist / 1000.0f : g.EDist)); // in the box's unit
+            batch.Tdist.Text(plainText(g.batchUnit == "m" ? g.EDist / 1000.0f : g.EDist)); // in the box's unit
         }
     }
     noteRead(s, stood);

@@ -156,7 +156,7 @@ void FEnterdata3::C1transFile_Click() {
 void FEnterdata3::BLunit_Click() {
     if (const char* next = toggled(BLunit.Caption(), "mm", "m")) {
         BLunit.Caption(next);
-        g.Lunit = next;
+        g.batchUnit = next;
     }
 }
 
@@ -187,6 +187,7 @@ void FEnterdata3::Cwhere_Click() {
 void FEnterdata3::Datatype_Click() {
     g.LComboSource = Datatype.Text();
     g.lstat = sourceIdOf();
+    takeShownFormat();
     g.imask = 0;
 }
 
@@ -234,7 +235,7 @@ void FEnterdata3::CShowRun_Click() {
     if (!g.corrFileName1(1).empty()) run.CcorrFiles1D.Visible(true);
     run.Show();
     run.TtoC.Text(plainText(g.lranklast));
-    g.idsource = g.idsource2;
+    g.idsource = g.batchSource;
     g.iylim = 0;
     g.iCrawFiles = g.iCtransFiles = g.iCcorrFiles1D = g.iCcorrFiles2D = 0;
 }

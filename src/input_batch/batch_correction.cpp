@@ -261,7 +261,7 @@ RoleSum sumRole(const Role& role) {
     g.C_fn(role.slot).clear();
     for (long k = role.names.lbound(); k <= std::min<long>(role.names.ubound(), 14); ++k) {
         if (role.names(k).empty()) continue;
-        const std::string name = filledName(role.names(k), g.idsource);
+        const std::string name = filledName(role.names(k), g.batchSource);
         role.text += " " + g.namePrefix + name + g.nameSuffix;
         const std::string path = runTablePath(name);
         if (missing(path) || !readBatchFile(path, role.slot, g.nx, g.ny)) {
@@ -403,7 +403,7 @@ void FEnterdata3::CcalcCorr_Click() {
     // The ranks, each with its outputs. The data-path list holds the data files after the correction
     // slots: ranks beyond it cannot be corrected in one run.
     const int32_t limit = static_cast<int32_t>(g.nc.ubound()) - g.Nbc;
-    const RankList list = ranksToCorrect(g.C_runFile, g.idsource, limit);
+    const RankList list = ranksToCorrect(g.C_runFile, g.batchSource, limit);
     if (list.ranks.empty()) {
         forms::MsgBox("Please, input filenames !");
         return;
@@ -413,9 +413,9 @@ void FEnterdata3::CcalcCorr_Click() {
 
     // A corrected ORN file is written from the records of the raw ORN file of its rank: runs of any other
     // format have none, and no rank could be written.
-    if (g.idwrite == 1 && g.idsource != 1 && g.idsource != 2) {
+    if (g.idwrite == 1 && g.batchSource != 1 && g.batchSource != 2) {
         forms::MsgBox("The output format " + CoutFormat.Text() + " cannot hold the corrected maps of " +
-                      g.LComboSource + " runs:" + kNewLine +
+                      g.batchSourceName + " runs:" + kNewLine +
                       "a corrected ORN file keeps the header of a raw ORN file." + kNewLine +
                       "Choose QN-KWE_Berlin as output format");
         return;
@@ -487,13 +487,15 @@ void FEnterdata3::CcalcCorr_Click() {
         }
     }
 
-    // The files read from here on are the batch input's, whatever input was in force before, and they are
-    // corrected and regrouped with what the window shows, or as a program starts.
+    // The files read from here on are the batch input's, read with its format from its folder whatever
+    // input was in force before, and they are corrected and regrouped with what the window shows, or as a
+    // program starts.
     g.sNewRun = "new";
+    batchSourceInForce();
     const FreshRankSettings rankSettings;
     // Map size from the first rank's first file.
     {
-        const std::string path = runTablePath(filledName(g.C_runFile(1, 1), g.idsource));
+        const std::string path = runTablePath(filledName(g.C_runFile(1, 1), g.batchSource));
         if (missing(path)) return;
         log("In CcalcCorr  file_curr=" + path);
         const int16_t status = g.istat = FVread(path, 1);
@@ -613,7 +615,7 @@ void FEnterdata3::CcalcCorr_Click() {
         std::string path;
         for (int c = 1; c <= 5; ++c) {
             if (g.C_runFile(r, c).empty()) continue;
-            const std::string name = filledName(g.C_runFile(r, c), g.idsource);
+            const std::string name = filledName(g.C_runFile(r, c), g.batchSource);
             g.sSampleFiles += " " + g.namePrefix + name + g.nameSuffix;
             path = runTablePath(name);
             if (missing(path, r)) return endOfRanks();
@@ -642,6 +644,7 @@ void FEnterdata3::CcalcCorr_Click() {
         g.C_Thick(sampleSlot) = g.thickText(r);
         g.Ber_Type = "SANSDani";
         g.Ber_Lambda = plainText(g.Wav(sampleSlot));
+        // In the unit the Berlin writer reads it in: the header gives metres whatever unit the boxes show.
         g.BerSD = g.Lunit == "m" ? g.Dist(sampleSlot) / 1000 : g.Dist(sampleSlot);
         // Checked with the other values before the first rank.
         g.Thick(sampleSlot) =

@@ -340,15 +340,17 @@ int16_t FEnterdata3::sumTransArea(int16_t slot, int16_t last) {
         std::string name = g.transNames(i);
         if (name.empty()) continue;
         ++sums.named;
-        if (g.idsource == 8 && name.size() < 7) name.insert(0, 7 - name.size(), '0');
+        if (g.batchSource == 8 && name.size() < 7) name.insert(0, 7 - name.size(), '0');
         const std::string path = runTablePath(name);
         if (!fileExists(path)) {
             forms::MsgBox(unreadableFileText(path));
             continue;
         }
         writeLog("In Ccacltrans  file_curr=" + path);
-        // Read aside: the loaded data and the reference slot stay as they were.
+        // Read aside, with the batch's format: the loaded data, the reference slot and the data source stay
+        // as they were.
         ScratchRead guard;
+        g.idsource = g.batchSource;
         const int16_t status = FVread(path, slot);
         if (status != 0 && status != 1) continue;
         if (g.idimf != 2 || g.nx < 1 || g.ny < 1 || g.buffer.size() < static_cast<long>(g.nx) * g.ny) {

@@ -86,7 +86,7 @@ int16_t FEnterdata3::Crank_f() {
             g.inxny = g.nx * g.ny;
             g.geomPar(3) = g.EWav;
             g.Wav(s) = g.EWav;
-            g.Dist(s) = g.Lunit == "m" ? g.EDist * 1000.0f : g.EDist;
+            g.Dist(s) = g.batchUnit == "m" ? g.EDist * 1000.0f : g.EDist;
             g.C_Wav(s) = plainText(g.Wav(s));
             g.C_Dist(s) = plainText(g.Dist(s));
             const int16_t copy = g.icolFile >= 1 && g.icolFile <= 5 ? g.icolFile : 1;

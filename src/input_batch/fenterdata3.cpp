@@ -317,7 +317,9 @@ void FEnterdata3::Form_Load() {
     log("After Enterdata3init");
 
     writeContextFile("datv/DIR_Filename.txt", {g.CurrentDir, g.Dir_data});
-    Tpath.Text(g.Dir_data);
+    // A new batch takes its names from the last data folder, until its own choice of names.
+    g.batchDir = g.Dir_data;
+    Tpath.Text(g.batchDir);
     g.Fw = 1.0f;
     // A missing or faulty choice file gets its message and its default, written back.
     readDisplayChoices();
@@ -368,8 +370,8 @@ void FEnterdata3::Form_Load() {
     showWaterFactor();
 
     Datatype.Text(g.LComboSource);
-    registerBatchUnitButton(&BLunit);
     g.lstat = sourceIdOf();
+    takeShownFormat();
 
     Tsmooth.Text(plainText(g.tsmooth));
     CCalMethod.Text(g.LCCalMeth);
@@ -392,7 +394,6 @@ void FEnterdata3::Form_Load() {
     for (const char* item : {"MOKQ_MO20_(ORN)", "MOKQ_(ORN)", "MOKE_(ORN)", "QN-KWE_Berlin"})
         CoutFormat.AddItem(item);
     CoutFormat.Text(g.LComboSource);
-    BLunit.Caption(g.Lunit);
 
     // Each value with its text: a later read of the slot takes both as they stand.
     for (int s = 1; s <= 20; ++s) {
@@ -437,8 +438,15 @@ void FEnterdata3::Form_Load() {
     g.roleListOffset = static_cast<int16_t>(g.roleListBase - g.roleScrollPos);
 }
 
-void FEnterdata3::Form_Unload() {
-    registerBatchUnitButton(nullptr);
+void FEnterdata3::takeShownFormat() {
+    if (const DataSource* s = findSource(Datatype.Text())) {
+        g.batchSourceName = Datatype.Text();
+        g.batchSource = s->id;
+        if (s->digitsRun > 0) g.batchDigits = s->digitsRun;
+        g.batchUnit = "mm";
+    }
+    Datatype.Text(g.batchSourceName);
+    BLunit.Caption(g.batchUnit);
 }
 
 int16_t FEnterdata3::Enterdata3init() {

@@ -181,7 +181,6 @@ public:
 
     // ---- fenterdata3.cpp: load, layout, keys.
     void Form_Load() override;
-    void Form_Unload() override;
     int16_t Enterdata3init();
     void Form_KeyPress(int& key) override; // Escape ends the program
     // WaterFactor for EWav and the caption of CwaterFactor (the set-up and the wavelength box).
@@ -211,6 +210,9 @@ public:
     void CoutFormat_Click();
     void Cwhere_Click();
     void Datatype_Click();
+    // The format the "Data format" list shows becomes the batch's, its unit "mm" again; a name outside the
+    // source table leaves the batch's as it was, and the list shows it again.
+    void takeShownFormat();
     void ComboCalcTrans_Click();
     void CCalMethod_Click();
     void CdialogboxData_Click();

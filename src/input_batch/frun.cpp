@@ -43,7 +43,7 @@ RunFileKind chosenRunFileKind() {
 
 std::string correctedRunPath(const std::string& name, bool twoD) {
     const std::string& folder = twoD ? g.Dir2DCorr : g.Dir1DCorr;
-    if (g.extInput == ".sca") return g.Dir_data + "/" + name;
+    if (g.extInput == ".sca") return g.batchDir + "/" + name;
     if (g.sWhere == (twoD ? "corr_data_2D" : "corr_data_1D"))
         return g.dirNameFull + folder + "/" + g.namePrefix + name + g.nameSuffix;
     return g.dirNameFull + folder + "/" + name;
@@ -68,8 +68,7 @@ std::string runFilePath(RunFileKind kind, int32_t rank, int16_t column) {
 }
 
 bool berlinCurveSource() {
-    const DataSource* s = findSource(g.LComboSource);
-    return s != nullptr && s->id == 12;
+    return g.batchSource == 12;
 }
 
 Frun::Frun() : forms::Form("Frun") {
@@ -138,7 +137,7 @@ void Frun::Form_Load() {
     }
     g.iylim = 0;
     g.iCrawFiles = g.iCtransFiles = g.iCcorrFiles1D = g.iCcorrFiles2D = 0;
-    g.idsource = g.idsource2;
+    g.idsource = g.batchSource;
 }
 
 void Frun::Form_KeyPress(int& key) {
@@ -168,7 +167,7 @@ namespace {
 // rank's transmission put in by the run.
 void rawFileSettings() {
     g.idimf = 2;
-    g.idsource = g.idsource2;
+    g.idsource = g.batchSource;
     g.nnormt = 0;
     g.icolFile = 1;
     for (int s = 1; s <= g.Trans.ubound(); ++s) {
@@ -200,7 +199,7 @@ void Frun::CcorrFiles1D_Click() {
 void Frun::CcorrFiles2D_Click() {
     chooseKind(CcorrFiles2D, g.iCcorrFiles2D);
     g.idimf = 2;
-    g.idsource = g.idsource2;
+    g.idsource = g.batchSource;
 }
 
 void Frun::chooseMode(int16_t run1, int16_t run11, int16_t run16, const std::string& word) {
@@ -292,8 +291,18 @@ int16_t Frun::Rselect_f() {
             return 0;
         }
         // The selection is what runs, however many double-clicks counted before. The files it puts in force
-        // are the batch input's, whatever input was in force before.
+        // are the batch input's, read with its format, whatever input was in force before; corrected curves
+        // of any source but the Berlin curves are simple one-dimensional files.
         g.sNewRun = "new";
+        batchSourceInForce();
+        if (!berlinCurveSource() && g.iCcorrFiles1D == 1) {
+            g.idimf = 1;
+            g.idimformat = 1;
+            g.idsource = 7;
+            g.iylim = 0;
+        } else {
+            g.idimf = 2;
+        }
         g.ndlu = g.NbSamples = g.nselRank;
         for (int s = 1; s <= g.Nbc; ++s) g.C_fn(s) = ""; // the run reads no correction file
 
@@ -323,16 +332,6 @@ int16_t Frun::Rselect_f() {
             g.nnormt = 0;
             for (int k = 1; k <= g.ndlu; ++k) g.C_fn(g.Nbc + k) = g.nc(g.Nbc + k);
         }
-        if (!berlinCurveSource() && g.iCcorrFiles1D == 1) {
-            g.idimf = 1;
-            g.idimformat = 1;
-            g.idsource = 7;
-            g.iylim = 0;
-        } else {
-            g.idimf = 2;
-            g.idsource = g.idsource2;
-        }
-
         CReadFiles_f();
         if (g.lsuccess == 10 || g.lsuccess == 11) return unreadable();
         g.istat = batch.EnterData3OK_f();

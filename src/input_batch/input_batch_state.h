@@ -33,9 +33,20 @@ struct InputBatchState {
     int16_t iCrawFiles = 0, iCtransFiles = 0;
     int16_t iCcorrFiles1D = 0, iCcorrFiles2D = 0;
 
+    // The batch's own data, as its window shows them: the data format of its list "Data format" (its name and
+    // source id) with the width of its run numbers, the distance unit of its unit button, and the folder of
+    // its names, which its path box shows. The batch names, reads and converts with these: the classic
+    // input's choice of a format or of files changes the program's (LComboSource, idsource, Dir_data ...),
+    // not these. The batch's reads put its source in force where they put its files in force.
+    std::string batchSourceName;
+    int16_t batchSource = 0;
+    int16_t batchDigits = 0;
+    std::string batchUnit; // "mm" or "m"
+    std::string batchDir;
+
     // The run table: ranks 1..1000 (element 0 belongs to no rank), five raw copies and five
     // transmission names per rank, stored short (the run number, padded): a file's path is
-    // Dir_data + "/" + namePrefix + name + nameSuffix. An empty copy 1 marks a rank without data.
+    // batchDir + "/" + namePrefix + name + nameSuffix. An empty copy 1 marks a rank without data.
     Array2<std::string> C_runFile{0, 1000, 1, 5};
     Array2<std::string> C_transFile{0, 1000, 1, 5};
     Array1<float> transRank{0, 1000, 1.0f};

@@ -398,9 +398,9 @@ void takeDataNames(FEnterdata3& f, const DialogSelection& sel) {
         g.ndlu = i > 16 ? 1 : i;
         g.nc(i) = path;
         if (i <= 20) g.C_fn(i) = path;
-        g.Dir_data = folderOf(path);
-        const RunName rn = splitRunName(afterLastSlash(path), g.idsource);
-        if (rn.digits != 0) g.nDigitsRun = rn.digits;
+        g.Dir_data = g.batchDir = folderOf(path);
+        const RunName rn = splitRunName(afterLastSlash(path), g.batchSource);
+        if (rn.digits != 0) g.batchDigits = rn.digits;
         g.pendingNames(i) = rn.run;
         g.namePrefix = rn.prefix;
         g.nameSuffix = rn.suffix;
@@ -415,7 +415,7 @@ void takeDataNames(FEnterdata3& f, const DialogSelection& sel) {
     f.Tlastfile.Text(lastTen(last));
     f.Tsuffix.Text(g.nameSuffix);
     f.Tprefix.Text(g.namePrefix);
-    f.Tpath.Text(g.Dir_data);
+    f.Tpath.Text(g.batchDir);
     if (!textio::writeLines(g.CurrentDir + "datv/last_data_input.txt",
                             {first + " " + last + " " + g.nameSuffix + " " + g.namePrefix + " "}))
         log("Cannot write datv/last_data_input.txt");
@@ -540,6 +540,7 @@ bool readCommandFile(FEnterdata3& f, const std::string& path) {
     }
     f.FcorrectedFiles.Left(f.FTransFiles.Left() + f.FTransFiles.Width() + 100);
     f.FcorrectedFiles.Visible(true);
+    g.batchDir = folderOf(path);
     g.nameSuffix = file.suffix.value_or("1");
     if (file.samplePrefix) g.namePrefix = "D";
     applyCommandFile(f, file, g.extInput == ".sct");
@@ -559,7 +560,7 @@ void boxValue(FEnterdata3& f, const forms::TextBox& box, float& value) {
 // What follows every choice in the dialog.
 void commonEnd(FEnterdata3& f) {
     // The path box shows the data folder the names now come from, whatever kind of file was chosen.
-    f.Tpath.Text(g.Dir_data);
+    f.Tpath.Text(g.batchDir);
     for (forms::Control* c : std::initializer_list<forms::Control*>{
              &f.Ltitle, &f.Lfilename, &f.LfilenameT, &f.L2transmission, &f.L2thickness, &f.FTransFiles})
         c->Visible(true);
@@ -706,7 +707,7 @@ int16_t FEnterdata3::tableFromBoxes() {
         const int r = static_cast<int>(*rank);
         // An empty box stays an empty copy: padding it would make a name out of nothing.
         auto stored = [](const forms::TextBox& box) {
-            return box.Text().empty() ? std::string() : padNumberFormat(box.Text(), g.idsource);
+            return box.Text().empty() ? std::string() : padNumberFormat(box.Text(), g.batchSource);
         };
         for (int c = 1; c <= 5; ++c) {
             if (rawNameBoxes(c).exists(row)) g.C_runFile(r, c) = stored(rawNameBoxes(c)[row]);

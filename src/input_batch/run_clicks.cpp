@@ -57,7 +57,7 @@ bool addToSelection(int32_t rank) {
 
 // Raw and transmission files are read with the batch's own data source, whatever kind was shown last.
 void FEnterdata3::Tfilename_DblClick(int copy, int row) {
-    g.idsource = g.idsource2;
+    g.idsource = g.batchSource;
     g.iylim = 0;
     chooseKind(g.iCrawFiles);
     singleFileMode(static_cast<int16_t>(copy));
@@ -65,7 +65,7 @@ void FEnterdata3::Tfilename_DblClick(int copy, int row) {
 }
 
 void FEnterdata3::TFilenameT_DblClick(int copy, int row) {
-    g.idsource = g.idsource2;
+    g.idsource = g.batchSource;
     g.iylim = 0;
     chooseKind(g.iCtransFiles);
     singleFileMode(static_cast<int16_t>(copy));
@@ -73,7 +73,7 @@ void FEnterdata3::TFilenameT_DblClick(int copy, int row) {
 }
 
 void FEnterdata3::TfilenameC_DblClick(int row) {
-    g.idsource = g.idsource2;
+    g.idsource = g.batchSource;
     g.iylim = 0;
     chooseKind(g.iCcorrFiles2D);
     if (g.iCrun16 == 1) {

@@ -7,11 +7,12 @@
 #include <optional>
 
 #include "input_batch/fenterdata3.h"
+#include "input_classic/source_table.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
 
 std::string padNumber(const std::string& text) {
-    const auto width = static_cast<std::size_t>(std::max<int16_t>(g.nDigitsRun, 0));
+    const auto width = static_cast<std::size_t>(std::max<int16_t>(g.batchDigits, 0));
     if (text.size() >= width) return text;
     return std::string(width - text.size(), '0') + text;
 }
@@ -21,7 +22,13 @@ std::string lastTen(const std::string& name) {
 }
 
 std::string runTablePath(const std::string& name) {
-    return g.Dir_data + "/" + g.namePrefix + name + g.nameSuffix;
+    return g.batchDir + "/" + g.namePrefix + name + g.nameSuffix;
+}
+
+void batchSourceInForce() {
+    g.LComboSource = g.batchSourceName;
+    g.idsource = g.idsource2 = g.batchSource;
+    g.idimformat = sourceDimension(g.batchSource);
 }
 
 bool isPlainName(const std::string& name) {

@@ -10,14 +10,17 @@
 
 class FEnterdata3;
 
-// The typed name left-padded with "0" to nDigitsRun characters (unchanged when as long or longer).
+// The typed name left-padded with "0" to the batch's run-number width (unchanged when as long or longer).
 std::string padNumber(const std::string& text);
 // What a name box of the sample and transmission tables shows: the last 10 characters of the name, the
 // whole name when shorter. The corrected-files table shows its names whole: they are whole file names
 // (prefix, run number and suffix), and their last 10 characters would name a file that is not there.
 std::string lastTen(const std::string& name);
-// The full path of a stored short name: Dir_data + "/" + namePrefix + name + nameSuffix.
+// The full path of a stored short name: batchDir + "/" + namePrefix + name + nameSuffix.
 std::string runTablePath(const std::string& name);
+// The batch's data source becomes the program's (name, id and dimension): the files read from here on
+// are the batch's and are in force once read.
+void batchSourceInForce();
 // A name that may stand as one part of a path: not empty, no folder separator, not "." or "..", no
 // character below the blank. Output folders and the parts of output names must pass it.
 bool isPlainName(const std::string& name);

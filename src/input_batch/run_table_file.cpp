@@ -13,6 +13,7 @@
 #include "formats/read_entry.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/run_table.h"
+#include "input_classic/file_choice.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -352,7 +353,7 @@ int16_t FEnterdata3::trans_write(int16_t where) {
     }
     const std::string history = g.histoRunName.empty() ? g.histoName : g.histoRunName;
     const std::string name = history.substr(0, history.size() >= 4 ? history.size() - 4 : 0) + ".sto";
-    const std::string folder = where == 1 ? g.Dir_data + "/" : g.CurrentDir + "tmp/";
+    const std::string folder = where == 1 ? g.batchDir + "/" : g.CurrentDir + "tmp/";
     const std::string path = folder + name;
     textio::TextWriter out;
     const bool written =
@@ -363,7 +364,7 @@ int16_t FEnterdata3::trans_write(int16_t where) {
         return 0;
     }
     if (where == 1)
-        forms::MsgBox("The input has been copied in directory " + g.Dir_data + " in file: " + name);
+        forms::MsgBox("The input has been copied in directory " + g.batchDir + " in file: " + name);
     return 0;
 }
 
@@ -398,10 +399,11 @@ int16_t FEnterdata3::trans_read(const std::string& path) {
         c->Top(Drank.Top());
 
     // Path, prefix and suffix, summed area. The names are found in the data folder the file names, when
-    // that folder exists (a copy kept in tmp is read with the data where they are).
+    // that folder exists (a copy kept in tmp is read with the data where they are), else beside the file.
+    g.batchDir = folderOf(path);
     if (file.path) {
         Tpath.Text(*file.path);
-        if (!file.path->empty() && dirExists(*file.path)) g.Dir_data = *file.path;
+        if (!file.path->empty() && dirExists(*file.path)) g.batchDir = *file.path;
         g.namePrefix = file.prefix;
         g.nameSuffix = file.suffix;
     }

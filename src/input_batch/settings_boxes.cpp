@@ -103,7 +103,7 @@ TypedNumber FEnterdata3::checkSetting(const forms::TextBox& box) {
                 naming + "The beam-catcher radius must lie from 0 to " +
                     plainText(std::numeric_limits<int16_t>::max()) +
                     " cells, where the ring of the one-dimensional files starts:  " + box.Text()};
-    if (!n.value || &box != &Tdist || g.Lunit != "m") return named(n);
+    if (!n.value || &box != &Tdist || g.batchUnit != "m") return named(n);
     // A distance typed in metres is kept in millimetres, where its range lies.
     const float millimetres = static_cast<float>(*n.value) * 1000.0f;
     if (const auto why = contextValueRefusal(ContextValue::Distance, millimetres))

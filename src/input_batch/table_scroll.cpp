@@ -106,10 +106,12 @@ int16_t FEnterdata3::readtitle_in_nc_sh(int32_t rank, int16_t column, int16_t ro
     if (path.empty() || !fileExists(path)) return 0;
     writeLog("In readtitle_in_nc_sh file_curr=" + path);
     if (rank <= 0) return 0;
-    // The title is looked at without disturbing the files loaded; a file that does not read has none.
+    // The title is looked at with the batch's format, without disturbing the files loaded or the data
+    // source; a file that does not read has none.
     std::string title;
     {
         ScratchRead guard;
+        g.idsource = g.batchSource;
         g.istat = FVread(path, 1);
         if (g.istat == 0 || g.istat == 1) title = g.C_Cartit(2 * 25 + 1);
     }

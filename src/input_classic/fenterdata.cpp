@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "app/context_files.h"
@@ -10,6 +12,7 @@
 #include "app/quit.h"
 #include "input_classic/chosen_files.h"
 #include "input_classic/display_choice.h"
+#include "input_classic/file_choice.h"
 #include "input_classic/layout.h"
 #include "input_classic/options.h"
 #include "input_classic/source_table.h"
@@ -312,6 +315,40 @@ void FEnterData::loadSteps(int16_t heldSamples) {
         showHeldInput(heldSamples);
     }
     showContext();
+}
+
+namespace {
+
+// Whether the form holds files (or a format) chosen and not read: while an edit lives, the program's input
+// is the one the form shows.
+bool holdsChoice() {
+    const auto input = [] {
+        return std::tuple{g.C_fn, g.nc, g.NbSamples, g.ndlu, g.iRefFile, g.iCalFile, g.iBckFile, g.iDataFile,
+                          g.LComboSource, g.idsource};
+    };
+    const auto inForce = input();
+    const chosen_files::Edit asShown;
+    return input() != inForce;
+}
+
+} // namespace
+
+void FEnterData::showOwnInput(bool afterBatch) {
+    if (afterBatch && !holdsChoice()) {
+        g.iDataFile = 0;
+        writeSampleCount(0);
+        for (forms::TextBox* box : fileRowBoxes(*this)) {
+            box->Text("");
+            box->Visible(false);
+        }
+        for (forms::Control* c : std::initializer_list<forms::Control*>{
+                 &RefFNa, &CalFNa, &EmptyCNa, &DataFileName, &CDeleteFile, &CnormMonit, &CReadFiles,
+                 &CreadFilesOK, &CreadFilesOKDraw, &EnterDataOK, &EnterdataOKP, &LFileName, &LMonitor, &LTrans,
+                 &LWav, &Ldist, &LCell, &CentrX, &CentrY, &CentrS, &Lthick})
+            c->Visible(false);
+    }
+    const DataSource* shown = findSource(Datatype.Text());
+    if (shown != nullptr && (Datatype.Text() != g.LComboSource || shown->id != g.idsource)) Datatype_Click();
 }
 
 // The files of the input outlive the form: a form loaded again shows them in its rows, with the

@@ -275,6 +275,12 @@ public:
     void NBackground_Click();
     void NData_Click(int index);
 
+    // "classic" on the form loaded before: the input is the user's own again. It reads with the format its
+    // list shows. When a batch put its files in force meanwhile (`afterBatch`), they are none of its own: the
+    // form shows no file, and the next data file chosen is its first, as on a form loaded after the batch. A
+    // choice of files the form holds stays as it is.
+    void showOwnInput(bool afterBatch);
+
 private:
     void loadSteps(int16_t heldSamples); // the load after its first step, inside the load's one catch
     void readContextFiles();

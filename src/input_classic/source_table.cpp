@@ -40,8 +40,6 @@ constexpr std::array<DataSource, 16> kSources{{
 }};
 constexpr int kListed = 15;
 
-forms::CommandButton* batchUnitButton = nullptr;
-
 // Entry i of a list, set by index as the program sets list entries: an existing entry is replaced, the
 // next one added, so that a list built again keeps its length.
 void setEntry(forms::ComboBox& list, int i, const std::string& text) {
@@ -114,7 +112,6 @@ int16_t sourceIdOf() {
     // The regrouping bins detector cells only for sources of detector images: the dimension goes with
     // the source whichever form chose it.
     g.idimformat = sourceDimension(g.idsource);
-    if (g.sNewRun == "new" && batchUnitButton != nullptr) batchUnitButton->Caption(g.Lunit);
 
     // The colour bar of the map goes under the "maximum" frame of the workspace window.
     Form3& w = workspaceUnshown();
@@ -140,10 +137,6 @@ Form3& workspaceUnshown() {
     // Its load shows it; a window that did not exist before is hidden again at once.
     if (!existed && forms::isLoaded<Form3>()) w.Hide();
     return w;
-}
-
-void registerBatchUnitButton(forms::CommandButton* BLunit) {
-    batchUnitButton = BLunit;
 }
 
 void FEnterData::Datatype_Click() {

@@ -266,6 +266,85 @@ TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
     }
 }
 
+// The sample batch set up in its window, then a classic input of another format in another folder, then
+// "calculate corrected files with:" at once: the batch reads and writes with the format, the folder and the
+// distance unit its window shows, and writes the files of a fresh batch; the run viewer then finds its raw
+// and corrected files. "classic" opens the classic input on the format its own list shows: the ORN sample
+// set reads as in a fresh program started on the context the batch left. The batch read with the classic
+// input's reader in the classic input's folder ("the following file was not found:", no file written), a
+// distance typed in metres was taken in millimetres once the classic input chose its format, and the
+// classic input, its list showing ORN, read with the batch's reader ("Are you sure this is a file with
+// BERLIN format ?").
+TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    const std::map<std::string, std::string> fresh = outputs();
+    ASSERT_EQ(fresh.size(), 2u * kSamples);
+    // The classic input before the correction, and after it, back through "classic": its reading of the
+    // ORN sample set, its format not chosen again.
+    const std::function<ClassicRead()> chooseAndRead = [this] { return readOrnSampleSet(false); };
+    const struct {
+        const char* name;
+        bool metres; // the batch's distance typed in metres, the same 2000 mm
+        std::function<void()> before;
+        std::function<ClassicRead()> after;
+    } cases[] = {
+        {"the ORN sample set read, confirmed, ringed and stored", false,
+         [this] {
+             readOrnSampleSet();
+             forms::form<FEnterData>().EnterDataOK_Click();
+             ClassicSteps::applyRing();
+             ClassicSteps::storeGroup("one");
+             ASSERT_FALSE(read("tmp/KQsphere_one.txt").empty());
+         },
+         chooseAndRead},
+        {"the ORN format chosen", true, [] { openClassicInput(); }, chooseAndRead},
+        {"the ORN sample set chosen, not read", false, [this] { chooseOrnSampleSet(); },
+         [this] { return readChosenFiles(openClassicInput(false)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshProgram({});
+        openBatch();
+        takeScatteringRuns();
+        takeTransmissionRuns();
+        if (c.metres) {
+            w->BLunit_Click();
+            typeInto(w->Tdist, "2");
+        }
+        c.before();
+        EXPECT_EQ(w->Datatype.Text(), "QN-KWE_Berlin");
+        EXPECT_EQ(w->Tpath.Text(), dir + "sample/batch");
+        EXPECT_EQ(w->BLunit.Caption(), c.metres ? "m" : "mm");
+        forms::clearMessages();
+        w->CcalcCorr_Click();
+        ASSERT_TRUE(messages().empty()) << messages().front();
+        const std::map<std::string, std::string> written = outputs();
+        ASSERT_EQ(written.size(), fresh.size());
+        for (const auto& [file, bytes] : fresh) EXPECT_TRUE(written.at(file) == bytes) << file;
+
+        // The run viewer finds the batch's raw file of rank 1 and its corrected map.
+        w->CShowRun_Click();
+        forms::form<Frun>().CrawFiles_Click();
+        forms::form<Frun>().Crun1_Click();
+        w->Tfilename1[0].DblClick();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+        EXPECT_EQ(g.Dist(g.Nbc + 1), 2000.0f);
+        w->TfilenameC[0].DblClick();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "data_corr_2D/D" + runName(sampleRun(1)) + ".002");
+
+        // The classic input reads with the format its list shows, as a fresh program started on the context
+        // the batch left.
+        const std::map<std::string, std::string> left = context();
+        const ClassicRead after = c.after();
+        EXPECT_EQ(g.idsource, 1);
+        freshProgram(left);
+        expectSameRead(after, readOrnSampleSet());
+    }
+}
+
 // The batch's own use of the classic input's OK stays the batch's, also after "classic" was clicked while the
 // batch window was open: once the run viewer ran a raw file of the batch, or the correction ran, OK (as the
 // workspace's commands run it) leaves the rows to the batch and records its block, without files.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/form1.h"
@@ -9,6 +10,7 @@
 #include "input_batch/batch_form.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/frun.h"
+#include "input_classic/source_table.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
@@ -120,9 +122,9 @@ TEST_F(BatchButtonsTest, TogglesSwitchBackAndForth) {
     EXPECT_EQ(w.BLunit.Caption(), "mm");
     w.BLunit.Click();
     EXPECT_EQ(w.BLunit.Caption(), "m");
-    EXPECT_EQ(g.Lunit, "m");
+    EXPECT_EQ(g.batchUnit, "m");
     w.BLunit.Click();
-    EXPECT_EQ(g.Lunit, "mm");
+    EXPECT_EQ(g.batchUnit, "mm");
 
     // A value outside the two states stays.
     g.Wnorm = "maybe";
@@ -215,13 +217,47 @@ TEST(WriteFormat, NamesOfTheSourceTable) {
     EXPECT_EQ(writeFormatOf(""), std::nullopt);
 }
 
+// The "Data format" list chooses the batch's own format and sets its unit back to mm; a name outside the
+// source table leaves the batch's as it was, and the list shows it again. A format chosen for the program
+// elsewhere (the classic input's list, a replayed input), also while the batch input is in force, changes
+// none of it, nor the unit button.
+TEST_F(BatchButtonsTest, TheDataFormatListChoosesTheBatchsOwnFormat) {
+    FEnterdata3& w = f();
+    const auto own = [] { return std::tuple{g.batchSourceName, g.batchSource, g.batchDigits, g.batchUnit}; };
+    // The unit set to m first: each choice shows what it does to it.
+    const auto choose = [&w](const std::string& name) {
+        if (w.BLunit.Caption() != "m") w.BLunit.Click();
+        w.Datatype.Text(name);
+        w.Datatype_Click();
+    };
+    choose("QN-KWE_Berlin");
+    EXPECT_EQ(own(), std::tuple(std::string("QN-KWE_Berlin"), int16_t{8}, int16_t{7}, std::string("mm")));
+    EXPECT_EQ(w.BLunit.Caption(), "mm");
+    choose("MOKE_(ORN)"); // its run numbers keep their width
+    EXPECT_EQ(own(), std::tuple(std::string("MOKE_(ORN)"), int16_t{2}, int16_t{7}, std::string("mm")));
+    forms::clearMessages();
+    choose(" ");
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"no source selected: id=2  LComboSource =  "});
+    EXPECT_EQ(own(), std::tuple(std::string("MOKE_(ORN)"), int16_t{2}, int16_t{7}, std::string("m")));
+    EXPECT_EQ(w.Datatype.Text(), "MOKE_(ORN)");
+    EXPECT_EQ(w.BLunit.Caption(), "m");
+
+    g.sNewRun = "new";
+    g.LComboSource = "MOKQ_MO20_(ORN)";
+    sourceIdOf();
+    EXPECT_EQ(g.idsource, 1);
+    EXPECT_EQ(own(), std::tuple(std::string("MOKE_(ORN)"), int16_t{2}, int16_t{7}, std::string("m")));
+    EXPECT_EQ(w.Datatype.Text(), "MOKE_(ORN)");
+    EXPECT_EQ(w.BLunit.Caption(), "m");
+}
+
 TEST_F(BatchButtonsTest, ShowAndRunOffersTheKindsRankOneHolds) {
     Frun& run = forms::form<Frun>();
     for (forms::CommandButton* b : {&run.CrawFiles, &run.CtransFiles, &run.CcorrFiles1D, &run.CcorrFiles2D})
         b->Visible(false);
     g.C_runFile(1, 1) = "012345";
     g.lranklast = 7;
-    g.idsource2 = 8;
+    g.batchSource = 8;
     g.idsource = 3;
     g.iylim = 2;
     g.iCrawFiles = 1;

@@ -82,16 +82,16 @@ protected:
         forms::form<Form1>().FullSoft_Click();
         w = &forms::form<FEnterdata3>();
         fs::create_directories(path("runs"));
-        g.Dir_data = path("runs");
+        g.batchDir = path("runs");
         g.namePrefix = "KE";
         g.nameSuffix = ".dat";
-        g.idsource = 1;
+        g.batchSource = 1;
         g.idwrite = 1;
         g.nta = 3;
         g.iOldProcess = g.iDemo = g.iHelpBeg = 0;
         g.EWav = 6;
         g.EDist = 2000;
-        g.Lunit = "mm";
+        g.batchUnit = "mm";
         g.WaterFactor = 1;
         g.inormMonit = 0;
         g.calThresh = 0.1f;
@@ -217,7 +217,7 @@ TEST_P(BatchSourceTest, EachRankGivesA2DAnd1DFileTheReadersReadBack) {
     w->Datatype_Click();
     w->CoutFormat.Text(src.outFormat);
     w->CoutFormat_Click();
-    ASSERT_EQ(g.idsource, src.id);
+    ASSERT_EQ(g.batchSource, src.id);
     g.namePrefix = src.prefix;
     g.nameSuffix = src.suffix;
     levelFile(src.copy1, 10, 100000);
@@ -437,7 +437,7 @@ TEST_F(BatchCorrectionTest, AsksOnceBeforeReplacingOutputs) {
 // rank starts from the same calibration map, so two ranks of the same counts give the same file, which
 // the Berlin reader reads back; the background average is taken from the summed background.
 TEST_F(BatchCorrectionTest, RanksOfTheSameCountsGiveTheSameBerlinFile) {
-    g.idsource = 8;
+    g.batchSource = 8;
     g.idwrite = 8;
     g.namePrefix = "D";
     g.nameSuffix = ".001";
@@ -484,7 +484,7 @@ TEST_F(BatchCorrectionTest, RanksOfTheSameCountsGiveTheSameBerlinFile) {
 // The second rank is corrected as it is alone (with the first rank's cell size, its scattering angle per
 // cell was half as large).
 TEST_F(BatchCorrectionTest, RanksWithoutABeamCatcherRadiusKeepTheCellSizesOfTheirFiles) {
-    g.idsource = 4;
+    g.batchSource = 4;
     g.idwrite = 8;
     g.namePrefix = "ID";
     g.nameSuffix = ".edf";
@@ -505,7 +505,7 @@ TEST_F(BatchCorrectionTest, RanksWithoutABeamCatcherRadiusKeepTheCellSizesOfThei
         g.EradBC = 0;
         for (int s = 1; s <= 20; ++s) g.Centre(s + 40) = 0;
         write("datv/MKQradBC.txt", "0 5\r\n");
-        g.idsource = 4;
+        g.batchSource = 4;
         forms::clearMessages();
         w->CcalcCorr_Click();
         // ESRF ranks give no one-dimensional files, which is said.

@@ -56,6 +56,11 @@ TEST_F(BatchFormTest, FullRunNewShowsTheEmptyBatchWindow) {
     EXPECT_EQ(f.Ladvise.BackColor(), forms::RGB(255, 255, 0));
     EXPECT_EQ(f.Tpath.Text(), g.Dir_data);
     EXPECT_EQ(f.Datatype.Text(), g.LComboSource);
+    // The batch's own format, unit and folder are those the window shows.
+    EXPECT_EQ(g.batchSourceName, g.LComboSource);
+    EXPECT_EQ(g.batchSource, g.idsource);
+    EXPECT_EQ(g.batchUnit, f.BLunit.Caption());
+    EXPECT_EQ(g.batchDir, g.Dir_data);
     EXPECT_EQ(f.CoutFormat.ListCount(), 4);
     EXPECT_EQ(f.CdialogboxData.BackColor(), forms::RGB(56, 255, 181));
     EXPECT_EQ(f.CemptyBeam.BackColor(), forms::RGB(116, 208, 241));

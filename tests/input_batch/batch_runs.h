@@ -33,14 +33,14 @@ protected:
         g.iHelpBeg = 0;
         g.LCWavDist = "stored_values";
         g.LCCalMeth = "cell_by_cell";
-        g.LComboSource = "MOKQ_MO20_(ORN)";
-        g.idsource = g.idsource2 = 1;
-        g.Lunit = "mm";
+        g.LComboSource = g.batchSourceName = "MOKQ_MO20_(ORN)";
+        g.idsource = g.batchSource = 1;
+        g.batchUnit = "mm";
         g.EWav = 6;
         g.EDist = 3000;
         g.EradBC = 4;
-        g.Dir_data = path("runs");
-        std::filesystem::create_directories(g.Dir_data);
+        g.batchDir = path("runs");
+        std::filesystem::create_directories(g.batchDir);
         g.namePrefix = "KE";
         g.nameSuffix = ".dat";
         for (int r = 1; r <= 3; ++r) {
@@ -59,7 +59,7 @@ protected:
     static std::string transName(int r, int copy) {
         return "0" + std::to_string(copy) + "0" + std::to_string(r);
     }
-    static std::string runPath(const std::string& name) { return g.Dir_data + "/KE" + name + ".dat"; }
+    static std::string runPath(const std::string& name) { return g.batchDir + "/KE" + name + ".dat"; }
     // A 64 x 64 raw file of the run folder, without the trailer values that would replace the batch's.
     static void writeRun(const std::string& name, int monitor, uint32_t count) {
         OrnRawFile f;

@@ -106,8 +106,8 @@ protected:
         WindowsTest::SetUp();
         VRQinit(); // the tables of valid characters that typed numbers are checked against
         w = &forms::form<FEnterdata3>();
-        g.idsource = g.idsource2 = 8;
-        g.Dir_data = dir + "sample/batch";
+        g.batchSource = 8;
+        g.batchDir = dir + "sample/batch";
         g.namePrefix = "D";
         g.nameSuffix = ".001";
         g.iCalcTrans = 0;
@@ -135,7 +135,7 @@ protected:
         layout.values.assign(128 * 128, 0.0);
         for (const auto& [xy, v] : pixels)
             layout.values[static_cast<size_t>((xy.second - 1) * 128 + xy.first - 1)] = v;
-        writeTextFile(g.Dir_data + "/D" + run + ".001", berlinMapText(layout));
+        writeTextFile(g.batchDir + "/D" + run + ".001", berlinMapText(layout));
         return run;
     }
     const std::vector<std::string>& messages() const { return forms::shownMessages(); }
@@ -203,7 +203,7 @@ TEST_F(BatchTransmissionTest, MissingFilesAreSkippedWithOneMessageEachAndAListWi
     EXPECT_NEAR(g.transRank(1), batchsample::sampleTransmission(1), 0.004);
     EXPECT_FLOAT_EQ(g.transRank(2), 1.0f);
     ASSERT_EQ(messages().size(), 4u);
-    EXPECT_EQ(messages()[0], "the following file was not found:\n\r" + g.Dir_data + "/D0099999.001");
+    EXPECT_EQ(messages()[0], "the following file was not found:\n\r" + g.batchDir + "/D0099999.001");
     EXPECT_NE(messages()[3].find("rank 2"), std::string::npos) << messages()[3];
 }
 
@@ -216,12 +216,12 @@ TEST_F(BatchTransmissionTest, APipeOrADeviceIsSkippedAndNamedAsSuch) {
     int copy = 0;
     for (const HostileCase& h : hostileKinds()) {
         const std::string run = "009999" + std::to_string(++copy);
-        makeHostile(g.Dir_data + "/D" + run + ".001", h.kind);
+        makeHostile(g.batchDir + "/D" + run + ".001", h.kind);
         g.C_transFile(1, copy) = run;
         expected.push_back(
             "the following file is not an ordinary file (a pipe, a device or a folder stands under "
             "its name):\n\r" +
-            g.Dir_data + "/D" + run + ".001");
+            g.batchDir + "/D" + run + ".001");
     }
     g.C_transFile(1, copy + 1) = batchsample::runName(batchsample::sampleTransRun(1));
 

@@ -17,7 +17,7 @@ class CellEditingTest : public BatchTableTest {
 protected:
     void SetUp() override {
         BatchTableTest::SetUp();
-        g.nDigitsRun = 4;
+        g.batchDigits = 4;
         g.roleListBase = 10;
         f->HScroll1.Value(10);
         f->Show();

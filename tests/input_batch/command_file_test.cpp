@@ -116,7 +116,7 @@ TEST_F(CommandFileTest, SampleRunsGoStraightIntoTheirRanks) {
                           written("D0012360.002") + kFinished);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(g.extInput, ".sca");
-    EXPECT_EQ(g.Dir_data, dir + "runs");
+    EXPECT_EQ(g.batchDir, dir + "runs");
     // Seven names: five copies; two names: copies 3 to 5 keep what they held.
     for (int c = 1; c <= 5; ++c) EXPECT_EQ(g.C_runFile(1, c), "00" + std::to_string(12344 + c)) << c;
     EXPECT_EQ(g.C_runFile(2, 1), "0012360");

@@ -77,7 +77,7 @@ TEST_F(CrankTest, ALongSelectionIsCutToTheSixteenDataSlots) {
 // distance, with the beam-catcher context of slot 1.
 TEST_F(CrankTest, RawAndTransmissionFilesAreReadIntoTheStack) {
     writeRun(runName(3), 3000, 0); // a file without counts
-    g.Lunit = "m";
+    g.batchUnit = "m";
     g.EDist = 4;
     g.Centre(1) = 31;
     g.Centre(21) = 32;
@@ -150,10 +150,10 @@ TEST_F(CrankTest, PathsFollowWhereTheNamesCameFrom) {
         const char *extInput, *sWhere;
         std::string path;
     } cases[] = {
-        {RunFileKind::Raw, ".sca", "", g.Dir_data + "/KE0005.dat"},
-        {RunFileKind::Transmission, "", "", g.Dir_data + "/KE0105.dat"},
-        {RunFileKind::Corrected1D, ".sca", "corr_data_1D", g.Dir_data + "/L5"},
-        {RunFileKind::Corrected2D, ".sca", "", g.Dir_data + "/C5"},
+        {RunFileKind::Raw, ".sca", "", g.batchDir + "/KE0005.dat"},
+        {RunFileKind::Transmission, "", "", g.batchDir + "/KE0105.dat"},
+        {RunFileKind::Corrected1D, ".sca", "corr_data_1D", g.batchDir + "/L5"},
+        {RunFileKind::Corrected2D, ".sca", "", g.batchDir + "/C5"},
         {RunFileKind::Corrected1D, ".dat", "corr_data_1D", dir + "out1/KEL5.dat"},
         {RunFileKind::Corrected1D, ".dat", "corr_data_2D", dir + "out1/L5"},
         {RunFileKind::Corrected2D, ".dat", "corr_data_2D", dir + "out2/KEC5.dat"},

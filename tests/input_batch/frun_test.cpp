@@ -99,8 +99,8 @@ TEST_F(FrunTest, OnlyTheBerlinCurveSourceKeepsItsReaderForCorrectedCurves) {
     } cases[] = {{"QN-KWE_Berlin", 8, 7}, {"Berlin_1", 12, 12}, {"MOKQ_MO20_(ORN)", 1, 7}, {"TIFF", 5, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        g.LComboSource = c.source;
-        g.idsource = g.idsource2 = c.id;
+        g.batchSourceName = c.source;
+        g.idsource = g.batchSource = c.id;
         viewer().CcorrFiles1D_Click();
         EXPECT_EQ(g.idsource, c.idsource);
         EXPECT_EQ(berlinCurveSource(), c.id == 12);
@@ -271,8 +271,8 @@ TEST_F(FrunTest, AnUnreadableRunFileStopsTheRunAtItsMessage) {
 
 // Corrected files at several distances: each file keeps the distance its header gives.
 TEST_F(FrunTest, EachCorrectedFileKeepsItsOwnDistance) {
-    g.LComboSource = "QN-KWE_Berlin";
-    g.idsource = g.idsource2 = 8;
+    g.batchSourceName = "QN-KWE_Berlin";
+    g.idsource = g.batchSource = 8;
     g.Dir2DCorr = "data_corr_2D";
     g.distSD = 1234;
     std::filesystem::create_directories(path("data_corr_2D"));

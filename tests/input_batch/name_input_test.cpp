@@ -111,7 +111,7 @@ TEST_F(NameInputTest, FirstLastBoxesGivePendingNames) {
 }
 
 TEST_F(NameInputTest, OneDataFileFromTheDialog) {
-    g.idsource = g.idsource2 = 8;
+    g.batchSource = 8;
     g.sWhere = "raw_data";
     // The dialog opens in the last data folder the program wrote down.
     write("datv/DIR_Filename.txt", dir + "\r\n" + dir + "runs\r\n");
@@ -124,9 +124,10 @@ TEST_F(NameInputTest, OneDataFileFromTheDialog) {
     EXPECT_EQ(forms::openFileRequests().back().initDir, dir + "runs");
     EXPECT_TRUE(forms::openFileRequests().back().multiSelect);
     EXPECT_EQ(g.Dir_data, dir + "runs");
+    EXPECT_EQ(g.batchDir, dir + "runs");
     EXPECT_EQ(g.namePrefix, "D");
     EXPECT_EQ(g.nameSuffix, ".001");
-    EXPECT_EQ(g.nDigitsRun, 7);
+    EXPECT_EQ(g.batchDigits, 7);
     EXPECT_EQ(g.extInput, ".001");
     EXPECT_EQ(g.NbSamples, 1);
     EXPECT_EQ(g.ndlu, 1);
@@ -163,7 +164,7 @@ TEST_F(NameInputTest, OneDataFileFromTheDialog) {
 }
 
 TEST_F(NameInputTest, SeventeenFilesFillThePathLists) {
-    g.idsource = g.idsource2 = 1;
+    g.batchSource = 1;
     g.firstInputPlaced = 1;
     std::vector<std::string> paths;
     for (int k = 1; k <= 17; ++k) paths.push_back(run("KQ" + std::to_string(1000 + k) + ".32"));
@@ -178,7 +179,7 @@ TEST_F(NameInputTest, SeventeenFilesFillThePathLists) {
         EXPECT_EQ(g.C_fn(k), paths[k - 1]);
         EXPECT_EQ(g.pendingNames(k), std::to_string(1000 + k));
     }
-    EXPECT_EQ(g.nDigitsRun, 4);
+    EXPECT_EQ(g.batchDigits, 4);
     EXPECT_EQ(g.namePrefix, "KQ");
     EXPECT_EQ(g.nameSuffix, ".32");
     EXPECT_EQ(read("datv/last_data_input.txt"), "1001 1017 .32 KQ \r\n");
@@ -197,7 +198,7 @@ TEST_F(NameInputTest, CancelLeavesNothingPending) {
 }
 
 TEST_F(NameInputTest, SeveralNamesAreDataWhateverTheLastEndsWith) {
-    g.idsource = g.idsource2 = 8;
+    g.batchSource = 8;
     g.firstInputPlaced = 1;
     writeTextFile(run("D0000002.sca"), "not a command file\r\n");
     forms::queueOpenFile({run("D0000001.001"), run("D0000002.sca")});
@@ -211,7 +212,7 @@ TEST_F(NameInputTest, SeveralNamesAreDataWhateverTheLastEndsWith) {
 }
 
 TEST_F(NameInputTest, MoreThanAThousandNamesAreRefused) {
-    g.idsource = g.idsource2 = 8;
+    g.batchSource = 8;
     std::vector<std::string> paths;
     for (int k = 1; k <= 1001; ++k) paths.push_back(run("D" + std::to_string(1000000 + k) + ".001"));
     forms::queueOpenFile(paths);
@@ -223,7 +224,7 @@ TEST_F(NameInputTest, MoreThanAThousandNamesAreRefused) {
 }
 
 TEST_F(NameInputTest, TheRowsShownGoBackIntoTheTable) {
-    g.idsource = g.idsource2 = 1;
+    g.batchSource = 1;
     // Row 6 shows rank 7 after the layout.
     ASSERT_EQ(f->Crank[6].Caption(), "7");
     f->Tfilename1[6].Text("12");

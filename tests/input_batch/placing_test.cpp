@@ -132,7 +132,7 @@ TEST_F(PlacingTest, RoleListsAndBoxes) {
     EXPECT_EQ(g.calibrateFiles(7), "v1");
 
     // Cadmium names are written to the debug log with their whole path.
-    g.Dir_data = "/data";
+    g.batchDir = "/data";
     g.namePrefix = "D";
     g.nameSuffix = ".001";
     place("Cadmium", 0, {"0000500"});

@@ -22,10 +22,10 @@ TEST(RunTableRules, PadNumber) {
         {0, "", ""},       {7, "12345", "0012345"}, {-3, "5", "5"}, // a width never set below 0 pads nothing
     };
     for (const Case& c : cases) {
-        g.nDigitsRun = c.width;
+        g.batchDigits = c.width;
         EXPECT_EQ(padNumber(c.text), c.padded) << c.width << " '" << c.text << "'";
     }
-    g.nDigitsRun = 0;
+    g.batchDigits = 0;
 }
 
 // A transmission is a finite single above 0 and at most 1, a thickness one above 0; what is none gets a

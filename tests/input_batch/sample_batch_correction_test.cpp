@@ -160,7 +160,7 @@ TEST_F(SampleBatchCorrectionTest, EverySettingsBoxIsCheckedAgainAtTheCorrection)
     for (const Box& b : boxes) expectRefusedAtTheCorrection(b.box, b.name, b.texts);
     // The distance in metres is refused by its value in millimetres.
     w->BLunit.Click();
-    ASSERT_EQ(g.Lunit, "m");
+    ASSERT_EQ(g.batchUnit, "m");
     forms::clearMessages();
     w->Tdist.Text("2000");
     w->CcalcCorr_Click();
@@ -176,7 +176,7 @@ TEST_F(SampleBatchCorrectionTest, EverySettingsBoxIsCheckedAgainAtTheCorrection)
 TEST_F(SampleBatchCorrectionTest, ASettingTypedWithoutEnterIsTakenAtTheCorrection) {
     w->TXc.Text("64");
     w->BLunit.Click();
-    ASSERT_EQ(g.Lunit, "m");
+    ASSERT_EQ(g.batchUnit, "m");
     w->Tdist.Text("2");
     w->TBCr.Text("0");
     w->TthckCalibrate.Text("2");
@@ -264,7 +264,7 @@ TEST_F(SampleBatchCorrectionTest, ARankTheCorrectionCannotTakeIsNamedAndWritesNo
 // thickness among them, is read again as it was saved. A value the reader would refuse is said, naming
 // its box, and nothing is written.
 TEST_F(SampleBatchCorrectionTest, WhatSaveInputWritesReadsBack) {
-    const std::string saved = g.Dir_data + "/" + g.histoName.substr(0, g.histoName.size() - 4) + ".sto";
+    const std::string saved = g.batchDir + "/" + g.histoName.substr(0, g.histoName.size() - 4) + ".sto";
     w->TthckCalibrate.Text("0");
     w->Csaveinput_Click();
     ASSERT_EQ(messages().size(), 1u);

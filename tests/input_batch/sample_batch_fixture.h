@@ -96,12 +96,15 @@ protected:
         ASSERT_EQ(w->TtransCalibrate.Text(), "0.52");
     }
     static const std::vector<std::string>& messages() { return forms::shownMessages(); }
-    // "classic" on the start panel and the laboratory data format chosen; the form.
-    static FEnterData& openClassicInput() {
+    // "classic" on the start panel and, unless the input keeps the format its list shows, the laboratory
+    // data format chosen; the form.
+    static FEnterData& openClassicInput(bool chooseFormat = true) {
         forms::form<Form1>().FullSoft0_Click();
         FEnterData& f = forms::form<FEnterData>();
-        f.Datatype.Text("MOKQ_MO20_(ORN)");
-        f.Datatype_Click();
+        if (chooseFormat) {
+            f.Datatype.Text("MOKQ_MO20_(ORN)");
+            f.Datatype_Click();
+        }
         return f;
     }
     // A file of sample/ chosen with a role button of the classic input.
@@ -109,14 +112,22 @@ protected:
         forms::queueOpenFile({dir + "sample/" + name});
         (f.*button)();
     }
-    // The ORN sample set chosen in the classic input as the README's walk-through chooses it, and "Read the
-    // files": what the input holds then.
-    ClassicRead readOrnSampleSet() const {
-        FEnterData& f = openClassicInput();
+    // The ORN sample set chosen in the classic input as the README's walk-through chooses it (the format
+    // too, unless `chooseFormat` is false); the form.
+    FEnterData& chooseOrnSampleSet(bool chooseFormat = true) const {
+        FEnterData& f = openClassicInput(chooseFormat);
         choose(f, &FEnterData::CInSample_Click, "KQsphere.dat");
         choose(f, &FEnterData::CInSubstract_Click, "KQempty_cell.dat");
         choose(f, &FEnterData::CInCalibrate_Click, "KQwater.dat");
         choose(f, &FEnterData::CInBackground_Click, "KQbackground.dat");
+        return f;
+    }
+    // The ORN sample set chosen, and "Read the files": what the input holds then.
+    ClassicRead readOrnSampleSet(bool chooseFormat = true) const {
+        return readChosenFiles(chooseOrnSampleSet(chooseFormat));
+    }
+    // "Read the files" in the classic input: what it holds then.
+    ClassicRead readChosenFiles(FEnterData& f) const {
         forms::clearMessages();
         f.CReadFiles_Click();
         ClassicRead r;

@@ -83,7 +83,7 @@ TEST_F(SettingsBoxesTest, WavelengthAndDistanceInTheUnitShown) {
     };
     for (const Case& c : {Case{"m", 6700, " 6700 "}, Case{"mm", 6.7f, " 6.7 "}}) {
         if (f().BLunit.Caption() != c.unit) f().BLunit.Click();
-        EXPECT_EQ(g.Lunit, c.unit);
+        EXPECT_EQ(g.batchUnit, c.unit);
         enter(f().Tdist, "6.7");
         EXPECT_EQ(g.EDist, c.distance);
         EXPECT_EQ(g.Dist(1), c.distance);

@@ -102,24 +102,24 @@ TEST_F(StoFileTest, WriterThreeRanksByteExact) {
 
     // "Save input" writes into the data folder and says where.
     EXPECT_EQ(f->trans_write(1), 0);
-    EXPECT_EQ(readTextFile(g.Dir_data + "/st20180315_0907.sto"), readTextFile(autoCopy()));
-    EXPECT_EQ(messages(), std::vector<std::string>{"The input has been copied in directory " + g.Dir_data +
+    EXPECT_EQ(readTextFile(g.batchDir + "/st20180315_0907.sto"), readTextFile(autoCopy()));
+    EXPECT_EQ(messages(), std::vector<std::string>{"The input has been copied in directory " + g.batchDir +
                                                    " in file: st20180315_0907.sto"});
 
     // A folder that cannot be written: said, and nothing claims success.
     forms::clearMessages();
-    g.Dir_data = dir + "no such folder";
+    g.batchDir = dir + "no such folder";
     EXPECT_EQ(f->trans_write(1), 0);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0],
-              "The input could not be written in file: " + g.Dir_data + "/st20180315_0907.sto");
+              "The input could not be written in file: " + g.batchDir + "/st20180315_0907.sto");
 }
 
 // 24 ranks (25 blocks): all read back with their empty copies, transmission names and thicknesses; the
 // last 20 blocks are shown, the empty rank 25 in row 19, ready for typing.
 TEST_F(StoFileTest, ReaderRoundTripOf25Blocks) {
     fillRanks(24);
-    f->Tpath.Text(g.Dir_data);
+    f->Tpath.Text(g.batchDir);
     g.namePrefix = "KQ";
     g.nameSuffix = ".001";
     for (int e : {0, 1, 12, 14}) g.calibrateFiles(e) = "05" + std::to_string(10 + e);
@@ -134,7 +134,7 @@ TEST_F(StoFileTest, ReaderRoundTripOf25Blocks) {
     f->TthckCalibrate.Text("1.");
     f->TTcalibrate[1].Text("");
     f->Temptybeam[3].Text("");
-    g.nDigitsRun = 4;
+    g.batchDigits = 4;
     EXPECT_EQ(f->trans_read(autoCopy()), 0);
     EXPECT_TRUE(messages().empty());
 
@@ -269,12 +269,12 @@ TEST_F(StoFileTest, EmptyPrefixOrSuffixAndCommasRoundTrip) {
         ASSERT_EQ(f->trans_write(0), 0);
         g.namePrefix = g.nameSuffix = "stale";
         f->Tpath.Text("");
-        g.Dir_data = dir + "tmp";
+        g.batchDir = dir + "tmp";
         f->trans_read(autoCopy());
         EXPECT_EQ(g.namePrefix, prefix);
         EXPECT_EQ(g.nameSuffix, suffix);
         EXPECT_EQ(f->Tpath.Text(), folder);
-        EXPECT_EQ(g.Dir_data, folder); // the names are looked for where the file says they are
+        EXPECT_EQ(g.batchDir, folder); // the names are looked for where the file says they are
         EXPECT_EQ(g.C_runFile(2, 3), "21002");
     }
     EXPECT_TRUE(messages().empty());
@@ -284,11 +284,11 @@ TEST_F(StoFileTest, EmptyPrefixOrSuffixAndCommasRoundTrip) {
 // thickness lines. It reads, the rank thicknesses are the default "1", and the other positions hold.
 TEST_F(StoFileTest, OlderFilesStillRead) {
     forgetTable();
-    g.nDigitsRun = 4;
+    g.batchDigits = 4;
     const std::string old = path("tmp/old.sto");
     writeTextFile(old, crlf({" 2 ",
                              "Path",
-                             g.Dir_data,
+                             g.batchDir,
                              "KQ .001",
                              " ",
                              "Transmission_area",

@@ -19,8 +19,8 @@ protected:
         VRQinit();
         g.idebug = 1;
         g.histoRunName = g.histoName = "st20180315_0907.txt";
-        g.Dir_data = dir + "data";
-        std::filesystem::create_directories(g.Dir_data);
+        g.batchDir = dir + "data";
+        std::filesystem::create_directories(g.batchDir);
         f = &forms::form<FEnterdata3>();
         for (int k = 0; k <= 25; ++k) {
             for (auto* a : {&f->Crank, &f->CrankT, &f->CrankC}) a->Load(k).Caption(std::to_string(k + 1));

@@ -134,16 +134,16 @@ class TitleTest : public TableScrollTest {
 protected:
     void SetUp() override {
         TableScrollTest::SetUp();
-        g.idsource = 1;
-        g.nDigitsRun = 4;
+        g.batchSource = 1;
+        g.batchDigits = 4;
         g.namePrefix = "KQ";
         g.nameSuffix = ".dat";
         OrnRawFile file;
         file.header.sampleName = "water 2mm 12";
-        writeBinaryFile(g.Dir_data + "/KQ0003.dat", ornRawBytes(file));
+        writeBinaryFile(g.batchDir + "/KQ0003.dat", ornRawBytes(file));
         g.C_runFile(3, 1) = "0003";
         g.C_runFile(3, 2) = "0404"; // no such file
-        writeTextFile(g.Dir_data + "/KQ0005.dat", "not a detector file");
+        writeTextFile(g.batchDir + "/KQ0005.dat", "not a detector file");
         g.C_transFile(3, 1) = "0005";
         // What is loaded: the reference in slot 0 with its header, a buffer of two cells.
         g.C_fn(1) = "reference";
@@ -185,7 +185,7 @@ TEST_F(TitleTest, TitlesAreReadAsideAndShownInTheRowOfTheirRank) {
     g.titleRank(0) = "none";
     f->readtitle_in_nc_sh(0, 1, 0, "r", "y");
     EXPECT_EQ(g.titleRank(0), "none");
-    EXPECT_NE(log().find("In readtitle_in_nc_sh file_curr=" + g.Dir_data + "/KQ0003.dat"), std::string::npos);
+    EXPECT_NE(log().find("In readtitle_in_nc_sh file_curr=" + g.batchDir + "/KQ0003.dat"), std::string::npos);
 }
 
 // The titles of corrected names come from the file of their own column, where the run viewer finds it.

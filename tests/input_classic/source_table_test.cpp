@@ -96,20 +96,6 @@ TEST_F(SourceTableTest, ColourBarGoesUnderTheMaximumFrame) {
     EXPECT_TRUE(w.Visible());
 }
 
-TEST_F(SourceTableTest, BatchUnitButtonOnlyForANewRun) {
-    Form1& f = forms::form<Form1>();
-    forms::CommandButton BLunit(&f, "BLunit");
-    BLunit.Caption("m");
-    registerBatchUnitButton(&BLunit);
-    g.LComboSource = "GKSS";
-    g.sNewRun = "";
-    sourceIdOf();
-    EXPECT_EQ(BLunit.Caption(), "m");
-    g.sNewRun = "new";
-    sourceIdOf();
-    EXPECT_EQ(BLunit.Caption(), "mm");
-}
-
 TEST_F(SourceTableTest, ListsOfBothForms) {
     FEnterData& f = forms::form<FEnterData>();
     // A second load builds the lists again without lengthening them.
