@@ -23,10 +23,6 @@ protected:
         forms::form<Form1>();
         forms::clearMessages();
     }
-    void TearDown() override {
-        registerBatchUnitButton(nullptr);
-        WindowsTest::TearDown();
-    }
 };
 
 // The name chosen gives the source, its run-number digits and the dimension of its data; a name that
