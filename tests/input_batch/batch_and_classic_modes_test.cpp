@@ -266,15 +266,16 @@ TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
     }
 }
 
-// The sample batch set up in its window, then a classic input of another format in another folder, then
-// "calculate corrected files with:" at once: the batch reads and writes with the format, the folder and the
-// distance unit its window shows, and writes the files of a fresh batch; the run viewer then finds its raw
-// and corrected files. "classic" opens the classic input on the format its own list shows: the ORN sample
-// set reads as in a fresh program started on the context the batch left. The batch read with the classic
-// input's reader in the classic input's folder ("the following file was not found:", no file written), a
-// distance typed in metres was taken in millimetres once the classic input chose its format, and the
-// classic input, its list showing ORN, read with the batch's reader ("Are you sure this is a file with
-// BERLIN format ?").
+// The sample batch set up in its window, then a classic input in another format and folder (the ORN sample
+// set read, confirmed, ringed and stored; or its format alone chosen, the batch's distance typed in metres; or
+// its files chosen, not read), then the batch's transmissions again, the run viewer on a raw file and
+// "calculate corrected files with:": the batch reads with the format, the folder and the distance unit its
+// window shows, and writes the files of a fresh batch. "classic" then opens the classic input on its own
+// format and with none of the batch's files: it reads the ORN sample set as a fresh program started on the
+// context the batch left. The batch read with the classic input's reader in the classic input's folder ("the
+// following file was not found:", no file written); a distance in metres was taken in millimetres once the
+// classic input chose its format; the classic input, its list showing ORN, read with the batch's reader, and
+// the sample chosen again came after the batch's last run, as its second data file.
 TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
     w->CcalcCorr_Click();
     ASSERT_TRUE(messages().empty()) << messages().front();
@@ -316,14 +317,11 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
         EXPECT_EQ(w->Datatype.Text(), "QN-KWE_Berlin");
         EXPECT_EQ(w->Tpath.Text(), dir + "sample/batch");
         EXPECT_EQ(w->BLunit.Caption(), c.metres ? "m" : "mm");
+        // The transmissions calculated again, and the run viewer on the raw file of rank 1.
         forms::clearMessages();
-        w->CcalcCorr_Click();
-        ASSERT_TRUE(messages().empty()) << messages().front();
-        const std::map<std::string, std::string> written = outputs();
-        ASSERT_EQ(written.size(), fresh.size());
-        for (const auto& [file, bytes] : fresh) EXPECT_TRUE(written.at(file) == bytes) << file;
-
-        // The run viewer finds the batch's raw file of rank 1 and its corrected map.
+        w->CcalcTrans_Click();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(w->TtransCalibrate.Text(), "0.52");
         w->CShowRun_Click();
         forms::form<Frun>().CrawFiles_Click();
         forms::form<Frun>().Crun1_Click();
@@ -331,9 +329,13 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
         EXPECT_EQ(g.Dist(g.Nbc + 1), 2000.0f);
-        w->TfilenameC[0].DblClick();
-        EXPECT_TRUE(messages().empty()) << messages().front();
-        EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "data_corr_2D/D" + runName(sampleRun(1)) + ".002");
+
+        forms::clearMessages();
+        w->CcalcCorr_Click();
+        ASSERT_TRUE(messages().empty()) << messages().front();
+        const std::map<std::string, std::string> written = outputs();
+        ASSERT_EQ(written.size(), fresh.size());
+        for (const auto& [file, bytes] : fresh) EXPECT_TRUE(written.at(file) == bytes) << file;
 
         // The classic input reads with the format its list shows, as a fresh program started on the context
         // the batch left.
