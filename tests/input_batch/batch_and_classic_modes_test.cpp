@@ -268,9 +268,9 @@ TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
 
 // The sample batch set up in its window, then a classic input in another format and folder (the ORN sample
 // set read, confirmed, ringed and stored; or its format alone chosen, the batch's distance typed in metres; or
-// its files chosen, not read), then the batch's transmissions again, the run viewer on a raw file and
-// "calculate corrected files with:": the batch reads with the format, the folder and the distance unit its
-// window shows, and writes the files of a fresh batch. "classic" then opens the classic input on its own
+// its files chosen, not read), then "calculate corrected files with:" (after the format alone, the
+// transmissions again and the run viewer on a raw file first): the batch reads with the format, the folder
+// and the distance unit its window shows, and writes the files of a fresh batch. "classic" then opens the classic input on its own
 // format and with none of the batch's files: it reads the ORN sample set as a fresh program started on the
 // context the batch left. The batch read with the classic input's reader in the classic input's folder ("the
 // following file was not found:", no file written); a distance in metres was taken in millimetres once the
@@ -287,10 +287,11 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
     const struct {
         const char* name;
         bool metres; // the batch's distance typed in metres, the same 2000 mm
+        bool viewerFirst; // the transmissions and the run viewer before the correction
         std::function<void()> before;
         std::function<ClassicRead()> after;
     } cases[] = {
-        {"the ORN sample set read, confirmed, ringed and stored", false,
+        {"the ORN sample set read, confirmed, ringed and stored", false, false,
          [this] {
              readOrnSampleSet();
              forms::form<FEnterData>().EnterDataOK_Click();
@@ -299,9 +300,21 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
              ASSERT_FALSE(read("tmp/KQsphere_one.txt").empty());
          },
          chooseAndRead},
-        {"the ORN format chosen", true, [] { openClassicInput(); }, chooseAndRead},
-        {"the ORN sample set chosen, not read", false, [this] { chooseOrnSampleSet(); },
+        // Chosen before any input is validated, the format is the program's at once.
+        {"the ORN format chosen", true, true, [] { openClassicInput(); }, chooseAndRead},
+        {"the ORN sample set chosen, not read", false, false, [this] { chooseOrnSampleSet(); },
          [this] { return readChosenFiles(openClassicInput(false)); }},
+    };
+    // The run viewer on the raw file of rank 1.
+    const auto viewRawFile = [this] {
+        forms::clearMessages();
+        w->CShowRun_Click();
+        forms::form<Frun>().CrawFiles_Click();
+        forms::form<Frun>().Crun1_Click();
+        w->Tfilename1[0].DblClick();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+        EXPECT_EQ(g.Dist(g.Nbc + 1), 2000.0f);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,25 +330,21 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
         EXPECT_EQ(w->Datatype.Text(), "QN-KWE_Berlin");
         EXPECT_EQ(w->Tpath.Text(), dir + "sample/batch");
         EXPECT_EQ(w->BLunit.Caption(), c.metres ? "m" : "mm");
-        // The transmissions calculated again, and the run viewer on the raw file of rank 1.
-        forms::clearMessages();
-        w->CcalcTrans_Click();
-        EXPECT_TRUE(messages().empty()) << messages().front();
-        EXPECT_EQ(w->TtransCalibrate.Text(), "0.52");
-        w->CShowRun_Click();
-        forms::form<Frun>().CrawFiles_Click();
-        forms::form<Frun>().Crun1_Click();
-        w->Tfilename1[0].DblClick();
-        EXPECT_TRUE(messages().empty()) << messages().front();
-        EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
-        EXPECT_EQ(g.Dist(g.Nbc + 1), 2000.0f);
-
+        if (c.viewerFirst) {
+            ASSERT_EQ(g.idsource, 1);
+            forms::clearMessages();
+            w->CcalcTrans_Click();
+            EXPECT_TRUE(messages().empty()) << messages().front();
+            EXPECT_EQ(w->TtransCalibrate.Text(), "0.52");
+            viewRawFile();
+        }
         forms::clearMessages();
         w->CcalcCorr_Click();
         ASSERT_TRUE(messages().empty()) << messages().front();
         const std::map<std::string, std::string> written = outputs();
         ASSERT_EQ(written.size(), fresh.size());
         for (const auto& [file, bytes] : fresh) EXPECT_TRUE(written.at(file) == bytes) << file;
+        if (!c.viewerFirst) viewRawFile();
 
         // The classic input reads with the format its list shows, as a fresh program started on the context
         // the batch left.
