@@ -268,7 +268,7 @@ TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
 
 // The sample batch set up in its window, then a classic input in another format and folder (the ORN sample
 // set read, confirmed, ringed and stored; or its format alone chosen, the batch's distance typed in metres; or
-// its files chosen, not read), then "calculate corrected files with:" (after the format alone, the
+// its files chosen, not read), then "calculate corrected files with:" (after the sample set confirmed, the
 // transmissions again and the run viewer on a raw file first): the batch reads with the format, the folder
 // and the distance unit its window shows, and writes the files of a fresh batch. "classic" then opens the classic input on its own
 // format and with none of the batch's files: it reads the ORN sample set as a fresh program started on the
@@ -291,7 +291,7 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
         std::function<void()> before;
         std::function<ClassicRead()> after;
     } cases[] = {
-        {"the ORN sample set read, confirmed, ringed and stored", false, false,
+        {"the ORN sample set read, confirmed, ringed and stored", false, true,
          [this] {
              readOrnSampleSet();
              forms::form<FEnterData>().EnterDataOK_Click();
@@ -300,8 +300,7 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
              ASSERT_FALSE(read("tmp/KQsphere_one.txt").empty());
          },
          chooseAndRead},
-        // Chosen before any input is validated, the format is the program's at once.
-        {"the ORN format chosen", true, true, [] { openClassicInput(); }, chooseAndRead},
+        {"the ORN format chosen", true, false, [] { openClassicInput(); }, chooseAndRead},
         {"the ORN sample set chosen, not read", false, false, [this] { chooseOrnSampleSet(); },
          [this] { return readChosenFiles(openClassicInput(false)); }},
     };
