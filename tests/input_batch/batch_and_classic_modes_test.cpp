@@ -343,6 +343,8 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
         const std::map<std::string, std::string> written = outputs();
         ASSERT_EQ(written.size(), fresh.size());
         for (const auto& [file, bytes] : fresh) EXPECT_TRUE(written.at(file) == bytes) << file;
+        // The distance of the files read, in the unit the window shows.
+        EXPECT_EQ(w->Tdist.Text(), c.metres ? "2" : "2000");
         if (!c.viewerFirst) viewRawFile();
 
         // The classic input reads with the format its list shows, as a fresh program started on the context
