@@ -651,7 +651,7 @@ std::optional<InputRefusal> inputRefusal(const history::EnterDataRecord& block) 
     // The batch input's block gives no rows: the data files in force are validated.
     if (block.newRun) {
         if (const std::optional<size_t> file = beamCatcherRefused(radiiInForce()))
-            return InputRefusal{3, kNoBeamCatcher, g.Nbc + static_cast<int>(*file) + 1};
+            return InputRefusal{3, kNoBeamCatcher, g.Nbc + static_cast<int>(*file) + 1, {}}; // no values line
         return std::nullopt;
     }
     const std::pair<int16_t, const history::RecordedFile*> roles[] = {{block.iRefFile, &block.reference},
