@@ -348,6 +348,24 @@ TEST_F(SerialRunInput, AChoiceAfterARunAddsToTheFileShown) {
     }
 }
 
+// A beam centre typed in the workspace after a run treats the file shown, the run's last, alone: the input
+// validated again and recorded is that file, and the run stays over. The rows the form hid came back: the
+// run's last file and the rest of its list were recorded as a new input of three files, for which a new
+// serial run was prepared.
+TEST_F(SerialRunInput, ACentreTypedAfterARunTreatsTheFileShown) {
+    prepareAndStart();
+    play();
+    ASSERT_EQ(g.nseqrank, 4);
+    Form3& w = forms::form<Form3>();
+    w.TWC1_12[0].Text("65");
+    int enter = 13;
+    w.TWC1_12_KeyPress(0, enter);
+    EXPECT_EQ(lastRecordedDataFiles(),
+              (std::vector<std::string>{"Samples number 1", "sample/KQbackground.dat KQbackground.dat"}));
+    EXPECT_EQ(g.nseqrank, 4);
+    EXPECT_EQ(shownDataFiles(), std::vector<std::string>{"KQbackground.dat"});
+}
+
 // "next" after a run, played to its end or stopped on its second file, loads the file after the one shown
 // in the folder's order (KQbackground, KQempty_cell, KQsphere, KQwater), live and after the run's replay.
 // The run read its further files without listing their folder: "next" went on from the first file.
