@@ -144,12 +144,15 @@ protected:
         g.ndlu = 1;
         g.NbSamples = 0;
     }
-    // KQsphere, KQwater and KQbackground added as data files in the form, read, confirmed, and "Serial run"
-    // answered to the several-files question.
-    void chooseSerialRunOfThree() {
+    // KQsphere, KQwater and KQbackground added as data files in the form ("sample", the three in one dialog).
+    void chooseThreeDataFiles() {
         forms::queueOpenFile(
             {path("sample/KQsphere.dat"), path("sample/KQwater.dat"), path("sample/KQbackground.dat")});
         f->CInSample_Click();
+    }
+    // The three added, read, confirmed, and "Serial run" answered to the several-files question.
+    void chooseSerialRunOfThree() {
+        chooseThreeDataFiles();
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         forms::form<FMult>().CMult_Click(1);
