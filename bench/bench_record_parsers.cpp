@@ -106,7 +106,7 @@ void BM_FitContextDoubledBlanks(benchmark::State& state) {
 }
 BENCHMARK(BM_FitContextDoubledBlanks)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Other records' readers, each on the same three kinds of line. A reader says whether it took the
+// Readers that take any of the same three kinds of line, each on all three. A reader says whether it took the
 // line ('r') or refused it ('x'); each reader's three answers are checked after the timing against those
 // it gives when it reads each line to its end, so that a reader that comes to stop early, or a fixture it
 // comes to refuse, shows.
@@ -134,19 +134,17 @@ const struct {
     Reader read;
     const char* expected; // the answers on the blanks, the fields and the doubled blanks
 } kOtherReaders[] = {
-    {"Context", [](std::string_view l) { return taken(history::parseContextLine(l)); }, "rxx"},
-    {"Hole", [](std::string_view l) { return taken(history::parseHoleLine(l)); }, "xrx"},
     {"MapParameters", [](std::string_view l) { return taken(history::parseMapParametersLine(l)); }, "rrr"},
-    {"Model", [](std::string_view l) { return !history::modelLineRefusal(l); }, "rrx"},
-    {"MultipleDataFiles", [](std::string_view l) { return !history::multipleDataFilesRefusal(l, 3); }, "rrx"},
     {"Demo", [](std::string_view l) { return taken(history::parseDemoLine(l)); }, "rrr"},
     // A path line is never refused: the path read is what it gives.
     {"Path", [](std::string_view l) { return !history::parsePathLine(l, "/tmp/").path.empty(); }, "rrr"},
 };
 
-// Records whose readers take none of those three lines: each is timed on its own record followed by
-// what a hand-edited line may hold after it, to range(0) bytes. The configuration line passes over its
-// fields after the 17th, so more fields and doubled blanks; the others, blanks.
+// Records whose readers take few or none of those three lines: each is timed on its own record followed by
+// what a hand-edited line may hold after it, to range(0) bytes. A reader that passes over the fields after
+// those it takes (the configuration line after its 17th, a hole after its 23rd, a model line after its
+// 2nd) or reads each as one more value (the several-files ratios) gets more fields and doubled blanks too;
+// the others, blanks.
 enum class After { Blanks, Fields, DoubledBlanks };
 std::string recordAnd(std::string_view record, After after, size_t bytes) {
     switch (after) {
@@ -173,6 +171,27 @@ struct RecordLines {
     bool takesLongLines;
 };
 const RecordLines kRecordLines[] = {
+    {"Context",
+     [](std::string_view l) { return taken(history::parseContextLine(l)); },
+     "150000 0.83 6 2000 5 64.5 64.5 4 0.1",
+     {After::Blanks},
+     true},
+    {"Hole",
+     [](std::string_view l) { return taken(history::parseHoleLine(l)); },
+     "circle 1 2 1 64 64 64 69 0 0 0 0 0 0 0 0 0 0 0 0 0 0 3",
+     {After::Blanks, After::Fields, After::DoubledBlanks},
+     true},
+    {"Model",
+     [](std::string_view l) { return !history::modelLineRefusal(l); },
+     "4 2.5",
+     {After::Blanks, After::Fields, After::DoubledBlanks},
+     true},
+    // Three data files side by side, each with the ratio 1 the several-files choice records.
+    {"MultipleDataFiles",
+     [](std::string_view l) { return !history::multipleDataFilesRefusal(l, 3); },
+     "2 1 1 1",
+     {After::Blanks, After::Fields, After::DoubledBlanks},
+     true},
     {"Configuration",
      [](std::string_view l) { return taken(history::parseConfigurationLine(l)); },
      "stored_values 1 0.2 cell_by_cell 6 2000 64.5 64.5 4 MOKQ_MO20_(ORN) 0 1 0 0 0.35 1 1",

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include <QApplication>
 
@@ -26,16 +27,6 @@
 
 namespace bench {
 
-// An offscreen application for the benchmarks that draw or open windows.
-inline void ensureApp() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "vraq_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
-
 // A new empty folder `name`_XXXXXX of this run alone under `base`, the temporary folder when empty, ended
 // by "/": two runs on one machine never share one.
 inline std::string ownFolder(const std::string& name, const std::string& base = "") {
@@ -44,6 +35,34 @@ inline std::string ownFolder(const std::string& name, const std::string& base = 
         ((base.empty() ? fs::temp_directory_path() : fs::path(base)) / name).string() + "_XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder " + pattern);
     return pattern + "/";
+}
+
+// A folder of this run alone, removed with what it holds when the benchmark program ends.
+struct FolderOfTheRun {
+    std::string path;
+    explicit FolderOfTheRun(const std::string& name) : path(ownFolder(name)) {}
+    ~FolderOfTheRun() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    FolderOfTheRun(const FolderOfTheRun&) = delete;
+    FolderOfTheRun& operator=(const FolderOfTheRun&) = delete;
+};
+
+// An offscreen application for the benchmarks that draw or open windows.
+inline void ensureApp() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "vraq_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a runtime folder of the session Qt makes one in the temporary folder and leaves it there: the
+    // benchmark program's own, removed when it ends.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static const FolderOfTheRun runtime("vraq_bench_runtime");
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path));
+    }
+    new QApplication(argc, argv);
 }
 
 // The copy goes under `base`, the temporary folder when empty.

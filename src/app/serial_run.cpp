@@ -142,6 +142,16 @@ void inputPreparesSerialRun() {
     if (g.iDataFile == 1 && g.NbSamples > 15 && !serialRunGoesOn()) applyMultChoice(1);
 }
 
+void serialRunOver() {
+    // A choice made while the run played keeps its files; what it kept of the input in force follows.
+    const chosen_files::InForce inForce;
+    g.nc(g.Nbc + 1) = g.C_fn(g.Nbc + 1);
+    // One file; the rank stays past it, so that "serial run" clicked again only ends the run again.
+    g.NbSamples = 0;
+    g.ndlu = 1;
+    chosen_files::countInputInForce();
+}
+
 std::string dataFilePath(int32_t f) {
     if (g.nseqrank > 0 && g.ndlu <= 1) return g.C_fn(g.Nbc + 1);
     const long entry = g.Nbc + f;
@@ -224,10 +234,12 @@ std::optional<std::string> replaySeqRowRecord(const std::string& line) {
                std::string(kFileRow) + "\" and \"" + std::string(kReadErrorRow) + "\" followed by a name";
     // The files that follow are put in place by their data input, as the run read them.
     ++g.nseqrank;
-    if (g.nseqrank > g.NbSamples + 1)
+    if (g.nseqrank > g.NbSamples + 1) {
         forms::form<Form3>().Cseq.Caption(kind == kFirstRow ? "" : "Serial run");
-    else
+        serialRunOver();
+    } else {
         placeSeqFile(g.nseqrank);
+    }
     return std::nullopt;
 }
 
@@ -247,6 +259,7 @@ void endReplayedRun() {
     if (g.nseqrank != g.NbSamples + 1) return;
     ++g.nseqrank;
     forms::form<Form3>().Cseq.Caption("Serial run");
+    serialRunOver();
 }
 
 int16_t runSequence() {
@@ -260,6 +273,7 @@ int16_t runSequence() {
     if (g.nseqrank > g.NbSamples + 1) {
         log("runSequence ends" + countsText());
         w.Cseq.Caption("");
+        serialRunOver();
         return 0;
     }
     log("In runsequence known filenames:");

@@ -26,6 +26,10 @@ void inputPreparesSerialRun();
 // Empties the recorded step list, in memory and in datv/store_seq.txt.
 void clearSeqSteps();
 
+// The run is over, live or replayed: the input in force is the file it shows last, alone, as the input form
+// shows it. The next data-file choice adds to that file, and the input's OK takes and records it.
+void serialRunOver();
+
 // The serial run: the results table and the first file's row, then the next file and the step timer.
 int16_t runSequence();
 // Next, previous, typed or chosen file of the data folder (by inextfile), read and treated again.

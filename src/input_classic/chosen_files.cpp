@@ -342,6 +342,10 @@ void readInEdit() {
     if (state.editing > 0) state.readInEdit = true;
 }
 
+void countInputInForce() {
+    if (!holdsChoice()) countInForce();
+}
+
 void forget() {
     if (!state.chosen || state.editing > 0) return;
     dropChoice();

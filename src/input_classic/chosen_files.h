@@ -78,6 +78,10 @@ private:
 // input in force.
 void readInEdit();
 
+// The input in force changed outside the form (a serial run over leaves its last file alone): the next
+// choice adds to its data files, unless the form holds a choice, which counts its own.
+void countInputInForce();
+
 // The form loaded afresh shows its own input: a choice it held goes, and the count of data files the
 // next choice appends to is that of the input in force.
 void forget();

@@ -23,6 +23,7 @@
 #include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/options.h"
+#include "input_classic/value_entry.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -54,13 +55,6 @@ struct RowRefusal {
     size_t box = 0; // the first box refused, in the order above
     std::string message;
 };
-
-// The blanks a box takes (a card's text padded with them, "1 000") are no part of its number, as the
-// program reads it.
-std::string withoutBlanks(std::string text) {
-    std::erase(text, ' ');
-    return text;
-}
 
 // The texts of a values line, as the boxes the restore fills with them give them to the input (the
 // program's own texts, without their blanks).
@@ -312,23 +306,6 @@ std::optional<std::string> rowsRefusal(FEnterData& f) {
 }
 
 } // namespace
-
-std::string emptyCentreRefusal(const std::string& row, bool x) {
-    return row + ": The centre " + (x ? "X" : "Y") + " box is empty: the beam centre is needed";
-}
-
-std::string takenText(const forms::TextBox& box) {
-    return checkNumText(withoutBlanks(box.Text()), g.nValidNum, sourceOf(box));
-}
-
-std::optional<std::string> rowValueRefusal(const std::string& row, const forms::TextBox& box,
-                                           ContextValue kind, ValueEntry entry) {
-    const std::string plain = withoutBlanks(box.Text());
-    if (plain.empty()) return std::nullopt;
-    const TypedNumber n = checkContextValue(kind, plain, entry, sourceOf(box));
-    if (n.value) return std::nullopt;
-    return row + ": " + n.refusal;
-}
 
 // ---- Context files
 
@@ -651,7 +628,7 @@ std::optional<InputRefusal> inputRefusal(const history::EnterDataRecord& block) 
     // The batch input's block gives no rows: the data files in force are validated.
     if (block.newRun) {
         if (const std::optional<size_t> file = beamCatcherRefused(radiiInForce()))
-            return InputRefusal{3, kNoBeamCatcher, g.Nbc + static_cast<int>(*file) + 1};
+            return InputRefusal{3, kNoBeamCatcher, g.Nbc + static_cast<int>(*file) + 1, {}}; // no values line
         return std::nullopt;
     }
     const std::pair<int16_t, const history::RecordedFile*> roles[] = {{block.iRefFile, &block.reference},

@@ -12,6 +12,7 @@
 #include "input_classic/enter_data_ok.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
+#include "input_classic/value_entry.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -345,4 +346,26 @@ void FEnterData::CentrSData_KeyPress(int index, int& key) {
 }
 void FEnterData::ThData1_KeyPress(int index, int& key) {
     if (key == kEnter) dataRowEnter(ThData1, index, Field::Thickness, nullptr);
+}
+
+std::string withoutBlanks(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
+
+std::string emptyCentreRefusal(const std::string& row, bool x) {
+    return row + ": The centre " + (x ? "X" : "Y") + " box is empty: the beam centre is needed";
+}
+
+std::string takenText(const forms::TextBox& box) {
+    return checkNumText(withoutBlanks(box.Text()), g.nValidNum, sourceOf(box));
+}
+
+std::optional<std::string> rowValueRefusal(const std::string& row, const forms::TextBox& box,
+                                           ContextValue kind, ValueEntry entry) {
+    const std::string plain = withoutBlanks(box.Text());
+    if (plain.empty()) return std::nullopt;
+    const TypedNumber n = checkContextValue(kind, plain, entry, sourceOf(box));
+    if (n.value) return std::nullopt;
+    return row + ": " + n.refusal;
 }

@@ -15,7 +15,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
-#include "reduction/correction.h"
+#include "reduction/file_factor.h"
 #include "reduction/uncorrected_data.h"
 #include "state/program_state.h"
 #include "workspace/form3.h"

@@ -177,6 +177,7 @@ void endFile(Form3& w, bool unreadable) {
             "  Nbsamples+1=" + plainText(g.NbSamples + 1));
         w.Cseq.Caption("Serial run");
         w.TimerSeq.Enabled(false);
+        serialRunOver();
         return;
     }
     log("In TimerSeq filename=" + placeSeqFile(g.nseqrank));

@@ -1,9 +1,11 @@
 // The data input as a serial run leaves it: three data files chosen in the input form, "Serial run"
 // chosen for them, the ring applied, then "serial run" in the workspace. Each file of the run is read in
 // the first data row's place; the input form shows the file in force once, and its OK and "Read files +
-// OK" treat and record that file.
+// OK" treat and record that file. Once the run is over that file alone is the input, which a new choice adds
+// to.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -80,14 +82,17 @@ protected:
 } // namespace
 
 // Run to its end, or stopped on its second file: the form shows the file in force in the data row, once,
-// and its OK and "Read files + OK" read, show and record that file.
+// and its OK and "Read files + OK" read, show and record that file: alone after the run's end, as the file of
+// its list it treats in a run stopped, which "serial run" goes on with.
 TEST_F(SerialRunInput, TheFormShowsTheFileInForceOnce) {
     struct Case {
         const char* name;
         int stopAt; // 0: to the end
         const char* inForce;
+        const char* recordedCount;
     };
-    const Case cases[] = {{"to the end", 0, "KQbackground.dat"}, {"stopped", 2, "KQwater.dat"}};
+    const Case cases[] = {{"to the end", 0, "KQbackground.dat", "Samples number 1"},
+                          {"stopped", 2, "KQwater.dat", "Samples number 3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClassicSampleTest::SetUp(); // a fresh start
@@ -109,7 +114,7 @@ TEST_F(SerialRunInput, TheFormShowsTheFileInForceOnce) {
             EXPECT_EQ(history::shortName(g.C_fn(g.Nbc + 1)), c.inForce);
             EXPECT_EQ(fileTableLine("Filename"), std::string("Filename   ") + c.inForce);
             EXPECT_EQ(lastRecordedDataFiles(),
-                      (std::vector<std::string>{"Samples number 3",
+                      (std::vector<std::string>{c.recordedCount,
                                                 std::string("sample/") + c.inForce + " " + c.inForce}));
             EXPECT_EQ(shownDataFiles(), std::vector<std::string>{c.inForce});
         }
@@ -124,7 +129,7 @@ TEST_F(SerialRunInput, TheFormShowsTheFileInForceOnce) {
 }
 
 // Files chosen in the form while the run plays stay the form's choice, shown in their rows: the readings of
-// the run's files show them again after each file.
+// the run's files show them again after each file. Read after the run, they are the files the rows showed.
 TEST_F(SerialRunInput, FilesChosenWhileTheRunPlaysStayShown) {
     prepareAndStart();
     play(2);
@@ -140,6 +145,23 @@ TEST_F(SerialRunInput, FilesChosenWhileTheRunPlaysStayShown) {
     const std::vector<std::string> shown = shownDataFiles();
     ASSERT_EQ(shown.size(), chosen.size());
     EXPECT_EQ(shown.back(), "KQsphere.dat");
+    // Read after the run and treated together, each file is stored under its own name: the first under that
+    // of the file its row shows, the run's last (it was named after the run's first).
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    forms::form<FMult>().CMult_Click(2);
+    applyRing();
+    storeGroup("aft");
+    const std::array<const char*, 3> stored[] = {{"KQbackground", "KQbackground", "1"},
+                                                 {"KQwater", "KQwater", "0.52"},
+                                                 {"KQbackground_2", "KQbackground", "1"},
+                                                 {"KQsphere", "KQsphere", "0.83"}};
+    for (const auto& [name, file, trans] : stored) {
+        const std::vector<std::string> report = crlfLines(read("tmp/" + std::string(name) + "_aftF.txt"));
+        ASSERT_GE(report.size(), 2u) << name;
+        EXPECT_EQ(report[1],
+                  "sample file        " + path("sample/" + std::string(file) + ".dat") + "     " + trans);
+    }
 }
 
 // A run whose files get the data input alone ends its history on the last file's input and its row, and an
@@ -205,13 +227,13 @@ TEST_F(SerialRunInput, EachStoredReportNamesItsOwnFileLiveAndReplayed) {
     EXPECT_EQ(read("tmp/" + g.seqResPath), table);
 }
 
-// Files treated together after a run are stored under their own names: the run left its rank behind, and
-// every file was named after the one its last file was read into.
+// Files treated together after a run are stored under their own names, the run's last file, which the
+// choice adds to, among them: the run left its rank behind, and every file was named after the one its last
+// file was read into; the first file was named after the run's first.
 TEST_F(SerialRunInput, SeveralFilesTreatedTogetherAfterARunKeepTheirNames) {
     prepareAndStart(false);
     play();
     ASSERT_EQ(g.nseqrank, 4);
-    write("datv/NbSamples.txt", " 0 \r\n");
     forms::queueOpenFile({path("sample/KQwater.dat"), path("sample/KQsphere.dat")});
     f->Show();
     f->CInSample_Click();
@@ -220,7 +242,8 @@ TEST_F(SerialRunInput, SeveralFilesTreatedTogetherAfterARunKeepTheirNames) {
     forms::form<FMult>().CMult_Click(2);
     applyRing();
     storeGroup("aft");
-    for (const auto& [name, trans] : {std::pair{"KQwater", "0.52"}, std::pair{"KQsphere", "0.83"}}) {
+    for (const auto& [name, trans] :
+         {std::pair{"KQbackground", "1"}, std::pair{"KQwater", "0.52"}, std::pair{"KQsphere", "0.83"}}) {
         const std::vector<std::string> report = crlfLines(read("tmp/" + std::string(name) + "_aftF.txt"));
         ASSERT_GE(report.size(), 2u) << name;
         EXPECT_EQ(report[1],
@@ -259,6 +282,88 @@ TEST_F(SerialRunInput, ASecondRunPlaysItsOwnSteps) {
     replayInFreshProgram(readTextFile(g.histoPath));
     EXPECT_EQ(tmpFiles("_run2"), fresh);
     EXPECT_EQ(read("datv/store_seq.txt"), "DrawMap\r\nFilter\r\nStore_file\r\nEndSeq\r\n");
+}
+
+// Data files chosen after a run, of three files or of more than 16, add to the file the form shows, the
+// run's last: the form lists that file and the three chosen, and the run prepared for them goes over exactly
+// those rows, one row of its table per file. The same after the run's replay in a fresh program, and the
+// session's history replays to the same table and stored groups. The choice added to the run's list: six
+// rows after three files (twenty, one shown, after seventeen), and the second run went over all of them.
+TEST_F(SerialRunInput, AChoiceAfterARunAddsToTheFileShown) {
+    struct Case {
+        const char* name;
+        int files;
+    };
+    const Case cases[] = {{"three files", 3}, {"seventeen files", 17}};
+    // The run's last file (KQbackground in both lists), then the three chosen.
+    const std::vector<std::string> rows = {"KQbackground.dat", "KQsphere.dat", "KQwater.dat",
+                                           "KQbackground.dat"};
+    auto tableNames = [&] {
+        std::vector<std::string> names;
+        const std::vector<std::string> lines = crlfLines(read("tmp/" + g.seqResPath));
+        for (size_t i = 1; i < lines.size(); ++i)
+            names.push_back(lines[i].substr(0, lines[i].find(' ')) + ".dat");
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassicSampleTest::SetUp(); // a fresh start
+        withoutDataFiles();
+        if (c.files == 3)
+            chooseSerialRunOfThree();
+        else
+            chooseSerialRunOfSeventeen();
+        applyRing();
+        forms::form<Form3>().Cseq_Click();
+        play();
+        ASSERT_EQ(g.nseqrank, c.files + 1);
+        const std::string firstRun = readTextFile(g.histoPath);
+
+        f->Show();
+        chooseThreeDataFiles();
+        EXPECT_EQ(shownDataFiles(), rows);
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        forms::form<FMult>().CMult_Click(1);
+        applyRing();
+        storeGroup("run2");
+        forms::form<Form3>().Cseq_Click();
+        play();
+        EXPECT_FALSE(forms::form<Form3>().TimerSeq.Enabled());
+        EXPECT_EQ(tableNames(), rows);
+        const std::string table = read("tmp/" + g.seqResPath);
+        const std::map<std::string, std::string> stored = tmpFiles("_run2");
+        const std::string session = readTextFile(g.histoPath);
+
+        replayInFreshProgram(firstRun);
+        f = &forms::form<FEnterData>();
+        EXPECT_EQ(shownDataFiles(), std::vector<std::string>{"KQbackground.dat"});
+        f->Show();
+        chooseThreeDataFiles();
+        EXPECT_EQ(shownDataFiles(), rows) << "after the run's replay";
+
+        replayInFreshProgram(session);
+        EXPECT_EQ(read("tmp/" + g.seqResPath), table);
+        EXPECT_EQ(tmpFiles("_run2"), stored);
+    }
+}
+
+// A beam centre typed in the workspace after a run treats the file shown, the run's last, alone: the input
+// validated again and recorded is that file, and the run stays over. The rows the form hid came back: the
+// run's last file and the rest of its list were recorded as a new input of three files, for which a new
+// serial run was prepared.
+TEST_F(SerialRunInput, ACentreTypedAfterARunTreatsTheFileShown) {
+    prepareAndStart();
+    play();
+    ASSERT_EQ(g.nseqrank, 4);
+    Form3& w = forms::form<Form3>();
+    w.TWC1_12[0].Text("65");
+    int enter = 13;
+    w.TWC1_12_KeyPress(0, enter);
+    EXPECT_EQ(lastRecordedDataFiles(),
+              (std::vector<std::string>{"Samples number 1", "sample/KQbackground.dat KQbackground.dat"}));
+    EXPECT_EQ(g.nseqrank, 4);
+    EXPECT_EQ(shownDataFiles(), std::vector<std::string>{"KQbackground.dat"});
 }
 
 // "next" after a run, played to its end or stopped on its second file, loads the file after the one shown

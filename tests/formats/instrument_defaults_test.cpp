@@ -28,6 +28,8 @@ TEST(InstrumentDefaults, EachValueWithinWhatItCanMean) {
         EXPECT_EQ(d.radBC, c.radius);
         EXPECT_EQ(d.cellSize, c.cell);
         EXPECT_EQ(d.fault.rfind(c.fault, 0), 0u) << d.fault;
-        if (std::string(c.fault).empty()) EXPECT_EQ(d.fault, "");
+        if (std::string(c.fault).empty()) {
+            EXPECT_EQ(d.fault, "");
+        }
     }
 }

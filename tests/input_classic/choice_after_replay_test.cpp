@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST_F(ChoiceAfterReplay, ARoleFileChosenAgainIsReadAndConfirmed) {
             ASSERT_EQ(g.iOldProcess, 0);
 
             forms::queueOpenFile({path("sample/" + copy)});
-            (f->*c.button)();
+            std::invoke(c.button, *f); // not (f->*c.button)(): see scripts/test-sanitizers.sh
             EXPECT_EQ((f->*c.nameBox).Text(), copy);
             // The choice is not read: it cannot be confirmed yet, and it can be read.
             EXPECT_FALSE(f->EnterDataOK.Visible());

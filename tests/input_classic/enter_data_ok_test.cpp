@@ -18,6 +18,7 @@
 #include "state/program_state.h"
 #include "support/classic_input.h"
 #include "support/reach.h"
+#include "support/typing.h"
 #include "workspace/form3.h"
 
 namespace {
@@ -264,8 +265,9 @@ TEST_F(EnterDataOkTest, EachBoxTakesWhatItsValueCanMean) {
         EXPECT_EQ(f->EnterDataOK_f(), 1);
         EXPECT_EQ(messages(), std::vector<std::string>{c.said});
         EXPECT_EQ(history(), before);
-        if (c.box != &f->MCalibration)
+        if (c.box != &f->MCalibration) {
             EXPECT_TRUE(static_cast<const FormatsState&>(g) == slotsBefore) << "nothing kept";
+        }
         g.iCalFile = 0;
     }
 }
@@ -361,15 +363,30 @@ TEST_F(EnterDataOkTest, EveryBlockHasItsKeyword) {
     EXPECT_EQ(block.rfind("EnterData\r\nMOKQ_MO20_(ORN) I TK_13.pal\r\n", 0), 0u);
 }
 
+// Of the rows, the batch input's block takes the wavelength and distance of data file 1 alone: the value
+// and the text the row takes, which the input form and the workspace's file table show again.
 TEST_F(EnterDataOkTest, BatchInputLeavesOutTheRoleAndDataSections) {
     dataFiles(1);
     role(g.iRefFile, 1, reference(), "ref.001");
     g.sNewRun = "new";
     g.C_Centre(g.Nbc + 41) = "4"; // the batch input fills the per-file table itself
     f->Mdata1[0].Text("");        // the data rows are not read
+    typeInto(f->WData1[0], "9.23E10");
+    typeInto(f->DData1[0], "2.5E3");
     EXPECT_EQ(f->EnterDataOK_f(), 0);
-    EXPECT_NE(history().find(" 0 1 0 0 0.2 1 1\r\nReference 1\r\nSamples number 1\r\n"), std::string::npos);
+    EXPECT_NE(history().find(" cell_by_cell 9.229999E+10 2500 64 63.5 4 MOKQ_MO20_(ORN) 0 1 0 0 0.2 1 1\r\n"
+                             "Reference 1\r\nSamples number 1\r\n"),
+              std::string::npos)
+        << history();
     EXPECT_EQ(history().substr(history().size() - 18), "Samples number 1\r\n");
+    const int first = g.Nbc + 1;
+    EXPECT_EQ(g.Wav(first), 92299993088.0f); // the steps of ten of the exponent, as every row box takes it
+    EXPECT_EQ(g.C_Wav(first), "9.229999E+10");
+    EXPECT_EQ(g.Dist(first), 2500.0f);
+    EXPECT_EQ(g.C_Dist(first), "2500");
+    Enterdatainit();
+    EXPECT_EQ(f->WData1[0].Text(), "9.229999E+10");
+    EXPECT_EQ(f->DData1[0].Text(), "2500");
 }
 
 TEST_F(EnterDataOkTest, SerialRunRecordsTheFileItTreats) {

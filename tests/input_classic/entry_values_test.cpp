@@ -94,6 +94,48 @@ TEST_F(EntryValuesTest, ATypedTextGivesOneValueWhicheverWayItIsTaken) {
         }
 }
 
+// A typed text is checked as the value the row takes from it, not as the text's own number: "1.17549435E-38"
+// reads as the smallest single (1.175494351E-38), but worked out by steps of ten it is 1.175494E-38, below
+// it, which no monitor or centre may be. It is refused at Enter and at OK alike, and never in force.
+TEST_F(EntryValuesTest, ATypedTextIsCheckedAsTheValueTheRowTakes) {
+    const std::string typed = "1.17549435E-38";
+    const struct {
+        const char* name;
+        std::function<forms::TextBox&(FEnterData&)> box;
+        std::function<void(FEnterData&, int&)> enter;
+        std::function<float()> inForce;
+        const char* refusal;
+    } cases[] = {
+        {"data row's monitor", [](FEnterData& f) -> forms::TextBox& { return f.Mdata1[0]; },
+         [](FEnterData& f, int& k) { f.Mdata1_KeyPress(0, k); }, [] { return g.Monit(5); },
+         "Data file 1: The monitor is too small for a single float (below 1.175494E-38):  "},
+        {"calibration's centre X", [](FEnterData& f) -> forms::TextBox& { return f.CentrXCalibration; },
+         [](FEnterData& f, int& k) { f.CentrXCalibration_KeyPress(k); }, [] { return g.Centre(2); },
+         "The calibration: The centre X is too small for a single float (below 1.175494E-38):  "},
+    };
+    for (const auto& c : cases)
+        for (const bool withEnter : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withEnter ? ", Enter" : ", read at OK"));
+            restart();
+            f->CReadFiles_Click();
+            f->EnterDataOK_Click();
+            const float before = c.inForce();
+            const std::string history0 = history();
+            forms::clearMessages();
+            typeInto(c.box(*f), typed);
+            if (withEnter) {
+                enterKey([&](int& k) { c.enter(*f, k); });
+                EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.refusal + typed});
+                EXPECT_EQ(c.inForce(), before);
+                forms::clearMessages();
+            }
+            f->EnterDataOK_Click();
+            EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{c.refusal + typed});
+            EXPECT_EQ(c.inForce(), before);
+            EXPECT_EQ(history(), history0) << "nothing recorded";
+        }
+}
+
 // The wavelength of data file 1 read at OK is also the context the input keeps: the configuration line of
 // its record and datv/MKQWavDist.txt hold the value the row takes, not the text's own number.
 TEST_F(EntryValuesTest, ATypedWavelengthIsTheContextsAsTheRowTakesIt) {
@@ -198,23 +240,30 @@ class ContextAfterAReadTest : public EntryValuesTest {};
 } // namespace
 
 // After a FITS run, the input opened again takes the centre its OK kept in datv/MKQcentre.txt (the very text
-// the FITS read left), and a laboratory file read into the row after it, which gives no centre, is read
-// about that centre.
+// the FITS read left), and a laboratory file that takes the FITS file's place in the row, and whose reader
+// keeps the row's centre, is read about that centre, not about the centre the row had before the FITS read.
 TEST_F(ContextAfterAReadTest, AContextValueOfTheTextAReadLeftIsTheContexts) {
+    ASSERT_EQ(g.Centre(5), 64.5f);
     readCamera();
     f->EnterDataOK_Click();
     ASSERT_EQ(forms::shownMessages(), std::vector<std::string>{});
     ASSERT_EQ(read("datv/MKQcentre.txt").substr(40, 10), "50.5 45.5 ") << read("datv/MKQcentre.txt");
 
-    // The input closed and opened again; the ORN sample chosen in the row.
+    // The input closed and opened again; the FITS file taken out of the row and the ORN sample chosen.
     forms::unload<FEnterData>();
     f = &forms::form<FEnterData>();
     EXPECT_EQ(f->CentrXData[0].Text(), "50.5");
+    f->CDeleteFile_Click();
+    f->NData_Click(0);
     f->Datatype.Text("MOKQ_MO20_(ORN)");
     f->Datatype_Click();
     forms::queueOpenFile({path("sample/KQsphere.dat")});
     f->CInSample_Click();
     f->CReadFiles_Click();
+    forms::clearMessages();
+    f->EnterDataOK_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    EXPECT_EQ(g.C_fn(5), path("sample/KQsphere.dat"));
     EXPECT_EQ(g.Centre(5), 50.5f);
     EXPECT_EQ(g.Centre(25), 45.5f);
     EXPECT_EQ(f->CentrXData[0].Text(), "50.5");

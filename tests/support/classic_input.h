@@ -144,12 +144,15 @@ protected:
         g.ndlu = 1;
         g.NbSamples = 0;
     }
-    // KQsphere, KQwater and KQbackground added as data files in the form, read, confirmed, and "Serial run"
-    // answered to the several-files question.
-    void chooseSerialRunOfThree() {
+    // KQsphere, KQwater and KQbackground added as data files in the form ("sample", the three in one dialog).
+    void chooseThreeDataFiles() {
         forms::queueOpenFile(
             {path("sample/KQsphere.dat"), path("sample/KQwater.dat"), path("sample/KQbackground.dat")});
         f->CInSample_Click();
+    }
+    // The three added, read, confirmed, and "Serial run" answered to the several-files question.
+    void chooseSerialRunOfThree() {
+        chooseThreeDataFiles();
         f->CReadFiles_Click();
         f->EnterDataOK_Click();
         forms::form<FMult>().CMult_Click(1);
@@ -192,10 +195,12 @@ protected:
         g.NbSamples = 1;
     }
     // "Replay process" of `history` after a restart of the program in a fresh program directory (to which
-    // `prepare` adds what the history reads besides the sample files); the messages it showed.
+    // `prepare` adds what the history reads besides the sample files); the messages it showed. The restart
+    // ends the input form `f` pointed to: after the replay `f` is the input form the replay shows.
     std::vector<std::string> replayInFreshProgram(const std::string& history,
                                                   const std::function<void()>& prepare = {}) {
         WindowsTest::SetUp();
+        f = nullptr;
         forms::form<Form1>();
         g.iHelpBeg = 0;
         if (prepare) prepare();
@@ -204,6 +209,7 @@ protected:
         forms::queueOpenFile({path("tmp/treatment.txt")});
         forms::form<Form1>().ExecOldProcess_Click();
         EXPECT_EQ(g.iOldProcess, 0);
+        if (forms::isLoaded<FEnterData>()) f = &forms::form<FEnterData>();
         return forms::shownMessages();
     }
     // "serial run" in the workspace, the step timer ticking until the run is over; the results table, each
