@@ -111,7 +111,6 @@ int16_t FEnterdata3::readtitle_in_nc_sh(int32_t rank, int16_t column, int16_t ro
     std::string title;
     {
         ScratchRead guard;
-        g.idsource = g.batchSource;
         g.istat = FVread(path, 1);
         if (g.istat == 0 || g.istat == 1) title = g.C_Cartit(2 * 25 + 1);
     }
