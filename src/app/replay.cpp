@@ -32,6 +32,7 @@
 #include "graphics/fmenuscal.h"
 #include "graphics/fmodeldat.h"
 #include "graphics/palette_choice.h"
+#include "input_classic/chosen_files.h"
 #include "input_classic/enter_data_ok.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
@@ -451,6 +452,8 @@ Next playDataInput(Session& s) {
     g.lstat = input.EnterDataOK_f();
     log("Startafile EnterDataOK_f done");
     if (g.lstat != 0) return Next::Stop;
+    // The replayed input is the one in force: a data file the user chooses next is added to its files.
+    chosen_files::countInputInForce();
     // Values the correction cannot work with (its message named them, as to the user): the session went on
     // with another data input, which an older history records after this one, and so does the replay. A step
     // recorded before it would work on data that are not corrected.

@@ -92,3 +92,56 @@ TEST_F(ChoiceAfterReplay, ARoleFileChosenAgainIsReadAndConfirmed) {
         }
     }
 }
+
+// A data file chosen after the sample set read and confirmed is added to its data file, whether that input was
+// read live (its files chosen with the form's buttons) or replayed in a fresh program: the new input's read and
+// OK record both data files. After a replay the choice replaced the replayed file.
+TEST_F(ChoiceAfterReplay, ADataFileChosenIsAddedToTheInputInForce) {
+    std::vector<std::vector<std::string>> recorded;
+    std::string liveHistory;
+    for (bool replayed : {false, true}) {
+        SCOPED_TRACE(replayed ? "after a replay" : "live");
+        ClassicInputTest::SetUp(); // a fresh start
+        std::filesystem::copy_file(path("sample/KQsphere.dat"), path("sample/KQsphere2.dat"));
+        if (replayed) {
+            for (const std::string& m : replayInFreshProgram(
+                     liveHistory, [&] {
+                         std::filesystem::copy_file(path("sample/KQsphere.dat"), path("sample/KQsphere2.dat"));
+                     }))
+                ADD_FAILURE() << m;
+            f = &forms::form<FEnterData>();
+        } else {
+            f->Datatype.Text("MOKQ_MO20_(ORN)");
+            f->Datatype_Click();
+            const std::pair<void (FEnterData::*)(), const char*> choices[] = {
+                {&FEnterData::CInSample_Click, "KQsphere.dat"},
+                {&FEnterData::CInSubstract_Click, "KQempty_cell.dat"},
+                {&FEnterData::CInCalibrate_Click, "KQwater.dat"},
+                {&FEnterData::CInBackground_Click, "KQbackground.dat"},
+            };
+            for (const auto& [button, name] : choices) {
+                forms::queueOpenFile({path(std::string("sample/") + name)});
+                std::invoke(button, *f);
+            }
+            f->CReadFiles_Click();
+            f->EnterDataOK_Click();
+            liveHistory = readTextFile(g.histoPath);
+        }
+        forms::clearMessages();
+        forms::queueOpenFile({path("sample/KQsphere2.dat")});
+        f->CInSample_Click();
+        f->CreadFilesOK_Click();
+        EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+        const std::vector<std::string> lines = crlfLines(readTextFile(g.histoPath));
+        // The last input's count of data files, then their path lines (a values line follows each).
+        std::vector<std::string> data;
+        for (const std::string& line : lines) {
+            if (line.starts_with("Samples number ")) data = {line};
+            else if (!data.empty() && line.starts_with("sample/KQsphere")) data.push_back(line);
+        }
+        recorded.push_back(data);
+    }
+    EXPECT_EQ(recorded[0], (std::vector<std::string>{"Samples number 2", "sample/KQsphere.dat KQsphere.dat",
+                                                     "sample/KQsphere2.dat KQsphere2.dat"}));
+    EXPECT_EQ(recorded[1], recorded[0]);
+}
