@@ -178,12 +178,6 @@ void dropChoice() {
     state.form = nullptr;
 }
 
-// Whether the form holds a choice not read.
-bool holdsChoice() {
-    if (state.chosen && loadedForm() != state.form) dropChoice();
-    return state.chosen.has_value();
-}
-
 // OK and "+" confirm what was read: a choice not read offers neither, and the buttons that read it in
 // their place (after a replay the form shows no reading button of its own).
 void offerReading(FEnterData& f) {
@@ -340,6 +334,11 @@ void HeldInput::forgetValuesAsHeld(std::span<const ReadValue> kinds) const {
 
 void readInEdit() {
     if (state.editing > 0) state.readInEdit = true;
+}
+
+bool holdsChoice() {
+    if (state.chosen && loadedForm() != state.form) dropChoice();
+    return state.chosen.has_value();
 }
 
 void countInputInForce() {

@@ -78,6 +78,9 @@ private:
 // input in force.
 void readInEdit();
 
+// Whether the input form holds files (or a data source) chosen and not read yet.
+bool holdsChoice();
+
 // The input in force changed outside the form (a serial run over leaves its last file alone): the next
 // choice adds to its data files, unless the form holds a choice, which counts its own.
 void countInputInForce();

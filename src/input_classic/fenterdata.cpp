@@ -4,7 +4,6 @@
 #include <exception>
 #include <initializer_list>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "app/context_files.h"
@@ -317,24 +316,8 @@ void FEnterData::loadSteps(int16_t heldSamples) {
     showContext();
 }
 
-namespace {
-
-// Whether the form holds files (or a format) chosen and not read: while an edit lives, the program's input
-// is the one the form shows.
-bool holdsChoice() {
-    const auto input = [] {
-        return std::tuple{g.C_fn, g.nc, g.NbSamples, g.ndlu, g.iRefFile, g.iCalFile, g.iBckFile, g.iDataFile,
-                          g.LComboSource, g.idsource};
-    };
-    const auto inForce = input();
-    const chosen_files::Edit asShown;
-    return input() != inForce;
-}
-
-} // namespace
-
 void FEnterData::showOwnInput(bool afterBatch) {
-    if (afterBatch && !holdsChoice()) {
+    if (afterBatch && !chosen_files::holdsChoice()) {
         g.iDataFile = 0;
         writeSampleCount(0);
         for (forms::TextBox* box : fileRowBoxes(*this)) {

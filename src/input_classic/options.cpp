@@ -10,6 +10,7 @@
 #include "app/numeric_text.h"
 #include "app/quit.h"
 #include "input_classic/fenterdata.h"
+#include "input_classic/value_entry.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "platform/text_io.h"
@@ -39,8 +40,7 @@ bool takeCadmiumValue(forms::TextBox& box, ContextValue kind, float& value) {
 } // namespace
 
 TypedNumber correctionConstantOfBox(const forms::TextBox& box, ContextValue kind) {
-    std::string text = box.Text();
-    std::erase(text, ' ');
+    const std::string text = withoutBlanks(box.Text());
     const bool waterFactor = kind == ContextValue::WaterFactor;
     if (waterFactor && text.empty()) return {1.0, {}};
     TypedNumber n = checkContextValue(kind, text, ValueEntry::Any, sourceOf(box));

@@ -251,12 +251,7 @@ TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
         freshProgram({});
         openBatch();
         c.before();
-        forms::clearMessages();
-        w->CcalcCorr_Click();
-        ASSERT_TRUE(messages().empty()) << messages().front();
-        const std::map<std::string, std::string> written = outputs();
-        ASSERT_EQ(written.size(), fresh.size());
-        for (const auto& [file, bytes] : fresh) EXPECT_TRUE(written.at(file) == bytes) << file;
+        ASSERT_NO_FATAL_FAILURE(expectCorrectedAsFresh(fresh));
 
         forms::form<Form1>().FullSoft0_Click();
         FEnterData& input = forms::form<FEnterData>();
@@ -337,12 +332,7 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
             EXPECT_EQ(w->TtransCalibrate.Text(), "0.52");
             viewRawFile();
         }
-        forms::clearMessages();
-        w->CcalcCorr_Click();
-        ASSERT_TRUE(messages().empty()) << messages().front();
-        const std::map<std::string, std::string> written = outputs();
-        ASSERT_EQ(written.size(), fresh.size());
-        for (const auto& [file, bytes] : fresh) EXPECT_TRUE(written.at(file) == bytes) << file;
+        ASSERT_NO_FATAL_FAILURE(expectCorrectedAsFresh(fresh));
         // The distance of the files read, in the unit the window shows.
         EXPECT_EQ(w->Tdist.Text(), c.metres ? "2" : "2000");
         if (!c.viewerFirst) viewRawFile();

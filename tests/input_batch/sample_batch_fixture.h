@@ -164,6 +164,15 @@ protected:
         }
         return files;
     }
+    // "calculate corrected files with:" without a message: the files written are `fresh`, byte for byte.
+    void expectCorrectedAsFresh(const std::map<std::string, std::string>& fresh) {
+        forms::clearMessages();
+        w->CcalcCorr_Click();
+        ASSERT_TRUE(messages().empty()) << messages().front();
+        const std::map<std::string, std::string> written = outputs();
+        ASSERT_EQ(written.size(), fresh.size());
+        for (const auto& [file, bytes] : fresh) EXPECT_TRUE(written.at(file) == bytes) << file;
+    }
     // The header lines of a corrected 2-D file that name its filter.
     std::string filterLines(const std::string& relative) const {
         const std::string text = read(relative);
