@@ -111,6 +111,13 @@ void Demo::Form_Load() {
     setGeometryTwips(leftTwips(), topTwips(), widthTwips(), last.topTwips() + last.heightTwips() + 480);
 }
 
+// A choice hides the window, and the demonstration's end puts the mode back: only a window closed without
+// a choice ends here while the start panel's button has put the program in the demonstration's mode, in
+// which the user's own input would record nothing.
+void Demo::Form_Unload() {
+    g.iDemo = 0;
+}
+
 void Demo::CDemo_Click(int index) {
     g.demoFile = "datv/demo" + plainText(index + 1) + ".txt";
     g.oldPath = g.CurrentDir + g.demoFile;

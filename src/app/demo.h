@@ -32,6 +32,8 @@ public:
     forms::ControlArray<forms::CommandButton> CDemo{this, "CDemo", {0, 1}};
 
     void Form_Load() override;
+    // Closed by its close box: no demonstration was chosen, and none is in force.
+    void Form_Unload() override;
     // Starts demonstration index + 1.
     void CDemo_Click(int index);
 };

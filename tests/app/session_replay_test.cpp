@@ -1,5 +1,6 @@
 // A session's history replays to its end in a fresh program, whatever the session met on the way: an input
 // the correction refused, a demonstration before the user's own work.
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -158,13 +159,14 @@ TEST_F(SessionReplay, AnOlderHistoryPlaysOnAfterTheInputTheCorrectionRefused) {
     EXPECT_EQ(readTextFile(g.histoPath), history);
 }
 
-// A demonstration (the first, whose filter's second rectangle 58 71 1 128 the filter window kept in its
-// second row; the fifth, whose repeat count 4 it kept), then the README's walk-through: the sample set, the
-// ring, a group stored. The user's steps give the stored files, the filter window and the history of a fresh
-// program; the history, which held the demonstration's "EnterData" without its block and then its "Filter"
-// and fit records, replays in a fresh program to the same files. The demonstration leaves the files the
-// user's settings are kept in as it found them: its filter, its fit set-up and its fast-start records were
-// the next start's.
+// A demonstration window closed by its close box without a choice (the classic input then recorded
+// nothing), or a demonstration (the first, whose filter's second rectangle 58 71 1 128 the filter window
+// kept in its second row; the fifth, whose repeat count 4 it kept), then the README's walk-through: the
+// sample set, the ring, a group stored. The user's steps give the stored files, the filter window and the
+// history of a fresh program; the history, which held the demonstration's "EnterData" without its block and
+// then its "Filter" and fit records, replays in a fresh program to the same files. The demonstration leaves
+// the files the user's settings are kept in as it found them: its filter, its fit set-up and its fast-start
+// records were the next start's.
 TEST_F(SessionReplay, AfterADemonstrationTheUsersStepsGiveAFreshProgramsFilesAndHistory) {
     const char* const settings[] = {"datv/VRQfilter.txt", "datv/FITdat.txt",   "datv/FitContext.txt",
                                     "datv/FastStart.txt", "datv/IDSource.txt", "datv/Csmooth.txt"};
@@ -183,16 +185,21 @@ TEST_F(SessionReplay, AfterADemonstrationTheUsersStepsGiveAFreshProgramsFilesAnd
     const std::vector<std::string> freshFilter = filterBoxes();
     const std::string freshHistory = readTextFile(g.histoPath);
 
-    for (int demo : {1, 5}) {
+    // 0: the demonstration window closed by its close box, none chosen.
+    for (int demo : {0, 1, 5}) {
         SCOPED_TRACE("demonstration " + std::to_string(demo));
         freshStart();
         const std::map<std::string, std::string> before = settingsFiles();
         forms::form<Form1>().ExecDemo_Click();
-        forms::form<Demo>().CDemo[demo - 1].Click();
-        ASSERT_EQ(g.iOldProcess, 0);
-        EXPECT_EQ(settingsFiles(), before);
-        // The demonstration's curves stored: a step on its data, which no history of the user's holds.
-        storeGroup("demo");
+        if (demo == 0) {
+            forms::form<Demo>().widget()->close();
+        } else {
+            forms::form<Demo>().CDemo[demo - 1].Click();
+            ASSERT_EQ(g.iOldProcess, 0);
+            EXPECT_EQ(settingsFiles(), before);
+            // The demonstration's curves stored: a step on its data, which no history of the user's holds.
+            storeGroup("demo");
+        }
         readmeWalkThrough("good");
         EXPECT_EQ(storedGroup("good"), fresh);
         EXPECT_EQ(filterBoxes(), freshFilter);
