@@ -183,9 +183,12 @@ int16_t WC1() {
     if (n == 2) column2[3] = "centre   ";
     column2[n + 2] = "Beam size " + g.C_Centre(first + 40);
     column2[n + 3] = "Cell size " + FD2(g.Ecell, 10, 2);
-    column2[n + 4] = "Maximum    " + FD2(g.Imax, 10, 0);
+    // A map without a non-zero cell keeps the range search's starting limits, the largest below the
+    // smallest: its cells are all 0.
+    const bool ranged = g.Imax >= g.Imin;
+    column2[n + 4] = "Maximum    " + FD2(ranged ? g.Imax : 0.0f, 10, 0);
     column2[n + 5] = "Average    " + FD2(g.dataav, 10, 2);
-    column2[n + 6] = "Minimum    " + FD2(g.Imin, 10, 0);
+    column2[n + 6] = "Minimum    " + FD2(ranged ? g.Imin : 0.0f, 10, 0);
     for (int row = 0; row <= 9; ++row) {
         forms::Label& label = w.Lwc1[n + 9 + row];
         label.Caption(column2[row]);

@@ -136,6 +136,22 @@ TEST_F(BannerTest, OneDataFile) {
     EXPECT_FALSE(w->TWC1_12[1].Visible());
 }
 
+// A map without a non-zero cell (the empty cell corrected by itself) has no range: the table showed the
+// search's starting limits, a maximum of -1E+10 and a minimum of 1E+11, for a map of zeros.
+TEST_F(BannerTest, AMapOfZerosShowsARangeOf0) {
+    g.ndlu = 1;
+    dataFile(1, "F0012.dat", "empty cell");
+    firstFileHeader();
+    g.Imax = -1e10f;
+    g.Imin = 1e11f;
+    g.dataav = 0;
+    EXPECT_EQ(WC1(), 0);
+    const std::vector<std::string> captions = this->captions(19);
+    const std::vector<std::string> range(captions.begin() + 15, captions.begin() + 18);
+    EXPECT_EQ(range, (std::vector<std::string>{"Maximum    " + FD2(0, 10, 0), "Average    0.00",
+                                               "Minimum    " + FD2(0, 10, 0)}));
+}
+
 TEST_F(BannerTest, ThreeDataFilesShowTwoCentresAndThreeSamples) {
     g.ndlu = 3;
     g.idsource = 1; // the laboratory's own files: each sample line starts with its file name
