@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "app/logs.h"
 #include "app/numeric_text.h"
@@ -132,8 +133,8 @@ struct ModeReset {
 // batch's detector. The input's and the workspace's own come back once the ranks are done.
 class FreshRankSettings {
 public:
-    FreshRankSettings() : kept_(inForce()) { put(fresh()); }
-    ~FreshRankSettings() { put(kept_); }
+    FreshRankSettings() { exchange(); }
+    ~FreshRankSettings() { exchange(); }
     FreshRankSettings(const FreshRankSettings&) = delete;
     FreshRankSettings& operator=(const FreshRankSettings&) = delete;
 
@@ -149,39 +150,36 @@ private:
         float backValue = 0, ordiPower = 0, bckGraph = 0;
         std::string qext = "OFF", subpix = "OFF";
     };
-    static Settings fresh() { return {}; }
-    static Settings inForce() {
-        return {g.binning,   g.inormMonit, g.iscalAbs, g.iscalOrdi, g.iregs, g.iylim,
-                g.ibacksub,  g.isubBack,   g.iiq,      g.xmin,      g.xmax,  g.ymin,
-                g.ymax,      g.xminS,      g.xmaxS,    g.yminS,     g.ymaxS, g.ylimTyped,
-                g.backValue, g.ordiPower,  g.bckGraph, g.qext,      g.subpix};
+    // The program's settings and the ones set aside change places: at first the fresh ones go in and the
+    // program's wait here, at the end they come back.
+    void exchange() {
+        using std::swap;
+        Settings& s = aside_;
+        swap(g.binning, s.binning);
+        swap(g.inormMonit, s.inormMonit);
+        swap(g.iscalAbs, s.iscalAbs);
+        swap(g.iscalOrdi, s.iscalOrdi);
+        swap(g.iregs, s.iregs);
+        swap(g.iylim, s.iylim);
+        swap(g.ibacksub, s.ibacksub);
+        swap(g.isubBack, s.isubBack);
+        swap(g.iiq, s.iiq);
+        swap(g.xmin, s.xmin);
+        swap(g.xmax, s.xmax);
+        swap(g.ymin, s.ymin);
+        swap(g.ymax, s.ymax);
+        swap(g.xminS, s.xminS);
+        swap(g.xmaxS, s.xmaxS);
+        swap(g.yminS, s.yminS);
+        swap(g.ymaxS, s.ymaxS);
+        swap(g.ylimTyped, s.ylimTyped);
+        swap(g.backValue, s.backValue);
+        swap(g.ordiPower, s.ordiPower);
+        swap(g.bckGraph, s.bckGraph);
+        swap(g.qext, s.qext);
+        swap(g.subpix, s.subpix);
     }
-    static void put(const Settings& s) {
-        g.binning = s.binning;
-        g.inormMonit = s.inormMonit;
-        g.iscalAbs = s.iscalAbs;
-        g.iscalOrdi = s.iscalOrdi;
-        g.iregs = s.iregs;
-        g.iylim = s.iylim;
-        g.ibacksub = s.ibacksub;
-        g.isubBack = s.isubBack;
-        g.iiq = s.iiq;
-        g.xmin = s.xmin;
-        g.xmax = s.xmax;
-        g.ymin = s.ymin;
-        g.ymax = s.ymax;
-        g.xminS = s.xminS;
-        g.xmaxS = s.xmaxS;
-        g.yminS = s.yminS;
-        g.ymaxS = s.ymaxS;
-        g.ylimTyped = s.ylimTyped;
-        g.backValue = s.backValue;
-        g.ordiPower = s.ordiPower;
-        g.bckGraph = s.bckGraph;
-        g.qext = s.qext;
-        g.subpix = s.subpix;
-    }
-    Settings kept_;
+    Settings aside_; // a fresh start's
 };
 
 // Where the calculation stops, for a message about a file of a rank (0: a correction file).
