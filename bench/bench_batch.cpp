@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,13 @@ namespace {
 
 constexpr int kRuns = 100;
 
+// The run number of run r, as the table and the file names hold it.
+std::string runName(int r) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%05d", r);
+    return name;
+}
+
 struct Batch : bench::StartedProgram {
     FEnterdata3* w = nullptr;
     explicit Batch(int16_t idwrite) : bench::StartedProgram("vraq_bench_batch") {
@@ -36,9 +44,6 @@ struct Batch : bench::StartedProgram {
         const char* roles[] = {"KQempty_cell.dat", "KQwater.dat", "KQbackground.dat"};
         for (int k = 0; k < 3; ++k)
             fs::copy_file(dir + "sample/" + roles[k], runs + "/KQ9000" + std::to_string(k + 1) + ".dat");
-        g.substractFiles(0) = "90001";
-        g.calibrateFiles(0) = "90002";
-        g.backgroundFiles(0) = "90003";
 
         // Runs of a ring of scattering around the centre, each with its own level and monitor.
         for (int r = 1; r <= kRuns; ++r) {
@@ -50,21 +55,12 @@ struct Batch : bench::StartedProgram {
                 f.counts[static_cast<size_t>(i)] =
                     static_cast<uint32_t>(20 + r % 7 + 4000 / (10 + x * x + y * y));
             }
-            char name[16];
-            std::snprintf(name, sizeof name, "%05d", r);
-            writeBinaryFile(runs + "/KQ" + name + ".dat", ornRawBytes(f));
-            g.C_runFile(r, 1) = name;
-            g.thickText(r) = "0.1";
-            g.transRank(r) = 0.8f;
+            writeBinaryFile(runs + "/KQ" + runName(r) + ".dat", ornRawBytes(f));
         }
-        g.Dir_data = runs;
-        g.namePrefix = "KQ";
-        g.nameSuffix = ".dat";
-        g.nta = kRuns;
+        g.Dir_data = runs; // the folder a new batch window takes its names from
         g.iOldProcess = g.iDemo = g.iHelpBeg = 0;
         g.EWav = 6;
         g.EDist = 2000;
-        g.Lunit = "mm";
         g.WaterFactor = 1;
         g.inormMonit = 1;
         g.calThresh = 0.1f;
@@ -73,9 +69,21 @@ struct Batch : bench::StartedProgram {
             g.Centre(s) = g.Centre(s + 20) = 64;
             g.Centre(s + 40) = 5;
         }
+        // The window starts an empty batch: the table is filled once it is loaded.
         w = &forms::form<FEnterdata3>();
         w->Datatype.Text("MOKQ_MO20_(ORN)");
         w->Datatype_Click();
+        g.substractFiles(0) = "90001";
+        g.calibrateFiles(0) = "90002";
+        g.backgroundFiles(0) = "90003";
+        for (int r = 1; r <= kRuns; ++r) {
+            g.C_runFile(r, 1) = runName(r);
+            g.thickText(r) = "0.1";
+            g.transRank(r) = 0.8f;
+        }
+        g.namePrefix = "KQ";
+        g.nameSuffix = ".dat";
+        g.nta = kRuns;
         w->CoutFormat.Text(idwrite == 8 ? "QN-KWE_Berlin" : "MOKQ_(ORN)");
         w->CoutFormat_Click();
         w->Tdir1DCorr.Text("data_corr_1D");
