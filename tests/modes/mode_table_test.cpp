@@ -1,19 +1,27 @@
 // Every mode after every other in one program run. For each ordered pair: the first mode played, then the
 // second; the second's files, messages, windows and history compared with those of a fresh program started
-// on the context files the first left, playing the second alone; then the session's history replayed in a
-// fresh program, its result files compared with the live ones.
+// on the context files the first left (and given what the README says a mode leaves for the next), playing
+// the second alone; then the session's history replayed in a fresh program, its result files and messages
+// compared with the live ones.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/demo.h"
 #include "app/form1.h"
+#include "input_classic/fenterdata.h"
+#include "platform/numtext.h"
+#include "workspace/form3.h"
 #include "modes/session.h"
 #include "platform/forms/message_box.h"
 #include "state/program_state.h"
@@ -24,16 +32,17 @@ namespace {
 using namespace sessions;
 
 // Files a program writes as it goes that are no result of a mode: its logs and the history (compared on its
-// own), and the file the table gives the replay.
+// own), and the files the table gives the replays.
 bool logOrHistory(const std::string& file) {
-    return isLog(file) || (file.starts_with("tmp/st") && file.ends_with(".txt")) || file == "tmp/user_history.txt" ||
-           file == "tmp/session.txt";
+    return isLog(file) || (file.starts_with("tmp/st") && file.ends_with(".txt")) ||
+           file == "tmp/user_history.txt" || file == "tmp/session.txt";
 }
 
-// What a replay can give back: the groups, tables and reports of tmp, and the fit report.
+// What a replay gives back: the groups, tables and reports of tmp and the fit report. A capture is left out:
+// it is a picture of the window, whose banner names the history replayed.
 bool resultFile(const std::string& file) {
-    return !logOrHistory(file) && ((file.starts_with("tmp/") && !file.ends_with(".sto")) ||
-                                   file == "final_matrix.txt");
+    return !logOrHistory(file) && !file.ends_with(".jpg") &&
+           ((file.starts_with("tmp/") && !file.ends_with(".sto")) || file == "final_matrix.txt");
 }
 
 // The prompts of steps the user takes to begin a mode where another left its files: the data files the input
@@ -43,6 +52,96 @@ bool userPrompt(const std::string& message) {
            message.find("output files already exist, among them:") != std::string::npos;
 }
 
+// A demonstration's explanation, as its file gives it.
+bool demonstrationText(const std::string& message) {
+    static const std::set<std::string> texts = [] {
+        std::set<std::string> all;
+        for (int d = 1; d <= 8; ++d)
+            for (int k = 1; k <= 3; ++k)
+                if (auto t = demoExplanation("datv/demo" + std::to_string(d) + "_" + std::to_string(k) + ".txt"))
+                    all.insert(*t);
+        return all;
+    }();
+    return texts.contains(message);
+}
+
+// What one mode leaves in the program that the README says the next goes on from.
+struct Left {
+    float CadAv = 0, CadMon = 0, calThresh = 0, tsmooth = 0, binning = 0, Fw = 0;
+    int16_t ismooth = 0, inormMonit = 0;
+    std::string IntType, LCWavDist, LCCalMeth;
+};
+
+Left leftInProgram() {
+    return {g.CadAv, g.CadMon,  g.calThresh, g.tsmooth,  g.binning,  g.Fw,
+            g.ismooth, g.inormMonit, g.IntType, g.LCWavDist, g.LCCalMeth};
+}
+
+// A carry-over: what the README names, after which modes, and how the fresh program is given it once its
+// classic input opens, as the live one shows it there.
+struct CarryOver {
+    const char* what;
+    std::vector<Mode> after;
+    std::function<void(const Left&)> give;
+};
+
+// The settings of the corrections in force shown in the input form, as its load shows them.
+void showSettings() {
+    FEnterData& f = forms::form<FEnterData>();
+    f.showSettingsInForce();
+    f.Csmooth.Caption(g.ismooth == 1 ? "smooth data below : " : "no smoothing");
+    if (g.ismooth == 1) f.Tsmooth.Text(plainText(g.tsmooth));
+    f.Tsmooth.Visible(g.ismooth == 1);
+    f.FW.Text(plainText(g.Fw));
+    forms::form<Form3>().CIntType.Text(g.IntType);
+}
+
+const std::vector<CarryOver>& carryOvers() {
+    static const std::vector<CarryOver> list = {
+        {"the batch's cadmium constants: the classic input's cadmium boxes show the constants in force, and a "
+         "batch leaves its own there",
+         {Mode::batch, Mode::batchAgain},
+         [](const Left& l) {
+             g.CadAv = l.CadAv;
+             g.CadMon = l.CadMon;
+             showSettings();
+         }},
+        {"a replay's settings stay: the next input goes on from the settings of the corrections it replayed "
+         "(calibration threshold, smoothing, normalisation, binning, water factor, cadmium) and its map's "
+         "intensity type",
+         {Mode::replay, Mode::demo},
+         [](const Left& l) {
+             g.CadAv = l.CadAv;
+             g.CadMon = l.CadMon;
+             g.calThresh = l.calThresh;
+             g.ismooth = l.ismooth;
+             g.tsmooth = l.tsmooth;
+             g.inormMonit = l.inormMonit;
+             g.binning = l.binning;
+             g.Fw = l.Fw;
+             g.IntType = l.IntType;
+             g.LCWavDist = l.LCWavDist;
+             g.LCCalMeth = l.LCCalMeth;
+             showSettings();
+         }},
+    };
+    return list;
+}
+
+// A box's text as a number when it is one ("0" and "0." show the same value), else as it stands.
+std::string shownValue(const std::string& entry) {
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos || eq + 1 == entry.size()) return entry;
+    const std::string text = entry.substr(eq + 1);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == nullptr || *end != '\0' || text.find_first_not_of("0123456789.+-Ee") != std::string::npos)
+        return entry;
+    char number[40];
+    std::snprintf(number, sizeof number, "%.9g", v);
+    return entry.substr(0, eq + 1) + number;
+}
+
 using Pair = std::pair<Mode, Mode>;
 
 std::vector<Pair> allPairs() {
@@ -50,6 +149,19 @@ std::vector<Pair> allPairs() {
     for (Mode a : kModes)
         for (Mode b : kModes) pairs.emplace_back(a, b);
     return pairs;
+}
+
+// Where two texts differ: the first three lines of each from the first that differs.
+std::string whereTheyDiffer(const std::string& a, const std::string& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const auto from = [at](const std::string& t) {
+        const size_t nl = t.rfind('\n', at == 0 ? 0 : at - 1);
+        size_t start = nl == std::string::npos || at == 0 ? 0 : nl + 1, end = start;
+        for (int n = 0; n < 3 && end != std::string::npos; ++n) end = t.find('\n', end + 1);
+        return t.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    };
+    return "\n    live:  " + from(a) + "\n    other: " + from(b);
 }
 
 class ModeTable : public WindowsTest, public testing::WithParamInterface<Pair> {
@@ -77,6 +189,11 @@ protected:
         }
         return history;
     }
+    // The files of the program directory as shipped.
+    static const Files& initial() {
+        static const Files files = filesOf(VRAQ_DATA_DIR);
+        return files;
+    }
     static std::map<std::string, std::string> contextOf(const Files& files) {
         std::map<std::string, std::string> context;
         for (const auto& [name, bytes] : files.bytes)
@@ -94,7 +211,7 @@ protected:
             const auto l = live.after.bytes.find(f), r = fresh.after.bytes.find(f);
             const std::string a = l == live.after.bytes.end() ? "<missing>" : withoutDir(l->second, liveDir);
             const std::string b = r == fresh.after.bytes.end() ? "<missing>" : withoutDir(r->second, freshDir);
-            if (a != b) out.push_back("file " + f + firstDifference(a, b));
+            if (a != b) out.push_back("file " + f + whereTheyDiffer(a, b));
         }
         std::vector<std::string> lm, fm;
         for (const std::string& m : live.messages)
@@ -103,8 +220,8 @@ protected:
             if (!userPrompt(m)) fm.push_back(withoutDir(m, freshDir));
         if (lm != fm) {
             std::string text = "messages:";
-            for (const std::string& m : lm) text += "\n  live: " + m;
-            for (const std::string& m : fm) text += "\n  fresh: " + m;
+            for (const std::string& m : lm) text += "\n    live:  " + m;
+            for (const std::string& m : fm) text += "\n    fresh: " + m;
             out.push_back(text);
         }
         for (const auto& [form, shows] : fresh.windows) {
@@ -114,37 +231,40 @@ protected:
                 continue;
             }
             std::vector<std::string> a, b;
-            for (const std::string& s : l->second) a.push_back(withoutDir(s, liveDir));
-            for (const std::string& s : shows) b.push_back(withoutDir(s, freshDir));
+            for (const std::string& s : l->second) a.push_back(shownValue(withoutDir(s, liveDir)));
+            for (const std::string& s : shows) b.push_back(shownValue(withoutDir(s, freshDir)));
             if (a == b) continue;
             std::string text = "window " + form + ":";
             std::set<std::string> sa(a.begin(), a.end()), sb(b.begin(), b.end());
-            int n = 0;
             for (const std::string& s : a)
-                if (!sb.contains(s) && n++ < 6) text += "\n  live: " + s;
-            n = 0;
+                if (!sb.contains(s)) text += "\n    live:  " + s;
             for (const std::string& s : b)
-                if (!sa.contains(s) && n++ < 6) text += "\n  fresh: " + s;
+                if (!sa.contains(s)) text += "\n    fresh: " + s;
             out.push_back(text);
         }
         // The fresh program's history from its start: the start-up writes the first data input's keyword.
         const std::string lh = withoutDir(live.history, liveDir), fh = withoutDir(freshHistory, freshDir);
-        if (lh != fh) out.push_back("history" + firstDifference(lh, fh));
+        if (lh != fh) out.push_back("history" + whereTheyDiffer(lh, fh));
         return out;
     }
 };
 
 TEST_P(ModeTable, SecondModeAsInAFreshProgram) {
     const auto [a, b] = GetParam();
-    Session live = startProgram();
     const auto t0 = std::chrono::steady_clock::now();
+    Session live = startProgram();
     const std::string liveDir = dir;
     if (usesBatchWindow(b) && clicksClassic(a)) live.openBatchWindow();
     const Played first = live.play(a);
+    const Left left = leftInProgram();
     const Played second = live.play(b);
     const std::string session = live.history();
 
     Session fresh = startProgram(contextOf(first.after));
+    fresh.onInputOpen = [&left, a = a] {
+        for (const CarryOver& c : carryOvers())
+            if (std::find(c.after.begin(), c.after.end(), a) != c.after.end()) c.give(left);
+    };
     const std::string freshDir = dir;
     const Played alone = fresh.play(b);
     std::vector<std::string> found = differences(second, liveDir, alone, fresh.history(), freshDir);
@@ -154,19 +274,46 @@ TEST_P(ModeTable, SecondModeAsInAFreshProgram) {
     forms::clearMessages();
     Session replay(dir, "");
     replay.replayFile("tmp/session.txt");
-    const std::vector<std::string> said = forms::shownMessages();
+    std::vector<std::string> said;
+    for (const std::string& m : forms::shownMessages()) said.push_back(withoutDir(m, dir));
+    // The replay plays what the session recorded: the batch's and the viewer's parts are left out, and a
+    // demonstration's explanations are its file's, not the session's.
+    std::vector<std::string> liveSaid;
+    for (const auto& [m, p] : {std::pair{a, &first}, std::pair{b, &second}}) {
+        if (usesBatchWindow(m)) continue;
+        for (const std::string& text : p->messages)
+            if (!userPrompt(text) && !demonstrationText(text)) liveSaid.push_back(withoutDir(text, liveDir));
+    }
+    said.erase(std::remove_if(said.begin(), said.end(),
+                              [](const std::string& m) { return m.find(" leaves out lines ") != std::string::npos; }),
+               said.end());
+    if (said != liveSaid) {
+        std::string text = "replay's messages:";
+        for (const std::string& m : liveSaid) text += "\n    live:   " + m;
+        for (const std::string& m : said) text += "\n    replay: " + m;
+        found.push_back(text);
+    }
+    // The result files as the session left them, but for what the left-out parts wrote.
+    std::map<std::string, std::string> expected;
+    for (const auto& [m, p] : {std::pair{a, &first}, std::pair{b, &second}}) {
+        if (usesBatchWindow(m)) continue;
+        for (const std::string& f : p->touched) {
+            if (!resultFile(f)) continue;
+            const auto at = p->after.bytes.find(f);
+            expected[f] = at == p->after.bytes.end() ? "<missing>" : withoutDir(at->second, liveDir);
+        }
+    }
     const Files replayed = filesOf(dir);
-    for (const std::string& m : said) found.push_back("replay said: " + withoutDir(m, dir));
     std::set<std::string> results;
-    for (const auto& [f, bytes] : second.after.bytes)
-        if (resultFile(f)) results.insert(f);
+    for (const auto& [f, bytes] : expected) results.insert(f);
     for (const auto& [f, bytes] : replayed.bytes)
-        if (resultFile(f)) results.insert(f);
+        if (resultFile(f) && !initial().bytes.contains(f)) results.insert(f);
     for (const std::string& f : results) {
-        const auto l = second.after.bytes.find(f), r = replayed.bytes.find(f);
-        const std::string x = l == second.after.bytes.end() ? "<missing>" : withoutDir(l->second, liveDir);
+        const auto l = expected.find(f);
+        const auto r = replayed.bytes.find(f);
+        const std::string x = l == expected.end() ? "<missing>" : l->second;
         const std::string y = r == replayed.bytes.end() ? "<missing>" : withoutDir(r->second, dir);
-        if (x != y) found.push_back("replay: file " + f + firstDifference(x, y));
+        if (x != y) found.push_back("replay: file " + f + whereTheyDiffer(x, y));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("PAIR %s -> %s: %zu differences, %.2f s\n", nameOf(a), nameOf(b), found.size(), seconds);

@@ -232,6 +232,7 @@ void Session::playSteps(Mode m) {
 void Session::classicInput(const std::vector<std::string>& dataFiles) {
     forms::form<Form1>().FullSoft0_Click();
     FEnterData& f = forms::form<FEnterData>();
+    if (onInputOpen) onInputOpen();
     if (f.Datatype.Text() != "MOKQ_MO20_(ORN)") {
         f.Datatype.Text("MOKQ_MO20_(ORN)");
         f.Datatype_Click();

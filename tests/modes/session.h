@@ -7,6 +7,7 @@
 // history or of a demonstration file.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ public:
     // The history of the program run so far.
     std::string history() const;
     const std::string& dir() const { return dir_; }
+    // Runs when the classic input opens for a mode: what the user finds there from the mode before.
+    std::function<void()> onInputOpen;
 
     // The steps of the modes.
     void classicInput(const std::vector<std::string>& dataFiles);
