@@ -68,13 +68,13 @@ bool demonstrationText(const std::string& message) {
 // What one mode leaves in the program that the README says the next goes on from.
 struct Left {
     float CadAv = 0, CadMon = 0, calThresh = 0, tsmooth = 0, binning = 0, Fw = 0;
-    int16_t ismooth = 0, inormMonit = 0;
+    int16_t ismooth = 0, inormMonit = 0, negMsgShown = 0;
     std::string IntType, LCWavDist, LCCalMeth;
 };
 
 Left leftInProgram() {
-    return {g.CadAv, g.CadMon,  g.calThresh, g.tsmooth,  g.binning,  g.Fw,
-            g.ismooth, g.inormMonit, g.IntType, g.LCWavDist, g.LCCalMeth};
+    return {g.CadAv,       g.CadMon,      g.calThresh, g.tsmooth,   g.binning,   g.Fw,
+            g.ismooth,     g.inormMonit,  g.negMsgShown, g.IntType, g.LCWavDist, g.LCCalMeth};
 }
 
 // A carry-over: what the README names, after which modes, and how the fresh program is given it once its
@@ -82,7 +82,10 @@ Left leftInProgram() {
 struct CarryOver {
     const char* what;
     std::vector<Mode> after;
-    std::function<void(const Left&)> give;
+    std::function<void(const Left&)> give; // once the classic input opens
+    // The context files of the fresh program, for a setting a fresh program takes from them.
+    std::function<void(const Left&, std::map<std::string, std::string>&)> context = {};
+    std::function<void(const Left&)> atStart = {}; // once the program has started
 };
 
 // The settings of the corrections in force shown in the input form, as its load shows them.
@@ -123,16 +126,53 @@ const std::vector<CarryOver>& carryOvers() {
              g.LCWavDist = l.LCWavDist;
              g.LCCalMeth = l.LCCalMeth;
              showSettings();
+         },
+         // The workspace window stays loaded with the intensity type the replay showed; a fresh one takes its
+         // type from the file.
+         [](const Left& l, std::map<std::string, std::string>& context) {
+             context["datv/MapIntensityType.txt"] = " " + l.IntType + " \r\n";
          }},
+        {"the graph says \"Intensity is negative for all pixels\" once in a run of the program",
+         {kModes, kModes + std::size(kModes)},
+         {},
+         {},
+         [](const Left& l) { g.negMsgShown = l.negMsgShown; }},
     };
     return list;
 }
 
-// A box's text as a number when it is one ("0" and "0." show the same value), else as it stands.
+// A filter's definition line with a blank after each box: a box the filter window cleared shows "0 " and
+// is written with a second blank, as the window keeps its boxes' texts while it stays loaded; the filter is
+// the same. Its blanks are taken as one.
+std::string sameFilters(std::string text) {
+    static const char* const types[] = {"rectangle_H ",  "rectangle_V ",  "sector_Radius ",
+                                        "sector_Angle ", "2_rectangles ", "3_rectangles ",
+                                        "m_rectangles ", "oblique_rectangle ", "spikes "};
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, end - start);
+        for (const char* t : types)
+            if (line.starts_with(t)) {
+                for (size_t at = line.find("  "); at != std::string::npos; at = line.find("  ", at)) line.erase(at, 1);
+                break;
+            }
+        out += line;
+        start = end;
+    }
+    return out;
+}
+
+// A box's text as a number when it is one ("0" and "0." show the same value), else as it stands. The
+// workspace's fit button reads "fit" once a fit ran in the program run, where it reads "Fit" before the first.
 std::string shownValue(const std::string& entry) {
+    if (entry == "Cfit=fit") return "Cfit=Fit";
     const size_t eq = entry.find('=');
     if (eq == std::string::npos || eq + 1 == entry.size()) return entry;
-    const std::string text = entry.substr(eq + 1);
+    std::string text = entry.substr(eq + 1);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     if (end == nullptr || *end != '\0' || text.find_first_not_of("0123456789.+-Ee") != std::string::npos)
@@ -166,6 +206,8 @@ std::string whereTheyDiffer(const std::string& a, const std::string& b) {
 
 class ModeTable : public WindowsTest, public testing::WithParamInterface<Pair> {
 protected:
+    std::vector<std::string> differencesOf(const std::vector<Mode>& modes);
+    void expectAsFresh(const std::vector<Mode>& modes);
     // A program started on a directory of its own, whose datv holds `context` over the shipped files.
     Session startProgram(const std::map<std::string, std::string>& context = {}) {
         const std::string& replayed = userHistory();
@@ -209,8 +251,10 @@ protected:
         for (const std::string& f : files) {
             if (logOrHistory(f)) continue;
             const auto l = live.after.bytes.find(f), r = fresh.after.bytes.find(f);
-            const std::string a = l == live.after.bytes.end() ? "<missing>" : withoutDir(l->second, liveDir);
-            const std::string b = r == fresh.after.bytes.end() ? "<missing>" : withoutDir(r->second, freshDir);
+            const std::string a =
+                l == live.after.bytes.end() ? "<missing>" : sameFilters(withoutDir(l->second, liveDir));
+            const std::string b =
+                r == fresh.after.bytes.end() ? "<missing>" : sameFilters(withoutDir(r->second, freshDir));
             if (a != b) out.push_back("file " + f + whereTheyDiffer(a, b));
         }
         std::vector<std::string> lm, fm;
@@ -243,65 +287,85 @@ protected:
             out.push_back(text);
         }
         // The fresh program's history from its start: the start-up writes the first data input's keyword.
-        const std::string lh = withoutDir(live.history, liveDir), fh = withoutDir(freshHistory, freshDir);
+        const std::string lh = sameFilters(withoutDir(live.history, liveDir)),
+                          fh = sameFilters(withoutDir(freshHistory, freshDir));
         if (lh != fh) out.push_back("history" + whereTheyDiffer(lh, fh));
         return out;
     }
 };
 
-TEST_P(ModeTable, SecondModeAsInAFreshProgram) {
-    const auto [a, b] = GetParam();
-    const auto t0 = std::chrono::steady_clock::now();
+// Plays `modes` one after another in one program run and says how the last differs from a fresh program's
+// playing it alone, and how the session's replay in a fresh program differs from the session.
+std::vector<std::string> ModeTable::differencesOf(const std::vector<Mode>& modes) {
+    const Mode last = modes.back();
     Session live = startProgram();
     const std::string liveDir = dir;
-    if (usesBatchWindow(b) && clicksClassic(a)) live.openBatchWindow();
-    const Played first = live.play(a);
-    const Left left = leftInProgram();
-    const Played second = live.play(b);
+    // Once "classic" was clicked the start panel no longer opens the batch input: the user opened it first.
+    bool classicBefore = false;
+    for (size_t i = 0; i + 1 < modes.size(); ++i) classicBefore = classicBefore || clicksClassic(modes[i]);
+    if (classicBefore && std::any_of(modes.begin() + 1, modes.end(), usesBatchWindow)) live.openBatchWindow();
+    std::vector<Played> played;
+    Left left;
+    for (size_t i = 0; i < modes.size(); ++i) {
+        if (i + 1 == modes.size()) left = leftInProgram();
+        played.push_back(live.play(modes[i]));
+    }
+    const Played& before = played.size() > 1 ? played[played.size() - 2] : played.back();
     const std::string session = live.history();
 
-    Session fresh = startProgram(contextOf(first.after));
-    fresh.onInputOpen = [&left, a = a] {
-        for (const CarryOver& c : carryOvers())
-            if (std::find(c.after.begin(), c.after.end(), a) != c.after.end()) c.give(left);
+    // The fresh program, on the context files the modes before left and given what they leave for the next.
+    std::map<std::string, std::string> context = contextOf(before.after);
+    std::vector<const CarryOver*> given;
+    for (const CarryOver& c : carryOvers())
+        for (size_t i = 0; i + 1 < modes.size(); ++i)
+            if (std::find(c.after.begin(), c.after.end(), modes[i]) != c.after.end()) {
+                given.push_back(&c);
+                break;
+            }
+    for (const CarryOver* c : given)
+        if (c->context) c->context(left, context);
+    Session fresh = startProgram(context);
+    for (const CarryOver* c : given)
+        if (c->atStart) c->atStart(left);
+    fresh.onInputOpen = [&left, &given] {
+        for (const CarryOver* c : given)
+            if (c->give) c->give(left);
     };
     const std::string freshDir = dir;
-    const Played alone = fresh.play(b);
-    std::vector<std::string> found = differences(second, liveDir, alone, fresh.history(), freshDir);
+    const Played alone = fresh.play(last);
+    std::vector<std::string> found = differences(played.back(), liveDir, alone, fresh.history(), freshDir);
 
+    // The session replayed in a fresh program plays what the session recorded: the batch's and the viewer's
+    // parts are left out, a demonstration's explanations are its file's, and a replayed fit says its end in
+    // the panel and final_matrix.txt, not in a message.
     startProgram();
     write("tmp/session.txt", session);
     forms::clearMessages();
     Session replay(dir, "");
     replay.replayFile("tmp/session.txt");
     std::vector<std::string> said;
-    for (const std::string& m : forms::shownMessages()) said.push_back(withoutDir(m, dir));
-    // The replay plays what the session recorded: the batch's and the viewer's parts are left out, and a
-    // demonstration's explanations are its file's, not the session's.
+    for (const std::string& m : forms::shownMessages())
+        if (m.find(" leaves out lines ") == std::string::npos) said.push_back(withoutDir(m, dir));
     std::vector<std::string> liveSaid;
-    for (const auto& [m, p] : {std::pair{a, &first}, std::pair{b, &second}}) {
-        if (usesBatchWindow(m)) continue;
-        for (const std::string& text : p->messages)
-            if (!userPrompt(text) && !demonstrationText(text)) liveSaid.push_back(withoutDir(text, liveDir));
+    std::map<std::string, std::string> expected;
+    for (size_t i = 0; i < modes.size(); ++i) {
+        if (usesBatchWindow(modes[i])) continue;
+        const Played& p = played[i];
+        for (const std::string& text : p.messages)
+            if (!userPrompt(text) && !demonstrationText(text) &&
+                std::find(p.fitEnds.begin(), p.fitEnds.end(), text) == p.fitEnds.end())
+                liveSaid.push_back(withoutDir(text, liveDir));
+        for (const std::string& f : p.touched) {
+            if (!resultFile(f)) continue;
+            const auto at = p.after.bytes.find(f);
+            expected[f] = at == p.after.bytes.end() ? "<missing>" : sameFilters(withoutDir(at->second, liveDir));
+        }
     }
-    said.erase(std::remove_if(said.begin(), said.end(),
-                              [](const std::string& m) { return m.find(" leaves out lines ") != std::string::npos; }),
-               said.end());
     if (said != liveSaid) {
         std::string text = "replay's messages:";
         for (const std::string& m : liveSaid) text += "\n    live:   " + m;
         for (const std::string& m : said) text += "\n    replay: " + m;
         found.push_back(text);
-    }
-    // The result files as the session left them, but for what the left-out parts wrote.
-    std::map<std::string, std::string> expected;
-    for (const auto& [m, p] : {std::pair{a, &first}, std::pair{b, &second}}) {
-        if (usesBatchWindow(m)) continue;
-        for (const std::string& f : p->touched) {
-            if (!resultFile(f)) continue;
-            const auto at = p->after.bytes.find(f);
-            expected[f] = at == p->after.bytes.end() ? "<missing>" : withoutDir(at->second, liveDir);
-        }
     }
     const Files replayed = filesOf(dir);
     std::set<std::string> results;
@@ -312,12 +376,39 @@ TEST_P(ModeTable, SecondModeAsInAFreshProgram) {
         const auto l = expected.find(f);
         const auto r = replayed.bytes.find(f);
         const std::string x = l == expected.end() ? "<missing>" : l->second;
-        const std::string y = r == replayed.bytes.end() ? "<missing>" : withoutDir(r->second, dir);
+        const std::string y = r == replayed.bytes.end() ? "<missing>" : sameFilters(withoutDir(r->second, dir));
         if (x != y) found.push_back("replay: file " + f + whereTheyDiffer(x, y));
     }
+    return found;
+}
+
+std::string namesOf(const std::vector<Mode>& modes) {
+    std::string text;
+    for (Mode m : modes) text += (text.empty() ? "" : ", ") + std::string(nameOf(m));
+    return text;
+}
+
+void ModeTable::expectAsFresh(const std::vector<Mode>& modes) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::vector<std::string> found = differencesOf(modes);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("PAIR %s -> %s: %zu differences, %.2f s\n", nameOf(a), nameOf(b), found.size(), seconds);
+    std::printf("PAIR %s: %zu differences, %.2f s\n", namesOf(modes).c_str(), found.size(), seconds);
     for (const std::string& d : found) std::printf("  %s\n", d.c_str());
+}
+
+TEST_P(ModeTable, SecondModeAsInAFreshProgram) {
+    expectAsFresh({GetParam().first, GetParam().second});
+}
+
+// Longer sessions: classic work around a batch, the run viewer before a batch, a serial run three times.
+TEST_F(ModeTable, LongerSessions) {
+    const std::vector<Mode> sessions[] = {{Mode::classic, Mode::batch, Mode::classic},
+                                          {Mode::viewer, Mode::batch, Mode::classic},
+                                          {Mode::serial, Mode::serial, Mode::serial}};
+    for (const std::vector<Mode>& s : sessions) {
+        SCOPED_TRACE(namesOf(s));
+        expectAsFresh(s);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPair, ModeTable, testing::ValuesIn(allPairs()), [](const auto& info) {

@@ -164,8 +164,10 @@ Played Session::play(Mode m) {
     const Files before = filesOf(dir_);
     const std::string historyBefore = history();
     forms::clearMessages();
+    fitEnds.clear();
     playSteps(m);
     p.messages = forms::shownMessages();
+    p.fitEnds = fitEnds;
     p.after = filesOf(dir_);
     p.touched = touched(before, p.after);
     for (const std::string& w : windowsOnShow()) p.windows[w] = windowShows(w);
@@ -370,7 +372,10 @@ void Session::fit(const std::string& fitType, const std::string& intensity, cons
     typeValue(2, width);
     fit.ComboCyclesNb.Text(cycles);
     fit.ComboCyclesNb_Click();
+    const size_t before = forms::shownMessages().size();
     fit.FitOK_Click();
+    const std::vector<std::string>& shown = forms::shownMessages();
+    fitEnds.insert(fitEnds.end(), shown.begin() + static_cast<long>(before), shown.end());
 }
 
 // Two data files, the sphere and the water, answered "side by side"; the ring, a store.

@@ -61,6 +61,8 @@ struct Played {
     std::vector<std::string> touched;
     Files after;
     std::vector<std::string> messages;
+    // The messages a fit showed as it ended (its verdict), among `messages`.
+    std::vector<std::string> fitEnds;
     std::map<std::string, std::vector<std::string>> windows;
     std::string history;
 };
@@ -77,6 +79,8 @@ public:
     const std::string& dir() const { return dir_; }
     // Runs when the classic input opens for a mode: what the user finds there from the mode before.
     std::function<void()> onInputOpen;
+    // The messages RUN FIT showed so far.
+    std::vector<std::string> fitEnds;
 
     // The steps of the modes.
     void classicInput(const std::vector<std::string>& dataFiles);
