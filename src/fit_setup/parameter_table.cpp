@@ -48,6 +48,10 @@ bool modelOfDataInForce() {
     return g.MP > 0 && g.modelData == g.dataRead;
 }
 
+bool fitOfDataInForce() {
+    return g.icod >= 4 && modelOfDataInForce();
+}
+
 void insertParameters(int16_t at, int16_t count) {
     if (count <= 0) return;
     for (int16_t p = g.MP; p >= at + count; --p) copyParameter(p, static_cast<int16_t>(p - count));

@@ -9,6 +9,10 @@
 // set-up) since these data were read. A model fitted to other data is no model of theirs: the curves, the
 // stored groups and the results panel show none until it is set up on them.
 bool modelOfDataInForce();
+// Whether the fit figures (the khi2, the end values and their errors, the model's curves) are those of the
+// data in force: a parameter table was built for them. The panel, the map read-out, final_matrix.txt, a
+// capture and a serial run's table report a fit only then.
+bool fitOfDataInForce();
 
 // Parameters `at` .. `at` + `count` - 1 are new (MP counts them already): those from `at` on move `count`
 // places down and the links follow them. A new parameter is fitted, free of sign, without link or bounds.

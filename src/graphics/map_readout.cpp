@@ -217,7 +217,7 @@ bool panelReadout(float x, float y) {
         return true;
     }
     std::optional<float> model;
-    if (g.icod >= 4 && modelOfDataInForce()) model = modelAt(jf, i, j);
+    if (fitOfDataInForce()) model = modelAt(jf, i, j);
     forms::MsgBox(panelMessage(jf, i, j, I, V, model));
     return true;
 }
@@ -236,7 +236,7 @@ bool embeddedFile(int32_t f, float x, float y, std::string& text, std::string& q
     if (f == 1) g.Iclick = I;
     std::optional<float> model;
     q.clear();
-    if (g.icod >= 4 && modelOfDataInForce()) {
+    if (fitOfDataInForce()) {
         const auto Qx = cellToUnit(static_cast<float>(hit.u), 1, 2, static_cast<int16_t>(g.k),
                                    static_cast<float>(g.ratioWD), static_cast<int16_t>(f));
         const auto Qy = cellToUnit(static_cast<float>(hit.v), 2, 2, static_cast<int16_t>(g.k),

@@ -15,6 +15,7 @@
 #include "app/logs.h"
 #include "app/seq_steps.h"
 #include "app/serial_run.h"
+#include "fit_setup/parameter_table.h"
 #include "input_classic/chosen_files.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/forms.h"
@@ -89,6 +90,8 @@ ResultsLine currentResults(const std::string& file) {
     r.sumInt = g.SumInt;
     r.sumMonit = g.SumMonit;
     r.sumMaskMonit = g.SumMaskMonit;
+    // A model fitted to other data is no result of this file: a fresh program's line, without a fit.
+    if (!fitOfDataInForce()) return r;
     r.khi2Text = g.khi2Text;
     int p = 0; // parameters taken so far
     auto take = [&](std::vector<double>& values) {

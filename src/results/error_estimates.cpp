@@ -9,6 +9,7 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "fit/khi2.h"
+#include "fit_setup/parameter_table.h"
 #include "masking/pixel_collector.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
@@ -129,7 +130,10 @@ std::optional<PointsLeftOut> pointsLeftOut(const std::string& intensity) {
 }
 
 std::vector<std::string> reportLines() {
-    const int m = std::clamp<int>(g.m, 0, 43);
+    // The report is that of the fit of the data in force: after a new input, the figures of a fit of other
+    // data are no report of these, which gives the one of a program that has fitted nothing.
+    const bool fit = fitOfDataInForce();
+    const int m = fit ? std::clamp<int>(g.m, 0, 43) : 0;
     for (int p = 0; p <= 43; ++p) {
         g.parError(p) = 0;
         g.parErrorSet(p) = 0;
@@ -140,12 +144,12 @@ std::vector<std::string> reportLines() {
         if (g.AMfull(i, i) == 0) zero = i;
     // With a fit's verdict on why there are no errors (a parameter with no room to move, one the khi2 does
     // not depend on), the whole report says it as the panel and the message do.
-    if (zero > 0 && g.errorsWhy.empty())
+    if (zero > 0 && (!fit || g.errorsWhy.empty()))
         return {"At least element " + plainText(zero) + " of the curvature matrix diagonal is 0"};
 
     // The figures below are taken per degree of freedom (see figures()): the first lines say so, with the dof
     // they were computed with, so that no reader takes them for steps that double the khi2.
-    const int dof = std::max(1, static_cast<int>(g.khi2km) - m);
+    const int dof = std::max(1, (fit ? static_cast<int>(g.khi2km) : 0) - m);
     std::vector<std::string> out = {
         timeStamp(),
         " ",
@@ -166,11 +170,11 @@ std::vector<std::string> reportLines() {
         "Correlations decrease error confidence",
         " ",
         "Linear equations solution",
-        "step = " + num(g.ecar - 1, 6, 3),
-        "khi2 = " + num(g.valKhi2, 6, 3),
+        "step = " + num(fit ? g.ecar - 1 : -1, 6, 3),
+        "khi2 = " + num(fit ? g.valKhi2 : 0, 6, 3),
     };
     // Said beside the khi2 it concerns.
-    if (const std::optional<PointsLeftOut> left = pointsLeftOut("intensity"))
+    if (const std::optional<PointsLeftOut> left = pointsLeftOut("intensity"); left && fit)
         out.push_back(left->points + " of " + left->kind + " left out of the fit");
     // The filter's statistics beyond the single floats are said to be, with what took them there.
     const std::optional<std::string> beyond = filterStatisticsBeyond();
@@ -179,7 +183,7 @@ std::vector<std::string> reportLines() {
     };
     out.insert(out.end(),
                {"MSD  = " + statistic(g.MSD), "variance = " + statistic(g.variance), "Fit khi2 history :"});
-    const int cycles = std::clamp<int>(g.lclast, 0, 100);
+    const int cycles = fit ? std::clamp<int>(g.lclast, 0, 100) : 0;
     for (int c = 1; c <= cycles; ++c)
         out.push_back("cycle " + plainText(c) + " khi2=" + num(g.khi2cyc(c), 6, 3) +
                       " pre=" + num(g.precyc(c), 8, 5) + " ecar=" + num(g.ecarcyc(c), 8, 5) +
@@ -188,14 +192,14 @@ std::vector<std::string> reportLines() {
     const bool inverted = g.invFail == 0 && g.nInv == m;
     // Errors unavailable: the curvature belongs to an earlier fit or to none, or the fit is not at the
     // khi2's minimum; the rows keep the values and derivatives, no error figure would be honest.
-    const bool available = g.errorsUnavailable != 1;
+    const bool available = !fit || g.errorsUnavailable != 1;
     // A covariance has variances above 0 (0 for a parameter held on a bound): the inverse of a curvature that
     // is not positive definite has not.
     bool variances = inverted;
     for (int i = 1; i <= m && variances; ++i)
         variances = heldOnBound(i) || (g.covMatrix(i, i) > 0 && std::isfinite(g.covMatrix(i, i)));
     // Why the errors are unavailable, or why some are not those of free parameters (a bound held).
-    if (!g.errorsWhy.empty())
+    if (fit && !g.errorsWhy.empty())
         out.push_back(g.errorsWhy);
     else if (!available)
         out.push_back("errors unavailable");

@@ -166,7 +166,7 @@ int16_t Form3::Fitresults() {
     }
 
     // The fit's figures are shown over the data it was fitted to, and no others.
-    const bool fitOfData = g.icod >= 4 && modelOfDataInForce();
+    const bool fitOfData = fitOfDataInForce();
     if (g.imask != 0 && fitOfData) {
         // The khi2 block.
         forms::Label& head = Lkhi2[0];

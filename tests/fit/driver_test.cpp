@@ -55,6 +55,9 @@ protected:
         g.idimfunc = 1;
         g.graphX.redim(0, 11520);
         g.khi2Model = {gaussPeak, true};
+        // A fit of the data in force, as RUN FIT sets it up: its report is that of the fit.
+        g.icod = 5;
+        g.modelData = g.dataRead;
     }
 
     // n points from x0 by dx of the peak `truth`, with normal noise of sd sqrt(|y|) x noise (fixed seed) and

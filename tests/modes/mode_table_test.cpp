@@ -20,12 +20,12 @@
 #include "app/demo.h"
 #include "app/form1.h"
 #include "input_classic/fenterdata.h"
-#include "platform/numtext.h"
-#include "workspace/form3.h"
 #include "modes/session.h"
 #include "platform/forms/message_box.h"
+#include "platform/numtext.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
+#include "workspace/form3.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ bool demonstrationText(const std::string& message) {
         std::set<std::string> all;
         for (int d = 1; d <= 8; ++d)
             for (int k = 1; k <= 3; ++k)
-                if (auto t = demoExplanation("datv/demo" + std::to_string(d) + "_" + std::to_string(k) + ".txt"))
+                if (auto t =
+                        demoExplanation("datv/demo" + std::to_string(d) + "_" + std::to_string(k) + ".txt"))
                     all.insert(*t);
         return all;
     }();
@@ -73,8 +74,8 @@ struct Left {
 };
 
 Left leftInProgram() {
-    return {g.CadAv,       g.CadMon,      g.calThresh, g.tsmooth,   g.binning,   g.Fw,
-            g.ismooth,     g.inormMonit,  g.negMsgShown, g.IntType, g.LCWavDist, g.LCCalMeth};
+    return {g.CadAv,   g.CadMon,     g.calThresh,   g.tsmooth, g.binning,   g.Fw,
+            g.ismooth, g.inormMonit, g.negMsgShown, g.IntType, g.LCWavDist, g.LCCalMeth};
 }
 
 // A carry-over: what the README names, after which modes, and how the fresh program is given it once its
@@ -101,7 +102,8 @@ void showSettings() {
 
 const std::vector<CarryOver>& carryOvers() {
     static const std::vector<CarryOver> list = {
-        {"the batch's cadmium constants: the classic input's cadmium boxes show the constants in force, and a "
+        {"the batch's cadmium constants: the classic input's cadmium boxes show the constants in force, and "
+         "a "
          "batch leaves its own there",
          {Mode::batch, Mode::batchAgain},
          [](const Left& l) {
@@ -145,8 +147,8 @@ const std::vector<CarryOver>& carryOvers() {
 // is written with a second blank, as the window keeps its boxes' texts while it stays loaded; the filter is
 // the same. Its blanks are taken as one.
 std::string sameFilters(std::string text) {
-    static const char* const types[] = {"rectangle_H ",  "rectangle_V ",  "sector_Radius ",
-                                        "sector_Angle ", "2_rectangles ", "3_rectangles ",
+    static const char* const types[] = {"rectangle_H ",  "rectangle_V ",       "sector_Radius ",
+                                        "sector_Angle ", "2_rectangles ",      "3_rectangles ",
                                         "m_rectangles ", "oblique_rectangle ", "spikes "};
     std::string out;
     size_t start = 0;
@@ -156,7 +158,10 @@ std::string sameFilters(std::string text) {
         std::string line = text.substr(start, end - start);
         for (const char* t : types)
             if (line.starts_with(t)) {
-                for (size_t at = line.find("  "); at != std::string::npos; at = line.find("  ", at)) line.erase(at, 1);
+                for (size_t at = line.find("  "); at != std::string::npos; at = line.find("  ", at))
+                    line.erase(at, 1);
+                const size_t lineEnd = line.find_last_not_of("\r\n") + 1;
+                if (lineEnd > 0 && line[lineEnd - 1] == ' ') line.erase(lineEnd - 1, 1);
                 break;
             }
         out += line;
@@ -166,7 +171,8 @@ std::string sameFilters(std::string text) {
 }
 
 // A box's text as a number when it is one ("0" and "0." show the same value), else as it stands. The
-// workspace's fit button reads "fit" once a fit ran in the program run, where it reads "Fit" before the first.
+// workspace's fit button reads "fit" once a fit ran in the program run, where it reads "Fit" before the
+// first.
 std::string shownValue(const std::string& entry) {
     if (entry == "Cfit=fit") return "Cfit=Fit";
     const size_t eq = entry.find('=');
@@ -243,8 +249,9 @@ protected:
         return context;
     }
     // The differences between what the second mode left live and in the fresh program.
-    static std::vector<std::string> differences(const Played& live, const std::string& liveDir, const Played& fresh,
-                                                const std::string& freshHistory, const std::string& freshDir) {
+    static std::vector<std::string> differences(const Played& live, const std::string& liveDir,
+                                                const Played& fresh, const std::string& freshHistory,
+                                                const std::string& freshDir) {
         std::vector<std::string> out;
         std::set<std::string> files(live.touched.begin(), live.touched.end());
         files.insert(fresh.touched.begin(), fresh.touched.end());
@@ -358,7 +365,8 @@ std::vector<std::string> ModeTable::differencesOf(const std::vector<Mode>& modes
         for (const std::string& f : p.touched) {
             if (!resultFile(f)) continue;
             const auto at = p.after.bytes.find(f);
-            expected[f] = at == p.after.bytes.end() ? "<missing>" : sameFilters(withoutDir(at->second, liveDir));
+            expected[f] =
+                at == p.after.bytes.end() ? "<missing>" : sameFilters(withoutDir(at->second, liveDir));
         }
     }
     if (said != liveSaid) {
@@ -376,7 +384,8 @@ std::vector<std::string> ModeTable::differencesOf(const std::vector<Mode>& modes
         const auto l = expected.find(f);
         const auto r = replayed.bytes.find(f);
         const std::string x = l == expected.end() ? "<missing>" : l->second;
-        const std::string y = r == replayed.bytes.end() ? "<missing>" : sameFilters(withoutDir(r->second, dir));
+        const std::string y =
+            r == replayed.bytes.end() ? "<missing>" : sameFilters(withoutDir(r->second, dir));
         if (x != y) found.push_back("replay: file " + f + whereTheyDiffer(x, y));
     }
     return found;

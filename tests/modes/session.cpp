@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -12,6 +12,7 @@
 
 #include "app/form1.h"
 #include "fit_setup/fit_form.h"
+#include "fit_setup/fit_model_fixture.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/frun.h"
 #include "input_classic/fenterdata.h"
@@ -22,7 +23,6 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "reduction/fmult.h"
-#include "fit_setup/fit_model_fixture.h"
 #include "state/program_state.h"
 #include "support/batch_sample.h"
 #include "workspace/form3.h"
@@ -40,12 +40,18 @@ const struct {
     const char* name;
     bool classic, batchWindow;
 } kModeTable[] = {
-    {Mode::classic, "classic", true, false},     {Mode::batch, "batch", false, true},
-    {Mode::batchAgain, "batchAgain", false, true}, {Mode::viewer, "viewer", false, true},
-    {Mode::serial, "serial", true, false},       {Mode::replay, "replay", false, false},
-    {Mode::demo, "demo", false, false},          {Mode::fit1d, "fit1d", true, false},
-    {Mode::fit2d, "fit2d", true, false},         {Mode::several, "several", true, false},
-    {Mode::hole, "hole", true, false},           {Mode::next, "next", true, false},
+    {Mode::classic, "classic", true, false},
+    {Mode::batch, "batch", false, true},
+    {Mode::batchAgain, "batchAgain", false, true},
+    {Mode::viewer, "viewer", false, true},
+    {Mode::serial, "serial", true, false},
+    {Mode::replay, "replay", false, false},
+    {Mode::demo, "demo", false, false},
+    {Mode::fit1d, "fit1d", true, false},
+    {Mode::fit2d, "fit2d", true, false},
+    {Mode::several, "several", true, false},
+    {Mode::hole, "hole", true, false},
+    {Mode::next, "next", true, false},
 };
 
 const auto& entry(Mode m) {
@@ -71,16 +77,22 @@ void describe(const forms::Control& c, std::vector<std::string>& out) {
     std::string name = c.Name();
     if (c.Index() >= 0) name += "(" + std::to_string(c.Index()) + ")";
     std::string shows;
-    if (const auto* t = dynamic_cast<const forms::TextBox*>(&c)) shows = t->Text();
-    else if (const auto* l = dynamic_cast<const forms::Label*>(&c)) shows = l->Caption();
-    else if (const auto* b = dynamic_cast<const forms::CommandButton*>(&c)) shows = b->Caption();
-    else if (const auto* k = dynamic_cast<const forms::ComboBox*>(&c)) shows = k->Text();
+    if (const auto* t = dynamic_cast<const forms::TextBox*>(&c))
+        shows = t->Text();
+    else if (const auto* l = dynamic_cast<const forms::Label*>(&c))
+        shows = l->Caption();
+    else if (const auto* b = dynamic_cast<const forms::CommandButton*>(&c))
+        shows = b->Caption();
+    else if (const auto* k = dynamic_cast<const forms::ComboBox*>(&c))
+        shows = k->Text();
     else if (const auto* x = dynamic_cast<const forms::CheckBox*>(&c))
         shows = x->Caption() + " " + std::to_string(x->Value());
     else if (const auto* o = dynamic_cast<const forms::OptionButton*>(&c))
         shows = o->Caption() + (o->Value() ? " on" : " off");
-    else if (const auto* f = dynamic_cast<const forms::Frame*>(&c)) shows = f->Caption();
-    else if (const auto* s = dynamic_cast<const forms::ScrollBar*>(&c)) shows = std::to_string(s->Value());
+    else if (const auto* f = dynamic_cast<const forms::Frame*>(&c))
+        shows = f->Caption();
+    else if (const auto* s = dynamic_cast<const forms::ScrollBar*>(&c))
+        shows = std::to_string(s->Value());
     else if (auto* p = dynamic_cast<forms::PictureBox*>(const_cast<forms::Control*>(&c))) {
         const QImage& image = p->image();
         shows = "picture " + std::to_string(image.width()) + "x" + std::to_string(image.height()) + " " +
@@ -112,8 +124,8 @@ Files filesOf(const std::string& dir) {
         if (!e.is_regular_file()) continue;
         const std::string relative = fs::relative(e.path(), dir).generic_string();
         // A log is no result, and the khi2's trace runs to tens of megabytes: its size stands for it.
-        files.bytes[relative] =
-            isLog(relative) ? "<log of " + std::to_string(e.file_size()) + " bytes>" : readTextFile(e.path().string());
+        files.bytes[relative] = isLog(relative) ? "<log of " + std::to_string(e.file_size()) + " bytes>"
+                                                : readTextFile(e.path().string());
         files.written[relative] = writtenAt(e.path());
     }
     return files;
@@ -123,7 +135,8 @@ std::vector<std::string> touched(const Files& before, const Files& after) {
     std::set<std::string> names;
     for (const auto& [name, bytes] : after.bytes) {
         const auto was = before.bytes.find(name);
-        if (was == before.bytes.end() || was->second != bytes || before.written.at(name) != after.written.at(name))
+        if (was == before.bytes.end() || was->second != bytes ||
+            before.written.at(name) != after.written.at(name))
             names.insert(name);
     }
     for (const auto& [name, bytes] : before.bytes)

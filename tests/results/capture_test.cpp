@@ -123,6 +123,10 @@ protected:
         }
         const double values[] = {1.5, 0.004, -12.314, 12.3456, 2, 0.125, 100, 0.375, 3e5, -0.004, 7};
         for (int i = 0; i < 11; ++i) g.parr(i + 1) = values[i];
+        // Fitted to the data in force.
+        g.MP = 11;
+        g.icod = 5;
+        g.modelData = g.dataRead;
     }
     static Form3& workspace() { return forms::form<Form3>(); }
     static forms::Timer& timer() { return forms::form<Form1>().TimerCapture; }

@@ -53,6 +53,10 @@ protected:
         g.valKhi2 = khi2;
         g.khi2km = points;
         g.errorsUnavailable = 0;
+        // Fitted to the data in force.
+        g.MP = static_cast<int16_t>(std::max(m, 1));
+        g.icod = 5;
+        g.modelData = g.dataRead;
     }
     std::vector<std::string> run() {
         Build_Matrix_b();

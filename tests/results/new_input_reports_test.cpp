@@ -197,3 +197,36 @@ TEST_F(NewInputReportsTest, TheDemonstrationsModelIsNotReportedWithTheUsersInput
 }
 
 } // namespace
+
+namespace {
+
+// A model fitted to other data is in neither the report of the fit, final_matrix.txt, which every drawing
+// of the graph writes again, nor a serial run's table of results: after a 1-D fit to the spheres' ring, a
+// new input of the same file with the ring wrote the old fit's report again (its cycles, its parameters and
+// errors) where a fresh program writes one without a fit, and a serial run of three files over which nothing
+// was fitted wrote the old fit's model, khi2 and end in every row.
+TEST_F(NewInputReportsTest, AFitOfOtherDataIsNotReportedInTheFileOrTheSerialRunsTable) {
+    const auto serialRun = [this] {
+        withoutDataFiles();
+        chooseSerialRunOfThree();
+        applyRing();
+        return serialRunTable();
+    };
+    ringOver("sample/KQsphere.dat");
+    const std::string freshReport = read("final_matrix.txt");
+    const std::vector<std::vector<std::string>> freshTable = serialRun();
+    ASSERT_EQ(freshTable.size(), 4u);
+
+    ClassicSampleTest::SetUp();
+    ringOver("sample/KQsphere.dat");
+    ASSERT_TRUE(readmeSphereModel("1_dimension", "37000", "3", "5"));
+    forms::form<FFit>().FitOK_Click();
+    ASSERT_GT(g.lclast, 0) << "the fit ran";
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    applyRing();
+    expectFresh(read("final_matrix.txt"), freshReport);
+    EXPECT_EQ(serialRun(), freshTable);
+}
+
+} // namespace

@@ -168,6 +168,8 @@ TEST_F(SyntheticErrors, ErrorsAndEndPointMatchAnIndependentFit) {
             g.lc = 0;
             g.ncycl = 100;
             g.pre = 0.01;
+            g.icod = 5; // a fit of the data in force, as RUN FIT sets it up
+            g.modelData = g.dataRead;
             ASSERT_EQ(p2fixy(), 0);
             why = finalEvaluation();
             for (int i = 0; i < 6; ++i) from[i] = g.parr(i + 1);

@@ -241,6 +241,9 @@ protected:
         g.lc = 0;
         g.ncycl = 100;
         g.pre = 0.01;
+        // A fit of the data in force, as RUN FIT sets it up.
+        g.icod = 5;
+        g.modelData = g.dataRead;
     }
 
     // Runs the fit and its final evaluation as RUN FIT does: the fit must end converged with its errors
