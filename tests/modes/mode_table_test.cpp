@@ -71,11 +71,17 @@ struct Left {
     float CadAv = 0, CadMon = 0, calThresh = 0, tsmooth = 0, binning = 0, Fw = 0;
     int16_t ismooth = 0, inormMonit = 0, negMsgShown = 0;
     std::string IntType, LCWavDist, LCCalMeth;
+    // The series of holes.
+    Array1<int16_t> holeTab, holeNpt;
+    int16_t isha = 0;
+    Array2<float> holeParam, obliqueTab;
+    Array2<int16_t> holeScanBox;
 };
 
 Left leftInProgram() {
     return {g.CadAv,   g.CadMon,     g.calThresh,   g.tsmooth, g.binning,   g.Fw,
-            g.ismooth, g.inormMonit, g.negMsgShown, g.IntType, g.LCWavDist, g.LCCalMeth};
+            g.ismooth, g.inormMonit, g.negMsgShown, g.IntType, g.LCWavDist, g.LCCalMeth,
+            g.holeTab, g.holeNpt,    g.isha,        g.holeParam, g.obliqueTab, g.holeScanBox};
 }
 
 // A carry-over: what the README names, after which modes, and how the fresh program is given it once its
@@ -133,6 +139,19 @@ const std::vector<CarryOver>& carryOvers() {
          // type from the file.
          [](const Left& l, std::map<std::string, std::string>& context) {
              context["datv/MapIntensityType.txt"] = " " + l.IntType + " \r\n";
+         }},
+        {"the series of holes stays for the next input until \"Restore removed pixels\": a hole made on it takes "
+         "the next slot and applies the series' holes again",
+         {Mode::hole},
+         {},
+         {},
+         [](const Left& l) {
+             g.holeTab = l.holeTab;
+             g.holeNpt = l.holeNpt;
+             g.isha = l.isha;
+             g.holeParam = l.holeParam;
+             g.obliqueTab = l.obliqueTab;
+             g.holeScanBox = l.holeScanBox;
          }},
         {"the graph says \"Intensity is negative for all pixels\" once in a run of the program",
          {kModes, kModes + std::size(kModes)},
