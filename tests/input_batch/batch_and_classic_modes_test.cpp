@@ -116,6 +116,23 @@ protected:
         takeScatteringRuns();
         takeTransmissionRuns();
     }
+    // The sample batch corrected, its window left open, "Full run new" clicked again and the batch taken
+    // again; or, with `viewer`, the run viewer run on a raw file of the batch first, and no correction.
+    void batchWindowLeftOpen(bool viewer) {
+        if (viewer) {
+            runViewerBefore();
+        } else {
+            takeScatteringRuns();
+            takeTransmissionRuns();
+            w->CcalcCorr_Click();
+            ASSERT_EQ(outputs().size(), 2u * kSamples);
+            fs::remove_all(path("data_corr_1D"));
+            fs::remove_all(path("data_corr_2D"));
+        }
+        openBatch();
+        takeScatteringRuns();
+        takeTransmissionRuns();
+    }
     // The scattering runs taken, the raw file of rank 1 run in the run viewer, then the transmissions.
     void runViewerBefore() {
         takeScatteringRuns();
@@ -226,7 +243,8 @@ TEST_F(BatchAndClassic, TheClassicInputAfterABatchIsTheUsersOwn) {
 // in the classic input and not confirmed held back every curve of the batch; the batch window closed and
 // opened again listed and read every role's file twice (halving the intensities); the run viewer run on a raw
 // file before changed the curves (68 points against 119), and "classic" then did nothing (the viewer had
-// loaded the form hidden).
+// loaded the form hidden); "Full run new" on a batch window left open, after a batch or after the run
+// viewer, read every role's file twice too, and the classic input then showed the cadmium constants doubled.
 TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
     w->CcalcCorr_Click();
     ASSERT_TRUE(messages().empty()) << messages().front();
@@ -245,6 +263,9 @@ TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
          }},
         {"the batch window opened again", [this] { batchWindowOpenedAgain(); }},
         {"the run viewer before", [this] { runViewerBefore(); }},
+        {"the batch window left open, \"Full run new\" again", [this] { batchWindowLeftOpen(false); }},
+        {"the run viewer, the batch window left open, \"Full run new\" again",
+         [this] { batchWindowLeftOpen(true); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,15 +283,16 @@ TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
 }
 
 // The sample batch set up in its window, then a classic input in another format and folder (the ORN sample
-// set read, confirmed, ringed and stored; or its format alone chosen, the batch's distance typed in metres; or
-// its files chosen, not read), then "calculate corrected files with:" (after the sample set confirmed, the
+// set read, confirmed, ringed and stored; or its format alone chosen, the batch's distance typed in metres;
+// or its files chosen, not read), then "calculate corrected files with:" (after the sample set confirmed, the
 // transmissions again and the run viewer on a raw file first): the batch reads with the format, the folder
-// and the distance unit its window shows, and writes the files of a fresh batch. "classic" then opens the classic input on its own
-// format and with none of the batch's files: it reads the ORN sample set as a fresh program started on the
-// context the batch left. The batch read with the classic input's reader in the classic input's folder ("the
-// following file was not found:", no file written); a distance in metres was taken in millimetres once the
-// classic input chose its format; the classic input, its list showing ORN, read with the batch's reader, and
-// the sample chosen again came after the batch's last run, as its second data file.
+// and the distance unit its window shows, and writes the files of a fresh batch. "classic" then opens the
+// classic input on its own format and with none of the batch's files: it reads the ORN sample set as a fresh
+// program started on the context the batch left. The batch read with the classic input's reader in the
+// classic input's folder ("the following file was not found:", no file written); a distance in metres was
+// taken in millimetres once the classic input chose its format; the classic input, its list showing ORN, read
+// with the batch's reader, and the sample chosen again came after the batch's last run, as its second data
+// file.
 TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
     w->CcalcCorr_Click();
     ASSERT_TRUE(messages().empty()) << messages().front();
@@ -281,7 +303,7 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
     const std::function<ClassicRead()> chooseAndRead = [this] { return readOrnSampleSet(false); };
     const struct {
         const char* name;
-        bool metres; // the batch's distance typed in metres, the same 2000 mm
+        bool metres;      // the batch's distance typed in metres, the same 2000 mm
         bool viewerFirst; // the transmissions and the run viewer before the correction
         std::function<void()> before;
         std::function<ClassicRead()> after;
