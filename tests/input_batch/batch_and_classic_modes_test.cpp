@@ -133,6 +133,17 @@ protected:
         takeScatteringRuns();
         takeTransmissionRuns();
     }
+    // "Replay process" of the first demonstration, then "Full run new" and the batch.
+    void demonstrationReplayed() {
+        w->widget()->close();
+        forms::queueOpenFile({path("datv/demo1.txt")});
+        forms::form<Form1>().ExecOldProcess_Click();
+        ASSERT_EQ(g.iOldProcess, 0);
+        forms::clearMessages();
+        openBatch();
+        takeScatteringRuns();
+        takeTransmissionRuns();
+    }
     // The scattering runs taken, the raw file of rank 1 run in the run viewer, then the transmissions.
     void runViewerBefore() {
         takeScatteringRuns();
@@ -266,6 +277,7 @@ TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
         {"the batch window left open, \"Full run new\" again", [this] { batchWindowLeftOpen(false); }},
         {"the run viewer, the batch window left open, \"Full run new\" again",
          [this] { batchWindowLeftOpen(true); }},
+        {"a demonstration replayed", [this] { demonstrationReplayed(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
