@@ -414,8 +414,8 @@ TEST_F(BatchAndClassic, TheBatchsOwnUseOfTheOkStaysTheBatchs) {
 
 // After a batch and QUIT, the fast start of the next start takes the context the batch recorded and says it
 // gives no correction file; after a classic input that followed the batch, it takes that input's files.
-// "Replay process" of the batch's fast-start file says why it stops. The classic input after the batch
-// recorded a block without files there: the fast start loaded nothing and said nothing.
+// "Replay process" of the batch's fast-start file says why it plays nothing. The classic input after the
+// batch recorded a block without files there: the fast start loaded nothing and said nothing.
 TEST_F(BatchAndClassic, TheFastStartAfterABatchTakesWhatWasRecorded) {
     w->CcalcCorr_Click();
     ASSERT_TRUE(messages().empty()) << messages().front();
@@ -459,8 +459,8 @@ TEST_F(BatchAndClassic, TheFastStartAfterABatchTakesWhatWasRecorded) {
         const std::vector<std::string> said = replayInFreshProgram(fastStart);
         ASSERT_EQ(said.size(), 1u);
         EXPECT_EQ(
-            said[0].rfind("The replay of treatment.txt stops at line 7:\n\rthe data-input block holds no "
-                          "files to replay: the batch input recorded it without them",
+            said[0].rfind("The replay of treatment.txt leaves out lines 1 to 9, the end of the file:\n\rthe "
+                          "batch input or the run viewer recorded its data input without its files",
                           0),
             0u)
             << said[0];
@@ -468,6 +468,49 @@ TEST_F(BatchAndClassic, TheFastStartAfterABatchTakesWhatWasRecorded) {
         SetUp();
         w->CcalcCorr_Click();
         ASSERT_TRUE(messages().empty()) << messages().front();
+    }
+}
+
+// A session whose classic work comes before a batch or the run viewer replays to its end in a fresh program:
+// the classic input with the ring and a store, then the sample batch corrected (or the run viewer run on a
+// raw file of the batch), then the classic input again with the ring and a store. The batch's (or the
+// viewer's) lines are left out, said in one message, and both stores give the live files byte for byte. The
+// replay played the batch's data input on the classic files in force, then read the next classic input's
+// files with the batch's reader ("Are you sure this is a file with BERLIN format ?") and stopped there.
+TEST_F(BatchAndClassic, ASessionReplaysToItsEndWhateverTheOrderOfItsModes) {
+    for (const bool viewer : {false, true}) {
+        SCOPED_TRACE(viewer ? "classic, the run viewer, classic" : "classic, the batch, classic");
+        freshProgram({});
+        openBatch();
+        readOrnSampleSet();
+        forms::form<FEnterData>().EnterDataOK_Click();
+        ClassicSteps::applyRing();
+        ClassicSteps::storeGroup("one");
+        takeScatteringRuns();
+        if (viewer) {
+            runViewerBefore();
+        } else {
+            takeTransmissionRuns();
+            w->CcalcCorr_Click();
+            ASSERT_EQ(outputs().size(), 2u * kSamples);
+        }
+        ASSERT_TRUE(messages().empty()) << messages().front();
+        readOrnSampleSet();
+        forms::form<FEnterData>().EnterDataOK_Click();
+        ClassicSteps::applyRing();
+        ClassicSteps::storeGroup("c2");
+        ASSERT_TRUE(messages().empty()) << messages().front();
+        std::map<std::string, std::string> live;
+        for (const char* name : {"KQsphere_one.txt", "KQsphere_oneF.txt", "KQsphere_c2.txt",
+                                 "KQsphere_c2F.txt", "KQsphere_c2q.txt", "KQsphere_c2I.txt"})
+            live[name] = storedCurve(name);
+        ASSERT_FALSE(live["KQsphere_c2.txt"].empty());
+        const std::string session = history();
+
+        const std::vector<std::string> said = replayInFreshProgram(session);
+        ASSERT_EQ(said.size(), 1u) << said.back();
+        EXPECT_EQ(said[0].rfind("The replay of treatment.txt leaves out lines ", 0), 0u) << said[0];
+        for (const auto& [name, bytes] : live) EXPECT_TRUE(storedCurve(name) == bytes) << name;
     }
 }
 
