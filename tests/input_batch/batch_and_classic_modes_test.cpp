@@ -471,6 +471,25 @@ TEST_F(BatchAndClassic, TheFastStartAfterABatchTakesWhatWasRecorded) {
     }
 }
 
+// The fast start after a batch in the same program run is the user's own input: it takes the batch's context,
+// and OK then reads the row shown, a transmission of 0.5 typed without Enter. The batch's input stayed in
+// force without the fast start's word: OK left the rows to the batch and 0.5 was lost.
+TEST_F(BatchAndClassic, TheFastStartAfterABatchInTheSameRunIsTheUsersInput) {
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    forms::queueOpenFile({path("sample/batch/" + fileName(sampleRun(2)))});
+    forms::form<Form1>().Cfastst_Click();
+    ASSERT_EQ(g.iOldProcess, 4);
+    FEnterData& input = forms::form<FEnterData>();
+    input.CReadFiles_Click();
+    ASSERT_NE(g.Trans(g.Nbc + 1), 0.5f);
+    typeInto(input.TData1[0], "0.5");
+    forms::clearMessages();
+    input.EnterDataOK_Click();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.Trans(g.Nbc + 1), 0.5f);
+}
+
 // A session whose classic work comes before a batch or the run viewer replays to its end in a fresh program:
 // the classic input with the ring and a store, then the sample batch corrected (or the run viewer run on a
 // raw file of the batch), then the classic input again with the ring and a store. The batch's (or the
