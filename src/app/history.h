@@ -155,7 +155,7 @@ struct EnterDataRecord {
     EnterDataConfiguration configuration;
     int16_t iRefFile = 0, iCalFile = 0, iBckFile = 0;
     RecordedFile reference, calibration, background; // written when their flag is 1
-    // The batch input was opened (sNewRun "new"): no role section, no calibration and background
+    // The batch input was in force (app/input_in_force.h): no role section, no calibration and background
     // lines, no data files.
     bool newRun = false;
     std::vector<RecordedFile> dataFiles; // data file k at k - 1 (the history file only)

@@ -18,6 +18,7 @@
 #include "app/demo.h"
 #include "app/form1.h"
 #include "app/history.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/program_reset.h"
@@ -433,7 +434,7 @@ Next playDataInput(Session& s) {
     const std::optional<history::EnterDataRecord> block = checkedEnterDataBlock(s, false);
     if (!block) return Next::Stop;
     // The input is the batch input's when its block says so: OK then leaves the rows to the batch.
-    g.sNewRun = block->newRun ? "new" : "";
+    recordedInputTakesOver(block->newRun);
     // Its files are read on their own first, and its rows validated: a file that cannot be read, or an
     // input the validation refuses, stops the replay before the input form takes the block, so that the
     // input and the data stay those before it.
@@ -916,7 +917,7 @@ int16_t Form1::startafile() {
     if (!block) return endReplay();
     // The new data files are chosen and confirmed in the classic input: its OK reads their rows. A batch
     // input's block gives its context alone.
-    g.sNewRun.clear();
+    classicInputTakesOver();
     if (block->newRun)
         forms::MsgBox(
             "The fast start takes the context of the last batch input: data format, wavelength, "

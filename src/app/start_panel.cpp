@@ -2,6 +2,7 @@
 
 #include "app/demo.h"
 #include "app/form1.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/frun.h"
@@ -28,7 +29,7 @@ void Form1::FullSoft_Click() {
         forms::unload<Frun>();
         forms::unload<FEnterdata3>();
         FEnterdata3& batch = forms::form<FEnterdata3>();
-        g.sNewRun = "new";
+        batchInputTakesOver();
         batch.Show();
     }
     log("end of fullsoft click");

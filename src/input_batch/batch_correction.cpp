@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/treatment_part.h"
@@ -457,7 +458,7 @@ void FEnterdata3::CcalcCorr_Click() {
     // The files read from here on are the batch input's, read with its format from its folder whatever
     // input was in force before, and they are corrected and regrouped with what the window shows, or as a
     // program starts.
-    g.sNewRun = "new";
+    batchInputTakesOver();
     batchSourceInForce();
     const RankTreatment rankTreatment;
     // Map size from the first rank's first file.

@@ -15,6 +15,7 @@
 
 #include "app/form1.h"
 #include "app/history.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "fit_setup/fit_setup_state.h"
 #include "graphics/palette_choice.h"
@@ -737,7 +738,7 @@ TEST_F(ReplayTest, ADataInputOfTheBatchInputIsLeftOutWithItsSteps) {
         "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
     ASSERT_EQ(replay(base + ring), std::vector<std::string>{});
     ASSERT_GT(g.icomax, 0);
-    g.sNewRun = "new";
+    batchInputTakesOver();
     const size_t before = read(g.histoPath.substr(dir.size())).size();
     f->EnterDataOK_Click();
     const std::string block = read(g.histoPath.substr(dir.size())).substr(before);
