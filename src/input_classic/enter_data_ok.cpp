@@ -445,7 +445,8 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
 
     // The context files and the block are built first and written only once the input has passed
     // every check, so that a refused input leaves nothing behind (the next start reads those files).
-    const bool recording = g.iOldProcess < 3 && g.iDemo == 0;
+    // A fast start records no block; a demonstration's are left out by the history's writers.
+    const bool recording = g.iOldProcess < 3;
     history::EnterDataRecord record = contextRecord(g.LComboSource);
     record.configuration.tsmooth = tsmooth;
     record.configuration.Fw = constants[0];
