@@ -95,13 +95,17 @@ protected:
     // Before the sample batch, in its window: the ORN sample set in the classic input, read, confirmed, the
     // ring applied and stored.
     void classicInputBefore() {
+        classicRingAndStore("one");
+        takeScatteringRuns();
+        takeTransmissionRuns();
+    }
+    // "classic", the ORN sample set read and confirmed, the ring applied and the group `suffix` stored.
+    void classicRingAndStore(const std::string& suffix) {
         readOrnSampleSet();
         forms::form<FEnterData>().EnterDataOK_Click();
         ClassicSteps::applyRing();
-        ClassicSteps::storeGroup("one");
-        ASSERT_FALSE(read("tmp/KQsphere_one.txt").empty());
-        takeScatteringRuns();
-        takeTransmissionRuns();
+        ClassicSteps::storeGroup(suffix);
+        ASSERT_FALSE(read("tmp/KQsphere_" + suffix + ".txt").empty());
     }
     // The sample batch corrected, its window closed and opened again, and the batch taken again.
     void batchWindowOpenedAgain() {
@@ -119,16 +123,9 @@ protected:
     // The sample batch corrected, its window left open, "Full run new" clicked again and the batch taken
     // again; or, with `viewer`, the run viewer run on a raw file of the batch first, and no correction.
     void batchWindowLeftOpen(bool viewer) {
-        if (viewer) {
-            runViewerBefore();
-        } else {
-            takeScatteringRuns();
-            takeTransmissionRuns();
-            w->CcalcCorr_Click();
-            ASSERT_EQ(outputs().size(), 2u * kSamples);
-            fs::remove_all(path("data_corr_1D"));
-            fs::remove_all(path("data_corr_2D"));
-        }
+        viewerOrBatch(viewer);
+        fs::remove_all(path("data_corr_1D"));
+        fs::remove_all(path("data_corr_2D"));
         openBatch();
         takeScatteringRuns();
         takeTransmissionRuns();
@@ -143,6 +140,17 @@ protected:
         openBatch();
         takeScatteringRuns();
         takeTransmissionRuns();
+    }
+    // The run viewer run on a raw file of the batch (runViewerBefore), or the sample batch corrected.
+    void viewerOrBatch(bool viewer) {
+        if (viewer) {
+            runViewerBefore();
+            return;
+        }
+        takeScatteringRuns();
+        takeTransmissionRuns();
+        w->CcalcCorr_Click();
+        ASSERT_EQ(outputs().size(), 2u * kSamples);
     }
     // The scattering runs taken, the raw file of rank 1 run in the run viewer, then the transmissions.
     void runViewerBefore() {
@@ -255,7 +263,9 @@ TEST_F(BatchAndClassic, TheClassicInputAfterABatchIsTheUsersOwn) {
 // opened again listed and read every role's file twice (halving the intensities); the run viewer run on a raw
 // file before changed the curves (68 points against 119), and "classic" then did nothing (the viewer had
 // loaded the form hidden); "Full run new" on a batch window left open, after a batch or after the run
-// viewer, read every role's file twice too, and the classic input then showed the cadmium constants doubled.
+// viewer, read every role's file twice too, and the classic input then showed the cadmium constants doubled;
+// a replayed demonstration (the first, whose filter's second rectangle stayed in the filter's cell window)
+// changed every curve: 12,680 cells instead of 14,420, the first rows zeros.
 TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
     w->CcalcCorr_Click();
     ASSERT_TRUE(messages().empty()) << messages().front();
@@ -501,23 +511,10 @@ TEST_F(BatchAndClassic, ASessionReplaysToItsEndWhateverTheOrderOfItsModes) {
         SCOPED_TRACE(viewer ? "classic, the run viewer, classic" : "classic, the batch, classic");
         freshProgram({});
         openBatch();
-        readOrnSampleSet();
-        forms::form<FEnterData>().EnterDataOK_Click();
-        ClassicSteps::applyRing();
-        ClassicSteps::storeGroup("one");
-        takeScatteringRuns();
-        if (viewer) {
-            runViewerBefore();
-        } else {
-            takeTransmissionRuns();
-            w->CcalcCorr_Click();
-            ASSERT_EQ(outputs().size(), 2u * kSamples);
-        }
+        classicRingAndStore("one");
+        viewerOrBatch(viewer);
         ASSERT_TRUE(messages().empty()) << messages().front();
-        readOrnSampleSet();
-        forms::form<FEnterData>().EnterDataOK_Click();
-        ClassicSteps::applyRing();
-        ClassicSteps::storeGroup("c2");
+        classicRingAndStore("c2");
         ASSERT_TRUE(messages().empty()) << messages().front();
         std::map<std::string, std::string> live;
         for (const char* name : {"KQsphere_one.txt", "KQsphere_oneF.txt", "KQsphere_c2.txt",
