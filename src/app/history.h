@@ -526,8 +526,8 @@ bool recordedNow(const Lines& lines);
 // appended to datv/FastStart.txt too. Each file takes the whole record or none of it: a write that
 // fails cuts the file back to its former length. False when a file did not take the record.
 // A demonstration records nothing: while its treatment is in force (demonstrationInForce) the three writers
-// of the history and the fast-start file below write nothing, and say it went well. Its steps call them as the
-// user's do; this is the one place that leaves their records out.
+// of the history and the fast-start file below write nothing, and say it went well. Its steps call them as
+// the user's do; this is the one place that leaves their records out.
 bool appendRecord(const Lines& lines, bool alsoFastStart = false);
 // Appends the record to datv/FastStart.txt alone (the graph settings of a replay, which are not
 // recorded twice in the history file).
