@@ -47,7 +47,8 @@ const std::array<std::array<const char*, 4>, kDemos> kCaptions = {{
      " and a single set of parameters, thanks to cross-linking"},
 }};
 
-// The files in which the program keeps the user's settings for the next steps and the next start.
+// The files in which the program keeps the user's settings for the next steps and the next start. The
+// history and datv/FastStart.txt receive none of a demonstration's records in the first place (history.h).
 constexpr const char* kSettingsFiles[] = {
     "datv/CWavDist.txt",         "datv/Csmooth.txt",     "datv/CalMeth.txt",
     "datv/MKQWavDist.txt",       "datv/MKQcentre.txt",   "datv/MKQradBC.txt",
@@ -55,7 +56,7 @@ constexpr const char* kSettingsFiles[] = {
     "datv/MapIntensityType.txt", "datv/MapPalName.txt",  "datv/DIR_Filename.txt",
     "datv/VRQfilter.txt",        "datv/Hole.txt",        "datv/MAPparameters.txt",
     "datv/GRAPHparameters.txt",  "datv/FITdat.txt",      "datv/FitContext.txt",
-    "datv/FastStart.txt",        "datv/store_seq.txt"};
+    "datv/store_seq.txt"};
 
 std::vector<std::string> settingsFiles() {
     std::vector<std::string> paths;

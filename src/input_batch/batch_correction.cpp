@@ -9,8 +9,10 @@
 #include <system_error>
 #include <utility>
 
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "app/treatment_part.h"
 #include "app/utilities.h"
 #include "app/value_ranges.h"
 #include "formats/berlin_writer.h"
@@ -126,60 +128,28 @@ struct ModeReset {
     }
 };
 
-// What the ranks' correction and regrouping take that the batch window does not show: the classic input's
-// binning and monitor normalisation, the workspace's graph (abscissa, ordinate and their unit, their limits,
-// the background subtracted from the curves) and the filter's Q extension and sub-pixels. The ranks take them
-// as a program starts with them, whatever ran before in the run: the limits are worked out afresh for the
-// batch's detector. The input's and the workspace's own come back once the ranks are done.
-class FreshRankSettings {
+// The ranks are corrected and regrouped as in a fresh program, whatever ran before in the run: they begin a
+// treatment of their own (no filter, hole, fit, map or graph setting of the work before, the limits worked
+// out afresh for the batch's detector), and take the classic input's binning and monitor normalisation, which
+// the batch window does not show, as a start has them. The classic input's own come back once the ranks are
+// done.
+class RankTreatment {
 public:
-    FreshRankSettings() { exchange(); }
-    ~FreshRankSettings() { exchange(); }
-    FreshRankSettings(const FreshRankSettings&) = delete;
-    FreshRankSettings& operator=(const FreshRankSettings&) = delete;
+    RankTreatment() {
+        beginFreshTreatment();
+        exchange();
+    }
+    ~RankTreatment() { exchange(); }
+    RankTreatment(const RankTreatment&) = delete;
+    RankTreatment& operator=(const RankTreatment&) = delete;
 
 private:
-    struct Settings {
-        float binning = kFreshBinning;
-        int16_t inormMonit = kFreshNormMonit;
-        int16_t iscalAbs = 1, iscalOrdi = 1, iregs = 0, iylim = 0, ibacksub = 1, isubBack = -1;
-        int32_t iiq = 1;
-        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-        Array1<double> xminS{1, 3}, xmaxS{1, 3}, yminS{1, 3}, ymaxS{1, 3};
-        Array1<int16_t> ylimTyped{1, 2};
-        float backValue = 0, ordiPower = 0, bckGraph = 0;
-        std::string qext = "OFF", subpix = "OFF";
-    };
-    // The program's settings and the ones set aside change places: at first the fresh ones go in and the
-    // program's wait here, at the end they come back.
     void exchange() {
-        using std::swap;
-        Settings& s = aside_;
-        swap(g.binning, s.binning);
-        swap(g.inormMonit, s.inormMonit);
-        swap(g.iscalAbs, s.iscalAbs);
-        swap(g.iscalOrdi, s.iscalOrdi);
-        swap(g.iregs, s.iregs);
-        swap(g.iylim, s.iylim);
-        swap(g.ibacksub, s.ibacksub);
-        swap(g.isubBack, s.isubBack);
-        swap(g.iiq, s.iiq);
-        swap(g.xmin, s.xmin);
-        swap(g.xmax, s.xmax);
-        swap(g.ymin, s.ymin);
-        swap(g.ymax, s.ymax);
-        swap(g.xminS, s.xminS);
-        swap(g.xmaxS, s.xmaxS);
-        swap(g.yminS, s.yminS);
-        swap(g.ymaxS, s.ymaxS);
-        swap(g.ylimTyped, s.ylimTyped);
-        swap(g.backValue, s.backValue);
-        swap(g.ordiPower, s.ordiPower);
-        swap(g.bckGraph, s.bckGraph);
-        swap(g.qext, s.qext);
-        swap(g.subpix, s.subpix);
+        std::swap(g.binning, binning_);
+        std::swap(g.inormMonit, inormMonit_);
     }
-    Settings aside_; // a fresh start's
+    float binning_ = kFreshBinning; // a start's, then the input's while the ranks run
+    int16_t inormMonit_ = kFreshNormMonit;
 };
 
 // Where the calculation stops, for a message about a file of a rank (0: a correction file).
@@ -488,9 +458,9 @@ void FEnterdata3::CcalcCorr_Click() {
     // The files read from here on are the batch input's, read with its format from its folder whatever
     // input was in force before, and they are corrected and regrouped with what the window shows, or as a
     // program starts.
-    g.sNewRun = "new";
+    batchInputTakesOver();
     batchSourceInForce();
-    const FreshRankSettings rankSettings;
+    const RankTreatment rankTreatment;
     // Map size from the first rank's first file.
     {
         const std::string path = runTablePath(filledName(g.C_runFile(1, 1), g.batchSource));

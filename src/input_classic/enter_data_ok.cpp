@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/context_files.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/replay.h"
@@ -265,7 +266,7 @@ std::optional<std::string> rowsRefusal(FEnterData& f) {
         int slot; // 1 to 3 a role's, 0 a data file's
     };
     std::vector<Row> rows;
-    if (g.sNewRun != "new") {
+    if (!batchInputInForce()) {
         const std::pair<int16_t, const char*> roles[] = {
             {g.iRefFile, "The reference"}, {g.iCalFile, "The calibration"}, {g.iBckFile, "The background"}};
         for (int slot = 1; slot <= 3; ++slot)
@@ -403,7 +404,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     // finite single (or a water factor below 0) stops the input as the threshold does. The batch's use of
     // this step keeps the constants the batch set.
     float constants[] = {g.Fw, g.CadAv, g.CadMon};
-    if (g.sNewRun != "new") {
+    if (!batchInputInForce()) {
         const std::pair<const forms::TextBox*, ContextValue> boxes[] = {
             {&FW, ContextValue::WaterFactor},
             {&TCadAv, ContextValue::CadmiumAverage},
@@ -444,7 +445,8 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
 
     // The context files and the block are built first and written only once the input has passed
     // every check, so that a refused input leaves nothing behind (the next start reads those files).
-    const bool recording = g.iOldProcess < 3 && g.iDemo == 0;
+    // A fast start records no block; a demonstration's are left out by the history's writers.
+    const bool recording = g.iOldProcess < 3;
     history::EnterDataRecord record = contextRecord(g.LComboSource);
     record.configuration.tsmooth = tsmooth;
     record.configuration.Fw = constants[0];
@@ -455,7 +457,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     record.iRefFile = g.iRefFile;
     record.iCalFile = g.iCalFile;
     record.iBckFile = g.iBckFile;
-    record.newRun = g.sNewRun == "new";
+    record.newRun = batchInputInForce();
 
     if (!record.newRun) {
         if (g.iRefFile == 1) {

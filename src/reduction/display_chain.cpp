@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "graphics/graph_renderer.h"
 #include "graphics/map_layout.h"
@@ -52,7 +53,7 @@ bool showImage() {
     if (maps_as_read::restore() && g.imult == 3) g.lsuccess = CreadFiles_mult();
     // The run viewer's raw and transmission files are drawn as read, while the input is the batch's: the
     // user's own input after them is corrected.
-    const bool asRead = g.sNewRun == "new" && (g.iCrawFiles == 1 || g.iCtransFiles == 1);
+    const bool asRead = batchInputInForce() && (g.iCrawFiles == 1 || g.iCtransFiles == 1);
     if (!asRead) {
         g.lsuccess = CALIBPREP();
         if (g.lsuccess == 1) {

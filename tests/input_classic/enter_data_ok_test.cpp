@@ -9,6 +9,7 @@
 
 #include "app/context_files.h"
 #include "app/form1.h"
+#include "app/input_in_force.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
 #include "platform/forms/message_box.h"
@@ -368,7 +369,7 @@ TEST_F(EnterDataOkTest, EveryBlockHasItsKeyword) {
 TEST_F(EnterDataOkTest, BatchInputLeavesOutTheRoleAndDataSections) {
     dataFiles(1);
     role(g.iRefFile, 1, reference(), "ref.001");
-    g.sNewRun = "new";
+    batchInputTakesOver();
     g.C_Centre(g.Nbc + 41) = "4"; // the batch input fills the per-file table itself
     f->Mdata1[0].Text("");        // the data rows are not read
     typeInto(f->WData1[0], "9.23E10");

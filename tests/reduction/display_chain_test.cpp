@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/input_in_force.h"
 #include "input_classic/fenterdata.h"
 #include "masking/removed_pixels.h"
 #include "platform/forms/message_box.h"
@@ -177,7 +178,10 @@ TEST_F(DisplayChainTest, WhereTheChainStops) {
         g = before;
         forms::clearMessages();
         g.iCrawFiles = c.viewer;
-        g.sNewRun = c.viewer == 1 ? "new" : "";
+        if (c.viewer == 1)
+            batchInputTakesOver();
+        else
+            classicInputTakesOver();
         g.ismooth = c.ismooth;
         g.tsmooth = 30;
         g.iContextOK = c.contextOK;
