@@ -323,6 +323,41 @@ TEST_F(SampleBatchCorrectionTest, EnterInARankTransmissionBox) {
     }
 }
 
+// A rank's transmission is taken only when the text it is written with reads back. The smallest normal
+// single (1.1754944E-38) and the single after it are written with seven digits as 1.175494E-38, which reads
+// below the smallest: both were taken, at Enter and by the correction, whose copy of the input in tmp its own
+// reader then refused. They are refused, naming the rank; the next single is taken and its copy reads back.
+TEST_F(SampleBatchCorrectionTest, ARankTransmissionIsTakenOnlyWhenItsTextReadsBack) {
+    const std::vector<std::string> refused = {"1.1754944E-38", "1.1754945E-38", "-1.1754944E-38"};
+    const float before = g.transRank(3);
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text);
+        forms::clearMessages();
+        typeInto(w->Ttransmission[2], text);
+        w->Ttransmission[2].KeyPress(kEnter);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].rfind("The transmission of rank 3: The transmission is too small", 0), 0u)
+            << messages()[0];
+        EXPECT_EQ(g.transRank(3), before);
+    }
+    expectRefusedAtTheCorrection(w->Ttransmission[2], "The transmission of rank 3", refused);
+
+    const float least = 1.175495E-38f; // the least seven-digit text above them
+    ASSERT_EQ(generalSingle(least), "1.175495E-38");
+    forms::clearMessages();
+    typeInto(w->Ttransmission[2], "1.175495E-38");
+    w->Ttransmission[2].KeyPress(kEnter);
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.transRank(3), least);
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    ASSERT_EQ(outputs().size(), 2u * kSamples);
+    g.transRank(3) = 1;
+    w->trans_read(path("tmp/" + g.histoName.substr(0, g.histoName.size() - 4) + ".sto"));
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.transRank(3), least);
+}
+
 // The calibration threshold is read from its box again when the correction starts, as the classic input's
 // OK reads its own: a text that is no finite single is refused there, naming the box.
 TEST_F(SampleBatchCorrectionTest, TheThresholdBoxIsCheckedAgainAtTheCorrection) {
