@@ -301,6 +301,64 @@ TEST_F(SampleBatchCorrectionTest, WhatSaveInputWritesReadsBack) {
     EXPECT_EQ(g.C_runFile(kSamples, 1), runName(sampleRun(kSamples)));
 }
 
+// A rank's two boxes are taken as they show, Enter or not, by "Save input" as by the correction. "Save input"
+// kept the values held (-0.83 typed without Enter, saved and opened again: 0.67). A refused text is kept in
+// either box for the user to mend, and refused again by both: the thickness box put the thickness before
+// back at Enter, and the correction then wrote its files with it, where the same text without Enter, or in
+// the transmission box, was refused.
+TEST_F(SampleBatchCorrectionTest, TheRankBoxesAreTakenAsTheyShowEnterOrNot) {
+    const std::string saved = g.batchDir + "/" + g.histoName.substr(0, g.histoName.size() - 4) + ".sto";
+    typeInto(w->Ttransmission[2], "-0.83");
+    typeInto(w->TthckSample[2], "0.25");
+    w->Csaveinput_Click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("The input has been copied in directory", 0), 0u) << messages()[0];
+    g.transRank(3) = 1;
+    g.thickText(3) = "1";
+    forms::clearMessages();
+    forms::queueOpenFile({saved});
+    w->CdialogboxData_Click();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.transRank(3), -0.83f);
+    EXPECT_EQ(g.thickText(3), "0.25");
+
+    const struct {
+        forms::TextBox& box;
+        const char* text;
+        std::string refusal;
+    } boxes[] = {
+        {w->Ttransmission[2], "1.5", "The transmission of rank 3: The transmission must lie from -1 to 1"},
+        {w->TthckSample[2], "-1", "The thickness of rank 3: The thickness must be above 0:  -1"},
+    };
+    const std::string savedBefore = read(saved);
+    for (const auto& b : boxes)
+        for (const bool withEnter : {true, false}) {
+            SCOPED_TRACE(b.refusal + (withEnter ? ", Enter" : ", no Enter"));
+            const std::string shown = b.box.Text();
+            typeInto(b.box, b.text);
+            forms::clearMessages();
+            if (withEnter) {
+                b.box.KeyPress(kEnter);
+                ASSERT_EQ(messages().size(), 1u);
+                EXPECT_EQ(messages()[0].rfind(b.refusal, 0), 0u) << messages()[0];
+                EXPECT_EQ(b.box.Text(), b.text);
+                forms::clearMessages();
+            }
+            EXPECT_EQ(g.transRank(3), -0.83f);
+            EXPECT_EQ(g.thickText(3), "0.25");
+            w->Csaveinput_Click();
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].rfind("The input is not saved:\n\r" + b.refusal, 0), 0u) << messages()[0];
+            EXPECT_EQ(read(saved), savedBefore);
+            forms::clearMessages();
+            w->CcalcCorr_Click();
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].rfind(b.refusal, 0), 0u) << messages()[0];
+            EXPECT_TRUE(outputs().empty());
+            b.box.Text(shown);
+        }
+}
+
 // Enter in a rank's transmission box takes a transmission and refuses what is none, naming the rank (a 0 is
 // taken: TransmissionOf0OfARank).
 TEST_F(SampleBatchCorrectionTest, EnterInARankTransmissionBox) {
