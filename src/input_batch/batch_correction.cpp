@@ -15,6 +15,7 @@
 #include "app/value_ranges.h"
 #include "formats/berlin_writer.h"
 #include "formats/read_entry.h"
+#include "graphics/display_hold.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/frun.h"
 #include "input_batch/run_table.h"
@@ -598,6 +599,9 @@ void FEnterdata3::CcalcCorr_Click() {
         if (done > 0) forms::form<Frun>().CcorrFiles2D.Visible(true);
     };
 
+    // Each rank's regrouping collects its pixels again, and only the last rank's list stays in
+    // tmp/F_MKQRGT.txt: the list is written once, when the calculation ends.
+    const PixelListHold listOnce;
     for (size_t i = 0; i < list.ranks.size(); ++i) {
         const int32_t r = list.ranks[i].rank;
         g.runName = list.ranks[i].runName;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -12,8 +13,12 @@
 
 #include <QWidget>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "input_batch/run_table.h"
 #include "input_batch/sample_batch_fixture.h"
+#include "masking/pixel_collector.h"
 #include "platform/numtext.h"
 
 namespace {
@@ -563,6 +568,49 @@ TEST_F(SampleBatchCorrectionTest, ABatchFileThatStopsTheClassicReadingIsNamed) {
     EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_EQ(g.lsuccess, 0);
     EXPECT_TRUE(f.EnterDataOK.Visible());
+}
+
+// How often a file of a folder is written (closed after writing) while `run` runs. Its openings are watched
+// too: the system merges an event with the one before it when they are alike.
+int writesOf(const std::string& folder, const std::string& name, const std::function<void()>& run) {
+    const int fd = inotify_init1(IN_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    EXPECT_GE(inotify_add_watch(fd, folder.c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);
+    run();
+    int writes = 0;
+    alignas(inotify_event) char events[1 << 16];
+    for (ssize_t n; (n = ::read(fd, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            if ((e->mask & IN_CLOSE_WRITE) != 0 && e->len > 0 && name == e->name) ++writes;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    ::close(fd);
+    return writes;
+}
+
+// Every rank's regrouping collects its pixels again, and only the last list stays in tmp/F_MKQRGT.txt: the
+// batch writes it once, when it ends, also when a rank stops it. It was written again for every rank, which
+// took near half of a rank's time.
+TEST_F(SampleBatchCorrectionTest, TheListOfSelectedPixelsIsWrittenOncePerBatch) {
+    const std::string third = dir + "sample/batch/" + fileName(sampleRun(3));
+    const std::string kept = bytesOf(third);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped at rank 3" : "every rank");
+        fs::remove_all(path("data_corr_1D"));
+        fs::remove_all(path("data_corr_2D"));
+        write("tmp/F_MKQRGT.txt", "before the batch");
+        if (stopped) fs::remove(third);
+        forms::clearMessages();
+        EXPECT_EQ(writesOf(path("tmp"), "F_MKQRGT.txt", [&] { w->CcalcCorr_Click(); }), 1);
+        EXPECT_EQ(messages().size(), stopped ? 1u : 0u);
+        EXPECT_EQ(outputs().size(), stopped ? 4u : 2u * kSamples);
+        // The list of the last rank regrouped, which the lists in memory hold.
+        ASSERT_GT(g.icomax, 0);
+        EXPECT_TRUE(read("tmp/F_MKQRGT.txt") ==
+                    collector::listText(g.absPix.data(), g.aPix.data(), g.icomax));
+    }
+    writeTextFile(third, kept);
 }
 
 // A rank whose file is missing, or there but not readable, ends the batch as a missing file does; the
