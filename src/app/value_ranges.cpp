@@ -73,6 +73,13 @@ std::optional<std::string> contextValueRefusal(ContextValue kind, double v, Valu
     // The rule holds for the single the number stands for: 3.4028235E+38, the program's text of the largest
     // single, reads a little beyond it.
     if (const std::optional<float> single = nearestSingle(v)) v = *single;
+    // A single is written with seven digits, and the smallest normal one and the one after it are written
+    // 1.175494E-38, which reads back below the smallest: taken, they would be written where they cannot be
+    // read.
+    if (v != 0 && std::fabs(v) < 2 * FLT_MIN &&
+        std::fabs(strictNumber(generalSingle(static_cast<float>(v))).value_or(0)) < FLT_MIN)
+        return "is too small for a single float written with seven digits (1.175494E-38 reads below the "
+               "smallest)";
     const Range r = rangeOf(kind, entry);
     const bool aboveLo = r.loIncluded ? v >= r.lo : v > r.lo;
     if (!aboveLo || v > r.hi || (r.zeroRefused && v == 0)) return std::string(r.what);

@@ -55,7 +55,8 @@ const char* contextValueName(ContextValue kind);
 
 // What the value must be ("must be above 0", "must lie above 0 and at most 1" ...), or nothing when `v`
 // can be such a value where it enters. Not a finite number, and a number too small for a normal single
-// float (a value the corrections divide by would overflow), are refused for every kind.
+// float (a value the corrections divide by would overflow) or whose seven-digit text reads below the smallest
+// one (the value written in a file could not be read back), are refused for every kind.
 std::optional<std::string> contextValueRefusal(ContextValue kind, double v,
                                                ValueEntry entry = ValueEntry::Any);
 

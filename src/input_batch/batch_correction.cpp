@@ -17,6 +17,7 @@
 #include "app/value_ranges.h"
 #include "formats/berlin_writer.h"
 #include "formats/read_entry.h"
+#include "graphics/display_hold.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/frun.h"
 #include "input_batch/run_table.h"
@@ -295,17 +296,14 @@ bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
     };
     std::vector<std::pair<int32_t, float>> transmissions;
     std::vector<std::pair<int32_t, std::string>> thicknesses;
-    for (int row = 0; row <= 20; ++row) {
-        if (!w.Crank.exists(row)) continue;
-        const int32_t rank = rankOfCaption(w.Crank[row].Caption());
-        if (!corrected(rank)) continue;
-        if (w.Ttransmission.exists(row) && w.Ttransmission[row].Visible() && w.Ttransmission[row].Typed()) {
-            const std::optional<double> t = rankTransmissionOfBox(w.Ttransmission[row].Text(), rank);
+    for (const FEnterdata3::TypedRankValues& typed : w.typedRankValues()) {
+        if (!corrected(typed.rank)) continue;
+        if (typed.transmission) {
+            const std::optional<double> t = rankTransmissionOfBox(*typed.transmission, typed.rank);
             if (!t) return false;
-            transmissions.emplace_back(rank, static_cast<float>(*t));
+            transmissions.emplace_back(typed.rank, static_cast<float>(*t));
         }
-        if (w.TthckSample.exists(row) && w.TthckSample[row].Visible() && w.TthckSample[row].Typed())
-            thicknesses.emplace_back(rank, w.TthckSample[row].Text());
+        if (typed.thickness) thicknesses.emplace_back(typed.rank, *typed.thickness);
     }
     auto typedOr = [](const auto& typed, int32_t rank, auto held) {
         for (const auto& [r, v] : typed)
@@ -571,6 +569,9 @@ void FEnterdata3::CcalcCorr_Click() {
         if (done > 0) forms::form<Frun>().CcorrFiles2D.Visible(true);
     };
 
+    // Each rank's regrouping collects its pixels again, and only the last rank's list stays in
+    // tmp/F_MKQRGT.txt: the list is written once, when the calculation ends.
+    const PixelListHold listOnce;
     for (size_t i = 0; i < list.ranks.size(); ++i) {
         const int32_t r = list.ranks[i].rank;
         g.runName = list.ranks[i].runName;
