@@ -564,7 +564,9 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     }
     // A replay with several data files displays nothing here: the replay goes on from its own file.
 
-    if (g.iHelpBeg == 1 && g.iOldProcess == 0) {
+    // The guided tour's help is about the map: an input the correction refused shows none, and the user stays
+    // in the input with the refusal.
+    if (g.iHelpBeg == 1 && g.iOldProcess == 0 && !correctionRefusedInput()) {
         forms::form<Form3>().Show();
         const std::string nl = kNewLine;
         forms::MsgBox(
@@ -603,8 +605,9 @@ void FEnterData::EnterdataOKP_Click() {
     if (g.lstat == 1) EnterDataOK.Cancel(true);
     resumeFastStart();
     g.imult = readButtonsMultChoice();
-    // A refused input is not displayed: its message stands and the boxes can be mended.
-    if (g.lstat == 0) g.istat = forms::form<FMult>().Cmult_f();
+    // A refused input is not displayed: its message stands and the boxes can be mended. So is one data file
+    // whose correction the OK's own display refused (the choice would be recorded for an input that is not).
+    if (g.lstat == 0 && !(g.ndlu == 1 && correctionRefusedInput())) g.istat = forms::form<FMult>().Cmult_f();
     log("EnterDataOKP_Click ends");
 }
 

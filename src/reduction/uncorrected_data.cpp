@@ -114,6 +114,11 @@ bool dataUncorrected() {
     return g.uncorrected != Uncorrected::no;
 }
 
+bool correctionRefusedInput() {
+    return g.uncorrected == Uncorrected::correctionRefused ||
+           g.uncorrected == Uncorrected::noCalibrationAverage;
+}
+
 bool stopForUncorrectedData() {
     FEnterData* input = forms::isLoaded<FEnterData>() ? &forms::form<FEnterData>() : nullptr;
     switch (g.uncorrected) {

@@ -35,6 +35,9 @@ void correctionStarts();
 void dataCorrected();
 // Whether the maps in force wait for their correction.
 bool dataUncorrected();
+// Whether the last correction refused the input confirmed (a value it cannot take, a calibration without
+// average): nothing was drawn, and the user is to change the input.
+bool correctionRefusedInput();
 
 // The files a data input's OK is about to write for its record (the history, the fast-start file, the
 // context files), as they were before it: the record waits for the correction of the input. Refused by the
