@@ -131,7 +131,9 @@ constexpr int kCellSize = -1;
 // A box of a role row: `slot` the row's own slot of the arrays, kAllSlots or kCellSize.
 void singleSlotEnter(FEnterData& f, forms::TextBox& box, Field field, int slot, forms::TextBox* next) {
     const chosen_files::Edit edit;
-    if (f.cvf(box.Text()) == 1 || refusedValue(field, box, roleRowOf(box), ValueEntry::FileRow)) return;
+    // A refusal names the row as OK names it.
+    const std::string row = roleRowOf(box);
+    if (f.cvf(box.Text(), row + ": ") == 1 || refusedValue(field, box, row, ValueEntry::FileRow)) return;
     const std::string text = takenText(box);
     if (slot != kCellSize) {
         const bool every = slot == kAllSlots;
@@ -157,8 +159,10 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
     // What the user typed is worked out by the exponent rule; a text the program put there stands.
     const std::string checked = takenText(boxes[r]);
     const bool bad = g.badChar != "0";
-    if (!bad && refusedValue(field, boxes[r], "Data file " + std::to_string(r + 1), ValueEntry::DataFileRow))
-        return;
+    // A refusal names the row as OK names it.
+    const std::string row = "Data file " + std::to_string(r + 1);
+    const std::string invalid = row + ": " + kInvalid + g.badChar;
+    if (!bad && refusedValue(field, boxes[r], row, ValueEntry::DataFileRow)) return;
     const int own = g.Nbc + r + 1;
     if (!bad && field != Field::Cell && refusedByOk(field, checked, own, 20, own)) return;
     for (int row = r; row < kDataRows; ++row) {
@@ -166,7 +170,7 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
         if (field == Field::Cell) {
             boxes[r].Text(checked);
             if (bad) {
-                forms::MsgBox(kInvalid + g.badChar + kNewLine + boxes[r].Text());
+                forms::MsgBox(invalid + kNewLine + boxes[r].Text());
                 return;
             }
             g.Ecell = static_cast<float>(valText(checked));
@@ -176,9 +180,9 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
         twin(field, s) = checked;
         if (bad) {
             if (field == Field::Monitor)
-                forms::MsgBox(kInvalid + g.badChar + kNewLine + twin(field, s));
+                forms::MsgBox(invalid + kNewLine + twin(field, s));
             else
-                forms::MsgBox(kInvalid + g.badChar);
+                forms::MsgBox(invalid);
             // The radius box is the one whose refusal still moves on to the thickness.
             if (field == Field::Radius) focusAndSelect(next);
             return;
@@ -244,10 +248,10 @@ forms::TextBox* rowBox(forms::ControlArray<forms::TextBox>& boxes, int r) {
 
 } // namespace
 
-int16_t FEnterData::cvf(const std::string& text) {
+int16_t FEnterData::cvf(const std::string& text, const std::string& naming) {
     const std::string checked = checkNumText(text, g.nValidNum);
     if (g.badChar == "0") return 0;
-    forms::MsgBox(kInvalid + g.badChar + kNewLine + checked);
+    forms::MsgBox(naming + kInvalid + g.badChar + kNewLine + checked);
     return 1;
 }
 

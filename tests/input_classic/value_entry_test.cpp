@@ -133,10 +133,10 @@ TEST_F(ValueEntryTest, InvalidCharacters) {
         std::string message;
     };
     const Case cases[] = {
-        {&FEnterData::Mdata1, "There is an invalid character:  a\n\r12a"},
-        {&FEnterData::TData1, "There is an invalid character:  a"},
-        {&FEnterData::CentrSData, "There is an invalid character:  a"},
-        {&FEnterData::CData1, "There is an invalid character:  a\n\r12a"},
+        {&FEnterData::Mdata1, "Data file 2: There is an invalid character:  a\n\r12a"},
+        {&FEnterData::TData1, "Data file 2: There is an invalid character:  a"},
+        {&FEnterData::CentrSData, "Data file 2: There is an invalid character:  a"},
+        {&FEnterData::CData1, "Data file 2: There is an invalid character:  a\n\r12a"},
     };
     g.Ecell = 5;
     for (const Case& c : cases) {
@@ -202,7 +202,8 @@ TEST_F(ValueEntryTest, RoleRowsTakeTheValueAsTyped) {
     // A refused text stores nothing.
     f->MCalibration.Text("1x");
     f->MCalibration.KeyPress(kEnter);
-    EXPECT_EQ(messages(), std::vector<std::string>{"There is an invalid character:  x\n\r1x"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"The calibration: There is an invalid character:  x\n\r1x"});
     EXPECT_EQ(g.C_Monit(2), "");
     EXPECT_EQ(f->cvf("12.5"), 0);
     EXPECT_EQ(messages().size(), 1u);
