@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/context_files.h"
+#include "app/input_record.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/replay.h"
@@ -547,7 +548,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     g.CadAv = constants[1];
     g.CadMon = constants[2];
     // An input the correction refuses is not recorded: the files keep what they hold until it is corrected.
-    if (recording && !g.histoPath.empty()) recordAwaitsCorrection(KeptFiles(recordFiles(kept.has_value())));
+    if (recording && !g.histoPath.empty()) InputRecord::awaitCorrection(recordFiles(kept.has_value()));
     if (kept) writeKeptContext(*kept);
     if (recording) writeEnterDataBlock(record);
 
