@@ -175,7 +175,7 @@ TEST_F(EnterDataOkTest, RefusedInputWritesNoBlock) {
                          },
                          "The calibration " + calibrationBoxes[i].first + " box is empty", 1});
     }
-    // Last, so that the rows it stored can be seen after the loop.
+    // Last, so that what it kept of the rows it read can be seen after the loop.
     cases.push_back({"radius 0 in the third file", [&] { f->CentrSData[2].Text("0"); },
                      "The beam-catcher radius cannot be 0", 3});
 
@@ -203,8 +203,8 @@ TEST_F(EnterDataOkTest, RefusedInputWritesNoBlock) {
         // The context files are written only once every check has passed.
         for (const auto& [file, text] : contextFiles) EXPECT_EQ(read(file), text) << file;
     }
-    // A refused radius comes after every row was stored.
-    EXPECT_EQ(g.Monit(g.Nbc + 3), 1000);
+    // A refused radius comes after every row was read: the input keeps none of them.
+    EXPECT_EQ(g.Monit(g.Nbc + 3), 0);
 }
 
 // A 0 is taken where it means something (a role's centre, a role's beam-catcher radius, which the input's
@@ -266,9 +266,7 @@ TEST_F(EnterDataOkTest, EachBoxTakesWhatItsValueCanMean) {
         EXPECT_EQ(f->EnterDataOK_f(), 1);
         EXPECT_EQ(messages(), std::vector<std::string>{c.said});
         EXPECT_EQ(history(), before);
-        if (c.box != &f->MCalibration) {
-            EXPECT_TRUE(static_cast<const FormatsState&>(g) == slotsBefore) << "nothing kept";
-        }
+        EXPECT_TRUE(static_cast<const FormatsState&>(g) == slotsBefore) << "nothing kept";
         g.iCalFile = 0;
     }
 }

@@ -450,6 +450,37 @@ TEST_F(DisplayChainTest, AThresholdAboveEveryCalibrationCellIsSaid) {
     }
 }
 
+// An input the correction refuses leaves the user in the input form, its refusal shown once, as the OK's
+// own refusals do: the workspace, which the correction had loaded, came up over the form with an empty map
+// and the banner "Monitor 0" (with the guided tour on, with the tour's help about the map as well).
+TEST_F(RepeatedOkTest, AnInputTheCorrectionRefusesLeavesTheUserInTheInput) {
+    const struct {
+        const char* what;
+        void (FEnterData::*button)();
+        int16_t tour;
+    } cases[] = {
+        {"OK", &FEnterData::EnterDataOK_Click, 0},
+        {"+", &FEnterData::EnterdataOKP_Click, 0},
+        {"OK with the guided tour on", &FEnterData::EnterDataOK_Click, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp(); // a fresh start
+        f->Show();
+        f->CReadFiles_Click();
+        g.iHelpBeg = c.tour;
+        f->Mdata1[0].Text("1E-37");
+        forms::clearMessages();
+        (f->*c.button)();
+        EXPECT_EQ(g.uncorrected, Uncorrected::correctionRefused);
+        const std::vector<std::string> said = forms::shownMessages();
+        EXPECT_EQ(said.size(), 1u);
+        EXPECT_TRUE(!said.empty() && said[0].starts_with("Data file 1 cannot be corrected"));
+        EXPECT_FALSE(forms::isLoaded<Form3>() && forms::form<Form3>().Visible());
+        EXPECT_TRUE(f->Visible());
+    }
+}
+
 // A monitor the correction cannot take (1E-37 for the spheres, against 150000 for the empty cell), typed
 // in the data row or replayed from a history's values line: the OK names it and says why, corrects and
 // draws nothing, and nothing is regrouped or stored from the files until a good value is given, which
