@@ -35,7 +35,7 @@ enum class Outcome { Read, Empty, Bad, NoWaterFactor };
 
 // A whole number: rounded halves to even, nothing when it does not fit 16 bits.
 std::optional<int16_t> wholeOf(std::string_view text) {
-    std::optional<double> v = strictNumber(text);
+    std::optional<double> v = recordNumber(text);
     if (!v) return std::nullopt;
     const double r = std::nearbyint(*v);
     if (!(r >= INT16_MIN && r <= INT16_MAX)) return std::nullopt;
@@ -185,7 +185,8 @@ Outcome readWaterFactor(textio::TextReader& in) {
         if (eq == std::string::npos) return Outcome::Bad;
         const std::string value = item.substr(eq + 1);
         if (value.empty()) continue;
-        std::optional<float> v = singleOfText(value);
+        const std::optional<double> number = recordNumber(value);
+        const std::optional<float> v = number ? nearestSingle(*number) : std::nullopt;
         if (!v) return Outcome::Bad;
         f = *v;
     }

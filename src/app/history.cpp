@@ -88,17 +88,17 @@ std::string optionalReal(const std::optional<float>& v) {
     return v ? real(*v) : std::string();
 }
 
-// Numbers read back; nothing for an empty or non-numeric text.
+// Numbers read back, in the form the program writes them; nothing for an empty or non-numeric text.
 std::optional<double> numberOf(std::string_view text) {
     if (text.empty()) return std::nullopt;
-    return strictNumber(text);
+    return recordNumber(text);
 }
 // The single float a number stands for; nothing beyond the range of singles.
 std::optional<float> singleOf(std::optional<double> v) {
     return v ? nearestSingle(*v) : std::nullopt;
 }
 std::optional<float> singleOf(std::string_view text) {
-    return singleOfText(text);
+    return singleOf(numberOf(text));
 }
 // Nearest whole number, halves to even; nothing beyond the 16-bit range.
 std::optional<int16_t> int16Of(std::string_view text) {

@@ -80,7 +80,7 @@ std::optional<std::string> contextValueRefusal(ContextValue kind, double v, Valu
 }
 
 CheckedValue contextItem(ContextValue kind, std::string_view text, ValueEntry entry) {
-    const std::optional<double> number = strictNumber(text);
+    const std::optional<double> number = recordNumber(text);
     if (!number) return {std::nullopt, "is not a number"};
     const std::optional<float> v = nearestSingle(*number);
     if (!v) return {std::nullopt, "is beyond the single floats"};
