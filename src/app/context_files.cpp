@@ -158,13 +158,13 @@ Outcome readBeamCatcher(textio::TextReader& in) {
     std::string line;
     in.readLine(line);
     if (blankLine(line)) return Outcome::Empty;
-    // " 5": no radius (it stays as it is), a cell size of 5.
+    // " 5": a radius of 5, the cell size staying as it is.
     const std::vector<std::string> fields = contextLineItems(line);
-    if (fields.size() < 2) return Outcome::Bad;
     std::optional<float> radius, cell;
     if (!fields[0].empty() && !(radius = checkedItem(fields[0], ContextValue::Radius, 1)))
         return Outcome::Bad;
-    if (!fields[1].empty() && !(cell = checkedItem(fields[1], ContextValue::CellSize, 2)))
+    if (fields.size() > 1 && !fields[1].empty() &&
+        !(cell = checkedItem(fields[1], ContextValue::CellSize, 2)))
         return Outcome::Bad;
     if (radius) g.EradBC = *radius;
     if (cell) g.Ecell = *cell;
@@ -371,8 +371,9 @@ bool writeContextFile(const std::string& relativePath, std::initializer_list<std
 }
 
 std::vector<std::string> contextLineItems(std::string_view line) {
-    line = line.substr(0, line.find(','));
-    // The blank the writers leave after the last value ends the line: no item follows it.
+    // Blanks before the first value are no part of it, and the blank the writers leave after the last one
+    // ends the line: no item follows it.
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     return textio::splitFields(line);
 }

@@ -33,9 +33,10 @@ int16_t infos_input();
 // field is 0); nothing when it is not a whole number that fits 16 bits.
 std::optional<int16_t> sampleCountOf(const std::string& line);
 
-// The items of the line of values of datv/MKQcentre.txt or datv/MKQradBC.txt: the line up to its first
-// comma, without the blanks at its end, split at single blanks. Read whole, not as an item: a leading blank
-// is an empty first item, and the items after it keep their places. An empty item gives no value.
+// The items of the line of values of datv/MKQcentre.txt or datv/MKQradBC.txt: the line without the blanks
+// before its first value and after its last, split at single blanks. An empty item (two blanks in a row)
+// gives no value and keeps the places of the items after it. A comma, which the writers never write, stays
+// in its item, which is then no number: a decimal comma ("4,5") is refused, never read as its integer part.
 std::vector<std::string> contextLineItems(std::string_view line);
 
 // Writes a context file of the program directory (a path relative to it) anew with the given lines; a
