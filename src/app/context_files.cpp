@@ -255,6 +255,10 @@ const std::array<ContextFile, 9>& contextFiles() {
     return files;
 }
 
+std::string relativePath(const ContextFile& file) {
+    return std::string("datv/") + file.name;
+}
+
 // The default content of a file, taken into its variables as if read from the file.
 void takeDefaults(const ContextFile& file) {
     std::string text;
@@ -294,6 +298,12 @@ std::optional<ContextFault> readContextFile(const ContextFile& file, const std::
 }
 
 } // namespace
+
+std::vector<std::string> contextFileNames() {
+    std::vector<std::string> names;
+    for (const ContextFile& file : contextFiles()) names.push_back(relativePath(file));
+    return names;
+}
 
 std::optional<ContextFault> loadContextFile(const std::string& relative, textio::TextReader& in,
                                             int16_t missingCode, bool choice) {
@@ -343,7 +353,7 @@ int16_t infos_input() {
     int ifpar = 0;
     for (const ContextFile& file : contextFiles()) {
         ++ifpar;
-        const std::string relative = std::string("datv/") + file.name;
+        const std::string relative = relativePath(file);
         if (file.label != nullptr) {
             log("infos_input ifpar=" + std::to_string(ifpar));
             log("infos_input point 1 file=" + g.CurrentDir + relative);

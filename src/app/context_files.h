@@ -13,13 +13,16 @@
 
 #include "platform/text_io.h"
 
-// Reads, in this order, datv/CWavDist.txt, Csmooth.txt, CalMeth.txt, IDSource.txt, MKQWavDist.txt,
-// MKQcentre.txt, MKQradBC.txt, WaterFactor.txt and NbSamples.txt into the context variables. Every file
-// is read: one that is missing (or is no ordinary file: a pipe, a device or a folder under its name),
-// empty, too large, or holds a value that cannot be taken (not a number, beyond the single range, not
-// one of the choices, too few values) gets one message box naming it; its default content then stands
-// in for it, in the variables and on disk (when its name can be written), and the next file is read.
-// Returns ierror (cleared on entry), the code of the first file reported, with its message in errmess:
+// The context files, relative to the program directory, in the order infos_input reads them: the one list
+// of them ("datv/CWavDist.txt", "datv/Csmooth.txt" ... "datv/NbSamples.txt").
+std::vector<std::string> contextFileNames();
+
+// Reads the context files (contextFileNames) into the context variables. Every file is read: one that is
+// missing (or is no ordinary file: a pipe, a device or a folder under its name), empty, too large, or holds a
+// value that cannot be taken (not a number, beyond the single range, not one of the choices, too few values)
+// gets one message box naming it; its default content then stands in for it, in the variables and on disk
+// (when its name can be written), and the next file is read. Returns ierror (cleared on entry), the code of
+// the first file reported, with its message in errmess:
 //   0      every file was read as it stood.
 //   1..8   missing (1 CWavDist, 2 Csmooth, 3 CalMeth, 7 IDSource, 4 MKQWavDist, 5 MKQcentre,
 //          6 MKQradBC, 7 WaterFactor, 8 NbSamples);
