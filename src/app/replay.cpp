@@ -625,7 +625,7 @@ Next play(Session& s, history::Keyword k) {
         // A hole of another slot or of too few fields is skipped; numbers that do not read stop.
         if (f.size() >= 23 && f[0] != "restore")
             for (size_t i = 1; i < 23; ++i)
-                if (!strictNumber(f[i]))
+                if (!recordNumber(f[i]))
                     return refuse(in.count(), "a field of the hole is not a number: " + lineExcerpt(*line));
         if (const auto hole = history::parseHoleLine(*line); hole && g.idimf == 2)
             if (const auto why = holeBeyondMap(*hole, g.nx, g.ny))

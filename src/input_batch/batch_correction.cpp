@@ -613,8 +613,7 @@ void FEnterdata3::CcalcCorr_Click() {
         g.C_Thick(sampleSlot) = g.thickText(r);
         g.Ber_Type = "SANSDani";
         g.Ber_Lambda = plainText(g.Wav(sampleSlot));
-        // In the unit the Berlin writer reads it in: the header gives metres whatever unit the boxes show.
-        g.BerSD = g.Lunit == "m" ? g.Dist(sampleSlot) / 1000 : g.Dist(sampleSlot);
+        g.BerSD = g.Dist(sampleSlot); // in mm, as the rank holds it whatever unit its box shows
         // Checked with the other values before the first rank.
         g.Thick(sampleSlot) =
             static_cast<float>(checkContextValue(ContextValue::Thickness, g.thickText(r)).value.value_or(1));

@@ -249,13 +249,11 @@ void writeKeptContext(const KeptContext& k) {
 }
 
 // The files the record of an input goes to: the history, the fast-start file and, on a fresh run, the
-// context files writeKeptContext writes.
+// context files (writeKeptContext writes all but two, which are kept as they are).
 std::vector<std::string> recordFiles(bool withContext) {
     std::vector<std::string> paths = {g.histoPath, g.fastPath};
     if (withContext)
-        for (const char* name : {"CWavDist.txt", "Csmooth.txt", "CalMeth.txt", "MKQWavDist.txt",
-                                 "MKQcentre.txt", "MKQradBC.txt", "IDSource.txt"})
-            paths.push_back(g.CurrentDir + "datv/" + name);
+        for (const std::string& name : contextFileNames()) paths.push_back(g.CurrentDir + name);
     return paths;
 }
 

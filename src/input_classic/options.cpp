@@ -119,7 +119,7 @@ void FEnterData::showSettingsInForce() {
     if (const char* caption = normMonitCaption(g.inormMonit)) CnormMonit.Caption(caption);
     if (const char* caption = binningCaption(g.binning)) Cbinning.Caption(caption);
     // So do the cadmium boxes, whose constants a batch may have set while the form was loaded: a text that
-    // reads as the constant in force (the design's "0.") stays.
+    // reads as the constant in force stays as it is (the "0." the boxes show at start for 0).
     for (const auto& [box, inForce] : {std::pair{&TCadAv, g.CadAv}, std::pair{&TCadMon, g.CadMon}}) {
         const std::optional<float> cadmium = singleOfText(box->Text());
         if ((!cadmium || *cadmium != inForce) && box->Text() != plainText(inForce))

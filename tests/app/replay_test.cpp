@@ -1012,6 +1012,15 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
          "field 12 of the configuration line (the water factor) \"Infinity\" is not a number"},
         {"(ORN) 0 1 0 0", "(ORN) 0 -1 0 0", 5,
          "field 12 of the configuration line (the water factor) \"-1\" must not be below 0"},
+        // A "D" exponent, which no box takes, is no number in a record either: "2d3" was played as 2000 here,
+        // and "1d3" in a values line was read as 1000, then refused by the input naming neither line nor
+        // field, and nothing after it played.
+        {"cell_by_cell 6 2000 ", "cell_by_cell 6 2d3 ", 5,
+         "field 6 of the configuration line (the distance) \"2d3\" is not a number"},
+        {"150000 0.83", "1d3 0.83", 17,
+         "a data file's values line: field 1 (the monitor) \"1d3\" is not a number"},
+        {"150000 0.94 6", "150000 0.94 6D0", 8,
+         "the reference's values line: field 3 (the wavelength) \"6D0\" is not a number"},
         // A data file's values line without its cell size: the radius and thickness after it were played as
         // 0 ("The beam-catcher radius cannot be 0").
         {"150000 0.83 6 2000 5 64.5", "150000 0.83 6 2000  64.5", 17,
