@@ -3,6 +3,9 @@
 // file, argument 1, or corrected Berlin file, argument 8) and as a 1-D file holding the run's curve. The
 // data and output formats are chosen in the batch window's lists, as a user does. Each iteration is one
 // click of "Calculate corrected files with", the replacing of the former outputs agreed.
+// The batch writes the list of selected pixels (tmp/F_MKQRGT.txt) once, of its last run; with the second
+// argument 1 it is written again once for every other run, as each run's regrouping wrote it before: the
+// cost the batch no longer has, measured beside it.
 // Counters: the runs corrected, the time per run (`per_run`, seconds) and the points of the last run's
 // curve that hold an intensity (`curve_points`).
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "input_batch/fenterdata3.h"
+#include "masking/pixel_collector.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
 #include "program_dir.h"
@@ -112,10 +116,13 @@ int pointsWithIntensity(const std::string& path) {
 
 void BM_CollectiveCorrection(benchmark::State& state) {
     Batch b(static_cast<int16_t>(state.range(0)));
+    const bool listPerRun = state.range(1) != 0;
     for (auto _ : state) {
         forms::clearMessages();
         forms::queueAnswer(forms::vbYes); // the outputs of the former iteration are replaced
         b.w->CcalcCorr_Click();
+        if (listPerRun)
+            for (int r = 1; r < kRuns; ++r) writeSelectedPixelList();
     }
     for (const std::string& m : forms::shownMessages())
         if (m.find("already exist") == std::string::npos) {
@@ -139,4 +146,8 @@ void BM_CollectiveCorrection(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_CollectiveCorrection)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CollectiveCorrection)
+    ->ArgNames({"format", "list_per_run"})
+    ->ArgsProduct({{1, 8}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

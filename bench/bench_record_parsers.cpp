@@ -259,6 +259,18 @@ const bool kRegistered = [] {
     return true;
 }();
 
+// The configuration line as the program writes it, read by the data-input block of every replay: one pass
+// over its fields that checks and takes each (checked first, then split and taken again, it read at half
+// the speed).
+void BM_RecordConfigurationAsWritten(benchmark::State& state) {
+    const std::string line =
+        "stored_values 1 0.2 cell_by_cell 6 2000 64.5 64.5 4 MOKQ_MO20_(ORN) 0 1 0 0 0.35 1 1";
+    run(
+        state, line, [](const std::string& l) { return history::parseConfigurationLine(l); },
+        [](const auto& c) { return c.has_value(); }, "the configuration line was refused");
+}
+BENCHMARK(BM_RecordConfigurationAsWritten);
+
 // The fit block as the replay reads a "FIT" record, with one long line in each of two blocks: a background
 // parameter line and a function line, each ended by blanks. Every block must read: a block refused before
 // its long line would time nothing. (The long context line, which is refused, is timed above.)

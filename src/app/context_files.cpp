@@ -35,7 +35,7 @@ enum class Outcome { Read, Empty, Bad, NoWaterFactor };
 
 // A whole number: rounded halves to even, nothing when it does not fit 16 bits.
 std::optional<int16_t> wholeOf(std::string_view text) {
-    std::optional<double> v = strictNumber(text);
+    std::optional<double> v = recordNumber(text);
     if (!v) return std::nullopt;
     const double r = std::nearbyint(*v);
     if (!(r >= INT16_MIN && r <= INT16_MAX)) return std::nullopt;
@@ -158,13 +158,13 @@ Outcome readBeamCatcher(textio::TextReader& in) {
     std::string line;
     in.readLine(line);
     if (blankLine(line)) return Outcome::Empty;
-    // " 5": no radius (it stays as it is), a cell size of 5.
+    // " 5": a radius of 5, the cell size staying as it is.
     const std::vector<std::string> fields = contextLineItems(line);
-    if (fields.size() < 2) return Outcome::Bad;
     std::optional<float> radius, cell;
     if (!fields[0].empty() && !(radius = checkedItem(fields[0], ContextValue::Radius, 1)))
         return Outcome::Bad;
-    if (!fields[1].empty() && !(cell = checkedItem(fields[1], ContextValue::CellSize, 2)))
+    if (fields.size() > 1 && !fields[1].empty() &&
+        !(cell = checkedItem(fields[1], ContextValue::CellSize, 2)))
         return Outcome::Bad;
     if (radius) g.EradBC = *radius;
     if (cell) g.Ecell = *cell;
@@ -185,7 +185,8 @@ Outcome readWaterFactor(textio::TextReader& in) {
         if (eq == std::string::npos) return Outcome::Bad;
         const std::string value = item.substr(eq + 1);
         if (value.empty()) continue;
-        std::optional<float> v = singleOfText(value);
+        const std::optional<double> number = recordNumber(value);
+        const std::optional<float> v = number ? nearestSingle(*number) : std::nullopt;
         if (!v) return Outcome::Bad;
         f = *v;
     }
@@ -254,6 +255,10 @@ const std::array<ContextFile, 9>& contextFiles() {
     return files;
 }
 
+std::string relativePath(const ContextFile& file) {
+    return std::string("datv/") + file.name;
+}
+
 // The default content of a file, taken into its variables as if read from the file.
 void takeDefaults(const ContextFile& file) {
     std::string text;
@@ -293,6 +298,12 @@ std::optional<ContextFault> readContextFile(const ContextFile& file, const std::
 }
 
 } // namespace
+
+std::vector<std::string> contextFileNames() {
+    std::vector<std::string> names;
+    for (const ContextFile& file : contextFiles()) names.push_back(relativePath(file));
+    return names;
+}
 
 std::optional<ContextFault> loadContextFile(const std::string& relative, textio::TextReader& in,
                                             int16_t missingCode, bool choice) {
@@ -342,7 +353,7 @@ int16_t infos_input() {
     int ifpar = 0;
     for (const ContextFile& file : contextFiles()) {
         ++ifpar;
-        const std::string relative = std::string("datv/") + file.name;
+        const std::string relative = relativePath(file);
         if (file.label != nullptr) {
             log("infos_input ifpar=" + std::to_string(ifpar));
             log("infos_input point 1 file=" + g.CurrentDir + relative);
@@ -370,8 +381,9 @@ bool writeContextFile(const std::string& relativePath, std::initializer_list<std
 }
 
 std::vector<std::string> contextLineItems(std::string_view line) {
-    line = line.substr(0, line.find(','));
-    // The blank the writers leave after the last value ends the line: no item follows it.
+    // Blanks before the first value are no part of it, and the blank the writers leave after the last one
+    // ends the line: no item follows it.
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     return textio::splitFields(line);
 }

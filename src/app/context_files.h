@@ -13,13 +13,16 @@
 
 #include "platform/text_io.h"
 
-// Reads, in this order, datv/CWavDist.txt, Csmooth.txt, CalMeth.txt, IDSource.txt, MKQWavDist.txt,
-// MKQcentre.txt, MKQradBC.txt, WaterFactor.txt and NbSamples.txt into the context variables. Every file
-// is read: one that is missing (or is no ordinary file: a pipe, a device or a folder under its name),
-// empty, too large, or holds a value that cannot be taken (not a number, beyond the single range, not
-// one of the choices, too few values) gets one message box naming it; its default content then stands
-// in for it, in the variables and on disk (when its name can be written), and the next file is read.
-// Returns ierror (cleared on entry), the code of the first file reported, with its message in errmess:
+// The context files, relative to the program directory, in the order infos_input reads them: the one list
+// of them ("datv/CWavDist.txt", "datv/Csmooth.txt" ... "datv/NbSamples.txt").
+std::vector<std::string> contextFileNames();
+
+// Reads the context files (contextFileNames) into the context variables. Every file is read: one that is
+// missing (or is no ordinary file: a pipe, a device or a folder under its name), empty, too large, or holds a
+// value that cannot be taken (not a number, beyond the single range, not one of the choices, too few values)
+// gets one message box naming it; its default content then stands in for it, in the variables and on disk
+// (when its name can be written), and the next file is read. Returns ierror (cleared on entry), the code of
+// the first file reported, with its message in errmess:
 //   0      every file was read as it stood.
 //   1..8   missing (1 CWavDist, 2 Csmooth, 3 CalMeth, 7 IDSource, 4 MKQWavDist, 5 MKQcentre,
 //          6 MKQradBC, 7 WaterFactor, 8 NbSamples);
@@ -33,9 +36,10 @@ int16_t infos_input();
 // field is 0); nothing when it is not a whole number that fits 16 bits.
 std::optional<int16_t> sampleCountOf(const std::string& line);
 
-// The items of the line of values of datv/MKQcentre.txt or datv/MKQradBC.txt: the line up to its first
-// comma, without the blanks at its end, split at single blanks. Read whole, not as an item: a leading blank
-// is an empty first item, and the items after it keep their places. An empty item gives no value.
+// The items of the line of values of datv/MKQcentre.txt or datv/MKQradBC.txt: the line without the blanks
+// before its first value and after its last, split at single blanks. An empty item (two blanks in a row)
+// gives no value and keeps the places of the items after it. A comma, which the writers never write, stays
+// in its item, which is then no number: a decimal comma ("4,5") is refused, never read as its integer part.
 std::vector<std::string> contextLineItems(std::string_view line);
 
 // Writes a context file of the program directory (a path relative to it) anew with the given lines; a

@@ -123,6 +123,7 @@ void setFirstGraphDefaults() {
     g.isubBack = -1;
     g.backValue = 0;
     g.ordiPower = 0;
+    g.bckGraph = 0;
 }
 
 void setGraphLimits() {

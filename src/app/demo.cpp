@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/context_files.h"
 #include "app/form1.h"
 #include "app/treatment_part.h"
 #include "input_classic/fenterdata.h"
@@ -47,19 +48,19 @@ const std::array<std::array<const char*, 4>, kDemos> kCaptions = {{
      " and a single set of parameters, thanks to cross-linking"},
 }};
 
-// The files in which the program keeps the user's settings for the next steps and the next start.
-constexpr const char* kSettingsFiles[] = {
-    "datv/CWavDist.txt",         "datv/Csmooth.txt",     "datv/CalMeth.txt",
-    "datv/MKQWavDist.txt",       "datv/MKQcentre.txt",   "datv/MKQradBC.txt",
-    "datv/IDSource.txt",         "datv/WaterFactor.txt", "datv/NbSamples.txt",
-    "datv/MapIntensityType.txt", "datv/MapPalName.txt",  "datv/DIR_Filename.txt",
-    "datv/VRQfilter.txt",        "datv/Hole.txt",        "datv/MAPparameters.txt",
-    "datv/GRAPHparameters.txt",  "datv/FITdat.txt",      "datv/FitContext.txt",
-    "datv/FastStart.txt",        "datv/store_seq.txt"};
+// The files in which the program keeps the user's settings for the next steps and the next start: the
+// context files and these. The history and datv/FastStart.txt receive none of a demonstration's records in
+// the first place (history.h).
+constexpr const char* kOtherSettingsFiles[] = {
+    "datv/MapIntensityType.txt", "datv/MapPalName.txt", "datv/DIR_Filename.txt",
+    "datv/VRQfilter.txt",        "datv/Hole.txt",       "datv/MAPparameters.txt",
+    "datv/GRAPHparameters.txt",  "datv/FITdat.txt",     "datv/FitContext.txt",
+    "datv/store_seq.txt"};
 
 std::vector<std::string> settingsFiles() {
     std::vector<std::string> paths;
-    for (const char* name : kSettingsFiles) paths.push_back(g.CurrentDir + name);
+    for (const std::string& name : contextFileNames()) paths.push_back(g.CurrentDir + name);
+    for (const char* name : kOtherSettingsFiles) paths.push_back(g.CurrentDir + name);
     return paths;
 }
 

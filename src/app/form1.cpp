@@ -5,6 +5,7 @@
 
 #include "app/context_files.h"
 #include "app/defaults.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/quit.h"
@@ -300,8 +301,7 @@ void Form1::FullSoft0_Click() {
     g.MODEPROG = "0";
     // The input is the user's own from now on, whatever a batch did before: its OK reads and records the
     // rows it shows.
-    const bool afterBatch = g.sNewRun == "new";
-    g.sNewRun.clear();
+    const bool afterBatch = classicInputTakesOver();
     g.ytopSample = static_cast<int16_t>(std::floor(g.screenratio * 1800.0f));
     // Touching the classic input form loads it, and its load shows it; a batch or the run viewer may have
     // loaded it hidden.

@@ -88,17 +88,17 @@ std::string optionalReal(const std::optional<float>& v) {
     return v ? real(*v) : std::string();
 }
 
-// Numbers read back; nothing for an empty or non-numeric text.
+// Numbers read back, in the form the program writes them; nothing for an empty or non-numeric text.
 std::optional<double> numberOf(std::string_view text) {
     if (text.empty()) return std::nullopt;
-    return strictNumber(text);
+    return recordNumber(text);
 }
 // The single float a number stands for; nothing beyond the range of singles.
 std::optional<float> singleOf(std::optional<double> v) {
     return v ? nearestSingle(*v) : std::nullopt;
 }
 std::optional<float> singleOf(std::string_view text) {
-    return singleOfText(text);
+    return singleOf(numberOf(text));
 }
 // Nearest whole number, halves to even; nothing beyond the 16-bit range.
 std::optional<int16_t> int16Of(std::string_view text) {
@@ -350,28 +350,80 @@ std::string configurationLine(const EnterDataConfiguration& c) {
     return line;
 }
 
-std::optional<EnterDataConfiguration> parseConfigurationLine(std::string_view line) {
-    if (configurationRefusal(line)) return std::nullopt;
+namespace {
+
+// The configuration line read in one pass: each field checked, then taken, so that no field is taken
+// without its check. The configuration, or why not, naming the first field that cannot be taken.
+struct ConfigurationRead {
+    std::optional<EnterDataConfiguration> configuration;
+    std::string refusal;
+};
+
+ConfigurationRead readConfiguration(std::string_view line) {
     const std::vector<std::string> f = fieldsOf(line);
+    if (f.size() < 14)
+        return {std::nullopt,
+                "the configuration line holds " + std::to_string(f.size()) + " fields of the 14 it needs"};
+    std::string why;
+    const auto refuse = [&](size_t i, const char* what, std::string_view reason) {
+        why = "field " + std::to_string(i + 1) + " of the configuration line (" + what + ") " +
+              quotedExcerpt(f[i]) + " " + std::string(reason);
+        return false;
+    };
+    const auto whole = [&](size_t i, const char* what, int16_t& into) {
+        const std::optional<int16_t> v = int16Of(f[i]);
+        if (!v) return refuse(i, what, "is not a whole number");
+        into = *v;
+        return true;
+    };
+    const auto single = [&](size_t i, const char* what, float& into) {
+        const std::optional<float> v = singleOf(f[i]);
+        if (!v) return refuse(i, what, "is not a number");
+        into = *v;
+        return true;
+    };
+    // A value of a file's context or of the correction by the rule and in the words of every record.
+    const auto value = [&](size_t i, ContextValue kind, float& into) {
+        const CheckedValue v = contextItem(kind, f[i]);
+        if (!v.value) return refuse(i, contextValueName(kind), v.refusal);
+        into = *v.value;
+        return true;
+    };
     EnterDataConfiguration c;
     c.LCWavDist = f[0];
     c.LCCalMeth = f[3];
     c.LComboSource = f[9];
-    c.ismooth = *int16Of(f[1]);
-    c.NbSamples = *int16Of(f[10]);
-    c.tsmooth = *singleOf(f[2]);
+    if (!whole(1, "the smoothing switch", c.ismooth) || !single(2, "the smoothing threshold", c.tsmooth))
+        return {std::nullopt, why};
     // Context values never set are empty fields.
     std::optional<float>* values[] = {&c.EWav, &c.EDist, &c.ECentreX, &c.ECentreY, &c.EradBC};
-    for (size_t i = 0; i < 5; ++i)
-        if (!f[4 + i].empty()) *values[i] = contextItem(kConfigurationKinds[i], f[4 + i]).value;
-    c.Fw = *contextItem(ContextValue::WaterFactor, f[11]).value;
-    c.CadAv = *contextItem(ContextValue::CadmiumAverage, f[12]).value;
-    c.CadMon = *contextItem(ContextValue::CadmiumMonitor, f[13]).value;
+    for (size_t i = 4; i < 9; ++i)
+        if (!f[i].empty() && !value(i, kConfigurationKinds[i - 4], values[i - 4]->emplace()))
+            return {std::nullopt, why};
+    if (!whole(10, "the number of data files less one", c.NbSamples) ||
+        !value(11, ContextValue::WaterFactor, c.Fw) || !value(12, ContextValue::CadmiumAverage, c.CadAv) ||
+        !value(13, ContextValue::CadmiumMonitor, c.CadMon))
+        return {std::nullopt, why};
     // The settings, as far as the line holds them.
-    if (f.size() > 14) c.calThresh = singleOf(f[14]);
-    if (f.size() > 15) c.inormMonit = int16Of(f[15]);
-    if (f.size() > 16) c.binning = singleOf(f[16]);
-    return c;
+    if (f.size() > 14 && !single(14, "the calibration threshold", c.calThresh.emplace()))
+        return {std::nullopt, why};
+    if (f.size() > 15 && (!whole(15, "the monitor normalisation", c.inormMonit.emplace()) ||
+                          normMonitCaption(*c.inormMonit) == nullptr)) {
+        refuse(15, "the monitor normalisation", "is not 0, 1 or 2");
+        return {std::nullopt, why};
+    }
+    if (f.size() > 16 &&
+        (!single(16, "the binning", c.binning.emplace()) || binningCaption(*c.binning) == nullptr)) {
+        refuse(16, "the binning", "is not 1, 2 or 4");
+        return {std::nullopt, why};
+    }
+    return {c, {}};
+}
+
+} // namespace
+
+std::optional<EnterDataConfiguration> parseConfigurationLine(std::string_view line) {
+    return readConfiguration(line).configuration;
 }
 
 EnterDataLines enterDataLines(const EnterDataRecord& r, const std::string& programDir) {
@@ -425,40 +477,9 @@ bool isPathLine(std::string_view line) {
 }
 
 std::optional<std::string> configurationRefusal(std::string_view line) {
-    const std::vector<std::string> f = fieldsOf(line);
-    if (f.size() < 14)
-        return "the configuration line holds " + std::to_string(f.size()) + " fields of the 14 it needs";
-    const auto field = [&](size_t i, const char* what) {
-        return "field " + std::to_string(i + 1) + " of the configuration line (" + what + ") " +
-               quotedExcerpt(f[i]) + " ";
-    };
-    // A value of a file's context or of the correction by the rule and in the words of every record.
-    const auto value = [&](size_t i, ContextValue kind) -> std::optional<std::string> {
-        const CheckedValue v = contextItem(kind, f[i]);
-        if (v.value) return std::nullopt;
-        return field(i, contextValueName(kind)) + v.refusal;
-    };
-    if (!int16Of(f[1])) return field(1, "the smoothing switch") + "is not a whole number";
-    if (!singleOf(f[2])) return field(2, "the smoothing threshold") + "is not a number";
-    for (size_t i = 4; i < 9; ++i)
-        if (!f[i].empty())
-            if (auto why = value(i, kConfigurationKinds[i - 4])) return why;
-    if (!int16Of(f[10])) return field(10, "the number of data files less one") + "is not a whole number";
-    for (const auto& [i, kind] : {std::pair{size_t{11}, ContextValue::WaterFactor},
-                                  std::pair{size_t{12}, ContextValue::CadmiumAverage},
-                                  std::pair{size_t{13}, ContextValue::CadmiumMonitor}})
-        if (auto why = value(i, kind)) return why;
-    if (f.size() > 14 && !singleOf(f[14])) return field(14, "the calibration threshold") + "is not a number";
-    if (f.size() > 15) {
-        const auto n = int16Of(f[15]);
-        if (!n || normMonitCaption(*n) == nullptr)
-            return field(15, "the monitor normalisation") + "is not 0, 1 or 2";
-    }
-    if (f.size() > 16) {
-        const auto b = singleOf(f[16]);
-        if (!b || binningCaption(*b) == nullptr) return field(16, "the binning") + "is not 1, 2 or 4";
-    }
-    return std::nullopt;
+    ConfigurationRead read = readConfiguration(line);
+    if (read.configuration) return std::nullopt;
+    return std::move(read.refusal);
 }
 
 std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::string& programDir,
@@ -516,9 +537,9 @@ std::optional<EnterDataRecord> readEnterDataBlock(ReplayReader& in, const std::s
     if (!itemLine("the \"Files\" line") || !itemLine("the \"Configuration\" line")) return failed();
     const auto config = itemLine("the configuration line");
     if (!config) return failed();
-    const auto c = parseConfigurationLine(*config);
-    if (!c) return failHere(configurationRefusal(*config).value_or("the configuration line does not read"));
-    r.configuration = *c;
+    ConfigurationRead c = readConfiguration(*config);
+    if (!c.configuration) return failHere(std::move(c.refusal));
+    r.configuration = *c.configuration;
 
     // A role section: path line whole, values line as an item or whole.
     auto section = [&](RecordedFile& file, bool valuesWhole, const char* what,

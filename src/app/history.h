@@ -155,7 +155,7 @@ struct EnterDataRecord {
     EnterDataConfiguration configuration;
     int16_t iRefFile = 0, iCalFile = 0, iBckFile = 0;
     RecordedFile reference, calibration, background; // written when their flag is 1
-    // The batch input was opened (sNewRun "new"): no role section, no calibration and background
+    // The batch input was in force (app/input_in_force.h): no role section, no calibration and background
     // lines, no data files.
     bool newRun = false;
     std::vector<RecordedFile> dataFiles; // data file k at k - 1 (the history file only)
@@ -524,8 +524,10 @@ bool recordedNow(const Lines& lines);
 // Appends the record to the history file of this start: nfHisto is closed, a free number taken into it,
 // the file opened for append, the lines written and the file closed. With alsoFastStart the record is
 // appended to datv/FastStart.txt too. Each file takes the whole record or none of it: a write that
-// fails cuts the file back to its former length. False when a file did not take the record. While a
-// demonstration's treatment is in force, these writers write nothing (and say it went well).
+// fails cuts the file back to its former length. False when a file did not take the record.
+// A demonstration records nothing: while its treatment is in force (demonstrationInForce) the three writers
+// of the history and the fast-start file below write nothing, and say it went well. Its steps call them as
+// the user's do; this is the one place that leaves their records out.
 bool appendRecord(const Lines& lines, bool alsoFastStart = false);
 // Appends the record to datv/FastStart.txt alone (the graph settings of a replay, which are not
 // recorded twice in the history file).

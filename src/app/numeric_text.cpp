@@ -316,7 +316,8 @@ TypedNumber checkTypedSingle(const std::string& text, TextSource source) {
         nearestSingle(source == TextSource::Typed ? *n.value : strictNumber(text).value_or(*n.value));
     if (!v) return {std::nullopt, std::string(kBeyondSingleRange) + ":  " + text};
     // A number no single holds but as 0 (4.9e-324) is not the 0 it would silently become.
-    if (*v == 0 && *n.value != 0) return {std::nullopt, std::string(kTooSmallForSingle) + ":  " + text};
+    if (*v == 0 && *n.value != 0)
+        return {std::nullopt, std::string("This number ") + kTooSmallForSingle + ":  " + text};
     return {*v, {}};
 }
 

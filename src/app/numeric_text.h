@@ -55,8 +55,6 @@ bool beyondSingleRange(const std::string& text);
 inline constexpr const char* kBeyondSingleRange =
     "This number is beyond the single-precision range (the largest magnitude a single takes is "
     "3.4028235E+38)";
-inline constexpr const char* kTooSmallForSingle =
-    "This number is too small for a single float: it would be 0";
 // After checkNumText(text, n): whether g.badChar refuses the text for a character. The "E" of a value
 // beyond the single floats is no bad character: the number check names that value as what it is.
 bool badCharacter(const std::string& text);

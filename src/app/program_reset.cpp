@@ -1,5 +1,6 @@
 #include "app/program_reset.h"
 
+#include "app/input_record.h"
 #include "app/logs.h"
 #include "platform/bridges/fits_bridge.h"
 #include "platform/bridges/tiff_bridge.h"
@@ -30,7 +31,7 @@ void resetProgramState() {
 std::span<const StateBesideG> stateBesideG() {
     static constexpr StateBesideG kStates[] = {
         {"the input form's choice", chosen_files::resetState, chosen_files::stateKept},
-        {"the input record awaiting its correction", resetAwaitingRecord, awaitingRecordKept},
+        {"the input record awaiting its correction", InputRecord::reset, InputRecord::awaiting},
         {"the replay", resetReplayState, replayStateKept},
         {"the curves", resetCurvesState, curvesStateKept},
         {"the khi2", resetKhi2State, khi2StateKept},

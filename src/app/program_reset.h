@@ -26,9 +26,8 @@ namespace chosen_files {
 void resetState();
 bool stateKept();
 } // namespace chosen_files
-// The record of a data input waiting for the correction of the input (reduction/uncorrected_data).
-void resetAwaitingRecord();
-bool awaitingRecordKept();
+// The record of a data input waiting for the correction's verdict: InputRecord::reset and
+// InputRecord::awaiting (app/input_record).
 // A replay under way, a fast start waiting with its file open (app/replay).
 void resetReplayState();
 bool replayStateKept();

@@ -18,6 +18,7 @@
 #include "app/demo.h"
 #include "app/form1.h"
 #include "app/history.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/program_reset.h"
@@ -281,14 +282,6 @@ std::optional<history::EnterDataRecord> checkedEnterDataBlock(const Session& s, 
                                 " (field 10) is not one the program reads: its files cannot be read");
         return std::nullopt;
     }
-    // A block of the batch input names no file: its files are the batch input's, which the input keeps.
-    // With none loaded there is nothing to replay it on (the input would open empty).
-    if (block->newRun && !fastStart && g.inxny <= 0) {
-        refuse(probe.in.count(),
-               "the data-input block holds no files to replay: the batch input recorded it "
-               "without them (its \"Samples number\" line ends it), and no data are loaded");
-        return std::nullopt;
-    }
     std::vector<std::string> named;
     if (!block->newRun) {
         if (block->iRefFile == 1) named.push_back(block->reference.path);
@@ -379,47 +372,69 @@ FEnterData& inputFormWithBlock(Session& s) {
     return input;
 }
 
-// The line of the first data input of the file, after the one at the replay's place, that is not the batch
-// input's, when the one at the replay's place is the batch input's and no data are loaded: the batch's parts
-// name no files for their steps to play on (a session that began with a batch, replayed in a fresh program).
-std::optional<int32_t> dataInputAfterBatchParts(const Session& s) {
-    if (g.inxny > 0) return std::nullopt;
+// The parts the batch input and the run viewer recorded, from the data input at the replay's place on: their
+// data inputs name no files (the batch's are those of its run table) and their steps worked on the batch's
+// files, which a replay cannot read again, wherever they stand in the session. They end at the next data
+// input that is not theirs (`next`, its keyword's line), or with the file (`last`, its last line).
+struct BatchParts {
+    std::optional<int32_t> next;
+    int32_t last = 0;
+    int16_t source = 0; // the data source of the last of them
+};
+std::optional<BatchParts> batchPartsAt(const Session& s) {
     Probe probe(s);
-    std::optional<int32_t> next; // the line of the data input after the parts read
+    std::optional<BatchParts> parts;
     while (true) {
         const std::optional<history::EnterDataRecord> block =
             history::readEnterDataBlock(probe.in, g.CurrentDir, false, nullptr);
-        if (!block || !block->newRun) return next;
-        next.reset();
+        if (!block || !block->newRun) return parts;
+        parts = BatchParts{};
+        if (const DataSource* source = findSource(block->configuration.LComboSource))
+            parts->source = source->id;
         for (auto k = probe.in.nextKeyword(); k && *k != history::Keyword::End; k = probe.in.nextKeyword())
             if (*k == history::Keyword::EnterData) {
-                next = probe.in.count();
+                parts->next = probe.in.count();
                 break;
             }
-        if (!next) return std::nullopt;
+        if (!parts->next) {
+            while (probe.in.item()) {
+            }
+            parts->last = probe.in.count();
+            return parts;
+        }
     }
 }
 
 // A data input ("EnterData" and its block), the file's first or one further on, as two histories joined
 // hold it: the block checked, then read by the input form, the files read, the input validated and the
 // data folder listed, so that the steps after it play on the data they were recorded with. A block, a
-// file or an input refused stops the replay there (the message said why). Parts of the batch input with
-// no data loaded are left out up to the next data input, saying so.
+// file or an input refused stops the replay there (the message said why). The parts of the batch input and
+// the run viewer are left out up to the next data input, saying so: what follows plays as it played after
+// them, on data of another source than the parts before.
 Next playDataInput(Session& s) {
-    if (const std::optional<int32_t> next = dataInputAfterBatchParts(s)) {
-        forms::MsgBox("The replay of " + history::shortName(g.oldPath) + " leaves out lines " +
-                      plainText(s.in->count()) + " to " + plainText(*next - 1) + ":" + kNewLine +
-                      "the batch input recorded its data input without its files, and no data are loaded: "
-                      "its steps have nothing to play on." +
-                      kNewLine + "The replay goes on with the data input of line " + plainText(*next) + ".");
-        while (s.in->count() < *next && s.in->nextKeyword()) {
+    if (const std::optional<BatchParts> parts = batchPartsAt(s)) {
+        const std::string why =
+            "the batch input or the run viewer recorded its data input without its files: "
+            "its steps, done on the batch's files, have nothing to play on.";
+        const std::string file = history::shortName(g.oldPath), from = plainText(s.in->count());
+        if (!parts->next) {
+            forms::MsgBox("The replay of " + file + " leaves out lines " + from + " to " +
+                          plainText(parts->last) + ", the end of the file:" + kNewLine + why);
+            return Next::Stop;
         }
+        forms::MsgBox("The replay of " + file + " leaves out lines " + from + " to " +
+                      plainText(*parts->next - 1) + ":" + kNewLine + why + kNewLine +
+                      "The replay goes on with the data input of line " + plainText(*parts->next) + ".");
+        while (s.in->count() < *parts->next && s.in->nextKeyword()) {
+        }
+        // The batch's data were in force when the session went on.
+        g.idsourceInForce = parts->source;
         return playDataInput(s);
     }
     const std::optional<history::EnterDataRecord> block = checkedEnterDataBlock(s, false);
     if (!block) return Next::Stop;
     // The input is the batch input's when its block says so: OK then leaves the rows to the batch.
-    g.sNewRun = block->newRun ? "new" : "";
+    recordedInputTakesOver(block->newRun);
     // Its files are read on their own first, and its rows validated: a file that cannot be read, or an
     // input the validation refuses, stops the replay before the input form takes the block, so that the
     // input and the data stay those before it.
@@ -610,7 +625,7 @@ Next play(Session& s, history::Keyword k) {
         // A hole of another slot or of too few fields is skipped; numbers that do not read stop.
         if (f.size() >= 23 && f[0] != "restore")
             for (size_t i = 1; i < 23; ++i)
-                if (!strictNumber(f[i]))
+                if (!recordNumber(f[i]))
                     return refuse(in.count(), "a field of the hole is not a number: " + lineExcerpt(*line));
         if (const auto hole = history::parseHoleLine(*line); hole && g.idimf == 2)
             if (const auto why = holeBeyondMap(*hole, g.nx, g.ny))
@@ -902,7 +917,7 @@ int16_t Form1::startafile() {
     if (!block) return endReplay();
     // The new data files are chosen and confirmed in the classic input: its OK reads their rows. A batch
     // input's block gives its context alone.
-    g.sNewRun.clear();
+    classicInputTakesOver();
     if (block->newRun)
         forms::MsgBox(
             "The fast start takes the context of the last batch input: data format, wavelength, "

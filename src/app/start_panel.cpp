@@ -2,8 +2,10 @@
 
 #include "app/demo.h"
 #include "app/form1.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "input_batch/fenterdata3.h"
+#include "input_batch/frun.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_box.h"
@@ -22,8 +24,12 @@ void Form1::FullSoft_Click() {
     log("inoirez=" + plainText(g.inoirez));
     // Once "classic" was chosen the batch input stays closed for the run.
     if (g.inoirez == 0) {
+        // A new batch, also over a batch window still open: the window loads afresh with empty tables, as
+        // one closed and opened again, and the run viewer of the batch before goes with it.
+        forms::unload<Frun>();
+        forms::unload<FEnterdata3>();
         FEnterdata3& batch = forms::form<FEnterdata3>();
-        g.sNewRun = "new";
+        batchInputTakesOver();
         batch.Show();
     }
     log("end of fullsoft click");

@@ -55,7 +55,9 @@ void closeTreatmentWindows() {
     forms::unload<FFit>();
 }
 
-void beginTreatment() {
+} // namespace
+
+void beginFreshTreatment() {
     const bool afterDemonstration = g.idsourceInForce == kDemonstrationData;
     closeTreatmentWindows();
     freshTreatmentState();
@@ -65,8 +67,6 @@ void beginTreatment() {
     // window shows that one, as it does in a fresh program.
     if (afterDemonstration && forms::isLoaded<FFilter>()) forms::form<FFilter>().showStoredDefinition();
 }
-
-} // namespace
 
 InputReading::InputReading() {
     if (!beginsPart(g.idsource)) return;
@@ -100,7 +100,7 @@ bool demonstrationInForce() {
 }
 
 void beginPart() {
-    beginTreatment();
+    beginFreshTreatment();
     forgetReadsOfTheDataBefore();
 }
 
@@ -108,7 +108,7 @@ void beginPartOverFilesRead() {
     // What the reading of the files and their choice set for them is kept, the part begun, and put back.
     ReadEntryState read;
     const chosen_files::HeldInput chosen;
-    beginTreatment();
+    beginFreshTreatment();
     read.putBack();
     chosen.putBack();
 }

@@ -27,6 +27,13 @@ constexpr int16_t kDemonstrationData = -1;
 // context of its.
 bool demonstrationInForce();
 
+// Begins a treatment as a fresh start has it, on the input in force, whatever the work before set up: the
+// model and all the fit left, the model view, filter and holes, the map and graph settings, the several-files
+// mode and serial run go, with the windows that show them but the filter window, which keeps the filter last
+// applied as its file does. The input's values and the files read stay. A part begins so, and so do the
+// batch's ranks, which take nothing of the treatment before them.
+void beginFreshTreatment();
+
 // Begins the part, before its files are read (the replay reads them after): the model and all the fit left
 // (the results panel, and final_matrix.txt rewritten with it), the model view, filter and holes, the map and
 // graph settings (the abscissa the curves were stored over), the several-files mode and serial run, the

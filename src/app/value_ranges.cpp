@@ -69,10 +69,17 @@ const char* contextValueName(ContextValue kind) {
 
 std::optional<std::string> contextValueRefusal(ContextValue kind, double v, ValueEntry entry) {
     if (!std::isfinite(v)) return "must be a finite number";
-    if (v != 0 && std::fabs(v) < FLT_MIN) return "is too small for a single float (below 1.175494E-38)";
+    if (v != 0 && std::fabs(v) < FLT_MIN) return kTooSmallForSingle;
     // The rule holds for the single the number stands for: 3.4028235E+38, the program's text of the largest
     // single, reads a little beyond it.
     if (const std::optional<float> single = nearestSingle(v)) v = *single;
+    // A single is written with seven digits, and the smallest normal one and the one after it are written
+    // 1.175494E-38, which reads back below the smallest: taken, they would be written where they cannot be
+    // read.
+    if (v != 0 && std::fabs(v) < 2 * FLT_MIN &&
+        std::fabs(strictNumber(generalSingle(static_cast<float>(v))).value_or(0)) < FLT_MIN)
+        return "is too small for a single float written with seven digits (1.175494E-38 reads below the "
+               "smallest)";
     const Range r = rangeOf(kind, entry);
     const bool aboveLo = r.loIncluded ? v >= r.lo : v > r.lo;
     if (!aboveLo || v > r.hi || (r.zeroRefused && v == 0)) return std::string(r.what);
@@ -80,13 +87,11 @@ std::optional<std::string> contextValueRefusal(ContextValue kind, double v, Valu
 }
 
 CheckedValue contextItem(ContextValue kind, std::string_view text, ValueEntry entry) {
-    const std::optional<double> number = strictNumber(text);
+    const std::optional<double> number = recordNumber(text);
     if (!number) return {std::nullopt, "is not a number"};
     const std::optional<float> v = nearestSingle(*number);
     if (!v) return {std::nullopt, "is beyond the single floats"};
-    // A number that only a 0 stands for is not the 0 it would silently become.
-    if (*v == 0 && *number != 0)
-        return {std::nullopt, "is too small for a single float (below 1.175494E-38)"};
-    if (auto why = contextValueRefusal(kind, *v, entry)) return {std::nullopt, std::move(*why)};
+    // The rule takes the number as written: one that only a 0 stands for is too small, not that 0.
+    if (auto why = contextValueRefusal(kind, *number, entry)) return {std::nullopt, std::move(*why)};
     return {v, {}};
 }

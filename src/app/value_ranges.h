@@ -50,12 +50,18 @@ inline constexpr double kCentreReach = 20000;
 // 1e30 is a typing error, not a set-up.
 inline constexpr double kDistanceReach = 1000000;
 
+// Why a number that no normal single float holds (0 aside) is refused wherever it enters, a value or a typed
+// number: a value the corrections divide by would overflow, and one below the smallest single would be taken
+// as the 0 it silently becomes.
+inline constexpr const char* kTooSmallForSingle = "is too small for a single float (below 1.175494E-38)";
+
 // "the monitor", "the beam-catcher radius" ...
 const char* contextValueName(ContextValue kind);
 
 // What the value must be ("must be above 0", "must lie above 0 and at most 1" ...), or nothing when `v`
 // can be such a value where it enters. Not a finite number, and a number too small for a normal single
-// float (a value the corrections divide by would overflow), are refused for every kind.
+// float (a value the corrections divide by would overflow) or whose seven-digit text reads below the smallest
+// one (the value written in a file could not be read back), are refused for every kind.
 std::optional<std::string> contextValueRefusal(ContextValue kind, double v,
                                                ValueEntry entry = ValueEntry::Any);
 

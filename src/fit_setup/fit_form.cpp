@@ -315,15 +315,10 @@ void FFit::Form_QueryUnload(int& cancel, int unloadMode) {
 void FFit::followDataDimension() {
     const bool curves = g.idimf == 1;
     // Only the entries that change, the text shown kept: the list is made again on every opening.
-    const std::string shown = ComboFitType.Text();
     const std::array<std::string, 4> types = {"1_dimension", curves ? "" : "2_dim._XY",
                                               curves ? "" : "2_dim._polar", "delete all"};
-    for (int i = 0; i < static_cast<int>(types.size()); ++i) {
-        if (i < ComboFitType.ListCount() && ComboFitType.List(i) == types[static_cast<size_t>(i)]) continue;
-        if (i < ComboFitType.ListCount()) ComboFitType.RemoveItem(i);
-        ComboFitType.AddItem(types[static_cast<size_t>(i)], i);
-    }
-    ComboFitType.Text(shown);
+    for (int i = 0; i < static_cast<int>(types.size()); ++i)
+        setListEntry(ComboFitType, i, types[static_cast<size_t>(i)]);
     if (curves) {
         ComboFitType.Text("1_dimension");
         g.sFitType = "1_dimension";

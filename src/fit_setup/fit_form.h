@@ -16,6 +16,10 @@ namespace history {
 struct FileBlock;
 }
 
+// Entry k of a list set to `text`, blank entries put before it when the list is shorter. The text shown
+// stays: a list made again for the data or the fit type keeps the user's choice, whatever entry held it.
+void setListEntry(forms::ComboBox& list, int k, const std::string& text);
+
 class FFit : public forms::Form {
 public:
     FFit();

@@ -16,19 +16,19 @@ namespace {
 
 constexpr int kEnter = 13;
 
-// Entry k of a list set to `text`, the list grown when it is shorter.
-void setEntry(forms::ComboBox& combo, int k, const std::string& text) {
-    while (combo.ListCount() < k) combo.AddItem(" ");
-    if (k < combo.ListCount()) {
-        if (combo.List(k) == text) return;
-        combo.RemoveItem(k);
-    }
-    combo.AddItem(text, k);
-}
-
 const char* const kNoEffect = "Recorded with the fit, but it has no effect on the fit or on the model";
 
 } // namespace
+
+void setListEntry(forms::ComboBox& list, int k, const std::string& text) {
+    if (k < list.ListCount() && list.List(k) == text) return;
+    // Taking out the entry shown would show the next one in its place.
+    const std::string shown = list.Text();
+    while (list.ListCount() < k) list.AddItem(" ");
+    if (k < list.ListCount()) list.RemoveItem(k);
+    list.AddItem(text, k);
+    list.Text(shown);
+}
 
 void FFit::connectAssemblyHandlers() {
     Cbackground.onClick = [this] { Cbackground_Click(); };
@@ -81,18 +81,18 @@ void FFit::connectAssemblyHandlers() {
 void FFit::fillSymmetryList() {
     if (g.sFitType == "1_dimension" || g.idimfunc == 1) {
         if (g.imask == 4) {
-            setEntry(ComboSymmetry, 0, "none");
-            setEntry(ComboSymmetry, 1, "add_180°");
-            setEntry(ComboSymmetry, 2, " ");
-            setEntry(ComboSymmetry, 3, " ");
+            setListEntry(ComboSymmetry, 0, "none");
+            setListEntry(ComboSymmetry, 1, "add_180°");
+            setListEntry(ComboSymmetry, 2, " ");
+            setListEntry(ComboSymmetry, 3, " ");
         } else {
-            setEntry(ComboSymmetry, 0, g.imask == 0 ? " none" : "none");
+            setListEntry(ComboSymmetry, 0, g.imask == 0 ? " none" : "none");
         }
     } else {
-        setEntry(ComboSymmetry, 0, "none");
-        setEntry(ComboSymmetry, 1, "versus_X_axis");
-        setEntry(ComboSymmetry, 2, "versus_Y_axis");
-        setEntry(ComboSymmetry, 3, "versus_Centre");
+        setListEntry(ComboSymmetry, 0, "none");
+        setListEntry(ComboSymmetry, 1, "versus_X_axis");
+        setListEntry(ComboSymmetry, 2, "versus_Y_axis");
+        setListEntry(ComboSymmetry, 3, "versus_Centre");
     }
 }
 

@@ -398,26 +398,19 @@ int16_t FFit::formLoad_f() {
     }
     followDataDimension();
     // Symmetry entries for the fit type, keeping the chosen one.
-    const std::string symmetry = ComboSymmetry.Text();
-    auto entry = [&](int i, const std::string& text) {
-        while (ComboSymmetry.ListCount() <= i) ComboSymmetry.AddItem("");
-        ComboSymmetry.RemoveItem(i);
-        ComboSymmetry.AddItem(text, i);
-    };
     if (g.sFitType != "1_dimension" && g.idimfunc != 1) {
-        entry(0, "none");
-        entry(1, "versus_X_axis");
-        entry(2, "versus_Y_axis");
-        entry(3, "versus_Centre");
+        setListEntry(ComboSymmetry, 0, "none");
+        setListEntry(ComboSymmetry, 1, "versus_X_axis");
+        setListEntry(ComboSymmetry, 2, "versus_Y_axis");
+        setListEntry(ComboSymmetry, 3, "versus_Centre");
     } else {
-        entry(0, "none");
+        setListEntry(ComboSymmetry, 0, "none");
         if (g.imask == 4) {
-            entry(1, "add_180°");
-            entry(2, " ");
-            entry(3, " ");
+            setListEntry(ComboSymmetry, 1, "add_180°");
+            setListEntry(ComboSymmetry, 2, " ");
+            setListEntry(ComboSymmetry, 3, " ");
         }
     }
-    ComboSymmetry.Text(symmetry);
     if (reading) g.ipic = g.nfunc;
     if (g.nptyp(1) < 2) FAction.Visible(false);
     return status;

@@ -26,13 +26,13 @@ struct BerlinState {
     int32_t nx1 = 0;
     float dxmean = 0;
 
-    // Writers: distance for the corrected header (in Lunit), the name of the raw file being written.
+    // Writers: distance for the corrected header in mm (the header gives it in metres), the name of the raw
+    // file being written.
     float BerSD = 0;
     std::string nameFileBer_s;
 
     // Values the Berlin files read or write that belong to a window not built yet (the batch form); they
     // go to their owner's state with it.
-    std::string Lunit;                      // distance unit of the batch form, "mm" or "m"
-    std::string sCadFile;                   // cadmium file names of the correction record
-    int16_t nfile = 0;                      // shared output file number of the raw writer
+    std::string sCadFile; // cadmium file names of the correction record
+    int16_t nfile = 0;    // shared output file number of the raw writer
 };

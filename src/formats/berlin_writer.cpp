@@ -285,8 +285,8 @@ int16_t FVwriteBerHead(const std::string& path, int16_t s) {
     line("Lambda=" + g.Ber_Lambda);
     line("LambdaC=" + g.Ber_LambdaC);
     line("Attenuator=" + g.Ber_Attenuator);
-    // The header gives metres whatever the unit of the batch form.
-    const std::string sd = "SD=" + plainText(g.Lunit == "m" ? g.BerSD : g.BerSD / 1000.0f);
+    // The header gives metres: the distance is kept in mm, whatever unit the batch form's box shows.
+    const std::string sd = "SD=" + plainText(g.BerSD / 1000.0f);
     log("DISTANCE -> " + sd);
     line(sd);
     if (!h.x0.empty()) line("X0=" + h.x0);

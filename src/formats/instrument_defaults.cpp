@@ -30,12 +30,8 @@ std::optional<float> field(const std::string& text, ContextValue kind, std::stri
 InstrumentDefaults parseInstrumentDefaults(std::string_view line) {
     const std::vector<std::string> fields = contextLineItems(line);
     InstrumentDefaults d;
-    if (fields.size() < 2) {
-        if (!line.empty()) d.fault = "its line " + quotedExcerpt(line) + " does not hold two values";
-        return d;
-    }
     d.radBC = field(fields[0], ContextValue::Radius, d.fault);
-    d.cellSize = field(fields[1], ContextValue::CellSize, d.fault);
+    if (fields.size() > 1) d.cellSize = field(fields[1], ContextValue::CellSize, d.fault);
     return d;
 }
 

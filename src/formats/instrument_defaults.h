@@ -16,9 +16,8 @@ struct InstrumentDefaults {
 };
 
 // What the first line gives: its items as contextLineItems (app/context_files.h) cuts them, field 1 the
-// radius and field 2 the cell size (a leading blank makes the radius field empty). An empty field gives
-// nothing; so does a line of fewer than two fields, and a field that is not a number a single float
-// holds (with the fault set).
+// radius and field 2 the cell size (" 5" is a radius of 5 and no cell size). An empty or missing field gives
+// nothing; so does a field that is not a number a single float holds (with the fault set).
 InstrumentDefaults parseInstrumentDefaults(std::string_view line);
 
 // Reads the file at `path` (a pipe, a device or a folder under its name counts as missing). Nothing is

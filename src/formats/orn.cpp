@@ -291,16 +291,19 @@ OrnTrailerValues parseOrnTrailer(std::string_view trailer, ValueEntry entry) {
         if (key != "Thickness Sample " && key != "Lambda (lecture) " && key != "Lambda (Param) " &&
             key != "Transmission ")
             continue;
-        // A value outside what it can mean (a transmission above 1, a negative wavelength) is no more
-        // taken than one beyond the single floats; a 0 is none given (the transmission 1, the wavelength
-        // left as it was, the thickness completed by the read entry).
-        const double number = valText(piece.substr(eq + 1));
-        const std::optional<float> single = nearestSingle(number);
+        // The value is a number by the rule of every value ("1,5", "1d3" or "nan" is none, not its leading
+        // digits); one outside what it can mean (a transmission above 1, a negative wavelength) is no more
+        // taken than one beyond the single floats. A 0, or no value, is none given (the transmission 1, the
+        // wavelength left as it was, the thickness completed by the read entry).
+        const std::string_view text = piece.substr(eq + 1);
+        const bool none = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+        const std::optional<double> number = none ? 0.0 : recordNumber(text);
+        const std::optional<float> single = number ? nearestSingle(*number) : std::nullopt;
         const ContextValue kind = key == "Thickness Sample " ? ContextValue::Thickness
                                   : key == "Transmission "   ? ContextValue::Transmission
                                                              : ContextValue::Wavelength;
         const std::optional<std::string> outside =
-            single ? fileValueRefusal(kind, number, false, entry) : std::nullopt;
+            single ? fileValueRefusal(kind, *number, false, entry) : std::nullopt;
         if (!single || outside) {
             if (v.fault.empty())
                 v.fault = "its trailer line " + quotedExcerpt(trimmedLine(piece)) +

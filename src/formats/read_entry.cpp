@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/context_files.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "app/utilities.h"
 #include "app/value_ranges.h"
@@ -388,7 +389,7 @@ int16_t FVread(const std::string& path, int16_t jfich) {
     takeCalibrationMethod();
     log("In FVread  LCCalMeth=" + g.LCCalMeth + " nnormt=" + plainText(g.nnormt));
     showBinningButton();
-    if (g.sNewRun == "new") {
+    if (batchInputInForce()) {
         g.EWav = g.Wav(s);
         g.EDist = g.Dist(s);
         // The batch window shows them; a window not loaded takes them from EWav and EDist when it loads.
@@ -396,7 +397,8 @@ int16_t FVread(const std::string& path, int16_t jfich) {
         if (forms::isLoaded<FEnterdata3>() && !ScratchRead::active()) {
             FEnterdata3& batch = forms::form<FEnterdata3>();
             batch.Twave.Text(plainText(g.EWav));
-            batch.Tdist.Text(plainText(g.batchUnit == "m" ? g.EDist / 1000.0f : g.EDist)); // in the box's unit
+            batch.Tdist.Text(
+                plainText(g.batchUnit == "m" ? g.EDist / 1000.0f : g.EDist)); // in the box's unit
         }
     }
     noteRead(s, stood);

@@ -17,6 +17,18 @@ bool displayHeld() {
     return g.displayHolds > 0;
 }
 
+PixelListHold::PixelListHold() {
+    ++g.pixelListHolds;
+}
+
+PixelListHold::~PixelListHold() {
+    if (--g.pixelListHolds == 0 && !displayHeld() && g.pixelListHeld) writeSelectedPixelList();
+}
+
+bool pixelListWritingHeld() {
+    return displayHeld() || g.pixelListHolds > 0;
+}
+
 void mapDrawingStarts() {
     g.mapPaintHeld = displayHeld();
 }
@@ -36,5 +48,5 @@ void showHeldOutput() {
         g.lstat = DRAWGRAPH();
         g.graphPaintHeld = false;
     }
-    if (g.pixelListHeld) writeSelectedPixelList();
+    if (g.pixelListHeld && g.pixelListHolds == 0) writeSelectedPixelList();
 }

@@ -17,6 +17,20 @@ public:
 
 bool displayHeld();
 
+// Holds back the writing of the list of selected pixels alone while it lives: a batch collects the pixels of
+// every rank and keeps the last rank's list only. The list held is written when the last hold ends (unless
+// the display is held then, whose end writes it).
+class PixelListHold {
+public:
+    PixelListHold();
+    ~PixelListHold();
+    PixelListHold(const PixelListHold&) = delete;
+    PixelListHold& operator=(const PixelListHold&) = delete;
+};
+
+// Whether a collection of pixels leaves its list unwritten for now: the display or the list is held.
+bool pixelListWritingHeld();
+
 // A drawing of the map or the graph starts: it leaves that picture unpainted while the display is held.
 void mapDrawingStarts();
 void graphDrawingStarts();

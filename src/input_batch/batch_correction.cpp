@@ -9,12 +9,15 @@
 #include <system_error>
 #include <utility>
 
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
+#include "app/treatment_part.h"
 #include "app/utilities.h"
 #include "app/value_ranges.h"
 #include "formats/berlin_writer.h"
 #include "formats/read_entry.h"
+#include "graphics/display_hold.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/frun.h"
 #include "input_batch/run_table.h"
@@ -126,60 +129,28 @@ struct ModeReset {
     }
 };
 
-// What the ranks' correction and regrouping take that the batch window does not show: the classic input's
-// binning and monitor normalisation, the workspace's graph (abscissa, ordinate and their unit, their limits,
-// the background subtracted from the curves) and the filter's Q extension and sub-pixels. The ranks take them
-// as a program starts with them, whatever ran before in the run: the limits are worked out afresh for the
-// batch's detector. The input's and the workspace's own come back once the ranks are done.
-class FreshRankSettings {
+// The ranks are corrected and regrouped as in a fresh program, whatever ran before in the run: they begin a
+// treatment of their own (no filter, hole, fit, map or graph setting of the work before, the limits worked
+// out afresh for the batch's detector), and take the classic input's binning and monitor normalisation, which
+// the batch window does not show, as a start has them. The classic input's own come back once the ranks are
+// done.
+class RankTreatment {
 public:
-    FreshRankSettings() { exchange(); }
-    ~FreshRankSettings() { exchange(); }
-    FreshRankSettings(const FreshRankSettings&) = delete;
-    FreshRankSettings& operator=(const FreshRankSettings&) = delete;
+    RankTreatment() {
+        beginFreshTreatment();
+        exchange();
+    }
+    ~RankTreatment() { exchange(); }
+    RankTreatment(const RankTreatment&) = delete;
+    RankTreatment& operator=(const RankTreatment&) = delete;
 
 private:
-    struct Settings {
-        float binning = kFreshBinning;
-        int16_t inormMonit = kFreshNormMonit;
-        int16_t iscalAbs = 1, iscalOrdi = 1, iregs = 0, iylim = 0, ibacksub = 1, isubBack = -1;
-        int32_t iiq = 1;
-        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-        Array1<double> xminS{1, 3}, xmaxS{1, 3}, yminS{1, 3}, ymaxS{1, 3};
-        Array1<int16_t> ylimTyped{1, 2};
-        float backValue = 0, ordiPower = 0, bckGraph = 0;
-        std::string qext = "OFF", subpix = "OFF";
-    };
-    // The program's settings and the ones set aside change places: at first the fresh ones go in and the
-    // program's wait here, at the end they come back.
     void exchange() {
-        using std::swap;
-        Settings& s = aside_;
-        swap(g.binning, s.binning);
-        swap(g.inormMonit, s.inormMonit);
-        swap(g.iscalAbs, s.iscalAbs);
-        swap(g.iscalOrdi, s.iscalOrdi);
-        swap(g.iregs, s.iregs);
-        swap(g.iylim, s.iylim);
-        swap(g.ibacksub, s.ibacksub);
-        swap(g.isubBack, s.isubBack);
-        swap(g.iiq, s.iiq);
-        swap(g.xmin, s.xmin);
-        swap(g.xmax, s.xmax);
-        swap(g.ymin, s.ymin);
-        swap(g.ymax, s.ymax);
-        swap(g.xminS, s.xminS);
-        swap(g.xmaxS, s.xmaxS);
-        swap(g.yminS, s.yminS);
-        swap(g.ymaxS, s.ymaxS);
-        swap(g.ylimTyped, s.ylimTyped);
-        swap(g.backValue, s.backValue);
-        swap(g.ordiPower, s.ordiPower);
-        swap(g.bckGraph, s.bckGraph);
-        swap(g.qext, s.qext);
-        swap(g.subpix, s.subpix);
+        std::swap(g.binning, binning_);
+        std::swap(g.inormMonit, inormMonit_);
     }
-    Settings aside_; // a fresh start's
+    float binning_ = kFreshBinning; // a start's, then the input's while the ranks run
+    int16_t inormMonit_ = kFreshNormMonit;
 };
 
 // Where the calculation stops, for a message about a file of a rank (0: a correction file).
@@ -325,17 +296,14 @@ bool correctionInputChecked(FEnterdata3& w, const RankList& list) {
     };
     std::vector<std::pair<int32_t, float>> transmissions;
     std::vector<std::pair<int32_t, std::string>> thicknesses;
-    for (int row = 0; row <= 20; ++row) {
-        if (!w.Crank.exists(row)) continue;
-        const int32_t rank = rankOfCaption(w.Crank[row].Caption());
-        if (!corrected(rank)) continue;
-        if (w.Ttransmission.exists(row) && w.Ttransmission[row].Visible() && w.Ttransmission[row].Typed()) {
-            const std::optional<double> t = rankTransmissionOfBox(w.Ttransmission[row].Text(), rank);
+    for (const FEnterdata3::TypedRankValues& typed : w.typedRankValues()) {
+        if (!corrected(typed.rank)) continue;
+        if (typed.transmission) {
+            const std::optional<double> t = rankTransmissionOfBox(*typed.transmission, typed.rank);
             if (!t) return false;
-            transmissions.emplace_back(rank, static_cast<float>(*t));
+            transmissions.emplace_back(typed.rank, static_cast<float>(*t));
         }
-        if (w.TthckSample.exists(row) && w.TthckSample[row].Visible() && w.TthckSample[row].Typed())
-            thicknesses.emplace_back(rank, w.TthckSample[row].Text());
+        if (typed.thickness) thicknesses.emplace_back(typed.rank, *typed.thickness);
     }
     auto typedOr = [](const auto& typed, int32_t rank, auto held) {
         for (const auto& [r, v] : typed)
@@ -488,9 +456,9 @@ void FEnterdata3::CcalcCorr_Click() {
     // The files read from here on are the batch input's, read with its format from its folder whatever
     // input was in force before, and they are corrected and regrouped with what the window shows, or as a
     // program starts.
-    g.sNewRun = "new";
+    batchInputTakesOver();
     batchSourceInForce();
-    const FreshRankSettings rankSettings;
+    const RankTreatment rankTreatment;
     // Map size from the first rank's first file.
     {
         const std::string path = runTablePath(filledName(g.C_runFile(1, 1), g.batchSource));
@@ -601,6 +569,9 @@ void FEnterdata3::CcalcCorr_Click() {
         if (done > 0) forms::form<Frun>().CcorrFiles2D.Visible(true);
     };
 
+    // Each rank's regrouping collects its pixels again, and only the last rank's list stays in
+    // tmp/F_MKQRGT.txt: the list is written once, when the calculation ends.
+    const PixelListHold listOnce;
     for (size_t i = 0; i < list.ranks.size(); ++i) {
         const int32_t r = list.ranks[i].rank;
         g.runName = list.ranks[i].runName;
@@ -642,8 +613,7 @@ void FEnterdata3::CcalcCorr_Click() {
         g.C_Thick(sampleSlot) = g.thickText(r);
         g.Ber_Type = "SANSDani";
         g.Ber_Lambda = plainText(g.Wav(sampleSlot));
-        // In the unit the Berlin writer reads it in: the header gives metres whatever unit the boxes show.
-        g.BerSD = g.Lunit == "m" ? g.Dist(sampleSlot) / 1000 : g.Dist(sampleSlot);
+        g.BerSD = g.Dist(sampleSlot); // in mm, as the rank holds it whatever unit its box shows
         // Checked with the other values before the first rank.
         g.Thick(sampleSlot) =
             static_cast<float>(checkContextValue(ContextValue::Thickness, g.thickText(r)).value.value_or(1));

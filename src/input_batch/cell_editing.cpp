@@ -206,19 +206,17 @@ void FEnterdata3::Temptybeam_KeyPress(int box, int& key) {
     if (key == kEnter) enterBoxName(Temptybeam, box);
 }
 
+// A rank's thickness and transmission typed in their boxes; a text that is none is refused, naming the rank,
+// and the box keeps it for the user to mend: "Save input" and the correction, which take the box as it
+// shows, refuse it too.
 void FEnterdata3::TthckSample_KeyPress(int row, int& key) {
     if (key != kEnter || !TthckSample.exists(row)) return;
     const std::string text = TthckSample[row].Text();
     const int32_t rank = Crank.exists(row) ? rankOfCaption(Crank[row].Caption()) : 0;
     if (text.empty() || rank == 0) return;
-    if (typedThickness(text, "rank " + plainText(rank)))
-        g.thickText(rank) = text;
-    else
-        TthckSample[row].Text(g.thickText(rank));
+    if (typedThickness(text, "rank " + plainText(rank))) g.thickText(rank) = text;
 }
 
-// A rank's transmission typed in its box; a text that is none is refused, naming the rank, and the box
-// keeps it for the user to mend (the correction refuses it too).
 void FEnterdata3::Ttransmission_KeyPress(int row, int& key) {
     if (key != kEnter || !Ttransmission.exists(row)) return;
     const int32_t rank = Crank.exists(row) ? rankOfCaption(Crank[row].Caption()) : 0;
@@ -273,6 +271,21 @@ void FEnterdata3::showSummedArea() {
          std::initializer_list<forms::Control*>{&CemptyBeam, &Temptybeam[0], &C1transFile, &L1transFile,
                                                 &LsumArea, &Lx1, &LX2, &LY1, &LY2, &TX1, &TX2, &TY1, &TY2})
         c->Visible(true);
+}
+
+std::vector<FEnterdata3::TypedRankValues> FEnterdata3::typedRankValues() {
+    std::vector<TypedRankValues> rows;
+    for (int row = 0; row <= kLastRow; ++row) {
+        if (!Crank.exists(row)) continue;
+        TypedRankValues typed{rankOfCaption(Crank[row].Caption()), {}, {}};
+        if (typed.rank == 0) continue;
+        for (auto [boxes, text] :
+             {std::pair{&Ttransmission, &typed.transmission}, {&TthckSample, &typed.thickness}})
+            if (boxes->exists(row) && (*boxes)[row].Visible() && (*boxes)[row].Typed())
+                *text = (*boxes)[row].Text();
+        if (typed.transmission || typed.thickness) rows.push_back(std::move(typed));
+    }
+    return rows;
 }
 
 int16_t FEnterdata3::showTransControls() {

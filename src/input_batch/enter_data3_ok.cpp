@@ -21,10 +21,10 @@ int16_t FEnterdata3::EnterData3OK_f() {
     writeIDSource();
     g.idsourceInForce = g.idsource;
 
-    // Recorded in a fresh run or a replay, not in a fast start nor a demonstration. Each block is
-    // appended with its own keyword (unless the history still ends with the start-up's) and each file
-    // is closed again at once.
-    if (g.iOldProcess < 3 && g.iDemo == 0) {
+    // Recorded in a fresh run or a replay, not in a fast start (nor in a demonstration, whose records the
+    // history's writers leave out). Each block is appended with its own keyword (unless the history still
+    // ends with the start-up's) and each file is closed again at once.
+    if (g.iOldProcess < 3) {
         // The batch records no cadmium context and no multiplier.
         history::EnterDataRecord record = contextRecord(Datatype.Text());
         history::EnterDataConfiguration& c = record.configuration;

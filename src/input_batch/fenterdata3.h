@@ -305,6 +305,14 @@ public:
     void enterRoleThickness(forms::TextBox& box, int slot);
     // The empty-beam button and the summed-area controls.
     void showSummedArea();
+    // What the rows of the sample table show of their ranks' values as the user typed them, Enter or not: the
+    // transmission and thickness texts of each rank shown. What the program wrote in a row stands for the
+    // rank's value held. "Save input" and the correction take these in place of the values held.
+    struct TypedRankValues {
+        int32_t rank = 0;
+        std::optional<std::string> transmission, thickness;
+    };
+    std::vector<TypedRankValues> typedRankValues();
 
     // ---- run_clicks.cpp: double clicks on names.
     void Tfilename_DblClick(int copy, int row);  // copies 1..5

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/form1.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/quit.h"
@@ -293,7 +294,7 @@ int16_t Frun::Rselect_f() {
         // The selection is what runs, however many double-clicks counted before. The files it puts in force
         // are the batch input's, read with its format, whatever input was in force before; corrected curves
         // of any source but the Berlin curves are simple one-dimensional files.
-        g.sNewRun = "new";
+        batchInputTakesOver();
         batchSourceInForce();
         if (!berlinCurveSource() && g.iCcorrFiles1D == 1) {
             g.idimf = 1;

@@ -6,6 +6,9 @@
 
 #include "state/arrays.h"
 
+// The classic input's, which is the user's own, or the batch input's (app/input_in_force.h).
+enum class InputOwner { Classic, Batch };
+
 struct InputBatchState {
     bool operator==(const InputBatchState&) const = default;
     int16_t irankrow = 0;
@@ -25,10 +28,8 @@ struct InputBatchState {
     std::string SameTrans;
     int16_t iE3first = 0, itransShown = 0, inameTyped = 0, iname0Typed = 0;
     int16_t greyLevel = 0;
-    // "new" while the input is the batch input's: from "Full run new", and again whenever a batch correction
-    // or the run viewer puts its files in force; "" once the user opens the classic input ("classic"), and
-    // as a replayed data input has it. The classic input's OK then leaves the rows to the batch.
-    std::string sNewRun;
+    // Whose input is in force; app/input_in_force.h says when each takes over, and the program asks it there.
+    InputOwner inputOwner = InputOwner::Classic;
     // The run viewer shows raw or transmission files: they are drawn as read, uncorrected.
     int16_t iCrawFiles = 0, iCtransFiles = 0;
     int16_t iCcorrFiles1D = 0, iCcorrFiles2D = 0;

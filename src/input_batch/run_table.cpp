@@ -27,7 +27,7 @@ std::string runTablePath(const std::string& name) {
 
 void batchSourceInForce() {
     g.LComboSource = g.batchSourceName;
-    g.idsource = g.idsource2 = g.batchSource;
+    g.idsource = g.batchSource;
     g.idimformat = sourceDimension(g.batchSource);
 }
 

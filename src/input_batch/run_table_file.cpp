@@ -343,9 +343,21 @@ int16_t FEnterdata3::trans_write(int16_t where) {
         if (g.C_runFile(r, 1).empty()) break;
     }
 
-    // What "Save input" keeps reads back: a value the reader would refuse is said, naming its box, and
-    // nothing is written. (The copy in tmp records what a calculation is about to use, as it stands.)
+    // What "Save input" keeps is what the rows show, typed with Enter or not, and it reads back: a value the
+    // reader would refuse is said, naming its box or rank, and nothing is written. (The copy in tmp records
+    // what a calculation is about to use, as it stands.)
     if (where == 1) {
+        for (const TypedRankValues& typed : typedRankValues()) {
+            if (typed.rank > static_cast<int32_t>(file.ranks.size())) continue;
+            RunTableRank& rank = file.ranks[static_cast<std::size_t>(typed.rank - 1)];
+            if (typed.transmission) {
+                const TypedNumber t =
+                    checkContextValue(ContextValue::Transmission, *typed.transmission, kRankTransmission);
+                rank.transmission =
+                    t.value ? generalSingle(static_cast<float>(*t.value)) : *typed.transmission;
+            }
+            if (typed.thickness) rank.thickness = *typed.thickness;
+        }
         if (const std::optional<std::string> why = refusedValue(file)) {
             forms::MsgBox("The input is not saved:\n\r" + *why);
             return 0;

@@ -28,9 +28,9 @@ struct InputFiles {
     int16_t imult = 0, nseqrank = 0;
     int32_t ndlu = 0;
     std::string sRefFile, sCalFile, sBckFile;
-    // The data source the files are read with, and what its choice sets beside it.
-    std::string LComboSource, Lunit;
-    int16_t idsource = 0, idsource2 = 0, idimformat = 0, nDigitsRun = 0;
+    // The data source the files are read with, and the dimension of its data.
+    std::string LComboSource;
+    int16_t idsource = 0, idimformat = 0;
 };
 
 // Calls `visit` with each field of InputFiles and the program's variable it holds.
@@ -76,11 +76,8 @@ template <class Visit> void eachField(Visit&& visit) {
     visit(&InputFiles::sCalFile, &ProgramState::sCalFile);
     visit(&InputFiles::sBckFile, &ProgramState::sBckFile);
     visit(&InputFiles::LComboSource, &ProgramState::LComboSource);
-    visit(&InputFiles::Lunit, &ProgramState::Lunit);
     visit(&InputFiles::idsource, &ProgramState::idsource);
-    visit(&InputFiles::idsource2, &ProgramState::idsource2);
     visit(&InputFiles::idimformat, &ProgramState::idimformat);
-    visit(&InputFiles::nDigitsRun, &ProgramState::nDigitsRun);
 }
 
 InputFiles ofProgram() {

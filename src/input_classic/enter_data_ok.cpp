@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/context_files.h"
+#include "app/input_in_force.h"
+#include "app/input_record.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/replay.h"
@@ -66,24 +68,31 @@ RowTexts rowTextsOf(const history::FileContextTexts& t) {
     return texts;
 }
 
-// Why the validation refuses the row of the role of `slot` (1 reference, 2 calibration, 3 background):
-// the reference and background rows refuse an empty box, the calibration row also a lone "0".
-std::optional<RowRefusal> roleRowRefusal(int slot, const RowTexts& texts) {
+// Whether the validation refuses a box of the row of the role of `slot` (1 reference, 2 calibration, 3
+// background) holding `text`: the reference and background rows refuse an empty box, the calibration row
+// also a lone "0".
+bool roleBoxRefused(int slot, const std::string& text) {
+    return text.empty() || (slot == 2 && text == "0");
+}
+
+// The message that refuses box `box` (in the order of the checks) of the row of the role of `slot`.
+std::string roleBoxMessage(int slot, size_t box) {
     if (slot == 2) {
         const char* const names[] = {"monitor",   "transmission", "wave-length", "distance",
                                      "thickness", "Centr_X",      "Centr_Y",     "Centr_S"};
-        for (size_t i = 0; i < texts.size(); ++i)
-            if (texts[i].empty() || texts[i] == "0")
-                return RowRefusal{i, std::string("The calibration ") + names[i] + " box is empty"};
-        return std::nullopt;
+        return std::string("The calibration ") + names[box] + " box is empty";
     }
-    const auto empty = std::ranges::find_if(texts, [](const std::string& t) { return t.empty(); });
-    if (empty == texts.end()) return std::nullopt;
     // The two rows' messages differ by one blank.
-    return RowRefusal{static_cast<size_t>(empty - texts.begin()),
-                      kEmptyBox + kNewLine +
-                          (slot == 1 ? "You must fill all boxes before  clicking OK"
-                                     : "You must fill all boxes before clicking OK")};
+    return kEmptyBox + kNewLine +
+           (slot == 1 ? "You must fill all boxes before  clicking OK"
+                      : "You must fill all boxes before clicking OK");
+}
+
+// Why the validation refuses the row of the role of `slot`: its first box refused.
+std::optional<RowRefusal> roleRowRefusal(int slot, const RowTexts& texts) {
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (roleBoxRefused(slot, texts[i])) return RowRefusal{i, roleBoxMessage(slot, i)};
+    return std::nullopt;
 }
 
 // A data row is refused when its monitor box is empty.
@@ -190,17 +199,10 @@ std::string emptyCentreMessage(const std::string& row, size_t box) {
     return emptyCentreRefusal(row, box == 5);
 }
 
-// A role row the validation refuses says why. The calibration row is stored box by box as its boxes pass:
-// the boxes before the one refused keep their values.
+// A role row the validation refuses says why.
 bool roleRowTaken(const RowBoxes& b, int s) {
-    const RowTexts texts = textsOf(b);
-    const std::optional<RowRefusal> refused = roleRowRefusal(s, texts);
+    const std::optional<RowRefusal> refused = roleRowRefusal(s, textsOf(b));
     if (!refused) return true;
-    if (s == 2) {
-        const auto boxes = readValueBoxes(b);
-        for (size_t i = 0; i < refused->box; ++i)
-            readValue(static_cast<int16_t>(s), boxes[i].second) = static_cast<float>(valText(texts[i]));
-    }
     forms::MsgBox(refused->message);
     return false;
 }
@@ -247,13 +249,11 @@ void writeKeptContext(const KeptContext& k) {
 }
 
 // The files the record of an input goes to: the history, the fast-start file and, on a fresh run, the
-// context files writeKeptContext writes.
+// context files (writeKeptContext writes all but two, which are kept as they are).
 std::vector<std::string> recordFiles(bool withContext) {
     std::vector<std::string> paths = {g.histoPath, g.fastPath};
     if (withContext)
-        for (const char* name : {"CWavDist.txt", "Csmooth.txt", "CalMeth.txt", "MKQWavDist.txt",
-                                 "MKQcentre.txt", "MKQradBC.txt", "IDSource.txt"})
-            paths.push_back(g.CurrentDir + "datv/" + name);
+        for (const std::string& name : contextFileNames()) paths.push_back(g.CurrentDir + name);
     return paths;
 }
 
@@ -265,7 +265,7 @@ std::optional<std::string> rowsRefusal(FEnterData& f) {
         int slot; // 1 to 3 a role's, 0 a data file's
     };
     std::vector<Row> rows;
-    if (g.sNewRun != "new") {
+    if (!batchInputInForce()) {
         const std::pair<int16_t, const char*> roles[] = {
             {g.iRefFile, "The reference"}, {g.iCalFile, "The calibration"}, {g.iBckFile, "The background"}};
         for (int slot = 1; slot <= 3; ++slot)
@@ -284,7 +284,8 @@ std::optional<std::string> rowsRefusal(FEnterData& f) {
         const RowTexts texts = textsOf(row.boxes);
         const auto boxes = readValueBoxes(row.boxes);
         // A row the checks after this one refuse (a box left empty) gets their message, and no row after it
-        // is kept: only the boxes of the calibration row that it stores before the one refused are checked.
+        // is checked: of the calibration row, whose checks take its boxes one by one, only the boxes before
+        // the one refused are.
         std::optional<size_t> refusedAt;
         if (row.slot > 0) {
             if (const auto refused = roleRowRefusal(row.slot, texts))
@@ -403,7 +404,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     // finite single (or a water factor below 0) stops the input as the threshold does. The batch's use of
     // this step keeps the constants the batch set.
     float constants[] = {g.Fw, g.CadAv, g.CadMon};
-    if (g.sNewRun != "new") {
+    if (!batchInputInForce()) {
         const std::pair<const forms::TextBox*, ContextValue> boxes[] = {
             {&FW, ContextValue::WaterFactor},
             {&TCadAv, ContextValue::CadmiumAverage},
@@ -425,6 +426,17 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
         return 1;
     }
 
+    // A refused input keeps nothing: the values it took into the per-file table before the check that
+    // refused it go back, and the input confirmed before stays in force whole (a store or a curve would
+    // take them, which no replay gives back).
+    const chosen_files::HeldInput held;
+    const int16_t contextOK = g.iContextOK;
+    const auto refused = [&](int16_t status) {
+        held.putBack();
+        g.iContextOK = contextOK;
+        return status;
+    };
+
     const int first = g.Nbc + 1; // data file 1
     g.C_Wav(first) = takenText(WData1[0]);
     g.Wav(first) = valueOf(WData1[0]);
@@ -444,7 +456,8 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
 
     // The context files and the block are built first and written only once the input has passed
     // every check, so that a refused input leaves nothing behind (the next start reads those files).
-    const bool recording = g.iOldProcess < 3 && g.iDemo == 0;
+    // A fast start records no block; a demonstration's are left out by the history's writers.
+    const bool recording = g.iOldProcess < 3;
     history::EnterDataRecord record = contextRecord(g.LComboSource);
     record.configuration.tsmooth = tsmooth;
     record.configuration.Fw = constants[0];
@@ -455,7 +468,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     record.iRefFile = g.iRefFile;
     record.iCalFile = g.iCalFile;
     record.iBckFile = g.iBckFile;
-    record.newRun = g.sNewRun == "new";
+    record.newRun = batchInputInForce();
 
     if (!record.newRun) {
         if (g.iRefFile == 1) {
@@ -463,7 +476,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
             NReference.Text(history::shortName(g.C_fn(1)));
             if (!roleRowTaken(b, 1)) {
                 log("EnterDataOK_f ends: a reference box is empty");
-                return 1;
+                return refused(1);
             }
             storeRow(b, 1);
             record.reference = {g.C_fn(1), contextOf(b)};
@@ -474,7 +487,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
             // Status 1 as for the reference: the callers stop on it.
             if (!roleRowTaken(b, 2)) {
                 log("EnterDataOK_f ends: a calibration box is empty");
-                return 1;
+                return refused(1);
             }
             storeRow(b, 2);
             record.calibration = {g.C_fn(2), contextOf(b)};
@@ -484,7 +497,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
             NBackground.Text(history::shortName(g.C_fn(3)));
             if (!roleRowTaken(b, 3)) {
                 log("EnterDataOK_f ends: a background box is empty");
-                return 1;
+                return refused(1);
             }
             storeRow(b, 3);
             record.background = {g.C_fn(3), contextOf(b)};
@@ -498,7 +511,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
                 forms::MsgBox(kMonitorMissing);
                 g.lstat = 1;
                 log("EnterDataOK_f ends: the monitor of data file " + plainText(k) + " is empty");
-                return 2;
+                return refused(2);
             }
             const RowBoxes b = dataBoxes(*this, r);
             storeRow(b, s);
@@ -519,7 +532,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     if (beamCatcherRefused(radiiInForce())) {
         forms::MsgBox(kNoBeamCatcher);
         log("EnterDataOK_f ends: a beam-catcher radius is 0");
-        return 3;
+        return refused(3);
     }
 
     // Data of another source than the data in force begin a new part of the treatment, on the files the
@@ -535,7 +548,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     g.CadAv = constants[1];
     g.CadMon = constants[2];
     // An input the correction refuses is not recorded: the files keep what they hold until it is corrected.
-    if (recording && !g.histoPath.empty()) recordAwaitsCorrection(KeptFiles(recordFiles(kept.has_value())));
+    if (recording && !g.histoPath.empty()) InputRecord::awaitCorrection(recordFiles(kept.has_value()));
     if (kept) writeKeptContext(*kept);
     if (recording) writeEnterDataBlock(record);
 
@@ -552,7 +565,9 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
     }
     // A replay with several data files displays nothing here: the replay goes on from its own file.
 
-    if (g.iHelpBeg == 1 && g.iOldProcess == 0) {
+    // The guided tour's help is about the map: an input the correction refused shows none, and the user stays
+    // in the input with the refusal.
+    if (g.iHelpBeg == 1 && g.iOldProcess == 0 && !correctionRefusedInput()) {
         forms::form<Form3>().Show();
         const std::string nl = kNewLine;
         forms::MsgBox(
@@ -591,8 +606,9 @@ void FEnterData::EnterdataOKP_Click() {
     if (g.lstat == 1) EnterDataOK.Cancel(true);
     resumeFastStart();
     g.imult = readButtonsMultChoice();
-    // A refused input is not displayed: its message stands and the boxes can be mended.
-    if (g.lstat == 0) g.istat = forms::form<FMult>().Cmult_f();
+    // A refused input is not displayed: its message stands and the boxes can be mended. So is one data file
+    // whose correction the OK's own display refused (the choice would be recorded for an input that is not).
+    if (g.lstat == 0 && !(g.ndlu == 1 && correctionRefusedInput())) g.istat = forms::form<FMult>().Cmult_f();
     log("EnterDataOKP_Click ends");
 }
 
@@ -657,5 +673,24 @@ std::optional<InputRefusal> inputRefusal(const history::EnterDataRecord& block) 
     if (const std::optional<size_t> file = beamCatcherRefused(radii))
         return InputRefusal{3, kNoBeamCatcher, g.Nbc + static_cast<int>(*file) + 1,
                             history::contextFieldNamed(8, radii[*file])};
+    return std::nullopt;
+}
+
+std::optional<ValueRefusal> okRefusalOfValue(ReadValue kind, const std::string& text, int first, int last) {
+    // The batch input's block takes no row of the form: only the radii of its data files are checked.
+    const bool rowsTaken = !batchInputInForce();
+    const size_t box =
+        static_cast<size_t>(std::ranges::find(kReadValueList, kind) - std::begin(kReadValueList));
+    const int16_t chosen[] = {g.iRefFile, g.iCalFile, g.iBckFile};
+    for (int slot = std::max(first, 1); slot <= std::min(last, 3); ++slot)
+        if (rowsTaken && chosen[slot - 1] == 1 && roleBoxRefused(slot, text))
+            return ValueRefusal{slot, roleBoxMessage(slot, box)};
+    for (int k = 1; k <= std::min<int32_t>(g.ndlu, kDataRows); ++k) {
+        const int s = g.Nbc + k;
+        if (s < first || s > last) continue;
+        if (rowsTaken && kind == ReadValue::Monitor && monitorMissing(text))
+            return ValueRefusal{s, kMonitorMissing};
+        if (kind == ReadValue::Radius && beamCatcherRefused({text})) return ValueRefusal{s, kNoBeamCatcher};
+    }
     return std::nullopt;
 }

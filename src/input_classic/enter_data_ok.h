@@ -7,6 +7,7 @@
 
 #include "app/history.h"
 #include "app/value_ranges.h"
+#include "formats/read_entry.h"
 
 namespace forms {
 class TextBox;
@@ -53,3 +54,14 @@ struct InputRefusal {
 // batch input, whose rows the validation does not read, the radii of the data files in force. Nothing when
 // it would take it.
 std::optional<InputRefusal> inputRefusal(const history::EnterDataRecord& block);
+
+// Why the validation would refuse the input once a value of kind `kind`, held as `text` (as the input takes
+// a box's text), stands in the slots `first` to `last` of the arrays (1 to 3 the roles, Nbc + k data file
+// k): the message it gives for the first of those rows it checks and refuses, and that row's slot. Nothing
+// when it would take them. The Enter key of a box refuses such a value as OK does, so that no value OK
+// refuses is ever in force (a store, a curve, a replay would take it).
+struct ValueRefusal {
+    int slot = 0;
+    std::string message;
+};
+std::optional<ValueRefusal> okRefusalOfValue(ReadValue kind, const std::string& text, int first, int last);

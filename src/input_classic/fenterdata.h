@@ -198,8 +198,9 @@ public:
     void EnterDataOK_Click();
     void EnterdataOKP_Click();
 
-    // Entry of per-file context values (value_entry.cpp). cvf: 0 valid text, 1 invalid (message shown).
-    int16_t cvf(const std::string& text);
+    // Entry of per-file context values (value_entry.cpp). cvf: 0 valid text, 1 invalid (message shown, with
+    // `naming` in front of it: the row, "The calibration: ", as OK names it).
+    int16_t cvf(const std::string& text, const std::string& naming = {});
     void CentrXEmptyBeam_KeyPress(int& key);
     void CentrYEmptyBeam_KeyPress(int& key);
     void CentrSEmptyBeam_KeyPress(int& key);

@@ -37,14 +37,11 @@ struct InputClassicState {
     int16_t ytopRows = 0, ytopSample = 0, dyRow = 0;
     int16_t ytopLabels = 0, xleftSample = 0, hSample = 0, wSample = 0;
 
-    // Data sources: the list names (0..14 by source number, 15 a blank), the copy of idsource taken at
-    // every choice, and the run-number digits of the batch input's file names.
+    // Data sources: the list names (0..14 by source number, 15 a blank).
     Array1<std::string> SourceNames{0, 30};
-    int16_t idsource2 = 0;
     // The data source of the data in force: the input validated last (0 before any). The source chosen in
     // the form, and the files read with it, are not in force until their input is validated.
     int16_t idsourceInForce = 0;
-    int16_t nDigitsRun = 0;
 
     // Files of the input: every data path in the order entered (reference 1, calibration 2,
     // background 3, data file n at Nbc + n), the role being chosen, the names the last dialog

@@ -18,11 +18,18 @@
 
 namespace {
 
+// The box of a constant of the correction, as its refusals name it.
+const char* constantBoxName(ContextValue kind) {
+    return kind == ContextValue::WaterFactor      ? "The water factor Fw"
+           : kind == ContextValue::CadmiumAverage ? "The cadmium average"
+                                                  : "The cadmium monitor";
+}
+
 // Enter in a box of the correction's constants: the value, or its refusal shown (a bad character in the
-// input's own words, as in every box).
+// input's own words, as in every box, the box named as OK names it).
 bool takeConstant(forms::TextBox& box, ContextValue kind, float& value) {
     if (badCharacter(checkNumText(box.Text(), g.nValidNum, sourceOf(box)))) {
-        forms::MsgBox("There is an invalid character:  " + g.badChar);
+        forms::MsgBox(std::string(constantBoxName(kind)) + ": There is an invalid character:  " + g.badChar);
         return false;
     }
     const std::optional<double> v = shownIfRefused(correctionConstantOfBox(box, kind));
@@ -45,10 +52,7 @@ TypedNumber correctionConstantOfBox(const forms::TextBox& box, ContextValue kind
     if (waterFactor && text.empty()) return {1.0, {}};
     TypedNumber n = checkContextValue(kind, text, ValueEntry::Any, sourceOf(box));
     if (!n.value) {
-        n.refusal = std::string(waterFactor                            ? "The water factor Fw"
-                                : kind == ContextValue::CadmiumAverage ? "The cadmium average"
-                                                                       : "The cadmium monitor") +
-                    ": " + n.refusal;
+        n.refusal = std::string(constantBoxName(kind)) + ": " + n.refusal;
     } else if (waterFactor && *n.value == 0) {
         n.value = 1.0;
     }
@@ -115,7 +119,7 @@ void FEnterData::showSettingsInForce() {
     if (const char* caption = normMonitCaption(g.inormMonit)) CnormMonit.Caption(caption);
     if (const char* caption = binningCaption(g.binning)) Cbinning.Caption(caption);
     // So do the cadmium boxes, whose constants a batch may have set while the form was loaded: a text that
-    // reads as the constant in force (the design's "0.") stays.
+    // reads as the constant in force stays as it is (the "0." the boxes show at start for 0).
     for (const auto& [box, inForce] : {std::pair{&TCadAv, g.CadAv}, std::pair{&TCadMon, g.CadMon}}) {
         const std::optional<float> cadmium = singleOfText(box->Text());
         if ((!cadmium || *cadmium != inForce) && box->Text() != plainText(inForce))

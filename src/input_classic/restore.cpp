@@ -49,13 +49,13 @@ std::vector<std::string> fieldsAtLeast(const std::string& line, size_t n, const 
 }
 
 float realOf(const std::string& text, const char* what) {
-    const std::optional<double> v = strictNumber(text);
+    const std::optional<double> v = recordNumber(text);
     if (!v) fail(std::string("not a number: ") + what);
     return static_cast<float>(*v);
 }
 
 int16_t int16Of(const std::string& text, const char* what) {
-    const std::optional<double> v = strictNumber(text);
+    const std::optional<double> v = recordNumber(text);
     const double r = v ? std::nearbyint(*v) : 0;
     if (!v || r < -32768 || r > 32767) fail(std::string("not a 16-bit number: ") + what);
     return static_cast<int16_t>(r);

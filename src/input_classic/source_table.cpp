@@ -98,17 +98,14 @@ int16_t Enterdata3init0(forms::ComboBox& Datatype) {
 }
 
 int16_t sourceIdOf() {
-    g.Lunit = "mm";
     if (const DataSource* s = findSource(g.LComboSource)) {
         g.idsource = s->id;
-        if (s->digitsRun > 0) g.nDigitsRun = s->digitsRun;
     } else if (g.LComboSource.empty()) {
         forms::MsgBox("void source selected");
     } else {
         forms::MsgBox("no source selected: id=" + plainText(g.idsource) +
                       "  LComboSource = " + g.LComboSource);
     }
-    g.idsource2 = g.idsource;
     // The regrouping bins detector cells only for sources of detector images: the dimension goes with
     // the source whichever form chose it.
     g.idimformat = sourceDimension(g.idsource);

@@ -32,9 +32,9 @@ int16_t makeSourceNames();
 int16_t EnterDataInit0();
 // The batch form's source list: SourceNames 0..16 (the names, a blank, an empty entry).
 int16_t Enterdata3init0(forms::ComboBox& Datatype);
-// LComboSource -> idsource (and nDigitsRun), idsource2, the dimension idimformat of that source, Lunit,
-// ybar; rewrites datv/IDSource.txt. The batch window keeps its own format and unit (it takes them from
-// here when its list chooses): a choice of the classic input leaves them, and the batch's unit button, alone.
+// LComboSource -> idsource, the dimension idimformat of that source, ybar; rewrites datv/IDSource.txt. The
+// batch window keeps its own format and unit (it takes them from here when its list chooses): a choice of the
+// classic input leaves them, and the batch's unit button, alone.
 int16_t sourceIdOf();
 
 // The workspace window as the input needs it before any data are shown: created when it does not

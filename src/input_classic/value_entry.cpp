@@ -2,6 +2,7 @@
 // table, fills it down where the row asks for it, refills the boxes and moves on to the next box.
 
 #include <QLineEdit>
+#include <cctype>
 #include <string>
 #include <utility>
 
@@ -80,6 +81,13 @@ std::string roleRowOf(const forms::TextBox& box) {
     return "The row";
 }
 
+// The slot of the arrays of the role row of a box (1 reference, 2 calibration, 3 background), 0 for the
+// empty beam's row, which has none.
+int ownSlotOf(const forms::TextBox& box) {
+    const std::string row = roleRowOf(box);
+    return row == "The reference" ? 1 : row == "The calibration" ? 2 : row == "The background" ? 3 : 0;
+}
+
 // A typed value outside what it can mean (a transmission of 5, a negative monitor) is refused with its row
 // named, before anything is stored. `entry`: a role's row or a data file's.
 bool refusedValue(Field f, const forms::TextBox& box, const std::string& row, ValueEntry entry) {
@@ -89,6 +97,26 @@ bool refusedValue(Field f, const forms::TextBox& box, const std::string& row, Va
         why = emptyCentreRefusal(row, f == Field::CentreX);
     if (why) forms::MsgBox(*why);
     return why.has_value();
+}
+
+// A value the OK would refuse in a row it goes to (an empty box of a role's row, the calibration's "0", a
+// data file's empty monitor, a radius of 0) is refused at Enter as OK refuses it, before anything is stored:
+// a value OK refuses is never in force. `own`: the slot of the row typed in (0 for the empty beam's row);
+// its own row's refusal comes first, and a value that goes to every row names itself where another row
+// refuses it.
+bool refusedByOk(Field f, const std::string& text, int first, int last, int own) {
+    const ReadValue kind = readValueOf(f);
+    std::optional<ValueRefusal> why = own > 0 ? okRefusalOfValue(kind, text, own, own) : std::nullopt;
+    if (!why) why = okRefusalOfValue(kind, text, first, last);
+    if (!why) return false;
+    std::string message = why->message;
+    if (why->slot != own) {
+        std::string name = contextValueName(kindOf(f));
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        message = name + " typed here goes to every row: " + message;
+    }
+    forms::MsgBox(message);
+    return true;
 }
 
 void focusAndSelect(forms::TextBox* next) {
@@ -103,8 +131,15 @@ constexpr int kCellSize = -1;
 // A box of a role row: `slot` the row's own slot of the arrays, kAllSlots or kCellSize.
 void singleSlotEnter(FEnterData& f, forms::TextBox& box, Field field, int slot, forms::TextBox* next) {
     const chosen_files::Edit edit;
-    if (f.cvf(box.Text()) == 1 || refusedValue(field, box, roleRowOf(box), ValueEntry::FileRow)) return;
+    // A refusal names the row as OK names it.
+    const std::string row = roleRowOf(box);
+    if (f.cvf(box.Text(), row + ": ") == 1 || refusedValue(field, box, row, ValueEntry::FileRow)) return;
     const std::string text = takenText(box);
+    if (slot != kCellSize) {
+        const bool every = slot == kAllSlots;
+        if (refusedByOk(field, text, every ? 1 : slot, every ? 20 : slot, every ? ownSlotOf(box) : slot))
+            return;
+    }
     if (slot == kCellSize) {
         g.Ecell = static_cast<float>(valText(text));
         noteCellGiven();
@@ -124,14 +159,18 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
     // What the user typed is worked out by the exponent rule; a text the program put there stands.
     const std::string checked = takenText(boxes[r]);
     const bool bad = g.badChar != "0";
-    if (!bad && refusedValue(field, boxes[r], "Data file " + std::to_string(r + 1), ValueEntry::DataFileRow))
-        return;
+    // A refusal names the row as OK names it.
+    const std::string row = "Data file " + std::to_string(r + 1);
+    const std::string invalid = row + ": " + kInvalid + g.badChar;
+    if (!bad && refusedValue(field, boxes[r], row, ValueEntry::DataFileRow)) return;
+    const int own = g.Nbc + r + 1;
+    if (!bad && field != Field::Cell && refusedByOk(field, checked, own, 20, own)) return;
     for (int row = r; row < kDataRows; ++row) {
         const int s = g.Nbc + row + 1;
         if (field == Field::Cell) {
             boxes[r].Text(checked);
             if (bad) {
-                forms::MsgBox(kInvalid + g.badChar + kNewLine + boxes[r].Text());
+                forms::MsgBox(invalid + kNewLine + boxes[r].Text());
                 return;
             }
             g.Ecell = static_cast<float>(valText(checked));
@@ -141,9 +180,9 @@ void dataRowEnter(forms::ControlArray<forms::TextBox>& boxes, int r, Field field
         twin(field, s) = checked;
         if (bad) {
             if (field == Field::Monitor)
-                forms::MsgBox(kInvalid + g.badChar + kNewLine + twin(field, s));
+                forms::MsgBox(invalid + kNewLine + twin(field, s));
             else
-                forms::MsgBox(kInvalid + g.badChar);
+                forms::MsgBox(invalid);
             // The radius box is the one whose refusal still moves on to the thickness.
             if (field == Field::Radius) focusAndSelect(next);
             return;
@@ -209,10 +248,10 @@ forms::TextBox* rowBox(forms::ControlArray<forms::TextBox>& boxes, int r) {
 
 } // namespace
 
-int16_t FEnterData::cvf(const std::string& text) {
+int16_t FEnterData::cvf(const std::string& text, const std::string& naming) {
     const std::string checked = checkNumText(text, g.nValidNum);
     if (g.badChar == "0") return 0;
-    forms::MsgBox(kInvalid + g.badChar + kNewLine + checked);
+    forms::MsgBox(naming + kInvalid + g.badChar + kNewLine + checked);
     return 1;
 }
 

@@ -188,7 +188,7 @@ bool readTypedPoint(int p) {
     forms::TextBox* boxes[2] = {&w.xBox(pair), &w.yBox(pair)};
     for (int i = 0; i < 2; ++i) {
         const std::string text = boxes[i]->Text();
-        const auto v = strictNumber(text);
+        const auto v = recordNumber(text); // the number form every box takes
         const double r = v ? std::nearbyint(*v) : 0.0;
         if (!v || !(r >= -32768.0 && r <= 32767.0)) {
             forms::MsgBox("Not a valid pixel coordinate:  " + text + kNewLine +

@@ -943,8 +943,9 @@ int16_t collectSelectedPixels(bool diagnosticFile) {
         g.MSD = r.MSD;
         g.msdRatio = r.msdRatio;
     }
-    // While a replay's display is held the next record's list replaces this one: written when shown.
-    g.pixelListHeld = diagnosticFile && displayHeld();
+    // While a replay's display, or a batch's list, is held the next list replaces this one: written when the
+    // hold ends.
+    g.pixelListHeld = diagnosticFile && pixelListWritingHeld();
     if (diagnosticFile && !g.pixelListHeld) writeSelectedPixelList();
     g.SumMaskMonit = r.SumMaskMonit;
     return 0;

@@ -190,6 +190,12 @@ std::optional<double> strictNumberUnbounded(std::string_view text) {
     return aboveTheDoubles(*normalised) ? sign * HUGE_VAL : sign * 0.0;
 }
 
+std::optional<double> recordNumber(std::string_view text) {
+    // strictNumber takes a D only as the exponent letter.
+    if (text.find_first_of("dD") != std::string_view::npos) return std::nullopt;
+    return strictNumber(text);
+}
+
 std::optional<float> nearestSingle(double v) {
     constexpr double kEnd = static_cast<double>(FLT_MAX) + 0x1p103;
     if (!(std::fabs(v) < kEnd)) return std::nullopt;

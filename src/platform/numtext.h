@@ -52,6 +52,10 @@ std::optional<double> strictNumber(std::string_view text);
 // The same reading for a number beyond the doubles: a text that is one number in form whose value lies
 // above the largest double gives an infinity of its sign, one below the smallest a zero.
 std::optional<double> strictNumberUnbounded(std::string_view text);
+// The strict reading of a number in the form the program writes and its boxes take, the exponent after an
+// E or an e: a record, a context file, a file's trailer. The D of a Fortran exponent ("1D3"), which some
+// detector formats write (a FITS card), makes no number there, as no box takes it.
+std::optional<double> recordNumber(std::string_view text);
 
 // The single float a number stands for; nothing beyond the single floats. The text that gives back the
 // largest single (3.4028235E+38) reads a little beyond it, within half a step of it: it stands for it.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "graphics/graph_renderer.h"
 #include "graphics/map_layout.h"
@@ -52,7 +53,7 @@ bool showImage() {
     if (maps_as_read::restore() && g.imult == 3) g.lsuccess = CreadFiles_mult();
     // The run viewer's raw and transmission files are drawn as read, while the input is the batch's: the
     // user's own input after them is corrected.
-    const bool asRead = g.sNewRun == "new" && (g.iCrawFiles == 1 || g.iCtransFiles == 1);
+    const bool asRead = batchInputInForce() && (g.iCrawFiles == 1 || g.iCtransFiles == 1);
     if (!asRead) {
         g.lsuccess = CALIBPREP();
         if (g.lsuccess == 1) {
@@ -67,15 +68,19 @@ bool showImage() {
     if (!asRead) {
         // The correction ends by showing the range and the position of the maximum in the workspace
         // window: it must exist by then, also on the first reading and after it was closed.
+        const bool workspaceShown = forms::isLoaded<Form3>() && forms::form<Form3>().Visible();
         forms::form<Form3>();
         g.lsuccess = DVRRECA();
         if (g.lsuccess != 0) {
             // A value the correction cannot take: nothing is drawn or regrouped from what it made, and the
             // maps in force are as read again until another input corrects them.
             log("In EnterDatadisplay_f  the correction is refused: " + g.correctionRefusal);
-            forms::MsgBox(g.correctionRefusal + "\n\r" + kCorrectNothing);
             maps_as_read::restore();
             correctionImpossible(Uncorrected::correctionRefused);
+            // The user stays in the input, as after the OK's own refusals: a workspace that its loading for
+            // the correction brought up goes again, and the message is read over the input.
+            if (!workspaceShown) forms::form<Form3>().Hide();
+            forms::MsgBox(g.correctionRefusal + "\n\r" + kCorrectNothing);
             return false;
         }
         if (g.calibrationBelowThreshold) forms::MsgBox(calibrationBelowThresholdText());

@@ -353,8 +353,7 @@ int16_t fStoreFile::StoreFileBerlin_f() {
     log("In fStoreFile   Berlin file=" + g.fileNameBer);
     const int16_t slot = static_cast<int16_t>(g.Nbc + 1);
     g.Ber_Lambda = plainText(g.Wav(slot));
-    // The header writer turns the distance into metres from the unit of the batch form.
-    g.BerSD = g.Lunit == "m" ? g.Dist(slot) / 1000.0f : g.Dist(slot);
+    g.BerSD = g.Dist(slot);
     if (FVwriteBer3(g.fileNameBer) != 0) {
         cannotBeWritten(g.fileNameBer);
         return 1;

@@ -1,10 +1,9 @@
 #include "reduction/uncorrected_data.h"
 
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "app/input_record.h"
 #include "app/logs.h"
 #include "input_classic/fenterdata.h"
 #include "platform/forms/message_box.h"
@@ -63,55 +62,43 @@ std::string waitingText() {
            "\"Read files + OK\") to correct and show them." + kNewLine + kUntilThen;
 }
 
-// The files an input's record was written to, as before it, while the input waits for its correction.
-std::optional<KeptFiles>& awaitingRecord() {
-    static std::optional<KeptFiles> before;
-    return before;
+// Every change of the state of the data in force: the record of an input that waits for its correction takes
+// its verdict from it.
+void dataNow(Uncorrected state) {
+    g.uncorrected = state;
+    InputRecord::dataNow(state);
 }
 
 } // namespace
 
-void recordAwaitsCorrection(KeptFiles before) {
-    awaitingRecord() = std::move(before);
-}
-
-void resetAwaitingRecord() {
-    awaitingRecord().reset();
-}
-
-bool awaitingRecordKept() {
-    return awaitingRecord().has_value();
-}
-
 void filesReadNotCorrected() {
-    g.uncorrected = Uncorrected::awaitingInputOK;
+    dataNow(Uncorrected::awaitingInputOK);
 }
 
 void severalFilesChoiceAwaited() {
-    g.uncorrected = Uncorrected::awaitingMultChoice;
+    dataNow(Uncorrected::awaitingMultChoice);
 }
 
 void correctionImpossible(Uncorrected why) {
-    g.uncorrected = why;
-    if (why == Uncorrected::correctionRefused && awaitingRecord()) {
-        log("The input the correction refused is not recorded");
-        awaitingRecord()->putBack();
-    }
-    awaitingRecord().reset();
+    dataNow(why);
 }
 
 void correctionStarts() {
-    if (g.uncorrected == Uncorrected::awaitingMultChoice) g.uncorrected = Uncorrected::awaitingInputOK;
+    if (g.uncorrected == Uncorrected::awaitingMultChoice) dataNow(Uncorrected::awaitingInputOK);
 }
 
 void dataCorrected() {
-    g.uncorrected = Uncorrected::no;
     ++g.mapsCorrected;
-    awaitingRecord().reset();
+    dataNow(Uncorrected::no);
 }
 
 bool dataUncorrected() {
     return g.uncorrected != Uncorrected::no;
+}
+
+bool correctionRefusedInput() {
+    return g.uncorrected == Uncorrected::correctionRefused ||
+           g.uncorrected == Uncorrected::noCalibrationAverage;
 }
 
 bool stopForUncorrectedData() {

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-#include "app/kept_files.h"
-
 enum class Uncorrected : int16_t {
     no,                   // the maps in force are those the display chain made
     awaitingInputOK,      // files read, waiting for the data input's OK
@@ -35,14 +33,9 @@ void correctionStarts();
 void dataCorrected();
 // Whether the maps in force wait for their correction.
 bool dataUncorrected();
-
-// The files a data input's OK is about to write for its record (the history, the fast-start file, the
-// context files), as they were before it: the record waits for the correction of the input. Refused by the
-// correction (correctionRefused), the input is not recorded: the files are put back as the OK found them, so
-// that the session's history replays without it. Corrected, or left waiting for a wavelength, distance or
-// cell size, or for a calibration with an average (which the user then gives in another input), the record
-// stays.
-void recordAwaitsCorrection(KeptFiles before);
+// Whether the last correction refused the input confirmed (a value it cannot take, a calibration without
+// average): nothing was drawn, and the user is to change the input.
+bool correctionRefusedInput();
 
 // The guard of every command that works on the data in force: false when they are corrected; otherwise
 // the user is told once what the data wait for (what is missing) and what to do, the window that asks it

@@ -292,7 +292,9 @@ int16_t Form3::Bimage2_f() {
     Show();
     const DateTime now = clockNow();
     const std::string dataPath = dataFilePath(1);
-    g.seqFileName = capture::shortDataName(dataPath);
+    // The row is named after its file; the file "capture" took last, which names a later run's table,
+    // stays: the run's rows are its own.
+    const std::string rowName = capture::shortDataName(dataPath);
     const std::string picture = capture::pictureName(dataPath, now);
     logLine("In Bimage2_f filenameshort=" + picture);
     if (tmpFolderReady()) {
@@ -300,7 +302,7 @@ int16_t Form3::Bimage2_f() {
         forms::pause(100);
         const std::string table = g.CurrentDir + "tmp/" + g.seqResPath;
         const bool named = !g.seqResPath.empty() && g.seqResPath.find_first_of("/\\") == std::string::npos;
-        const capture::ResultsLine line = capture::currentResults(g.seqFileName);
+        const capture::ResultsLine line = capture::currentResults(rowName);
         if (const std::optional<std::string> beyond = capture::beyondSingles(line))
             forms::MsgBox(*beyond);
         else if (!named || !textio::isWritablePath(table) ||

@@ -38,6 +38,7 @@ struct ResultsState {
             icolshift = 0, ileftpar1 = 0, ileftstart1 = 0, ileftend1 = 0, ilefterr1 = 0, ileftpar2 = 0,
             ileftstart2 = 0, ileftend2 = 0, ilefterr2 = 0, itopbck = 0, nrows1 = 0, nrows2 = 0, ilayout = 0;
 
-    // Captures: the name heading a results row, and the serial-run table's file name (no folder).
+    // Captures: the file the "capture" button took last (none before any), after which a serial run names
+    // its table, and the serial-run table's file name (no folder).
     std::string seqFileName, seqResPath;
 };

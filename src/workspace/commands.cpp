@@ -7,6 +7,7 @@
 
 #include "app/form1.h"
 #include "app/history.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/quit.h"
@@ -102,7 +103,7 @@ void newCentre(forms::TextBox& box, int index, int offset) {
     const ContextValue kind = offset == 0 ? ContextValue::CentreX : ContextValue::CentreY;
     const std::optional<float> v = typedValue(box, old, kind);
     if (!v) return;
-    const bool batch = g.sNewRun == "new";
+    const bool batch = batchInputInForce();
     FEnterData* input = batch ? nullptr : inputRowOf(index);
     if (!batch && input == nullptr) {
         refuseUnrecorded(box, old, "centre", index, "is closed or no longer shows that file");

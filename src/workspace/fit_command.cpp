@@ -16,33 +16,24 @@
 
 namespace {
 
-// Entry i of a list, the entries before it made blank when the list is shorter; the shown text is kept.
-void setEntry(forms::ComboBox& list, int i, const std::string& text) {
-    const std::string shown = list.Text();
-    while (list.ListCount() < i) list.AddItem(" ");
-    if (i < list.ListCount()) list.RemoveItem(i);
-    list.AddItem(text, i);
-    list.Text(shown);
-}
-
 // The symmetry choices that make sense for the data: mirror axes on a map, the sector's 180° fold on a
 // curve cut by the angle sector.
 void symmetryChoices() {
     forms::ComboBox& list = forms::form<FFit>().ComboSymmetry;
     if (g.sFitType != "1_dimension" && g.idimfunc != 1) {
-        setEntry(list, 0, "none");
-        setEntry(list, 1, "versus_X_axis");
-        setEntry(list, 2, "versus_Y_axis");
-        setEntry(list, 3, "versus_Centre");
+        setListEntry(list, 0, "none");
+        setListEntry(list, 1, "versus_X_axis");
+        setListEntry(list, 2, "versus_Y_axis");
+        setListEntry(list, 3, "versus_Centre");
         return;
     }
-    setEntry(list, 0, " none");
-    if (g.imask > 0) setEntry(list, 1, "none");
+    setListEntry(list, 0, " none");
+    if (g.imask > 0) setListEntry(list, 1, "none");
     if (g.imask == 4) {
-        setEntry(list, 0, "none");
-        setEntry(list, 1, "add_180°");
-        setEntry(list, 2, " ");
-        setEntry(list, 3, " ");
+        setListEntry(list, 0, "none");
+        setListEntry(list, 1, "add_180°");
+        setListEntry(list, 2, " ");
+        setListEntry(list, 3, " ");
     }
 }
 

@@ -290,31 +290,53 @@ TEST_F(ContextFilesTest, CentresGoToTheirSlotsInPairs) {
     EXPECT_EQ(g.ECentreY, 0.0f);
 }
 
-// An empty item gives no value, wherever it stands: " 5" in the beam-catcher file leaves the radius as it is
-// and gives the cell size 5 (refused as damaged: the line was read as an item, without its leading blank);
-// an empty first item of the centre file is slot 1's centre X left empty, and the items after it keep their
-// places (they were shifted by one).
-TEST_F(ContextFilesTest, AnEmptyLeadingItemGivesNoValueAndKeepsItsPlace) {
-    writeMarkers();
-    write("datv/MKQradBC.txt", " 5\r\n");
-    std::vector<std::string> values(40, "60");
-    values[0] = "";
-    values[1] = "61";
-    write("datv/MKQcentre.txt", centreLine(values) + "\r\n");
-    g.EradBC = 3;
-    forms::clearMessages();
+// An item is read without its leading blanks: " 5" in the beam-catcher file is a radius of 5, the cell size
+// staying as it was (it was taken as no radius and a cell size of 5), and a centre line that begins with a
+// blank gives the centres of the same line without it (each slot's X and Y were shifted by one item and
+// slot 1's X was empty, without a word). An empty item inside the line still gives no value and keeps its
+// place.
+TEST_F(ContextFilesTest, AnItemsLeadingBlanksAreNoPartOfIt) {
+    std::vector<std::string> values;
+    for (int i = 1; i <= 40; ++i) values.push_back(std::to_string(20 + i));
+    const struct {
+        const char* radBC;
+        float radius, cell;
+        std::string centres;
+    } cases[] = {
+        {" 5", 5, 7.5f, " " + centreLine(values)},
+        {"5", 5, 7.5f, "  " + centreLine(values)},
+        {"  6 8", 6, 8, centreLine(values)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radBC);
+        writeMarkers();
+        write("datv/MKQradBC.txt", std::string(c.radBC) + "\r\n");
+        write("datv/MKQcentre.txt", c.centres + "\r\n");
+        g.Ecell = 7.5f;
+        forms::clearMessages();
+        EXPECT_EQ(infos_input(), 0);
+        EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages()[0];
+        EXPECT_EQ(g.EradBC, c.radius);
+        EXPECT_EQ(g.Ecell, c.cell);
+        for (int k = 1; k <= 20; ++k) {
+            EXPECT_EQ(g.C_Centre(k), values[2 * k - 2]) << k;
+            EXPECT_EQ(g.Centre(k + 20), static_cast<float>(20 + 2 * k)) << k;
+        }
+        EXPECT_EQ(g.ECentreX, 29.0f);
+        EXPECT_EQ(g.ECentreY, 30.0f);
+    }
+    // An empty item inside the line: slot 2's centre X left empty, the items after it in their places.
+    values[2] = "";
+    write("datv/MKQcentre.txt", " " + centreLine(values) + "\r\n");
+    write("datv/MKQradBC.txt", "3  5\r\n");
+    g.Ecell = 7.5f;
     EXPECT_EQ(infos_input(), 0);
-    EXPECT_TRUE(forms::shownMessages().empty()) << forms::shownMessages()[0];
+    EXPECT_EQ(g.C_Centre(2), "");
+    EXPECT_EQ(g.Centre(2), 0.0f);
+    EXPECT_EQ(g.C_Centre(22), "24");
+    EXPECT_EQ(g.C_Centre(3), "25");
     EXPECT_EQ(g.EradBC, 3.0f);
-    EXPECT_EQ(g.Ecell, 5.0f);
-    EXPECT_EQ(g.C_Centre(1), "");
-    EXPECT_EQ(g.C_Centre(21), "61");
-    EXPECT_EQ(g.Centre(21), 61.0f);
-    EXPECT_EQ(g.C_Centre(2), "60");
-    EXPECT_EQ(g.Centre(40), 60.0f);
-    // A line of one value stays one that cannot be taken.
-    write("datv/MKQradBC.txt", "5\r\n");
-    EXPECT_EQ(infos_input(), 20);
+    EXPECT_EQ(g.Ecell, 7.5f);
 }
 
 TEST_F(ContextFilesTest, WaterFactorIsOnOnlyWhenWavelengthAndFactorsAreNotZero) {
@@ -348,7 +370,7 @@ TEST_F(ContextFilesTest, WaterFactorIsOnOnlyWhenWavelengthAndFactorsAreNotZero) 
 TEST_F(ContextFilesTest, ADamagedFileGivesItsDefaultAndTheOthersAreRead) {
     std::vector<std::pair<std::string, std::string>> cases;
     // Every file with each kind of bad number in each of its values.
-    for (const std::string v : {"NaN", "3.5e38", "-3.5e38", "inf", "1e400", "garbage", "\x01\x7f"}) {
+    for (const std::string v : {"NaN", "3.5e38", "-3.5e38", "inf", "1e400", "1d3", "garbage", "\x01\x7f"}) {
         cases.push_back({"CWavDist.txt", v + "\r\n"});
         cases.push_back({"Csmooth.txt", v + "\r\n0\r\n"});
         cases.push_back({"CalMeth.txt", v + "\r\n"});
@@ -364,7 +386,9 @@ TEST_F(ContextFilesTest, ADamagedFileGivesItsDefaultAndTheOthersAreRead) {
     }
     // Too few values, or values that are no choice of the form.
     cases.push_back({"MKQcentre.txt", centreLine(std::vector<std::string>(39, "64.5")) + "\r\n"});
-    cases.push_back({"MKQradBC.txt", "4\r\n"});
+    // A decimal comma is no separator of these lines: "4,5" was read as 4.
+    cases.push_back({"MKQradBC.txt", "4,5 5\r\n"});
+    cases.push_back({"MKQcentre.txt", "64,5 " + centreLine(std::vector<std::string>(39, "64.5")) + "\r\n"});
     cases.push_back({"WaterFactor.txt", "Water factor\r\nB0\r\nA=1\r\nC=1\r\n"});
     cases.push_back({"WaterFactor.txt", "Water factor\r\nB=1\r\n"});
     cases.push_back({"Csmooth.txt", "40000\r\n"});

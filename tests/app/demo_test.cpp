@@ -9,6 +9,7 @@
 #include "app/demo.h"
 #include "app/form1.h"
 #include "app/history.h"
+#include "app/input_in_force.h"
 #include "fit/model_layouts.h"
 #include "input_batch/fenterdata3.h"
 #include "input_classic/fenterdata.h"
@@ -118,14 +119,14 @@ TEST_F(DemoWindowTest, FullRunOpensTheBatchInputUntilClassicWasChosen) {
     g.MODEPROG = "V_QOLMIR1";
     panel.FullSoft_Click();
     EXPECT_EQ(g.MODEPROG, "0");
-    EXPECT_EQ(g.sNewRun, "new");
+    EXPECT_TRUE(batchInputInForce());
     EXPECT_TRUE(forms::form<FEnterdata3>().Visible());
 
     forms::unload<FEnterdata3>();
-    g.sNewRun = "";
+    classicInputTakesOver();
     panel.FullSoft0_Click();
     panel.FullSoft_Click();
-    EXPECT_EQ(g.sNewRun, "");
+    EXPECT_FALSE(batchInputInForce());
     EXPECT_FALSE(forms::isLoaded<FEnterdata3>());
 }
 

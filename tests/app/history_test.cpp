@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/history.h"
+#include "app/value_ranges.h"
 #include "platform/text_io.h"
 #include "state/program_state.h"
 #include "support/program_dir.h"
@@ -590,9 +591,10 @@ TEST(HistoryRoundTrip, SingleFloatsReadBackAsTheSameSingles) {
         EnterDataConfiguration c = fullRecord("/prog/").configuration;
         c.tsmooth = v;
         c.calThresh = v;
-        // The correction's constants where each can take the single (no denormal, a water factor above 0).
-        if (std::fabs(v) >= FLT_MIN) c.CadAv = c.CadMon = v;
-        if (v >= FLT_MIN) c.Fw = v;
+        // The correction's constants where each can take the single (no denormal, nothing whose seven digits
+        // read below the smallest single, a water factor not below 0).
+        if (!contextValueRefusal(ContextValue::CadmiumAverage, v)) c.CadAv = c.CadMon = v;
+        if (!contextValueRefusal(ContextValue::WaterFactor, v)) c.Fw = v;
         // The context values where each can take the single (a wavelength above 0, a centre within reach).
         if (v >= 1e-30f && v <= 1e5f) c.EWav = c.EDist = c.ECentreX = c.ECentreY = c.EradBC = v;
         EXPECT_EQ(parseConfigurationLine(configurationLine(c)), c);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/numeric_text.h"
+#include "app/value_ranges.h"
 #include "platform/forms/message_box.h"
 #include "platform/numtext.h"
 #include "state/program_state.h"
@@ -178,6 +179,27 @@ TEST_F(NumericText, TheSingleRangeMessageNamesTheLargestSingle) {
         EXPECT_EQ(typedSingle(text).has_value(), !beyond);
         EXPECT_EQ(forms::shownMessages().size(), beyond ? 2u : 0u);
     }
+}
+
+// At the small end every value is taken only when its seven-digit text, the program's, reads back as a
+// value taken: the smallest normal single and the one after it are written 1.175494E-38, below the smallest,
+// and are refused for every kind, the any-single cadmium constants too; from the single after them on,
+// whose text is 1.175495E-38, values are taken.
+TEST_F(NumericText, TheSmallestValuesTakenAreThoseWhoseTextReadsBack) {
+    const float smallest = FLT_MIN, next = std::nextafter(smallest, 1.0f), taken = std::nextafter(next, 1.0f);
+    ASSERT_EQ(generalSingle(taken), "1.175495E-38");
+    for (const ContextValue kind : {ContextValue::Transmission, ContextValue::Monitor,
+                                    ContextValue::Wavelength, ContextValue::CadmiumAverage})
+        for (const float sign : {1.0f, -1.0f}) {
+            SCOPED_TRACE(std::string(contextValueName(kind)) + (sign < 0 ? ", negative" : ""));
+            const ValueEntry entry = ValueEntry::DataFileRow; // a negative transmission is a data file's
+            EXPECT_TRUE(contextValueRefusal(kind, sign * smallest, entry));
+            EXPECT_TRUE(contextValueRefusal(kind, sign * next, entry));
+            if (sign > 0 || kind == ContextValue::Transmission || kind == ContextValue::CadmiumAverage) {
+                EXPECT_FALSE(contextValueRefusal(kind, sign * taken, entry));
+                EXPECT_FALSE(contextValueRefusal(kind, *strictNumber(generalSingle(sign * taken)), entry));
+            }
+        }
 }
 
 TEST_F(NumericText, NumTextEChecksEveryCharacterAndLeavesTheStateAlone) {

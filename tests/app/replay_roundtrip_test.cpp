@@ -1586,7 +1586,8 @@ namespace {
 // The step was passed over: after the several-files choice of a repeated function (written in by hand) a
 // "FitTest" or "FitOK" of the one model, or a block holding a start value typed "8D3", played on, and the
 // history of the replay lost the step (a "FitTest" missing ends the block's counts on the next record), and
-// the steps after it played and were recorded.
+// the steps after it played and were recorded. A "D" exponent is no number in any record: the block's line
+// that holds it stops the replay, naming its field.
 TEST_F(ReplayRoundTrip, AFitStepWhoseSetUpIsRefusedStopsTheReplayAtItsLine) {
     g.LCCalMeth = "cell_by_cell";
     secondSample("sample/KQwater.dat");
@@ -1605,18 +1606,19 @@ TEST_F(ReplayRoundTrip, AFitStepWhoseSetUpIsRefusedStopsTheReplayAtItsLine) {
     const size_t fit = h.find("\nFIT\r\n") + 1;
     std::string typed = h;
     typed.replace(typed.find(" 10000 ", fit), 7, " 8D3 ");
+    const std::string setUpRefused = "the fit set-up is refused";
     const struct {
         const char* name;
         std::string text;
         int line;
-        std::string message, before;
+        std::string refused, message, before;
     } cases[] = {
-        {"FitTest", repeated + "FitTest\r\n", lineCount(repeated) + 1, "In the 'Multiple_Files Box' choose",
-         repeated},
-        {"FitOK", repeated + "FitOK\r\n", lineCount(repeated) + 1, "In the 'Multiple_Files Box' choose",
-         repeated},
-        {"a start value of the block", typed, lineCount(h.substr(0, fit)) + 1,
-         "There is an invalid character:  D", h.substr(0, fit)},
+        {"FitTest", repeated + "FitTest\r\n", lineCount(repeated) + 1, setUpRefused,
+         "In the 'Multiple_Files Box' choose", repeated},
+        {"FitOK", repeated + "FitOK\r\n", lineCount(repeated) + 1, setUpRefused,
+         "In the 'Multiple_Files Box' choose", repeated},
+        {"a start value of the block", typed, lineCount(typed.substr(0, typed.find(" 8D3 "))) + 1,
+         "the fit block does not read", "The value (field 2) \"8D3\" is not a number.", h.substr(0, fit)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1627,7 +1629,7 @@ TEST_F(ReplayRoundTrip, AFitStepWhoseSetUpIsRefusedStopsTheReplayAtItsLine) {
         if (shown.size() != 1) continue;
         EXPECT_NE(shown[0].find(" stops at line " + std::to_string(c.line) + ":"), std::string::npos)
             << shown[0];
-        EXPECT_NE(shown[0].find("the fit set-up is refused"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(c.refused), std::string::npos) << shown[0];
         EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
         const std::string again = readTextFile(g.histoPath);
         EXPECT_TRUE(again == written) << firstDifference(again, written);

@@ -15,6 +15,7 @@
 
 #include "app/form1.h"
 #include "app/history.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "fit_setup/fit_setup_state.h"
 #include "graphics/palette_choice.h"
@@ -727,38 +728,36 @@ TEST_F(ReplayTest, ASerialRunPlayedToItsEndReplays) {
     EXPECT_TRUE(forms::form<Form3>().pct.image() == map);
 }
 
-// A data input recorded while the batch input was open goes from "Reference 1" straight to "Samples
-// number": the batch input gives the roles and the data files. Its replay takes the files in force, as the
-// input form's restore does, and the ring after it selects what it selects on them. The replay named the
-// reference of that flag, a path never recorded: "the file  is missing".
-TEST_F(ReplayTest, ADataInputOfTheBatchInputTakesTheFilesInForce) {
+// A data input recorded while the batch input was in force goes from "Reference 1" straight to "Samples
+// number": the batch input gives the roles and the data files, which it does not record. Its part (the block
+// and the ring after it) is left out of the replay, saying which lines, whether data are loaded or not: the
+// steps were done on the batch's files. With data loaded the replay played it on the files in force; in a
+// fresh program it stopped at the block.
+TEST_F(ReplayTest, ADataInputOfTheBatchInputIsLeftOutWithItsSteps) {
     const std::string ring =
         "Filter\r\nsector_Radius none 0 0 360 5 60 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
     ASSERT_EQ(replay(base + ring), std::vector<std::string>{});
-    const int32_t selected = g.icomax;
-    ASSERT_GT(selected, 0);
-    g.sNewRun = "new";
+    ASSERT_GT(g.icomax, 0);
+    batchInputTakesOver();
     const size_t before = read(g.histoPath.substr(dir.size())).size();
     f->EnterDataOK_Click();
     const std::string block = read(g.histoPath.substr(dir.size())).substr(before);
     ASSERT_NE(block.find("\r\nReference 1\r\nSamples number 1\r\n"), std::string::npos) << block;
-    g.icomax = 0;
-    EXPECT_EQ(replay(block + ring), std::vector<std::string>{});
-    expectEnded();
-    EXPECT_EQ(g.C_fn(1), path("sample/KQempty_cell.dat"));
-    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
-    EXPECT_EQ(g.icomax, selected);
-
-    // With no data loaded (a fresh start) it holds no files to replay: the replay stops at its "Samples
-    // number" line. It opened the input empty: "You must enter the wavelength, sample-detector distance,
-    // detector cell size".
     ASSERT_EQ(block.rfind("EnterData\r\n", 0), 0u) << block;
-    const std::vector<std::string> shown = replayInFreshProgram(block + ring);
-    ASSERT_EQ(shown.size(), 1u) << shown.front();
-    EXPECT_EQ(shown[0],
-              "The replay of treatment.txt stops at line 7:\n\rthe data-input block holds no files to "
-              "replay: the batch input recorded it without them (its \"Samples number\" line ends it), "
-              "and no data are loaded");
+    const auto leftOut = [&](const std::string& file) {
+        return std::vector<std::string>{
+            "The replay of " + file + " leaves out lines 1 to " + std::to_string(lineCount(block + ring)) +
+            ", the end of the file:\n\rthe batch input or the run viewer recorded its "
+            "data input without its files: its steps, done on the batch's files, have "
+            "nothing to play on."};
+    };
+    g.icomax = 0;
+    EXPECT_EQ(replay(block + ring), leftOut("replayed.txt"));
+    expectEnded();
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), path("sample/KQsphere.dat"));
+    EXPECT_EQ(g.icomax, 0);
+
+    EXPECT_EQ(replayInFreshProgram(block + ring), leftOut("treatment.txt"));
     EXPECT_EQ(g.inxny, 0);
 }
 
@@ -1013,6 +1012,15 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
          "field 12 of the configuration line (the water factor) \"Infinity\" is not a number"},
         {"(ORN) 0 1 0 0", "(ORN) 0 -1 0 0", 5,
          "field 12 of the configuration line (the water factor) \"-1\" must not be below 0"},
+        // A "D" exponent, which no box takes, is no number in a record either: "2d3" was played as 2000 here,
+        // and "1d3" in a values line was read as 1000, then refused by the input naming neither line nor
+        // field, and nothing after it played.
+        {"cell_by_cell 6 2000 ", "cell_by_cell 6 2d3 ", 5,
+         "field 6 of the configuration line (the distance) \"2d3\" is not a number"},
+        {"150000 0.83", "1d3 0.83", 17,
+         "a data file's values line: field 1 (the monitor) \"1d3\" is not a number"},
+        {"150000 0.94 6", "150000 0.94 6D0", 8,
+         "the reference's values line: field 3 (the wavelength) \"6D0\" is not a number"},
         // A data file's values line without its cell size: the radius and thickness after it were played as
         // 0 ("The beam-catcher radius cannot be 0").
         {"150000 0.83 6 2000 5 64.5", "150000 0.83 6 2000  64.5", 17,

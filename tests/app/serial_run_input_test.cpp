@@ -284,6 +284,41 @@ TEST_F(SerialRunInput, ASecondRunPlaysItsOwnSteps) {
     EXPECT_EQ(read("datv/store_seq.txt"), "DrawMap\r\nFilter\r\nStore_file\r\nEndSeq\r\n");
 }
 
+// A second serial run's table is named after the file "capture" took last, as a fresh program names its run:
+// none without a capture (the name of the first run's table, which a fresh program wrote), the file shown
+// with one taken while the run is prepared. The rows of the first run are not captures. The history's record
+// of the table names the same file, and the session's replay writes the second table under that name. The
+// second table was named after the first run's last file: "Results_KQbackground_...", "table KQbackground".
+TEST_F(SerialRunInput, ASecondRunsTableIsNamedAfterTheCaptureTakenLast) {
+    for (const bool captured : {false, true}) {
+        SCOPED_TRACE(captured ? "a capture taken" : "no capture");
+        ClassicSampleTest::SetUp();
+        prepareAndStart();
+        play();
+        const std::string freshName = g.seqResPath;
+        ASSERT_EQ(freshName.substr(0, 9), "Results__");
+        chooseSerialRunOfThree();
+        applyRing();
+        if (captured) forms::form<Form3>().Bimage_Click();
+        forms::form<Form3>().Cseq_Click();
+        play();
+        const std::string name = g.seqResPath;
+        EXPECT_EQ(name, captured ? "Results_KQbackground" + freshName.substr(8) : freshName);
+        const std::string table = read("tmp/" + name);
+        EXPECT_EQ(crlfLines(table).size(), 5u); // the run's last file, then the three chosen
+        // The record of each run's first row, which makes its table.
+        const std::string history = readTextFile(g.histoPath);
+        auto tableRecord = [&](size_t at) { return history.substr(at, history.find("\r\n", at + 8) - at); };
+        const size_t first = history.find("EndSeq\r\ntable"), second = history.rfind("EndSeq\r\ntable");
+        ASSERT_NE(first, second);
+        EXPECT_EQ(tableRecord(second), captured ? "EndSeq\r\ntable KQbackground.dat" : tableRecord(first));
+
+        replayInFreshProgram(history);
+        EXPECT_EQ(g.seqResPath, name);
+        EXPECT_EQ(read("tmp/" + name), table);
+    }
+}
+
 // Data files chosen after a run, of three files or of more than 16, add to the file the form shows, the
 // run's last: the form lists that file and the three chosen, and the run prepared for them goes over exactly
 // those rows, one row of its table per file. The same after the run's replay in a fresh program, and the

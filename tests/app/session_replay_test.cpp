@@ -139,6 +139,71 @@ TEST_F(SessionReplay, AnInputTheCorrectionRefusedIsNotRecorded) {
     }
 }
 
+// A value the data input's OK refuses, confirmed with Enter in its box or typed without it, is never in
+// force: the OK refuses the input, and a group stored after it holds the curve and report of the input
+// confirmed before, as the session's history replays it. The store wrote the refused value: the
+// calibration's transmission 0 took the normalisation away (intensities 590 times a's), the reference's
+// emptied transmission went into the report, and the boxes of the calibration that passed before the
+// refused one were kept; the replay stored a's group.
+TEST_F(SessionReplay, AValueTheOkRefusesIsNeverInForce) {
+    using Box = forms::TextBox& (*)(FEnterData&);
+    const Box TCalibration = [](FEnterData& f) -> forms::TextBox& { return f.TCalibration; };
+    const Box MCalibration = [](FEnterData& f) -> forms::TextBox& { return f.MCalibration; };
+    const Box ThBackground = [](FEnterData& f) -> forms::TextBox& { return f.ThBackground; };
+    const Box TReference = [](FEnterData& f) -> forms::TextBox& { return f.TReference; };
+    const Box Mdata1 = [](FEnterData& f) -> forms::TextBox& { return f.Mdata1[0]; };
+    const struct {
+        const char* what;
+        std::vector<std::pair<Box, const char*>> typed;
+        bool enter; // on the last box typed
+    } cases[] = {
+        {"the calibration transmission 0 with Enter", {{TCalibration, "0"}}, true},
+        {"the background thickness emptied with Enter", {{ThBackground, ""}}, true},
+        {"the reference transmission emptied with Enter", {{TReference, ""}}, true},
+        {"the data monitor emptied with Enter", {{Mdata1, ""}}, true},
+        {"the calibration monitor 5000, then its transmission 0, without Enter",
+         {{MCalibration, "5000"}, {TCalibration, "0"}},
+         false},
+    };
+    // The group's four files in one text, the suffix left out of their names.
+    const auto group = [&](const std::string& suffix) {
+        std::string text;
+        for (const auto& [name, content] : storedGroup(suffix))
+            text += name.substr(("KQsphere_" + suffix).size()) + ":\n" + content;
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClassicSampleTest::SetUp(); // a fresh start
+        f->CReadFiles_Click();
+        f->EnterDataOK_Click();
+        applyRing();
+        storeGroup("a");
+        const std::string a = group("a");
+        ASSERT_FALSE(a.empty());
+
+        forms::clearMessages();
+        for (const auto& [box, text] : c.typed) box(*f).Text(text);
+        if (c.enter) c.typed.back().first(*f).KeyPress(13);
+        const std::vector<std::string> atEnter = forms::shownMessages();
+        forms::clearMessages();
+        f->EnterDataOK_Click();
+        ASSERT_EQ(forms::shownMessages().size(), 1u);
+        // Enter refuses the value as OK does.
+        if (c.enter) {
+            EXPECT_EQ(atEnter, forms::shownMessages());
+        }
+        storeGroup("b");
+        const std::string b = group("b");
+        EXPECT_TRUE(b == a) << firstDifference(b, a);
+
+        const std::string history = readTextFile(g.histoPath);
+        EXPECT_EQ(dataInputs(history), 1) << history;
+        EXPECT_EQ(replayInFreshProgram(history), std::vector<std::string>{});
+        EXPECT_TRUE(group("b") == b) << firstDifference(group("b"), b);
+    }
+}
+
 // A history written before the refused input was left out holds it, the session's next input after it: its
 // replay says the refusal, as the session did, and plays on to its end, storing the group. The history of
 // the replay holds the session's steps without the refused input. The replay stopped at the refused input.

@@ -640,7 +640,6 @@ TEST_F(BerlinTest, ARawMapReadsBack) {
 TEST_F(BerlinTest, ACorrectedMapReadsBackAndTheBufferStays) {
     g.Ber_Title = "corrected run";
     g.Ber_Lambda = "6";
-    g.Lunit = "mm";
     g.BerSD = 5000;
     g.nnormt = 0;
     g.Fw = 1.23456f;

@@ -14,8 +14,10 @@ TEST(InstrumentDefaults, EachValueWithinWhatItCanMean) {
         const char* fault; // "" none
     } cases[] = {
         {"4 5", 4, 5, ""},
-        {"0 5", 0, 5, ""}, // a radius of 0: the preparation's own default
-        {" 5", std::nullopt, 5, ""},
+        {"0 5", 0, 5, ""},           // a radius of 0: the preparation's own default
+        {" 5", 5, std::nullopt, ""}, // a radius: the blank before it is no part of the line's first item
+        {"6", 6, std::nullopt, ""},
+        {"4,5 5", std::nullopt, 5, "its beam-catcher radius \"4,5\" is not a number"},
         {"-4 5", std::nullopt, 5, "its beam-catcher radius \"-4\" must not be below 0"},
         {"4 0", 4, std::nullopt, "its cell size \"0\" must be above 0"},
         {"4 -5", 4, std::nullopt, "its cell size \"-5\" must be above 0"},

@@ -137,6 +137,37 @@ TEST_F(OrnTest, ANegativeTransmissionIsADataFilesOnly) {
     }
 }
 
+// A trailer's transmission or thickness is a number by the rule of every value, or the file is refused
+// naming its trailer line: "1,5" was taken as 1, "1d3" as 1000, and "nan", "inf", "1e400", "0x10", "1e" or
+// "½" as their leading number or 1, without a word. The slot keeps its values.
+TEST_F(OrnTest, ATrailerValueThatIsNoNumberRefusesTheFile) {
+    for (const char* key : {"Transmission =", "Thickness Sample ="})
+        for (const char* text : {"1,5", "1d3", "nan", "inf", "1e400", "0x10", "1e", "\xC2\xBD"}) {
+            const std::string line = std::string(key) + text;
+            SCOPED_TRACE(line);
+            OrnRawFile fixture;
+            fixture.trailer = "\r\nThickness Sample =0.1\r\nTransmission =0.5\r\n" + line + "\r\n";
+            const std::string file = raw("KQ000123.dat", fixture);
+            g.Trans(5) = 0.25f;
+            g.Thick(5) = 2.0f;
+            forms::clearMessages();
+            EXPECT_EQ(FVreadORN(file, 5), 10);
+            EXPECT_EQ(forms::shownMessages(),
+                      std::vector<std::string>{"The file " + file +
+                                               " is not a complete ORN file:\n\rits trailer " + "line \"" +
+                                               line + "\" holds no number"});
+            EXPECT_EQ(g.Trans(5), 0.25f);
+            EXPECT_EQ(g.Thick(5), 2.0f);
+        }
+    // Blanks around the number are no part of it; an empty value gives none, as a 0 does.
+    OrnRawFile fixture;
+    fixture.trailer = "\r\nThickness Sample = 0.2 \r\nTransmission =\r\nLambda (lecture) =6\r\n";
+    g.Trans(5) = 0;
+    ASSERT_EQ(FVreadORN(raw("KQ000124.dat", fixture), 5), 0);
+    EXPECT_EQ(g.Thick(5), 0.2f);
+    EXPECT_EQ(g.Trans(5), 1.0f);
+}
+
 // The sum of the counts is the single-precision sweep over the map from its first cell, bit for bit,
 // for totals a float holds exactly and for totals it rounds on the way.
 TEST_F(OrnTest, TheSumOfCountsIsTheSingleSweep) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/input_in_force.h"
 #include "formats/read_entry.h"
 #include "formats/read_entry_state.h"
 #include "formats/scratch_read.h"
@@ -79,8 +80,8 @@ protected:
         ReaderTest::SetUp();
         g.LCWavDist = "stored_values";
         g.LCCalMeth = "cell_by_cell";
-        g.C_fn(2) = "water"; // a calibration named: a read sets its type
-        g.sNewRun = "new";   // the batch input's boxes take the context of a read
+        g.C_fn(2) = "water";   // a calibration named: a read sets its type
+        batchInputTakesOver(); // the batch input's boxes take the context of a read
         g.logFile = path("datv/log.txt");
     }
     // A file of every data source, good to read, in the order of their ids (the ids 1 and 2 share the ORN

@@ -240,10 +240,11 @@ TEST_F(ReadEntryTest, AnEmptyCentreFileSaysSo) {
 
 // A file read without a centre, whose pair in the centre file has an empty item, is left without that
 // coordinate: its text is empty (the input refuses an empty centre, naming its box), where a centre of 0,
-// the detector's corner, was in force without a word. A leading empty item keeps its place.
+// the detector's corner, was in force without a word. Blanks before the line's first item are no part of
+// it: the items keep their places (slot 1's X was empty and every value after it one place on).
 TEST_F(ReadEntryTest, AnEmptyItemOfTheCentreFileGivesNoCentre) {
-    std::string centres = " 41 ";
-    for (int slot = 2; slot <= 20; ++slot)
+    std::string centres = "  ";
+    for (int slot = 1; slot <= 20; ++slot)
         centres +=
             (slot == 5 ? std::string() : std::to_string(60 + slot)) + " " + std::to_string(40 + slot) + " ";
     write("datv/MKQcentre.txt", centres + "\r\n");
@@ -253,13 +254,14 @@ TEST_F(ReadEntryTest, AnEmptyItemOfTheCentreFileGivesNoCentre) {
     EXPECT_EQ(g.Centre(25), 45.0f);
     EXPECT_EQ(g.C_Centre(25), "45");
     ASSERT_EQ(FVread(file, 1), 0);
-    EXPECT_EQ(g.C_Centre(1), "");
+    EXPECT_EQ(g.C_Centre(1), "61");
     EXPECT_EQ(g.Centre(21), 41.0f);
 }
 
 TEST_F(ReadEntryTest, OneReaderOfTheInstrumentDefaultsFile) {
-    // The first line up to its first comma, split at single blanks: a leading blank leaves the radius
-    // field empty. A damaged field is told and changes nothing; the other field is still taken.
+    // The first line up to its first comma, without its leading blanks, split at single blanks: " 9" is a
+    // radius of 9, and so is "9" alone. A damaged field is told and changes nothing; the other field is
+    // still taken.
     struct Case {
         const char* line;
         float radius;
@@ -267,7 +269,7 @@ TEST_F(ReadEntryTest, OneReaderOfTheInstrumentDefaultsFile) {
     };
     // The cell size is the format's, 5 mm, whatever the file gives.
     const Case cases[] = {
-        {"6 9", 6, false}, {" 9", 2, false},      {"6", 2, true},     {"7,8 9", 2, true},
+        {"6 9", 6, false}, {" 9", 9, false},      {"6", 6, false},    {"7,8 9", 2, true},
         {"x 9", 2, true},  {"3.5e38 9", 2, true}, {"6 nan", 6, true},
     };
     for (const Case& c : cases) {

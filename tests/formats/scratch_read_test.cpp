@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/input_in_force.h"
 #include "formats/orn.h"
 #include "formats/read_entry.h"
 #include "formats/scratch_read.h"
@@ -23,7 +24,7 @@ TEST_F(ScratchReadTest, PutsBackTheSlotTheBufferAndTheHeaders) {
     g.C_fn(1) = "reference";
     g.C_Cartit(1) = "loaded title";
     g.EWav = 6;
-    g.sNewRun = "new";
+    batchInputTakesOver();
     const std::string file = path("tmp/KQ1234.dat");
     writeBinaryFile(file, ornRawBytes(OrnRawFile{}));
     {

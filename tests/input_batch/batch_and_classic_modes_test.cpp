@@ -95,13 +95,17 @@ protected:
     // Before the sample batch, in its window: the ORN sample set in the classic input, read, confirmed, the
     // ring applied and stored.
     void classicInputBefore() {
+        classicRingAndStore("one");
+        takeScatteringRuns();
+        takeTransmissionRuns();
+    }
+    // "classic", the ORN sample set read and confirmed, the ring applied and the group `suffix` stored.
+    void classicRingAndStore(const std::string& suffix) {
         readOrnSampleSet();
         forms::form<FEnterData>().EnterDataOK_Click();
         ClassicSteps::applyRing();
-        ClassicSteps::storeGroup("one");
-        ASSERT_FALSE(read("tmp/KQsphere_one.txt").empty());
-        takeScatteringRuns();
-        takeTransmissionRuns();
+        ClassicSteps::storeGroup(suffix);
+        ASSERT_FALSE(read("tmp/KQsphere_" + suffix + ".txt").empty());
     }
     // The sample batch corrected, its window closed and opened again, and the batch taken again.
     void batchWindowOpenedAgain() {
@@ -115,6 +119,38 @@ protected:
         openBatch();
         takeScatteringRuns();
         takeTransmissionRuns();
+    }
+    // The sample batch corrected, its window left open, "Full run new" clicked again and the batch taken
+    // again; or, with `viewer`, the run viewer run on a raw file of the batch first, and no correction.
+    void batchWindowLeftOpen(bool viewer) {
+        viewerOrBatch(viewer);
+        fs::remove_all(path("data_corr_1D"));
+        fs::remove_all(path("data_corr_2D"));
+        openBatch();
+        takeScatteringRuns();
+        takeTransmissionRuns();
+    }
+    // "Replay process" of the first demonstration, then "Full run new" and the batch.
+    void demonstrationReplayed() {
+        w->widget()->close();
+        forms::queueOpenFile({path("datv/demo1.txt")});
+        forms::form<Form1>().ExecOldProcess_Click();
+        ASSERT_EQ(g.iOldProcess, 0);
+        forms::clearMessages();
+        openBatch();
+        takeScatteringRuns();
+        takeTransmissionRuns();
+    }
+    // The run viewer run on a raw file of the batch (runViewerBefore), or the sample batch corrected.
+    void viewerOrBatch(bool viewer) {
+        if (viewer) {
+            runViewerBefore();
+            return;
+        }
+        takeScatteringRuns();
+        takeTransmissionRuns();
+        w->CcalcCorr_Click();
+        ASSERT_EQ(outputs().size(), 2u * kSamples);
     }
     // The scattering runs taken, the raw file of rank 1 run in the run viewer, then the transmissions.
     void runViewerBefore() {
@@ -226,7 +262,10 @@ TEST_F(BatchAndClassic, TheClassicInputAfterABatchIsTheUsersOwn) {
 // in the classic input and not confirmed held back every curve of the batch; the batch window closed and
 // opened again listed and read every role's file twice (halving the intensities); the run viewer run on a raw
 // file before changed the curves (68 points against 119), and "classic" then did nothing (the viewer had
-// loaded the form hidden).
+// loaded the form hidden); "Full run new" on a batch window left open, after a batch or after the run
+// viewer, read every role's file twice too, and the classic input then showed the cadmium constants doubled;
+// a replayed demonstration (the first, whose filter's second rectangle stayed in the filter's cell window)
+// changed every curve: 12,680 cells instead of 14,420, the first rows zeros.
 TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
     w->CcalcCorr_Click();
     ASSERT_TRUE(messages().empty()) << messages().front();
@@ -245,6 +284,10 @@ TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
          }},
         {"the batch window opened again", [this] { batchWindowOpenedAgain(); }},
         {"the run viewer before", [this] { runViewerBefore(); }},
+        {"the batch window left open, \"Full run new\" again", [this] { batchWindowLeftOpen(false); }},
+        {"the run viewer, the batch window left open, \"Full run new\" again",
+         [this] { batchWindowLeftOpen(true); }},
+        {"a demonstration replayed", [this] { demonstrationReplayed(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,15 +305,16 @@ TEST_F(BatchAndClassic, ABatchWritesTheSameFilesWhateverRanBefore) {
 }
 
 // The sample batch set up in its window, then a classic input in another format and folder (the ORN sample
-// set read, confirmed, ringed and stored; or its format alone chosen, the batch's distance typed in metres; or
-// its files chosen, not read), then "calculate corrected files with:" (after the sample set confirmed, the
+// set read, confirmed, ringed and stored; or its format alone chosen, the batch's distance typed in metres;
+// or its files chosen, not read), then "calculate corrected files with:" (after the sample set confirmed, the
 // transmissions again and the run viewer on a raw file first): the batch reads with the format, the folder
-// and the distance unit its window shows, and writes the files of a fresh batch. "classic" then opens the classic input on its own
-// format and with none of the batch's files: it reads the ORN sample set as a fresh program started on the
-// context the batch left. The batch read with the classic input's reader in the classic input's folder ("the
-// following file was not found:", no file written); a distance in metres was taken in millimetres once the
-// classic input chose its format; the classic input, its list showing ORN, read with the batch's reader, and
-// the sample chosen again came after the batch's last run, as its second data file.
+// and the distance unit its window shows, and writes the files of a fresh batch. "classic" then opens the
+// classic input on its own format and with none of the batch's files: it reads the ORN sample set as a fresh
+// program started on the context the batch left. The batch read with the classic input's reader in the
+// classic input's folder ("the following file was not found:", no file written); a distance in metres was
+// taken in millimetres once the classic input chose its format; the classic input, its list showing ORN, read
+// with the batch's reader, and the sample chosen again came after the batch's last run, as its second data
+// file.
 TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
     w->CcalcCorr_Click();
     ASSERT_TRUE(messages().empty()) << messages().front();
@@ -281,7 +325,7 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
     const std::function<ClassicRead()> chooseAndRead = [this] { return readOrnSampleSet(false); };
     const struct {
         const char* name;
-        bool metres; // the batch's distance typed in metres, the same 2000 mm
+        bool metres;      // the batch's distance typed in metres, the same 2000 mm
         bool viewerFirst; // the transmissions and the run viewer before the correction
         std::function<void()> before;
         std::function<ClassicRead()> after;
@@ -380,8 +424,8 @@ TEST_F(BatchAndClassic, TheBatchsOwnUseOfTheOkStaysTheBatchs) {
 
 // After a batch and QUIT, the fast start of the next start takes the context the batch recorded and says it
 // gives no correction file; after a classic input that followed the batch, it takes that input's files.
-// "Replay process" of the batch's fast-start file says why it stops. The classic input after the batch
-// recorded a block without files there: the fast start loaded nothing and said nothing.
+// "Replay process" of the batch's fast-start file says why it plays nothing. The classic input after the
+// batch recorded a block without files there: the fast start loaded nothing and said nothing.
 TEST_F(BatchAndClassic, TheFastStartAfterABatchTakesWhatWasRecorded) {
     w->CcalcCorr_Click();
     ASSERT_TRUE(messages().empty()) << messages().front();
@@ -425,8 +469,8 @@ TEST_F(BatchAndClassic, TheFastStartAfterABatchTakesWhatWasRecorded) {
         const std::vector<std::string> said = replayInFreshProgram(fastStart);
         ASSERT_EQ(said.size(), 1u);
         EXPECT_EQ(
-            said[0].rfind("The replay of treatment.txt stops at line 7:\n\rthe data-input block holds no "
-                          "files to replay: the batch input recorded it without them",
+            said[0].rfind("The replay of treatment.txt leaves out lines 1 to 9, the end of the file:\n\rthe "
+                          "batch input or the run viewer recorded its data input without its files",
                           0),
             0u)
             << said[0];
@@ -434,6 +478,55 @@ TEST_F(BatchAndClassic, TheFastStartAfterABatchTakesWhatWasRecorded) {
         SetUp();
         w->CcalcCorr_Click();
         ASSERT_TRUE(messages().empty()) << messages().front();
+    }
+}
+
+// The fast start after a batch in the same program run is the user's own input: it takes the batch's context,
+// and OK then reads the row shown, a transmission of 0.5 typed without Enter. The batch's input stayed in
+// force without the fast start's word: OK left the rows to the batch and 0.5 was lost.
+TEST_F(BatchAndClassic, TheFastStartAfterABatchInTheSameRunIsTheUsersInput) {
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    forms::queueOpenFile({path("sample/batch/" + fileName(sampleRun(2)))});
+    forms::form<Form1>().Cfastst_Click();
+    ASSERT_EQ(g.iOldProcess, 4);
+    FEnterData& input = forms::form<FEnterData>();
+    input.CReadFiles_Click();
+    ASSERT_NE(g.Trans(g.Nbc + 1), 0.5f);
+    typeInto(input.TData1[0], "0.5");
+    forms::clearMessages();
+    input.EnterDataOK_Click();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.Trans(g.Nbc + 1), 0.5f);
+}
+
+// A session whose classic work comes before a batch or the run viewer replays to its end in a fresh program:
+// the classic input with the ring and a store, then the sample batch corrected (or the run viewer run on a
+// raw file of the batch), then the classic input again with the ring and a store. The batch's (or the
+// viewer's) lines are left out, said in one message, and both stores give the live files byte for byte. The
+// replay played the batch's data input on the classic files in force, then read the next classic input's
+// files with the batch's reader ("Are you sure this is a file with BERLIN format ?") and stopped there.
+TEST_F(BatchAndClassic, ASessionReplaysToItsEndWhateverTheOrderOfItsModes) {
+    for (const bool viewer : {false, true}) {
+        SCOPED_TRACE(viewer ? "classic, the run viewer, classic" : "classic, the batch, classic");
+        freshProgram({});
+        openBatch();
+        classicRingAndStore("one");
+        viewerOrBatch(viewer);
+        ASSERT_TRUE(messages().empty()) << messages().front();
+        classicRingAndStore("c2");
+        ASSERT_TRUE(messages().empty()) << messages().front();
+        std::map<std::string, std::string> live;
+        for (const char* name : {"KQsphere_one.txt", "KQsphere_oneF.txt", "KQsphere_c2.txt",
+                                 "KQsphere_c2F.txt", "KQsphere_c2q.txt", "KQsphere_c2I.txt"})
+            live[name] = storedCurve(name);
+        ASSERT_FALSE(live["KQsphere_c2.txt"].empty());
+        const std::string session = history();
+
+        const std::vector<std::string> said = replayInFreshProgram(session);
+        ASSERT_EQ(said.size(), 1u) << said.back();
+        EXPECT_EQ(said[0].rfind("The replay of treatment.txt leaves out lines ", 0), 0u) << said[0];
+        for (const auto& [name, bytes] : live) EXPECT_TRUE(storedCurve(name) == bytes) << name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/input_in_force.h"
 #include "batch_window.h"
 #include "input_batch/batch_form.h"
 #include "input_batch/fenterdata3.h"
@@ -242,7 +243,7 @@ TEST_F(BatchButtonsTest, TheDataFormatListChoosesTheBatchsOwnFormat) {
     EXPECT_EQ(w.Datatype.Text(), "MOKE_(ORN)");
     EXPECT_EQ(w.BLunit.Caption(), "m");
 
-    g.sNewRun = "new";
+    batchInputTakesOver();
     g.LComboSource = "MOKQ_MO20_(ORN)";
     sourceIdOf();
     EXPECT_EQ(g.idsource, 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/input_in_force.h"
 #include "batch_window.h"
 #include "formats/read_entry.h"
 #include "input_batch/batch_form.h"
@@ -27,7 +28,7 @@ TEST_F(BatchFormTest, FullRunNewShowsTheEmptyBatchWindow) {
     FEnterdata3& f = open();
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(f.Visible());
-    EXPECT_EQ(g.sNewRun, "new");
+    EXPECT_TRUE(batchInputInForce());
 
     // Frames side by side; the window holds the three.
     EXPECT_EQ(f.FDatFiles.Left(), 200);

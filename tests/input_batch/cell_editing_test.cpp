@@ -190,7 +190,8 @@ TEST_F(CellEditingTest, BoxesThatHoldTheirNames) {
     EXPECT_EQ(f->Temptybeam[9].Text(), "0010");
 }
 
-// A thickness must be a number above 0; a refused text gives the old value back.
+// A thickness must be a number above 0. A refused text is not taken: a rank's box keeps it for the user to
+// mend, as its transmission box does; a role's box gives the old value back.
 TEST_F(CellEditingTest, Thicknesses) {
     f->Crank[2].Caption("9");
     type(f->TthckSample[2], "0.25");
@@ -200,7 +201,7 @@ TEST_F(CellEditingTest, Thicknesses) {
         forms::clearMessages();
         type(f->TthckSample[2], bad);
         EXPECT_EQ(g.thickText(9), "0.25");
-        EXPECT_EQ(f->TthckSample[2].Text(), "0.25");
+        EXPECT_EQ(f->TthckSample[2].Text(), bad);
         EXPECT_EQ(messages().size(), 1u);
     }
     forms::clearMessages();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -12,8 +13,12 @@
 
 #include <QWidget>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "input_batch/run_table.h"
 #include "input_batch/sample_batch_fixture.h"
+#include "masking/pixel_collector.h"
 #include "platform/numtext.h"
 
 namespace {
@@ -301,6 +306,64 @@ TEST_F(SampleBatchCorrectionTest, WhatSaveInputWritesReadsBack) {
     EXPECT_EQ(g.C_runFile(kSamples, 1), runName(sampleRun(kSamples)));
 }
 
+// A rank's two boxes are taken as they show, Enter or not, by "Save input" as by the correction. "Save input"
+// kept the values held (-0.83 typed without Enter, saved and opened again: 0.67). A refused text is kept in
+// either box for the user to mend, and refused again by both: the thickness box put the thickness before
+// back at Enter, and the correction then wrote its files with it, where the same text without Enter, or in
+// the transmission box, was refused.
+TEST_F(SampleBatchCorrectionTest, TheRankBoxesAreTakenAsTheyShowEnterOrNot) {
+    const std::string saved = g.batchDir + "/" + g.histoName.substr(0, g.histoName.size() - 4) + ".sto";
+    typeInto(w->Ttransmission[2], "-0.83");
+    typeInto(w->TthckSample[2], "0.25");
+    w->Csaveinput_Click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("The input has been copied in directory", 0), 0u) << messages()[0];
+    g.transRank(3) = 1;
+    g.thickText(3) = "1";
+    forms::clearMessages();
+    forms::queueOpenFile({saved});
+    w->CdialogboxData_Click();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.transRank(3), -0.83f);
+    EXPECT_EQ(g.thickText(3), "0.25");
+
+    const struct {
+        forms::TextBox& box;
+        const char* text;
+        std::string refusal;
+    } boxes[] = {
+        {w->Ttransmission[2], "1.5", "The transmission of rank 3: The transmission must lie from -1 to 1"},
+        {w->TthckSample[2], "-1", "The thickness of rank 3: The thickness must be above 0:  -1"},
+    };
+    const std::string savedBefore = read(saved);
+    for (const auto& b : boxes)
+        for (const bool withEnter : {true, false}) {
+            SCOPED_TRACE(b.refusal + (withEnter ? ", Enter" : ", no Enter"));
+            const std::string shown = b.box.Text();
+            typeInto(b.box, b.text);
+            forms::clearMessages();
+            if (withEnter) {
+                b.box.KeyPress(kEnter);
+                ASSERT_EQ(messages().size(), 1u);
+                EXPECT_EQ(messages()[0].rfind(b.refusal, 0), 0u) << messages()[0];
+                EXPECT_EQ(b.box.Text(), b.text);
+                forms::clearMessages();
+            }
+            EXPECT_EQ(g.transRank(3), -0.83f);
+            EXPECT_EQ(g.thickText(3), "0.25");
+            w->Csaveinput_Click();
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].rfind("The input is not saved:\n\r" + b.refusal, 0), 0u) << messages()[0];
+            EXPECT_EQ(read(saved), savedBefore);
+            forms::clearMessages();
+            w->CcalcCorr_Click();
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].rfind(b.refusal, 0), 0u) << messages()[0];
+            EXPECT_TRUE(outputs().empty());
+            b.box.Text(shown);
+        }
+}
+
 // Enter in a rank's transmission box takes a transmission and refuses what is none, naming the rank (a 0 is
 // taken: TransmissionOf0OfARank).
 TEST_F(SampleBatchCorrectionTest, EnterInARankTransmissionBox) {
@@ -321,6 +384,41 @@ TEST_F(SampleBatchCorrectionTest, EnterInARankTransmissionBox) {
         EXPECT_TRUE(messages().empty());
         EXPECT_EQ(g.transRank(2), t);
     }
+}
+
+// A rank's transmission is taken only when the text it is written with reads back. The smallest normal
+// single (1.1754944E-38) and the single after it are written with seven digits as 1.175494E-38, which reads
+// below the smallest: both were taken, at Enter and by the correction, whose copy of the input in tmp its own
+// reader then refused. They are refused, naming the rank; the next single is taken and its copy reads back.
+TEST_F(SampleBatchCorrectionTest, ARankTransmissionIsTakenOnlyWhenItsTextReadsBack) {
+    const std::vector<std::string> refused = {"1.1754944E-38", "1.1754945E-38", "-1.1754944E-38"};
+    const float before = g.transRank(3);
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text);
+        forms::clearMessages();
+        typeInto(w->Ttransmission[2], text);
+        w->Ttransmission[2].KeyPress(kEnter);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].rfind("The transmission of rank 3: The transmission is too small", 0), 0u)
+            << messages()[0];
+        EXPECT_EQ(g.transRank(3), before);
+    }
+    expectRefusedAtTheCorrection(w->Ttransmission[2], "The transmission of rank 3", refused);
+
+    const float least = 1.175495E-38f; // the least seven-digit text above them
+    ASSERT_EQ(generalSingle(least), "1.175495E-38");
+    forms::clearMessages();
+    typeInto(w->Ttransmission[2], "1.175495E-38");
+    w->Ttransmission[2].KeyPress(kEnter);
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.transRank(3), least);
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    ASSERT_EQ(outputs().size(), 2u * kSamples);
+    g.transRank(3) = 1;
+    w->trans_read(path("tmp/" + g.histoName.substr(0, g.histoName.size() - 4) + ".sto"));
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.transRank(3), least);
 }
 
 // The calibration threshold is read from its box again when the correction starts, as the classic input's
@@ -470,6 +568,49 @@ TEST_F(SampleBatchCorrectionTest, ABatchFileThatStopsTheClassicReadingIsNamed) {
     EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_EQ(g.lsuccess, 0);
     EXPECT_TRUE(f.EnterDataOK.Visible());
+}
+
+// How often a file of a folder is written (closed after writing) while `run` runs. Its openings are watched
+// too: the system merges an event with the one before it when they are alike.
+int writesOf(const std::string& folder, const std::string& name, const std::function<void()>& run) {
+    const int fd = inotify_init1(IN_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    EXPECT_GE(inotify_add_watch(fd, folder.c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);
+    run();
+    int writes = 0;
+    alignas(inotify_event) char events[1 << 16];
+    for (ssize_t n; (n = ::read(fd, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            if ((e->mask & IN_CLOSE_WRITE) != 0 && e->len > 0 && name == e->name) ++writes;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    ::close(fd);
+    return writes;
+}
+
+// Every rank's regrouping collects its pixels again, and only the last list stays in tmp/F_MKQRGT.txt: the
+// batch writes it once, when it ends, also when a rank stops it. It was written again for every rank, which
+// took near half of a rank's time.
+TEST_F(SampleBatchCorrectionTest, TheListOfSelectedPixelsIsWrittenOncePerBatch) {
+    const std::string third = dir + "sample/batch/" + fileName(sampleRun(3));
+    const std::string kept = bytesOf(third);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped at rank 3" : "every rank");
+        fs::remove_all(path("data_corr_1D"));
+        fs::remove_all(path("data_corr_2D"));
+        write("tmp/F_MKQRGT.txt", "before the batch");
+        if (stopped) fs::remove(third);
+        forms::clearMessages();
+        EXPECT_EQ(writesOf(path("tmp"), "F_MKQRGT.txt", [&] { w->CcalcCorr_Click(); }), 1);
+        EXPECT_EQ(messages().size(), stopped ? 1u : 0u);
+        EXPECT_EQ(outputs().size(), stopped ? 4u : 2u * kSamples);
+        // The list of the last rank regrouped, which the lists in memory hold.
+        ASSERT_GT(g.icomax, 0);
+        EXPECT_TRUE(read("tmp/F_MKQRGT.txt") ==
+                    collector::listText(g.absPix.data(), g.aPix.data(), g.icomax));
+    }
+    writeTextFile(third, kept);
 }
 
 // A rank whose file is missing, or there but not readable, ends the batch as a missing file does; the

@@ -9,6 +9,7 @@
 
 #include "app/context_files.h"
 #include "app/form1.h"
+#include "app/input_in_force.h"
 #include "input_classic/fenterdata.h"
 #include "input_classic/layout.h"
 #include "platform/forms/message_box.h"
@@ -174,7 +175,7 @@ TEST_F(EnterDataOkTest, RefusedInputWritesNoBlock) {
                          },
                          "The calibration " + calibrationBoxes[i].first + " box is empty", 1});
     }
-    // Last, so that the rows it stored can be seen after the loop.
+    // Last, so that what it kept of the rows it read can be seen after the loop.
     cases.push_back({"radius 0 in the third file", [&] { f->CentrSData[2].Text("0"); },
                      "The beam-catcher radius cannot be 0", 3});
 
@@ -202,8 +203,8 @@ TEST_F(EnterDataOkTest, RefusedInputWritesNoBlock) {
         // The context files are written only once every check has passed.
         for (const auto& [file, text] : contextFiles) EXPECT_EQ(read(file), text) << file;
     }
-    // A refused radius comes after every row was stored.
-    EXPECT_EQ(g.Monit(g.Nbc + 3), 1000);
+    // A refused radius comes after every row was read: the input keeps none of them.
+    EXPECT_EQ(g.Monit(g.Nbc + 3), 0);
 }
 
 // A 0 is taken where it means something (a role's centre, a role's beam-catcher radius, which the input's
@@ -246,10 +247,10 @@ TEST_F(EnterDataOkTest, EachBoxTakesWhatItsValueCanMean) {
         {&f->CentrSData[0], "-4", "Data file 1: The beam-catcher radius must not be below 0:  -4"},
         // A radius may be 0 (refused later, as no radius): a number only a 0 stands for is not taken as one.
         {&f->CentrSData[0], "4.9e-324",
-         "Data file 1: This number is too small for a single float: it would be 0:  4.9e-324"},
+         "Data file 1: This number is too small for a single float (below 1.175494E-38):  4.9e-324"},
         {&f->CData1[0], "0", "Data file 1: The cell size must be above 0:  0"},
         {&f->WData1[0], "4.9e-324",
-         "Data file 1: This number is too small for a single float: it would be 0:  4.9e-324"},
+         "Data file 1: This number is too small for a single float (below 1.175494E-38):  4.9e-324"},
         {&f->MCalibration, "0", "The calibration monitor box is empty"},
     };
     for (const auto& c : cases) {
@@ -265,9 +266,7 @@ TEST_F(EnterDataOkTest, EachBoxTakesWhatItsValueCanMean) {
         EXPECT_EQ(f->EnterDataOK_f(), 1);
         EXPECT_EQ(messages(), std::vector<std::string>{c.said});
         EXPECT_EQ(history(), before);
-        if (c.box != &f->MCalibration) {
-            EXPECT_TRUE(static_cast<const FormatsState&>(g) == slotsBefore) << "nothing kept";
-        }
+        EXPECT_TRUE(static_cast<const FormatsState&>(g) == slotsBefore) << "nothing kept";
         g.iCalFile = 0;
     }
 }
@@ -368,7 +367,7 @@ TEST_F(EnterDataOkTest, EveryBlockHasItsKeyword) {
 TEST_F(EnterDataOkTest, BatchInputLeavesOutTheRoleAndDataSections) {
     dataFiles(1);
     role(g.iRefFile, 1, reference(), "ref.001");
-    g.sNewRun = "new";
+    batchInputTakesOver();
     g.C_Centre(g.Nbc + 41) = "4"; // the batch input fills the per-file table itself
     f->Mdata1[0].Text("");        // the data rows are not read
     typeInto(f->WData1[0], "9.23E10");

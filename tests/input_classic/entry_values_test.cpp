@@ -202,6 +202,43 @@ TEST_F(EntryValuesTest, AnEmptyCentreIsRefusedNamingItsBox) {
     EXPECT_EQ(g.Centre(5), 0.0f);
 }
 
+// A text with a character no number holds, confirmed with Enter in any box of the input, is refused naming
+// the box's row as OK names it, in the words "There is an invalid character:". Enter said the words alone.
+TEST_F(EntryValuesTest, AnInvalidCharacterAtEnterNamesTheBoxAsOkDoes) {
+    f->CReadFiles_Click();
+    const struct {
+        forms::TextBox* box;
+        const char* naming;
+    } boxes[] = {
+        {&f->TCalibration, "The calibration: "}, {&f->ThReference, "The reference: "},
+        {&f->Mdata1[0], "Data file 1: "},        {&f->TData1[0], "Data file 1: "},
+        {&f->WData1[0], "Data file 1: "},        {&f->DData1[0], "Data file 1: "},
+        {&f->CData1[0], "Data file 1: "},        {&f->CentrXData[0], "Data file 1: "},
+        {&f->CentrYData[0], "Data file 1: "},    {&f->CentrSData[0], "Data file 1: "},
+        {&f->ThData1[0], "Data file 1: "},       {&f->FW, "The water factor Fw: "},
+        {&f->TCadAv, "The cadmium average: "},   {&f->TCadMon, "The cadmium monitor: "},
+    };
+    for (const auto& b : boxes) {
+        for (const char* text : {"nan", "inf", "1,5", "0x10", "1d3", "\u00bd"}) {
+            SCOPED_TRACE(std::string(b.box->Name()) + " " + text);
+            const std::string kept = b.box->Text();
+            b.box->Text(text);
+            forms::clearMessages();
+            b.box->KeyPress(13);
+            ASSERT_EQ(forms::shownMessages().size(), 1u);
+            const std::string atEnter = forms::shownMessages()[0];
+            EXPECT_TRUE(atEnter.starts_with(std::string(b.naming) + "There is an invalid character:  "))
+                << atEnter;
+            b.box->Text(text);
+            forms::clearMessages();
+            f->EnterDataOK_f();
+            ASSERT_EQ(forms::shownMessages().size(), 1u);
+            EXPECT_TRUE(forms::shownMessages()[0].starts_with(b.naming)) << forms::shownMessages()[0];
+            b.box->Text(kept);
+        }
+    }
+}
+
 // A beam-catcher radius of -1 in datv/MKQradBC.txt is refused at start-up, the user told, and the file's
 // defaults stand in for it: a FITS image without a radius card is read with the default radius, which OK
 // takes; it never gets the -1 the file held.

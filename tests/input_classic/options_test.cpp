@@ -97,7 +97,8 @@ TEST_F(OptionsTest, CadmiumConstantsOnEnter) {
     g.CadMon = 9;
     f->TCadMon.Text("12x");
     f->TCadMon.KeyPress(13);
-    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{"There is an invalid character:  x"});
+    EXPECT_EQ(forms::shownMessages(),
+              std::vector<std::string>{"The cadmium monitor: There is an invalid character:  x"});
     EXPECT_EQ(g.CadMon, 9);
     f->TCadMon.Text("2500");
     f->TCadMon.KeyPress(13);
@@ -125,7 +126,7 @@ TEST_F(OptionsTest, TheWaterFactorAndCadmiumBoxesTakeFiniteSinglesAlone) {
         {&FEnterData::FW, &g.Fw, "1e-39", 0,
          "The water factor Fw: The water factor is too small for a single float (below 1.175494E-38):  "
          "1e-39"},
-        {&FEnterData::FW, &g.Fw, "2.5x", 0, "There is an invalid character:  x"},
+        {&FEnterData::FW, &g.Fw, "2.5x", 0, "The water factor Fw: There is an invalid character:  x"},
         {&FEnterData::FW, &g.Fw, "2", 2, ""},
         {&FEnterData::FW, &g.Fw, "0", 1, ""},
         {&FEnterData::FW, &g.Fw, "1.5E2", 150, ""},

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form1.h"
@@ -243,14 +244,17 @@ TEST_F(ReadButtonsTest, ARefusedValidationStopsTheChain) {
              input.NBackground.Text("");
          },
          kEmptyBackgroundBox},
-        // The beam-catcher radius typed for every file, then as 0 for the data file.
+        // The beam-catcher radius typed for every file, then as 0 in the data file's row before a data file
+        // was chosen (with one, Enter refuses it as the validation does): the user's for its read.
         {"radius 0",
          [](FEnterData& input) {
              int enter = 13;
              input.CentrSCalibration.Text("4");
              input.CentrSCalibration_KeyPress(enter);
+             const int32_t files = std::exchange(g.ndlu, 0);
              input.CentrSData[0].Text("0");
              input.CentrSData_KeyPress(0, enter);
+             g.ndlu = files;
          },
          "The beam-catcher radius cannot be 0"},
     };

@@ -25,44 +25,38 @@ protected:
     }
 };
 
-// The name chosen gives the source, its run-number digits and the dimension of its data; a name that
-// matches nothing keeps the source and gives its dimension.
+// The name chosen gives the source and the dimension of its data; a name that matches nothing keeps the
+// source and gives its dimension.
 TEST_F(SourceTableTest, ConversionOfAChosenName) {
     struct Case {
         std::string name;
-        int16_t idBefore, digitsBefore;
-        int16_t id, digits, dimension;
+        int16_t idBefore;
+        int16_t id, dimension;
         std::string message; // empty: none
     };
     const std::vector<Case> cases = {
-        {"MOKQ_MO20_(ORN)", 5, 0, 1, 4, 2, ""},
-        {"MOKQ_(ORN)", 5, 0, 1, 4, 2, ""}, // second name of source 1
-        {"D11_D22_(ILL)", 1, 0, 3, 6, 2, ""},
-        {"QN-KWE_Berlin", 1, 0, 8, 7, 2, ""},
-        {"MOKE_(ORN)", 8, 7, 2, 7, 2, ""}, // digits left as they were
-        {"CAEP64", 1, 4, 15, 4, 2, ""},
-        {"simple_1D", 1, 4, 7, 4, 1, ""},
-        {"Berlin_1", 8, 7, 12, 7, 1, ""},
-        {" ", 8, 7, 8, 7, 2, "no source selected: id=8  LComboSource =  "},
-        {"", 3, 6, 3, 6, 2, "void source selected"},
-        {"tiff", 6, 0, 6, 0, 2, "no source selected: id=6  LComboSource = tiff"},
-        {"TIFF ", 12, 0, 12, 0, 1, "no source selected: id=12  LComboSource = TIFF "},
+        {"MOKQ_MO20_(ORN)", 5, 1, 2, ""},
+        {"MOKQ_(ORN)", 5, 1, 2, ""}, // second name of source 1
+        {"D11_D22_(ILL)", 1, 3, 2, ""},
+        {"QN-KWE_Berlin", 1, 8, 2, ""},
+        {"MOKE_(ORN)", 8, 2, 2, ""},
+        {"CAEP64", 1, 15, 2, ""},
+        {"simple_1D", 1, 7, 1, ""},
+        {"Berlin_1", 8, 12, 1, ""},
+        {" ", 8, 8, 2, "no source selected: id=8  LComboSource =  "},
+        {"", 3, 3, 2, "void source selected"},
+        {"tiff", 6, 6, 2, "no source selected: id=6  LComboSource = tiff"},
+        {"TIFF ", 12, 12, 1, "no source selected: id=12  LComboSource = TIFF "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.name + "'");
         forms::clearMessages();
         g.idsource = c.idBefore;
-        g.nDigitsRun = c.digitsBefore;
-        g.idsource2 = -1;
         g.idimformat = 0;
-        g.Lunit = "m";
         g.LComboSource = c.name;
         EXPECT_EQ(sourceIdOf(), 0);
         EXPECT_EQ(g.idsource, c.id);
-        EXPECT_EQ(g.idsource2, c.id);
-        EXPECT_EQ(g.nDigitsRun, c.digits);
         EXPECT_EQ(g.idimformat, c.dimension);
-        EXPECT_EQ(g.Lunit, "mm");
         const auto& shown = forms::shownMessages();
         if (c.message.empty()) {
             EXPECT_TRUE(shown.empty());

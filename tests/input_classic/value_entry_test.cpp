@@ -133,10 +133,10 @@ TEST_F(ValueEntryTest, InvalidCharacters) {
         std::string message;
     };
     const Case cases[] = {
-        {&FEnterData::Mdata1, "There is an invalid character:  a\n\r12a"},
-        {&FEnterData::TData1, "There is an invalid character:  a"},
-        {&FEnterData::CentrSData, "There is an invalid character:  a"},
-        {&FEnterData::CData1, "There is an invalid character:  a\n\r12a"},
+        {&FEnterData::Mdata1, "Data file 2: There is an invalid character:  a\n\r12a"},
+        {&FEnterData::TData1, "Data file 2: There is an invalid character:  a"},
+        {&FEnterData::CentrSData, "Data file 2: There is an invalid character:  a"},
+        {&FEnterData::CData1, "Data file 2: There is an invalid character:  a\n\r12a"},
     };
     g.Ecell = 5;
     for (const Case& c : cases) {
@@ -202,10 +202,56 @@ TEST_F(ValueEntryTest, RoleRowsTakeTheValueAsTyped) {
     // A refused text stores nothing.
     f->MCalibration.Text("1x");
     f->MCalibration.KeyPress(kEnter);
-    EXPECT_EQ(messages(), std::vector<std::string>{"There is an invalid character:  x\n\r1x"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"The calibration: There is an invalid character:  x\n\r1x"});
     EXPECT_EQ(g.C_Monit(2), "");
     EXPECT_EQ(f->cvf("12.5"), 0);
     EXPECT_EQ(messages().size(), 1u);
+}
+
+// Enter refuses a value the OK would refuse in a row it goes to, in the OK's words, and stores nothing; the
+// same text is taken where no row refuses it (a role not chosen, a data row beyond the files).
+TEST_F(ValueEntryTest, EnterRefusesWhatOkRefuses) {
+    const struct {
+        forms::TextBox* box;
+        const char* text;
+        const char* said; // "" taken
+    } cases[] = {
+        {&f->TCalibration, "0", "The calibration transmission box is empty"},
+        {&f->MReference, "",
+         "At least one of the text box is empty,\n\rYou must fill all boxes before  clicking OK"},
+        {&f->ThReference, "0",
+         "The thickness typed here goes to every row: The calibration thickness box is empty"},
+        {&f->ThEmptybeam, "",
+         "The thickness typed here goes to every row: At least one of the text box is empty,\n\rYou must "
+         "fill "
+         "all boxes before  clicking OK"},
+        {&f->Mdata1[0], "", "Some informations are missing"},
+        {&f->CentrSData[0], "0", "The beam-catcher radius cannot be 0"},
+        {&f->Mdata1[1], "", ""},   // data file 2 is not loaded
+        {&f->TBackground, "", ""}, // no background file chosen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box->Name()) + " \"" + c.text + "\"");
+        g.iRefFile = g.iCalFile = 1;
+        g.iBckFile = 0;
+        g.ndlu = 1;
+        for (int s = 1; s <= 20; ++s) {
+            g.C_Monit(s) = g.C_Trans(s) = g.C_Thick(s) = g.C_Centre(s + 40) = "0.5";
+            g.Monit(s) = g.Trans(s) = g.Thick(s) = g.Centre(s + 40) = 0.5f;
+        }
+        const FormatsState before = g;
+        forms::clearMessages();
+        c.box->Text(c.text);
+        c.box->KeyPress(kEnter);
+        if (*c.said != 0) {
+            EXPECT_EQ(messages(), std::vector<std::string>{c.said});
+            EXPECT_TRUE(static_cast<const FormatsState&>(g) == before) << "nothing stored";
+        } else {
+            EXPECT_TRUE(messages().empty());
+            EXPECT_FALSE(static_cast<const FormatsState&>(g) == before);
+        }
+    }
 }
 
 TEST_F(ValueEntryTest, EnterMovesToTheNextVisibleBox) {

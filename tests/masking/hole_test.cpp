@@ -449,6 +449,7 @@ TEST_F(HoleOnTheSampleTest, TypedTextsAreCheckedBeforeTheyBecomeAPoint) {
         {"5", "4x", false, refused + "4x", {0, 0}},
         {"99999", "5", false, refused + "99999", {0, 0}},
         {"1e3", "5", true, "", {0, 0}},
+        {"5", "1d1", false, refused + "1d1", {0, 0}}, // no box takes a D exponent: it was 10 here
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x + "," + c.y);

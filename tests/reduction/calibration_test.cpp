@@ -101,11 +101,11 @@ TEST_F(CalibPrepTest, RadiusFromTheDefaultsFile) {
         const char* slotText;
     };
     const std::vector<Case> cases = {
-        {"6 5\r\n", 128, 6, 6, "6"},   {" 5\r\n", 64, 4.5f, 0, "0"}, // empty radius field
-        {"7,8 9\r\n", 128, 9, 0, "0"},                               // one field before the comma
-        {"x 3\r\n", 128, 9, 0, "0"},                                 // not a number
-        {"", 128, 9, 0, "0"},                                        // empty file
-        {nullptr, 128, 9, 0, "0"},                                   // no file
+        {"6 5\r\n", 128, 6, 6, "6"},   {" 5\r\n", 64, 5, 5, "5"}, // a blank before the radius
+        {"7,8 9\r\n", 128, 9, 0, "0"},                            // a decimal comma: no radius
+        {"x 3\r\n", 128, 9, 0, "0"},                              // not a number
+        {"", 128, 9, 0, "0"},                                     // empty file
+        {nullptr, 128, 9, 0, "0"},                                // no file
     };
     for (const Case& c : cases) {
         SetUp();

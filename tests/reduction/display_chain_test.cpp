@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/input_in_force.h"
 #include "input_classic/fenterdata.h"
 #include "masking/removed_pixels.h"
 #include "platform/forms/message_box.h"
@@ -177,7 +178,10 @@ TEST_F(DisplayChainTest, WhereTheChainStops) {
         g = before;
         forms::clearMessages();
         g.iCrawFiles = c.viewer;
-        g.sNewRun = c.viewer == 1 ? "new" : "";
+        if (c.viewer == 1)
+            batchInputTakesOver();
+        else
+            classicInputTakesOver();
         g.ismooth = c.ismooth;
         g.tsmooth = 30;
         g.iContextOK = c.contextOK;
@@ -443,6 +447,37 @@ TEST_F(DisplayChainTest, AThresholdAboveEveryCalibrationCellIsSaid) {
         } else {
             EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
         }
+    }
+}
+
+// An input the correction refuses leaves the user in the input form, its refusal shown once, as the OK's
+// own refusals do: the workspace, which the correction had loaded, came up over the form with an empty map
+// and the banner "Monitor 0" (with the guided tour on, with the tour's help about the map as well).
+TEST_F(RepeatedOkTest, AnInputTheCorrectionRefusesLeavesTheUserInTheInput) {
+    const struct {
+        const char* what;
+        void (FEnterData::*button)();
+        int16_t tour;
+    } cases[] = {
+        {"OK", &FEnterData::EnterDataOK_Click, 0},
+        {"+", &FEnterData::EnterdataOKP_Click, 0},
+        {"OK with the guided tour on", &FEnterData::EnterDataOK_Click, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp(); // a fresh start
+        f->Show();
+        f->CReadFiles_Click();
+        g.iHelpBeg = c.tour;
+        f->Mdata1[0].Text("1E-37");
+        forms::clearMessages();
+        (f->*c.button)();
+        EXPECT_EQ(g.uncorrected, Uncorrected::correctionRefused);
+        const std::vector<std::string> said = forms::shownMessages();
+        EXPECT_EQ(said.size(), 1u);
+        EXPECT_TRUE(!said.empty() && said[0].starts_with("Data file 1 cannot be corrected"));
+        EXPECT_FALSE(forms::isLoaded<Form3>() && forms::form<Form3>().Visible());
+        EXPECT_TRUE(f->Visible());
     }
 }
 

@@ -171,26 +171,22 @@ TEST_F(StoreDialogTest, CorrectedOrnFileReadsBack) {
 }
 
 // Mode 2: the corrected Berlin file reads back to the map written, with the wavelength and the distance
-// of data file 1 (converted to metres once: 2000 mm is SD=2, whatever the unit of the batch form).
+// of data file 1 (converted to metres once: 2000 mm is SD=2).
 TEST_F(StoreDialogTest, CorrectedBerlinFileReadsBack) {
     readAndOpen();
     const float divisor = g.Wnorm == "on" ? g.calav : 1.0f;
-    for (const char* unit : {"mm", "m", ""}) {
-        SCOPED_TRACE(unit);
-        g.Lunit = unit;
-        forms::form<Form3>().Cstorefile.Click();
-        store(d->StoreFileBerlin, std::string("b") + (unit[0] ? unit : "x"));
-        EXPECT_FALSE(d->Visible());
-        const std::string relative = std::string("data/KQsphere.b") + (unit[0] ? unit : "x");
-        EXPECT_EQ(g.fileNameBer, path(relative));
-        const std::string text = read(relative);
-        EXPECT_NE(text.find("\r\nSD=2\r\n"), std::string::npos);
-        EXPECT_NE(text.find("\r\nLambda=6\r\n"), std::string::npos);
-        ASSERT_EQ(FVreadBer(asBerlinName(relative), 6), 0);
-        EXPECT_EQ(g.Dist(6), 2000.0f);
-        EXPECT_EQ(g.Wav(6), 6.0f);
-        for (long i = 1; i <= n; ++i) ASSERT_EQ(g.buffer(i), asWrittenSci(I[0][i - 1] / divisor)) << i;
-    }
+    forms::form<Form3>().Cstorefile.Click();
+    store(d->StoreFileBerlin, "b");
+    EXPECT_FALSE(d->Visible());
+    const std::string relative = "data/KQsphere.b";
+    EXPECT_EQ(g.fileNameBer, path(relative));
+    const std::string text = read(relative);
+    EXPECT_NE(text.find("\r\nSD=2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nLambda=6\r\n"), std::string::npos);
+    ASSERT_EQ(FVreadBer(asBerlinName(relative), 6), 0);
+    EXPECT_EQ(g.Dist(6), 2000.0f);
+    EXPECT_EQ(g.Wav(6), 6.0f);
+    for (long i = 1; i <= n; ++i) ASSERT_EQ(g.buffer(i), asWrittenSci(I[0][i - 1] / divisor)) << i;
     EXPECT_TRUE(forms::shownMessages().empty());
 }
 

@@ -222,12 +222,14 @@ TEST_F(Capture, UnwritablePlacesAreReported) {
 TEST_F(Capture, SerialRunAppendsOneRow) {
     g.nseqrank = 1;
     g.seqResPath = "Results_KQ12345_2018_03_15_09_06.txt";
+    g.seqFileName = "KQ12345";
     const capture::ResultsLine line = capture::currentResults("run0042");
     EXPECT_EQ(capture::resultsTableHeader(line), kTableHeader);
     write("tmp/" + g.seqResPath, kTableHeader + "\r\n");
     EXPECT_EQ(workspace().Bimage2_f(), 0);
     EXPECT_EQ(read("tmp/" + g.seqResPath), kTableHeader + "\r\n" + kTableRow + "\r\n");
-    EXPECT_EQ(g.seqFileName, "run0042");
+    EXPECT_EQ(g.seqFileName,
+              "KQ12345"); // the row's file is not a capture: a later run's table is not named so
     EXPECT_EQ(QImageReader(QString::fromStdString(path(std::string("tmp/") + kPicture))).format(), "jpeg");
     EXPECT_TRUE(workspace().Frame2.Visible());
     EXPECT_TRUE(messages().empty());

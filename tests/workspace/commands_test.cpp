@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/input_in_force.h"
 #include "fit_setup/fit_model_fixture.h"
 #include "masking/ffilter.h"
 #include "platform/forms/message_box.h"
@@ -217,7 +218,7 @@ TEST_F(FileTableBoxesTest, ACentreTheInputCannotRecordIsRefused) {
          "Some informations are missing"},
         {"the batch input",
          [](FEnterData&) {
-             g.sNewRun = "new";
+             batchInputTakesOver();
              forms::unload<FEnterData>();
          },
          nullptr},

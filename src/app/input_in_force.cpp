@@ -1,0 +1,21 @@
+#include "app/input_in_force.h"
+
+#include "state/program_state.h"
+
+bool batchInputInForce() {
+    return g.inputOwner == InputOwner::Batch;
+}
+
+void batchInputTakesOver() {
+    g.inputOwner = InputOwner::Batch;
+}
+
+bool classicInputTakesOver() {
+    const bool batch = batchInputInForce();
+    g.inputOwner = InputOwner::Classic;
+    return batch;
+}
+
+void recordedInputTakesOver(bool batchsBlock) {
+    g.inputOwner = batchsBlock ? InputOwner::Batch : InputOwner::Classic;
+}
