@@ -78,8 +78,7 @@ std::optional<std::string> contextValueRefusal(ContextValue kind, double v, Valu
     // read.
     if (v != 0 && std::fabs(v) < 2 * FLT_MIN &&
         std::fabs(strictNumber(generalSingle(static_cast<float>(v))).value_or(0)) < FLT_MIN)
-        return "is too small for a single float written with seven digits (1.175494E-38 reads below the "
-               "smallest)";
+        return kTooSmallForSingle;
     const Range r = rangeOf(kind, entry);
     const bool aboveLo = r.loIncluded ? v >= r.lo : v > r.lo;
     if (!aboveLo || v > r.hi || (r.zeroRefused && v == 0)) return std::string(r.what);

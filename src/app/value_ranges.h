@@ -52,8 +52,9 @@ inline constexpr double kDistanceReach = 1000000;
 
 // Why a number that no normal single float holds (0 aside) is refused wherever it enters, a value or a typed
 // number: a value the corrections divide by would overflow, and one below the smallest single would be taken
-// as the 0 it silently becomes.
-inline constexpr const char* kTooSmallForSingle = "is too small for a single float (below 1.175494E-38)";
+// as the 0 it silently becomes. The smallest normal single and the one after it are refused too: written with
+// seven digits, as every single is, they read 1.175494E-38, below the smallest.
+inline constexpr const char* kTooSmallForSingle = "is too small for a single float (below 1.175495E-38)";
 
 // "the monitor", "the beam-catcher radius" ...
 const char* contextValueName(ContextValue kind);

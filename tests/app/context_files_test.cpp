@@ -450,7 +450,7 @@ TEST_F(ContextFilesTest, AValueOutsideItsRuleGivesTheFilesDefaults) {
         {"MKQradBC.txt", "-1 5", "its value 1 \"-1\" (the beam-catcher radius) must not be below 0"},
         {"MKQradBC.txt", "1e-39 5",
          "its value 1 \"1e-39\" (the beam-catcher radius) is too small for a single float (below "
-         "1.175494E-38)"},
+         "1.175495E-38)"},
         {"MKQradBC.txt", "4 0", "its value 2 \"0\" (the cell size) must be above 0"},
     };
     for (const auto& c : cases) {

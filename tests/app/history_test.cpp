@@ -770,14 +770,14 @@ TEST(HistoryRecords, AConfigurationLineTakesItsValuesByTheRuleOfEveryRecord) {
         size_t valuesLineField; // the same value in a values line, 0 for none
     } cases[] = {
         {5, "3.5e38", "the wavelength", "is beyond the single floats", 3},
-        {7, "4.9e-324", "the centre X", "is too small for a single float (below 1.175494E-38)", 6},
-        {9, "4.9e-324", "the beam-catcher radius", "is too small for a single float (below 1.175494E-38)", 8},
+        {7, "4.9e-324", "the centre X", "is too small for a single float (below 1.175495E-38)", 6},
+        {9, "4.9e-324", "the beam-catcher radius", "is too small for a single float (below 1.175495E-38)", 8},
         {9, "-4", "the beam-catcher radius", "must not be below 0", 8},
         {12, "Infinity", "the water factor", "is not a number", 0},
         {12, "-1", "the water factor", "must not be below 0 (0 is taken as 1)", 0},
-        {12, "1e-39", "the water factor", "is too small for a single float (below 1.175494E-38)", 0},
+        {12, "1e-39", "the water factor", "is too small for a single float (below 1.175495E-38)", 0},
         {13, "3.5e38", "the cadmium average", "is beyond the single floats", 0},
-        {14, "1e-39", "the cadmium monitor", "is too small for a single float (below 1.175494E-38)", 0},
+        {14, "1e-39", "the cadmium monitor", "is too small for a single float (below 1.175495E-38)", 0},
         {12, "0", "the water factor", "", 0},
         {13, "-5", "the cadmium average", "", 0},
         {9, "", "the beam-catcher radius", "", 0}, // never set

@@ -1005,7 +1005,7 @@ TEST_F(ReplayTest, AMalformedDataInputStopsAtItsLineNamingTheField) {
         // wavelength of 3.5e38 was "not a number", a water factor of Infinity was written by the input.
         {"cell_by_cell 6 2000 64.5 64.5 4 ", "cell_by_cell 6 2000 64.5 64.5 4.9e-324 ", 5,
          "field 9 of the configuration line (the beam-catcher radius) \"4.9e-324\" is too small for a single "
-         "float (below 1.175494E-38)"},
+         "float (below 1.175495E-38)"},
         {"cell_by_cell 6 ", "cell_by_cell 3.5e38 ", 5,
          "field 5 of the configuration line (the wavelength) \"3.5e38\" is beyond the single floats"},
         {"(ORN) 0 1 0 0", "(ORN) 0 Infinity 0 0", 5,

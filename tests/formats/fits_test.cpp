@@ -722,9 +722,9 @@ TEST_F(FitsTest, CardsWithoutANumberAndCutDataAreRefusedByName) {
         // monitor too small for a single float made every cell 0 (1E-50 read as 0 became the monitor 1).
         {withCard("MONITOR", "-100000"), "its card MONITOR \"-100000\": the monitor must be above 0"},
         {withCard("MONITOR", "1e-45"),
-         "its card MONITOR \"1e-45\": the monitor is too small for a single float (below 1.175494E-38)"},
+         "its card MONITOR \"1e-45\": the monitor is too small for a single float (below 1.175495E-38)"},
         {withCard("MONITOR", "1E-50"),
-         "its card MONITOR \"1E-50\": the monitor is too small for a single float (below 1.175494E-38)"},
+         "its card MONITOR \"1E-50\": the monitor is too small for a single float (below 1.175495E-38)"},
         {withCard("MECOUNT", "-600"), "its card MECOUNT \"-600\": the counting time must not be below 0"},
         {withCard("BEAMTP", "-4"), "its card BEAMTP \"-4\": the beam-catcher radius must not be below 0"},
         {withCard("WAVELENG", "-8"), "its card WAVELENG \"-8\": the wavelength must be above 0"},

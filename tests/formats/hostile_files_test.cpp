@@ -260,7 +260,7 @@ TEST_F(HostileFilesTest, AHeaderValueOutsideWhatItCanMeanRefusesTheFile) {
         {{1, "KQ000001.dat"},
          ornFile([](OrnRawFile& f) { f.trailer = "\r\nThickness Sample =1e-50\r\nTransmission =0.5\r\n"; }),
          "its trailer line \"Thickness Sample =1e-50\": the thickness is too small for a single float (below "
-         "1.175494E-38)"},
+         "1.175495E-38)"},
         {{3, "012345"},
          illRun([](IllLayout& l) { l.countLine[5] = -250000; }),
          floatLine + "\"-2.50000000E+05\" as its value 6: the monitor must be above 0"},
@@ -306,7 +306,7 @@ TEST_F(HostileFilesTest, AHeaderValueOutsideWhatItCanMeanRefusesTheFile) {
          "its WaveLength \"-1e-10\": the wavelength must be above 0"},
         {{4, "image.edf"},
          esrfFile("WaveLength", "1e-60"),
-         "its WaveLength \"1e-60\": the wavelength is too small for a single float (below 1.175494E-38)"},
+         "its WaveLength \"1e-60\": the wavelength is too small for a single float (below 1.175495E-38)"},
         {{4, "image.edf"},
          esrfFile("PSize_1", "-0.0001"),
          "its PSize_1 \"-0.0001\": the cell size must be above 0"},

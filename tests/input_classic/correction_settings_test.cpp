@@ -225,11 +225,11 @@ TEST_F(CorrectionSettingsTest, OKTakesTheWaterFactorAndCadmiumTheBoxesShow) {
         {&FEnterData::FW, "-1",
          "The water factor Fw: The water factor must not be below 0 (0 is taken as 1):  -1"},
         {&FEnterData::FW, "1e-39",
-         "The water factor Fw: The water factor is too small for a single float (below 1.175494E-38):  "
+         "The water factor Fw: The water factor is too small for a single float (below 1.175495E-38):  "
          "1e-39"},
         {&FEnterData::TCadAv, "3.5e38", "The cadmium average: " + beyond + "3.5e38"},
         {&FEnterData::TCadMon, "1e-39",
-         "The cadmium monitor: The cadmium monitor is too small for a single float (below 1.175494E-38):  "
+         "The cadmium monitor: The cadmium monitor is too small for a single float (below 1.175495E-38):  "
          "1e-39"},
     };
     for (const auto& c : refused) {

@@ -247,10 +247,10 @@ TEST_F(EnterDataOkTest, EachBoxTakesWhatItsValueCanMean) {
         {&f->CentrSData[0], "-4", "Data file 1: The beam-catcher radius must not be below 0:  -4"},
         // A radius may be 0 (refused later, as no radius): a number only a 0 stands for is not taken as one.
         {&f->CentrSData[0], "4.9e-324",
-         "Data file 1: This number is too small for a single float (below 1.175494E-38):  4.9e-324"},
+         "Data file 1: This number is too small for a single float (below 1.175495E-38):  4.9e-324"},
         {&f->CData1[0], "0", "Data file 1: The cell size must be above 0:  0"},
         {&f->WData1[0], "4.9e-324",
-         "Data file 1: This number is too small for a single float (below 1.175494E-38):  4.9e-324"},
+         "Data file 1: This number is too small for a single float (below 1.175495E-38):  4.9e-324"},
         {&f->MCalibration, "0", "The calibration monitor box is empty"},
     };
     for (const auto& c : cases) {

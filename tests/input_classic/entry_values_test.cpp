@@ -108,10 +108,10 @@ TEST_F(EntryValuesTest, ATypedTextIsCheckedAsTheValueTheRowTakes) {
     } cases[] = {
         {"data row's monitor", [](FEnterData& f) -> forms::TextBox& { return f.Mdata1[0]; },
          [](FEnterData& f, int& k) { f.Mdata1_KeyPress(0, k); }, [] { return g.Monit(5); },
-         "Data file 1: The monitor is too small for a single float (below 1.175494E-38):  "},
+         "Data file 1: The monitor is too small for a single float (below 1.175495E-38):  "},
         {"calibration's centre X", [](FEnterData& f) -> forms::TextBox& { return f.CentrXCalibration; },
          [](FEnterData& f, int& k) { f.CentrXCalibration_KeyPress(k); }, [] { return g.Centre(2); },
-         "The calibration: The centre X is too small for a single float (below 1.175494E-38):  "},
+         "The calibration: The centre X is too small for a single float (below 1.175495E-38):  "},
     };
     for (const auto& c : cases)
         for (const bool withEnter : {true, false}) {

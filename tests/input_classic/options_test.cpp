@@ -124,7 +124,7 @@ TEST_F(OptionsTest, TheWaterFactorAndCadmiumBoxesTakeFiniteSinglesAlone) {
         {&FEnterData::FW, &g.Fw, "-1", 0,
          "The water factor Fw: The water factor must not be below 0 (0 is taken as 1):  -1"},
         {&FEnterData::FW, &g.Fw, "1e-39", 0,
-         "The water factor Fw: The water factor is too small for a single float (below 1.175494E-38):  "
+         "The water factor Fw: The water factor is too small for a single float (below 1.175495E-38):  "
          "1e-39"},
         {&FEnterData::FW, &g.Fw, "2.5x", 0, "The water factor Fw: There is an invalid character:  x"},
         {&FEnterData::FW, &g.Fw, "2", 2, ""},
@@ -134,7 +134,7 @@ TEST_F(OptionsTest, TheWaterFactorAndCadmiumBoxesTakeFiniteSinglesAlone) {
         {&FEnterData::TCadAv, &g.CadAv, "3.5E38", 0, "The cadmium average: " + beyond + "3.5E38"},
         {&FEnterData::TCadAv, &g.CadAv, "-5", -5, ""},
         {&FEnterData::TCadMon, &g.CadMon, "1e-39", 0,
-         "The cadmium monitor: The cadmium monitor is too small for a single float (below 1.175494E-38):  "
+         "The cadmium monitor: The cadmium monitor is too small for a single float (below 1.175495E-38):  "
          "1e-39"},
         {&FEnterData::TCadMon, &g.CadMon, seventy, 0, "The cadmium monitor: " + beyond + seventy},
         {&FEnterData::TCadMon, &g.CadMon, "0", 0, ""},
