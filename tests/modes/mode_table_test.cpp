@@ -108,8 +108,7 @@ void showSettings() {
 
 const std::vector<CarryOver>& carryOvers() {
     static const std::vector<CarryOver> list = {
-        {"the batch's cadmium constants: the classic input's cadmium boxes show the constants in force, and "
-         "a "
+        {"the batch's cadmium constants: the classic input's cadmium boxes show the constants in force, and a "
          "batch leaves its own there",
          {Mode::batch, Mode::batchAgain},
          [](const Left& l) {
@@ -223,18 +222,6 @@ std::vector<Pair> allPairs() {
     return pairs;
 }
 
-// Where two texts differ: the first three lines of each from the first that differs.
-std::string whereTheyDiffer(const std::string& a, const std::string& b) {
-    size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-    const auto from = [at](const std::string& t) {
-        const size_t nl = t.rfind('\n', at == 0 ? 0 : at - 1);
-        size_t start = nl == std::string::npos || at == 0 ? 0 : nl + 1, end = start;
-        for (int n = 0; n < 3 && end != std::string::npos; ++n) end = t.find('\n', end + 1);
-        return t.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    };
-    return "\n    live:  " + from(a) + "\n    other: " + from(b);
-}
 
 class ModeTable : public WindowsTest, public testing::WithParamInterface<Pair> {
 protected:
@@ -288,7 +275,7 @@ protected:
                 l == live.after.bytes.end() ? "<missing>" : sameFilters(withoutDir(l->second, liveDir));
             const std::string b =
                 r == fresh.after.bytes.end() ? "<missing>" : sameFilters(withoutDir(r->second, freshDir));
-            if (a != b) out.push_back("file " + f + whereTheyDiffer(a, b));
+            if (a != b) out.push_back("file " + f + firstDifference(a, b, 3));
         }
         std::vector<std::string> lm, fm;
         for (const std::string& m : live.messages)
@@ -322,7 +309,7 @@ protected:
         // The fresh program's history from its start: the start-up writes the first data input's keyword.
         const std::string lh = sameFilters(withoutDir(live.history, liveDir)),
                           fh = sameFilters(withoutDir(freshHistory, freshDir));
-        if (lh != fh) out.push_back("history" + whereTheyDiffer(lh, fh));
+        if (lh != fh) out.push_back("history" + firstDifference(lh, fh, 3));
         return out;
     }
 };
@@ -412,7 +399,7 @@ std::vector<std::string> ModeTable::differencesOf(const std::vector<Mode>& modes
         const std::string x = l == expected.end() ? "<missing>" : l->second;
         const std::string y =
             r == replayed.bytes.end() ? "<missing>" : sameFilters(withoutDir(r->second, dir));
-        if (x != y) found.push_back("replay: file " + f + whereTheyDiffer(x, y));
+        if (x != y) found.push_back("replay: file " + f + firstDifference(x, y, 3));
     }
     return found;
 }
