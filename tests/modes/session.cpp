@@ -280,7 +280,7 @@ void Session::classicInput(const std::vector<std::string>& dataFiles) {
         {&FEnterData::CInBackground_Click, "sample/KQbackground.dat"}};
     for (const auto& [button, file] : roles) {
         forms::queueOpenFile({dir_ + file});
-        (f.*button)();
+        std::invoke(button, f);
     }
     f.CReadFiles_Click();
     f.EnterDataOK_Click();
