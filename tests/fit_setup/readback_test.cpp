@@ -75,6 +75,7 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
         form().TTilt.Text("0.");
         g.itilt = 0;
         g.tilt = 0;
+        g.sMultipleFiles = ""; // the fit of one file records no several-files option
         build(c.model);
         const history::FitBlock before = fitBlockOfForm();
         const int16_t modelRows = g.MP;
@@ -162,7 +163,6 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
             EXPECT_EQ(before.files.size(), 2u);
         }
         forms::clearMessages();
-        g.sMultipleFiles = "straight";
         g.NbSamples = 0;
         g.iparm = 0;
         g.idisp(1) = 0;
