@@ -37,6 +37,9 @@ struct AppState {
     int16_t ifitReplayed = 0;
     int16_t ireplaylog = 0;
     int16_t nseqrank = 0;
+    // The serial run prepared last played to its end: its rank stays past its last file until the next data
+    // input is read, and nothing more is recorded for it.
+    bool seqRunOver = false;
     int16_t istepSeq = 0;
     std::string lastSeqStep;
     int16_t nSeqSteps = 0;

@@ -27,6 +27,7 @@ void setRunModeDefaults() {
     g.iHelpBeg = 0;
     g.ifitReplayed = 0;
     g.nseqrank = 0;
+    g.seqRunOver = false;
     g.istepSeq = 0;
     g.sansMode = "SANS1";
 }
@@ -483,6 +484,7 @@ void freshTreatmentState() {
     setFitDefaults();
     setRestOfGraphDefaults();
     g.nseqrank = 0;
+    g.seqRunOver = false;
     g.istepSeq = 0;
     // The 1-D model's graph, and the statistics of the cells selected.
     g.modelGraphLists = 0;

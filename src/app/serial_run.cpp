@@ -102,7 +102,7 @@ bool serialRunGoesOn() {
 }
 
 int16_t storeSeqStep(const std::string& name) {
-    if (serialRunGoesOn()) return 0;
+    if (serialRunGoesOn() || g.seqRunOver) return 0;
     if (g.nSeqSteps >= kMaxSeqSteps) {
         forms::MsgBox("The serial run holds " + plainText(kMaxSeqSteps) + " steps at most: the step " + name +
                       " is not recorded");
@@ -129,6 +129,7 @@ void prepareSerialRun() {
     for (int16_t i = 1; i <= g.nSeqSteps; ++i) started = started || g.SeqSteps(i) == seqstep::EndSeq;
     if (g.nseqrank != 1 || started) clearSeqSteps();
     g.nseqrank = 1;
+    g.seqRunOver = false;
     if (g.nSeqSteps > 0) return;
     // Every run begins its list with the reading of the next file: whether it was prepared by the
     // several-files question or by more than 16 files, which ask none.
@@ -149,7 +150,18 @@ void serialRunOver() {
     // One file; the rank stays past it, so that "serial run" clicked again only ends the run again.
     g.NbSamples = 0;
     g.ndlu = 1;
+    g.seqRunOver = true;
     chosen_files::countInputInForce();
+}
+
+void dataInputRead() {
+    if (!g.seqRunOver) return;
+    g.seqRunOver = false;
+    g.nseqrank = 0;
+    // "Serial run" as the several-files choice goes with the run: a reading that takes the choice in force
+    // (the run viewer's) takes a fresh start's.
+    if (g.imult == 1) g.imult = g.imultq = 2;
+    if (forms::isLoaded<Form3>()) forms::form<Form3>().Cseq.Visible(false);
 }
 
 std::string dataFilePath(int32_t f) {

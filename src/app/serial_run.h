@@ -11,7 +11,7 @@ inline constexpr int16_t kMaxSeqSteps = 50;
 
 // Appends the step name to datv/store_seq.txt and to SeqSteps. Returns 0; 1 when the list is full
 // (the name is refused with a message). While a run plays nothing is recorded: the steps it plays are
-// the list's own.
+// the list's own; once it is over neither: no run plays them.
 int16_t storeSeqStep(const std::string& name);
 
 // A serial run prepared for the data list in force ("Serial run" chosen for several data files, or more than
@@ -29,6 +29,11 @@ void clearSeqSteps();
 // The run is over, live or replayed: the input in force is the file it shows last, alone, as the input form
 // shows it. The next data-file choice adds to that file, and the input's OK takes and records it.
 void serialRunOver();
+// A data input read (the input form's reading, a replay's, the run viewer's, next file): once a run is over,
+// the input is no part of it, as in a program that ran none: its rank and its several-files choice go,
+// "serial run" is no longer offered, and its steps are not recorded (store_seq.txt keeps those of the run
+// prepared last). A run that plays or was stopped on a file goes on.
+void dataInputRead();
 
 // The serial run: the results table and the first file's row, then the next file and the step timer.
 int16_t runSequence();

@@ -232,6 +232,10 @@ public:
     // `widths`, else 3 x 3), the centre into the table, the proposal, the history record and the
     // serial-run step. True when a serial run is being prepared (the button then stops there).
     bool proposeFromMap(bool widths);
+    // The two proposal buttons and their hint follow the model in the window, however it was put there
+    // (the catalogue, a replayed or stored set-up): shown while one of its functions is a model the proposal
+    // knows, hidden otherwise.
+    void offerProposal();
 };
 
 // Prepares the fit window at start-up; 0 when it ran to its end.

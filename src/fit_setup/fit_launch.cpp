@@ -157,7 +157,9 @@ void takeContext(FFit& f) {
     g.sBckmk = f.CBckmk.Caption();
     g.sCnotC = f.CCnotC.Caption();
     g.sTilt = f.TTilt.Text();
-    g.sMultipleFiles = f.CMultipleFiles.Text();
+    // The several-files option belongs to several data files: the fit of one file is one model, recorded
+    // as such whatever the hidden box kept of the files treated before it.
+    g.sMultipleFiles = g.ndlu > 1 ? f.CMultipleFiles.Text() : std::string();
 }
 
 void resolutionTables() {

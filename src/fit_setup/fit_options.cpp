@@ -100,12 +100,10 @@ void FFit::ComboFitType_Click() {
     g.sFitType = ComboFitType.Text();
     g.istat = FitUnLoadAll();
     // The model is empty: the window shows it so, or a function would be put over the old background row.
-    // The proposal is offered again once a model of its families is chosen, the actions once a model exists,
-    // as after DELETE: a fit of the empty model would show the results of the model gone.
+    // The proposal went with the model; the actions are offered again once a model exists, as after DELETE:
+    // a fit of the empty model would show the results of the model gone.
     hideModelControls();
-    for (forms::Control* c :
-         std::initializer_list<forms::Control*>{&CproposeStPar, &Cproposeandrun, &LpropPar, &FAction})
-        c->Visible(false);
+    FAction.Visible(false);
     // The tilt and centre rows went with the model: their options ask for none until chosen again.
     g.sCentreFit = "no";
     ComboCentreFit.Text("no");

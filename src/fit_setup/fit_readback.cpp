@@ -356,6 +356,7 @@ int16_t FFit::installFitBlock(const std::vector<history::FileBlock>& files) {
     }
     CCnotC.Caption(g.sCnotC);
     Fit_functions.Visible(g.MP > 0);
+    offerProposal();
     return 0;
 }
 

@@ -1,9 +1,7 @@
 #include "fit_setup/list_func.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
-#include <string_view>
 
 #include "app/logs.h"
 #include "fit/model_layouts.h"
@@ -17,20 +15,6 @@ namespace {
 constexpr int kLastEntry = 40;
 constexpr double kPitch = 280;
 constexpr int32_t kLightBlue = forms::RGB(116, 208, 241);
-
-// The names the start-parameter proposal knows how to start.
-constexpr std::array<std::string_view, 14> kProposalFamilies = {
-    "aniso_power",   "iso_power",       "tilted_aniso_power",
-    "aniso_Guinier", "iso_Guinier",     "tilted_aniso_Guinier",
-    "gauss_lorentz", "2D_gauss",        "gauss_lorentz_ext1",
-    "lorentz_gauss", "2D_lorentz",      "ellipsoid",
-    "sphere",        "tilted_ellipsoid"};
-
-const char* const kProposalHint = " If the first function belongs to the Gaussian, Lorentzian,\n\r"
-                                  " power or sphere simple-ellipsoid family\n\r"
-                                  " you may ask VRAQ to propose start parameters\n\r"
-                                  " If there is a second function this works only for the power family\n\r"
-                                  " Click here to cancel";
 
 // The fit class of the fit-type text, 0 for any other text.
 int16_t classOf(const std::string& fitType) {
@@ -153,24 +137,7 @@ void ListFunc::CFunc_Click(int index) {
     const std::string caption = CFunc[index].Caption();
     if (f.CFuncName.exists(slot)) f.CFuncName[slot].Caption(caption);
 
-    if (std::find(kProposalFamilies.begin(), kProposalFamilies.end(), caption) != kProposalFamilies.end()) {
-        f.CproposeStPar.Caption("Propose start parameters");
-        f.CproposeStPar.BackColor(kLightBlue);
-        f.CproposeStPar.Visible(true);
-        f.Cproposeandrun.Caption("and run");
-        f.Cproposeandrun.BackColor(forms::RGB(96, 188, 221));
-        f.Cproposeandrun.Visible(true);
-        f.Fit_functions.Width(11500);
-        forms::Label& hint = f.LpropPar;
-        hint.Caption(kProposalHint);
-        hint.BackColor(forms::RGB(255, 255, 255));
-        hint.Height(1200);
-        hint.Width(6500);
-        const forms::Control* frame = hint.Parent();
-        hint.Left(frame->Width() - 7000);
-        hint.Top(frame->Height() - hint.Height() - 500);
-        hint.Visible(true);
-    }
+    f.offerProposal();
 
     Hide();
     g.iFuncSel = 0;

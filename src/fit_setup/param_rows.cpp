@@ -273,6 +273,7 @@ int16_t FFit::FitUnLoadAll() {
     g.nfuncx = 0;
     // The table is empty: the next header line goes below the headings again.
     g.ytopnext = 500;
+    offerProposal();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "app/history.h"
@@ -20,6 +21,12 @@
 namespace {
 
 constexpr std::string_view kStep = "ProposeParam";
+
+const char* const kProposalHint = " If the first function belongs to the Gaussian, Lorentzian,\n\r"
+                                  " power or sphere simple-ellipsoid family\n\r"
+                                  " you may ask VRAQ to propose start parameters\n\r"
+                                  " If there is a second function this works only for the power family\n\r"
+                                  " Click here to cancel";
 
 } // namespace
 
@@ -156,6 +163,28 @@ bool FFit::proposeFromMap(bool widths) {
         return true;
     }
     return false;
+}
+
+void FFit::offerProposal() {
+    bool known = false;
+    for (int16_t s = 1; s <= g.nfunc && !known; ++s)
+        known = CFuncName.exists(s) && proposal::knows(CFuncName[s].Caption());
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&CproposeStPar, &Cproposeandrun, &LpropPar})
+        c->Visible(known);
+    if (!known) return;
+    CproposeStPar.Caption("Propose start parameters");
+    CproposeStPar.BackColor(forms::RGB(116, 208, 241));
+    Cproposeandrun.Caption("and run");
+    Cproposeandrun.BackColor(forms::RGB(96, 188, 221));
+    Fit_functions.Width(11500);
+    LpropPar.Caption(kProposalHint);
+    LpropPar.BackColor(forms::RGB(255, 255, 255));
+    LpropPar.Height(1200);
+    LpropPar.Width(6500);
+    const forms::Control* frame = LpropPar.Parent();
+    LpropPar.Left(frame->Width() - 7000);
+    LpropPar.Top(frame->Height() - LpropPar.Height() - 500);
 }
 
 void FFit::CproposeStPar_Click() {

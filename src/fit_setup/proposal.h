@@ -4,6 +4,7 @@
 // straight-line fit of each), written into the value boxes of the fit window's rows.
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 class FFit;
@@ -15,6 +16,9 @@ int16_t replayProposeParamRecord();
 int16_t serialProposeParamStep();
 
 namespace proposal {
+
+// Whether the proposal knows how to start the model of that catalogue name (its family along X and Y).
+bool knows(std::string_view modelName);
 
 // Nearest whole number, halves to even; a value beyond +-1E9 (or not a number) gives +-1E9, far off any map.
 int64_t cint(double v);

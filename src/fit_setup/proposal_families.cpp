@@ -7,6 +7,7 @@
 // user's values and the debug log says why.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -228,6 +229,11 @@ AxisFit regress(const Profile& pr, Family fam, bool second, bool split, double t
 }
 
 } // namespace
+
+bool proposal::knows(std::string_view modelName) {
+    return std::any_of(std::begin(kModels), std::end(kModels),
+                       [&](const Model& m) { return m.name == modelName; });
+}
 
 int16_t FFit::CproposeStPar_f() {
     log("CproposeStPAr_f begins");

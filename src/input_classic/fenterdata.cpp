@@ -294,8 +294,10 @@ void FEnterData::loadSteps(int16_t heldSamples) {
     if (quitOnDecimalComma()) return;
 
     g.lsuccess = EnterDataInit0();
+    // The buttons that act on the files: the choice of data files, the reading and the input held show
+    // them again. A replay's load over the user's own input in the same program run leaves none of them.
     for (forms::CommandButton* b :
-         {&CReadFiles, &CreadFilesOK, &CreadFilesOKDraw, &EnterDataOK, &EnterdataOKP})
+         {&CDeleteFile, &CReadFiles, &CreadFilesOK, &CreadFilesOKDraw, &EnterDataOK, &EnterdataOKP})
         b->Visible(false);
     g.lstat = PosiWindows0();
 

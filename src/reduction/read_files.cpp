@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/logs.h"
+#include "app/serial_run.h"
 #include "formats/read_entry.h"
 #include "formats/read_entry_state.h"
 #include "formats/scratch_read.h"
@@ -422,6 +423,7 @@ void CReadFiles_f() {
         // Data maps read afresh hold no scale factor of the map settings left to undo.
         if (!set.data.empty()) g.MapScaleDone.fill(1.0f);
         takeDataRange(g.ndlu * g.inxny);
+        dataInputRead();
         log("In CreadFiles_f  MODEPROG=" + g.MODEPROG);
         if (g.MODEPROG == "V_QOLMIR2") g.lstat = forms::form<FEnterData>().EnterDataOK_f();
     }

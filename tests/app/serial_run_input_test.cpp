@@ -383,6 +383,52 @@ TEST_F(SerialRunInput, AChoiceAfterARunAddsToTheFileShown) {
     }
 }
 
+// Once a run is over, the next input that is no serial run records no step of a run and offers no "serial
+// run", as in a program that ran none: one file chosen in the run's file's place, two files side by side,
+// "next". store_seq.txt keeps the steps of the run prepared last. The rank the run left made every step
+// of the next input a recorded one ("Filter", "Store_file" after the run's "EndSeq"), and the button stayed.
+TEST_F(SerialRunInput, AnInputAfterARunIsNoPartOfIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files; // chosen in place of the run's file; none: "next"
+        int16_t choice;                 // the several-files answer, 0 for one file
+    };
+    const Case cases[] = {{"one file", {"sample/KQsphere.dat"}, 0},
+                          {"two files side by side", {"sample/KQsphere.dat", "sample/KQwater.dat"}, 2},
+                          {"next", {}, 0}};
+    const std::string runSteps = "DrawMap\r\nFilter\r\nStore_file\r\nEndSeq\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassicSampleTest::SetUp(); // a fresh start
+        prepareAndStart(true, "ser");
+        play();
+        ASSERT_EQ(g.nseqrank, 4);
+        ASSERT_EQ(read("datv/store_seq.txt"), runSteps);
+        Form3& w = forms::form<Form3>();
+        if (c.files.empty()) {
+            w.Cnext_Click();
+        } else {
+            f->Show();
+            for (int i = 0; i < 20 && f->NData[0].Visible() && !f->NData[0].Text().empty(); ++i) {
+                f->CDeleteFile_Click();
+                f->NData_Click(0);
+            }
+            std::vector<std::string> paths;
+            for (const std::string& file : c.files) paths.push_back(path(file));
+            forms::queueOpenFile(paths);
+            f->CInSample_Click();
+            f->CReadFiles_Click();
+            f->EnterDataOK_Click();
+            if (c.choice > 0) forms::form<FMult>().CMult_Click(c.choice);
+        }
+        applyRing({"0", "360", "6", "60"});
+        storeGroup("after");
+        EXPECT_EQ(read("datv/store_seq.txt"), runSteps);
+        EXPECT_FALSE(w.Cseq.Visible());
+        EXPECT_EQ(g.nseqrank, 0);
+    }
+}
+
 // A beam centre typed in the workspace after a run treats the file shown, the run's last, alone: the input
 // validated again and recorded is that file, and the run stays over. The rows the form hid came back: the
 // run's last file and the rest of its list were recorded as a new input of three files, for which a new

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "app/history.h"
 #include "fit_model_fixture.h"
 #include "fit_setup/fit_form.h"
 #include "fit_setup/fit_records.h"
+#include "fit_setup/list_func.h"
 #include "masking/distributions.h"
 #include "platform/forms/message_box.h"
 #include "platform/text_io.h"
@@ -56,6 +58,40 @@ TEST_F(FitReadBack, ASingleFunctionBlockAfterARepeatedFitIsFittedAsOne) {
     EXPECT_NE(g.iparm, 1);
 }
 
+// The proposal buttons and their hint follow the model in the window, whichever way it came: shown for the
+// sphere chosen in the catalogue, taken away by a replayed block of a model the proposal does not know, shown
+// again by one of a model it knows. They stayed with the model chosen before, and a replay never showed them.
+TEST_F(FitReadBack, TheProposalFollowsTheModelReadBack) {
+    FFit& f = form();
+    auto blockOf = [&](const TestFunction& fn) {
+        f.FitUnLoadAll();
+        build({1, {fn}});
+        return history::fitBlockLines(fitBlockOfForm());
+    };
+    const history::Lines squared = blockOf({"squared_gauss", 7}), lorentz = blockOf({"2D_lorentz", 2});
+    auto offered = [&] {
+        return std::vector<bool>{f.CproposeStPar.Visible(), f.Cproposeandrun.Visible(), f.LpropPar.Visible()};
+    };
+    const std::vector<bool> none(3, false), all(3, true);
+
+    f.FitUnLoadAll();
+    build({1, {}});
+    g.nfunc = g.ipic = 1;
+    f.ComboFitType.Text(g.sFitType);        // the catalogue lists the models of the type the window shows
+    forms::form<ListFunc>().CFunc_Click(4); // the sphere
+    ASSERT_EQ(f.CFuncName[1].Caption(), "sphere");
+    ASSERT_EQ(offered(), all);
+    for (const auto& [name, lines, expected] :
+         {std::tuple{"squared_gauss", squared, none}, std::tuple{"2D_lorentz", lorentz, all}}) {
+        SCOPED_TRACE(name);
+        Replay in(lines);
+        ASSERT_EQ(in.reader.item(), "FIT");
+        ASSERT_EQ(replayFitRecord(in.reader, false), 0);
+        ASSERT_EQ(f.CFuncName[1].Caption(), name);
+        EXPECT_EQ(offered(), expected);
+    }
+}
+
 TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
     const TestFunction sphere{"sphere", 5, 1, 4};
     const struct {
@@ -75,6 +111,7 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
         form().TTilt.Text("0.");
         g.itilt = 0;
         g.tilt = 0;
+        g.sMultipleFiles = ""; // the fit of one file records no several-files option
         build(c.model);
         const history::FitBlock before = fitBlockOfForm();
         const int16_t modelRows = g.MP;
@@ -162,7 +199,6 @@ TEST_F(FitReadBack, AModelComesBackAsItWasRecorded) {
             EXPECT_EQ(before.files.size(), 2u);
         }
         forms::clearMessages();
-        g.sMultipleFiles = "straight";
         g.NbSamples = 0;
         g.iparm = 0;
         g.idisp(1) = 0;

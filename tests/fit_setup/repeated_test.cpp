@@ -330,6 +330,42 @@ TEST_F(Repeated, AModelNotYetRepeatedIsNotFittedOverSeveralFiles) {
     EXPECT_FALSE(f.CMultipleFiles.Visible());
 }
 
+// The fit of one data file is recorded as one model, whatever the hidden "multiple files" box kept of the
+// files before (several files side by side leave "repeated_function" there, a serial run
+// "single_function"): "FIT" and an empty option in the block, FITdat.txt and FitContext.txt. The option
+// chosen for two files is recorded with them. The one file was recorded as "FIT_repeated" with the option.
+TEST_F(Repeated, TheFitOfOneFileIsRecordedAsOneModel) {
+    struct Case {
+        const char* box;
+        int32_t files;
+        const char* keyword;
+        const char* option;
+    };
+    const Case cases[] = {{"repeated_function", 1, "FIT", ""},
+                          {"single_function", 1, "FIT", ""},
+                          {"repeated_function", 2, "FIT_repeated", "repeated_function"},
+                          {"single_function", 2, "FIT", "single_function"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " over " + std::to_string(c.files) + " file(s)");
+        SetUp(); // a fresh start
+        g.histoPath = path("tmp/history.txt");
+        model();
+        g.NbSamples = static_cast<int16_t>(c.files - 1);
+        ASSERT_EQ(choose(c.box, c.files), 0);
+        ASSERT_EQ(fit().FitOK_f(), 0);
+        const std::string option = c.option;
+        const std::vector<std::string> dat = crlfLines(read("datv/FITdat.txt"));
+        ASSERT_GE(dat.size(), 2u);
+        EXPECT_EQ(dat[0], c.keyword);
+        EXPECT_EQ(dat[1].substr(dat[1].rfind(' ') + 1), option);
+        const std::vector<std::string> context = crlfLines(read("datv/FitContext.txt"));
+        ASSERT_EQ(context.size(), 15u);
+        EXPECT_EQ(context[14], option);
+        EXPECT_EQ(read("tmp/history.txt").substr(0, 2 + dat[0].size() + dat[1].size() + 2),
+                  dat[0] + "\r\n" + dat[1] + "\r\n");
+    }
+}
+
 TEST_F(Repeated, TwoFilesFitWithOnePerFileParameter) {
     build("5", {{1, {10, 5}, {"800", "0.055"}}});
     ASSERT_EQ(choose("repeated_function", 2), 0);

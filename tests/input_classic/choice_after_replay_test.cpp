@@ -145,3 +145,36 @@ TEST_F(ChoiceAfterReplay, ADataFileChosenIsAddedToTheInputInForce) {
                                                      "sample/KQsphere2.dat KQsphere2.dat"}));
     EXPECT_EQ(recorded[1], recorded[0]);
 }
+
+// The form a replay leaves shows the buttons a replay in a fresh program shows, whatever the user's own input
+// before it showed in the same program run: "Delete a file", which the user's choice of data files showed,
+// stayed over the replayed input.
+TEST_F(ChoiceAfterReplay, AReplayAfterTheUsersOwnInputShowsTheButtonsOfAFreshOne) {
+    const auto buttonsShown = [this] {
+        std::vector<std::string> shown;
+        for (forms::CommandButton* b : {&f->DataFileName, &f->CDeleteFile, &f->CReadFiles, &f->CreadFilesOK,
+                                        &f->CreadFilesOKDraw, &f->EnterDataOK, &f->EnterdataOKP})
+            if (b->Visible()) shown.push_back(b->Caption());
+        return shown;
+    };
+    withoutDataFiles();
+    forms::queueOpenFile({path("sample/KQsphere.dat")});
+    f->CInSample_Click();
+    ASSERT_TRUE(f->CDeleteFile.Visible());
+    f->CReadFiles_Click();
+    f->EnterDataOK_Click();
+    const std::string history = readTextFile(g.histoPath);
+
+    write("tmp/treatment.txt", history);
+    forms::clearMessages();
+    forms::queueOpenFile({path("tmp/treatment.txt")});
+    forms::form<Form1>().ExecOldProcess_Click();
+    EXPECT_EQ(forms::shownMessages(), std::vector<std::string>{});
+    f = &forms::form<FEnterData>();
+    const std::vector<std::string> afterOwnInput = buttonsShown();
+
+    EXPECT_EQ(replayInFreshProgram(history), std::vector<std::string>{});
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(afterOwnInput, buttonsShown());
+    EXPECT_EQ(afterOwnInput, (std::vector<std::string>{"OK", "+"}));
+}

@@ -144,7 +144,8 @@ TEST_F(FitCommand, FunctionLabelOpensTheCatalogueOnItsModel) {
 using FitRecordRoundTrip = FitModelTest;
 
 // A RUN FIT record of a curve, whose symmetry reads " none" with its blank, replays to the same fifteen
-// context values, whether written now or by the older writer that kept the blank (two blanks in a row).
+// context values, whether written now or by the older writer that kept the blank (two blanks in a row). Of
+// one file, it holds no several-files option: the last value is empty.
 TEST_F(FitRecordRoundTrip, BlankSymmetryKeepsEveryLaterValueInPlace) {
     std::string* values[] = {&g.sFitType,     &g.sFitKernel,   &g.sRobustFit,    &g.sCentreFit,
                              &g.sSymmetry,    &g.sCyclesNb,    &g.sPrecision,    &g.sSampling,
@@ -152,7 +153,7 @@ TEST_F(FitRecordRoundTrip, BlankSymmetryKeepsEveryLaterValueInPlace) {
                              &g.sSimulAnneal, &g.sTilt,        &g.sMultipleFiles};
     const history::FitContextValues context = {"1_dimension", "ORN",      "none", "no",  " none",
                                                "12",          "0.005",    "1/3",  "2.5", "1.5",
-                                               "mouse",       "centered", "sin",  "3",   "straight"};
+                                               "mouse",       "centered", "sin",  "3",   ""};
     for (int way = 0; way < 2; ++way) {
         SCOPED_TRACE(way == 0 ? "written now" : "older writer");
         for (int k = 0; k < 15; ++k) *values[k] = context[static_cast<size_t>(k)];
