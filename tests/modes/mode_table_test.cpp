@@ -93,6 +93,8 @@ struct CarryOver {
     // plays.
     std::function<void(const Left&, Mode, std::map<std::string, std::string>&)> context = {};
     std::function<void(const Left&, Mode)> atStart = {}; // once the program has started
+    // Controls ("form.control") that nothing hides once shown: they show as the modes before left them.
+    std::vector<std::string> controls = {};
 };
 
 // The settings of the corrections in force shown in the input form, as its load shows them.
@@ -108,7 +110,8 @@ void showSettings() {
 
 const std::vector<CarryOver>& carryOvers() {
     static const std::vector<CarryOver> list = {
-        {"the batch's cadmium constants: the classic input's cadmium boxes show the constants in force, and a "
+        {"the batch's cadmium constants: the classic input's cadmium boxes show the constants in force, and "
+         "a "
          "batch leaves its own there",
          {Mode::batch, Mode::batchAgain},
          [](const Left& l) {
@@ -164,6 +167,19 @@ const std::vector<CarryOver>& carryOvers() {
          {},
          {},
          [](const Left& l, Mode) { g.negMsgShown = l.negMsgShown; }},
+        {"the input form's \"norm to 1st monit\" shows once more than one data file was chosen, and stays",
+         {Mode::several, Mode::serial},
+         {},
+         {},
+         {},
+         {"FEnterData.CnormMonit"}},
+        {"the graph's \"background subtracted\" stays while a model is set up and the subtraction is on: a "
+         "drawing only ever shows it",
+         {Mode::fit1d, Mode::fit2d},
+         {},
+         {},
+         {},
+         {"Form3.Lbacksub"}},
     };
     return list;
 }
@@ -222,7 +238,6 @@ std::vector<Pair> allPairs() {
     return pairs;
 }
 
-
 class ModeTable : public WindowsTest, public testing::WithParamInterface<Pair> {
 protected:
     std::vector<std::string> differencesOf(const std::vector<Mode>& modes);
@@ -264,7 +279,8 @@ protected:
     // The differences between what the second mode left live and in the fresh program.
     static std::vector<std::string> differences(const Played& live, const std::string& liveDir,
                                                 const Played& fresh, const std::string& freshHistory,
-                                                const std::string& freshDir) {
+                                                const std::string& freshDir,
+                                                const std::set<std::string>& kept) {
         std::vector<std::string> out;
         std::set<std::string> files(live.touched.begin(), live.touched.end());
         files.insert(fresh.touched.begin(), fresh.touched.end());
@@ -294,9 +310,14 @@ protected:
                 out.push_back("window " + form + " not on show");
                 continue;
             }
+            const auto carried = [&](const std::string& s) {
+                return kept.contains(form + "." + s.substr(0, s.find('=')));
+            };
             std::vector<std::string> a, b;
-            for (const std::string& s : l->second) a.push_back(shownValue(withoutDir(s, liveDir)));
-            for (const std::string& s : shows) b.push_back(shownValue(withoutDir(s, freshDir)));
+            for (const std::string& s : l->second)
+                if (!carried(s)) a.push_back(shownValue(withoutDir(s, liveDir)));
+            for (const std::string& s : shows)
+                if (!carried(s)) b.push_back(shownValue(withoutDir(s, freshDir)));
             if (a == b) continue;
             std::string text = "window " + form + ":";
             std::set<std::string> sa(a.begin(), a.end()), sb(b.begin(), b.end());
@@ -353,7 +374,10 @@ std::vector<std::string> ModeTable::differencesOf(const std::vector<Mode>& modes
     };
     const std::string freshDir = dir;
     const Played alone = fresh.play(last);
-    std::vector<std::string> found = differences(played.back(), liveDir, alone, fresh.history(), freshDir);
+    std::set<std::string> kept;
+    for (const CarryOver* c : given) kept.insert(c->controls.begin(), c->controls.end());
+    std::vector<std::string> found =
+        differences(played.back(), liveDir, alone, fresh.history(), freshDir, kept);
 
     // The session replayed in a fresh program plays what the session recorded: the batch's and the viewer's
     // parts are left out, a demonstration's explanations are its file's, and a replayed fit says its end in
