@@ -335,9 +335,10 @@ int16_t Frun::Rselect_f() {
         }
         CReadFiles_f();
         if (g.lsuccess == 10 || g.lsuccess == 11) return unreadable();
-        g.istat = batch.EnterData3OK_f();
-        // The rest of the program counts the data files from 0.
+        // The files run are the data files of the input, counted from 0 as the rest of the program counts
+        // them, also in the data input it records: no count of the files held before stays.
         g.NbSamples = static_cast<int16_t>(std::max<int32_t>(g.ndlu - 1, 0));
+        g.istat = batch.EnterData3OK_f();
         g.istat = forms::form<FMult>().Cmult_f();
         // The viewer shows its files as they are: raw and transmission files as measured, corrected files as
         // the collective correction wrote them. The display corrects none of them without the classic

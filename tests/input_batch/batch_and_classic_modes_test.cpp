@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,33 @@ struct ClassicRun {
     std::string block, curve;
     bool operator==(const ClassicRun&) const = default;
 };
+
+// What the run viewer's run of a raw file shows and records: the count of data files its data input records
+// (the NbSamples field of the configuration line and the "Samples number" line) in the history and in the
+// fast-start file.
+struct ViewerRun {
+    std::vector<std::string> samples;
+};
+
+void expectSameRun(const ViewerRun& a, const ViewerRun& b) {
+    EXPECT_EQ(a.samples, b.samples);
+}
+
+// The count of data files a data input block records: the NbSamples field of its configuration line, and its
+// "Samples number" line.
+std::string samplesRecorded(const std::string& block) {
+    const std::vector<std::string> lines = crlfLines(block);
+    std::string count, samples;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "Configuration") {
+            std::istringstream fields(lines[i + 1]);
+            for (int f = 1; f <= 11 && fields >> count; ++f) {
+            }
+        }
+    for (const std::string& line : lines)
+        if (line.starts_with("Samples number")) samples = line;
+    return count + " | " + samples;
+}
 
 class BatchAndClassic : public SampleBatchCorrectionTest {
 protected:
@@ -155,13 +183,33 @@ protected:
     // The scattering runs taken, the raw file of rank 1 run in the run viewer, then the transmissions.
     void runViewerBefore() {
         takeScatteringRuns();
+        viewRawFileOfRank1();
+        ASSERT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+        forms::clearMessages();
+        takeTransmissionRuns();
+    }
+    // The run viewer on the raw file of rank 1: "Show and run", "raw files", "To display and run a single
+    // file", a double-click on its name.
+    void viewRawFileOfRank1() const {
         w->CShowRun_Click();
         forms::form<Frun>().CrawFiles_Click();
         forms::form<Frun>().Crun1_Click();
         w->Tfilename1[0].DblClick();
-        ASSERT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+    }
+    // The run viewer's run of the raw file of rank 1, once "Full run new" (unless "classic" was clicked: the
+    // batch window the user left open then) and the scattering runs are taken: what it shows and records.
+    ViewerRun viewerRun() {
+        if (g.inoirez == 0) openBatch();
+        takeScatteringRuns();
+        const size_t before = history().size();
         forms::clearMessages();
-        takeTransmissionRuns();
+        viewRawFileOfRank1();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+        ViewerRun r;
+        for (const std::string& text : {history().substr(before), read("datv/FastStart.txt")})
+            r.samples.push_back(samplesRecorded(text));
+        return r;
     }
     // "Replay process" of `text` in a fresh program: what it said.
     std::vector<std::string> replayInFreshProgram(const std::string& text) {
@@ -346,10 +394,7 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
     // The run viewer on the raw file of rank 1.
     const auto viewRawFile = [this] {
         forms::clearMessages();
-        w->CShowRun_Click();
-        forms::form<Frun>().CrawFiles_Click();
-        forms::form<Frun>().Crun1_Click();
-        w->Tfilename1[0].DblClick();
+        viewRawFileOfRank1();
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
         EXPECT_EQ(g.Dist(g.Nbc + 1), 2000.0f);
@@ -403,10 +448,7 @@ TEST_F(BatchAndClassic, TheBatchsOwnUseOfTheOkStaysTheBatchs) {
         forms::form<FEnterData>().EnterDataOK_Click();
         takeScatteringRuns();
         if (viewer) {
-            w->CShowRun_Click();
-            forms::form<Frun>().CrawFiles_Click();
-            forms::form<Frun>().Crun1_Click();
-            w->Tfilename1[0].DblClick();
+            viewRawFileOfRank1();
             ASSERT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
         } else {
             takeTransmissionRuns();
@@ -549,6 +591,47 @@ TEST_F(BatchAndClassic, AClassicHistoryReplayedAfterABatchIsAClassicInput) {
     forms::form<Form1>().ExecOldProcess_Click();
     EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_EQ(history().substr(before), "EnterData\r\n" + block);
+}
+
+// The run viewer's run of a raw file shows and records what it does in a fresh program, whatever ran before
+// it in the program run: a classic input (with the ring and a store), the run viewer, a replayed
+// demonstration, the sample batch. Its data input recorded a second data file ("Samples number 2") after any
+// of them: the count of the files held before, where a fresh program recorded its run alone.
+TEST_F(BatchAndClassic, TheRunViewersRunIsAFreshProgramsWhateverRanBefore) {
+    freshProgram({});
+    const ViewerRun fresh = viewerRun();
+    EXPECT_EQ(fresh.samples, std::vector<std::string>(2, "0 | Samples number 1"));
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"a classic input",
+         [this] {
+             openBatch();
+             classicRingAndStore("one");
+         }},
+        {"the run viewer", [this] { viewerRun(); }},
+        {"a demonstration replayed",
+         [this] {
+             forms::queueOpenFile({path("datv/demo1.txt")});
+             forms::form<Form1>().ExecOldProcess_Click();
+             ASSERT_EQ(g.iOldProcess, 0);
+         }},
+        {"the sample batch",
+         [this] {
+             openBatch();
+             takeScatteringRuns();
+             takeTransmissionRuns();
+             w->CcalcCorr_Click();
+             ASSERT_EQ(outputs().size(), 2u * kSamples);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshProgram({});
+        c.before();
+        expectSameRun(viewerRun(), fresh);
+    }
 }
 
 } // namespace
