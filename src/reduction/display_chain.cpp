@@ -51,9 +51,11 @@ bool showImage() {
     // run (OK pressed again, a replay) must not be corrected a second time. Added files have their
     // errors combined again, as the several-files step did.
     if (maps_as_read::restore() && g.imult == 3) g.lsuccess = CreadFiles_mult();
-    // The run viewer's raw and transmission files are drawn as read, while the input is the batch's: the
-    // user's own input after them is corrected.
-    const bool asRead = batchInputInForce() && (g.iCrawFiles == 1 || g.iCtransFiles == 1);
+    // The run viewer's files are drawn as they are, while the input is the batch's: raw and transmission
+    // files as measured, corrected files as the collective correction wrote them. The user's own input after
+    // them is corrected.
+    const bool asRead =
+        batchInputInForce() && (g.iCrawFiles == 1 || g.iCtransFiles == 1 || g.iCcorrFiles2D == 1);
     if (!asRead) {
         g.lsuccess = CALIBPREP();
         if (g.lsuccess == 1) {

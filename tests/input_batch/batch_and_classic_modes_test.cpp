@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "app/quit.h"
+#include "formats/read_entry.h"
 #include "input_batch/frun.h"
 #include "input_batch/sample_batch_fixture.h"
 #include "platform/numtext.h"
@@ -631,6 +632,34 @@ TEST_F(BatchAndClassic, TheRunViewersRunIsAFreshProgramsWhateverRanBefore) {
         freshProgram({});
         c.before();
         expectSameRun(viewerRun(), fresh);
+    }
+}
+
+// The run viewer shows a corrected 2-D file as the collective correction wrote it, whatever ran before: after
+// a classic input the display corrected it a second time (with the rank's transmission and thickness, and
+// the monitor), where a fresh program showed it as written.
+TEST_F(BatchAndClassic, TheRunViewerShowsACorrectedFileAsWritten) {
+    for (const bool classicBefore : {false, true}) {
+        SCOPED_TRACE(classicBefore ? "after a classic input" : "in a fresh program");
+        freshProgram({});
+        openBatch();
+        if (classicBefore) classicRingAndStore("one");
+        takeScatteringRuns();
+        takeTransmissionRuns();
+        w->CcalcCorr_Click();
+        ASSERT_EQ(outputs().size(), 2u * kSamples);
+        forms::clearMessages();
+        w->CShowRun_Click();
+        forms::form<Frun>().CcorrFiles2D_Click();
+        forms::form<Frun>().Crun1_Click();
+        w->TfilenameC[0].DblClick();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        const std::string file = path("data_corr_2D/" + fileName(sampleRun(1)).substr(0, 8) + ".002");
+        ASSERT_EQ(g.C_fn(g.Nbc + 1), file);
+        const std::vector<float> shown(g.SampleInt.data(), g.SampleInt.data() + g.inxny);
+        ASSERT_EQ(shown.size(), 128u * 128);
+        ASSERT_EQ(FVread(file, 5), 0);
+        EXPECT_TRUE(shown == std::vector<float>(g.buffer.data(), g.buffer.data() + shown.size()));
     }
 }
 
