@@ -341,8 +341,8 @@ int16_t Frun::Rselect_f() {
         g.istat = batch.EnterData3OK_f();
         g.istat = forms::form<FMult>().Cmult_f();
         // The viewer shows its files as they are: raw and transmission files as measured, corrected files as
-        // the collective correction wrote them. The display corrects none of them without the classic
-        // input's context, which a batch never passes through: the workspace works on them as they are.
+        // the collective correction wrote them. The display draws them as read, and the workspace works on
+        // them as they are, also when the batch's context left the display nothing to draw them with.
         dataCorrected();
 
         const bool lastPath = kind == RunFileKind::Corrected2D && g.extInput != ".sca";
@@ -357,8 +357,8 @@ int16_t Frun::Rselect_f() {
     FFilter& filter = forms::form<FFilter>();
     g.istat = filter.FCOK_f();
     g.istat = filter.FCOK2_f();
-    // The file table describes what ran, with the range of the map just drawn. The display step fills it
-    // only once an input was validated in the classic window, which a batch never passes through.
+    // The file table describes what ran, with the range of the map just drawn, also when the batch's context
+    // stopped the display step before its table.
     if (ran) g.lsuccess = WC1();
     g.nselRank = 0;
     if (forms::isLoaded<FEnterData>()) forms::form<FEnterData>().Hide();

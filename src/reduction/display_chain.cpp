@@ -19,6 +19,7 @@
 #include "platform/numtext.h"
 #include "reduction/calibration.h"
 #include "reduction/correction.h"
+#include "reduction/map_range.h"
 #include "reduction/maps_as_read.h"
 #include "reduction/read_files.h"
 #include "reduction/smoothing.h"
@@ -86,6 +87,11 @@ bool showImage() {
             return false;
         }
         if (g.calibrationBelowThreshold) forms::MsgBox(calibrationBelowThresholdText());
+    } else {
+        // Maps drawn as read take their range, and the place of their maximum in the workspace, as the
+        // correction gives the maps it corrects: nothing of the maps shown before stays on show.
+        forms::form<Form3>();
+        g.lsuccess = PrepCorrScale(0, 0);
     }
     // The maps in force are those shown from now on: the workspace works on them.
     dataCorrected();

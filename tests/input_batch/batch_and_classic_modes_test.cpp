@@ -18,6 +18,7 @@
 #include "input_batch/sample_batch_fixture.h"
 #include "platform/numtext.h"
 #include "support/classic_input.h"
+#include "workspace/form3.h"
 
 namespace {
 
@@ -43,13 +44,15 @@ struct ClassicRun {
 
 // What the run viewer's run of a raw file shows and records: the count of data files its data input records
 // (the NbSamples field of the configuration line and the "Samples number" line) in the history and in the
-// fast-start file.
+// fast-start file; where the workspace says the map's maximum lies.
 struct ViewerRun {
     std::vector<std::string> samples;
+    std::vector<std::string> maximumAt;
 };
 
 void expectSameRun(const ViewerRun& a, const ViewerRun& b) {
     EXPECT_EQ(a.samples, b.samples);
+    EXPECT_EQ(a.maximumAt, b.maximumAt);
 }
 
 // The count of data files a data input block records: the NbSamples field of its configuration line, and its
@@ -210,6 +213,16 @@ protected:
         ViewerRun r;
         for (const std::string& text : {history().substr(before), read("datv/FastStart.txt")})
             r.samples.push_back(samplesRecorded(text));
+        // The map is the file's counts as read: its largest count, the later cell of equal ones, column by
+        // column.
+        const Form3& workspace = forms::form<Form3>();
+        r.maximumAt = {workspace.LXmax.Caption(), workspace.LYMax.Caption()};
+        int32_t at = 1;
+        for (int32_t i = 1; i <= g.nx * g.ny; ++i)
+            if (g.SampleInt(i) >= g.SampleInt(at)) at = i;
+        EXPECT_EQ(r.maximumAt, (std::vector<std::string>{"x=" + std::to_string((at - 1) / g.ny + 1),
+                                                         "y=" + std::to_string((at - 1) % g.ny + 1)}));
+        EXPECT_TRUE(workspace.LXmax.Visible() && workspace.LYMax.Visible());
         return r;
     }
     // "Replay process" of `text` in a fresh program: what it said.
@@ -597,7 +610,9 @@ TEST_F(BatchAndClassic, AClassicHistoryReplayedAfterABatchIsAClassicInput) {
 // The run viewer's run of a raw file shows and records what it does in a fresh program, whatever ran before
 // it in the program run: a classic input (with the ring and a store), the run viewer, a replayed
 // demonstration, the sample batch. Its data input recorded a second data file ("Samples number 2") after any
-// of them: the count of the files held before, where a fresh program recorded its run alone.
+// of them: the count of the files held before, where a fresh program recorded its run alone. The workspace
+// went on saying where the maximum of the map before lay ("x=68", "y=61" after the classic input), and said
+// nothing in a fresh program.
 TEST_F(BatchAndClassic, TheRunViewersRunIsAFreshProgramsWhateverRanBefore) {
     freshProgram({});
     const ViewerRun fresh = viewerRun();
