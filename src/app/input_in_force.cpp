@@ -3,11 +3,19 @@
 #include "state/program_state.h"
 
 bool batchInputInForce() {
-    return g.inputOwner == InputOwner::Batch;
+    return g.inputOwner != InputOwner::Classic;
 }
 
 void batchInputTakesOver() {
     g.inputOwner = InputOwner::Batch;
+}
+
+bool viewerRunInForce() {
+    return g.inputOwner == InputOwner::Viewer;
+}
+
+void viewerRunTakesOver() {
+    g.inputOwner = InputOwner::Viewer;
 }
 
 bool classicInputTakesOver() {

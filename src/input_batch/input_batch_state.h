@@ -6,8 +6,9 @@
 
 #include "state/arrays.h"
 
-// The classic input's, which is the user's own, or the batch input's (app/input_in_force.h).
-enum class InputOwner { Classic, Batch };
+// The classic input's, which is the user's own, or the batch input's: its window's and its correction's, or
+// the run viewer's run of its files (app/input_in_force.h).
+enum class InputOwner { Classic, Batch, Viewer };
 
 struct InputBatchState {
     bool operator==(const InputBatchState&) const = default;

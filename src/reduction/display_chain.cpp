@@ -66,6 +66,9 @@ bool showImage() {
             correctionImpossible(Uncorrected::noCalibrationAverage);
             return false;
         }
+    } else {
+        // Their Q, and the map's scales, are those of their own first file.
+        takeFirstFileGeometry();
     }
     if (g.ismooth == 1) g.lsuccess = PrepCorrSmooth();
     if (!asRead) {

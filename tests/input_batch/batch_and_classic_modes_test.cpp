@@ -17,6 +17,7 @@
 #include "input_batch/frun.h"
 #include "input_batch/sample_batch_fixture.h"
 #include "platform/numtext.h"
+#include "reduction/fmult.h"
 #include "support/classic_input.h"
 #include "workspace/form3.h"
 
@@ -27,6 +28,7 @@ using namespace samplebatch;
 // The classic input's ring and store, as its tests take them.
 struct ClassicSteps : ClassicSampleTest {
     using ClassicSampleTest::applyRing;
+    using ClassicSampleTest::logLogGraph;
     using ClassicSampleTest::storeGroup;
 };
 
@@ -44,15 +46,30 @@ struct ClassicRun {
 
 // What the run viewer's run of a raw file shows and records: the count of data files its data input records
 // (the NbSamples field of the configuration line and the "Samples number" line) in the history and in the
-// fast-start file; where the workspace says the map's maximum lies.
+// fast-start file; where the workspace says the map's maximum lies; the workspace's store and serial-run
+// controls on show, the several-files mode the run recorded and the serial run's steps it recorded (its
+// file datv/store_seq.txt as the run left it, when the run changed it).
 struct ViewerRun {
     std::vector<std::string> samples;
     std::vector<std::string> maximumAt;
+    std::vector<std::string> controls;
+    std::string severalFiles, serialSteps;
 };
 
 void expectSameRun(const ViewerRun& a, const ViewerRun& b) {
     EXPECT_EQ(a.samples, b.samples);
     EXPECT_EQ(a.maximumAt, b.maximumAt);
+    EXPECT_EQ(a.controls, b.controls);
+    EXPECT_EQ(a.severalFiles, b.severalFiles);
+    EXPECT_EQ(a.serialSteps, b.serialSteps);
+}
+
+// The line after "Multiple_data_files" in a part of the history.
+std::string severalFilesRecorded(const std::string& part) {
+    const std::vector<std::string> lines = crlfLines(part);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "Multiple_data_files") return lines[i + 1];
+    return "";
 }
 
 // The count of data files a data input block records: the NbSamples field of its configuration line, and its
@@ -206,6 +223,7 @@ protected:
         if (g.inoirez == 0) openBatch();
         takeScatteringRuns();
         const size_t before = history().size();
+        const std::string stepsBefore = read("datv/store_seq.txt");
         forms::clearMessages();
         viewRawFileOfRank1();
         EXPECT_TRUE(messages().empty()) << messages().front();
@@ -223,6 +241,12 @@ protected:
         EXPECT_EQ(r.maximumAt, (std::vector<std::string>{"x=" + std::to_string((at - 1) / g.ny + 1),
                                                          "y=" + std::to_string((at - 1) % g.ny + 1)}));
         EXPECT_TRUE(workspace.LXmax.Visible() && workspace.LYMax.Visible());
+        for (const forms::Control* c : std::initializer_list<const forms::Control*>{
+                 &workspace.Cxystorg, &workspace.LStorgSuffixa, &workspace.TStorgSuffixa, &workspace.Cseq})
+            if (c->Visible()) r.controls.push_back(c->Name());
+        r.severalFiles = severalFilesRecorded(history().substr(before));
+        const std::string steps = read("datv/store_seq.txt");
+        r.serialSteps = steps == stepsBefore ? "as before" : steps;
         return r;
     }
     // "Replay process" of `text` in a fresh program: what it said.
@@ -612,11 +636,17 @@ TEST_F(BatchAndClassic, AClassicHistoryReplayedAfterABatchIsAClassicInput) {
 // demonstration, the sample batch. Its data input recorded a second data file ("Samples number 2") after any
 // of them: the count of the files held before, where a fresh program recorded its run alone. The workspace
 // went on saying where the maximum of the map before lay ("x=68", "y=61" after the classic input), and said
-// nothing in a fresh program.
+// nothing in a fresh program. After the batch (or a serial run prepared), the single file ran as a serial
+// run: the "serial run" button showed and the steps after it were recorded for a run, the batch's suffix box
+// stayed in the place of "store group", and the several-files mode recorded was 1, where a fresh program
+// recorded 2.
 TEST_F(BatchAndClassic, TheRunViewersRunIsAFreshProgramsWhateverRanBefore) {
     freshProgram({});
     const ViewerRun fresh = viewerRun();
     EXPECT_EQ(fresh.samples, std::vector<std::string>(2, "0 | Samples number 1"));
+    EXPECT_EQ(fresh.controls, std::vector<std::string>{"Cxystorg"});
+    EXPECT_EQ(fresh.severalFiles, "2 1 1 1");
+    EXPECT_EQ(fresh.serialSteps, "as before");
     const struct {
         const char* name;
         std::function<void()> before;
@@ -632,6 +662,18 @@ TEST_F(BatchAndClassic, TheRunViewersRunIsAFreshProgramsWhateverRanBefore) {
              forms::queueOpenFile({path("datv/demo1.txt")});
              forms::form<Form1>().ExecOldProcess_Click();
              ASSERT_EQ(g.iOldProcess, 0);
+         }},
+        {"a serial run prepared",
+         [this] {
+             openBatch();
+             FEnterData& f = chooseOrnSampleSet();
+             forms::queueOpenFile({path("sample/KQsphere.dat"), path("sample/KQwater.dat")});
+             f.CInSample_Click();
+             f.CReadFiles_Click();
+             f.EnterDataOK_Click();
+             forms::form<FMult>().CMult_Click(1); // "Serial run"
+             ClassicSteps::applyRing();
+             ASSERT_TRUE(forms::form<Form3>().Cseq.Visible());
          }},
         {"the sample batch",
          [this] {
@@ -676,6 +718,29 @@ TEST_F(BatchAndClassic, TheRunViewerShowsACorrectedFileAsWritten) {
         ASSERT_EQ(FVread(file, 5), 0);
         EXPECT_TRUE(shown == std::vector<float>(g.buffer.data(), g.buffer.data() + shown.size()));
     }
+}
+
+// The run viewer's next run goes on from the treatment of its run before, as the next file of an input does:
+// the graph's scales chosen on rank 1 (its curve versus ln(Q), from the batch's wavelength and distance) stay
+// for rank 2. A batch opened afresh with "Full run new" leaves them,
+// and its first run begins a treatment of its own.
+TEST_F(BatchAndClassic, TheRunViewersNextRunGoesOnFromItsTreatment) {
+    freshProgram({});
+    viewerRun();
+    ClassicSteps::applyRing();
+    forms::form<Form3>().PGraph_MouseDown(1, 0, 10, 10); // left of the ordinate axis: the graph settings
+    ClassicSteps::logLogGraph();
+    // The curve has its Q, from the batch's wavelength and distance.
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    const int16_t logLog = g.iscalOrdi;
+    ASSERT_NE(logLog, 1);
+    forms::clearMessages();
+    w->Tfilename1[1].DblClick();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(2)));
+    EXPECT_EQ(g.iscalOrdi, logLog);
+    viewerRun();
+    EXPECT_EQ(g.iscalOrdi, 1);
 }
 
 } // namespace
