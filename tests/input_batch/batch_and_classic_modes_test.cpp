@@ -743,4 +743,57 @@ TEST_F(BatchAndClassic, TheRunViewersNextRunGoesOnFromItsTreatment) {
     EXPECT_EQ(g.iscalOrdi, 1);
 }
 
+// The workspace's file table after the sample batch names the batch's role files and shows no average of
+// another input, as in a fresh program, whatever ran before: a classic input, the run viewer, a replayed
+// demonstration. Once the classic input's form was loaded, the role lines named the files its boxes showed
+// ("KQempty_cell.dat", or nothing after the viewer), the batch's role transmissions were written into the
+// classic input's boxes, and "Average" showed the classic input's average (47.56 where a fresh program
+// shows 0.00).
+TEST_F(BatchAndClassic, TheFileTableAfterABatchIsTheBatchs) {
+    // The table's role lines and its average, and the classic input's role transmission boxes when it is
+    // loaded.
+    const auto table = [] {
+        std::vector<std::string> lines;
+        Form3& workspace = forms::form<Form3>();
+        for (const auto& [i, label] : workspace.Lwc1)
+            for (const char* start : {"Average", "Refer", "Calibr", "Empty"})
+                if (label->Visible() && label->Caption().starts_with(start))
+                    lines.push_back(label->Caption());
+        return lines;
+    };
+    const auto classicBoxes = [] {
+        if (!forms::isLoaded<FEnterData>()) return std::vector<std::string>{};
+        const FEnterData& f = forms::form<FEnterData>();
+        return std::vector<std::string>{f.TReference.Text(), f.TCalibration.Text(), f.TEmptyBeam.Text()};
+    };
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    const std::vector<std::string> fresh = table();
+    ASSERT_EQ(fresh.size(), 5u);
+    EXPECT_EQ(fresh[0], "Average    0.00");
+    EXPECT_EQ(fresh[1], "Refer  trans 0.880 " + fileName(kSampleBackground));
+    EXPECT_EQ(fresh[2], "Calibr trans 0.520 " + fileName(kWater));
+    EXPECT_EQ(fresh[4], "Empty trans 0.940 " + fileName(kEmptyCell));
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"a classic input", [this] { classicInputBefore(); }},
+        {"the run viewer", [this] { runViewerBefore(); }},
+        {"a demonstration replayed", [this] { demonstrationReplayed(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshProgram({});
+        openBatch();
+        c.before();
+        const std::vector<std::string> boxes = classicBoxes();
+        forms::clearMessages();
+        w->CcalcCorr_Click();
+        ASSERT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(table(), fresh);
+        EXPECT_EQ(classicBoxes(), boxes);
+    }
+}
+
 } // namespace
