@@ -6,7 +6,7 @@
 # Seconds a whole run of each program took (two cores); a program runs as shards of about
 # VRAQ_TEST_SHARD_SECONDS each, the longest first, so that the cores stay busy to the end of the run.
 # A folder not listed runs as one shard. The figures only balance the run: none of them limits a test.
-set(VRAQ_TEST_SECONDS app=72 results=22 fit_setup=16 fit=14 input_batch=10 masking=9 workspace=8 formats=6
+set(VRAQ_TEST_SECONDS modes=95 app=72 results=22 fit_setup=16 fit=14 input_batch=10 masking=9 workspace=8 formats=6
                       graphics=6 input_classic=5 reduction=3)
 set(VRAQ_TEST_SHARD_SECONDS 13)
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -79,8 +78,8 @@ struct Left {
 };
 
 Left leftInProgram() {
-    return {g.CadAv,   g.CadMon,     g.calThresh,   g.tsmooth, g.binning,   g.Fw,
-            g.ismooth, g.inormMonit, g.negMsgShown, g.IntType, g.LCWavDist, g.LCCalMeth,
+    return {g.CadAv,   g.CadMon,     g.calThresh,   g.tsmooth,   g.binning,    g.Fw,
+            g.ismooth, g.inormMonit, g.negMsgShown, g.IntType,   g.LCWavDist,  g.LCCalMeth,
             g.holeTab, g.holeNpt,    g.isha,        g.holeParam, g.obliqueTab, g.holeScanBox};
 }
 
@@ -90,9 +89,10 @@ struct CarryOver {
     const char* what;
     std::vector<Mode> after;
     std::function<void(const Left&)> give; // once the classic input opens
-    // The context files of the fresh program, for a setting a fresh program takes from them.
-    std::function<void(const Left&, std::map<std::string, std::string>&)> context = {};
-    std::function<void(const Left&)> atStart = {}; // once the program has started
+    // The context files of the fresh program, for a setting a fresh program takes from them, for the mode it
+    // plays.
+    std::function<void(const Left&, Mode, std::map<std::string, std::string>&)> context = {};
+    std::function<void(const Left&, Mode)> atStart = {}; // once the program has started
 };
 
 // The settings of the corrections in force shown in the input form, as its load shows them.
@@ -108,8 +108,7 @@ void showSettings() {
 
 const std::vector<CarryOver>& carryOvers() {
     static const std::vector<CarryOver> list = {
-        {"the batch's cadmium constants: the classic input's cadmium boxes show the constants in force, and "
-         "a "
+        {"the batch's cadmium constants: the classic input's cadmium boxes show the constants in force, and a "
          "batch leaves its own there",
          {Mode::batch, Mode::batchAgain},
          [](const Left& l) {
@@ -136,16 +135,23 @@ const std::vector<CarryOver>& carryOvers() {
              showSettings();
          },
          // The workspace window stays loaded with the intensity type the replay showed; a fresh one takes its
-         // type from the file.
-         [](const Left& l, std::map<std::string, std::string>& context) {
-             context["datv/MapIntensityType.txt"] = " " + l.IntType + " \r\n";
+         // type from the file. A batch begins a treatment of its own, in a workspace loaded afresh.
+         [](const Left& l, Mode last, std::map<std::string, std::string>& context) {
+             if (!usesBatchWindow(last)) context["datv/MapIntensityType.txt"] = " " + l.IntType + " \r\n";
+         },
+         // The batch window shows the smoothing threshold in force.
+         [](const Left& l, Mode last) {
+             if (!usesBatchWindow(last)) return;
+             g.ismooth = l.ismooth;
+             g.tsmooth = l.tsmooth;
          }},
-        {"the series of holes stays for the next input until \"Restore removed pixels\": a hole made on it takes "
+        {"the series of holes stays for the next input until \"Restore removed pixels\": a hole made on it "
+         "takes "
          "the next slot and applies the series' holes again",
          {Mode::hole},
          {},
          {},
-         [](const Left& l) {
+         [](const Left& l, Mode) {
              g.holeTab = l.holeTab;
              g.holeNpt = l.holeNpt;
              g.isha = l.isha;
@@ -157,7 +163,7 @@ const std::vector<CarryOver>& carryOvers() {
          {kModes, kModes + std::size(kModes)},
          {},
          {},
-         [](const Left& l) { g.negMsgShown = l.negMsgShown; }},
+         [](const Left& l, Mode) { g.negMsgShown = l.negMsgShown; }},
     };
     return list;
 }
@@ -216,18 +222,6 @@ std::vector<Pair> allPairs() {
     return pairs;
 }
 
-// Where two texts differ: the first three lines of each from the first that differs.
-std::string whereTheyDiffer(const std::string& a, const std::string& b) {
-    size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-    const auto from = [at](const std::string& t) {
-        const size_t nl = t.rfind('\n', at == 0 ? 0 : at - 1);
-        size_t start = nl == std::string::npos || at == 0 ? 0 : nl + 1, end = start;
-        for (int n = 0; n < 3 && end != std::string::npos; ++n) end = t.find('\n', end + 1);
-        return t.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    };
-    return "\n    live:  " + from(a) + "\n    other: " + from(b);
-}
 
 class ModeTable : public WindowsTest, public testing::WithParamInterface<Pair> {
 protected:
@@ -281,7 +275,7 @@ protected:
                 l == live.after.bytes.end() ? "<missing>" : sameFilters(withoutDir(l->second, liveDir));
             const std::string b =
                 r == fresh.after.bytes.end() ? "<missing>" : sameFilters(withoutDir(r->second, freshDir));
-            if (a != b) out.push_back("file " + f + whereTheyDiffer(a, b));
+            if (a != b) out.push_back("file " + f + firstDifference(a, b, 3));
         }
         std::vector<std::string> lm, fm;
         for (const std::string& m : live.messages)
@@ -315,7 +309,7 @@ protected:
         // The fresh program's history from its start: the start-up writes the first data input's keyword.
         const std::string lh = sameFilters(withoutDir(live.history, liveDir)),
                           fh = sameFilters(withoutDir(freshHistory, freshDir));
-        if (lh != fh) out.push_back("history" + whereTheyDiffer(lh, fh));
+        if (lh != fh) out.push_back("history" + firstDifference(lh, fh, 3));
         return out;
     }
 };
@@ -349,10 +343,10 @@ std::vector<std::string> ModeTable::differencesOf(const std::vector<Mode>& modes
                 break;
             }
     for (const CarryOver* c : given)
-        if (c->context) c->context(left, context);
+        if (c->context) c->context(left, last, context);
     Session fresh = startProgram(context);
     for (const CarryOver* c : given)
-        if (c->atStart) c->atStart(left);
+        if (c->atStart) c->atStart(left, last);
     fresh.onInputOpen = [&left, &given] {
         for (const CarryOver* c : given)
             if (c->give) c->give(left);
@@ -405,7 +399,7 @@ std::vector<std::string> ModeTable::differencesOf(const std::vector<Mode>& modes
         const std::string x = l == expected.end() ? "<missing>" : l->second;
         const std::string y =
             r == replayed.bytes.end() ? "<missing>" : sameFilters(withoutDir(r->second, dir));
-        if (x != y) found.push_back("replay: file " + f + whereTheyDiffer(x, y));
+        if (x != y) found.push_back("replay: file " + f + firstDifference(x, y, 3));
     }
     return found;
 }
@@ -417,11 +411,7 @@ std::string namesOf(const std::vector<Mode>& modes) {
 }
 
 void ModeTable::expectAsFresh(const std::vector<Mode>& modes) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::vector<std::string> found = differencesOf(modes);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("PAIR %s: %zu differences, %.2f s\n", namesOf(modes).c_str(), found.size(), seconds);
-    for (const std::string& d : found) std::printf("  %s\n", d.c_str());
+    for (const std::string& d : differencesOf(modes)) ADD_FAILURE() << namesOf(modes) << ": " << d;
 }
 
 TEST_P(ModeTable, SecondModeAsInAFreshProgram) {

@@ -118,15 +118,29 @@ bool usesBatchWindow(Mode m) {
     return entry(m).batchWindow;
 }
 
-Files filesOf(const std::string& dir) {
+Files filesOf(const std::string& dir, const Files* known) {
     Files files;
+    files.takenAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        fs::file_time_type::clock::now().time_since_epoch())
+                        .count();
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
         if (!e.is_regular_file()) continue;
         const std::string relative = fs::relative(e.path(), dir).generic_string();
+        const int64_t written = writtenAt(e.path());
+        files.written[relative] = written;
+        // A file not written since the state known keeps the bytes known. Its time is that of the file
+        // system's clock tick: one written within a tenth of a second before the state was taken is read
+        // again.
+        if (known != nullptr && written < known->takenAt - 100'000'000) {
+            const auto at = known->written.find(relative);
+            if (at != known->written.end() && at->second == written) {
+                files.bytes[relative] = known->bytes.at(relative);
+                continue;
+            }
+        }
         // A log is no result, and the khi2's trace runs to tens of megabytes: its size stands for it.
         files.bytes[relative] = isLog(relative) ? "<log of " + std::to_string(e.file_size()) + " bytes>"
                                                 : readTextFile(e.path().string());
-        files.written[relative] = writtenAt(e.path());
     }
     return files;
 }
@@ -174,14 +188,14 @@ std::string Session::history() const {
 
 Played Session::play(Mode m) {
     Played p;
-    const Files before = filesOf(dir_);
+    const Files before = filesOf(dir_, &known_);
     const std::string historyBefore = history();
     forms::clearMessages();
     fitEnds.clear();
     playSteps(m);
     p.messages = forms::shownMessages();
     p.fitEnds = fitEnds;
-    p.after = filesOf(dir_);
+    p.after = known_ = filesOf(dir_, &before);
     p.touched = touched(before, p.after);
     for (const std::string& w : windowsOnShow()) p.windows[w] = windowShows(w);
     const std::string now = history();
@@ -266,7 +280,7 @@ void Session::classicInput(const std::vector<std::string>& dataFiles) {
         {&FEnterData::CInBackground_Click, "sample/KQbackground.dat"}};
     for (const auto& [button, file] : roles) {
         forms::queueOpenFile({dir_ + file});
-        (f.*button)();
+        std::invoke(button, f);
     }
     f.CReadFiles_Click();
     f.EnterDataOK_Click();
@@ -306,42 +320,60 @@ void Session::openBatchWindow() {
     forms::form<FEnterdata3>().Show();
 }
 
+// The sample batch in the batch window. Once "classic" was clicked, "Full run new" no longer opens a new
+// batch window: the user goes on in the one left open, and gives it only what it does not show yet (a batch
+// done in it is calculated again as it stands).
 void Session::sampleBatch(bool again) {
     using namespace batchsample;
     for (int pass = 0; pass < (again ? 2 : 1); ++pass) {
         openBatchWindow();
         FEnterdata3& w = forms::form<FEnterdata3>();
-        w.Datatype.Text("QN-KWE_Berlin");
-        w.Datatype_Click();
-        for (const char* file : {"sample/batch/series.sca", "sample/batch/series.sct"}) {
-            forms::queueOpenFile({dir_ + file});
+        if (w.Datatype.Text() != "QN-KWE_Berlin") {
+            w.Datatype.Text("QN-KWE_Berlin");
+            w.Datatype_Click();
+        }
+        const bool runs = !w.Tfilename1[0].Text().empty();
+        const bool transmissions = w.TFilename1T.exists(0) && !w.TFilename1T[0].Text().empty();
+        if (!runs) {
+            forms::queueOpenFile({dir_ + "sample/batch/series.sca"});
             w.CdialogboxData_Click();
         }
-        for (forms::TextBox* b : {&w.TX1, &w.TX2, &w.TY1, &w.TY2}) {
-            b->Text(std::to_string(b == &w.TX1 || b == &w.TY1 ? kAreaLow : kAreaHigh));
-            b->KeyPress(kEnter);
+        if (!transmissions) {
+            forms::queueOpenFile({dir_ + "sample/batch/series.sct"});
+            w.CdialogboxData_Click();
+            for (forms::TextBox* b : {&w.TX1, &w.TX2, &w.TY1, &w.TY2}) {
+                b->Text(std::to_string(b == &w.TX1 || b == &w.TY1 ? kAreaLow : kAreaHigh));
+                b->KeyPress(kEnter);
+            }
+            w.ComboCalcTrans.ListIndex(2); // "data files"
+            w.ComboCalcTrans_Click();
+            w.TcalcTrf.Text("1");
+            w.TcalcTrt.Text(std::to_string(kSamples));
+            w.CcalcTrans_Click();
         }
-        w.ComboCalcTrans.ListIndex(2); // "data files"
-        w.ComboCalcTrans_Click();
-        w.TcalcTrf.Text("1");
-        w.TcalcTrt.Text(std::to_string(kSamples));
-        w.CcalcTrans_Click();
-        w.CoutFormat.Text("QN-KWE_Berlin");
-        w.CoutFormat_Click();
+        if (w.CoutFormat.Text() != "QN-KWE_Berlin") {
+            w.CoutFormat.Text("QN-KWE_Berlin");
+            w.CoutFormat_Click();
+        }
         // The files of a batch before are replaced: the user answers the question "Yes".
         if (fs::exists(dir_ + "data_corr_2D")) forms::queueAnswer(forms::vbYes);
         w.CcalcCorr_Click();
     }
 }
 
-// The run viewer on the raw file of rank 1 of the sample batch.
+// The run viewer on the raw file of rank 1 of the sample batch, in the batch window as "Full run new" gives
+// it (the one left open once "classic" was clicked).
 void Session::runViewer() {
     openBatchWindow();
     FEnterdata3& w = forms::form<FEnterdata3>();
-    w.Datatype.Text("QN-KWE_Berlin");
-    w.Datatype_Click();
-    forms::queueOpenFile({dir_ + "sample/batch/series.sca"});
-    w.CdialogboxData_Click();
+    if (w.Datatype.Text() != "QN-KWE_Berlin") {
+        w.Datatype.Text("QN-KWE_Berlin");
+        w.Datatype_Click();
+    }
+    if (w.Tfilename1[0].Text().empty()) {
+        forms::queueOpenFile({dir_ + "sample/batch/series.sca"});
+        w.CdialogboxData_Click();
+    }
     w.CShowRun_Click();
     Frun& viewer = forms::form<Frun>();
     viewer.CrawFiles_Click();

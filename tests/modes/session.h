@@ -45,8 +45,10 @@ bool isLog(const std::string& file);
 struct Files {
     std::map<std::string, std::string> bytes;
     std::map<std::string, int64_t> written;
+    int64_t takenAt = 0; // when, on the file system's clock
 };
-Files filesOf(const std::string& dir);
+// The files of a program directory; a file not written since `known` was taken keeps the bytes it had there.
+Files filesOf(const std::string& dir, const Files* known = nullptr);
 // The files that differ between two states of one directory (written again, made, changed or removed).
 std::vector<std::string> touched(const Files& before, const Files& after);
 
@@ -101,6 +103,7 @@ public:
 private:
     void playSteps(Mode m);
     std::string dir_, userHistory_;
+    Files known_; // the directory after the last mode played
 };
 
 // The program directory's path taken out of a text, so that two directories compare.

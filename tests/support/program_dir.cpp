@@ -58,15 +58,17 @@ std::vector<std::string> crlfLines(const std::string& text) {
     return lines;
 }
 
-std::string firstDifference(const std::string& a, const std::string& b) {
+std::string firstDifference(const std::string& a, const std::string& b, int lines) {
     size_t at = 0;
     while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-    const auto lineAround = [at](const std::string& t) {
+    const auto linesAround = [at, lines](const std::string& t) {
         const size_t from = t.rfind('\n', at == 0 ? 0 : at - 1);
-        const size_t start = from == std::string::npos ? 0 : from + 1;
-        return t.substr(start, t.find('\n', start) - start);
+        const size_t start = from == std::string::npos || at == 0 ? 0 : from + 1;
+        size_t end = t.find('\n', start);
+        for (int n = 1; n < lines && end != std::string::npos; ++n) end = t.find('\n', end + 1);
+        return t.substr(start, end == std::string::npos ? std::string::npos : end - start);
     };
-    return "\n  " + lineAround(a) + "\n  " + lineAround(b);
+    return "\n  " + linesAround(a) + "\n  " + linesAround(b);
 }
 
 void startAfresh() {

@@ -29,8 +29,9 @@ std::string readTextFile(const std::string& path);
 void writeTextFile(const std::string& path, const std::string& content);
 // The lines of a text the program wrote, each ended by CR LF (a last line without its end is left out).
 std::vector<std::string> crlfLines(const std::string& text);
-// Where two texts first differ: the line of each, for a failure message that stays short.
-std::string firstDifference(const std::string& a, const std::string& b);
+// Where two texts first differ: the line of each (and the `lines` - 1 lines after it), for a failure message
+// that stays short.
+std::string firstDifference(const std::string& a, const std::string& b, int lines = 1);
 
 // The one QApplication of a test program (offscreen), made on first use.
 void ensureQtApp();
