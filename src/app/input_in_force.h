@@ -6,7 +6,8 @@
 // user chooses and confirms its data files in the classic input), and with a replayed data input the classic
 // input recorded. The batch input's is in force from "Full run new", again whenever the batch correction or
 // the run viewer puts the batch's files in force, and with a replayed data input the batch recorded. Once the
-// run viewer has run its files, its run is in force: its next run goes on from it.
+// run viewer has run its files, its run is in force: its next run goes on from it. A replay's name stays in
+// the banners while the replayed input is in force; the user's own input taking over after it ends it.
 //
 // While the batch's is in force, the classic input's OK is the batch's own use of it: it leaves the rows, the
 // water factor and the cadmium constants to the batch and records the batch's block, without files (for a

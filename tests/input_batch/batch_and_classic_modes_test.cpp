@@ -796,4 +796,75 @@ TEST_F(BatchAndClassic, TheFileTableAfterABatchIsTheBatchs) {
     }
 }
 
+// The workspace banner names a history replayed, or a demonstration, while its treatment is on show; once the
+// user's own input takes over ("classic" and OK, the sample batch, the run viewer), it names none, as in a
+// fresh program. "process=user.txt" or "process=demo1.txt" stayed, in the banner and in the pictures taken of
+// the window. The fast start, whose data input the user confirms in the classic input, goes on naming its
+// file.
+TEST_F(BatchAndClassic, TheBannerNamesNoReplayOnceTheUsersInputTakesOver) {
+    const auto banner = [] { return forms::form<Form3>().Lbanner.Caption(); };
+    // A user's history: the classic input with the ring and a store, and its fast-start file.
+    freshProgram({});
+    classicRingAndStore("one");
+    const std::string userHistory = history();
+    quitprog();
+    const std::string fastStart = read("datv/FastStart.txt");
+    const std::string freshBanner = banner();
+    ASSERT_EQ(freshBanner.find("process="), std::string::npos) << freshBanner;
+
+    const struct {
+        const char* name;
+        std::string file; // under the program directory
+    } replays[] = {{"user.txt", "tmp/user.txt"}, {"demo1.txt", "datv/demo1.txt"}};
+    const struct {
+        const char* name;
+        std::function<void()> takeOver;
+    } inputs[] = {
+        {"classic",
+         [this] {
+             readOrnSampleSet();
+             forms::form<FEnterData>().EnterDataOK_Click();
+         }},
+        {"the sample batch",
+         [this] {
+             openBatch();
+             takeScatteringRuns();
+             takeTransmissionRuns();
+             w->CcalcCorr_Click();
+         }},
+        {"the run viewer",
+         [this] {
+             openBatch();
+             takeScatteringRuns();
+             viewRawFileOfRank1();
+         }},
+    };
+    for (const auto& r : replays)
+        for (const auto& input : inputs) {
+            SCOPED_TRACE(std::string(r.name) + ", then " + input.name);
+            freshProgram({});
+            write("tmp/user.txt", userHistory);
+            forms::queueOpenFile({path(r.file)});
+            forms::form<Form1>().ExecOldProcess_Click();
+            ASSERT_EQ(g.iOldProcess, 0);
+            ASSERT_TRUE(banner().ends_with("   process=" + std::string(r.name))) << banner();
+            forms::clearMessages();
+            input.takeOver();
+            EXPECT_TRUE(messages().empty()) << messages().front();
+            EXPECT_EQ(g.processName, "");
+            EXPECT_EQ(banner().find("process="), std::string::npos) << banner();
+        }
+
+    SCOPED_TRACE("the fast start");
+    freshProgram({{"datv/FastStart.txt", fastStart}});
+    forms::queueOpenFile({path("sample/KQsphere.dat")});
+    forms::form<Form1>().Cfastst_Click();
+    ASSERT_EQ(g.iOldProcess, 4);
+    FEnterData& input = forms::form<FEnterData>();
+    input.CReadFiles_Click();
+    input.EnterDataOK_Click();
+    EXPECT_EQ(g.iOldProcess, 0);
+    EXPECT_TRUE(banner().ends_with("   process=FastStart.txt")) << banner();
+}
+
 } // namespace
