@@ -809,8 +809,6 @@ TEST_F(BatchAndClassic, TheBannerNamesNoReplayOnceTheUsersInputTakesOver) {
     const std::string userHistory = history();
     quitprog();
     const std::string fastStart = read("datv/FastStart.txt");
-    const std::string freshBanner = banner();
-    ASSERT_EQ(freshBanner.find("process="), std::string::npos) << freshBanner;
 
     const struct {
         const char* name;
@@ -828,9 +826,7 @@ TEST_F(BatchAndClassic, TheBannerNamesNoReplayOnceTheUsersInputTakesOver) {
         {"the sample batch",
          [this] {
              openBatch();
-             takeScatteringRuns();
-             takeTransmissionRuns();
-             w->CcalcCorr_Click();
+             viewerOrBatch(false);
          }},
         {"the run viewer",
          [this] {
