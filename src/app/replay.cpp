@@ -950,8 +950,12 @@ void resetReplayState() {
     session().reset();
 }
 
-bool replayStateKept() {
+bool replayGoesOn() {
     return session() != nullptr;
+}
+
+bool replayStateKept() {
+    return replayGoesOn();
 }
 
 void Form1::ExecOldProcess_Click() {

@@ -458,6 +458,9 @@ void FEnterdata3::CcalcCorr_Click() {
     // program starts.
     batchInputTakesOver();
     batchSourceInForce();
+    // The ranks are read here, not by the reading step: no average of the files it read before stands for
+    // them.
+    g.dataav = 0;
     const RankTreatment rankTreatment;
     // Map size from the first rank's first file.
     {

@@ -20,6 +20,8 @@ int16_t FEnterdata3::EnterData3OK_f() {
     writeMKQradBC();
     writeIDSource();
     g.idsourceInForce = g.idsource;
+    // The batch's context, not that of a classic input validated before, says whether its data can be drawn.
+    g.iContextOK = contextUsable() ? 1 : 0;
 
     // Recorded in a fresh run or a replay, not in a fast start (nor in a demonstration, whose records the
     // history's writers leave out). Each block is appended with its own keyword (unless the history still

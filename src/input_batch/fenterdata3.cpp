@@ -485,12 +485,11 @@ int16_t FEnterdata3::Enterdata3init() {
     L2Dsuff.Move(9150, top[4] + 30, 950, 255);
     Tsuff2D.Move(10150, top[4], 700, 285);
 
-    if (g.layoutDone == 0) {
-        // The first/last-number input is offered again only by a later load of the run.
-        for (forms::Control* c : std::initializer_list<forms::Control*>{
-                 &Lor, &Cinput, &Tfirstfile, &Llastfile, &Tlastfile, &Lsuffix, &Tsuffix, &Lprefix, &Tprefix})
-            c->Visible(false);
-    }
+    // The first/last-number input waits for the names of a run-table file: a window loaded again in the run
+    // shows what the first shows, as in a fresh program.
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &Lor, &Cinput, &Tfirstfile, &Llastfile, &Tlastfile, &Lsuffix, &Tsuffix, &Lprefix, &Tprefix})
+        c->Visible(false);
 
     // The role scroll bar and "same trans files".
     L1transmission.Move(9620, 2230, 700, 255);
@@ -646,7 +645,6 @@ int16_t FEnterdata3::Enterdata3init() {
     CdialogboxData.BackColor(kGreen);
     Cinput.BackColor(kLightBlue);
 
-    g.layoutDone = 1;
     return 0;
 }
 

@@ -9,6 +9,8 @@
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "app/quit.h"
+#include "app/treatment_part.h"
+#include "formats/read_entry_state.h"
 #include "input_batch/fenterdata3.h"
 #include "input_batch/run_table.h"
 #include "input_classic/fenterdata.h"
@@ -203,12 +205,22 @@ void Frun::CcorrFiles2D_Click() {
     g.idsource = g.batchSource;
 }
 
+namespace {
+
+// The several-files mode of the run mode chosen: several files one after the other are a serial run, up to
+// 16 together a calculation over several data files. A single file takes the mode in force.
+void takeRunModeMult() {
+    if (g.iCrun11 == 1) g.imult = 1;
+    if (g.iCrun16 == 1) g.imult = 2;
+}
+
+} // namespace
+
 void Frun::chooseMode(int16_t run1, int16_t run11, int16_t run16, const std::string& word) {
     g.iCrun1 = run1;
     g.iCrun11 = run11;
     g.iCrun16 = run16;
-    if (run11 == 1) g.imult = 1; // serial run
-    if (run16 == 1) g.imult = 2; // calculation over several data files
+    takeRunModeMult();
     log(" ");
     log(word);
     g.istat = Crun_f();
@@ -294,6 +306,7 @@ int16_t Frun::Rselect_f() {
         // The selection is what runs, however many double-clicks counted before. The files it puts in force
         // are the batch input's, read with its format, whatever input was in force before; corrected curves
         // of any source but the Berlin curves are simple one-dimensional files.
+        const bool runGoesOn = viewerRunInForce();
         batchInputTakesOver();
         batchSourceInForce();
         if (!berlinCurveSource() && g.iCcorrFiles1D == 1) {
@@ -335,13 +348,27 @@ int16_t Frun::Rselect_f() {
         }
         CReadFiles_f();
         if (g.lsuccess == 10 || g.lsuccess == 11) return unreadable();
-        g.istat = batch.EnterData3OK_f();
-        // The rest of the program counts the data files from 0.
+        // A run after other work (a classic input, a serial run, a replay, the batch's ranks) begins a
+        // treatment of its own on the files it read, as the batch's ranks do: nothing that work set up stays
+        // (the fit, the map and graph settings, the several-files mode and a serial run, the workspace's
+        // controls), as in a fresh program. The viewer's next run goes on from its treatment, as the next
+        // file of an input does, unless its files are of another source.
+        if (!runGoesOn || beginsPart(g.idsource)) {
+            // What the reading set for the files stays; the several-files mode is the run mode's.
+            ReadEntryState read;
+            beginFreshTreatment();
+            read.putBack();
+            takeRunModeMult();
+        }
+        viewerRunTakesOver();
+        // The files run are the data files of the input, counted from 0 as the rest of the program counts
+        // them, also in the data input it records: no count of the files held before stays.
         g.NbSamples = static_cast<int16_t>(std::max<int32_t>(g.ndlu - 1, 0));
+        g.istat = batch.EnterData3OK_f();
         g.istat = forms::form<FMult>().Cmult_f();
         // The viewer shows its files as they are: raw and transmission files as measured, corrected files as
-        // the collective correction wrote them. The display corrects none of them without the classic
-        // input's context, which a batch never passes through: the workspace works on them as they are.
+        // the collective correction wrote them. The display draws them as read, and the workspace works on
+        // them as they are, also when the batch's context left the display nothing to draw them with.
         dataCorrected();
 
         const bool lastPath = kind == RunFileKind::Corrected2D && g.extInput != ".sca";
@@ -356,8 +383,8 @@ int16_t Frun::Rselect_f() {
     FFilter& filter = forms::form<FFilter>();
     g.istat = filter.FCOK_f();
     g.istat = filter.FCOK2_f();
-    // The file table describes what ran, with the range of the map just drawn. The display step fills it
-    // only once an input was validated in the classic window, which a batch never passes through.
+    // The file table describes what ran, with the range of the map just drawn, also when the batch's context
+    // stopped the display step before its table.
     if (ran) g.lsuccess = WC1();
     g.nselRank = 0;
     if (forms::isLoaded<FEnterData>()) forms::form<FEnterData>().Hide();

@@ -6,8 +6,9 @@
 
 #include "state/arrays.h"
 
-// The classic input's, which is the user's own, or the batch input's (app/input_in_force.h).
-enum class InputOwner { Classic, Batch };
+// The classic input's, which is the user's own, or the batch input's: its window's and its correction's, or
+// the run viewer's run of its files (app/input_in_force.h).
+enum class InputOwner { Classic, Batch, Viewer };
 
 struct InputBatchState {
     bool operator==(const InputBatchState&) const = default;
@@ -68,7 +69,6 @@ struct InputBatchState {
     int16_t roleListBase = 0, roleScrollPos = 0, roleListOffset = 0;
     int16_t refreshFirst = 0, refreshLast = 0; // row range of a table refill
     int16_t focusDown = 0;                     // Enter in the first name column moves down instead of right
-    int16_t layoutDone = 0;                    // the batch window's rows were made (once per program run)
     // Last double-click in the run table: the column (copy 1..5, or role box + 1) and a role box's text.
     int16_t icolFile = 0;
     std::string clickedName;

@@ -520,7 +520,7 @@ int16_t FEnterData::EnterDataOK_f(bool askSeveralFiles) {
         }
     }
 
-    if (g.EWav * g.EDist * g.Ecell == 0) {
+    if (!contextUsable()) {
         g.iContextOK = 0;
         forms::MsgBox("You must enter the wavelength, sample-detector distance, detector cell size");
         forms::MsgBox("wav " + plainText(g.EWav) + "   dist " + plainText(g.EDist) + "   cell " +
@@ -610,6 +610,10 @@ void FEnterData::EnterdataOKP_Click() {
     // whose correction the OK's own display refused (the choice would be recorded for an input that is not).
     if (g.lstat == 0 && !(g.ndlu == 1 && correctionRefusedInput())) g.istat = forms::form<FMult>().Cmult_f();
     log("EnterDataOKP_Click ends");
+}
+
+bool contextUsable() {
+    return g.EWav * g.EDist * g.Ecell != 0;
 }
 
 history::EnterDataRecord contextRecord(const std::string& source) {

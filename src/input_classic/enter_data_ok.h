@@ -33,6 +33,10 @@ bool endsWithEnterDataKeyword(const std::string& path);
 // every block, not only the first. False when a file did not take it (each file takes all or nothing).
 bool writeEnterDataBlock(const history::EnterDataRecord& record);
 
+// Whether the context in force lets the data be corrected and drawn (iContextOK): a wavelength, a distance
+// and a cell size, none of them 0. The classic input's validation and the batch input's record give it.
+bool contextUsable();
+
 // The EnterData block of the context as it stands (source name given, the rest from the program state):
 // its header line and configuration line; no role or data file.
 history::EnterDataRecord contextRecord(const std::string& source);

@@ -24,12 +24,8 @@ int16_t CALIBPREP() {
     }
 
     // The geometry follows data file 1.
+    takeFirstFileGeometry();
     const int32_t d1 = g.Nbc + 1;
-    g.geomPar(3) = g.Wav(d1);
-    g.geomPar(6) = g.Dist(d1);
-    g.geomPar(1) = g.binning * g.Ecell;
-    g.geomPar(28) = g.Centre(d1);
-    g.geomPar(29) = g.Centre(d1 + 20);
     g.radBC = g.Centre(d1 + 40);
 
     if (g.iregs == 3) {
@@ -50,6 +46,17 @@ int16_t CALIBPREP() {
         if (g.radBC == 0) g.radBC = defaultBeamCatcherRadius(g.nx);
     }
 
+    PrepCorrBeamCatcher();
+    return 0;
+}
+
+void takeFirstFileGeometry() {
+    const int32_t d1 = g.Nbc + 1;
+    g.geomPar(3) = g.Wav(d1);
+    g.geomPar(6) = g.Dist(d1);
+    g.geomPar(1) = g.binning * g.Ecell;
+    g.geomPar(28) = g.Centre(d1);
+    g.geomPar(29) = g.Centre(d1 + 20);
     g.centreXY.fill(0);
     g.centreXY(1) = g.Centre(d1);
     g.centreXY(2) = g.Centre(d1 + 20);
@@ -63,7 +70,4 @@ int16_t CALIBPREP() {
         g.ratioCellDist = static_cast<double>(g.binning * g.Ecell) / g.Dist(d1);
     else
         writeLog("CALIBPREP: distance of data file 1 is 0, ratioCellDist unchanged");
-
-    PrepCorrBeamCatcher();
-    return 0;
 }

@@ -19,6 +19,7 @@
 #include "platform/numtext.h"
 #include "reduction/calibration.h"
 #include "reduction/correction.h"
+#include "reduction/map_range.h"
 #include "reduction/maps_as_read.h"
 #include "reduction/read_files.h"
 #include "reduction/smoothing.h"
@@ -51,9 +52,11 @@ bool showImage() {
     // run (OK pressed again, a replay) must not be corrected a second time. Added files have their
     // errors combined again, as the several-files step did.
     if (maps_as_read::restore() && g.imult == 3) g.lsuccess = CreadFiles_mult();
-    // The run viewer's raw and transmission files are drawn as read, while the input is the batch's: the
-    // user's own input after them is corrected.
-    const bool asRead = batchInputInForce() && (g.iCrawFiles == 1 || g.iCtransFiles == 1);
+    // The run viewer's files are drawn as they are, while the input is the batch's: raw and transmission
+    // files as measured, corrected files as the collective correction wrote them. The user's own input after
+    // them is corrected.
+    const bool asRead =
+        batchInputInForce() && (g.iCrawFiles == 1 || g.iCtransFiles == 1 || g.iCcorrFiles2D == 1);
     if (!asRead) {
         g.lsuccess = CALIBPREP();
         if (g.lsuccess == 1) {
@@ -63,6 +66,9 @@ bool showImage() {
             correctionImpossible(Uncorrected::noCalibrationAverage);
             return false;
         }
+    } else {
+        // Their Q, and the map's scales, are those of their own first file.
+        takeFirstFileGeometry();
     }
     if (g.ismooth == 1) g.lsuccess = PrepCorrSmooth();
     if (!asRead) {
@@ -84,6 +90,11 @@ bool showImage() {
             return false;
         }
         if (g.calibrationBelowThreshold) forms::MsgBox(calibrationBelowThresholdText());
+    } else {
+        // Maps drawn as read take their range, and the place of their maximum in the workspace, as the
+        // correction gives the maps it corrects: nothing of the maps shown before stays on show.
+        forms::form<Form3>();
+        g.lsuccess = PrepCorrScale(0, 0);
     }
     // The maps in force are those shown from now on: the workspace works on them.
     dataCorrected();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/form1.h"
+#include "app/input_in_force.h"
 #include "app/logs.h"
 #include "app/numeric_text.h"
 #include "input_classic/chosen_files.h"
@@ -240,8 +241,11 @@ int16_t WC1() {
         for (int d = 1; d <= n; ++d) line("Sample trans " + FD2(g.Trans(g.Nbc + d), 5, 3));
         // Each role's line ends with its file name as the input form shows it, and the form's
         // transmission box takes the value the correction used. The table never loads the form: without
-        // it, the name is the end of the path, as the form would show it.
-        FEnterData* input = forms::isLoaded<FEnterData>() ? &forms::form<FEnterData>() : nullptr;
+        // it, the name is the end of the path, as the form would show it. While the batch's input is in
+        // force the files are the batch's: the end of their paths names them, and the form, which holds the
+        // user's own input, is left alone.
+        FEnterData* input =
+            !batchInputInForce() && forms::isLoaded<FEnterData>() ? &forms::form<FEnterData>() : nullptr;
         auto role = [&](const std::string& caption, int e, forms::TextBox FEnterData::*name,
                         forms::TextBox FEnterData::*trans) {
             line(caption + FD2(g.Trans(e), 5, 3) + " " +

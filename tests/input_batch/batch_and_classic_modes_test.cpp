@@ -6,16 +6,20 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <QWidget>
 
 #include "app/quit.h"
+#include "formats/read_entry.h"
 #include "input_batch/frun.h"
 #include "input_batch/sample_batch_fixture.h"
 #include "platform/numtext.h"
+#include "reduction/fmult.h"
 #include "support/classic_input.h"
+#include "workspace/form3.h"
 
 namespace {
 
@@ -24,6 +28,7 @@ using namespace samplebatch;
 // The classic input's ring and store, as its tests take them.
 struct ClassicSteps : ClassicSampleTest {
     using ClassicSampleTest::applyRing;
+    using ClassicSampleTest::logLogGraph;
     using ClassicSampleTest::storeGroup;
 };
 
@@ -38,6 +43,50 @@ struct ClassicRun {
     std::string block, curve;
     bool operator==(const ClassicRun&) const = default;
 };
+
+// What the run viewer's run of a raw file shows and records: the count of data files its data input records
+// (the NbSamples field of the configuration line and the "Samples number" line) in the history and in the
+// fast-start file; where the workspace says the map's maximum lies; the workspace's store and serial-run
+// controls on show, the several-files mode the run recorded and the serial run's steps it recorded (its
+// file datv/store_seq.txt as the run left it, when the run changed it).
+struct ViewerRun {
+    std::vector<std::string> samples;
+    std::vector<std::string> maximumAt;
+    std::vector<std::string> controls;
+    std::string severalFiles, serialSteps;
+};
+
+void expectSameRun(const ViewerRun& a, const ViewerRun& b) {
+    EXPECT_EQ(a.samples, b.samples);
+    EXPECT_EQ(a.maximumAt, b.maximumAt);
+    EXPECT_EQ(a.controls, b.controls);
+    EXPECT_EQ(a.severalFiles, b.severalFiles);
+    EXPECT_EQ(a.serialSteps, b.serialSteps);
+}
+
+// The line after "Multiple_data_files" in a part of the history.
+std::string severalFilesRecorded(const std::string& part) {
+    const std::vector<std::string> lines = crlfLines(part);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "Multiple_data_files") return lines[i + 1];
+    return "";
+}
+
+// The count of data files a data input block records: the NbSamples field of its configuration line, and its
+// "Samples number" line.
+std::string samplesRecorded(const std::string& block) {
+    const std::vector<std::string> lines = crlfLines(block);
+    std::string count, samples;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "Configuration") {
+            std::istringstream fields(lines[i + 1]);
+            for (int f = 1; f <= 11 && fields >> count; ++f) {
+            }
+        }
+    for (const std::string& line : lines)
+        if (line.starts_with("Samples number")) samples = line;
+    return count + " | " + samples;
+}
 
 class BatchAndClassic : public SampleBatchCorrectionTest {
 protected:
@@ -155,13 +204,50 @@ protected:
     // The scattering runs taken, the raw file of rank 1 run in the run viewer, then the transmissions.
     void runViewerBefore() {
         takeScatteringRuns();
+        viewRawFileOfRank1();
+        ASSERT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+        forms::clearMessages();
+        takeTransmissionRuns();
+    }
+    // The run viewer on the raw file of rank 1: "Show and run", "raw files", "To display and run a single
+    // file", a double-click on its name.
+    void viewRawFileOfRank1() const {
         w->CShowRun_Click();
         forms::form<Frun>().CrawFiles_Click();
         forms::form<Frun>().Crun1_Click();
         w->Tfilename1[0].DblClick();
-        ASSERT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+    }
+    // The run viewer's run of the raw file of rank 1, once "Full run new" (unless "classic" was clicked: the
+    // batch window the user left open then) and the scattering runs are taken: what it shows and records.
+    ViewerRun viewerRun() {
+        if (g.inoirez == 0) openBatch();
+        takeScatteringRuns();
+        const size_t before = history().size();
+        const std::string stepsBefore = read("datv/store_seq.txt");
         forms::clearMessages();
-        takeTransmissionRuns();
+        viewRawFileOfRank1();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
+        ViewerRun r;
+        for (const std::string& text : {history().substr(before), read("datv/FastStart.txt")})
+            r.samples.push_back(samplesRecorded(text));
+        // The map is the file's counts as read: its largest count, the later cell of equal ones, column by
+        // column.
+        const Form3& workspace = forms::form<Form3>();
+        r.maximumAt = {workspace.LXmax.Caption(), workspace.LYMax.Caption()};
+        int32_t at = 1;
+        for (int32_t i = 1; i <= g.nx * g.ny; ++i)
+            if (g.SampleInt(i) >= g.SampleInt(at)) at = i;
+        EXPECT_EQ(r.maximumAt, (std::vector<std::string>{"x=" + std::to_string((at - 1) / g.ny + 1),
+                                                         "y=" + std::to_string((at - 1) % g.ny + 1)}));
+        EXPECT_TRUE(workspace.LXmax.Visible() && workspace.LYMax.Visible());
+        for (const forms::Control* c : std::initializer_list<const forms::Control*>{
+                 &workspace.Cxystorg, &workspace.LStorgSuffixa, &workspace.TStorgSuffixa, &workspace.Cseq})
+            if (c->Visible()) r.controls.push_back(c->Name());
+        r.severalFiles = severalFilesRecorded(history().substr(before));
+        const std::string steps = read("datv/store_seq.txt");
+        r.serialSteps = steps == stepsBefore ? "as before" : steps;
+        return r;
     }
     // "Replay process" of `text` in a fresh program: what it said.
     std::vector<std::string> replayInFreshProgram(const std::string& text) {
@@ -346,10 +432,7 @@ TEST_F(BatchAndClassic, ABatchUsesTheFormatFolderAndUnitItsWindowShows) {
     // The run viewer on the raw file of rank 1.
     const auto viewRawFile = [this] {
         forms::clearMessages();
-        w->CShowRun_Click();
-        forms::form<Frun>().CrawFiles_Click();
-        forms::form<Frun>().Crun1_Click();
-        w->Tfilename1[0].DblClick();
+        viewRawFileOfRank1();
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
         EXPECT_EQ(g.Dist(g.Nbc + 1), 2000.0f);
@@ -403,10 +486,7 @@ TEST_F(BatchAndClassic, TheBatchsOwnUseOfTheOkStaysTheBatchs) {
         forms::form<FEnterData>().EnterDataOK_Click();
         takeScatteringRuns();
         if (viewer) {
-            w->CShowRun_Click();
-            forms::form<Frun>().CrawFiles_Click();
-            forms::form<Frun>().Crun1_Click();
-            w->Tfilename1[0].DblClick();
+            viewRawFileOfRank1();
             ASSERT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(1)));
         } else {
             takeTransmissionRuns();
@@ -549,6 +629,238 @@ TEST_F(BatchAndClassic, AClassicHistoryReplayedAfterABatchIsAClassicInput) {
     forms::form<Form1>().ExecOldProcess_Click();
     EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_EQ(history().substr(before), "EnterData\r\n" + block);
+}
+
+// The run viewer's run of a raw file shows and records what it does in a fresh program, whatever ran before
+// it in the program run: a classic input (with the ring and a store), the run viewer, a replayed
+// demonstration, the sample batch. Its data input recorded a second data file ("Samples number 2") after any
+// of them: the count of the files held before, where a fresh program recorded its run alone. The workspace
+// went on saying where the maximum of the map before lay ("x=68", "y=61" after the classic input), and said
+// nothing in a fresh program. After the batch (or a serial run prepared), the single file ran as a serial
+// run: the "serial run" button showed and the steps after it were recorded for a run, the batch's suffix box
+// stayed in the place of "store group", and the several-files mode recorded was 1, where a fresh program
+// recorded 2.
+TEST_F(BatchAndClassic, TheRunViewersRunIsAFreshProgramsWhateverRanBefore) {
+    freshProgram({});
+    const ViewerRun fresh = viewerRun();
+    EXPECT_EQ(fresh.samples, std::vector<std::string>(2, "0 | Samples number 1"));
+    EXPECT_EQ(fresh.controls, std::vector<std::string>{"Cxystorg"});
+    EXPECT_EQ(fresh.severalFiles, "2 1 1 1");
+    EXPECT_EQ(fresh.serialSteps, "as before");
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"a classic input",
+         [this] {
+             openBatch();
+             classicRingAndStore("one");
+         }},
+        {"the run viewer", [this] { viewerRun(); }},
+        {"a demonstration replayed",
+         [this] {
+             forms::queueOpenFile({path("datv/demo1.txt")});
+             forms::form<Form1>().ExecOldProcess_Click();
+             ASSERT_EQ(g.iOldProcess, 0);
+         }},
+        {"a serial run prepared",
+         [this] {
+             openBatch();
+             FEnterData& f = chooseOrnSampleSet();
+             forms::queueOpenFile({path("sample/KQsphere.dat"), path("sample/KQwater.dat")});
+             f.CInSample_Click();
+             f.CReadFiles_Click();
+             f.EnterDataOK_Click();
+             forms::form<FMult>().CMult_Click(1); // "Serial run"
+             ClassicSteps::applyRing();
+             ASSERT_TRUE(forms::form<Form3>().Cseq.Visible());
+         }},
+        {"the sample batch",
+         [this] {
+             openBatch();
+             takeScatteringRuns();
+             takeTransmissionRuns();
+             w->CcalcCorr_Click();
+             ASSERT_EQ(outputs().size(), 2u * kSamples);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshProgram({});
+        c.before();
+        expectSameRun(viewerRun(), fresh);
+    }
+}
+
+// The run viewer shows a corrected 2-D file as the collective correction wrote it, whatever ran before: after
+// a classic input the display corrected it a second time (with the rank's transmission and thickness, and
+// the monitor), where a fresh program showed it as written.
+TEST_F(BatchAndClassic, TheRunViewerShowsACorrectedFileAsWritten) {
+    for (const bool classicBefore : {false, true}) {
+        SCOPED_TRACE(classicBefore ? "after a classic input" : "in a fresh program");
+        freshProgram({});
+        openBatch();
+        if (classicBefore) classicRingAndStore("one");
+        takeScatteringRuns();
+        takeTransmissionRuns();
+        w->CcalcCorr_Click();
+        ASSERT_EQ(outputs().size(), 2u * kSamples);
+        forms::clearMessages();
+        w->CShowRun_Click();
+        forms::form<Frun>().CcorrFiles2D_Click();
+        forms::form<Frun>().Crun1_Click();
+        w->TfilenameC[0].DblClick();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        const std::string file = path("data_corr_2D/" + fileName(sampleRun(1)).substr(0, 8) + ".002");
+        ASSERT_EQ(g.C_fn(g.Nbc + 1), file);
+        const std::vector<float> shown(g.SampleInt.data(), g.SampleInt.data() + g.inxny);
+        ASSERT_EQ(shown.size(), 128u * 128);
+        ASSERT_EQ(FVread(file, 5), 0);
+        EXPECT_TRUE(shown == std::vector<float>(g.buffer.data(), g.buffer.data() + shown.size()));
+    }
+}
+
+// The run viewer's next run goes on from the treatment of its run before, as the next file of an input does:
+// the graph's scales chosen on rank 1 (its curve versus ln(Q), from the batch's wavelength and distance) stay
+// for rank 2. A batch opened afresh with "Full run new" leaves them,
+// and its first run begins a treatment of its own.
+TEST_F(BatchAndClassic, TheRunViewersNextRunGoesOnFromItsTreatment) {
+    freshProgram({});
+    viewerRun();
+    ClassicSteps::applyRing();
+    forms::form<Form3>().PGraph_MouseDown(1, 0, 10, 10); // left of the ordinate axis: the graph settings
+    ClassicSteps::logLogGraph();
+    // The curve has its Q, from the batch's wavelength and distance.
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    const int16_t logLog = g.iscalOrdi;
+    ASSERT_NE(logLog, 1);
+    forms::clearMessages();
+    w->Tfilename1[1].DblClick();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(g.C_fn(g.Nbc + 1), dir + "sample/batch/" + fileName(sampleRun(2)));
+    EXPECT_EQ(g.iscalOrdi, logLog);
+    viewerRun();
+    EXPECT_EQ(g.iscalOrdi, 1);
+}
+
+// The workspace's file table after the sample batch names the batch's role files and shows no average of
+// another input, as in a fresh program, whatever ran before: a classic input, the run viewer, a replayed
+// demonstration. Once the classic input's form was loaded, the role lines named the files its boxes showed
+// ("KQempty_cell.dat", or nothing after the viewer), the batch's role transmissions were written into the
+// classic input's boxes, and "Average" showed the classic input's average (47.56 where a fresh program
+// shows 0.00).
+TEST_F(BatchAndClassic, TheFileTableAfterABatchIsTheBatchs) {
+    // The table's role lines and its average, and the classic input's role transmission boxes when it is
+    // loaded.
+    const auto table = [] {
+        std::vector<std::string> lines;
+        Form3& workspace = forms::form<Form3>();
+        for (const auto& [i, label] : workspace.Lwc1)
+            for (const char* start : {"Average", "Refer", "Calibr", "Empty"})
+                if (label->Visible() && label->Caption().starts_with(start))
+                    lines.push_back(label->Caption());
+        return lines;
+    };
+    const auto classicBoxes = [] {
+        if (!forms::isLoaded<FEnterData>()) return std::vector<std::string>{};
+        const FEnterData& f = forms::form<FEnterData>();
+        return std::vector<std::string>{f.TReference.Text(), f.TCalibration.Text(), f.TEmptyBeam.Text()};
+    };
+    w->CcalcCorr_Click();
+    ASSERT_TRUE(messages().empty()) << messages().front();
+    const std::vector<std::string> fresh = table();
+    ASSERT_EQ(fresh.size(), 5u);
+    EXPECT_EQ(fresh[0], "Average    0.00");
+    EXPECT_EQ(fresh[1], "Refer  trans 0.880 " + fileName(kSampleBackground));
+    EXPECT_EQ(fresh[2], "Calibr trans 0.520 " + fileName(kWater));
+    EXPECT_EQ(fresh[4], "Empty trans 0.940 " + fileName(kEmptyCell));
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"a classic input", [this] { classicInputBefore(); }},
+        {"the run viewer", [this] { runViewerBefore(); }},
+        {"a demonstration replayed", [this] { demonstrationReplayed(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshProgram({});
+        openBatch();
+        c.before();
+        const std::vector<std::string> boxes = classicBoxes();
+        forms::clearMessages();
+        w->CcalcCorr_Click();
+        ASSERT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ(table(), fresh);
+        EXPECT_EQ(classicBoxes(), boxes);
+    }
+}
+
+// The workspace banner names a history replayed, or a demonstration, while its treatment is on show; once the
+// user's own input takes over ("classic" and OK, the sample batch, the run viewer), it names none, as in a
+// fresh program. "process=user.txt" or "process=demo1.txt" stayed, in the banner and in the pictures taken of
+// the window. The fast start, whose data input the user confirms in the classic input, goes on naming its
+// file.
+TEST_F(BatchAndClassic, TheBannerNamesNoReplayOnceTheUsersInputTakesOver) {
+    const auto banner = [] { return forms::form<Form3>().Lbanner.Caption(); };
+    // A user's history: the classic input with the ring and a store, and its fast-start file.
+    freshProgram({});
+    classicRingAndStore("one");
+    const std::string userHistory = history();
+    quitprog();
+    const std::string fastStart = read("datv/FastStart.txt");
+
+    const struct {
+        const char* name;
+        std::string file; // under the program directory
+    } replays[] = {{"user.txt", "tmp/user.txt"}, {"demo1.txt", "datv/demo1.txt"}};
+    const struct {
+        const char* name;
+        std::function<void()> takeOver;
+    } inputs[] = {
+        {"classic",
+         [this] {
+             readOrnSampleSet();
+             forms::form<FEnterData>().EnterDataOK_Click();
+         }},
+        {"the sample batch",
+         [this] {
+             openBatch();
+             viewerOrBatch(false);
+         }},
+        {"the run viewer",
+         [this] {
+             openBatch();
+             takeScatteringRuns();
+             viewRawFileOfRank1();
+         }},
+    };
+    for (const auto& r : replays)
+        for (const auto& input : inputs) {
+            SCOPED_TRACE(std::string(r.name) + ", then " + input.name);
+            freshProgram({});
+            write("tmp/user.txt", userHistory);
+            forms::queueOpenFile({path(r.file)});
+            forms::form<Form1>().ExecOldProcess_Click();
+            ASSERT_EQ(g.iOldProcess, 0);
+            ASSERT_TRUE(banner().ends_with("   process=" + std::string(r.name))) << banner();
+            forms::clearMessages();
+            input.takeOver();
+            EXPECT_TRUE(messages().empty()) << messages().front();
+            EXPECT_EQ(g.processName, "");
+            EXPECT_EQ(banner().find("process="), std::string::npos) << banner();
+        }
+
+    SCOPED_TRACE("the fast start");
+    freshProgram({{"datv/FastStart.txt", fastStart}});
+    forms::queueOpenFile({path("sample/KQsphere.dat")});
+    forms::form<Form1>().Cfastst_Click();
+    ASSERT_EQ(g.iOldProcess, 4);
+    FEnterData& input = forms::form<FEnterData>();
+    input.CReadFiles_Click();
+    input.EnterDataOK_Click();
+    EXPECT_EQ(g.iOldProcess, 0);
+    EXPECT_TRUE(banner().ends_with("   process=FastStart.txt")) << banner();
 }
 
 } // namespace

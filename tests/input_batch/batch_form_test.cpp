@@ -103,12 +103,28 @@ TEST_F(BatchFormTest, FullRunNewShowsTheEmptyBatchWindow) {
     EXPECT_EQ(g.qCentre(2), g.Centre(g.Nbc + 21));
 }
 
-// A window loaded again shows empty tables, and the batch it starts holds nothing of the batch before: no
-// rank, no role file, no transmission. The role lists kept the names of the first window, and a command file
-// read again listed every role's file twice.
-TEST_F(BatchFormTest, ASecondLoadKeepsRowsEmptiesTheBatchAndOffersTheNumberInput) {
+// The names of the controls a window or frame shows, in their order, an element of an array with its index.
+void addShownControls(const forms::Container& container, std::vector<std::string>& names) {
+    for (const forms::Control* c : container.children()) {
+        if (!c->Visible()) continue;
+        names.push_back(c->Name() + (c->Index() >= 0 ? "(" + std::to_string(c->Index()) + ")" : ""));
+        if (const auto* inner = dynamic_cast<const forms::Container*>(c)) addShownControls(*inner, names);
+    }
+}
+std::vector<std::string> shownControls(const forms::Container& window) {
+    std::vector<std::string> names;
+    addShownControls(window, names);
+    return names;
+}
+
+// A window loaded again shows what the first shows, empty tables, and the batch it starts holds nothing of
+// the batch before: no rank, no role file, no transmission. The role lists kept the names of the first
+// window, and a command file read again listed every role's file twice. The first/last-number input ("or",
+// "input with  first file:" and its boxes) showed in a window loaded again, never in the first.
+TEST_F(BatchFormTest, ASecondLoadShowsWhatTheFirstShowsAndEmptiesTheBatch) {
     FEnterdata3& first = open();
     EXPECT_FALSE(first.Cinput.Visible());
+    const std::vector<std::string> shown = shownControls(first);
     g.transRank(7) = 0.5f;
     g.C_runFile(7, 1) = "0012317";
     g.calibrateFiles(0) = "0012302";
@@ -120,8 +136,7 @@ TEST_F(BatchFormTest, ASecondLoadKeepsRowsEmptiesTheBatchAndOffersTheNumberInput
     EXPECT_EQ(g.C_runFile(7, 1), "");
     EXPECT_EQ(g.calibrateFiles(0), "");
     EXPECT_EQ(g.corrFileName(7), "");
-    EXPECT_TRUE(again.Cinput.Visible());
-    EXPECT_TRUE(again.Tlastfile.Visible());
+    EXPECT_EQ(shownControls(again), shown);
     EXPECT_TRUE(again.Crank.exists(25));
 }
 
