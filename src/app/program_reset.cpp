@@ -22,6 +22,8 @@ void resetProgramState() {
     qTIFFCloseAll();
     closeDebugLog();
 
+    // The old state's arrays go before the new ones are made, which may then take their memory.
+    { const ProgramState old = std::move(g); }
     g = ProgramState{};
 
     for (const StateBesideG& state : stateBesideG()) state.reset();

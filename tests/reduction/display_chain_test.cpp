@@ -471,7 +471,7 @@ TEST_F(RepeatedOkTest, AnInputTheCorrectionRefusesLeavesTheUserInTheInput) {
         g.iHelpBeg = c.tour;
         f->Mdata1[0].Text("1E-37");
         forms::clearMessages();
-        (f->*c.button)();
+        std::invoke(c.button, *f);
         EXPECT_EQ(g.uncorrected, Uncorrected::correctionRefused);
         const std::vector<std::string> said = forms::shownMessages();
         EXPECT_EQ(said.size(), 1u);
