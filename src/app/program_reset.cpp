@@ -2,6 +2,7 @@
 
 #include "app/input_record.h"
 #include "app/logs.h"
+#include "app/replay.h"
 #include "platform/bridges/fits_bridge.h"
 #include "platform/bridges/tiff_bridge.h"
 #include "platform/forms/forms.h"
@@ -34,7 +35,7 @@ std::span<const StateBesideG> stateBesideG() {
     static constexpr StateBesideG kStates[] = {
         {"the input form's choice", chosen_files::resetState, chosen_files::stateKept},
         {"the input record awaiting its correction", InputRecord::reset, InputRecord::awaiting},
-        {"the replay", resetReplayState, replayStateKept},
+        {"the replay", resetReplayState, replayGoesOn},
         {"the curves", resetCurvesState, curvesStateKept},
         {"the khi2", resetKhi2State, khi2StateKept},
         {"the transmission sums", resetTransmissionState, transmissionStateKept},

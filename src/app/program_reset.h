@@ -28,9 +28,9 @@ bool stateKept();
 } // namespace chosen_files
 // The record of a data input waiting for the correction's verdict: InputRecord::reset and
 // InputRecord::awaiting (app/input_record).
-// A replay under way, a fast start waiting with its file open (app/replay).
+// A replay under way, a fast start waiting with its file open (app/replay; whether one is kept:
+// replayGoesOn, app/replay.h).
 void resetReplayState();
-bool replayStateKept();
 // The regrouping table and the fitted curve kept from earlier curves (masking/curves).
 void resetCurvesState();
 bool curvesStateKept();

@@ -954,10 +954,6 @@ bool replayGoesOn() {
     return session() != nullptr;
 }
 
-bool replayStateKept() {
-    return replayGoesOn();
-}
-
 void Form1::ExecOldProcess_Click() {
     log("ExecOldProcess CurrentDir = " + g.CurrentDir);
     forms::form<FEnterData>().Show();

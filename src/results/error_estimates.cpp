@@ -129,11 +129,36 @@ std::optional<PointsLeftOut> pointsLeftOut(const std::string& intensity) {
     return PointsLeftOut{plainText(n.points) + (n.points == 1 ? " point" : " points"), kind};
 }
 
+namespace {
+
+// The figures of the fit that the report gives: those of the fit of the data in force. After a new input, a
+// fit of other data is no fit of these: the report is then that of a program that has fitted nothing (no
+// parameter, no step taken, no khi2, no cycle).
+struct FitFigures {
+    bool ofData = false;
+    int m = 0, points = 0, cycles = 0;
+    double step = -1, khi2 = 0;
+    bool errorsUnavailable = false;
+    std::string errorsWhy;
+};
+
+FitFigures fitFigures() {
+    if (!fitOfDataInForce()) return {};
+    return {true,
+            std::clamp<int>(g.m, 0, 43),
+            static_cast<int>(g.khi2km),
+            std::clamp<int>(g.lclast, 0, 100),
+            g.ecar - 1,
+            g.valKhi2,
+            g.errorsUnavailable == 1,
+            g.errorsWhy};
+}
+
+} // namespace
+
 std::vector<std::string> reportLines() {
-    // The report is that of the fit of the data in force: after a new input, the figures of a fit of other
-    // data are no report of these, which gives the one of a program that has fitted nothing.
-    const bool fit = fitOfDataInForce();
-    const int m = fit ? std::clamp<int>(g.m, 0, 43) : 0;
+    const FitFigures fit = fitFigures();
+    const int m = fit.m;
     for (int p = 0; p <= 43; ++p) {
         g.parError(p) = 0;
         g.parErrorSet(p) = 0;
@@ -144,12 +169,12 @@ std::vector<std::string> reportLines() {
         if (g.AMfull(i, i) == 0) zero = i;
     // With a fit's verdict on why there are no errors (a parameter with no room to move, one the khi2 does
     // not depend on), the whole report says it as the panel and the message do.
-    if (zero > 0 && (!fit || g.errorsWhy.empty()))
+    if (zero > 0 && fit.errorsWhy.empty())
         return {"At least element " + plainText(zero) + " of the curvature matrix diagonal is 0"};
 
     // The figures below are taken per degree of freedom (see figures()): the first lines say so, with the dof
     // they were computed with, so that no reader takes them for steps that double the khi2.
-    const int dof = std::max(1, (fit ? static_cast<int>(g.khi2km) : 0) - m);
+    const int dof = std::max(1, fit.points - m);
     std::vector<std::string> out = {
         timeStamp(),
         " ",
@@ -170,11 +195,11 @@ std::vector<std::string> reportLines() {
         "Correlations decrease error confidence",
         " ",
         "Linear equations solution",
-        "step = " + num(fit ? g.ecar - 1 : -1, 6, 3),
-        "khi2 = " + num(fit ? g.valKhi2 : 0, 6, 3),
+        "step = " + num(fit.step, 6, 3),
+        "khi2 = " + num(fit.khi2, 6, 3),
     };
     // Said beside the khi2 it concerns.
-    if (const std::optional<PointsLeftOut> left = pointsLeftOut("intensity"); left && fit)
+    if (const std::optional<PointsLeftOut> left = pointsLeftOut("intensity"); left && fit.ofData)
         out.push_back(left->points + " of " + left->kind + " left out of the fit");
     // The filter's statistics beyond the single floats are said to be, with what took them there.
     const std::optional<std::string> beyond = filterStatisticsBeyond();
@@ -183,8 +208,7 @@ std::vector<std::string> reportLines() {
     };
     out.insert(out.end(),
                {"MSD  = " + statistic(g.MSD), "variance = " + statistic(g.variance), "Fit khi2 history :"});
-    const int cycles = fit ? std::clamp<int>(g.lclast, 0, 100) : 0;
-    for (int c = 1; c <= cycles; ++c)
+    for (int c = 1; c <= fit.cycles; ++c)
         out.push_back("cycle " + plainText(c) + " khi2=" + num(g.khi2cyc(c), 6, 3) +
                       " pre=" + num(g.precyc(c), 8, 5) + " ecar=" + num(g.ecarcyc(c), 8, 5) +
                       " curv=" + num(g.curvcyc(c), 8, 3) + "  " + g.sStatCyc(c));
@@ -192,21 +216,21 @@ std::vector<std::string> reportLines() {
     const bool inverted = g.invFail == 0 && g.nInv == m;
     // Errors unavailable: the curvature belongs to an earlier fit or to none, or the fit is not at the
     // khi2's minimum; the rows keep the values and derivatives, no error figure would be honest.
-    const bool available = !fit || g.errorsUnavailable != 1;
+    const bool available = !fit.errorsUnavailable;
     // A covariance has variances above 0 (0 for a parameter held on a bound): the inverse of a curvature that
     // is not positive definite has not.
     bool variances = inverted;
     for (int i = 1; i <= m && variances; ++i)
         variances = heldOnBound(i) || (g.covMatrix(i, i) > 0 && std::isfinite(g.covMatrix(i, i)));
     // Why the errors are unavailable, or why some are not those of free parameters (a bound held).
-    if (fit && !g.errorsWhy.empty())
-        out.push_back(g.errorsWhy);
+    if (!fit.errorsWhy.empty())
+        out.push_back(fit.errorsWhy);
     else if (!available)
         out.push_back("errors unavailable");
     out.push_back("parameters  1st_der   error    error+    error-    errorc");
     for (int i = 1; i <= m; ++i) {
         const double d = g.der1(i);
-        const Figures f = figures(d, g.AMfull(i, i), g.covMatrix(i, i), g.valKhi2, dof);
+        const Figures f = figures(d, g.AMfull(i, i), g.covMatrix(i, i), fit.khi2, dof);
         const std::string row =
             plainText(i) + " " + figure(g.parr(g.lpa(i)), 8, 5) + " " + figure(d, 10, 7) + "  ";
         if (!available) {
